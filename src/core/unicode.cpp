@@ -1,0 +1,68 @@
+// Tested by tests/cpp/core/unicode_test.cpp.
+#include "core/unicode.h"
+
+#include <unicode/uchar.h>
+
+#include "core/utf8.h"
+
+namespace tavro {
+
+bool is_white_space(char32_t c) {
+  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+  return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+bool is_grapheme_extend(char32_t c) {
+  if (c < 0x300) return false;
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND);
+}
+
+bool is_printable(char32_t c) {
+  if (c < 0x80) return c >= 0x20 && c < 0x7F;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string_view trim_white_space_start(std::string_view s) {
+  size_t pos = 0;
+  while (pos < s.size()) {
+    size_t next = pos;
+    auto c = decode_utf8(s, next);
+    if (!c || !is_white_space(*c)) break;
+    pos = next;
+  }
+  return s.substr(pos);
+}
+
+std::string_view trim_white_space_end(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0) {
+    // Step back to the lead byte of the last sequence (at most four bytes).
+    size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<uint8_t>(s[start]) & 0xC0) == 0x80) --start;
+    size_t probe = start;
+    auto c = decode_utf8(s, probe);
+    if (!c || probe != end || !is_white_space(*c)) break;
+    end = start;
+  }
+  return s.substr(0, end);
+}
+
+std::string_view trim_white_space(std::string_view s) {
+  return trim_white_space_end(trim_white_space_start(s));
+}
+
+bool is_all_white_space(std::string_view s) { return trim_white_space_start(s).empty(); }
+
+}  // namespace tavro
