@@ -106,6 +106,7 @@ class NsReader {
 
   Result<void, Error> apply_declarations(const Event& tag);
   void pop_element();
+  Namespace lookup_uncached(std::string_view prefix) const;
 
   Reader reader_;
   std::vector<Binding> bindings_;
@@ -113,6 +114,11 @@ class NsReader {
   std::unordered_map<std::string_view, int32_t> latest_;  // prefix -> index in bindings_
   std::deque<std::string> owned_;  // decoded URIs of declarations that held references
   bool pop_pending_ = false;       // the last event was Empty or End
+  // The last lookup, reused while no binding changes: nearly every name of a part
+  // carries the same prefix.
+  mutable bool cache_valid_ = false;
+  mutable std::string_view cache_prefix_;
+  mutable Namespace cache_ns_;
   std::string scratch_;
 };
 
