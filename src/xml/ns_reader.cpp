@@ -88,7 +88,9 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
       continue;  // predefined; nothing to record
     }
     if (prefix == "xmlns") return Err(Error(ErrorKind::NsXmlnsPrefixDeclared, a->offset));
-    if (uri == kXmlNamespace || uri == kXmlnsNamespace)
+    // The default namespace bound to a reserved URI is left to the well-formedness
+    // gate, which reports it in its own words; nothing here depends on it.
+    if (!prefix.empty() && (uri == kXmlNamespace || uri == kXmlnsNamespace))
       return Err(Error(ErrorKind::NsReservedUri, a->offset, prefix, uri));
     Binding b;
     b.prefix = prefix;

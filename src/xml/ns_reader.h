@@ -81,8 +81,8 @@ class NsReader {
   // Errors: those of Reader::next; the attribute errors of xml/attributes.h for a
   // malformed attribute of a tag (duplicates are not checked here); escape errors of
   // a declaration's value; NsXmlPrefixRebound (xml bound to another URI),
-  // NsXmlnsPrefixDeclared (a declaration of xmlns), NsReservedUri (another prefix, or
-  // the default namespace, bound to the xml or xmlns URI).
+  // NsXmlnsPrefixDeclared (a declaration of xmlns), NsReservedUri (another prefix
+  // bound to the xml or xmlns URI; the default namespace is not checked for this).
   [[nodiscard]] Result<Event, Error> next();
 
   // An element name: unprefixed names take the default namespace.
