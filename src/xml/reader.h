@@ -93,8 +93,6 @@ class Reader {
   Result<Event, Error> read_start_tag(size_t lt);
   Result<Event, Error> read_reference(size_t amp);
   Result<Event, Error> at_end();
-  size_t find_apos(size_t from);
-  size_t find_amp(size_t from);
 
   std::string_view input_;
   ReaderSettings settings_;
@@ -105,10 +103,6 @@ class Reader {
   bool pending_end_ = false;            // an expanded empty element still owes its End
   Event pending_;                       // that End event
   std::optional<Error> error_;          // sticky error
-  size_t next_apos_ = 0;                // cached position of the next '\'' (npos: none)
-  size_t next_amp_ = 0;                 // cached position of the next '&' (npos: none)
-  bool apos_valid_ = false;
-  bool amp_valid_ = false;
 };
 
 }  // namespace tavro::xml
