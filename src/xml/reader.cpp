@@ -9,7 +9,6 @@
 // the pass is linear. Open element names are kept as views on a vector that is reused.
 #include "xml/reader.h"
 
-#include <algorithm>
 
 #include "xml/detail/scan.h"
 

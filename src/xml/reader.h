@@ -8,6 +8,10 @@
 // except for whitespace before the '>' of an end tag, the blanks after "<!DOCTYPE"
 // (written as one space) and text that a trimming setting drops.
 //
+// Input is UTF-8 only. The reader splits bytes and does not validate them (a UTF-16
+// byte-order mark is refused); callers decode the names and texts they use, and the
+// well-formedness gate validates whole parts.
+//
 // Lifetime: events are views into the input; they stay valid while the input buffer
 // lives. The reader itself must not outlive the buffer either.
 // Cost: linear in the input; no allocation per event (the stack of open element
