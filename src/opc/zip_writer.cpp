@@ -72,6 +72,22 @@ bool is_ascii(std::string_view s) {
 
 uint16_t name_flags(std::string_view name) { return is_ascii(name) ? 0 : kFlagUtf8Name; }
 
+// The run of fields that local headers and directory records share, from "version
+// needed" to "extra field length".
+void put_shared_fields(std::string& out, std::string_view name, uint32_t crc, uint32_t compressed,
+                       uint32_t uncompressed) {
+  put_le16(out, kVersionNeeded);
+  put_le16(out, name_flags(name));
+  put_le16(out, kMethodDeflate);
+  put_le16(out, kDosTime);
+  put_le16(out, kDosDate);
+  put_le32(out, crc);
+  put_le32(out, compressed);
+  put_le32(out, uncompressed);
+  put_le16(out, static_cast<uint16_t>(name.size()));
+  put_le16(out, 0);  // extra field length
+}
+
 }  // namespace
 
 Result<void, IoError> StringZipSink::write(std::string_view bytes) {
@@ -147,16 +163,7 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   std::string header;
   header.reserve(30 + rec.name.size());
   put_le32(header, kLocalSig);
-  put_le16(header, kVersionNeeded);
-  put_le16(header, name_flags(rec.name));
-  put_le16(header, kMethodDeflate);
-  put_le16(header, kDosTime);
-  put_le16(header, kDosDate);
-  put_le32(header, rec.crc32);
-  put_le32(header, rec.compressed_size);
-  put_le32(header, rec.uncompressed_size);
-  put_le16(header, static_cast<uint16_t>(rec.name.size()));
-  put_le16(header, 0);  // extra field length
+  put_shared_fields(header, rec.name, rec.crc32, rec.compressed_size, rec.uncompressed_size);
   header += rec.name;
   TAVRO_TRY(sink_->write(header));
   TAVRO_TRY(sink_->write(std::string_view(compressed_.data(), produced)));
@@ -172,16 +179,7 @@ Result<void, ZipError> ZipWriter::finish() {
   for (const Record& r : records_) {
     put_le32(out, kCentralSig);
     put_le16(out, kMadeByUnix | kVersionNeeded);
-    put_le16(out, kVersionNeeded);
-    put_le16(out, name_flags(r.name));
-    put_le16(out, kMethodDeflate);
-    put_le16(out, kDosTime);
-    put_le16(out, kDosDate);
-    put_le32(out, r.crc32);
-    put_le32(out, r.compressed_size);
-    put_le32(out, r.uncompressed_size);
-    put_le16(out, static_cast<uint16_t>(r.name.size()));
-    put_le16(out, 0);  // extra field length
+    put_shared_fields(out, r.name, r.crc32, r.compressed_size, r.uncompressed_size);
     put_le16(out, 0);  // comment length
     put_le16(out, 0);  // disk number start
     put_le16(out, 0);  // internal attributes
