@@ -51,6 +51,8 @@ TEST(CaptureElementAsRawXml, ReturnsTheSourceBytes) {
        "<e><a/><b>x</b></e>", "r"},
       {"whitespace before an end tag's '>' is dropped", "<r><e><a></a  ></e ></r>", "e", {},
        "<e><a></a></e>", "r"},
+      {"the blanks after <!DOCTYPE become one space", "<r><e><!----><!DOCTYPE\t x></e></r>", "e", {},
+       "<e><!----><!DOCTYPE x></e>", "r"},
       {"an empty-element tag of the same name does not nest", "<e><e/>x</e>", "e", {}, "<e><e/>x</e>", ""},
       {"names compared byte-exactly, prefix included", "<w:e><e>1</e><w:e>2</w:e></w:e>", "w:e", {},
        "<w:e><e>1</e><w:e>2</w:e></w:e>", ""},
