@@ -179,3 +179,25 @@ TEST(NeedsRetainedSource, OnlyALoneWordValIsModelled) {
 
 }  // namespace
 }  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+TEST(WriteValAttributeOverRetainedSource, ManyWordPrefixesStayLinear) {
+  constexpr int kCount = 30000;
+  std::string tag = "e";
+  for (int i = 0; i < kCount; ++i) {
+    const std::string p = str_cat({"p", std::to_string(i)});
+    tag += str_cat({" xmlns:", p, "=\"", kW, "\" ", p, ":val=\"", std::to_string(i), "\""});
+  }
+  auto needs = needs_retained_source(tag, {}, false);
+  ASSERT_TRUE(needs.ok());
+  EXPECT_TRUE(*needs);
+  auto rebuilt = write_val_attribute_over_retained_source(tag, {}, "x", "w");
+  ASSERT_TRUE(rebuilt.ok());
+  EXPECT_NE(rebuilt->find(R"( p0:val="x")"), std::string::npos);
+  EXPECT_EQ(rebuilt->find(R"(p1:val=)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavro::oxml
