@@ -82,7 +82,7 @@ TEST(CheckXmlWellFormed, FirstViolation) {
       {"<a b=1/>", Kind::InvalidName, "*"},
       {"<a><b></a>", Kind::InvalidName, "*"},
       {"</a>", Kind::InvalidName, "*"},
-      {"<a>", Kind::InvalidName, "*"},  // an unclosed root element
+      {"<a>", Kind::InvalidName, "missing end tag </a> at byte 3"},  // an unclosed root element
       {"<a><b></b>", Kind::InvalidName, "*"},
       {"<a", Kind::InvalidName, "*"},
       {"<!DOCTYPE>", Kind::InvalidName, "*"},
@@ -110,7 +110,7 @@ TEST(CheckXmlWellFormed, FirstViolation) {
       {"<a>&nbsp;</a>", Kind::InvalidReference, "undeclared entity reference &nbsp;"},
       {"<a>&amp</a>", Kind::InvalidReference, "*"},
       {"<a b=\"x<y\"/>", Kind::InvalidReference, "attribute contains a literal less-than sign"},
-      {"<a b=\"&nbsp;\"/>", Kind::InvalidReference, "*"},
+      {"<a b=\"&nbsp;\"/>", Kind::InvalidReference, "unknown entity &nbsp; at byte 6"},
       // Processing instructions and comments.
       {"<a><?XmL x?></a>", Kind::InvalidProcessingInstruction, "reserved XML target"},
       {"<a><?1pi x?></a>", Kind::InvalidProcessingInstruction, "name 1pi"},
