@@ -89,6 +89,7 @@ void BM_TavroTokenizer(benchmark::State& state) {
     benchmark::DoNotOptimize(events);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetLabel(std::to_string(doc.size()) + " bytes");
 }
 BENCHMARK(BM_TavroTokenizer)->Unit(benchmark::kMillisecond);
 

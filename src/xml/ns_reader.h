@@ -79,7 +79,8 @@ class NsReader {
 
   // The next event, with the declarations of a Start or Empty tag applied.
   // Errors: those of Reader::next; the attribute errors of xml/attributes.h for a
-  // malformed attribute of a tag (duplicates are not checked here); escape errors of
+  // malformed attribute of a tag whose attributes contain "xmlns" (other tags are not
+  // parsed here, and duplicates are not checked); escape errors of
   // a declaration's value; NsXmlPrefixRebound (xml bound to another URI),
   // NsXmlnsPrefixDeclared (a declaration of xmlns), NsReservedUri (another prefix
   // bound to the xml or xmlns URI; the default namespace is not checked for this).
