@@ -39,10 +39,19 @@ SignatureElement classify(const xml::NsReader& reader, std::string_view qname) {
   return SignatureElement::kOther;
 }
 
+// An attribute of a signature element; a malformed or repeated attribute fails the
+// scan with the reader's text.
+Result<std::optional<std::string>, EmbeddedError> signature_attribute(const xml::Event& tag,
+                                                                     std::string_view name) {
+  auto value = find_embedded_xml_attribute(tag, name);
+  if (!value) return Err(scan_error(std::move(value).error().message));
+  return std::move(value).value();
+}
+
 // The reference a Reference tag starts: nothing when its URI is absent or does not
 // name a part.
 Result<std::optional<SignedReference>, EmbeddedError> reference_of(const xml::Event& tag) {
-  TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> uri, find_embedded_xml_attribute(tag, "URI"));
+  TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> uri, signature_attribute(tag, "URI"));
   if (!uri || uri->empty() || uri->front() != '/') return std::optional<SignedReference>();
   const std::string_view name = std::string_view(*uri).substr(0, uri->find('?'));
   std::optional<std::string> decoded = percent_decode_part_uri(name);
@@ -82,7 +91,7 @@ Result<std::vector<SignedReference>, EmbeddedError> scan_signature_references(st
           TAVRO_ASSIGN_OR_RETURN(std::optional<SignedReference> reference, reference_of(event));
           if (reference) open = OpenReference{std::move(*reference), depth};
         } else if (element == SignatureElement::kRelationshipReference && open) {
-          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, find_embedded_xml_attribute(event, "SourceId"));
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, signature_attribute(event, "SourceId"));
           if (id) open->reference.source_ids.push_back(std::move(*id));
         }
         if (depth == kMaxSignatureXmlDepth) return Err(scan_error("signature XML nesting is too deep"));
@@ -95,7 +104,7 @@ Result<std::vector<SignedReference>, EmbeddedError> scan_signature_references(st
           TAVRO_ASSIGN_OR_RETURN(std::optional<SignedReference> reference, reference_of(event));
           if (reference) result.push_back(std::move(*reference));
         } else if (element == SignatureElement::kRelationshipReference && open) {
-          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, find_embedded_xml_attribute(event, "SourceId"));
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, signature_attribute(event, "SourceId"));
           if (id) open->reference.source_ids.push_back(std::move(*id));
         }
         break;
