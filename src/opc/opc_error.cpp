@@ -13,6 +13,10 @@ std::string error_text(const OpcError& e) {
       return "ZIP error: " + error_text(std::get<ZipError>(e.value));
     case OpcErrorKind::Io:
       return "I/O error: " + error_text(std::get<IoError>(e.value));
+    case OpcErrorKind::Xml:
+      return "XML error: " + std::get<OpcError::Xml>(e.value).error.to_string();
+    case OpcErrorKind::XmlAttr:
+      return "XML attribute error: " + std::get<OpcError::XmlAttr>(e.value).error.to_string();
     case OpcErrorKind::PartNotFound:
       return "part not found: " + std::get<OpcError::PartNotFound>(e.value).name;
     case OpcErrorKind::DuplicatePartName:

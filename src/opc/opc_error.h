@@ -14,6 +14,7 @@
 #include "core/utf8.h"
 #include "opc/io_error.h"
 #include "opc/zip_error.h"
+#include "xml/error.h"
 
 namespace tavro::opc {
 
@@ -21,6 +22,8 @@ namespace tavro::opc {
 enum class OpcErrorKind {
   Zip,                   // "ZIP error: {}"
   Io,                    // "I/O error: {}"
+  Xml,                   // "XML error: {}"
+  XmlAttr,               // "XML attribute error: {}"
   PartNotFound,          // "part not found: {}"
   DuplicatePartName,     // "duplicate OPC part name: {}"
   PackageLimitExceeded,  // "OPC package exceeds {} limit of {}"
@@ -30,6 +33,14 @@ enum class OpcErrorKind {
 };
 
 struct OpcError {
+  struct Xml {
+    tavro::xml::Error error;
+    friend bool operator==(const Xml&, const Xml&) = default;
+  };
+  struct XmlAttr {
+    tavro::xml::Error error;  // a malformed or repeated attribute
+    friend bool operator==(const XmlAttr&, const XmlAttr&) = default;
+  };
   struct PartNotFound {
     std::string name;
     friend bool operator==(const PartNotFound&, const PartNotFound&) = default;
@@ -51,13 +62,20 @@ struct OpcError {
   };
 
   // Alternatives in the order of OpcErrorKind.
-  std::variant<ZipError, IoError, PartNotFound, DuplicatePartName, PackageLimitExceeded,
+  std::variant<ZipError, IoError, Xml, XmlAttr, PartNotFound, DuplicatePartName, PackageLimitExceeded,
                InvalidContentTypes, InvalidRelationship, Utf8Error>
       value;
 
   OpcError(ZipError e) : value(std::move(e)) {}  // NOLINT: wrapping is the point
   OpcError(IoError e) : value(std::move(e)) {}   // NOLINT
   OpcError(Utf8Error e) : value(e) {}            // NOLINT
+  // A reader error: XmlAttr for a malformed or repeated attribute, else Xml.
+  OpcError(tavro::xml::Error e)  // NOLINT
+      : value(tavro::xml::is_attribute_error(e.kind) ? decltype(value)(XmlAttr{std::move(e)})
+                                              : decltype(value)(Xml{std::move(e)})) {}
+
+  static OpcError xml(tavro::xml::Error e) { return OpcError(Xml{std::move(e)}); }
+  static OpcError xml_attr(tavro::xml::Error e) { return OpcError(XmlAttr{std::move(e)}); }
 
   static OpcError part_not_found(std::string name) { return OpcError(PartNotFound{std::move(name)}); }
   static OpcError duplicate_part_name(std::string name) {

@@ -76,14 +76,14 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
   for (const size_t i : rel_parts) {
     TAVRO_ASSIGN_OR_RETURN(RelationshipSet set, read_relationships_xml(table[i].bytes));
-    std::string source = source_part_of_relationships_part(table[i].stored);
-    std::string key = part_name_key(source);
+    std::string source_name = source_part_of_relationships_part(table[i].stored);
+    std::string key = part_name_key(source_name);
     if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
       package.relationships_by_part.erase(prev->second);
       source_by_key.erase(prev);
     }
-    source_by_key.emplace(std::move(key), source);
-    package.relationships_by_part.insert_or_assign(std::move(source), std::move(set));
+    source_by_key.emplace(std::move(key), source_name);
+    package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
   }
 
   std::string content_types_bytes = std::move(table[ct->second].bytes);

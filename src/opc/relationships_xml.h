@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "opc/opc_error.h"
 #include "opc/relationship_set.h"
+#include "xml/event.h"
 
 namespace tavro::opc {
 
@@ -26,6 +27,12 @@ inline constexpr std::string_view kRelationshipsNamespace =
 // InvalidRelationship (Id, Type or Target missing; an Id repeated). next_id is one
 // past the largest "rId{n}" read, or 1.
 [[nodiscard]] Result<RelationshipSet, OpcError> read_relationships_xml(std::string_view bytes);
+
+// The attribute step for one Relationship Start or Empty tag: XmlAttr for a repeated
+// or malformed attribute, Xml for a value that does not decode, InvalidRelationship
+// when Id, Type or Target is missing. Attributes other than exactly Id, Type, Target
+// and TargetMode (r:Id included) are ignored.
+[[nodiscard]] Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& tag);
 
 // Fails with InvalidRelationship, writing nothing, when two relationships share an id.
 [[nodiscard]] Result<std::string, OpcError> write_relationships_xml(const RelationshipSet& set);
