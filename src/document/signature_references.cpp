@@ -85,27 +85,21 @@ Result<std::vector<SignedReference>, EmbeddedError> scan_signature_references(st
     if (!next) return Err(scan_error(next.error().to_string()));
     const xml::Event& event = next.value();
     switch (event.kind) {
-      case xml::EventKind::Start: {
-        const SignatureElement element = classify(reader, event.name);
-        if (element == SignatureElement::kReference) {
-          TAVRO_ASSIGN_OR_RETURN(std::optional<SignedReference> reference, reference_of(event));
-          if (reference) open = OpenReference{std::move(*reference), depth};
-        } else if (element == SignatureElement::kRelationshipReference && open) {
-          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, signature_attribute(event, "SourceId"));
-          if (id) open->reference.source_ids.push_back(std::move(*id));
-        }
-        if (depth == kMaxSignatureXmlDepth) return Err(scan_error("signature XML nesting is too deep"));
-        ++depth;
-        break;
-      }
+      case xml::EventKind::Start:
       case xml::EventKind::Empty: {
         const SignatureElement element = classify(reader, event.name);
         if (element == SignatureElement::kReference) {
           TAVRO_ASSIGN_OR_RETURN(std::optional<SignedReference> reference, reference_of(event));
-          if (reference) result.push_back(std::move(*reference));
+          // An empty Reference is complete at once; a started one collects its source ids.
+          if (reference && event.is_empty()) result.push_back(std::move(*reference));
+          else if (reference) open = OpenReference{std::move(*reference), depth};
         } else if (element == SignatureElement::kRelationshipReference && open) {
           TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, signature_attribute(event, "SourceId"));
           if (id) open->reference.source_ids.push_back(std::move(*id));
+        }
+        if (event.is_start()) {
+          if (depth == kMaxSignatureXmlDepth) return Err(scan_error("signature XML nesting is too deep"));
+          ++depth;
         }
         break;
       }
