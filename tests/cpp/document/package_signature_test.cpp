@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "document/signature_references.h"
+#include "opc/package_reader.h"
 
 namespace tavro::document {
 namespace {
@@ -439,6 +444,25 @@ TEST(SignatureRelationshipHelpers, FilterByTypeInOrder) {
   push_signature_entry(inventory, "/o.sigs", "/s1.xml");
   push_signature_entry(inventory, "/o.sigs", "/s2.xml");
   EXPECT_EQ(dump(inventory), "origins: signatures: /o.sigs>/s1.xml /o.sigs>/s2.xml");
+}
+
+// No document of the corpus is signed: each must read as unsigned and not invalidated,
+// whatever its relationships hold.
+TEST(InspectPackageSignature, CorpusDocumentsAreUnsigned) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+    if (e.path().extension() == ".docx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GT(files.size(), 100u) << "corpus not found at " << TAVRO_CORPUS_DIR;
+  size_t read = 0;
+  for (const auto& file : files) {
+    auto package = opc::read_package_from_path(file.string());
+    if (!package) continue;  // the reader's own tests judge the files it refuses
+    ++read;
+    EXPECT_EQ(outcome(package.value()), "unsigned") << file;
+    EXPECT_FALSE(detect_invalidated_package_signature(package.value())) << file;
+  }
+  EXPECT_GT(read, 100u);
 }
 
 }  // namespace
