@@ -1,0 +1,1 @@
+tavro_fuzzer(signature_references SOURCE signature_references_fuzzer.cpp DEPS document)
