@@ -1,6 +1,9 @@
 # Helpers shared by every component's CMakeLists.
 
-set(TAVRO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+set(TAVRO_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVRO_WARNINGS -Wshadow=local)
+endif()
 # Warnings are errors on the compilers the code is checked with; a newer compiler's
 # new warnings must not stop a fresh machine from building.
 if(TAVRO_WERROR AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
