@@ -10,10 +10,11 @@
 
 #include "core/quote.h"
 #include "core/unicode.h"
-#include "xml/reader.h"
+#include "oxml/detail/written_scope.h"
 #include "xml/attribute_lookup.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
+#include "xml/reader.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -48,6 +49,11 @@ constexpr std::array<FieldInfo, kAppPropertyFieldCount> kFields = {{
     {"HyperlinksChanged", FieldType::Boolean},
     {"Application", FieldType::Text},
     {"AppVersion", FieldType::Text},
+}};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kWrittenRoot = {{
+    {"xmlns", kExtendedPropertiesNamespace},
+    {"xmlns:vt", kDocPropsVTypesNamespace},
 }};
 
 const FieldInfo& info(AppPropertyField f) { return kFields[static_cast<size_t>(f)]; }
@@ -149,6 +155,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
   bool inside = false;
   bool done = false;
   std::bitset<kAppPropertyFieldCount> seen;
+  std::vector<NamespaceBinding> source_scope;  // the source root's declarations
   xml::Reader reader(bytes);
 
   auto read_field = [&](AppPropertyField f) -> Result<void, xml::OxmlError> {
@@ -171,6 +178,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
         if (inside || done) return Err(unexpected("Properties"));
         TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
         for (auto& d : decls) props.root_namespaces.push_back(std::move(d));
+        TAVRO_TRY(detail::apply_tag_declarations(ev.content, source_scope));
         inside = true;
         continue;
       }
@@ -208,6 +216,12 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
     }
   }
   if (!done) return Err(xml::OxmlError::missing_element("Properties root"));
+  // The written root binds the default namespace and vt canonically; a retained child
+  // that relied on other bindings of them gets its own declarations.
+  const std::vector<NamespaceBinding> missing =
+      detail::bindings_missing_from(source_scope, detail::written_root_scope(kWrittenRoot, props.root_namespaces));
+  for (std::string& fragment : props.retained_children)
+    TAVRO_TRY(detail::complete_fragment(fragment, missing));
   return props;
 }
 
@@ -248,8 +262,7 @@ std::string write_app_properties_part(const AppProperties& props) {
   xml::Writer w(out);
   w.declaration();
   w.begin_tag("Properties");
-  w.attribute("xmlns", kExtendedPropertiesNamespace);
-  w.attribute("xmlns:vt", kDocPropsVTypesNamespace);
+  for (const auto& [name, uri] : kWrittenRoot) w.attribute(name, uri);
   for (const auto& [name, value] : props.root_namespaces) w.attribute(name, value);
   w.finish_start();
 

@@ -10,13 +10,12 @@
 #include <array>
 #include <bitset>
 
-#include "oxml/fragment_namespaces.h"
+#include "core/utf8.h"
+#include "oxml/detail/written_scope.h"
 #include "xml/attributes.h"
+#include "xml/element_text.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
-#include "xml/attribute_lookup.h"
-#include "xml/capture.h"
-#include "xml/element_text.h"
 #include "xml/unescape.h"
 #include "xml/writer.h"
 
@@ -55,32 +54,23 @@ std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
   return std::nullopt;
 }
 
-// Splits the root's declarations into those the written root must add and those that
-// clash with the writer's own five (same name, other URI): retained children that
-// rely on a clashing one get it on their own start tag instead.
+// The declarations of the source root that the written root adds to its own five
+// (a name among the five with another URI cannot be written twice; fragments that use
+// it get it themselves, see detail/written_scope.h).
 Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, CoreProperties& props,
-                                                       std::vector<NamespaceBinding>& clashing) {
+                                                       std::vector<NamespaceBinding>& source_scope) {
   xml::Attributes attrs(root);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
     if (!a) break;
-    std::string_view prefix;
-    if (!xml::is_namespace_declaration(a->name, &prefix)) continue;
+    if (!xml::is_namespace_declaration(a->name)) continue;
     TAVRO_TRY(validate_utf8(a->name));
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
-    bool same = false;
-    bool clash = false;
-    for (const auto& [name, uri] : kRootNamespaces) {
-      if (name != a->name) continue;
-      same = uri == value;
-      clash = !same;
-    }
-    if (clash)
-      clashing.push_back({std::string(prefix), std::move(value)});
-    else if (!same)
-      props.root_namespaces.emplace_back(std::string(a->name), std::move(value));
+    bool fixed = false;
+    for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a->name;
+    if (!fixed) props.root_namespaces.emplace_back(std::string(a->name), value);
   }
-  return Ok{};
+  return detail::apply_tag_declarations(root.content, source_scope);
 }
 
 }  // namespace
@@ -115,7 +105,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
   xml::Reader reader(bytes, settings);
 
   std::bitset<kCorePropertyFieldCount> placed;  // fields with an entry in child_order
-  std::vector<NamespaceBinding> clashing;
+  std::vector<NamespaceBinding> source_scope;  // the source root's declarations
   size_t depth = 0;
   bool root_seen = false;
   bool root_closed = false;
@@ -149,7 +139,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
       }
       if (depth == 0 && !root_seen) {
         root_seen = true;
-        TAVRO_TRY(collect_root_declarations(ev, props, clashing));
+        TAVRO_TRY(collect_root_declarations(ev, props, source_scope));
       } else if (in_root() && retained_start == kNone) {
         retained_start = ev.begin;
         retain({});  // placeholder, filled when the child closes
@@ -182,10 +172,10 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
         break;
       }
   }
-  if (!clashing.empty())
-    for (std::string& fragment : props.retained_children) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, analyze_fragment_namespaces(fragment, clashing));
-    }
+  const std::vector<NamespaceBinding> missing = detail::bindings_missing_from(
+      source_scope, detail::written_root_scope(kRootNamespaces, props.root_namespaces));
+  for (std::string& fragment : props.retained_children)
+    TAVRO_TRY(detail::complete_fragment(fragment, missing));
   return props;
 }
 

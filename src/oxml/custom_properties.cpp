@@ -5,6 +5,7 @@
 // as a whole; the second reads the content by local names with the plain reader.
 #include "oxml/custom_properties.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,12 +15,13 @@
 #include "core/parse_int.h"
 #include "core/quote.h"
 #include "core/unicode.h"
-#include "xml/attributes.h"
-#include "xml/ns_reader.h"
-#include "xml/reader.h"
+#include "oxml/detail/written_scope.h"
 #include "xml/attribute_lookup.h"
+#include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
+#include "xml/ns_reader.h"
+#include "xml/reader.h"
 #include "xml/unescape.h"
 #include "xml/writer.h"
 
@@ -27,6 +29,18 @@ namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kNamespaceCheck = "custom properties namespace";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kWrittenRoot = {{
+    {"xmlns", kCustomPropertiesNamespace},
+    {"xmlns:vt", kDocPropsVTypesNamespace},
+}};
+
+// What a retained value needs beyond the written root: the source root's scope with
+// the property's own declarations, against the root the writer writes.
+struct ScopeContext {
+  std::vector<NamespaceBinding> root_scope;
+  std::vector<std::pair<std::string, std::string>> written_namespaces;  // root_namespaces
+};
 
 // The structure check of the first pass: Properties, then property, then any element
 // of the value types namespace; nothing deeper is looked at.
@@ -81,7 +95,8 @@ xml::OxmlError missing_custom_property_value_error() {
 }
 
 // The attributes beyond the first fmtid, pid and name (by local part, as the lookups
-// find them) and beyond any other attribute named exactly so, in order, values
+// find them), beyond any other attribute named exactly so and beyond namespace
+// declarations (a retained value that needs one gets it itself), in order, values
 // normalised.
 Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> extra_attributes_of(
     const xml::Event& tag) {
@@ -99,6 +114,7 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> extra_a
     }
     // The writer writes these three itself; a second one would be a duplicate.
     if (a->name == "fmtid" || a->name == "pid" || a->name == "name") continue;
+    if (xml::is_namespace_declaration(a->name)) continue;
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
     extras.emplace_back(std::string(a->name), std::move(value));
   }
@@ -155,7 +171,8 @@ Result<CustomPropertyValue, xml::OxmlError> read_value(xml::Reader& reader, cons
   return CustomPropertyValue::raw(std::move(fragment));
 }
 
-Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const xml::Event& tag) {
+Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const xml::Event& tag,
+                                                     const ScopeContext& context) {
   CustomProperty prop;
   TAVRO_ASSIGN_OR_RETURN(prop.fmtid, require_custom_property_attribute(tag, "fmtid"));
   auto pid_text = require_custom_property_attribute(tag, "pid");
@@ -185,6 +202,13 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
     has_value = true;
   }
   if (!has_value) return Err(missing_custom_property_value_error());
+  if (prop.value.kind == CustomPropertyValue::Kind::Raw) {
+    std::vector<NamespaceBinding> scope = context.root_scope;
+    TAVRO_TRY(detail::apply_tag_declarations(tag.content, scope));
+    TAVRO_TRY(detail::complete_fragment(
+        prop.value.text,
+        detail::bindings_missing_from(scope, detail::written_root_scope(kWrittenRoot, context.written_namespaces))));
+  }
   return prop;
 }
 
@@ -293,6 +317,7 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
     return Err(xml::OxmlError::unexpected_element(std::string(kNamespaceCheck)));
 
   CustomProperties props;
+  ScopeContext context;
   bool inside = false;
   bool done = false;
   xml::Reader reader(bytes);
@@ -318,12 +343,14 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
       }
       TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
       for (auto& d : decls) props.root_namespaces.push_back(std::move(d));
+      context.written_namespaces = props.root_namespaces;
+      TAVRO_TRY(detail::apply_tag_declarations(ev.content, context.root_scope));
       inside = true;
       continue;
     }
     if (local == "property" && inside) {
       if (ev.is_empty()) return Err(missing_custom_property_value_error());
-      TAVRO_ASSIGN_OR_RETURN(CustomProperty p, read_property(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(CustomProperty p, read_property(reader, ev, context));
       props.properties.push_back(std::move(p));
       continue;
     }
@@ -338,8 +365,7 @@ std::string write_custom_properties_part(const CustomProperties& props) {
   xml::Writer w(out);
   w.declaration();
   w.begin_tag("Properties");
-  w.attribute("xmlns", kCustomPropertiesNamespace);
-  w.attribute("xmlns:vt", kDocPropsVTypesNamespace);
+  for (const auto& [name, uri] : kWrittenRoot) w.attribute(name, uri);
   for (const auto& [name, value] : props.root_namespaces) w.attribute(name, value);
   w.finish_start();
   for (const CustomProperty& p : props.properties) {

@@ -4,8 +4,9 @@
 // The reader checks the namespace structure of the whole part first (root, property
 // and value elements in their namespaces), then reads the content by local names.
 // The writer writes ids and format identifiers exactly as the records hold them.
-// Attributes of a property beyond fmtid, pid and name (linkTarget, namespace
-// declarations that a retained value relies on) are kept and written back.
+// Attributes of a property beyond fmtid, pid and name (linkTarget) are kept and
+// written back; a retained value that relied on a declaration of its property or of
+// the root that the written part does not make gets it on its own root tag.
 //
 //   auto props = read_custom_properties_part(bytes);  // Result<CustomProperties, OxmlError>
 //   std::string out = write_custom_properties_part(*props);
@@ -60,8 +61,8 @@ struct CustomProperty {
   int32_t pid = 0;
   std::optional<std::string> name;
   CustomPropertyValue value;
-  // Every other attribute of the source element, in order: name as written, value
-  // decoded. Written back after `name`.
+  // Every other attribute of the source element except namespace declarations, in
+  // order: name as written, value decoded. Written back after `name`.
   std::vector<std::pair<std::string, std::string>> extra_attributes;
 
   friend bool operator==(const CustomProperty&, const CustomProperty&) = default;

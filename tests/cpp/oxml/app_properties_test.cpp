@@ -116,6 +116,17 @@ TEST(AppPropertiesTest, PrefixedRootAndAppendedFields) {
   EXPECT_EQ(write_app_properties_part(fresh), part("<Template>N</Template><AppVersion>1</AppVersion>"));
 }
 
+TEST(AppPropertiesTest, RetainedChildKeepsAnOtherDefaultNamespace) {
+  // The written root binds the default namespace to the extended properties; a child
+  // that was in another default namespace declares it itself.
+  const std::string source =
+      R"(<ep:Properties xmlns:ep="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" )"
+      R"(xmlns="urn:zzz"><Foo a="1"/><ep:Pages>1</ep:Pages></ep:Properties>)";
+  auto r = read_app_properties_part(source);
+  ASSERT_TRUE(r.ok()) << r.error().to_string();
+  EXPECT_EQ(r->retained_children, (std::vector<std::string>{R"(<Foo a="1" xmlns="urn:zzz"/>)"}));
+}
+
 TEST(AppPropertiesTest, FieldNames) {
   EXPECT_EQ(app_property_field_for_name("MMClips"), AppPropertyField::MMClips);
   EXPECT_EQ(app_property_field_for_name("pages"), std::nullopt);

@@ -111,17 +111,33 @@ TEST(CustomPropertiesTest, Attributes) {
   ASSERT_FALSE(no_fmtid.ok());
   EXPECT_EQ(no_fmtid.error().to_string(), "missing required element: custom property fmtid attribute");
 
-  // Attributes the model does not name are kept: linkTarget and a declaration that
-  // a retained value relies on.
-  const std::string kept = part(
-      property("<q:vector><q:lpstr>x</q:lpstr></q:vector>",
-               "pid=\"+3\" linkTarget=\"_Ref1\" xmlns:q=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\""));
+  // Attributes the model does not name are kept (linkTarget); a declaration of the
+  // property that a retained value relies on moves onto the value.
+  const std::string vt = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
+  const std::string kept = part(property("<q:vector><q:lpstr>x</q:lpstr></q:vector>",
+                                         "pid=\"+3\" linkTarget=\"_Ref1\" xmlns:q=\"" + vt + "\""));
   auto r = read_custom_properties_part(kept);
   ASSERT_TRUE(r.ok()) << r.error().to_string();
   EXPECT_EQ(write_custom_properties_part(*r),
-            part("<property fmtid=\"" + kFmtid +
-                 "\" pid=\"3\" linkTarget=\"_Ref1\" xmlns:q=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-                 "<q:vector><q:lpstr>x</q:lpstr></q:vector></property>"));
+            part("<property fmtid=\"" + kFmtid + "\" pid=\"3\" linkTarget=\"_Ref1\">"
+                 "<q:vector xmlns:q=\"" + vt + "\"><q:lpstr>x</q:lpstr></q:vector></property>"));
+
+  // vt bound elsewhere on the property: typed values are written with the canonical vt,
+  // a retained value that used the other binding keeps it.
+  const std::string rebound = part(
+      "<property fmtid=\"F\" pid=\"2\" xmlns:vt=\"urn:other\" xmlns:v=\"" + vt +
+      "\"><v:vector><vt:odd/></v:vector></property>"
+      "<property fmtid=\"F\" pid=\"3\" xmlns:vt=\"urn:other\" xmlns:v=\"" + vt +
+      "\"><v:lpwstr>s</v:lpwstr></property>");
+  auto rb = read_custom_properties_part(rebound);
+  ASSERT_TRUE(rb.ok()) << rb.error().to_string();
+  const std::string written = write_custom_properties_part(*rb);
+  EXPECT_EQ(written, part("<property fmtid=\"F\" pid=\"2\"><v:vector xmlns:vt=\"urn:other\" xmlns:v=\"" +
+                          vt + "\"><vt:odd/></v:vector></property>"
+                          "<property fmtid=\"F\" pid=\"3\"><vt:lpwstr>s</vt:lpwstr></property>"));
+  auto again = read_custom_properties_part(written);
+  ASSERT_TRUE(again.ok()) << again.error().to_string();
+  EXPECT_EQ(*again, *rb);
 }
 
 TEST(CustomPropertiesTest, NamespaceCheck) {
