@@ -5,10 +5,12 @@
 // the table grows only with declaring elements.
 #include "document/namespace_owners.h"
 
+#include <map>
 #include <unordered_set>
 #include <utility>
 
 #include "core/utf8.h"
+#include "document/detail/owner_cache.h"
 #include "document/detail/owner_spans.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -100,6 +102,9 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
   if (!stored_main_part) return owners;
   const std::string_view part = *stored_main_part;
   TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
+  detail::OwnerAnalysisCache cache(part, found);
+  std::map<std::string_view, std::vector<size_t>> by_name;  // filled on first need
+  bool indexed = false;
 
   for (size_t i = 0; i < found.spans.size(); ++i) {
     const detail::OwnerSpanRef& span = found.spans[i];
@@ -118,39 +123,42 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
       for (const PrefixBinding& b : d.bindings) bound.insert(b.prefix);
     for (const NamespaceDeclaration& d : span.declarations)
       if (declared_prefix_in_set(bound, d.name)) owner.declarations.push_back(d);
-    TAVRO_ASSIGN_OR_RETURN(OwnerEventStrings events,
-                           logical_owner_event_strings(bytes, scope, owner.declarations));
-    owner.shape_events = std::move(events.shape);
-    owner.content_events = std::move(events.content);
+    detail::OwnerAnalysisCache::View analyses = cache.with(owner.declarations);
+    const auto& own_events = analyses.events(i);
+    if (!own_events) return Err(own_events.error());
+    const detail::HashedEvents& mine = *own_events;
+    owner.shape_events = mine.events.shape;
+    owner.content_events = mine.events.content;
     owner.dependents = std::move(dependents);
 
+    if (!indexed) {
+      for (size_t j = 0; j < found.spans.size(); ++j) by_name[found.spans[j].name].push_back(j);
+      indexed = true;
+    }
     // Could another stored owner be taken for this one by each test? Failing to
     // analyse the other owner counts as "yes", so a doubtful test is never trusted.
-    for (size_t j = 0; j < found.spans.size(); ++j) {
-      if (j == i || found.spans[j].name != owner.name) continue;
+    for (size_t j : by_name[span.name]) {
+      if (j == i) continue;
       if (owner.content_twin && owner.shape_twin && owner.exact_shape_twin) break;
-      const detail::OwnerSpanRef& other = found.spans[j];
-      const std::string_view other_bytes = detail::OwnerSpans::bytes_of(part, other);
-      auto other_events =
-          logical_owner_event_strings(other_bytes, found.scope_of(other), owner.declarations);
-      if (!other_events) {
+      const auto& other = analyses.events(j);
+      if (!other) {
         owner.content_twin = owner.shape_twin = owner.exact_shape_twin = true;
         continue;
       }
-      if (other_events->shape != owner.shape_events) continue;
-      const bool same_content = other_events->content == owner.content_events;
-      auto aligned = align_retained_namespace_owners(other_bytes, owner.declarations,
-                                                     found.scope_of(other), owner.dependents);
-      if (!aligned) {
+      if (analyses.shape_class(j) != analyses.shape_class(i)) continue;
+      const bool same_content = analyses.content_class(j) == analyses.content_class(i);
+      // Once both shape flags are set only a content twin can still change anything.
+      if (owner.shape_twin && owner.exact_shape_twin && !same_content) continue;
+      const auto& merge_dependents = analyses.merge_dependents(j);
+      if (!merge_dependents) {
         owner.content_twin = owner.content_twin || same_content;
         owner.shape_twin = owner.exact_shape_twin = true;
         continue;
       }
-      const bool by_marker = namespace_owner_lists_match(owner.dependents, *aligned, false);
-      const bool exactly = namespace_owner_lists_match(owner.dependents, *aligned, true);
-      owner.content_twin = owner.content_twin || (same_content && by_marker);
-      owner.shape_twin = owner.shape_twin || by_marker;
-      owner.exact_shape_twin = owner.exact_shape_twin || exactly;
+      const AlignedMatch match = match_aligned_dependents(*merge_dependents, owner.dependents);
+      owner.content_twin = owner.content_twin || (same_content && match.by_marker);
+      owner.shape_twin = owner.shape_twin || match.by_marker;
+      owner.exact_shape_twin = owner.exact_shape_twin || match.exact;
     }
     owners.push_back(std::move(owner));
   }

@@ -254,22 +254,58 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
   return empty_dependents;
 }
 
+std::vector<PrefixDependent> pair_with_retained_dependents(const std::vector<PrefixDependent>& found,
+                                                           const std::vector<PrefixDependent>& retained) {
+  std::vector<bool> paired(retained.size(), false);
+  std::vector<PrefixDependent> aligned;
+  for (const PrefixDependent& d : found) {
+    for (size_t i = 0; i < retained.size(); ++i) {
+      if (paired[i] || retained[i].marker != d.marker) continue;
+      paired[i] = true;
+      aligned.push_back(d);
+      break;
+    }
+  }
+  return aligned;
+}
+
 Result<std::vector<PrefixDependent>, MergeError> align_retained_namespace_owners(
     std::string_view xml, const NamespaceScope& declarations, const NamespaceScope& scope,
     const std::vector<PrefixDependent>& retained) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<PrefixDependent> found,
                          collect_prefix_dependents(xml, declarations, scope, /*merge_mode=*/true));
+  return pair_with_retained_dependents(found, retained);
+}
+
+AlignedMatch match_aligned_dependents(const std::vector<PrefixDependent>& found,
+                                      const std::vector<PrefixDependent>& retained) {
+  std::vector<const PrefixDependent*> aligned;
   std::vector<bool> paired(retained.size(), false);
-  std::vector<PrefixDependent> aligned;
-  for (PrefixDependent& d : found) {
+  for (const PrefixDependent& d : found) {
     for (size_t i = 0; i < retained.size(); ++i) {
       if (paired[i] || retained[i].marker != d.marker) continue;
       paired[i] = true;
-      aligned.push_back(std::move(d));
+      aligned.push_back(&d);
       break;
     }
   }
-  return aligned;
+  // Each aligned dependent has a distinct partner with its marker, so the lists match
+  // by marker exactly when every retained dependent found one.
+  AlignedMatch out;
+  out.by_marker = aligned.size() == retained.size();
+  if (!out.by_marker) return out;
+  std::vector<bool> used(aligned.size(), false);
+  for (const PrefixDependent& r : retained) {
+    bool found_one = false;
+    for (size_t i = 0; i < aligned.size() && !found_one; ++i) {
+      if (used[i] || aligned[i]->marker != r.marker || aligned[i]->bindings != r.bindings) continue;
+      used[i] = true;
+      found_one = true;
+    }
+    if (!found_one) return out;
+  }
+  out.exact = true;
+  return out;
 }
 
 bool namespace_owner_lists_match(const std::vector<PrefixDependent>& retained,

@@ -85,6 +85,21 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
     std::string_view xml, const NamespaceScope& declarations, const NamespaceScope& scope,
     const std::vector<PrefixDependent>& retained);
 
+// The dependents of `found` that pair, by equal marker, with a distinct dependent of
+// `retained`, in their order (the pairing step of align_retained_namespace_owners).
+std::vector<PrefixDependent> pair_with_retained_dependents(const std::vector<PrefixDependent>& found,
+                                                           const std::vector<PrefixDependent>& retained);
+
+// What align_retained_namespace_owners followed by namespace_owner_lists_match gives,
+// without building the aligned list: whether the dependents of `found` that pair with
+// `retained` match it by marker, and whether they match it exactly.
+struct AlignedMatch {
+  bool by_marker = false;
+  bool exact = false;
+};
+AlignedMatch match_aligned_dependents(const std::vector<PrefixDependent>& found,
+                                      const std::vector<PrefixDependent>& retained);
+
 // Multiset equality of markers (with `exact`, of markers and bindings).
 bool namespace_owner_lists_match(const std::vector<PrefixDependent>& retained,
                                  const std::vector<PrefixDependent>& other, bool exact);

@@ -7,9 +7,11 @@
 // refuses is an error, and reproduces every byte outside the patched tags.
 #include "document/retained_merge.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
+#include "document/detail/owner_cache.h"
 #include "document/detail/owner_spans.h"
 #include "document/owner_event_strings.h"
 #include "document/prefix_dependents.h"
@@ -21,8 +23,8 @@ namespace {
 
 struct OwnerCandidate {
   size_t span = 0;
-  OwnerEventStrings events;
-  std::vector<PrefixDependent> aligned;
+  bool content_match = false;  // its content events equal the retained owner's
+  bool exact = false;          // its aligned dependents match exactly
 };
 
 struct NamespacePatch {
@@ -36,8 +38,8 @@ std::optional<size_t> select_candidate(const RetainedNamespaceOwner& r,
                                        const std::vector<OwnerCandidate>& c) {
   std::vector<const OwnerCandidate*> exact;
   for (const OwnerCandidate& k : c)
-    if (namespace_owner_lists_match(r.dependents, k.aligned, /*exact=*/true)) exact.push_back(&k);
-  auto content_match = [&](const OwnerCandidate& k) { return k.events.content == r.content_events; };
+    if (k.exact) exact.push_back(&k);
+  auto content_match = [](const OwnerCandidate& k) { return k.content_match; };
   auto single_content_match =
       [&](const std::vector<const OwnerCandidate*>& among) -> std::optional<size_t> {
     const OwnerCandidate* chosen = nullptr;
@@ -90,21 +92,37 @@ Result<std::string, MergeError> merge_retained_part_xml(
   if (owners.empty()) return std::string(part);
   TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
 
+  detail::OwnerAnalysisCache cache(part, found);
+  std::map<std::string_view, std::vector<size_t>> by_name;
+  for (size_t i = 0; i < found.spans.size(); ++i) by_name[found.spans[i].name].push_back(i);
+
   std::vector<NamespacePatch> patches;
   for (const RetainedNamespaceOwner& r : owners) {
+    detail::OwnerAnalysisCache::View analyses = cache.with(r.declarations);
+    const uint64_t shape_hash = detail::hash_event_list(r.shape_events);
+    const uint64_t content_hash = detail::hash_event_list(r.content_events);
+    size_t shape_class = detail::kNoClass;
     std::vector<OwnerCandidate> candidates;
-    for (size_t i = 0; i < found.spans.size(); ++i) {
-      const detail::OwnerSpanRef& n = found.spans[i];
-      if (n.name != r.name) continue;
-      const std::string_view bytes = detail::OwnerSpans::bytes_of(part, n);
-      TAVRO_ASSIGN_OR_RETURN(OwnerEventStrings events,
-                             logical_owner_event_strings(bytes, found.scope_of(n), r.declarations));
-      if (events.shape != r.shape_events) continue;
-      TAVRO_ASSIGN_OR_RETURN(std::vector<PrefixDependent> aligned,
-                             align_retained_namespace_owners(bytes, r.declarations,
-                                                             found.scope_of(n), r.dependents));
-      if (!namespace_owner_lists_match(r.dependents, aligned, /*exact=*/false)) continue;
-      candidates.push_back({i, std::move(events), std::move(aligned)});
+    static const std::vector<size_t> kNoSpans;
+    const auto named = by_name.find(r.name);
+    for (size_t i : named == by_name.end() ? kNoSpans : named->second) {
+      const auto& events = analyses.events(i);
+      if (!events) return Err(events.error());
+      // Compared in full until one span has the retained shape; after that its class
+      // stands for the shape.
+      if (shape_class != detail::kNoClass) {
+        if (analyses.shape_class(i) != shape_class) continue;
+      } else {
+        if (events->shape_hash != shape_hash || events->events.shape != r.shape_events) continue;
+        shape_class = analyses.shape_class(i);
+      }
+      const auto& dependents = analyses.merge_dependents(i);
+      if (!dependents) return Err(dependents.error());
+      const AlignedMatch match = match_aligned_dependents(*dependents, r.dependents);
+      if (!match.by_marker) continue;
+      const bool content_match =
+          events->content_hash == content_hash && events->events.content == r.content_events;
+      candidates.push_back({i, content_match, match.exact});
     }
     const std::optional<size_t> chosen = select_candidate(r, candidates);
     if (!chosen)
