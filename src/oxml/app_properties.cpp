@@ -177,7 +177,10 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
       if (local == "Properties") {
         if (inside || done) return Err(unexpected("Properties"));
         TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
-        for (auto& d : decls) props.root_namespaces.push_back(std::move(d));
+        for (auto& d : decls) {
+          TAVRO_TRY(detail::check_copied_attribute_name(d.first));
+          props.root_namespaces.push_back(std::move(d));
+        }
         TAVRO_TRY(detail::apply_tag_declarations(ev.content, source_scope));
         inside = true;
         continue;

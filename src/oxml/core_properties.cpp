@@ -65,6 +65,7 @@ Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, C
     if (!a) break;
     if (!xml::is_namespace_declaration(a->name)) continue;
     TAVRO_TRY(validate_utf8(a->name));
+    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
     bool fixed = false;
     for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a->name;

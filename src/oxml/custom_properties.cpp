@@ -115,6 +115,7 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> extra_a
     // The writer writes these three itself; a second one would be a duplicate.
     if (a->name == "fmtid" || a->name == "pid" || a->name == "name") continue;
     if (xml::is_namespace_declaration(a->name)) continue;
+    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
     extras.emplace_back(std::string(a->name), std::move(value));
   }
@@ -342,7 +343,10 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
         continue;
       }
       TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
-      for (auto& d : decls) props.root_namespaces.push_back(std::move(d));
+      for (auto& d : decls) {
+        TAVRO_TRY(detail::check_copied_attribute_name(d.first));
+        props.root_namespaces.push_back(std::move(d));
+      }
       context.written_namespaces = props.root_namespaces;
       TAVRO_TRY(detail::apply_tag_declarations(ev.content, context.root_scope));
       inside = true;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "core/quote.h"
 #include "oxml/fragment_namespaces.h"
+#include "xml/well_formedness.h"
 
 namespace tavro::oxml::detail {
 namespace {
@@ -16,6 +18,13 @@ const NamespaceBinding* last_binding(const std::vector<NamespaceBinding>& scope,
 }
 
 }  // namespace
+
+Result<void, xml::OxmlError> check_copied_attribute_name(std::string_view name) {
+  const bool ok = name == "xmlns" || (name.starts_with("xmlns:") ? xml::is_ncname(name.substr(6))
+                                                                 : xml::is_qualified_name(name));
+  if (ok) return Ok{};
+  return Err(xml::OxmlError::invalid_value("invalid attribute name: " + quoted_form(name)));
+}
 
 Result<void, xml::OxmlError> apply_tag_declarations(std::string_view tag,
                                                     std::vector<NamespaceBinding>& scope) {

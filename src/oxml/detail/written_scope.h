@@ -20,6 +20,12 @@
 
 namespace tavro::oxml::detail {
 
+// The names the writers copy from the source (namespace declarations of a root,
+// attributes of a custom property) must be XML names, or the written part would not
+// be well-formed: "xmlns", "xmlns:" + an NCName, or a qualified name.
+// Errors: InvalidValue "invalid attribute name: {}" with the quoted form of the name.
+[[nodiscard]] Result<void, xml::OxmlError> check_copied_attribute_name(std::string_view name);
+
 // `scope` with the declarations of `tag` applied: an earlier binding of the same
 // prefix is replaced. Errors as collect_tag_namespace_declarations.
 [[nodiscard]] Result<void, xml::OxmlError> apply_tag_declarations(std::string_view tag,

@@ -62,6 +62,11 @@ TEST(CorePropertiesTest, MalformedPartFails) {
   auto r = read_core_properties_part(part("<dc:title>A</dc:subject>"));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind(), xml::OxmlError::Kind::Xml);
+  // A root declaration the writer would copy must be a name, or the written part
+  // would be malformed.
+  auto bad_name = read_core_properties_part("<cp:coreProperties xmlns:d\x01" "c=\"u\"></cp:coreProperties>");
+  ASSERT_FALSE(bad_name.ok());
+  EXPECT_EQ(bad_name.error().to_string(), "invalid value: invalid attribute name: \"xmlns:d\\u{1}c\"");
 }
 
 TEST(CorePropertiesTest, FiveLineLayout) {
