@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -29,6 +30,8 @@ class ZipSource {
 class MemoryZipSource final : public ZipSource {
  public:
   explicit MemoryZipSource(std::string_view bytes) : bytes_(bytes) {}
+  // A source over a temporary string would view freed memory.
+  explicit MemoryZipSource(std::string&&) = delete;
   uint64_t size() const override { return bytes_.size(); }
   Result<void, int> read_at(uint64_t offset, char* dst, size_t n) override;
   std::optional<std::string_view> view() const override { return bytes_; }

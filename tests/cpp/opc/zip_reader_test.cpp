@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <type_traits>
 
 #include "opc/detail/cp437.h"
 #include "opc/zip_builder.h"
@@ -18,6 +19,10 @@ using testing::build_zip;
 using testing::TestEntry;
 
 constexpr uint64_t kNoCap = UINT64_MAX;
+
+static_assert(!std::is_constructible_v<MemoryZipSource, std::string&&>,
+              "a source must not view a temporary");
+static_assert(std::is_constructible_v<MemoryZipSource, const std::string&>);
 
 // Reads every entry; returns "name=data;..." or the first error's text.
 std::string read_all(std::string_view archive, uint64_t cap = kNoCap) {
@@ -115,7 +120,8 @@ TEST(ZipReader, DecodesNames) {
 }
 
 TEST(ZipReader, ByteIdenticalNamesStayTwoEntries) {
-  MemoryZipSource src(build_zip({{"a", "1"}, {"a", "2"}}));
+  const std::string archive = build_zip({{"a", "1"}, {"a", "2"}});
+  MemoryZipSource src(archive);
   auto zip = ZipReader::open(src);
   ASSERT_TRUE(zip);
   EXPECT_EQ(zip->entries().size(), 2u);
