@@ -165,4 +165,9 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
   return owners;
 }
 
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
+    const opc::Package& package, std::string_view main_part_name) {
+  return collect_retained_namespace_owners(opc::part_data(package, main_part_name));
+}
+
 }  // namespace tavro::document

@@ -28,6 +28,7 @@
 #include "document/namespace_scope.h"
 #include "document/owner_event_strings.h"
 #include "document/prefix_dependents.h"
+#include "opc/package.h"
 
 namespace tavro::document {
 
@@ -68,6 +69,11 @@ struct RetainedNamespaceOwner {
 // another owner for a twin flag counts as a match.
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
 collect_retained_namespace_owners(std::optional<std::string_view> stored_main_part);
+
+// The same for the part `main_part_name` as held in `package` at save time; empty
+// when the package holds no such part.
+[[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
+collect_retained_namespace_owners(const opc::Package& package, std::string_view main_part_name);
 
 }  // namespace tavro::document
 

@@ -80,20 +80,6 @@ bool namespace_structure_is_valid(std::string_view bytes) {
   }
 }
 
-Result<std::string, xml::OxmlError> require_custom_property_attribute(const xml::Event& tag,
-                                                                      std::string_view name) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value,
-                         xml::attribute_value_by_local_name(tag.content, name));
-  if (!value)
-    return Err(xml::OxmlError::missing_element("custom property " + std::string(name) +
-                                               " attribute"));
-  return std::move(*value);
-}
-
-xml::OxmlError missing_custom_property_value_error() {
-  return xml::OxmlError::missing_element("custom property value");
-}
-
 // The attributes beyond the first fmtid, pid and name (by local part, as the lookups
 // find them), beyond any other attribute named exactly so and beyond namespace
 // declarations (a retained value that needs one gets it itself), in order, values
@@ -175,8 +161,8 @@ Result<CustomPropertyValue, xml::OxmlError> read_value(xml::Reader& reader, cons
 Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const xml::Event& tag,
                                                      const ScopeContext& context) {
   CustomProperty prop;
-  TAVRO_ASSIGN_OR_RETURN(prop.fmtid, require_custom_property_attribute(tag, "fmtid"));
-  auto pid_text = require_custom_property_attribute(tag, "pid");
+  TAVRO_ASSIGN_OR_RETURN(prop.fmtid, require_custom_property_attribute(tag.content, "fmtid"));
+  auto pid_text = require_custom_property_attribute(tag.content, "pid");
   if (!pid_text) return Err(std::move(pid_text).error());
   const auto pid = parse_int<int32_t>(*pid_text);
   if (!pid)
@@ -235,6 +221,20 @@ bool is_decimal_number(std::string_view s) {
 }
 
 }  // namespace
+
+Result<std::string, xml::OxmlError> require_custom_property_attribute(std::string_view raw_tag,
+                                                                      std::string_view name) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value,
+                         xml::attribute_value_by_local_name(raw_tag, name));
+  if (!value)
+    return Err(xml::OxmlError::missing_element("custom property " + std::string(name) +
+                                               " attribute"));
+  return std::move(*value);
+}
+
+xml::OxmlError missing_custom_property_value_error() {
+  return xml::OxmlError::missing_element("custom property value");
+}
 
 bool operator==(const CustomPropertyValue& a, const CustomPropertyValue& b) {
   if (a.kind != b.kind) return false;

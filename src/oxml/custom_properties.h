@@ -95,6 +95,14 @@ struct CustomProperties {
 // canonical forms of numbers and Booleans. Cannot fail.
 std::string write_custom_properties_part(const CustomProperties& props);
 
+// The value of `name` on a property tag (raw content), looked up by local name; when
+// absent, MissingElement "custom property {} attribute". Errors of the lookup pass.
+[[nodiscard]] Result<std::string, xml::OxmlError> require_custom_property_attribute(
+    std::string_view raw_tag, std::string_view name);
+
+// MissingElement "custom property value".
+xml::OxmlError missing_custom_property_value_error();
+
 // The canonical text of a vt:r8 value: "NaN", "INF", "-INF", or the shortest decimal
 // text that reads back as the same number, without an exponent.
 std::string format_custom_r8(double value);

@@ -61,6 +61,15 @@ TEST(NamespaceOwnersTest, RetainedOwnersNeedDependents) {
   auto none = collect_retained_namespace_owners(std::nullopt);
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none->empty());
+
+  opc::Package package;
+  auto no_part = collect_retained_namespace_owners(package, "/word/document.xml");
+  ASSERT_TRUE(no_part.ok());
+  EXPECT_TRUE(no_part->empty());
+  opc::put_part(package, "/word/document.xml", part);
+  auto from_package = collect_retained_namespace_owners(package, "/WORD/document.xml");
+  ASSERT_TRUE(from_package.ok());
+  EXPECT_EQ(*from_package, *owners);
 }
 
 TEST(NamespaceOwnersTest, TwinFlags) {
