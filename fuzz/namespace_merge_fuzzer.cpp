@@ -1,0 +1,31 @@
+// Treats arbitrary bytes as a stored main document part: builds its retained
+// namespace owners and merges the part with them. Checks that a merge that succeeds
+// gives a part whose owners still read, and that without owners it is a plain copy.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "document/namespace_owners.h"
+#include "document/retained_merge.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavro::document;
+  if (size > 64 * 1024) return 0;  // the owner analysis is quadratic by design
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto owners = collect_retained_namespace_owners(input);
+  if (!owners) return 0;
+  auto merged = merge_retained_part_xml(input, *owners);
+  if (!merged) return 0;
+  if (owners->empty()) check(*merged == input);
+  check(read_modeled_namespace_owner(*merged).ok());
+  return 0;
+}
