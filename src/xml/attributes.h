@@ -1,0 +1,82 @@
+// The attribute iterator over the raw content of a start or empty-element tag.
+// Tested by tests/cpp/xml/attributes_test.cpp.
+//
+// Attributes come back in document order with their raw name and raw value (the bytes
+// between the quotes, escapes as written); decode a value with xml/unescape.h.
+// Lifetime: names and values are views into the tag's content, so they stay valid
+// while the reader's input buffer lives.
+// Cost: linear in the tag. The duplicate check compares each name with the earlier
+// ones directly for the first kInlineDuplicateCheck attributes and through a hash set
+// beyond that, so a hostile tag with many attributes stays near linear.
+//
+//   Attributes attrs(ev);  // ev is a Start or Empty event
+//   for (;;) {
+//     TAVRO_ASSIGN_OR_RETURN(std::optional<Attribute> a, attrs.next());
+//     if (!a) break;
+//     if (a->name == "w:val") ...
+//   }
+#ifndef TAVRO_XML_ATTRIBUTES_H_
+#define TAVRO_XML_ATTRIBUTES_H_
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "xml/error.h"
+#include "xml/event.h"
+
+namespace tavro::xml {
+
+struct Attribute {
+  std::string_view name;   // qualified name as written
+  std::string_view value;  // raw value between the quotes, still escaped
+  char quote = '"';        // the quote character used, '"' or '\''
+  size_t offset = 0;       // byte offset of the name within the input (see Attributes)
+};
+
+class Attributes {
+ public:
+  static constexpr size_t kInlineDuplicateCheck = 16;
+
+  // Over the attribute part of a Start or Empty event; offsets are input offsets.
+  explicit Attributes(const Event& tag, bool check_duplicates = true);
+  // Over raw tag content ("name attr='v' ..."); offsets count from `base`.
+  explicit Attributes(std::string_view tag_content, size_t base = 0, bool check_duplicates = true);
+  ~Attributes();
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+
+  // The next attribute, nothing after the last one. After an error, returns it again.
+  // Errors (offsets at the attribute's name): AttrExpectedEquals (a name without '='),
+  // AttrExpectedValue ('=' at the end of the tag), AttrUnquotedValue (a value not in
+  // quotes), AttrUnclosedValue (no closing quote), AttrExpectedSpace (no whitespace
+  // between a value and the next name), AttrDuplicate (a name seen before in this tag,
+  // with the duplicate check on).
+  [[nodiscard]] Result<std::optional<Attribute>, Error> next();
+
+  // Switches the duplicate check; takes effect for the attributes still to come.
+  void set_check_duplicates(bool on) { check_duplicates_ = on; }
+
+ private:
+  Result<std::optional<Attribute>, Error> fail(Error e);
+  bool seen_before(std::string_view name);
+
+  struct Seen;
+  std::string_view s_;  // the attribute part of the tag, starting after the name
+  size_t base_ = 0;     // input offset of s_[0]
+  size_t pos_ = 0;
+  bool check_duplicates_ = true;
+  bool need_space_ = false;  // a value just ended: whitespace must come next
+  std::optional<Error> error_;
+  std::array<std::string_view, kInlineDuplicateCheck> first_;  // names checked directly
+  size_t count_ = 0;
+  std::unique_ptr<Seen> more_;  // names beyond the first kInlineDuplicateCheck
+};
+
+}  // namespace tavro::xml
+
+#endif  // TAVRO_XML_ATTRIBUTES_H_

@@ -1,0 +1,148 @@
+// The namespace-resolving reader.
+// Tested by tests/cpp/xml/ns_reader_test.cpp.
+//
+// Declarations live on one stack (bindings_); frames_ remembers where each open
+// element's declarations begin, and latest_ maps a prefix to its innermost binding,
+// each binding remembering the one it shadows, so push, pop and lookup are O(1).
+#include "xml/ns_reader.h"
+
+#include "xml/attributes.h"
+#include "xml/unescape.h"
+
+namespace tavro::xml {
+
+bool is_namespace_declaration(std::string_view attr_name, std::string_view* prefix) {
+  if (attr_name.size() < 5 || attr_name.compare(0, 5, "xmlns") != 0) return false;
+  if (attr_name.size() == 5) {
+    if (prefix) *prefix = {};
+    return true;
+  }
+  if (attr_name[5] != ':' || attr_name.size() == 6) return false;
+  if (prefix) *prefix = attr_name.substr(6);
+  return true;
+}
+
+NsReader::NsReader(std::string_view input, ReaderSettings settings) : reader_(input, settings) {
+  bindings_.reserve(64);
+  frames_.reserve(32);
+}
+
+void NsReader::pop_element() {
+  if (frames_.empty()) return;
+  const uint32_t keep = frames_.back();
+  frames_.pop_back();
+  while (bindings_.size() > keep) {
+    const Binding& b = bindings_.back();
+    if (b.shadowed >= 0) latest_[b.prefix] = b.shadowed;
+    else latest_.erase(b.prefix);
+    if (b.owned) owned_.pop_back();
+    bindings_.pop_back();
+  }
+}
+
+Result<Event, Error> NsReader::next() {
+  if (pop_pending_) {
+    pop_pending_ = false;
+    pop_element();
+  }
+  TAVRO_ASSIGN_OR_RETURN(Event ev, reader_.next());
+  switch (ev.kind) {
+    case EventKind::Start:
+      frames_.push_back(static_cast<uint32_t>(bindings_.size()));
+      TAVRO_TRY(apply_declarations(ev));
+      break;
+    case EventKind::Empty:
+      frames_.push_back(static_cast<uint32_t>(bindings_.size()));
+      TAVRO_TRY(apply_declarations(ev));
+      pop_pending_ = true;
+      break;
+    case EventKind::End:
+      pop_pending_ = true;
+      break;
+    default:
+      break;
+  }
+  return ev;
+}
+
+Result<void, Error> NsReader::apply_declarations(const Event& tag) {
+  const std::string_view raw = tag.raw_attributes();
+  if (raw.find("xmlns") == std::string_view::npos) return Ok{};
+  Attributes attrs(tag, /*check_duplicates=*/false);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<Attribute> a, attrs.next());
+    if (!a) return Ok{};
+    std::string_view prefix;
+    if (!is_namespace_declaration(a->name, &prefix)) continue;
+    auto decoded = unescape(a->value, scratch_);
+    if (!decoded) {
+      Error e = std::move(decoded).error();
+      // The decoder counts from the start of the value; report an input offset.
+      e.offset += a->offset + static_cast<size_t>(a->value.data() - a->name.data());
+      return Err(std::move(e));
+    }
+    const std::string_view uri = *decoded;
+    if (prefix == "xml") {
+      if (uri != kXmlNamespace) return Err(Error(ErrorKind::NsXmlPrefixRebound, a->offset, uri));
+      continue;  // predefined; nothing to record
+    }
+    if (prefix == "xmlns") return Err(Error(ErrorKind::NsXmlnsPrefixDeclared, a->offset));
+    if (uri == kXmlNamespace || uri == kXmlnsNamespace)
+      return Err(Error(ErrorKind::NsReservedUri, a->offset, prefix, uri));
+    Binding b;
+    b.prefix = prefix;
+    b.owned = uri.data() == scratch_.data();
+    if (b.owned) {
+      owned_.emplace_back(uri);
+      b.uri = owned_.back();
+    } else {
+      b.uri = uri;
+    }
+    const auto it = latest_.find(prefix);
+    b.shadowed = it == latest_.end() ? -1 : it->second;
+    latest_[prefix] = static_cast<int32_t>(bindings_.size());
+    bindings_.push_back(b);
+  }
+}
+
+Namespace NsReader::lookup(std::string_view prefix) const {
+  Namespace ns;
+  if (prefix == "xml") {
+    ns.state = Namespace::State::Bound;
+    ns.uri = kXmlNamespace;
+    return ns;
+  }
+  if (prefix == "xmlns") {
+    ns.state = Namespace::State::Bound;
+    ns.uri = kXmlnsNamespace;
+    return ns;
+  }
+  const auto it = latest_.find(prefix);
+  if (it == latest_.end()) {
+    ns.state = prefix.empty() ? Namespace::State::None : Namespace::State::Unknown;
+    return ns;
+  }
+  const Binding& b = bindings_[static_cast<size_t>(it->second)];
+  if (b.uri.empty()) return ns;  // xmlns="" (or xmlns:p="") undeclares
+  ns.state = Namespace::State::Bound;
+  ns.uri = b.uri;
+  return ns;
+}
+
+ResolvedName NsReader::resolve_element(std::string_view qname) const {
+  ResolvedName r;
+  r.prefix = name_prefix(qname);
+  r.local = local_name(qname);
+  r.ns = lookup(r.prefix);
+  return r;
+}
+
+ResolvedName NsReader::resolve_attribute(std::string_view qname) const {
+  ResolvedName r;
+  r.prefix = name_prefix(qname);
+  r.local = local_name(qname);
+  if (!r.prefix.empty() || qname.find(':') != std::string_view::npos) r.ns = lookup(r.prefix);
+  return r;
+}
+
+}  // namespace tavro::xml

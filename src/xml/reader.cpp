@@ -1,0 +1,280 @@
+// The XML pull reader.
+// Tested by tests/cpp/xml/reader_test.cpp.
+//
+// Method: one forward pass. At '<' the next byte picks the markup kind and the end
+// delimiter is found with memchr ("-->", "?>", "]]>", '>'); a start tag's '>' is the
+// first one outside quoted values, found by hopping from quote to quote. Text runs to
+// the next '<' or '&'. The positions of the next '&' and '\'' are cached, since both
+// are rare in real documents: a search that finds none is never repeated, which keeps
+// the pass linear. Open element names are kept as views on a vector that is reused.
+#include "xml/reader.h"
+
+#include <algorithm>
+
+#include "xml/detail/scan.h"
+
+namespace tavro::xml {
+
+using detail::find_byte;
+using detail::kNpos;
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool starts_with_at(std::string_view s, size_t pos, std::string_view prefix) {
+  return s.size() - pos >= prefix.size() && s.compare(pos, prefix.size(), prefix) == 0;
+}
+
+// True when the input from `pos` to its end is a proper prefix of `markup`: the input
+// was cut inside that markup's opening delimiter.
+bool truncated_prefix_of(std::string_view s, size_t pos, std::string_view markup) {
+  const std::string_view rest = s.substr(pos);
+  return rest.size() < markup.size() && markup.substr(0, rest.size()) == rest;
+}
+
+Event make_event(EventKind kind, std::string_view content, size_t begin, size_t end) {
+  Event ev;
+  ev.kind = kind;
+  ev.content = content;
+  ev.begin = begin;
+  ev.end = end;
+  return ev;
+}
+
+}  // namespace
+
+Reader::Reader(std::string_view input, ReaderSettings settings)
+    : input_(input), settings_(settings) {
+  open_.reserve(32);
+}
+
+Result<Event, Error> Reader::fail(Error e) {
+  error_ = e;
+  return Err(std::move(e));
+}
+
+size_t Reader::find_apos(size_t from) {
+  if (!apos_valid_ || (next_apos_ != kNpos && next_apos_ < from)) {
+    next_apos_ = find_byte(input_.data(), from, input_.size(), '\'');
+    apos_valid_ = true;
+  }
+  return next_apos_;
+}
+
+size_t Reader::find_amp(size_t from) {
+  if (!amp_valid_ || (next_amp_ != kNpos && next_amp_ < from)) {
+    next_amp_ = find_byte(input_.data(), from, input_.size(), '&');
+    amp_valid_ = true;
+  }
+  return next_amp_;
+}
+
+Result<Event, Error> Reader::next() {
+  if (error_) return Err(*error_);
+  if (pending_end_) {
+    pending_end_ = false;
+    after_reference_ = false;
+    return pending_;
+  }
+  if (!started_) {
+    started_ = true;
+    if (starts_with_at(input_, 0, kBom)) {
+      if (settings_.skip_bom) pos_ = kBom.size();
+    } else if (starts_with_at(input_, 0, "\xFE\xFF") || starts_with_at(input_, 0, "\xFF\xFE") ||
+               starts_with_at(input_, 0, std::string_view("\0\0\xFE\xFF", 4))) {
+      return fail(Error(ErrorKind::Encoding, 0));
+    }
+  }
+  const char* d = input_.data();
+  const size_t n = input_.size();
+  for (;;) {
+    if (pos_ >= n) return at_end();
+    const char c = d[pos_];
+    if (c == '<') return read_markup(pos_);
+    if (c == '&') return read_reference(pos_);
+
+    const size_t start = pos_;
+    size_t stop = find_byte(d, pos_, n, '<');
+    if (stop == kNpos) stop = n;
+    const size_t amp = find_amp(pos_);
+    const bool ends_at_reference = amp < stop;
+    if (ends_at_reference) stop = amp;
+    size_t b = start;
+    size_t e = stop;
+    if (settings_.trim_text_start && !after_reference_)
+      while (b < e && is_xml_space(d[b])) ++b;
+    if (settings_.trim_text_end && !ends_at_reference)
+      while (e > b && is_xml_space(d[e - 1])) --e;
+    pos_ = stop;
+    after_reference_ = false;
+    if (b == e) continue;  // whitespace-only text that trimming removed
+    return make_event(EventKind::Text, input_.substr(b, e - b), start, stop);
+  }
+}
+
+Result<Event, Error> Reader::at_end() {
+  if (settings_.strict && !open_.empty())
+    return fail(Error::missing_end_tag(input_.size(), open_.back()));
+  after_reference_ = false;
+  return make_event(EventKind::Eof, {}, input_.size(), input_.size());
+}
+
+Result<Event, Error> Reader::read_markup(size_t lt) {
+  if (lt + 1 >= input_.size()) return fail(Error(ErrorKind::UnclosedTag, lt));
+  after_reference_ = false;
+  switch (input_[lt + 1]) {
+    case '!': return read_bang(lt);
+    case '?': return read_pi(lt);
+    case '/': return read_end_tag(lt);
+    default: return read_start_tag(lt);
+  }
+}
+
+Result<Event, Error> Reader::read_bang(size_t lt) {
+  const char* d = input_.data();
+  const size_t n = input_.size();
+  if (starts_with_at(input_, lt, "<!--")) {
+    const size_t close = input_.find("-->", lt + 4);
+    if (close == kNpos) return fail(Error(ErrorKind::UnclosedComment, lt));
+    pos_ = close + 3;
+    return make_event(EventKind::Comment, input_.substr(lt + 4, close - lt - 4), lt, pos_);
+  }
+  if (starts_with_at(input_, lt, "<![CDATA[")) {
+    const size_t close = input_.find("]]>", lt + 9);
+    if (close == kNpos) return fail(Error(ErrorKind::UnclosedCdata, lt));
+    pos_ = close + 3;
+    return make_event(EventKind::CData, input_.substr(lt + 9, close - lt - 9), lt, pos_);
+  }
+  if (starts_with_at(input_, lt, "<!DOCTYPE")) {
+    size_t p = lt + 9;
+    if (p >= n) return fail(Error(ErrorKind::UnclosedDoctype, lt));
+    if (!is_xml_space(d[p]))
+      return fail(Error(d[p] == '>' ? ErrorKind::DoctypeWithoutName : ErrorKind::InvalidBangMarkup, lt));
+    while (p < n && is_xml_space(d[p])) ++p;
+    if (p >= n) return fail(Error(ErrorKind::UnclosedDoctype, lt));
+    if (d[p] == '>' || d[p] == '[') return fail(Error(ErrorKind::DoctypeWithoutName, lt));
+    // The internal subset is skipped, not read: only brackets, quoted literals and
+    // comments matter for finding the closing '>'.
+    const size_t content = p;
+    int brackets = 0;
+    while (p < n) {
+      const char c = d[p];
+      if (c == '"' || c == '\'') {
+        const size_t close = find_byte(d, p + 1, n, c);
+        if (close == kNpos) break;
+        p = close + 1;
+      } else if (c == '<' && brackets > 0 && starts_with_at(input_, p, "<!--")) {
+        const size_t close = input_.find("-->", p + 4);
+        if (close == kNpos) break;
+        p = close + 3;
+      } else if (c == '[') {
+        ++brackets, ++p;
+      } else if (c == ']') {
+        if (brackets > 0) --brackets;
+        ++p;
+      } else if (c == '>' && brackets == 0) {
+        pos_ = p + 1;
+        return make_event(EventKind::DocType, input_.substr(content, p - content), lt, pos_);
+      } else {
+        ++p;
+      }
+    }
+    return fail(Error(ErrorKind::UnclosedDoctype, lt));
+  }
+  if (truncated_prefix_of(input_, lt, "<!--")) return fail(Error(ErrorKind::UnclosedComment, lt));
+  if (truncated_prefix_of(input_, lt, "<![CDATA[")) return fail(Error(ErrorKind::UnclosedCdata, lt));
+  if (truncated_prefix_of(input_, lt, "<!DOCTYPE")) return fail(Error(ErrorKind::UnclosedDoctype, lt));
+  return fail(Error(ErrorKind::InvalidBangMarkup, lt));
+}
+
+Result<Event, Error> Reader::read_pi(size_t lt) {
+  const size_t body = lt + 2;
+  const bool is_decl = starts_with_at(input_, body, "xml") &&
+                       (body + 3 >= input_.size() || is_xml_space(input_[body + 3]) ||
+                        starts_with_at(input_, body + 3, "?>"));
+  const size_t close = input_.find("?>", body);
+  if (close == kNpos)
+    return fail(Error(is_decl ? ErrorKind::UnclosedDeclaration : ErrorKind::UnclosedPi, lt));
+  pos_ = close + 2;
+  return make_event(is_decl ? EventKind::Decl : EventKind::Pi, input_.substr(body, close - body), lt,
+                    pos_);
+}
+
+Result<Event, Error> Reader::read_end_tag(size_t lt) {
+  const char* d = input_.data();
+  const size_t gt = find_byte(d, lt + 2, input_.size(), '>');
+  if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
+  size_t e = gt;
+  while (e > lt + 2 && is_xml_space(d[e - 1])) --e;
+  const std::string_view name = input_.substr(lt + 2, e - lt - 2);
+  if (settings_.check_end_names) {
+    if (open_.empty()) return fail(Error(ErrorKind::UnmatchedEndTag, lt, name));
+    if (open_.back() != name) return fail(Error::mismatched_end_tag(lt, open_.back(), name));
+  }
+  if (!open_.empty()) open_.pop_back();
+  pos_ = gt + 1;
+  Event ev = make_event(EventKind::End, name, lt, pos_);
+  ev.name = name;
+  return ev;
+}
+
+Result<Event, Error> Reader::read_start_tag(size_t lt) {
+  const char* d = input_.data();
+  const size_t n = input_.size();
+  // Find the first '>' outside a quoted value. `gt` is the first '>' at or after `i`
+  // (n when there is none); each quoted value seen before it moves `i` past its end.
+  size_t i = lt + 1;
+  size_t gt = find_byte(d, i, n, '>');
+  if (gt == kNpos) gt = n;
+  for (;;) {
+    size_t q = find_byte(d, i, gt, '"');
+    const size_t sq = find_apos(i);
+    if (sq < gt && (q == kNpos || sq < q)) q = sq;
+    if (q == kNpos) break;
+    const size_t close = d[q] == '"' ? find_byte(d, q + 1, n, '"') : find_apos(q + 1);
+    if (close == kNpos) return fail(Error(ErrorKind::UnclosedQuotedValue, lt));
+    i = close + 1;
+    if (close > gt) {
+      gt = find_byte(d, i, n, '>');
+      if (gt == kNpos) gt = n;
+    }
+  }
+  if (gt >= n) return fail(Error(ErrorKind::UnclosedTag, lt));
+  if (open_.size() >= kMaxNestingDepth) return fail(Error(ErrorKind::NestingTooDeep, lt));
+
+  const bool empty = gt > lt + 1 && d[gt - 1] == '/';
+  const size_t content_end = empty ? gt - 1 : gt;
+  const std::string_view content = input_.substr(lt + 1, content_end - lt - 1);
+  size_t name_len = 0;
+  while (name_len < content.size() && !is_xml_space(content[name_len])) ++name_len;
+  pos_ = gt + 1;
+  Event ev = make_event(empty ? EventKind::Empty : EventKind::Start, content, lt, pos_);
+  ev.name = content.substr(0, name_len);
+  if (!empty) {
+    open_.push_back(ev.name);
+  } else if (settings_.expand_empty_elements) {
+    ev.kind = EventKind::Start;
+    pending_ = make_event(EventKind::End, ev.name, pos_, pos_);
+    pending_.name = ev.name;
+    pending_end_ = true;
+  }
+  return ev;
+}
+
+Result<Event, Error> Reader::read_reference(size_t amp) {
+  const char* d = input_.data();
+  const size_t n = input_.size();
+  size_t j = amp + 1;
+  while (j < n && d[j] != ';') {
+    const char c = d[j];
+    if (is_xml_space(c) || c == '<' || c == '&') break;
+    ++j;
+  }
+  if (j >= n || d[j] != ';') return fail(Error(ErrorKind::UnterminatedReference, amp));
+  pos_ = j + 1;
+  after_reference_ = true;
+  return make_event(EventKind::Reference, input_.substr(amp + 1, j - amp - 1), amp, pos_);
+}
+
+}  // namespace tavro::xml

@@ -1,0 +1,116 @@
+// The XML pull reader: a zero-copy tokenizer over one contiguous UTF-8 buffer.
+// Tested by tests/cpp/xml/reader_test.cpp.
+//
+// The reader hands out events in document order (see xml/event.h). It never expands
+// entities and never interprets a DTD: a reference is an event of its own and a
+// DOCTYPE is reported with its internal subset unread. Tags keep their raw content,
+// so writing every event back with xml::Writer reproduces the input byte for byte,
+// except for whitespace before the '>' of an end tag, the blanks after "<!DOCTYPE"
+// (written as one space) and text that a trimming setting drops.
+//
+// Lifetime: events are views into the input; they stay valid while the input buffer
+// lives. The reader itself must not outlive the buffer either.
+// Cost: linear in the input; no allocation per event (the stack of open element
+// names grows to the nesting depth, at most kMaxNestingDepth entries).
+//
+//   Reader r(bytes);
+//   for (;;) {
+//     TAVRO_ASSIGN_OR_RETURN(Event ev, r.next());
+//     if (ev.is_eof()) break;
+//     if (ev.is_start() && local_name(ev.name) == "p") ...
+//   }
+#ifndef TAVRO_XML_READER_H_
+#define TAVRO_XML_READER_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/result.h"
+#include "xml/error.h"
+#include "xml/event.h"
+#include "xml/limits.h"
+
+namespace tavro::xml {
+
+struct ReaderSettings {
+  // Drop leading whitespace of text that follows markup (not text that follows a
+  // reference); whitespace-only text then yields no event. May change mid-stream.
+  bool trim_text_start = false;
+  // Drop trailing whitespace of text that ends at markup or at the end of input (not
+  // text that ends at a reference). May change mid-stream.
+  bool trim_text_end = false;
+  // An end tag must close the innermost open element (MismatchedEndTag), and an end
+  // tag with no open element is UnmatchedEndTag. Off: end tags are not compared.
+  bool check_end_names = true;
+  // Skip a UTF-8 byte-order mark at the very start of the input.
+  bool skip_bom = true;
+  // Report <a/> as Start followed by End instead of one Empty event.
+  bool expand_empty_elements = false;
+  // End of input with elements still open is MissingEndTag for the innermost one
+  // instead of Eof. For the well-formedness gate; the part readers keep it off.
+  bool strict = false;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view input, ReaderSettings settings = {});
+  // A reader over a temporary string would hand out dangling views.
+  template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
+  explicit Reader(S&& input, ReaderSettings settings = {}) = delete;
+
+  // The next event. After Eof, returns Eof again; after an error, the same error again.
+  // Errors: UnclosedPi, UnclosedDeclaration, UnclosedComment, UnclosedDoctype,
+  // UnclosedCdata, UnclosedTag, UnclosedQuotedValue (input ends inside markup or a
+  // quoted value of a tag); InvalidBangMarkup ("<!" not followed by "--", "[CDATA["
+  // or "DOCTYPE" and a blank); DoctypeWithoutName; UnmatchedEndTag and
+  // MismatchedEndTag (with check_end_names); MissingEndTag (strict mode, at the end
+  // of input); NestingTooDeep (more than kMaxNestingDepth open elements);
+  // UnterminatedReference ('&' not followed by a name and ';'); Encoding (the input
+  // starts with a UTF-16 or UTF-32 byte-order mark).
+  [[nodiscard]] Result<Event, Error> next();
+
+  // Byte offset just after the last event (or after a skipped byte-order mark).
+  size_t offset() const { return pos_; }
+  // Current settings; changes take effect at the next call of next().
+  ReaderSettings& settings() { return settings_; }
+  const ReaderSettings& settings() const { return settings_; }
+  // The number of open elements (after an Empty event it does not count the empty one).
+  size_t depth() const { return open_.size(); }
+  // Names of the open elements, outermost first (views into the input).
+  const std::vector<std::string_view>& open_elements() const { return open_; }
+  std::string_view input() const { return input_; }
+
+ private:
+  Result<Event, Error> fail(Error e);
+  Result<Event, Error> read_markup(size_t lt);
+  Result<Event, Error> read_bang(size_t lt);
+  Result<Event, Error> read_pi(size_t lt);
+  Result<Event, Error> read_end_tag(size_t lt);
+  Result<Event, Error> read_start_tag(size_t lt);
+  Result<Event, Error> read_reference(size_t amp);
+  Result<Event, Error> at_end();
+  size_t find_apos(size_t from);
+  size_t find_amp(size_t from);
+
+  std::string_view input_;
+  ReaderSettings settings_;
+  size_t pos_ = 0;
+  std::vector<std::string_view> open_;  // names of open elements
+  bool started_ = false;                // the byte-order mark check has run
+  bool after_reference_ = false;        // the previous event was a Reference
+  bool pending_end_ = false;            // an expanded empty element still owes its End
+  Event pending_;                       // that End event
+  std::optional<Error> error_;          // sticky error
+  size_t next_apos_ = 0;                // cached position of the next '\'' (npos: none)
+  size_t next_amp_ = 0;                 // cached position of the next '&' (npos: none)
+  bool apos_valid_ = false;
+  bool amp_valid_ = false;
+};
+
+}  // namespace tavro::xml
+
+#endif  // TAVRO_XML_READER_H_

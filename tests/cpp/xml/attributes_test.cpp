@@ -1,0 +1,94 @@
+// Tests of src/xml/attributes.cpp.
+#include "xml/attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xml/reader.h"
+
+namespace tavro::xml {
+namespace {
+
+// "name=value|name=value|..." or "...|error(<text>)"; offsets are within the content.
+std::string dump(std::string_view tag_content, bool check_duplicates = true) {
+  Attributes attrs(tag_content, 0, check_duplicates);
+  std::string out;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return out + "error(" + a.error().to_string() + ")";
+    if (!*a) return out;
+    out += std::string((*a)->name) + "=" + std::string((*a)->value) + "|";
+  }
+}
+
+TEST(AttributesTest, Table) {
+  struct Case {
+    const char* content;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {"a", ""},
+      {"a ", ""},
+      {"w:p w:a=\"1\" b='2'", "w:a=1|b=2|"},
+      {"a  b = \"x y\"\n\tc='\"'", "b=x y|c=\"|"},
+      {"a b=\"&amp;&#10;\"", "b=&amp;&#10;|"},
+      {"a b=\"\"", "b=|"},
+      {"a b='x>y'", "b=x>y|"},
+      {"a b", "error(attribute b without '=' at byte 2)"},
+      {"a b c='1'", "error(attribute b without '=' at byte 2)"},
+      {"a b=", "error(attribute b without a value at byte 2)"},
+      {"a b=1", "error(unquoted value of attribute b at byte 2)"},
+      {"a b='1", "error(unclosed value of attribute b at byte 2)"},
+      {"a b='1'c='2'", "b=1|error(missing whitespace before attribute c at byte 7)"},
+      {"a b='1' b='2'", "b=1|error(duplicate attribute b at byte 8)"},
+      {"a b='1' x:b='2'", "b=1|x:b=2|"},
+      {"a b='1' /", "b=1|error(attribute / without '=' at byte 8)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump(c.content), c.want) << c.content;
+}
+
+TEST(AttributesTest, DuplicateCheckCanBeOff) {
+  EXPECT_EQ(dump("a b='1' b='2'", /*check_duplicates=*/false), "b=1|b=2|");
+}
+
+TEST(AttributesTest, DuplicatesFoundAmongManyAttributes) {
+  std::string tag = "a";
+  for (int i = 0; i < 200; ++i) tag += " n" + std::to_string(i) + "='v'";
+  EXPECT_EQ(dump(tag).find("error"), std::string::npos);
+  EXPECT_NE(dump(tag + " n3='x'").find("duplicate attribute n3"), std::string::npos);
+  EXPECT_NE(dump(tag + " n150='x'").find("duplicate attribute n150"), std::string::npos);
+}
+
+TEST(AttributesTest, FromEventHasInputOffsetsAndQuotes) {
+  Reader r("<x/><w:t a='1'  xml:space=\"preserve\"/>");
+  ASSERT_TRUE(r.next().ok());
+  auto ev = r.next();
+  ASSERT_TRUE(ev.ok());
+  Attributes attrs(*ev);
+  auto a = attrs.next();
+  ASSERT_TRUE(a.ok() && a->has_value());
+  EXPECT_EQ((*a)->offset, 9u);
+  EXPECT_EQ((*a)->quote, '\'');
+  auto b = attrs.next();
+  ASSERT_TRUE(b.ok() && b->has_value());
+  EXPECT_EQ((*b)->name, "xml:space");
+  EXPECT_EQ((*b)->value, "preserve");
+  EXPECT_EQ((*b)->offset, 16u);
+  EXPECT_EQ((*b)->quote, '"');
+  auto end = attrs.next();
+  ASSERT_TRUE(end.ok());
+  EXPECT_FALSE(end->has_value());
+}
+
+TEST(AttributesTest, AttributeErrorsAreClassified) {
+  Attributes attrs("a b", 0);
+  auto a = attrs.next();
+  ASSERT_FALSE(a.ok());
+  EXPECT_TRUE(is_attribute_error(a.error().kind));
+  EXPECT_FALSE(is_attribute_error(ErrorKind::UnclosedTag));
+}
+
+}  // namespace
+}  // namespace tavro::xml

@@ -1,0 +1,126 @@
+// Tests of src/xml/ns_reader.cpp.
+#include "xml/ns_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavro::xml {
+namespace {
+
+std::string show(const Namespace& ns) {
+  switch (ns.state) {
+    case Namespace::State::None: return "none";
+    case Namespace::State::Unknown: return "unknown";
+    case Namespace::State::Bound: {
+      std::string s(1, '{');
+      s.append(ns.uri);
+      s.push_back('}');
+      return s;
+    }
+  }
+  return {};
+}
+
+// Every tag as "{uri}local" with its prefixed attributes, end tags as "/{uri}local";
+// an error as "error(...)".
+std::string dump(std::string_view in) {
+  NsReader r(in);
+  std::string out;
+  for (;;) {
+    auto ev = r.next();
+    if (!ev) return out + "error(" + ev.error().to_string() + ")";
+    if (ev->is_eof()) return out;
+    if (ev->is_tag() || ev->is_end()) {
+      const ResolvedName n = r.resolve_element(ev->name);
+      if (ev->is_end()) out += '/';
+      out += show(n.ns);
+      out += n.local;
+      out += ' ';
+    }
+  }
+}
+
+TEST(NsReaderTest, ResolvesElements) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {"<a/>", "nonea "},
+      {"<a xmlns='u'><b/></a><c/>", "{u}a {u}b /{u}a nonec "},
+      {"<p:a xmlns:p='u'><p:b xmlns:p='v'/><p:c/></p:a>", "{u}a {v}b {u}c /{u}a "},
+      {"<q:a/>", "unknowna "},  // an unbound prefix is no namespace, not an error
+      {"<a xmlns='u'><b xmlns=''/></a>", "{u}a noneb /{u}a "},
+      {"<a xmlns:p='u'/><p:b/>", "nonea unknownb "},  // an empty tag's scope ends with it
+      {"<p:a xmlns:p='&#x75;'/>", "{u}a "},           // the value is unescaped
+      {"<xml:a/>", "{http://www.w3.org/XML/1998/namespace}a "},
+      {"<a xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", "nonea "},
+      {"<a xmlns:xml='u'/>", "error(prefix xml bound to u at byte 3)"},
+      {"<a xmlns:xmlns='u'/>", "error(prefix xmlns declared at byte 3)"},
+      {"<a xmlns:p='http://www.w3.org/2000/xmlns/'/>",
+       "error(prefix p bound to reserved namespace http://www.w3.org/2000/xmlns/ at byte 3)"},
+      {"<a xmlns='http://www.w3.org/XML/1998/namespace'/>",
+       "error(prefix (default) bound to reserved namespace http://www.w3.org/XML/1998/namespace at byte 3)"},
+      {"<a xmlns:p='&bad;'/>", "error(unknown entity &bad; at byte 12)"},
+      {"<a xmlns:p='u' b/>", "error(attribute b without '=' at byte 15)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump(c.in), c.want) << c.in;
+}
+
+TEST(NsReaderTest, EndTagResolvesInTheElementsOwnScope) {
+  NsReader r("<r><p:a xmlns:p='u'></p:a><p:b/></r>");
+  ASSERT_TRUE(r.next().ok());
+  ASSERT_TRUE(r.next().ok());
+  auto end = r.next();
+  ASSERT_TRUE(end.ok() && end->is_end());
+  EXPECT_TRUE(r.resolve_element(end->name).ns.is("u"));
+  auto b = r.next();
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(r.resolve_element(b->name).ns.state, Namespace::State::Unknown);
+}
+
+TEST(NsReaderTest, AttributesDoNotTakeTheDefaultNamespace) {
+  NsReader r("<a xmlns='u' xmlns:r='v' x='1' r:id='2'/>");
+  auto ev = r.next();
+  ASSERT_TRUE(ev.ok());
+  EXPECT_EQ(r.resolve_attribute("x").ns.state, Namespace::State::None);
+  const ResolvedName id = r.resolve_attribute("r:id");
+  EXPECT_TRUE(id.ns.is("v"));
+  EXPECT_EQ(id.prefix, "r");
+  EXPECT_EQ(id.local, "id");
+  EXPECT_TRUE(r.resolve_attribute("xmlns:r").ns.is(kXmlnsNamespace));
+}
+
+TEST(NsReaderTest, ManyDeclarationsStayFast) {
+  // Lookups are indexed: many declarations in force do not slow down each element.
+  std::string in = "<r";
+  for (int i = 0; i < 20000; ++i) in += " xmlns:p" + std::to_string(i) + "='u" + std::to_string(i) + "'";
+  in += ">";
+  for (int i = 0; i < 20000; ++i) in += "<p7:e/>";
+  in += "</r>";
+  NsReader r(in);
+  size_t resolved = 0;
+  for (;;) {
+    auto ev = r.next();
+    ASSERT_TRUE(ev.ok());
+    if (ev->is_eof()) break;
+    if (ev->is_empty() && r.resolve_element(ev->name).ns.is("u7")) ++resolved;
+  }
+  EXPECT_EQ(resolved, 20000u);
+}
+
+TEST(NsReaderTest, DeclarationHelper) {
+  std::string_view p = "x";
+  EXPECT_TRUE(is_namespace_declaration("xmlns", &p));
+  EXPECT_EQ(p, "");
+  EXPECT_TRUE(is_namespace_declaration("xmlns:w", &p));
+  EXPECT_EQ(p, "w");
+  EXPECT_FALSE(is_namespace_declaration("xmlns:"));
+  EXPECT_FALSE(is_namespace_declaration("xmlnsx"));
+  EXPECT_FALSE(is_namespace_declaration("w:xmlns"));
+}
+
+}  // namespace
+}  // namespace tavro::xml

@@ -1,0 +1,240 @@
+// Tests of src/xml/reader.cpp and src/xml/event.cpp.
+#include "xml/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xml/dump.h"
+#include "xml/writer.h"
+
+namespace tavro::xml {
+namespace {
+
+using testing::dump_events;
+
+struct Case {
+  const char* input;
+  const char* events;
+};
+
+// Default settings: end names checked, no trimming, BOM skipped, empties kept.
+TEST(ReaderTest, EventsWithDefaultSettings) {
+  const std::vector<Case> cases = {
+      {"", "eof"},
+      {"<a/>", "empty(a) eof"},
+      {"<a />", "empty(a ) eof"},  // the space before "/>" stays in the raw content
+      {"<a b=\"x>y\"/>", "empty(a b=\"x>y\") eof"},
+      {"<a b='x>\"y'>t</a>", "start(a b='x>\"y') text(t) end(a) eof"},
+      {"<a>x</a  >", "start(a) text(x) end(a) eof"},
+      {"<a\n  b='1'\t>", "start(a\n  b='1'\t) eof"},
+      {"<a>t&amp;u</a>", "start(a) text(t) reference(amp) text(u) end(a) eof"},
+      {"<a>&nbsp;&#10;&#x41;</a>", "start(a) reference(nbsp) reference(#10) reference(#x41) end(a) eof"},
+      {"<?xml version=\"1.0\"?><r/>", "decl(xml version=\"1.0\") empty(r) eof"},
+      {"<?xml?>", "decl(xml) eof"},
+      {"<?xml-stylesheet href='a'?>", "pi(xml-stylesheet href='a') eof"},
+      {"<?pi?>", "pi(pi) eof"},
+      {"<!-- c -- d -->", "comment( c -- d ) eof"},
+      {"<!---->", "comment() eof"},
+      {"<a><![CDATA[<&>]]></a>", "start(a) cdata(<&>) end(a) eof"},
+      {"<!DOCTYPE  html>", "doctype(html) eof"},
+      {"<!DOCTYPE r [<!ENTITY e \"a>b\"><!-- ] > -->]><r/>",
+       "doctype(r [<!ENTITY e \"a>b\"><!-- ] > -->]) empty(r) eof"},
+      {"\xEF\xBB\xBF<a/>", "empty(a) eof"},
+      {"text only", "text(text only) eof"},
+      {"<a>\r\n</a>", "start(a) text(\r\n) end(a) eof"},
+      {"<w:p w:a=\"1\"><w:r/></w:p>", "start(w:p w:a=\"1\") empty(w:r) end(w:p) eof"},
+      // End of input inside an element is the end of input, not an error.
+      {"<a><b>text", "start(a) start(b) text(text) eof"},
+      {"<>", "start() eof"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump_events(c.input), c.events) << c.input;
+}
+
+TEST(ReaderTest, Errors) {
+  const std::vector<Case> cases = {
+      {"<a", "error(unclosed tag at byte 0)"},
+      {"<a b='x>", "error(unclosed quoted value at byte 0)"},
+      {"<", "error(unclosed tag at byte 0)"},
+      {"</a", "error(unclosed tag at byte 0)"},
+      {"<a>x</b>", "start(a) text(x) error(mismatched end tag: expected </a>, found </b> at byte 4)"},
+      {"</a>", "error(unmatched end tag </a> at byte 0)"},
+      {"a & b", "text(a ) error(reference without ';' at byte 2)"},
+      {"&amp", "error(reference without ';' at byte 0)"},
+      {"&a<b>;", "error(reference without ';' at byte 0)"},
+      {"<!-- x", "error(unclosed comment at byte 0)"},
+      {"<!-", "error(unclosed comment at byte 0)"},
+      {"<!x>", "error(invalid markup after '<!' at byte 0)"},
+      {"<!-x->", "error(invalid markup after '<!' at byte 0)"},
+      {"<![CDATA[x", "error(unclosed cdata section at byte 0)"},
+      {"<![CD", "error(unclosed cdata section at byte 0)"},
+      {"<!DOCTYPE r", "error(unclosed doctype at byte 0)"},
+      {"<!DOCTYPE>", "error(doctype without a name at byte 0)"},
+      {"<!DOCTYPE  >", "error(doctype without a name at byte 0)"},
+      {"<!DOCTYPEr>", "error(invalid markup after '<!' at byte 0)"},
+      {"<!DOCTYPE r [ <!-- ]> ", "error(unclosed doctype at byte 0)"},
+      {"<?xml version='1.0'", "error(unclosed xml declaration at byte 0)"},
+      {"<?pi x", "error(unclosed processing instruction at byte 0)"},
+      {"\xFF\xFE<\0a\0", "error(input is not utf-8 at byte 0)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump_events(c.input), c.events) << c.input;
+}
+
+TEST(ReaderTest, ErrorsAreSticky) {
+  Reader r("<a></b><c/>");
+  ASSERT_TRUE(r.next().ok());
+  const auto first = r.next();
+  ASSERT_FALSE(first.ok());
+  const auto again = r.next();
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(first.error(), again.error());
+  EXPECT_EQ(first.error().kind, ErrorKind::MismatchedEndTag);
+}
+
+TEST(ReaderTest, EofRepeats) {
+  Reader r("<a/>");
+  ASSERT_TRUE(r.next().ok());
+  for (int i = 0; i < 3; ++i) {
+    auto ev = r.next();
+    ASSERT_TRUE(ev.ok());
+    EXPECT_TRUE(ev->is_eof());
+  }
+}
+
+TEST(ReaderTest, Settings) {
+  ReaderSettings trim;
+  trim.trim_text_start = trim.trim_text_end = true;
+  EXPECT_EQ(dump_events("<a>\n  <b> x &amp; y </b>\n</a>", trim),
+            "start(a) start(b) text(x ) reference(amp) text( y) end(b) end(a) eof");
+  ReaderSettings start_only;
+  start_only.trim_text_start = true;
+  EXPECT_EQ(dump_events("<a>  x  </a>", start_only), "start(a) text(x  ) end(a) eof");
+  ReaderSettings end_only;
+  end_only.trim_text_end = true;
+  EXPECT_EQ(dump_events("<a>  x  </a>", end_only), "start(a) text(  x) end(a) eof");
+
+  ReaderSettings unchecked;
+  unchecked.check_end_names = false;
+  EXPECT_EQ(dump_events("<a></b></c>", unchecked), "start(a) end(b) end(c) eof");
+
+  ReaderSettings keep_bom;
+  keep_bom.skip_bom = false;
+  EXPECT_EQ(dump_events("\xEF\xBB\xBF<a/>", keep_bom), "text(\xEF\xBB\xBF) empty(a) eof");
+
+  ReaderSettings expand;
+  expand.expand_empty_elements = true;
+  EXPECT_EQ(dump_events("<r><a x='1'/></r>", expand), "start(r) start(a x='1') end(a) end(r) eof");
+
+  ReaderSettings strict;
+  strict.strict = true;
+  EXPECT_EQ(dump_events("<a><b>text", strict),
+            "start(a) start(b) text(text) error(missing end tag </b> at byte 10)");
+  EXPECT_EQ(dump_events("<a/>", strict), "empty(a) eof");
+}
+
+TEST(ReaderTest, TrimmingSwitchesMidStream) {
+  Reader r("<a> x </a><b> y </b>");
+  EXPECT_EQ(r.next()->content, "a");
+  EXPECT_EQ(r.next()->content, " x ");
+  EXPECT_EQ(r.next()->kind, EventKind::End);
+  r.settings().trim_text_start = true;
+  r.settings().trim_text_end = true;
+  EXPECT_EQ(r.next()->content, "b");
+  EXPECT_EQ(r.next()->content, "y");
+}
+
+TEST(ReaderTest, OffsetsAndNames) {
+  const std::string_view in = "<w:p a='1'>t&lt;</w:p >";
+  Reader r(in);
+  struct Expect { EventKind kind; std::string_view name; size_t begin, end; };
+  const std::vector<Expect> want = {
+      {EventKind::Start, "w:p", 0, 11},  {EventKind::Text, "", 11, 12},
+      {EventKind::Reference, "", 12, 16}, {EventKind::End, "w:p", 16, 23},
+      {EventKind::Eof, "", 23, 23},
+  };
+  for (const Expect& w : want) {
+    auto ev = r.next();
+    ASSERT_TRUE(ev.ok());
+    EXPECT_EQ(ev->kind, w.kind);
+    EXPECT_EQ(ev->name, w.name);
+    EXPECT_EQ(ev->begin, w.begin);
+    EXPECT_EQ(ev->end, w.end);
+    EXPECT_EQ(r.offset(), w.end);
+  }
+}
+
+TEST(ReaderTest, RawAttributesAndNameHelpers) {
+  Reader r("<w:rFonts w:ascii=\"Calibri\"/>");
+  auto ev = r.next();
+  ASSERT_TRUE(ev.ok());
+  EXPECT_EQ(ev->name, "w:rFonts");
+  EXPECT_EQ(ev->raw_attributes(), " w:ascii=\"Calibri\"");
+  EXPECT_EQ(local_name("w:p"), "p");
+  EXPECT_EQ(local_name("a:b:c"), "b:c");
+  EXPECT_EQ(local_name("p"), "p");
+  EXPECT_EQ(name_prefix("w:p"), "w");
+  EXPECT_EQ(name_prefix("p"), "");
+  EXPECT_TRUE(local_name_matches("w:val", "val"));
+  EXPECT_TRUE(local_name_matches("val", "val"));
+  EXPECT_FALSE(local_name_matches("w:value", "val"));
+  EXPECT_FALSE(local_name_matches("a:b:val", "val"));
+}
+
+std::string nested(size_t depth, bool empty_inside) {
+  std::string s;
+  for (size_t i = 0; i < depth; ++i) s += "<a>";
+  if (empty_inside) s += "<b/>";
+  for (size_t i = 0; i < depth; ++i) s += "</a>";
+  return s;
+}
+
+Result<void, Error> read_all(std::string_view in) {
+  Reader r(in);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(Event ev, r.next());
+    if (ev.is_eof()) return Ok{};
+  }
+}
+
+TEST(ReaderTest, NestingBound) {
+  EXPECT_TRUE(read_all(nested(kMaxNestingDepth, false)).ok());
+  EXPECT_TRUE(read_all(nested(kMaxNestingDepth - 1, true)).ok());
+  const auto deep = read_all(nested(kMaxNestingDepth + 1, false));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().kind, ErrorKind::NestingTooDeep);
+  EXPECT_EQ(deep.error().offset, kMaxNestingDepth * 3);
+  EXPECT_EQ(deep.error().to_string(), "element nesting deeper than 1024 at byte 3072");
+  const auto deep_empty = read_all(nested(kMaxNestingDepth, true));
+  ASSERT_FALSE(deep_empty.ok());
+  EXPECT_EQ(deep_empty.error().kind, ErrorKind::NestingTooDeep);
+  // Sequential elements never accumulate depth.
+  std::string wide;
+  for (int i = 0; i < 5000; ++i) wide += "<a></a>";
+  EXPECT_TRUE(read_all(wide).ok());
+}
+
+// Writing every event back reproduces the input, apart from the documented exceptions.
+TEST(ReaderTest, EventsWriteBackByteForByte) {
+  const std::vector<std::string_view> inputs = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document xmlns:w=\"u\">"
+      "<w:body><w:p w:rsidR='00A1'><w:r><w:t xml:space=\"preserve\"> a &amp; b&#10;</w:t></w:r>"
+      "<w:r><w:t>&lt;&gt;&quot;&apos;</w:t></w:r></w:p><!--c--><?pi x?><w:sectPr /></w:body></w:document>",
+      "<!DOCTYPE r [<!ELEMENT r ANY>]><r><![CDATA[]]>]]></r>",
+  };
+  for (std::string_view in : inputs) {
+    Reader r(in);
+    std::string out;
+    Writer w(out);
+    for (;;) {
+      auto ev = r.next();
+      ASSERT_TRUE(ev.ok()) << ev.error().to_string();
+      if (ev->is_eof()) break;
+      w.write(*ev);
+    }
+    EXPECT_EQ(out, in);
+  }
+}
+
+}  // namespace
+}  // namespace tavro::xml

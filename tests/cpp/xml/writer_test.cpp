@@ -1,0 +1,109 @@
+// Tests of src/xml/writer.cpp.
+#include "xml/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/reader.h"
+
+namespace tavro::xml {
+namespace {
+
+TEST(WriterTest, EscapesExactlyFiveCharacters) {
+  std::string out;
+  append_escaped(out, "a&b<c>d'e\"f\tg\nh\xC3\xA9");
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d&apos;e&quot;f\tg\nh\xC3\xA9");
+}
+
+TEST(WriterTest, BuildsTagsWithoutIndentation) {
+  std::string out;
+  Writer w(out);
+  w.declaration();
+  w.start("w:p", {{"w:a", "1"}, {"b", "x\"<&"}});
+  w.text("a < b");
+  w.empty("w:br");
+  w.begin_tag("c");
+  w.attribute_raw("d", "&amp;");
+  w.finish_empty();
+  w.reference("nbsp");
+  w.cdata("<&>");
+  w.comment(" c ");
+  w.processing_instruction("pi x");
+  w.end("w:p");
+  EXPECT_EQ(out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<w:p w:a=\"1\" b=\"x&quot;&lt;&amp;\">a &lt; b<w:br/><c d=\"&amp;\"/>&nbsp;"
+            "<![CDATA[<&>]]><!-- c --><?pi x?></w:p>");
+}
+
+TEST(WriterTest, Indentation) {
+  std::string out;
+  Writer w(out, Indent{' ', 2});
+  w.declaration();
+  w.start("Types");
+  w.empty("Default", {{"Extension", "xml"}});
+  w.start("Override");
+  w.text("t");
+  w.end("Override");
+  w.start("a");
+  w.start("b");
+  w.end("b");
+  w.end("a");
+  w.end("Types");
+  EXPECT_EQ(out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Types>\n"
+            "  <Default Extension=\"xml\"/>\n"
+            "  <Override>t</Override>\n"
+            "  <a>\n"
+            "    <b>\n"
+            "    </b>\n"
+            "  </a>\n"
+            "</Types>");
+}
+
+TEST(WriterTest, RawAppendAndExplicitNewLineKeepTheRule) {
+  std::string out;
+  Writer w(out, Indent{'\t', 1});
+  w.start("r");
+  w.new_line();
+  w.append_raw("<x:keep/>");
+  w.empty("e");
+  w.text("t");
+  w.append_raw("<raw/>");
+  w.empty("f");  // still directly after text: no line break
+  w.end("r");
+  EXPECT_EQ(out, "<r>\n\t<x:keep/>\n\t<e/>t<raw/><f/>\n</r>");
+  EXPECT_EQ(w.depth(), 0u);
+}
+
+TEST(WriterTest, NewLineIsSilentWithoutIndentation) {
+  std::string out;
+  Writer w(out);
+  w.start("a");
+  w.new_line();
+  w.end("a");
+  EXPECT_EQ(out, "<a></a>");
+}
+
+TEST(WriterTest, ReemitsEventsInTheirByteForms) {
+  const std::string_view in =
+      "<?xml version='1.0'?><!DOCTYPE   r><r a = 'x' ><e /><![CDATA[c]]><!--k--><?p q?>t&amp;&#10;</r >";
+  Reader r(in);
+  std::string out;
+  Writer w(out);
+  for (;;) {
+    auto ev = r.next();
+    ASSERT_TRUE(ev.ok());
+    if (ev->is_eof()) break;
+    w.write(*ev);
+  }
+  // The two exceptions: blanks after DOCTYPE become one space, the blank before the
+  // end tag's '>' goes.
+  EXPECT_EQ(out,
+            "<?xml version='1.0'?><!DOCTYPE r><r a = 'x' ><e /><![CDATA[c]]><!--k--><?p q?>t&amp;&#10;</r>");
+}
+
+}  // namespace
+}  // namespace tavro::xml
