@@ -1,0 +1,1 @@
+tavro_fuzzer(xml_reader SOURCE xml_reader_fuzzer.cpp DEPS xml)

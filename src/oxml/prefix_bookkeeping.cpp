@@ -1,0 +1,237 @@
+// Tested by tests/cpp/oxml/prefix_bookkeeping_test.cpp.
+#include "oxml/prefix_bookkeeping.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/str_cat.h"
+#include "core/utf8.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+#include "xml/ns_reader.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
+  return std::find(scope.begin(), scope.end(), prefix) != scope.end();
+}
+
+// A Word val attribute: "P:val" with P a Word prefix entry of `scope`.
+bool is_word_val_attribute(std::string_view name, const WordPrefixScope& scope) {
+  const size_t colon = name.find(':');
+  return colon != std::string_view::npos && name.substr(colon + 1) == "val" &&
+         has_word_entry(scope, name.substr(0, colon));
+}
+
+std::string_view prefix_of(std::string_view qname) {
+  const size_t colon = qname.find(':');
+  return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+}
+
+}  // namespace
+
+std::string allocate_fresh_prefix(const std::vector<NamespaceBinding>& bindings, std::string_view base) {
+  std::string candidate(base);
+  for (uint64_t n = 1;; ++n) {
+    const bool taken = std::any_of(bindings.begin(), bindings.end(),
+                                   [&](const NamespaceBinding& b) { return b.prefix == candidate; });
+    if (!taken) return candidate;
+    candidate = std::string(base) + std::to_string(n);
+  }
+}
+
+// Only binding records declare a prefix, and once a prefix has a record on the path
+// it keeps one (a redeclaration replaces the record, never drops it). So instead of a
+// stack of scope copies the check keeps the prefixes recorded in `scope` and a count of
+// open declarations per prefix, which keeps it linear on deep sources.
+Result<void, xml::OxmlError> check_retained_source_prefixes(std::string_view source,
+                                                           const WordPrefixScope& scope) {
+  std::unordered_set<std::string> recorded;
+  for (const NamespaceBinding& b : collect_recorded_bindings(scope)) recorded.insert(b.prefix);
+  std::unordered_map<std::string, size_t> open_count;
+  std::vector<std::vector<std::string>> stack;
+
+  const auto declared = [&](std::string_view prefix) {
+    if (prefix == "xml") return true;
+    const std::string key(prefix);
+    if (recorded.count(key) != 0) return true;
+    const auto it = open_count.find(key);
+    return it != open_count.end() && it->second > 0;
+  };
+  const auto check_name = [&](std::string_view name) -> Result<void, xml::OxmlError> {
+    TAVRO_TRY(validate_utf8(name));
+    if (name.find(':') == std::string_view::npos || declared(prefix_of(name))) return Ok{};
+    return Err(xml::OxmlError::invalid_value(
+        str_cat({"typed numbering metadata uses undeclared prefix `", prefix_of(name), "`"})));
+  };
+
+  xml::Reader reader(source);
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(xml::OxmlError::xml(std::move(next).error()));
+    const xml::Event& ev = *next;
+    if (ev.is_eof()) return Ok{};
+    if (ev.is_end()) {
+      if (!stack.empty()) {
+        for (const std::string& prefix : stack.back()) --open_count[prefix];
+        stack.pop_back();
+      }
+      continue;
+    }
+    if (!ev.is_tag()) continue;
+    // The same checks and errors as extending the scope with this tag.
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> declarations,
+                           collect_tag_namespace_declarations(ev.content));
+    std::vector<std::string> prefixes;
+    for (NamespaceBinding& d : declarations) {
+      ++open_count[d.prefix];
+      prefixes.push_back(std::move(d.prefix));
+    }
+    TAVRO_TRY(check_name(ev.name));
+    xml::Attributes attributes(ev, /*check_duplicates=*/true);
+    for (;;) {
+      auto attribute = attributes.next();
+      if (!attribute) return Err(xml::OxmlError::xml_attr(std::move(attribute).error()));
+      if (!*attribute) break;
+      if (xml::is_namespace_declaration((*attribute)->name)) continue;
+      TAVRO_TRY(check_name((*attribute)->name));
+    }
+    if (ev.is_start()) {
+      stack.push_back(std::move(prefixes));
+    } else {
+      for (const std::string& prefix : prefixes) --open_count[prefix];
+    }
+  }
+}
+
+Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
+    std::string_view tag, const WordPrefixScope& scope, std::optional<std::string_view> value,
+    std::string_view preferred) {
+  TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
+  const std::string_view name = tag.substr(0, std::min(tag.size(), tag.find_first_of(" \t\r\n")));
+  TAVRO_TRY(validate_utf8(name));
+
+  std::string rebuilt(name);
+  const auto append_attribute = [&](std::string_view attr_name, std::string_view unescaped) {
+    rebuilt.push_back(' ');
+    rebuilt.append(attr_name);
+    rebuilt.append("=\"");
+    xml::append_escaped(rebuilt, unescaped);
+    rebuilt.push_back('"');
+  };
+
+  bool written = false;
+  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
+  std::string scratch;
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
+    if (!*next) break;
+    const xml::Attribute& a = **next;
+    TAVRO_TRY(validate_utf8(a.name));
+    if (is_word_val_attribute(a.name, own)) {
+      if (value && !written) {
+        append_attribute(a.name, *value);
+        written = true;
+      }
+      continue;
+    }
+    auto unescaped = xml::unescape(a.value, scratch);
+    if (!unescaped) return Err(xml::OxmlError::xml(std::move(unescaped).error()));
+    append_attribute(a.name, *unescaped);
+  }
+
+  if (value && !written) {
+    std::string prefix;
+    if (!preferred.empty() && has_word_entry(own, preferred)) {
+      prefix = std::string(preferred);
+    } else {
+      const auto usable = std::find_if(own.begin(), own.end(), [](const std::string& entry) {
+        return !entry.empty() && !is_binding_record(entry);
+      });
+      if (usable != own.end()) {
+        prefix = *usable;
+      } else {
+        prefix = allocate_fresh_prefix(collect_recorded_bindings(own), kFreshWordPrefixBase);
+        append_attribute(str_cat({"xmlns:", prefix}), kWordMainNamespace);
+      }
+    }
+    append_attribute(str_cat({prefix, ":val"}), *value);
+  }
+  return rebuilt;
+}
+
+Result<void, xml::OxmlError> write_typed_attributes_over_retained_source(
+    xml::Writer& writer, std::string_view source, const WordPrefixScope& scope,
+    std::optional<std::string_view> value, std::string_view preferred) {
+  TAVRO_TRY(check_retained_source_prefixes(source, scope));
+
+  // Read everything first: a reader error must not leave half a source written.
+  std::vector<xml::Event> events;
+  std::optional<size_t> root;
+  xml::Reader reader(source);
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(xml::OxmlError::xml(std::move(next).error()));
+    if (next->is_eof()) break;
+    events.push_back(*next);
+    if (!root && next->is_tag()) {
+      root = events.size() - 1;
+      if (next->is_empty()) break;
+    }
+  }
+  std::string rebuilt;
+  if (root) {
+    TAVRO_ASSIGN_OR_RETURN(rebuilt, write_val_attribute_over_retained_source(
+                                        events[*root].content, scope, value, preferred));
+  }
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (root && i == *root) {
+      if (events[i].is_empty()) {
+        writer.empty_raw(rebuilt);
+      } else {
+        writer.start_raw(rebuilt);
+      }
+    } else {
+      writer.write(events[i]);
+    }
+  }
+  return Ok{};
+}
+
+Result<bool, xml::OxmlError> fragment_root_is_word_element(std::string_view fragment,
+                                                          const WordPrefixScope& scope,
+                                                          std::string_view local) {
+  xml::Reader reader(fragment);
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(xml::OxmlError::xml(std::move(next).error()));
+    if (next->is_eof()) return false;
+    if (next->is_tag()) return is_word_qname(next->name, local, scope);
+  }
+}
+
+Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const WordPrefixScope& scope,
+                                                   bool has_content) {
+  TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
+  size_t word_vals = 0;
+  bool other = false;
+  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
+    if (!*next) break;
+    if (!own.empty() && is_word_val_attribute((*next)->name, own)) {
+      ++word_vals;
+    } else {
+      other = true;
+    }
+  }
+  return word_vals != 1 || other || own.empty() || has_content;
+}
+
+}  // namespace tavro::oxml

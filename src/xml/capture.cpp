@@ -1,0 +1,150 @@
+// Tested by tests/cpp/xml/capture_test.cpp.
+//
+// The capture is defined event by event: each event written back in its byte form.
+// Almost every event's byte form is its own source span, so the copier keeps a run of
+// consecutive source bytes and appends it in one piece; only an event whose form
+// differs from its span (text shortened by trimming, an end tag with whitespace before
+// '>', a DOCTYPE with other blanks) or a gap (whitespace-only text that trimming
+// dropped) breaks the run and is written through the event writer.
+#include "xml/capture.h"
+
+#include "core/utf8.h"
+#include "xml/error.h"
+#include "xml/writer.h"
+
+namespace tavro::xml {
+namespace {
+
+// Whether the event's byte form is exactly input[ev.begin, ev.end).
+bool is_verbatim(std::string_view input, const Event& ev) {
+  const size_t span = ev.end - ev.begin;
+  const bool content_inside = ev.content.data() >= input.data() &&
+                              ev.content.data() + ev.content.size() <= input.data() + input.size();
+  if (ev.end < ev.begin || ev.end > input.size() || !content_inside) return false;
+  switch (ev.kind) {
+    case EventKind::Start: return span == ev.content.size() + 2;
+    case EventKind::Empty: return span == ev.content.size() + 3;
+    case EventKind::End: return span == ev.content.size() + 3;
+    case EventKind::Text:
+      return span == ev.content.size() && ev.content.data() == input.data() + ev.begin;
+    case EventKind::CData: return span == ev.content.size() + 12;
+    case EventKind::Comment: return span == ev.content.size() + 7;
+    case EventKind::Decl:
+    case EventKind::Pi: return span == ev.content.size() + 4;
+    case EventKind::DocType:
+      return span == ev.content.size() + 11 && input.substr(ev.begin, 10) == "<!DOCTYPE ";
+    case EventKind::Reference: return span == ev.content.size() + 2;
+    case EventKind::Eof: return span == 0;
+  }
+  return false;
+}
+
+// Appends events to `out`, coalescing verbatim neighbours into slices of `input`.
+class SliceCopier {
+ public:
+  SliceCopier(std::string_view input, std::string& out) : input_(input), out_(out), writer_(out) {}
+
+  void add(const Event& ev) {
+    if (is_verbatim(input_, ev)) {
+      if (ev.begin != run_end_) {
+        flush();
+        run_begin_ = ev.begin;
+      }
+      run_end_ = ev.end;
+      return;
+    }
+    flush();
+    writer_.write(ev);
+    run_begin_ = run_end_ = ev.end;
+  }
+
+  void flush() {
+    if (run_end_ > run_begin_) out_.append(input_.substr(run_begin_, run_end_ - run_begin_));
+    run_begin_ = run_end_;
+  }
+
+ private:
+  std::string_view input_;
+  std::string& out_;
+  Writer writer_;  // no indentation: the byte forms only
+  size_t run_begin_ = 0;
+  size_t run_end_ = 0;
+};
+
+}  // namespace
+
+Result<std::string, OxmlError> capture_element_as_raw_xml(Reader& reader, const Event& start_tag) {
+  const std::string_view name = start_tag.name;
+  std::string out;
+  SliceCopier copier(reader.input(), out);
+  Event first = start_tag;
+  first.kind = EventKind::Start;
+  copier.add(first);
+  size_t depth = 1;
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(OxmlError::xml(std::move(next).error()));
+    const Event& ev = *next;
+    switch (ev.kind) {
+      case EventKind::Eof:
+        copier.flush();
+        return out;
+      case EventKind::Start:
+        if (ev.name == name) ++depth;
+        break;
+      case EventKind::End:
+        if (ev.content == name && --depth == 0) {
+          copier.add(ev);
+          copier.flush();
+          return out;
+        }
+        break;
+      default:
+        break;
+    }
+    copier.add(ev);
+  }
+}
+
+std::string serialize_empty_element(std::string_view raw_tag) {
+  std::string out;
+  out.reserve(raw_tag.size() + 3);
+  out.push_back('<');
+  out.append(raw_tag);
+  out.append("/>");
+  return out;
+}
+
+Result<ByteRange, OxmlError> skip_element(Reader& reader, std::string_view qname) {
+  ByteRange range;
+  range.begin = reader.offset();
+  const bool trim_start = reader.settings().trim_text_start;
+  reader.settings().trim_text_start = false;
+  size_t nesting = 0;
+  for (;;) {
+    const size_t before = reader.offset();
+    auto next = reader.next();
+    if (!next) {
+      reader.settings().trim_text_start = trim_start;
+      return Err(OxmlError::xml(std::move(next).error()));
+    }
+    const Event& ev = *next;
+    if (ev.kind == EventKind::Eof) {
+      reader.settings().trim_text_start = trim_start;
+      if (!is_valid_utf8(qname)) return Err(OxmlError::xml(Error(ErrorKind::NonUtf8Name, before)));
+      return Err(OxmlError::xml(Error::missing_end_tag(before, qname)));
+    }
+    if (ev.kind == EventKind::Start && ev.name == qname) {
+      ++nesting;
+    } else if (ev.kind == EventKind::End && ev.content == qname) {
+      if (nesting == 0) {
+        range.end = before;
+        reader.settings().trim_text_start = trim_start;
+        return range;
+      }
+      --nesting;
+    }
+  }
+}
+
+}  // namespace tavro::xml
