@@ -1,0 +1,138 @@
+// Tested by tests/cpp/oxml/property_order_test.cpp.
+//
+// The ordering relation and the interleaving of retained fragments. The relation is
+// computed from a per-fragment ordering pair (slot, value) plus the index; the merge
+// walks the serialization of the modelled children with a pull reader, counts the
+// occurrences of each slot, and writes the fragments due before each modelled child.
+#include "oxml/property_order.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <utility>
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, 36> kPprSlots = {
+    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
+    "numPr", "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens",
+    "kinsoku", "wordWrap", "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN",
+    "bidi", "adjustRightInd", "snapToGrid", "spacing", "ind", "contextualSpacing",
+    "mirrorIndents", "suppressOverlap", "jc", "textDirection", "textAlignment",
+    "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange",
+};
+static_assert(kPprSlots.size() == kPprLastSlot);
+
+constexpr std::array<std::string_view, 41> kRprSlots = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
+    "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
+    "webHidden", "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight",
+    "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang",
+    "eastAsianLayout", "specVanish", "oMath", "ins", "rPrChange",
+};
+static_assert(kRprSlots.size() == kRprLastSlot);
+
+struct OrderingPair {
+  uint8_t slot;
+  uint64_t value;
+};
+
+// Step 1 of the ordering: the pair (slot, value) of fragment i.
+OrderingPair ordering_pair(const RetainedOrderInput& in, size_t i) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  const uint8_t s = pos[i].slot;
+  uint64_t v = pos[i].occurrence();
+  if (s == in.direction_slot) {
+    for (size_t j = 0; j < pos.size(); ++j) {
+      if (pos[j].slot == in.direction_slot && (pos[j].key & kLiveCopyBit) != 0) {
+        const uint64_t m = pos[j].occurrence();
+        v = (m < v || (m == v && j < i)) ? 1 : 0;
+        break;
+      }
+    }
+  }
+  if (in.has_change && s >= in.change_slot) return OrderingPair{in.change_slot, 0};
+  return OrderingPair{s, v};
+}
+
+bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
+  const OrderingPair pa = ordering_pair(in, a);
+  const OrderingPair pb = ordering_pair(in, b);
+  if (pa.slot != pb.slot) return pa.slot < pb.slot;
+  if (pa.value != pb.value) return pa.value < pb.value;
+  return a < b;
+}
+
+}  // namespace
+
+uint8_t ppr_child_schema_slot(std::string_view local_name) {
+  for (size_t i = 0; i < kPprSlots.size(); ++i)
+    if (kPprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  return kPprLastSlot;
+}
+
+uint8_t rpr_child_schema_slot(std::string_view local_name) {
+  if (local_name == "del") return kRprMarkerSlot;
+  for (size_t i = 0; i < kRprSlots.size(); ++i)
+    if (kRprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  return kRprLastSlot;
+}
+
+RetainedOrderInput retained_order_input(const CT_PPr& c) {
+  return RetainedOrderInput{&c.revision_xml_positions, c.change.has_value(), c.bidi.has_value(),
+                            kPprDirectionSlot, kPprChangeSlot};
+}
+
+RetainedOrderInput retained_order_input(const CT_RPr& c) {
+  return RetainedOrderInput{&c.revision_xml_positions, c.change.has_value(), c.rtl.has_value(),
+                            kRprDirectionSlot, kRprChangeSlot};
+}
+
+bool compare_ppr_children_canonical(const CT_PPr& container, size_t a, size_t b) {
+  return ordered_before(retained_order_input(container), a, b);
+}
+
+bool compare_rpr_children_canonical(const CT_RPr& container, size_t a, size_t b) {
+  return ordered_before(retained_order_input(container), a, b);
+}
+
+RetainedInterleaver::RetainedInterleaver(const RetainedOrderInput& in) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  for (size_t i = 0; i < pos.size(); ++i) {
+    const uint64_t key = pos[i].key;
+    if ((key & kLiveCopyBit) != 0) continue;
+    if (!in.has_direction && pos[i].slot == in.direction_slot && (key & kSupersededCopyBit) != 0)
+      continue;
+    order_.push_back(i);
+  }
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&in](size_t a, size_t b) { return ordered_before(in, a, b); });
+  keys_.reserve(order_.size());
+  for (size_t i : order_) {
+    const OrderingPair p = ordering_pair(in, i);
+    keys_.push_back(Entry{p.slot, p.value});
+  }
+}
+
+std::vector<size_t> RetainedInterleaver::before_modelled_child(uint8_t slot, uint64_t occurrence) {
+  std::vector<size_t> out;
+  while (cursor_ < order_.size()) {
+    const Entry& e = keys_[cursor_];
+    if (e.slot < slot || (e.slot == slot && e.value <= occurrence)) {
+      out.push_back(order_[cursor_]);
+      ++cursor_;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<size_t> RetainedInterleaver::remaining() {
+  std::vector<size_t> out(order_.begin() + static_cast<std::ptrdiff_t>(cursor_), order_.end());
+  cursor_ = order_.size();
+  return out;
+}
+
+}  // namespace tavro::oxml
