@@ -16,22 +16,24 @@ Result<CT_PPr, xml::OxmlError> ppr_of(std::string_view children) {
 
 Result<CT_SectPr, xml::OxmlError> sect_from(std::string_view xml) {
   xml::Reader reader(xml);
+  WordPrefixScope scope;
   for (;;) {
     auto ev = reader.next();
     if (!ev) return Err(xml::OxmlError(ev.error()));
     if (ev->is_eof()) return Err(xml::OxmlError::missing_element("sectPr"));
     if (!ev->is_start()) continue;
-    auto scope = extend_namespace_scope(ev->content, {});
-    if (!scope) return Err(scope.error());
-    auto bindings = collect_word_namespace_declarations(ev->content, {});
+    auto bindings = collect_word_namespace_declarations(ev->content, scope);
     if (!bindings) return Err(bindings.error());
-    return read_section_properties(reader, *scope, *bindings);
+    auto inner = extend_namespace_scope(ev->content, scope);
+    if (!inner) return Err(inner.error());
+    scope = std::move(*inner);
+    if (xml::local_name(ev->name) == "sectPr") return read_section_properties(reader, scope, *bindings);
   }
 }
 
 Result<CT_SectPr, xml::OxmlError> sect_of(std::string_view children) {
-  const std::string xml = "<w:sectPr xmlns:w=\"" + std::string(kW) + "\" xmlns:r=\"" + std::string(kR) + "\">" +
-                          std::string(children) + "</w:sectPr>";
+  const std::string xml = "<w:body xmlns:w=\"" + std::string(kW) + "\" xmlns:r=\"" + std::string(kR) +
+                          "\"><w:sectPr>" + std::string(children) + "</w:sectPr></w:body>";
   return sect_from(xml);
 }
 

@@ -20,10 +20,10 @@ inline constexpr std::string_view kR = "http://schemas.openxmlformats.org/office
 // "<w:rPr>" + children + "</w:rPr>" read with the Word prefix list {"w"}.
 Result<CT_RPr, xml::OxmlError> rpr_of(std::string_view children);
 Result<CT_PPr, xml::OxmlError> ppr_of(std::string_view children);
-// "<w:sectPr xmlns:w=... xmlns:r=...>" + children + "</w:sectPr>" read from its start tag
-// with the scope that the tag's declarations give.
+// "<w:sectPr>" + children + "</w:sectPr>" inside a w:body that binds w and r, read as the
+// body reader does: scope and bindings built down from the top.
 Result<CT_SectPr, xml::OxmlError> sect_of(std::string_view children);
-// The same over a whole given text whose first start tag is the w:sectPr.
+// The same over a whole given text: the first start tag with local name sectPr is read.
 Result<CT_SectPr, xml::OxmlError> sect_from(std::string_view xml);
 
 // "slot:occurrence[L|S]=fragment" per retained child, joined by " | " (L: live copy,
