@@ -11,6 +11,9 @@
 #include <cassert>
 #include <utility>
 
+#include "xml/event.h"
+#include "xml/reader.h"
+
 namespace tavro::oxml {
 namespace {
 
@@ -133,6 +136,124 @@ std::vector<size_t> RetainedInterleaver::remaining() {
   std::vector<size_t> out(order_.begin() + static_cast<std::ptrdiff_t>(cursor_), order_.end());
   cursor_ = order_.size();
   return out;
+}
+
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+struct MergeInput {
+  const std::vector<std::string>* fragments;
+  RetainedOrderInput order;
+  uint8_t (*slot_of)(std::string_view local);
+  std::string_view change_local;  // "pPrChange" or "rPrChange"
+};
+
+// Copies the element whose start tag `start` was just read, with its content.
+Result<void, xml::OxmlError> copy_element(xml::Reader& reader, xml::Writer& writer, const xml::Event& start) {
+  writer.write(start);
+  size_t depth = 1;
+  while (depth > 0) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return Ok{};
+    if (ev->is_start()) ++depth;
+    if (ev->is_end()) --depth;
+    writer.write(*ev);
+  }
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> merge(xml::Writer& writer, std::string_view modelled, const MergeInput& in) {
+  const std::vector<std::string>& fragments = *in.fragments;
+  const bool placed = !fragments.empty() && in.order.positions->size() == fragments.size();
+  RetainedInterleaver interleaver(in.order);
+  std::array<uint64_t, 256> counters{};
+  bool fallback_written = fragments.empty();
+  const auto write_fragments = [&](const std::vector<size_t>& indices) {
+    for (size_t i : indices) writer.append_raw(fragments[i]);
+  };
+  const auto write_fallback = [&] {
+    if (fallback_written) return;
+    for (const std::string& f : fragments) writer.append_raw(f);
+    fallback_written = true;
+  };
+
+  xml::Reader reader(modelled);
+  bool in_container = false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return Ok{};
+    if (!in_container) {
+      if (ev->is_start()) {
+        writer.write(*ev);
+        in_container = true;
+      } else if (ev->is_empty()) {
+        // A container with no modelled child, written as one tag: open it for the
+        // fragments, if there are any.
+        if (fragments.empty()) {
+          writer.write(*ev);
+          return Ok{};
+        }
+        writer.start_raw(ev->content);
+        if (placed) {
+          write_fragments(interleaver.remaining());
+        } else {
+          write_fallback();
+        }
+        writer.end(ev->name);
+        return Ok{};
+      } else {
+        writer.write(*ev);
+      }
+      continue;
+    }
+    if (ev->is_end()) {
+      if (placed) {
+        write_fragments(interleaver.remaining());
+      } else {
+        write_fallback();
+      }
+      writer.write(*ev);
+      in_container = false;
+      continue;
+    }
+    if (ev->is_tag()) {
+      const std::string_view local = xml::local_name(ev->name);
+      const uint8_t slot = in.slot_of(local);
+      if (placed) {
+        write_fragments(interleaver.before_modelled_child(slot, counters[slot]));
+      } else if (local == in.change_local) {
+        write_fallback();
+      }
+      ++counters[slot];
+      if (ev->is_start()) {
+        TAVRO_TRY(copy_element(reader, writer, *ev));
+      } else {
+        writer.write(*ev);
+      }
+      continue;
+    }
+    writer.write(*ev);
+  }
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> merge_retained_ppr_children(xml::Writer& writer, std::string_view modelled,
+                                                       const CT_PPr& container) {
+  return merge(writer, modelled,
+               MergeInput{&container.revision_xml, retained_order_input(container), ppr_child_schema_slot,
+                          "pPrChange"});
+}
+
+Result<void, xml::OxmlError> merge_retained_rpr_children(xml::Writer& writer, std::string_view modelled,
+                                                       const CT_RPr& container) {
+  return merge(writer, modelled,
+               MergeInput{&container.revision_xml, retained_order_input(container), rpr_child_schema_slot,
+                          "rPrChange"});
 }
 
 }  // namespace tavro::oxml

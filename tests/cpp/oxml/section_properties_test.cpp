@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "property_test_util.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
@@ -246,6 +247,70 @@ TEST(SectionProperties, ChildContent) {
     ASSERT_TRUE(r) << c.fragment;
     EXPECT_EQ(*r, c.content) << c.fragment;
   }
+}
+
+std::string written(const CT_SectPr& s) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write_section_properties(w, s);
+  EXPECT_TRUE(r) << (r ? "" : r.error().to_string());
+  return out;
+}
+
+TEST(SectionWriter, RetainedChildrenReturnToTheirPlaces) {
+  struct Case {
+    const char* what;
+    std::string_view children;
+    std::string_view expected;  // inside <w:sectPr>...</w:sectPr>
+  };
+  const Case cases[] = {
+      {"schema order and anchors",
+       "<w:footnotePr/><w:headerReference w:type=\"default\" r:id=\"A\"/><x:y xmlns:x=\"u\"/>"
+       "<w:pgSz w:w=\"1\" w:code=\"9\"/><w:pgMar w:top=\"2\"/><w:pgNumType w:fmt=\"a\"/><w:cols w:num=\"2\"/>"
+       "<w:docGrid/><w:titlePg/>",
+       "<w:headerReference w:type=\"default\" r:id=\"A\"/><x:y xmlns:x=\"u\"/><w:footnotePr/>"
+       "<w:pgSz w:w=\"1\" w:code=\"9\"/><w:pgMar w:top=\"2\"/><w:pgNumType w:fmt=\"a\"/>"
+       "<w:cols w:num=\"2\" w:space=\"720\" w:equalWidth=\"1\"/><w:titlePg/><w:docGrid/>"},
+      {"unknown tokens written back", "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>",
+       "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>"},
+      {"change last, demoted change before it",
+       "<w:sectPrChange w:id=\"1\" w:author=\"A\"/><w:foo/><w:sectPrChange w:id=\"2\" w:author=\"B\"/>",
+       "<w:sectPrChange w:id=\"1\" w:author=\"A\"/><w:foo/><w:sectPrChange w:id=\"2\" w:author=\"B\"/>"},
+  };
+  for (const Case& c : cases) {
+    auto s = sect_of(c.children);
+    ASSERT_TRUE(s) << c.what;
+    EXPECT_EQ(written(*s), "<w:sectPr>" + std::string(c.expected) + "</w:sectPr>") << c.what;
+  }
+}
+
+TEST(SectionWriter, AnchorsSurviveReferenceEdits) {
+  auto s = sect_of("<w:headerReference r:id=\"A\"/><w:foo/><w:headerReference w:type=\"first\" r:id=\"B\"/>");
+  ASSERT_TRUE(s);
+  s->header_refs.insert(s->header_refs.begin(), HdrFtrRef{HdrFtrType::Even, "C", {}});
+  EXPECT_EQ(written(*s),
+            "<w:sectPr><w:headerReference w:type=\"even\" r:id=\"C\"/><w:headerReference w:type=\"default\" "
+            "r:id=\"A\"/><w:foo/><w:headerReference w:type=\"first\" r:id=\"B\"/></w:sectPr>");
+}
+
+TEST(SectionWriter, PageNumberStart) {
+  auto s = sect_of("<w:pgNumType w:fmt=\"a\" w:start=\"3\"/>");
+  ASSERT_TRUE(s);
+  s->page_number->start = 7;
+  EXPECT_EQ(written(*s), "<w:sectPr><w:pgNumType w:fmt=\"a\" w:start=\"7\"/></w:sectPr>");
+  CT_SectPr fresh;
+  fresh.page_number = CT_PageNumberType{};
+  fresh.page_number->start = 2;
+  EXPECT_EQ(written(fresh), "<w:sectPr><w:pgNumType w:start=\"2\"/></w:sectPr>");
+}
+
+TEST(SectionWriter, LengthMismatchWritesAllAfterTitlePage) {
+  CT_SectPr s;
+  s.title_pg = false;
+  s.extra_xml = {"<w:a/>", "<w:b/>"};
+  s.extra_xml_positions = {SectPrSchemaPosition{2, 0}};
+  s.change = CT_Revision{RevisionKind::SectionPropertyChange, 1, "A", std::nullopt, "<w:sectPrChange/>"};
+  EXPECT_EQ(written(s), "<w:sectPr><w:titlePg w:val=\"0\"/><w:a/><w:b/><w:sectPrChange/></w:sectPr>");
 }
 
 }  // namespace
