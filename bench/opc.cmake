@@ -1,0 +1,1 @@
+tavro_bench(package SOURCES package_bench.cpp DEPS opc SYSTEM_DEPS ZLIB::ZLIB)

@@ -1,0 +1,1 @@
+tavro_fuzzer(package SOURCE package_fuzzer.cpp DEPS opc)

@@ -1,0 +1,104 @@
+// Tested by tests/cpp/opc/content_types_xml_test.cpp.
+#include "opc/content_types_xml.h"
+
+#include <unordered_set>
+
+#include "core/ascii.h"
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
+#include "xml/unescape.h"
+#include "xml/writer.h"
+
+namespace tavro::opc {
+
+namespace {
+
+struct KindState {
+  ContentTypeMap* map;
+  std::unordered_set<std::string> lower_keys;
+};
+
+Result<void, OpcError> skip_element(xml::NsReader& r) {
+  size_t depth = 1;
+  while (depth > 0) {
+    auto ev = r.next();
+    if (!ev) return Err(OpcError(std::move(ev).error()));
+    if (ev->is_start()) ++depth;
+    if (ev->is_end()) --depth;
+    if (ev->is_eof()) break;
+  }
+  return Ok{};
+}
+
+// One Default or Override element; any other name in the namespace is passed over.
+// Returns whether the element was an entry.
+Result<bool, OpcError> read_content_type_entry(const xml::Event& tag, std::string_view local,
+                                               KindState& defaults, KindState& overrides) {
+  std::string_view key_attr;
+  KindState* kind = nullptr;
+  if (local == "Default") {
+    key_attr = "Extension";
+    kind = &defaults;
+  } else if (local == "Override") {
+    key_attr = "PartName";
+    kind = &overrides;
+  } else {
+    return false;
+  }
+  xml::Attributes attrs(tag, /*check_duplicates=*/true);
+  std::optional<std::string> key, type;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
+    if (!*a) break;
+    std::optional<std::string>* field = nullptr;
+    if ((*a)->name == key_attr) field = &key;
+    else if ((*a)->name == "ContentType") field = &type;
+    if (field == nullptr) continue;
+    auto value = xml::unescape((*a)->value);
+    if (!value) return Err(OpcError::xml(std::move(value).error()));
+    *field = std::move(*value);
+  }
+  if (!key || !type) return Err(OpcError::invalid_content_types());
+  if (!kind->lower_keys.insert(ascii_lowercase(*key)).second) return Err(OpcError::invalid_content_types());
+  kind->map->insert_or_assign(std::move(*key), std::move(*type));
+  return true;
+}
+
+}  // namespace
+
+Result<ContentTypes, OpcError> read_content_types_xml(std::string_view bytes) {
+  ContentTypes types;
+  KindState defaults{&types.defaults, {}};
+  KindState overrides{&types.overrides, {}};
+  xml::NsReader r(bytes);
+  for (;;) {
+    auto ev = r.next();
+    if (!ev) return Err(OpcError(std::move(ev).error()));
+    if (ev->is_eof()) break;
+    if (!ev->is_tag()) continue;
+    const xml::ResolvedName name = r.resolve_element(ev->name);
+    if (!name.ns.is(kContentTypesNamespace)) continue;
+    TAVRO_ASSIGN_OR_RETURN(const bool entry, read_content_type_entry(*ev, name.local, defaults, overrides));
+    // Entries' children are skipped; every other element, the root included, is
+    // descended into.
+    if (entry && ev->is_start()) TAVRO_TRY(skip_element(r));
+  }
+  return types;
+}
+
+Result<std::string, OpcError> write_content_types_xml(const ContentTypes& types) {
+  TAVRO_TRY(validate_content_type_keys(types.defaults));
+  TAVRO_TRY(validate_content_type_keys(types.overrides));
+  std::string out;
+  xml::Writer w(out, xml::Indent{' ', 2});
+  w.declaration();
+  w.start("Types", {{"xmlns", kContentTypesNamespace}});
+  // The maps are sorted byte-wise by stored key.
+  for (const auto& [ext, type] : types.defaults) w.empty("Default", {{"Extension", ext}, {"ContentType", type}});
+  for (const auto& [part, type] : types.overrides) w.empty("Override", {{"PartName", part}, {"ContentType", type}});
+  w.end("Types");
+  return out;
+}
+
+}  // namespace tavro::opc

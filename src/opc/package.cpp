@@ -1,0 +1,103 @@
+// Tested by tests/cpp/opc/package_test.cpp.
+#include "opc/package.h"
+
+#include "opc/part_name.h"
+
+namespace tavro::opc {
+
+namespace {
+
+// The first stored name with the key of `name`; the maps are sorted byte-wise, so the
+// first match is the smallest. One key computation per stored name, no index.
+template <class Map>
+auto find_by_key(Map& map, std::string_view name) -> decltype(map.begin()) {
+  const std::string wanted = part_name_key(name);
+  std::string key;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    assign_part_name_key(it->first, key);
+    if (key == wanted) return it;
+  }
+  return map.end();
+}
+
+}  // namespace
+
+std::optional<PartEntry> find_part_entry(const PartMap& parts, std::string_view name) {
+  const auto it = find_by_key(parts, name);
+  if (it == parts.end()) return std::nullopt;
+  return PartEntry{it->first, it->second};
+}
+
+std::optional<std::string_view> part_data(const Package& package, std::string_view name) {
+  const auto it = find_by_key(package.parts, name);
+  if (it == package.parts.end()) return std::nullopt;
+  return std::string_view(it->second);
+}
+
+void put_part(Package& package, std::string_view name, std::string bytes) {
+  const auto it = find_by_key(package.parts, name);
+  if (it != package.parts.end()) {
+    it->second = std::move(bytes);
+  } else {
+    package.parts.emplace(std::string(name), std::move(bytes));
+  }
+}
+
+std::optional<std::string> remove_part(Package& package, std::string_view name) {
+  const auto it = find_by_key(package.parts, name);
+  if (it == package.parts.end()) return std::nullopt;
+  std::string bytes = std::move(it->second);
+  package.parts.erase(it);
+  return bytes;
+}
+
+std::optional<PartRelationshipsEntry> find_part_relationships_entry(const PartRelationshipsMap& map,
+                                                                    std::string_view source) {
+  const auto it = find_by_key(map, source);
+  if (it == map.end()) return std::nullopt;
+  return PartRelationshipsEntry{it->first, &it->second};
+}
+
+const RelationshipSet* part_relationships(const Package& package, std::string_view source) {
+  const auto it = find_by_key(package.relationships_by_part, source);
+  return it == package.relationships_by_part.end() ? nullptr : &it->second;
+}
+
+RelationshipSet* part_relationships_mut(Package& package, std::string_view source) {
+  const auto it = find_by_key(package.relationships_by_part, source);
+  return it == package.relationships_by_part.end() ? nullptr : &it->second;
+}
+
+RelationshipSet& part_relationships_or_insert(Package& package, std::string_view source) {
+  const auto it = find_by_key(package.relationships_by_part, source);
+  if (it != package.relationships_by_part.end()) return it->second;
+  RelationshipSet fresh;
+  fresh.next_id = 0;
+  return package.relationships_by_part.emplace(std::string(source), std::move(fresh)).first->second;
+}
+
+std::optional<RelationshipSet> remove_part_relationships(Package& package, std::string_view source) {
+  const auto it = find_by_key(package.relationships_by_part, source);
+  if (it == package.relationships_by_part.end()) return std::nullopt;
+  RelationshipSet set = std::move(it->second);
+  package.relationships_by_part.erase(it);
+  return set;
+}
+
+bool package_content_equals(const Package& a, const Package& b) {
+  if (a.parts != b.parts) return false;
+  if (!content_type_map_equals(a.content_types.defaults, b.content_types.defaults) ||
+      !content_type_map_equals(a.content_types.overrides, b.content_types.overrides))
+    return false;
+  if (!relationship_lists_equal(a.package_relationships.relationships, b.package_relationships.relationships))
+    return false;
+  if (a.relationships_by_part.size() != b.relationships_by_part.size()) return false;
+  for (auto ia = a.relationships_by_part.begin(), ib = b.relationships_by_part.begin();
+       ia != a.relationships_by_part.end(); ++ia, ++ib) {
+    if (ia->first != ib->first || !relationship_lists_equal(ia->second.relationships, ib->second.relationships))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace tavro::opc

@@ -1,0 +1,117 @@
+// Tested by tests/cpp/opc/package_reader_test.cpp.
+#include "opc/package_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ascii.h"
+#include "opc/content_types_xml.h"
+#include "opc/part_name.h"
+#include "opc/relationships_xml.h"
+#include "opc/zip_reader.h"
+
+namespace tavro::opc {
+
+namespace {
+
+// Keys (lower-cased stored names) of the two entries the package parses by name.
+constexpr std::string_view kContentTypesKey = "[content_types].xml";
+constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
+constexpr std::string_view kContentTypesName = "[Content_Types].xml";
+
+struct RawEntry {
+  std::string stored;  // normalised name without the leading "/", in the entry's case
+  std::string key;     // `stored` with ASCII letters lower-cased
+  std::string bytes;
+};
+
+bool is_relationships_key(std::string_view key) { return key.ends_with(".rels"); }
+
+}  // namespace
+
+Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t total_limit) {
+  TAVRO_ASSIGN_OR_RETURN(ZipReader zip, ZipReader::open(source));
+
+  std::vector<RawEntry> table;
+  std::unordered_map<std::string, size_t> by_key;  // key -> index in `table`
+  uint64_t total = 0;
+  for (size_t i = 0; i < zip.entries().size(); ++i) {
+    // The refusals of locate() come before the directory test, so an encrypted
+    // directory entry still fails the read.
+    TAVRO_ASSIGN_OR_RETURN(const uint64_t data_offset, zip.locate(i));
+    const ZipEntry& entry = zip.entries()[i];
+    if (entry.is_directory()) continue;
+    if (entry.uncompressed_size > total_limit - total)
+      return Err(OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit));
+    RawEntry raw;
+    raw.stored = normalize_part_name(entry.name).substr(1);
+    raw.key = ascii_lowercase(raw.stored);
+    if (by_key.contains(raw.key)) return Err(OpcError::duplicate_part_name(std::move(raw.stored)));
+    TAVRO_ASSIGN_OR_RETURN(const ZipReadOutcome outcome, zip.read(i, data_offset, total_limit - total, raw.bytes));
+    if (outcome == ZipReadOutcome::LimitExceeded)
+      return Err(OpcError::package_limit_exceeded(std::string(kTotalUncompressedSizeLimit), total_limit));
+    total += raw.bytes.size();
+    by_key.emplace(raw.key, table.size());
+    table.push_back(std::move(raw));
+  }
+
+  Package package;
+  const auto ct = by_key.find(std::string(kContentTypesKey));
+  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(kContentTypesName)));
+  TAVRO_ASSIGN_OR_RETURN(package.content_types, read_content_types_xml(table[ct->second].bytes));
+
+  if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {
+    TAVRO_ASSIGN_OR_RETURN(package.package_relationships, read_relationships_xml(table[rels->second].bytes));
+  }
+
+  // Relationship parts in byte-wise order of their stored names, so which of two
+  // parts for one source survives (the later) never depends on a hash seed.
+  std::vector<size_t> rel_parts;
+  for (size_t i = 0; i < table.size(); ++i)
+    if (is_relationships_key(table[i].key) && table[i].key != kPackageRelationshipsKey) rel_parts.push_back(i);
+  std::sort(rel_parts.begin(), rel_parts.end(),
+            [&](size_t a, size_t b) { return table[a].stored < table[b].stored; });
+  std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
+  for (const size_t i : rel_parts) {
+    TAVRO_ASSIGN_OR_RETURN(RelationshipSet set, read_relationships_xml(table[i].bytes));
+    std::string source_name = source_part_of_relationships_part(table[i].stored);
+    std::string key = part_name_key(source_name);
+    if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
+      package.relationships_by_part.erase(prev->second);
+      source_by_key.erase(prev);
+    }
+    source_by_key.emplace(std::move(key), source_name);
+    package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
+  }
+
+  std::string content_types_bytes = std::move(table[ct->second].bytes);
+  for (RawEntry& raw : table) {
+    if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
+      continue;
+    package.parts.emplace("/" + raw.stored, std::move(raw.bytes));
+  }
+  // The maps as read are those of a second parse of the same bytes; the parser is
+  // deterministic, so a copy of the first parse is that result.
+  package.content_types_as_read = ContentTypesAsRead{std::move(content_types_bytes), package.content_types};
+  return package;
+}
+
+Result<Package, OpcError> read_package_from_bytes(std::string_view bytes) {
+  MemoryZipSource source(bytes);
+  return read_package_from_source(source, kMaxTotalUncompressedSize);
+}
+
+Result<Package, OpcError> read_package_from_file(FileHandle file) {
+  auto source = FileZipSource::open(std::move(file));
+  if (!source) return Err(ZipError{ZipErrorKind::ReadFailed, {}, 0, source.error()});
+  return read_package_from_source(*source, kMaxTotalUncompressedSize);
+}
+
+Result<Package, OpcError> read_package_from_path(std::string_view path) {
+  TAVRO_ASSIGN_OR_RETURN(FileHandle file, FileHandle::open_for_reading(path));
+  return read_package_from_file(std::move(file));
+}
+
+}  // namespace tavro::opc

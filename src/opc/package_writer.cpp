@@ -1,0 +1,88 @@
+// Tested by tests/cpp/opc/package_writer_test.cpp.
+#include "opc/package_writer.h"
+
+#include <unordered_set>
+
+#include "opc/content_types_xml.h"
+#include "opc/part_name.h"
+#include "opc/relationships_xml.h"
+
+namespace tavro::opc {
+
+namespace {
+
+constexpr std::string_view kContentTypesName = "[Content_Types].xml";
+constexpr std::string_view kPackageRelationshipsName = "_rels/.rels";
+
+// Fails with DuplicatePartName on the first name whose key was already seen.
+template <class Map>
+Result<void, OpcError> check_unique_keys(const Map& map) {
+  std::unordered_set<std::string> keys;
+  keys.reserve(map.size());
+  for (const auto& entry : map)
+    if (!keys.insert(part_name_key(entry.first)).second) return Err(OpcError::duplicate_part_name(entry.first));
+  return Ok{};
+}
+
+std::string_view archive_name_of_part(std::string_view name) {
+  if (!name.empty() && name[0] == '/') name.remove_prefix(1);
+  return name;
+}
+
+}  // namespace
+
+Result<SerializedPackage, OpcError> serialize_package_parts(const Package& package) {
+  // The maps are sorted byte-wise, so "the later name" is the later in that order.
+  TAVRO_TRY(check_unique_keys(package.parts));
+  TAVRO_TRY(check_unique_keys(package.relationships_by_part));
+  TAVRO_TRY(validate_content_type_keys(package.content_types.defaults));
+  TAVRO_TRY(validate_content_type_keys(package.content_types.overrides));
+  TAVRO_TRY(validate_relationship_ids(package.package_relationships.relationships));
+  for (const auto& [source, set] : package.relationships_by_part) TAVRO_TRY(validate_relationship_ids(set.relationships));
+
+  SerializedPackage out;
+  const auto& as_read = package.content_types_as_read;
+  if (as_read && content_type_map_equals(package.content_types.defaults, as_read->types.defaults) &&
+      content_type_map_equals(package.content_types.overrides, as_read->types.overrides)) {
+    out.content_types = as_read->bytes;
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(out.content_types, write_content_types_xml(package.content_types));
+  }
+  TAVRO_ASSIGN_OR_RETURN(out.package_relationships, write_relationships_xml(package.package_relationships));
+  out.relationship_parts.reserve(package.relationships_by_part.size());
+  for (const auto& [source, set] : package.relationships_by_part) {
+    TAVRO_ASSIGN_OR_RETURN(std::string xml, write_relationships_xml(set));
+    out.relationship_parts.emplace_back(relationships_part_archive_name(source), std::move(xml));
+  }
+  out.parts.reserve(package.parts.size());
+  for (const auto& [name, bytes] : package.parts) out.parts.emplace_back(name, bytes);
+
+  std::unordered_set<std::string> keys{part_name_key(kContentTypesName), part_name_key(kPackageRelationshipsName)};
+  for (const auto& [name, xml] : out.relationship_parts)
+    if (!keys.insert(part_name_key(name)).second) return Err(OpcError::duplicate_part_name(name));
+  for (const auto& [name, bytes] : out.parts)
+    if (!keys.insert(part_name_key(name)).second) return Err(OpcError::duplicate_part_name(std::string(name)));
+  return out;
+}
+
+Result<void, OpcError> write_package(const Package& package, ZipSink& sink) {
+  TAVRO_ASSIGN_OR_RETURN(const SerializedPackage s, serialize_package_parts(package));
+  ZipWriter zip(sink);
+  auto put = [&](std::string_view name, std::string_view bytes) -> Result<void, OpcError> {
+    TAVRO_TRY(zip.start_entry(name));
+    return zip.write_entry_data(bytes);
+  };
+  TAVRO_TRY(put(kContentTypesName, s.content_types));
+  TAVRO_TRY(put(kPackageRelationshipsName, s.package_relationships));
+  for (const auto& [name, xml] : s.relationship_parts) TAVRO_TRY(put(name, xml));
+  for (const auto& [name, bytes] : s.parts) TAVRO_TRY(put(archive_name_of_part(name), bytes));
+  TAVRO_TRY(zip.finish());
+  return Ok{};
+}
+
+Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out) {
+  StringZipSink sink(out);
+  return write_package(package, sink);
+}
+
+}  // namespace tavro::opc

@@ -1,0 +1,55 @@
+// Writing a package as a ZIP archive, in one fixed order and form, so that the same
+// package always gives the same bytes.
+// Tested by tests/cpp/opc/package_writer_test.cpp.
+//
+// Order: [Content_Types].xml, _rels/.rels, the other relationship parts by source
+// name, then the parts by name (byte-wise throughout). [Content_Types].xml keeps its
+// bytes as read while both maps still equal the maps as read; every relationship
+// part is written anew from its set. Every check runs before the first byte is
+// written. Memory: the regenerated XML plus one entry's compressed form.
+//
+//   std::string zip;
+//   TAVRO_TRY(write_package_to_zip_bytes(pkg, zip));
+#ifndef TAVRO_OPC_PACKAGE_WRITER_H_
+#define TAVRO_OPC_PACKAGE_WRITER_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "opc/opc_error.h"
+#include "opc/package.h"
+#include "opc/zip_writer.h"
+
+namespace tavro::opc {
+
+struct SerializedPackage {
+  std::string content_types;          // the bytes of [Content_Types].xml
+  std::string package_relationships;  // the bytes of _rels/.rels
+  std::vector<std::pair<std::string, std::string>> relationship_parts;  // archive name, XML
+  // Part name and bytes, views into the package, which must outlive this list.
+  std::vector<std::pair<std::string_view, std::string_view>> parts;
+};
+
+// Decides what is stored, without changing the package. Errors:
+//   DuplicatePartName: two part names, or two source names, with one key (the later
+//        in byte-wise order); a part or relationship part whose archive name has the
+//        key of [Content_Types].xml, _rels/.rels or an earlier archive name;
+//   InvalidContentTypes: two content-type keys of one map equal ignoring ASCII case;
+//   InvalidRelationship: two relationships of one set with the same id.
+[[nodiscard]] Result<SerializedPackage, OpcError> serialize_package_parts(const Package& package);
+
+// serialize_package_parts, then every entry into `sink`. Beyond its errors: Zip when
+// the archive writer refuses an entry or the finish (an entry or the archive too
+// large for 32-bit fields, a failed write of the directory), Io when writing an
+// entry's bytes fails. On failure the sink holds no usable archive.
+[[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink);
+
+// write_package into `out`, which the caller passes empty.
+[[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out);
+
+}  // namespace tavro::opc
+
+#endif  // TAVRO_OPC_PACKAGE_WRITER_H_

@@ -1,0 +1,96 @@
+// Tested by tests/cpp/opc/relationships_xml_test.cpp.
+#include "opc/relationships_xml.h"
+
+#include <unordered_set>
+
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
+#include "xml/unescape.h"
+#include "xml/writer.h"
+
+namespace tavro::opc {
+
+namespace {
+
+// Skips to the end tag matching the start tag just read (the reader checks names).
+Result<void, OpcError> skip_element(xml::NsReader& r) {
+  size_t depth = 1;
+  while (depth > 0) {
+    auto ev = r.next();
+    if (!ev) return Err(OpcError(std::move(ev).error()));
+    if (ev->is_start()) ++depth;
+    if (ev->is_end()) --depth;
+    if (ev->is_eof()) break;
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+// Reads the attributes of one Relationship tag: duplicates and malformed attributes
+// are XmlAttr, values that do not decode are Xml, a missing Id, Type or Target is
+// InvalidRelationship. Only the exact unprefixed names count.
+Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& tag) {
+  xml::Attributes attrs(tag, /*check_duplicates=*/true);
+  std::optional<std::string> id, type, target, mode;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
+    if (!*a) break;
+    std::optional<std::string>* field = nullptr;
+    if ((*a)->name == "Id") field = &id;
+    else if ((*a)->name == "Type") field = &type;
+    else if ((*a)->name == "Target") field = &target;
+    else if ((*a)->name == "TargetMode") field = &mode;
+    if (field == nullptr) continue;
+    auto value = xml::unescape((*a)->value);
+    if (!value) return Err(OpcError::xml(std::move(value).error()));
+    *field = std::move(*value);
+  }
+  if (!id || !type || !target) return Err(OpcError::invalid_relationship());
+  return Relationship{std::move(*id), std::move(*type), std::move(*target), std::move(mode)};
+}
+
+Result<RelationshipSet, OpcError> read_relationships_xml(std::string_view bytes) {
+  xml::NsReader r(bytes);
+  RelationshipSet set;
+  std::unordered_set<std::string> seen;
+  uint32_t running_max = 0;
+  for (;;) {
+    auto ev = r.next();
+    // The reader's own errors are Xml, except a malformed attribute, which it finds
+    // while applying namespace declarations and which is XmlAttr.
+    if (!ev) return Err(OpcError(std::move(ev).error()));
+    if (ev->is_eof()) break;
+    if (!ev->is_tag()) continue;
+    const xml::ResolvedName name = r.resolve_element(ev->name);
+    if (!name.ns.is(kRelationshipsNamespace) || name.local != "Relationship") continue;
+    TAVRO_ASSIGN_OR_RETURN(Relationship rel, read_relationship_attributes(*ev));
+    if (!seen.insert(rel.id).second) return Err(OpcError::invalid_relationship());
+    raise_relationship_counter_from_id(rel.id, running_max);
+    set.relationships.push_back(std::move(rel));
+    if (ev->is_start()) TAVRO_TRY(skip_element(r));
+  }
+  set.next_id = next_id_after(running_max);
+  return set;
+}
+
+Result<std::string, OpcError> write_relationships_xml(const RelationshipSet& set) {
+  TAVRO_TRY(validate_relationship_ids(set.relationships));
+  std::string out;
+  xml::Writer w(out, xml::Indent{' ', 2});
+  w.declaration();
+  w.start("Relationships", {{"xmlns", kRelationshipsNamespace}});
+  for (const Relationship& rel : set.relationships) {
+    w.begin_tag("Relationship");
+    w.attribute("Id", rel.id);
+    w.attribute("Type", rel.rel_type);
+    w.attribute("Target", rel.target);
+    if (rel.target_mode) w.attribute("TargetMode", *rel.target_mode);
+    w.finish_empty();
+  }
+  w.end("Relationships");
+  return out;
+}
+
+}  // namespace tavro::opc

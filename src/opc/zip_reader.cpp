@@ -1,0 +1,346 @@
+// The ZIP reader: end records, ZIP64, central directory, local headers, inflate.
+// Tested by tests/cpp/opc/zip_reader_test.cpp.
+//
+// The end of central directory record is searched backwards over the last 64 KiB +
+// 22 bytes (its comment can be that long). When a ZIP64 locator sits right before
+// it, the ZIP64 end record supplies counts and offsets. Every offset and length read
+// from the archive is checked against the archive's real size before it is used,
+// so a damaged directory is an error, never a read out of bounds. Entry data is
+// inflated in bounded steps with the CRC-32 updated on each step while the bytes
+// are still in cache.
+#include "opc/zip_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "core/utf8.h"
+#include "opc/detail/cp437.h"
+#include "opc/detail/le_bytes.h"
+
+namespace tavro::opc {
+
+namespace detail {
+
+// One raw-DEFLATE inflate state and an input buffer for file sources, kept across
+// entries (inflateReset is far cheaper than inflateInit).
+class Inflater {
+ public:
+  Inflater() { std::memset(&z, 0, sizeof z); }
+  ~Inflater() {
+    if (ready) inflateEnd(&z);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // False when zlib cannot allocate its state.
+  bool start() {
+    if (!ready) {
+      ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;
+      return ready;
+    }
+    return inflateReset(&z) == Z_OK;
+  }
+
+  z_stream z;
+  bool ready = false;
+  std::string input;  // file sources only
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::le16;
+using detail::le32;
+using detail::le64;
+
+constexpr uint32_t kEndSig = 0x06054b50;
+constexpr uint32_t kZip64EndSig = 0x06064b50;
+constexpr uint32_t kZip64LocatorSig = 0x07064b50;
+constexpr uint32_t kCentralSig = 0x02014b50;
+constexpr uint32_t kLocalSig = 0x04034b50;
+constexpr size_t kEndSize = 22;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kMaxCommentSize = 0xFFFF;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagStrongEncryption = 0x0040;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflate = 8;
+constexpr uint16_t kMethodAes = 99;
+constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint32_t kEscape32 = 0xFFFFFFFF;
+
+// How much compressed input is read from a file per step.
+constexpr size_t kFileInputChunk = size_t{256} << 10;
+// How much input a memory source hands zlib per call (avail_in is 32-bit).
+constexpr size_t kMemoryInputChunk = size_t{1} << 30;
+// How much output one inflate call may produce, so the CRC runs over warm bytes.
+constexpr size_t kOutputStep = size_t{256} << 10;
+// The smallest output buffer a DEFLATE entry starts with.
+constexpr size_t kMinOutputBuffer = size_t{64} << 10;
+
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+// `n` bytes at `offset`: a view into a memory source, or read into `buf`.
+Result<std::string_view, int> fetch(ZipSource& source, uint64_t offset, size_t n, std::string& buf) {
+  if (auto all = source.view()) return all->substr(offset, n);
+  buf.resize(n);
+  TAVRO_TRY(source.read_at(offset, buf.data(), n));
+  return std::string_view(buf);
+}
+
+ZipError read_failed(int os_error) { return ZipError{ZipErrorKind::ReadFailed, {}, 0, os_error}; }
+
+std::string decode_name(std::string_view raw) {
+  if (is_valid_utf8(raw)) return std::string(raw);
+  return detail::cp437_to_utf8(raw);
+}
+
+// Applies a ZIP64 extended-information field to the escaped values of a record.
+bool apply_zip64_extra(std::string_view extra, bool need_usize, bool need_csize, bool need_offset,
+                       ZipEntry& e) {
+  size_t p = 0;
+  while (p + 4 <= extra.size()) {
+    const uint16_t id = le16(extra, p);
+    const uint16_t len = le16(extra, p + 2);
+    if (len > extra.size() - p - 4) return true;  // a torn trailing field: ignore it
+    if (id == kZip64ExtraId) {
+      const std::string_view f = extra.substr(p + 4, len);
+      size_t q = 0;
+      auto take = [&](uint64_t& v) {
+        if (q + 8 > f.size()) return false;
+        v = le64(f, q);
+        q += 8;
+        return true;
+      };
+      if (need_usize && !take(e.uncompressed_size)) return false;
+      if (need_csize && !take(e.compressed_size)) return false;
+      if (need_offset && !take(e.local_header_offset)) return false;
+      return true;
+    }
+    p += 4 + len;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ZipEntry::is_directory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+
+ZipReader::ZipReader(ZipSource& source) : source_(&source) {}
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
+ZipReader::~ZipReader() = default;
+
+Result<ZipReader, ZipError> ZipReader::open(ZipSource& source) {
+  const uint64_t size = source.size();
+  if (size < kEndSize) return Err(ZipError{ZipErrorKind::EndRecordNotFound});
+  std::string buf;
+
+  // End of central directory record: the last signature whose comment fits.
+  const size_t tail_len = static_cast<size_t>(std::min<uint64_t>(size, kEndSize + kMaxCommentSize));
+  const uint64_t tail_start = size - tail_len;
+  auto tail_r = fetch(source, tail_start, tail_len, buf);
+  if (!tail_r) return Err(read_failed(tail_r.error()));
+  const std::string_view tail = *tail_r;
+  size_t end_at = std::string_view::npos;
+  for (size_t p = tail_len - kEndSize + 1; p-- > 0;) {
+    if (le32(tail, p) == kEndSig && p + kEndSize + le16(tail, p + 20) <= tail_len) {
+      end_at = p;
+      break;
+    }
+  }
+  if (end_at == std::string_view::npos) return Err(ZipError{ZipErrorKind::EndRecordNotFound});
+  uint64_t disk = le16(tail, end_at + 4);
+  uint64_t cd_disk = le16(tail, end_at + 6);
+  uint64_t count_here = le16(tail, end_at + 8);
+  uint64_t count = le16(tail, end_at + 10);
+  uint64_t cd_size = le32(tail, end_at + 12);
+  uint64_t cd_offset = le32(tail, end_at + 16);
+  const uint64_t end_pos = tail_start + end_at;
+  uint64_t directory_limit = end_pos;  // the directory must end before the end records
+
+  // ZIP64: a locator immediately before the end record points at the ZIP64 end record.
+  if (end_pos >= kZip64LocatorSize) {
+    std::string lbuf;
+    auto loc_r = fetch(source, end_pos - kZip64LocatorSize, kZip64LocatorSize, lbuf);
+    if (!loc_r) return Err(read_failed(loc_r.error()));
+    const std::string_view loc = *loc_r;
+    if (le32(loc, 0) == kZip64LocatorSig) {
+      if (le32(loc, 4) != 0 || le32(loc, 16) > 1) return Err(ZipError{ZipErrorKind::MultiDisk});
+      const uint64_t z64_pos = le64(loc, 8);
+      const uint64_t locator_pos = end_pos - kZip64LocatorSize;
+      if (z64_pos > locator_pos || locator_pos - z64_pos < kZip64EndSize)
+        return Err(ZipError{ZipErrorKind::InvalidZip64EndRecord});
+      std::string zbuf;
+      auto z_r = fetch(source, z64_pos, kZip64EndSize, zbuf);
+      if (!z_r) return Err(read_failed(z_r.error()));
+      const std::string_view z = *z_r;
+      if (le32(z, 0) != kZip64EndSig) return Err(ZipError{ZipErrorKind::InvalidZip64EndRecord});
+      disk = le32(z, 16);
+      cd_disk = le32(z, 20);
+      count_here = le64(z, 24);
+      count = le64(z, 32);
+      cd_size = le64(z, 40);
+      cd_offset = le64(z, 48);
+      directory_limit = z64_pos;
+    }
+  }
+  if (disk != 0 || cd_disk != 0 || count_here != count) return Err(ZipError{ZipErrorKind::MultiDisk});
+  if (cd_offset > directory_limit || cd_size > directory_limit - cd_offset)
+    return Err(ZipError{ZipErrorKind::CentralDirectoryOutOfBounds});
+
+  auto cd_r = fetch(source, cd_offset, static_cast<size_t>(cd_size), buf);
+  if (!cd_r) return Err(read_failed(cd_r.error()));
+  const std::string_view cd = *cd_r;
+
+  ZipReader reader(source);
+  // Never reserve from the declared count alone: every record takes 46 bytes at least.
+  reader.entries_.reserve(static_cast<size_t>(std::min<uint64_t>(count, cd.size() / kCentralSize)));
+  size_t p = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    const ZipError bad{ZipErrorKind::InvalidCentralDirectory, {}, cd_offset + p};
+    if (cd.size() - p < kCentralSize || le32(cd, p) != kCentralSig) return Err(bad);
+    const size_t name_len = le16(cd, p + 28);
+    const size_t extra_len = le16(cd, p + 30);
+    const size_t comment_len = le16(cd, p + 32);
+    if (cd.size() - p - kCentralSize < name_len + extra_len + comment_len) return Err(bad);
+    ZipEntry e;
+    e.flags = le16(cd, p + 8);
+    e.method = le16(cd, p + 10);
+    e.crc32 = le32(cd, p + 16);
+    e.compressed_size = le32(cd, p + 20);
+    e.uncompressed_size = le32(cd, p + 24);
+    e.local_header_offset = le32(cd, p + 42);
+    e.name = decode_name(cd.substr(p + kCentralSize, name_len));
+    const bool need_usize = e.uncompressed_size == kEscape32;
+    const bool need_csize = e.compressed_size == kEscape32;
+    const bool need_offset = e.local_header_offset == kEscape32;
+    if ((need_usize || need_csize || need_offset) &&
+        !apply_zip64_extra(cd.substr(p + kCentralSize + name_len, extra_len), need_usize, need_csize,
+                           need_offset, e))
+      return Err(bad);
+    reader.entries_.push_back(std::move(e));
+    p += kCentralSize + name_len + extra_len + comment_len;
+  }
+  return reader;
+}
+
+Result<uint64_t, ZipError> ZipReader::locate(size_t index) {
+  const ZipEntry& e = entries_[index];
+  if ((e.flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0 || e.method == kMethodAes)
+    return Err(ZipError{ZipErrorKind::EncryptedEntry, e.name});
+  if (e.method != kMethodStored && e.method != kMethodDeflate)
+    return Err(ZipError{ZipErrorKind::UnsupportedMethod, e.name, e.method});
+  const uint64_t size = source_->size();
+  const uint64_t lh = e.local_header_offset;
+  if (lh > size || size - lh < kLocalSize) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, e.name});
+  std::string buf;
+  auto h_r = fetch(*source_, lh, kLocalSize, buf);
+  if (!h_r) return Err(read_failed(h_r.error()));
+  const std::string_view h = *h_r;
+  if (le32(h, 0) != kLocalSig) return Err(ZipError{ZipErrorKind::InvalidLocalHeader, e.name});
+  if ((le16(h, 6) & kFlagEncrypted) != 0) return Err(ZipError{ZipErrorKind::EncryptedEntry, e.name});
+  const uint64_t data = lh + kLocalSize + le16(h, 26) + le16(h, 28);
+  if (data > size || e.compressed_size > size - data)
+    return Err(ZipError{ZipErrorKind::EntryDataOutOfBounds, e.name});
+  return data;
+}
+
+Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offset, uint64_t cap,
+                                                std::string& out) {
+  const ZipEntry& e = entries_[index];
+  const uint64_t declared = e.uncompressed_size;
+  // One byte beyond what may be kept tells "more than allowed" from "exactly".
+  const uint64_t produce_cap = saturating_add(std::min(cap, declared), 1);
+  const std::optional<std::string_view> memory = source_->view();
+  out.clear();
+  uLong crc = crc32_z(0, nullptr, 0);
+  size_t produced = 0;
+
+  try {
+    if (e.method == kMethodStored) {
+      // The compressed size has been checked against the archive, so this buffer is
+      // bounded by real bytes.
+      const size_t n = static_cast<size_t>(std::min(e.compressed_size, produce_cap));
+      out.resize(n);
+      for (size_t at = 0; at < n;) {
+        const size_t step = std::min(n - at, kFileInputChunk);
+        if (memory) {
+          std::memcpy(out.data() + at, memory->data() + data_offset + at, step);
+        } else if (auto r = source_->read_at(data_offset + at, out.data() + at, step); !r) {
+          return Err(IoError{IoErrorKind::Os, e.name, r.error()});
+        }
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.data() + at), step);
+        at += step;
+      }
+      produced = n;
+    } else {
+      if (!inflater_) inflater_ = std::make_unique<detail::Inflater>();
+      if (!inflater_->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      z_stream& z = inflater_->z;
+      uint64_t in_pos = data_offset;
+      uint64_t in_left = e.compressed_size;
+      out.resize(static_cast<size_t>(
+          std::min(produce_cap, saturating_add(saturating_add(e.compressed_size, e.compressed_size),
+                                               kMinOutputBuffer))));
+      for (;;) {
+        if (z.avail_in == 0 && in_left > 0) {
+          const size_t take = static_cast<size_t>(std::min<uint64_t>(in_left, memory ? kMemoryInputChunk : kFileInputChunk));
+          if (memory) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(memory->data() + in_pos));
+          } else {
+            inflater_->input.resize(kFileInputChunk);
+            if (auto r = source_->read_at(in_pos, inflater_->input.data(), take); !r)
+              return Err(IoError{IoErrorKind::Os, e.name, r.error()});
+            z.next_in = reinterpret_cast<Bytef*>(inflater_->input.data());
+          }
+          z.avail_in = static_cast<uInt>(take);
+          in_pos += take;
+          in_left -= take;
+        }
+        if (produced == out.size()) {
+          if (out.size() >= produce_cap) break;  // more output than may be kept
+          out.resize(static_cast<size_t>(std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer))));
+        }
+        const size_t room = std::min(out.size() - produced, kOutputStep);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const size_t got = room - z.avail_out;
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.data() + produced), got);
+        produced += got;
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_OK) continue;
+        if (rc == Z_BUF_ERROR && (z.avail_in != 0 || in_left != 0)) continue;
+        if (rc == Z_BUF_ERROR) return Err(IoError{IoErrorKind::TruncatedData, e.name});
+        if (rc == Z_MEM_ERROR) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+        return Err(IoError{IoErrorKind::CorruptData, e.name});
+      }
+      z.avail_in = 0;
+      out.resize(produced);
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+  }
+
+  if (produced > declared) return Err(IoError{IoErrorKind::SizeAboveDeclared, e.name, 0, declared});
+  if (produced > cap) return ZipReadOutcome::LimitExceeded;
+  if (produced < declared)
+    return Err(IoError{IoErrorKind::SizeBelowDeclared, e.name, 0, declared, produced});
+  if (static_cast<uint32_t>(crc) != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
+  return ZipReadOutcome::Complete;
+}
+
+}  // namespace tavro::opc

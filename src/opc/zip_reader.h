@@ -1,0 +1,86 @@
+// ZipReader: reads the directory of a ZIP or ZIP64 archive and the data of its
+// entries, stored or DEFLATE-compressed, with the CRC-32 and size of each checked.
+// Tested by tests/cpp/opc/zip_reader_test.cpp.
+//
+// Sizes in the archive are claims: no buffer is ever sized from them alone. An
+// entry's output buffer starts from what its compressed bytes can plausibly hold and
+// grows as inflate produces data, never past the declared size plus one byte or the
+// caller's cap. Memory is O(central directory + largest entry); time is linear in
+// the archive. The reader keeps one inflate state for all entries.
+//
+//   MemoryZipSource src(bytes);
+//   TAVRO_ASSIGN_OR_RETURN(ZipReader zip, ZipReader::open(src));
+//   for (size_t i = 0; i < zip.entries().size(); ++i) { ... zip.read(i, cap, out) ... }
+#ifndef TAVRO_OPC_ZIP_READER_H_
+#define TAVRO_OPC_ZIP_READER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "opc/io_error.h"
+#include "opc/zip_error.h"
+#include "opc/zip_source.h"
+
+namespace tavro::opc {
+
+namespace detail {
+class Inflater;
+}
+
+// One central-directory record, with ZIP64 sizes and offset applied.
+struct ZipEntry {
+  std::string name;  // the stored bytes when valid UTF-8, else decoded from code page 437
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t crc32 = 0;
+  uint64_t compressed_size = 0;
+  uint64_t uncompressed_size = 0;
+  uint64_t local_header_offset = 0;
+  // A non-empty name ending in "/" or "\".
+  bool is_directory() const;
+};
+
+enum class ZipReadOutcome {
+  Complete,       // the whole entry was read, its size and CRC-32 match
+  LimitExceeded,  // the entry holds more than the caller's cap; the output is unusable
+};
+
+class ZipReader {
+ public:
+  // Finds the end records and reads the central directory. Fails with ZipError:
+  // EndRecordNotFound, InvalidZip64EndRecord, MultiDisk, CentralDirectoryOutOfBounds,
+  // InvalidCentralDirectory, ReadFailed. `source` must outlive the reader.
+  [[nodiscard]] static Result<ZipReader, ZipError> open(ZipSource& source);
+
+  ZipReader(ZipReader&&) noexcept;
+  ZipReader& operator=(ZipReader&&) noexcept;
+  ~ZipReader();
+
+  // In central-directory order; byte-identical names stay separate entries.
+  const std::vector<ZipEntry>& entries() const { return entries_; }
+
+  // Checks that entry `index` can be read and finds its data: EncryptedEntry,
+  // UnsupportedMethod (other than stored and DEFLATE), InvalidLocalHeader,
+  // EntryDataOutOfBounds, ReadFailed. Returns the offset of the entry's data.
+  [[nodiscard]] Result<uint64_t, ZipError> locate(size_t index);
+
+  // Reads the data found by locate() into `out` (replacing its contents), producing at
+  // most `cap` bytes. LimitExceeded when the entry holds more than `cap` but no more
+  // than its declared size. Fails with IoError: SizeAboveDeclared, SizeBelowDeclared,
+  // CorruptData, TruncatedData, CrcMismatch, OutOfMemory, Os (file read).
+  [[nodiscard]] Result<ZipReadOutcome, IoError> read(size_t index, uint64_t data_offset, uint64_t cap,
+                                                     std::string& out);
+
+ private:
+  explicit ZipReader(ZipSource& source);
+  ZipSource* source_;
+  std::vector<ZipEntry> entries_;
+  std::unique_ptr<detail::Inflater> inflater_;  // made on the first DEFLATE entry
+};
+
+}  // namespace tavro::opc
+
+#endif  // TAVRO_OPC_ZIP_READER_H_

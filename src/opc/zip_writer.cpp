@@ -1,0 +1,226 @@
+// Tested by tests/cpp/opc/zip_writer_test.cpp.
+#include "opc/zip_writer.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "opc/detail/le_bytes.h"
+
+namespace tavro::opc {
+
+namespace detail {
+
+// One raw-DEFLATE state at the archive's fixed settings, reset for every entry.
+class Deflater {
+ public:
+  Deflater() { std::memset(&z, 0, sizeof z); }
+  ~Deflater() {
+    if (ready) deflateEnd(&z);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  bool start() {
+    if (!ready) {
+      ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+      return ready;
+    }
+    return deflateReset(&z) == Z_OK;
+  }
+
+  static constexpr int kLevel = 6;
+  static constexpr int kMemLevel = 8;
+  z_stream z;
+  bool ready = false;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::put_le16;
+using detail::put_le32;
+using detail::put_le64;
+
+constexpr uint32_t kLocalSig = 0x04034b50;
+constexpr uint32_t kCentralSig = 0x02014b50;
+constexpr uint32_t kEndSig = 0x06054b50;
+constexpr uint32_t kZip64EndSig = 0x06064b50;
+constexpr uint32_t kZip64LocatorSig = 0x07064b50;
+constexpr uint16_t kVersionNeeded = 20;          // 2.0: DEFLATE
+constexpr uint16_t kVersionNeededZip64 = 45;     // 4.5: ZIP64 end records
+constexpr uint16_t kMadeByUnix = 3 << 8;
+constexpr uint16_t kFlagUtf8Name = 0x0800;
+constexpr uint16_t kMethodDeflate = 8;
+constexpr uint16_t kDosTime = 0x0000;
+constexpr uint16_t kDosDate = 0x0021;            // 1980-01-01
+constexpr uint32_t kExternalAttributes = 0100644u << 16;  // regular file, rw-r--r--
+constexpr uint64_t kMax32 = 0xFFFFFFFF;          // 32-bit fields; this value itself is ZIP64's escape
+constexpr size_t kMaxNameLength = 0xFFFF;
+constexpr uint64_t kZip64EntryCount = 0xFFFF;    // from this count on, ZIP64 end records
+constexpr size_t kZlibChunk = size_t{1} << 30;   // avail_in and avail_out are 32-bit
+
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+uint16_t name_flags(std::string_view name) { return is_ascii(name) ? 0 : kFlagUtf8Name; }
+
+}  // namespace
+
+Result<void, IoError> StringZipSink::write(std::string_view bytes) {
+  out_->append(bytes);
+  return Ok{};
+}
+
+Result<void, IoError> FileZipSink::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file_->fd(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Err(IoError{IoErrorKind::Os, {}, errno});
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Ok{};
+}
+
+ZipWriter::ZipWriter(ZipSink& sink) : sink_(&sink) {}
+ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
+ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
+ZipWriter::~ZipWriter() = default;
+
+Result<void, ZipError> ZipWriter::start_entry(std::string_view name) {
+  assert(!pending_ && "write_entry_data must follow start_entry");
+  if (name.size() > kMaxNameLength) return Err(ZipError{ZipErrorKind::EntryNameTooLong, std::string(name)});
+  pending_name_.assign(name);
+  pending_ = true;
+  return Ok{};
+}
+
+Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
+  assert(pending_ && "start_entry must come first");
+  pending_ = false;
+  if (data.size() > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, pending_name_});
+  if (position_ >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+
+  if (!deflater_) deflater_ = std::make_unique<detail::Deflater>();
+  if (!deflater_->start()) return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
+  z_stream& z = deflater_->z;
+  const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
+  size_t produced = 0;
+  try {
+    const size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
+    if (compressed_.size() < bound) compressed_.resize(bound);
+    size_t consumed = 0;
+    for (;;) {
+      if (z.avail_in == 0 && consumed < data.size()) {
+        const size_t take = std::min(data.size() - consumed, kZlibChunk);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
+        z.avail_in = static_cast<uInt>(take);
+        consumed += take;
+      }
+      if (produced == compressed_.size()) compressed_.resize(compressed_.size() * 2 + 64);
+      const size_t room = std::min(compressed_.size() - produced, kZlibChunk);
+      z.next_out = reinterpret_cast<Bytef*>(compressed_.data() + produced);
+      z.avail_out = static_cast<uInt>(room);
+      const int rc = deflate(&z, consumed == data.size() ? Z_FINISH : Z_NO_FLUSH);
+      produced += room - z.avail_out;
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
+    }
+  } catch (const std::bad_alloc&) {
+    return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
+  }
+  if (produced > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, pending_name_});
+  const uint64_t entry_end = position_ + 30 + pending_name_.size() + produced;
+  if (entry_end >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+
+  Record rec{std::move(pending_name_), static_cast<uint32_t>(crc), static_cast<uint32_t>(produced),
+             static_cast<uint32_t>(data.size()), static_cast<uint32_t>(position_)};
+  std::string header;
+  header.reserve(30 + rec.name.size());
+  put_le32(header, kLocalSig);
+  put_le16(header, kVersionNeeded);
+  put_le16(header, name_flags(rec.name));
+  put_le16(header, kMethodDeflate);
+  put_le16(header, kDosTime);
+  put_le16(header, kDosDate);
+  put_le32(header, rec.crc32);
+  put_le32(header, rec.compressed_size);
+  put_le32(header, rec.uncompressed_size);
+  put_le16(header, static_cast<uint16_t>(rec.name.size()));
+  put_le16(header, 0);  // extra field length
+  header += rec.name;
+  TAVRO_TRY(sink_->write(header));
+  TAVRO_TRY(sink_->write(std::string_view(compressed_.data(), produced)));
+  position_ = entry_end;
+  records_.push_back(std::move(rec));
+  return Ok{};
+}
+
+Result<void, ZipError> ZipWriter::finish() {
+  assert(!pending_ && "an entry was started but got no data");
+  const uint64_t cd_offset = position_;
+  std::string out;
+  for (const Record& r : records_) {
+    put_le32(out, kCentralSig);
+    put_le16(out, kMadeByUnix | kVersionNeeded);
+    put_le16(out, kVersionNeeded);
+    put_le16(out, name_flags(r.name));
+    put_le16(out, kMethodDeflate);
+    put_le16(out, kDosTime);
+    put_le16(out, kDosDate);
+    put_le32(out, r.crc32);
+    put_le32(out, r.compressed_size);
+    put_le32(out, r.uncompressed_size);
+    put_le16(out, static_cast<uint16_t>(r.name.size()));
+    put_le16(out, 0);  // extra field length
+    put_le16(out, 0);  // comment length
+    put_le16(out, 0);  // disk number start
+    put_le16(out, 0);  // internal attributes
+    put_le32(out, kExternalAttributes);
+    put_le32(out, r.offset);
+    out += r.name;
+  }
+  const uint64_t cd_size = out.size();
+  if (cd_offset + cd_size >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+  const uint64_t count = records_.size();
+  if (count >= kZip64EntryCount) {
+    const uint64_t z64_offset = cd_offset + cd_size;
+    put_le32(out, kZip64EndSig);
+    put_le64(out, 44);  // size of the rest of this record
+    put_le16(out, kMadeByUnix | kVersionNeededZip64);
+    put_le16(out, kVersionNeededZip64);
+    put_le32(out, 0);  // this disk
+    put_le32(out, 0);  // disk with the directory
+    put_le64(out, count);
+    put_le64(out, count);
+    put_le64(out, cd_size);
+    put_le64(out, cd_offset);
+    put_le32(out, kZip64LocatorSig);
+    put_le32(out, 0);  // disk with the ZIP64 end record
+    put_le64(out, z64_offset);
+    put_le32(out, 1);  // total disks
+  }
+  const uint16_t count16 = static_cast<uint16_t>(std::min<uint64_t>(count, kZip64EntryCount));
+  put_le32(out, kEndSig);
+  put_le16(out, 0);  // this disk
+  put_le16(out, 0);  // disk with the directory
+  put_le16(out, count16);
+  put_le16(out, count16);
+  put_le32(out, static_cast<uint32_t>(cd_size));
+  put_le32(out, static_cast<uint32_t>(cd_offset));
+  put_le16(out, 0);  // comment length
+  if (auto r = sink_->write(out); !r) return Err(ZipError{ZipErrorKind::WriteFailed, {}, 0, r.error().os_error});
+  position_ += out.size();
+  return Ok{};
+}
+
+}  // namespace tavro::opc

@@ -1,0 +1,140 @@
+#include "opc/package_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "opc/zip_builder.h"
+
+namespace tavro::opc {
+namespace {
+
+using testing::build_zip;
+using testing::TestEntry;
+
+const std::string kTypes =
+    "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+const std::string kRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"t\" Target=\"word/document.xml\"/></Relationships>";
+
+// Part names, relationship sources and the package relationship count, or the error.
+std::string dump(const std::vector<TestEntry>& entries) {
+  auto p = read_package_from_bytes(build_zip(entries));
+  if (!p) return error_text(p.error());
+  std::string out = "parts:";
+  for (const auto& [name, bytes] : p->parts) out += " " + name;
+  out += " rels:";
+  for (const auto& [source, set] : p->relationships_by_part) out += " " + source;
+  out += " package:" + std::to_string(p->package_relationships.relationships.size());
+  return out;
+}
+
+TEST(PackageReader, EntriesBecomePartsAndModels) {
+  const struct {
+    const char* what;
+    std::vector<TestEntry> entries;
+    std::string expected;
+  } cases[] = {
+      {"plain", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRels}, {"word/document.xml", "d"}},
+       "parts: /word/document.xml rels: package:1"},
+      {"content types and package rels in other cases and forms",
+       {{"./[CONTENT_TYPES].XML", kTypes}, {"_RELS/.RELS", kRels}}, "parts: rels: package:1"},
+      {"no package relationships", {{"[Content_Types].xml", kTypes}}, "parts: rels: package:0"},
+      {"directories skipped", {{"[Content_Types].xml", kTypes}, {"word/", ""}, {"word\\", ""}, {"word/a.xml", "a"}},
+       "parts: /word/a.xml rels: package:0"},
+      {"names normalised", {{"[Content_Types].xml", kTypes}, {"word//document.xml", "d"}, {"", "root"}},
+       "parts: / /word/document.xml rels: package:0"},
+      {"any .rels is a relationship part",
+       {{"[Content_Types].xml", kTypes}, {"word/document.xml.RELS", kRels}, {"word/_rels/styles.xml.rels", kRels}},
+       "parts: rels: /word/document.xml /word/styles.xml package:0"},
+      {"later of two colliding relationship parts wins",
+       {{"[Content_Types].xml", kTypes}, {"word/_rels/document.xml.rels", kRels}, {"word/document.xml.rels", kRels}},
+       "parts: rels: /word/document.xml package:0"},
+      {"missing content types", {{"word/document.xml", "d"}}, "part not found: [Content_Types].xml"},
+      {"empty archive", {}, "part not found: [Content_Types].xml"},
+      {"empty content types", {{"[Content_Types].xml", ""}}, "parts: rels: package:0"},
+      {"case duplicates", {{"[Content_Types].xml", kTypes}, {"word/document.xml", "a"}, {"Word/Document.xml", "b"}},
+       "duplicate OPC part name: Word/Document.xml"},
+      {"path duplicates", {{"[Content_Types].xml", kTypes}, {"a/b.xml", "a"}, {"a/./b.xml", "b"}},
+       "duplicate OPC part name: a/b.xml"},
+      {"path duplicates, other order", {{"[Content_Types].xml", kTypes}, {"a/./b.xml", "a"}, {"a/b.xml", "b"}},
+       "duplicate OPC part name: a/b.xml"},
+      {"byte-identical records", {{"[Content_Types].xml", kTypes}, {"a.xml", "1"}, {"a.xml", "2"}},
+       "duplicate OPC part name: a.xml"},
+      {"encrypted directory", {{"[Content_Types].xml", kTypes}, {"dir/", "", 0, 1}}, "ZIP error: entry dir/ is encrypted"},
+      {"CRC mismatch", {{"[Content_Types].xml", kTypes}, {"a.xml", "x", 8, 0, 7}}, "I/O error: CRC-32 mismatch in entry a.xml"},
+      {"bad relationship part", {{"[Content_Types].xml", kTypes}, {"word/_rels/a.xml.rels", "<x"}},
+       "XML error: unclosed tag at byte 0"},
+      {"bad content types", {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                                      "<Default Extension=\"x\"/></Types>"}},
+       "invalid content types XML"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dump(c.entries), c.expected) << c.what;
+}
+
+TEST(PackageReader, KeepsContentTypesAsRead) {
+  auto p = read_package_from_bytes(build_zip({{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRels}}));
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p->content_types_as_read);
+  EXPECT_EQ(p->content_types_as_read->bytes, kTypes);
+  EXPECT_EQ(p->content_types_as_read->types, p->content_types);
+  EXPECT_EQ(p->content_types.defaults.at("xml"), "application/xml");
+  EXPECT_EQ(p->package_relationships.next_id, 2u);
+  EXPECT_TRUE(p->parts.empty());
+  auto bare = read_package_from_bytes(build_zip({{"[Content_Types].xml", kTypes}}));
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->package_relationships.next_id, 1u);
+}
+
+TEST(PackageReader, TotalSizeLimit) {
+  // A declared size past the limit fails before anything is inflated.
+  auto claimed = read_package_from_bytes(build_zip({{"[Content_Types].xml", kTypes, 8, 0, {}, kMaxTotalUncompressedSize + 1, {}, true}}));
+  ASSERT_FALSE(claimed);
+  EXPECT_EQ(error_text(claimed.error()), "OPC package exceeds total uncompressed size limit of 4294967296");
+
+  // Entries that claim little but inflate to much are stopped one byte past their claim,
+  // so memory stays with what the archive admits to, far below the limit.
+  std::vector<TestEntry> bomb = {{"[Content_Types].xml", kTypes}};
+  const std::string zeros(4 << 20, '\0');
+  for (int i = 0; i < 4; ++i) bomb.push_back({"bomb" + std::to_string(i), zeros, 8, 0, {}, 1024});
+  auto lied = read_package_from_bytes(build_zip(bomb));
+  ASSERT_FALSE(lied);
+  EXPECT_EQ(error_text(lied.error()), "I/O error: entry bomb0 holds more than its declared 1024 bytes");
+
+  // Honest entries whose sizes add up past the limit.
+  const std::string two = build_zip({{"[Content_Types].xml", kTypes}, {"a", std::string(6000, 'a')}, {"b", std::string(6000, 'b')}});
+  MemoryZipSource honest(two);
+  auto summed = read_package_from_source(honest, 10000);
+  ASSERT_FALSE(summed);
+  EXPECT_EQ(error_text(summed.error()), "OPC package exceeds total uncompressed size limit of 10000");
+  const std::string one = build_zip({{"[Content_Types].xml", kTypes}, {"a", std::string(6000, 'a')}});
+  MemoryZipSource fits(one);
+  EXPECT_TRUE(read_package_from_source(fits, 6000 + kTypes.size()));
+}
+
+TEST(PackageReader, ReadsFromPaths) {
+  const std::string archive = build_zip({{"[Content_Types].xml", kTypes}, {"word/document.xml", "d"}});
+  char path[] = "/tmp/tavro_package_reader_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, archive.data(), archive.size()), static_cast<ssize_t>(archive.size()));
+  ::close(fd);
+  auto p = read_package_from_path(path);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(*part_data(*p, "/word/document.xml"), "d");
+  ::unlink(path);
+
+  auto missing = read_package_from_path("/nonexistent/dir/x.docx");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(error_text(missing.error()), "I/O error: No such file or directory (os error 2)");
+  auto nul = read_package_from_path(std::string_view("/tmp/a\0b.docx", 13));
+  ASSERT_FALSE(nul);
+  EXPECT_EQ(error_text(nul.error()), "I/O error: path contains a NUL byte");
+  auto dir = read_package_from_path("/tmp");
+  ASSERT_FALSE(dir);
+  EXPECT_EQ(dir.error().kind(), OpcErrorKind::Zip);
+}
+
+}  // namespace
+}  // namespace tavro::opc

@@ -1,0 +1,91 @@
+#include "opc/package.h"
+
+#include <gtest/gtest.h>
+
+namespace tavro::opc {
+namespace {
+
+TEST(Package, LookupByKeyTakesTheSmallestStoredName) {
+  Package p;
+  p.parts.emplace("/word/a.xml", "lower");
+  p.parts.emplace("/word/A.xml", "upper");  // only possible by direct insertion
+  auto e = find_part_entry(p.parts, "/WORD/a.XML");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->name, "/word/A.xml");
+  EXPECT_EQ(*part_data(p, "word/./a.xml"), "upper");
+  EXPECT_FALSE(part_data(p, "/word/b.xml"));
+}
+
+TEST(Package, PutPartKeepsTheStoredName) {
+  Package p;
+  put_part(p, "/word/document.xml", "old");
+  put_part(p, "/WORD/document.xml", "new");
+  ASSERT_EQ(p.parts.size(), 1u);
+  EXPECT_EQ(p.parts.begin()->first, "/word/document.xml");
+  EXPECT_EQ(p.parts.begin()->second, "new");
+  Package fresh;
+  put_part(fresh, "/WORD/document.xml", "x");
+  EXPECT_EQ(fresh.parts.begin()->first, "/WORD/document.xml");
+}
+
+TEST(Package, RemovePartLeavesRelationshipsAndOverrides) {
+  Package p;
+  put_part(p, "/word/document.xml", "x");
+  p.content_types.overrides.emplace("/word/document.xml", "t");
+  add_relationship(part_relationships_or_insert(p, "/word/document.xml"), "type", "styles.xml");
+  EXPECT_FALSE(remove_part(p, "/nothing.xml"));
+  EXPECT_EQ(p.parts.size(), 1u);
+  EXPECT_EQ(remove_part(p, "/Word/Document.xml"), "x");
+  EXPECT_TRUE(p.parts.empty());
+  EXPECT_EQ(p.content_types.overrides.size(), 1u);
+  EXPECT_NE(part_relationships(p, "/word/document.xml"), nullptr);
+}
+
+TEST(Package, RelationshipSetsByKey) {
+  Package p;
+  RelationshipSet& fresh = part_relationships_or_insert(p, "/Word/Document.xml");
+  EXPECT_EQ(fresh.next_id, 0u);
+  EXPECT_EQ(add_relationship(fresh, "t", "x"), "rId0");
+  EXPECT_EQ(p.relationships_by_part.begin()->first, "/Word/Document.xml");
+  EXPECT_EQ(&part_relationships_or_insert(p, "/word/document.xml"), &fresh);
+  ASSERT_NE(part_relationships_mut(p, "word/document.xml"), nullptr);
+  auto entry = find_part_relationships_entry(p.relationships_by_part, "/WORD/DOCUMENT.XML");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->source, "/Word/Document.xml");
+  auto removed = remove_part_relationships(p, "/word/document.xml");
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->relationships.size(), 1u);
+  EXPECT_TRUE(p.relationships_by_part.empty());
+  EXPECT_EQ(Package{}.package_relationships.next_id, 1u);
+}
+
+TEST(Package, ContentEquality) {
+  Package a;
+  put_part(a, "/word/document.xml", "x");
+  add_relationship(a.package_relationships, "t", "word/document.xml");
+  add_relationship(part_relationships_or_insert(a, "/word/document.xml"), "t", "s.xml");
+  a.content_types.defaults.emplace("xml", "application/xml");
+
+  Package b = a;
+  b.package_relationships.next_id = 99;
+  part_relationships_mut(b, "/word/document.xml")->next_id = 42;
+  b.content_types_as_read = ContentTypesAsRead{"bytes", {}};
+  EXPECT_TRUE(package_content_equals(a, b));
+
+  Package renamed;
+  renamed = a;
+  renamed.parts.clear();
+  renamed.parts.emplace("/Word/document.xml", "x");
+  EXPECT_FALSE(package_content_equals(a, renamed));
+
+  Package retyped = a;
+  retyped.content_types.defaults["xml"] = "text/xml";
+  EXPECT_FALSE(package_content_equals(a, retyped));
+
+  Package retargeted = a;
+  part_relationships_mut(retargeted, "/word/document.xml")->relationships[0].target_mode = "External";
+  EXPECT_FALSE(package_content_equals(a, retargeted));
+}
+
+}  // namespace
+}  // namespace tavro::opc

@@ -1,0 +1,122 @@
+#include "opc/package_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "opc/content_types_xml.h"
+#include "opc/package_reader.h"
+#include "opc/zip_reader.h"
+
+namespace tavro::opc {
+namespace {
+
+std::string names_of(const std::string& zip) {
+  MemoryZipSource src(zip);
+  auto r = ZipReader::open(src);
+  std::string out;
+  for (const auto& e : r->entries()) out += e.name + " ";
+  return out;
+}
+
+std::string entry(const std::string& zip, std::string_view name) {
+  MemoryZipSource src(zip);
+  auto r = ZipReader::open(src);
+  for (size_t i = 0; i < r->entries().size(); ++i) {
+    if (r->entries()[i].name != name) continue;
+    std::string out;
+    EXPECT_TRUE(r->read(i, *r->locate(i), UINT64_MAX, out));
+    return out;
+  }
+  return "<missing>";
+}
+
+std::string write(const Package& p) {
+  std::string out;
+  auto r = write_package_to_zip_bytes(p, out);
+  return r ? out : "error: " + error_text(r.error());
+}
+
+TEST(PackageWriter, WritesInTheFixedOrder) {
+  Package p;
+  put_part(p, "/word/document.xml", "d");
+  put_part(p, "/docProps/core.xml", "c");
+  put_part(p, "/word/styles.xml", "s");
+  put_part(p, "noslash.bin", "n");
+  add_relationship(part_relationships_or_insert(p, "/word/document.xml"), "t", "styles.xml");
+  part_relationships_or_insert(p, "/docProps/core.xml");  // empty, still written
+  const std::string zip = write(p);
+  EXPECT_EQ(names_of(zip),
+            "[Content_Types].xml _rels/.rels docProps/_rels/core.xml.rels word/_rels/document.xml.rels "
+            "docProps/core.xml word/document.xml word/styles.xml noslash.bin ");  // "/" sorts before "n"
+  EXPECT_EQ(zip, write(p));
+  EXPECT_EQ(entry(zip, "docProps/_rels/core.xml.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+            "</Relationships>");
+  EXPECT_EQ(entry(zip, "[Content_Types].xml"), *write_content_types_xml(p.content_types));
+}
+
+TEST(PackageWriter, KeepsContentTypesBytesWhileTheMapsAreUnchanged) {
+  Package p;
+  const std::string odd = "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+                          "<Default Extension='xml' ContentType='application/xml'/></Types>";
+  p.content_types = *read_content_types_xml(odd);
+  p.content_types_as_read = ContentTypesAsRead{odd, p.content_types};
+  EXPECT_EQ(entry(write(p), "[Content_Types].xml"), odd);
+  p.content_types.defaults["png"] = "image/png";
+  EXPECT_NE(entry(write(p), "[Content_Types].xml"), odd);
+  p.content_types.defaults.erase("png");
+  EXPECT_EQ(entry(write(p), "[Content_Types].xml"), odd);
+}
+
+TEST(PackageWriter, RefusesCollidingNames) {
+  const struct {
+    const char* what;
+    std::vector<const char*> parts;
+    std::vector<const char*> sources;
+    std::string expected;
+  } cases[] = {
+      {"case", {"/A.xml", "/a.xml"}, {}, "duplicate OPC part name: /a.xml"},
+      {"Word/Document.xml and word/document.xml", {"/Word/Document.xml", "/word/document.xml"}, {},
+       "duplicate OPC part name: /word/document.xml"},
+      {"content types", {"/[CONTENT_TYPES].xml"}, {}, "duplicate OPC part name: /[CONTENT_TYPES].xml"},
+      {"package rels", {"/_RELS/.rels"}, {}, "duplicate OPC part name: /_RELS/.rels"},
+      {"a part where a relationship part goes", {"/word/document.xml", "/word/_rels/document.xml.rels"},
+       {"/word/document.xml"}, "duplicate OPC part name: /word/_rels/document.xml.rels"},
+      {"the same part without relationships", {"/word/document.xml", "/word/_rels/document.xml.rels"}, {}, ""},
+      {"relationships of the root", {}, {"/"}, "duplicate OPC part name: _rels/.rels"},
+      {"source names", {}, {"/Word/a.xml", "/word/a.xml"}, "duplicate OPC part name: /word/a.xml"},
+  };
+  for (const auto& c : cases) {
+    Package p;
+    for (const char* name : c.parts) p.parts.emplace(name, "x");
+    for (const char* source : c.sources) p.relationships_by_part.emplace(source, RelationshipSet{});
+    auto r = serialize_package_parts(p);
+    EXPECT_EQ(r ? std::string() : error_text(r.error()), c.expected) << c.what;
+  }
+}
+
+TEST(PackageWriter, RefusesBadModels) {
+  Package dup_ids;
+  dup_ids.package_relationships.relationships = {{"rId1", "t", "a", {}}, {"rId1", "t", "b", {}}};
+  EXPECT_EQ(write(dup_ids), "error: invalid relationship XML");
+  Package dup_keys;
+  dup_keys.content_types.defaults = {{"XML", "a"}, {"xml", "b"}};
+  EXPECT_EQ(write(dup_keys), "error: invalid content types XML");
+}
+
+TEST(PackageWriter, RoundTripsThroughTheReader) {
+  Package p;
+  put_part(p, "/word/document.xml", "<w:document/>");
+  put_part(p, "/word/media/caf\xc3\xa9.png", std::string(100000, '\x7f'));
+  p.content_types.defaults["xml"] = "application/xml";
+  add_relationship(p.package_relationships, "t", "word/document.xml");
+  add_relationship(part_relationships_or_insert(p, "/word/document.xml"), "t", "media/caf\xc3\xa9.png");
+  const std::string zip = write(p);
+  auto back = read_package_from_bytes(zip);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(package_content_equals(p, *back));
+  EXPECT_EQ(write(*back), zip);
+}
+
+}  // namespace
+}  // namespace tavro::opc

@@ -1,0 +1,157 @@
+#include "opc/zip_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <type_traits>
+
+#include "opc/detail/cp437.h"
+#include "opc/zip_builder.h"
+#include "opc/zip_writer.h"
+
+namespace tavro::opc {
+namespace {
+
+using testing::ArchiveOptions;
+using testing::build_zip;
+using testing::TestEntry;
+
+constexpr uint64_t kNoCap = UINT64_MAX;
+
+static_assert(!std::is_constructible_v<MemoryZipSource, std::string&&>,
+              "a source must not view a temporary");
+static_assert(std::is_constructible_v<MemoryZipSource, const std::string&>);
+
+// Reads every entry; returns "name=data;..." or the first error's text.
+std::string read_all(std::string_view archive, uint64_t cap = kNoCap) {
+  MemoryZipSource src(archive);
+  auto zip = ZipReader::open(src);
+  if (!zip) return "zip: " + error_text(zip.error());
+  std::string dump;
+  for (size_t i = 0; i < zip->entries().size(); ++i) {
+    auto at = zip->locate(i);
+    if (!at) return "zip: " + error_text(at.error());
+    std::string out;
+    auto r = zip->read(i, *at, cap, out);
+    if (!r) return "io: " + error_text(r.error());
+    if (*r == ZipReadOutcome::LimitExceeded) return "limit: " + zip->entries()[i].name;
+    dump += zip->entries()[i].name + "=" + out + ";";
+  }
+  return dump;
+}
+
+TEST(ZipReader, ReadsStoredDeflatedZip64AndCommentedArchives) {
+  const std::vector<TestEntry> two = {{"a.txt", "hello"}, {"b/c.xml", std::string(3000, 'x'), 0}};
+  EXPECT_EQ(read_all(build_zip(two)), "a.txt=hello;b/c.xml=" + std::string(3000, 'x') + ";");
+  EXPECT_EQ(read_all(build_zip({{"a", "z64", 8, 0, {}, {}, {}, true}}, ArchiveOptions{true})), "a=z64;");
+  ArchiveOptions commented;
+  commented.comment = std::string(300, 'c') + "PK\x05\x06";  // a signature inside the comment
+  EXPECT_EQ(read_all(build_zip(two, commented)).substr(0, 12), "a.txt=hello;");
+  EXPECT_EQ(read_all(build_zip({})), "");
+  EXPECT_EQ(read_all(build_zip({{"empty", ""}})), "empty=;");
+}
+
+TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
+  const std::string good = build_zip({{"a.txt", "hello"}});
+  std::string cut_directory = good;
+  cut_directory.erase(good.size() - 22 - 10, 10);  // directory shorter than the end record says
+  ArchiveOptions multi;
+  multi.disk = 1;
+  std::string bad_deflate_payload = "\xff\xff\xff\xff";
+  const struct {
+    const char* what;
+    std::string archive;
+    std::string expected;
+  } cases[] = {
+      {"empty input", "", "zip: no end of central directory record"},
+      {"not a zip", std::string(100, 'x'), "zip: no end of central directory record"},
+      {"multi-disk", build_zip({{"a", "b"}}, multi), "zip: multi-disk archives are not supported"},
+      {"cut directory", cut_directory, "zip: central directory lies outside the archive"},
+      {"encrypted", build_zip({{"secret", "x", 8, 1}}), "zip: entry secret is encrypted"},
+      {"AES", build_zip({{"aes", "x", 99}}), "zip: entry aes is encrypted"},
+      {"bzip2", build_zip({{"b.bin", "x", 12}}), "zip: entry b.bin uses unsupported compression method 12"},
+      {"no local header", build_zip({{"h", "x", 8, 0, {}, {}, {}, false, true}}),
+       "zip: entry h has no valid local header"},
+      {"data past the end", build_zip({{"d", "x", 0, 0, {}, {}, {}, false, false, 5000}}),
+       "zip: data of entry d lies outside the archive"},
+      {"CRC mismatch", build_zip({{"c", "hello", 8, 0, 1234}}), "io: CRC-32 mismatch in entry c"},
+      {"stored CRC mismatch", build_zip({{"c", "hello", 0, 0, 1234}}), "io: CRC-32 mismatch in entry c"},
+      {"more than declared", build_zip({{"big", "hello", 8, 0, {}, 3}}), "io: entry big holds more than its declared 3 bytes"},
+      {"less than declared", build_zip({{"small", "hello", 8, 0, {}, 9}}), "io: entry small holds 5 bytes, declared 9"},
+      {"stored, less than declared", build_zip({{"s", "hello", 0, 0, {}, 9}}), "io: entry s holds 5 bytes, declared 9"},
+      {"corrupt deflate", build_zip({{"x", "hello", 8, 0, {}, {}, bad_deflate_payload}}), "io: corrupt compressed data in entry x"},
+      {"truncated deflate", build_zip({{"t", "hello world", 8, 0, {}, {}, testing::deflate_raw("hello world").substr(0, 3)}}),
+       "io: compressed data of entry t ends early"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_all(c.archive), c.expected) << c.what;
+}
+
+TEST(ZipReader, CapStopsInflateAtTheLimit) {
+  const std::string archive = build_zip({{"a", std::string(1000, 'a')}});
+  EXPECT_EQ(read_all(archive, 999), "limit: a");
+  EXPECT_EQ(read_all(archive, 1000), "a=" + std::string(1000, 'a') + ";");
+  // A lying size is caught after one byte beyond the claim, not after the real size.
+  const std::string bomb = build_zip({{"bomb", std::string(50 << 20, '\0'), 8, 0, {}, 10}});
+  MemoryZipSource src(bomb);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  std::string out;
+  auto r = zip->read(0, *zip->locate(0), kNoCap, out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, IoErrorKind::SizeAboveDeclared);
+  EXPECT_LE(out.capacity(), size_t{1} << 20);
+}
+
+TEST(ZipReader, DecodesNames) {
+  // UTF-8 when valid, whatever the flag says; otherwise code page 437.
+  EXPECT_EQ(read_all(build_zip({{"caf\xc3\xa9", "x", 0, 0x0800}})), "caf\xc3\xa9=x;");
+  EXPECT_EQ(read_all(build_zip({{"caf\xc3\xa9", "x", 0}})), "caf\xc3\xa9=x;");
+  EXPECT_EQ(read_all(build_zip({{"caf\x82", "x", 0}})), "caf\xc3\xa9=x;");
+  EXPECT_EQ(detail::cp437_to_utf8("\x80\xe1\xff"), "\xc3\x87\xc3\x9f\xc2\xa0");
+  ZipEntry e;
+  for (const char* dir : {"word/", "word\\"}) {
+    e.name = dir;
+    EXPECT_TRUE(e.is_directory()) << dir;
+  }
+  e.name = "";
+  EXPECT_FALSE(e.is_directory());
+}
+
+TEST(ZipReader, ByteIdenticalNamesStayTwoEntries) {
+  const std::string archive = build_zip({{"a", "1"}, {"a", "2"}});
+  MemoryZipSource src(archive);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(zip->entries().size(), 2u);
+}
+
+TEST(ZipReader, ReadsFromAFile) {
+  std::string archive;
+  StringZipSink sink(archive);
+  ZipWriter w(sink);
+  const std::string big(1 << 20, 'q');
+  ASSERT_TRUE(w.start_entry("big.bin"));
+  ASSERT_TRUE(w.write_entry_data(big));
+  ASSERT_TRUE(w.finish());
+  char path[] = "/tmp/tavro_zip_reader_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, archive.data(), archive.size()), static_cast<ssize_t>(archive.size()));
+  ::close(fd);
+  auto file = FileHandle::open_for_reading(path);
+  ASSERT_TRUE(file);
+  auto src = FileZipSource::open(std::move(*file));
+  ASSERT_TRUE(src);
+  auto zip = ZipReader::open(*src);
+  ASSERT_TRUE(zip);
+  std::string out;
+  auto r = zip->read(0, *zip->locate(0), kNoCap, out);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(out, big);
+  ::unlink(path);
+}
+
+}  // namespace
+}  // namespace tavro::opc

@@ -1,0 +1,97 @@
+#include "opc/zip_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "opc/detail/le_bytes.h"
+#include "opc/zip_reader.h"
+
+namespace tavro::opc {
+namespace {
+
+using detail::le16;
+using detail::le32;
+
+std::string write_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out;
+  StringZipSink sink(out);
+  ZipWriter w(sink);
+  for (const auto& [name, data] : entries) {
+    EXPECT_TRUE(w.start_entry(name));
+    EXPECT_TRUE(w.write_entry_data(data));
+  }
+  EXPECT_TRUE(w.finish());
+  return out;
+}
+
+TEST(ZipWriter, WritesTheFixedHeaderFields) {
+  const std::string zip = write_zip({{"a.txt", "hello hello hello"}, {"caf\xc3\xa9.xml", "x"}});
+  // First local header.
+  EXPECT_EQ(le32(zip, 0), 0x04034b50u);
+  EXPECT_EQ(le16(zip, 4), 20);
+  EXPECT_EQ(le16(zip, 6), 0);       // ASCII name: no UTF-8 flag
+  EXPECT_EQ(le16(zip, 8), 8);       // DEFLATE
+  EXPECT_EQ(le16(zip, 10), 0);      // time
+  EXPECT_EQ(le16(zip, 12), 0x21);   // 1980-01-01
+  EXPECT_EQ(le16(zip, 28), 0);      // no extra field
+  // Central directory.
+  const size_t end = zip.size() - 22;
+  EXPECT_EQ(le32(zip, end), 0x06054b50u);
+  EXPECT_EQ(le16(zip, end + 10), 2);
+  EXPECT_EQ(le16(zip, end + 20), 0);  // no comment
+  size_t cd = le32(zip, end + 16);
+  for (const char* name : {"a.txt", "caf\xc3\xa9.xml"}) {
+    EXPECT_EQ(le32(zip, cd), 0x02014b50u);
+    EXPECT_EQ(le16(zip, cd + 4), 0x0314);  // made by Unix, 2.0
+    EXPECT_EQ(le16(zip, cd + 8), std::string_view(name) == "a.txt" ? 0 : 0x0800);
+    EXPECT_EQ(le16(zip, cd + 12), 0);
+    EXPECT_EQ(le16(zip, cd + 14), 0x21);
+    EXPECT_EQ(le32(zip, cd + 38), 0100644u << 16);
+    EXPECT_EQ(zip.substr(cd + 46, le16(zip, cd + 28)), name);
+    cd += 46 + le16(zip, cd + 28);
+  }
+}
+
+TEST(ZipWriter, SameEntriesGiveSameBytesAndReadBack) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"[Content_Types].xml", "<Types/>"}, {"empty", ""}, {"big", std::string(300000, 'z')}};
+  const std::string a = write_zip(entries);
+  EXPECT_EQ(a, write_zip(entries));
+  MemoryZipSource src(a);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  ASSERT_EQ(zip->entries().size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string out;
+    ASSERT_TRUE(zip->read(i, *zip->locate(i), UINT64_MAX, out));
+    EXPECT_EQ(zip->entries()[i].name, entries[i].first);
+    EXPECT_EQ(out, entries[i].second);
+  }
+}
+
+TEST(ZipWriter, WritesZip64EndRecordsOnlyForManyEntries) {
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 0xFFFF; ++i) many.emplace_back(std::to_string(i), "");
+  const std::string zip = write_zip(many);
+  EXPECT_EQ(le32(zip, zip.size() - 22 - 20), 0x07064b50u);  // locator before the end record
+  EXPECT_EQ(le16(zip, zip.size() - 22 + 10), 0xFFFF);
+  MemoryZipSource src(zip);
+  auto reader = ZipReader::open(src);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->entries().size(), 0xFFFFu);
+  EXPECT_EQ(reader->entries().back().name, "65534");
+
+  const std::string few = write_zip({{"a", "b"}});
+  EXPECT_NE(le32(few, few.size() - 22 - 20), 0x07064b50u);
+}
+
+TEST(ZipWriter, RefusesOverlongNames) {
+  std::string out;
+  StringZipSink sink(out);
+  ZipWriter w(sink);
+  auto r = w.start_entry(std::string(65536, 'n'));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, ZipErrorKind::EntryNameTooLong);
+}
+
+}  // namespace
+}  // namespace tavro::opc
