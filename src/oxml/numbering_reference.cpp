@@ -6,6 +6,8 @@
 #include "oxml/numbering_reference.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/parse_int.h"
@@ -32,8 +34,9 @@ std::string escape_attribute(std::string_view s) {
 WordPrefixScope numbering_child_scope(const WordPrefixScope& prefixes,
                                       const std::vector<NamespaceBinding>& bindings) {
   WordPrefixScope out;
-  const auto add = [&out](std::string entry) {
-    if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(std::move(entry));
+  std::unordered_set<std::string> seen;
+  const auto add = [&](std::string entry) {
+    if (seen.insert(entry).second) out.push_back(std::move(entry));
   };
   for (const std::string& entry : prefixes)
     if (!is_binding_record(entry)) add(make_binding_record(entry, kWordMainNamespace));
@@ -68,20 +71,24 @@ Result<NumPrAttributes, xml::OxmlError> read_num_pr_attributes(std::string_view 
   std::erase_if(records, [](const Record& r) { return r.name == "xmlns:w" && r.decoded == kWordMainNamespace; });
   for (const NamespaceBinding& b : collect_recorded_bindings(numbering_child_scope(prefixes, bindings)))
     out.in_force.push_back(b);
-  for (const Record& r : records) out.kept.emplace_back(std::string(r.name), std::string(r.raw));
+  std::unordered_set<std::string> names;  // hashed: a tag with many prefixes stays linear
+  for (const Record& r : records) {
+    out.kept.emplace_back(std::string(r.name), std::string(r.raw));
+    names.insert(std::string(r.name));
+  }
+  std::unordered_map<std::string_view, std::string_view> in_force;
+  for (const NamespaceBinding& b : out.in_force) in_force.emplace(b.prefix, b.namespace_uri);  // first wins
   for (const Record& r : records) {
     if (is_namespace_declaration(r.name)) continue;
     const size_t colon = r.name.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string decl = "xmlns:" + std::string(r.name.substr(0, colon));
-    if (std::any_of(out.kept.begin(), out.kept.end(), [&](const auto& k) { return k.first == decl; })) continue;
     const std::string_view prefix = r.name.substr(0, colon);
-    for (const NamespaceBinding& b : out.in_force) {
-      if (b.prefix == prefix) {
-        out.kept.emplace_back(decl, escape_attribute(b.namespace_uri));
-        break;
-      }
-    }
+    std::string decl = "xmlns:" + std::string(prefix);
+    if (names.count(decl)) continue;
+    auto found = in_force.find(prefix);
+    if (found == in_force.end()) continue;
+    out.kept.emplace_back(decl, escape_attribute(found->second));
+    names.insert(std::move(decl));
   }
   return out;
 }

@@ -41,27 +41,38 @@ struct OrderingPair {
   uint64_t value;
 };
 
+// The live copy of the dual-recorded child: the first position of the direction slot
+// with the live-copy bit, as (index, occurrence).
+struct Pivot {
+  bool found = false;
+  size_t index = 0;
+  uint64_t occurrence = 0;
+};
+
+Pivot find_pivot(const RetainedOrderInput& in) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  for (size_t j = 0; j < pos.size(); ++j)
+    if (pos[j].slot == in.direction_slot && (pos[j].key & kLiveCopyBit) != 0) return Pivot{true, j, pos[j].occurrence()};
+  return Pivot{};
+}
+
 // Step 1 of the ordering: the pair (slot, value) of fragment i.
-OrderingPair ordering_pair(const RetainedOrderInput& in, size_t i) {
+OrderingPair ordering_pair(const RetainedOrderInput& in, const Pivot& pivot, size_t i) {
   const std::vector<RetainedChildPosition>& pos = *in.positions;
   const uint8_t s = pos[i].slot;
   uint64_t v = pos[i].occurrence();
-  if (s == in.direction_slot) {
-    for (size_t j = 0; j < pos.size(); ++j) {
-      if (pos[j].slot == in.direction_slot && (pos[j].key & kLiveCopyBit) != 0) {
-        const uint64_t m = pos[j].occurrence();
-        v = (m < v || (m == v && j < i)) ? 1 : 0;
-        break;
-      }
-    }
+  if (s == in.direction_slot && pivot.found) {
+    const uint64_t m = pivot.occurrence;
+    v = (m < v || (m == v && pivot.index < i)) ? 1 : 0;
   }
   if (in.has_change && s >= in.change_slot) return OrderingPair{in.change_slot, 0};
   return OrderingPair{s, v};
 }
 
 bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
-  const OrderingPair pa = ordering_pair(in, a);
-  const OrderingPair pb = ordering_pair(in, b);
+  const Pivot pivot = find_pivot(in);
+  const OrderingPair pa = ordering_pair(in, pivot, a);
+  const OrderingPair pb = ordering_pair(in, pivot, b);
   if (pa.slot != pb.slot) return pa.slot < pb.slot;
   if (pa.value != pb.value) return pa.value < pb.value;
   return a < b;
@@ -109,13 +120,23 @@ RetainedInterleaver::RetainedInterleaver(const RetainedOrderInput& in) {
       continue;
     order_.push_back(i);
   }
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&in](size_t a, size_t b) { return ordered_before(in, a, b); });
-  keys_.reserve(order_.size());
+  // The pivot is found once and the pairs computed once, then sorted with the index as
+  // the last key: the same total order as the relation, in O(n log n).
+  std::vector<Entry> pair_of(pos.size());
+  const Pivot pivot = find_pivot(in);
   for (size_t i : order_) {
-    const OrderingPair p = ordering_pair(in, i);
-    keys_.push_back(Entry{p.slot, p.value});
+    const OrderingPair p = ordering_pair(in, pivot, i);
+    pair_of[i] = Entry{p.slot, p.value};
   }
+  std::sort(order_.begin(), order_.end(), [&pair_of](size_t a, size_t b) {
+    const Entry& x = pair_of[a];
+    const Entry& y = pair_of[b];
+    if (x.slot != y.slot) return x.slot < y.slot;
+    if (x.value != y.value) return x.value < y.value;
+    return a < b;
+  });
+  keys_.reserve(order_.size());
+  for (size_t i : order_) keys_.push_back(pair_of[i]);
 }
 
 std::vector<size_t> RetainedInterleaver::before_modelled_child(uint8_t slot, uint64_t occurrence) {

@@ -9,9 +9,9 @@
 // change slot or later collapses to (change slot, 0), so the change element ends the
 // container. Ties break by index, so the order is total and every sort agrees.
 //
-// Fragments are ordered through a list of indices and never copied. The pivot search
-// scans the position list at each comparison in the direction slot: O(n^2 log n) on
-// lists that hold a handful of entries.
+// Fragments are ordered through a list of indices and never copied. The comparison
+// functions search the pivot at each call (O(n)); RetainedInterleaver searches it once
+// and sorts in O(n log n), so a hostile container with many fragments stays cheap.
 #ifndef TAVRO_OXML_PROPERTY_ORDER_H_
 #define TAVRO_OXML_PROPERTY_ORDER_H_
 

@@ -2,6 +2,8 @@
 #include "oxml/property_reading.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/parse_int.h"
@@ -124,24 +126,20 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
   }
-  // Declarations for the non-Word prefixes the kept attributes use, once each.
+  // Declarations for the non-Word prefixes the kept attributes use, once each; hashed,
+  // so a tag with many prefixes stays linear.
+  std::unordered_map<std::string_view, std::string_view> declared;
+  for (const NamespaceBinding& b : bindings) declared[b.prefix] = b.namespace_uri;
+  for (const NamespaceBinding& b : own) declared[b.prefix] = b.namespace_uri;  // the tag's own win
+  std::unordered_set<std::string> done;
   const size_t count = kept.size();
   for (size_t i = 0; i < count; ++i) {
     if (kept[i].is_word) continue;
-    const std::string_view prefix = xml::name_prefix(kept[i].name);
-    if (prefix.empty() || prefix == "xml") continue;
-    const std::string decl = "xmlns:" + std::string(prefix);
-    if (std::any_of(kept.begin() + static_cast<std::ptrdiff_t>(count), kept.end(),
-                    [&decl](const ExtraAttribute& e) { return e.name == decl; }))
-      continue;
-    const NamespaceBinding* found = nullptr;
-    for (const NamespaceBinding& b : own)
-      if (b.prefix == prefix) found = &b;
-    if (found == nullptr) {
-      for (const NamespaceBinding& b : bindings)
-        if (b.prefix == prefix) found = &b;
-    }
-    if (found != nullptr) kept.push_back(ExtraAttribute{decl, found->namespace_uri, false});
+    const std::string prefix(xml::name_prefix(kept[i].name));
+    if (prefix.empty() || prefix == "xml" || !done.insert(prefix).second) continue;
+    auto found = declared.find(prefix);
+    if (found != declared.end())
+      kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
   }
   return kept;
 }

@@ -2,22 +2,25 @@
 #include "oxml/retained_child.h"
 
 #include <cassert>
+#include <unordered_map>
 #include <utility>
 
 namespace tavro::oxml {
 
 void merge_extra_attributes(std::vector<ExtraAttribute>& into,
                             const std::vector<ExtraAttribute>& attributes) {
+  // Indexed by name so that merging stays linear however many attributes a hostile
+  // element carries.
+  std::unordered_map<std::string, size_t> index;
+  index.reserve(into.size() + attributes.size());
+  for (size_t i = 0; i < into.size(); ++i) index.emplace(into[i].name, i);
   for (const ExtraAttribute& a : attributes) {
-    bool replaced = false;
-    for (ExtraAttribute& b : into) {
-      if (b.name == a.name) {
-        b = a;
-        replaced = true;
-        break;
-      }
+    auto [it, inserted] = index.emplace(a.name, into.size());
+    if (inserted) {
+      into.push_back(a);
+    } else {
+      into[it->second] = a;
     }
-    if (!replaced) into.push_back(a);
   }
 }
 
@@ -43,9 +46,15 @@ const std::vector<ExtraAttribute>* find_modelled_child_attributes(
 void push_dual_recorded_fragment(std::vector<std::string>& fragments,
                                  std::vector<RetainedChildPosition>& positions, std::string fragment,
                                  uint8_t slot, uint64_t occurrence) {
-  for (RetainedChildPosition& p : positions) {
-    if (p.slot == slot && (p.key & kLiveCopyBit) != 0)
+  // Every push leaves exactly one live copy of its slot, so the search for live copies
+  // to demote can stop at the first one found from the end: over a whole container the
+  // searches cover each position about once.
+  for (size_t i = positions.size(); i-- > 0;) {
+    RetainedChildPosition& p = positions[i];
+    if (p.slot == slot && (p.key & kLiveCopyBit) != 0) {
       p.key = (p.key & ~kLiveCopyBit) | kSupersededCopyBit;
+      break;
+    }
   }
   fragments.push_back(std::move(fragment));
   positions.push_back(RetainedChildPosition{slot, (occurrence & kOccurrenceMask) | kLiveCopyBit});

@@ -70,12 +70,14 @@ const std::vector<ExtraAttribute>* find_modelled_child_attributes(
     const std::vector<ModelledChildAttributes>& list, uint8_t slot);
 
 // Appends `attributes` to `into`, replacing an attribute of the same name in place.
+// Linear in both sizes.
 void merge_extra_attributes(std::vector<ExtraAttribute>& into,
                             const std::vector<ExtraAttribute>& attributes);
 
-// If any position of `slot` carries kLiveCopyBit, every such position loses it and gains
-// kSupersededCopyBit (occurrence bits unchanged). Then appends the fragment with the
-// position (slot, occurrence | kLiveCopyBit).
+// If a position of `slot` carries kLiveCopyBit, it loses it and gains kSupersededCopyBit
+// (occurrence bits unchanged). Then appends the fragment with the position
+// (slot, occurrence | kLiveCopyBit). The lists hold at most one live copy per slot when
+// all live copies come from this routine. Amortised O(1) per call over a container.
 void push_dual_recorded_fragment(std::vector<std::string>& fragments,
                                  std::vector<RetainedChildPosition>& positions, std::string fragment,
                                  uint8_t slot, uint64_t occurrence);

@@ -6,6 +6,8 @@
 // into anchors on the neighbouring references at the end.
 #include "oxml/section_properties.h"
 
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "oxml/detail/oxml_errors.h"
@@ -16,6 +18,20 @@
 
 namespace tavro::oxml {
 namespace {
+
+// The anchor of every reference: a copy of it with the number of equal references
+// before it. Counted through a map, so it stays O(n log n) for any number of references.
+std::vector<CT_SectPrReferenceAnchor> reference_anchors(const std::vector<HdrFtrRef>& refs) {
+  std::map<std::pair<HdrFtrType, std::string_view>, uint64_t> seen;
+  std::vector<CT_SectPrReferenceAnchor> out;
+  out.reserve(refs.size());
+  for (const HdrFtrRef& r : refs) {
+    uint64_t& count = seen[{r.hdr_ftr_type, r.rel_id}];
+    out.push_back(CT_SectPrReferenceAnchor{r, count});
+    ++count;
+  }
+  return out;
+}
 
 class SectionReader {
  public:
@@ -214,23 +230,18 @@ class SectionReader {
     return Ok{};
   }
 
-  static CT_SectPrReferenceAnchor anchor_of(const std::vector<HdrFtrRef>& refs, size_t i) {
-    uint64_t equal_before = 0;
-    for (size_t j = 0; j < i; ++j)
-      if (refs[j] == refs[i]) ++equal_before;
-    return CT_SectPrReferenceAnchor{refs[i], equal_before};
-  }
-
   void finish() {
+    const std::vector<CT_SectPrReferenceAnchor> headers = reference_anchors(s_.header_refs);
+    const std::vector<CT_SectPrReferenceAnchor> footers = reference_anchors(s_.footer_refs);
     for (SectPrChildPosition& p : s_.extra_xml_positions) {
       const SectPrSchemaPosition* schema = std::get_if<SectPrSchemaPosition>(&p);
       if (schema == nullptr || schema->slot > kSectPrFooterSlot) continue;
       const bool header = schema->slot == kSectPrHeaderSlot;
-      const std::vector<HdrFtrRef>& refs = header ? s_.header_refs : s_.footer_refs;
+      const std::vector<CT_SectPrReferenceAnchor>& anchors = header ? headers : footers;
       const uint64_t n = schema->occurrence;
       std::optional<CT_SectPrReferenceAnchor> preceding, following;
-      if (n >= 1 && n - 1 < refs.size()) preceding = anchor_of(refs, n - 1);
-      if (n < refs.size()) following = anchor_of(refs, n);
+      if (n >= 1 && n - 1 < anchors.size()) preceding = anchors[n - 1];
+      if (n < anchors.size()) following = anchors[n];
       if (header) {
         p = SectPrHeaderPosition{std::move(preceding), std::move(following)};
       } else {
@@ -342,13 +353,6 @@ void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref
   w.finish_empty();
 }
 
-CT_SectPrReferenceAnchor reference_anchor(const std::vector<HdrFtrRef>& refs, size_t i) {
-  uint64_t equal_before = 0;
-  for (size_t j = 0; j < i; ++j)
-    if (refs[j] == refs[i]) ++equal_before;
-  return CT_SectPrReferenceAnchor{refs[i], equal_before};
-}
-
 // Writes one group of references with the fragments anchored among them: a fragment
 // goes before the reference its `following` anchor names, else after the one its
 // `preceding` anchor names, else (its anchors are gone) after the group.
@@ -356,13 +360,18 @@ template <class Position>
 void write_reference_group(xml::Writer& w, const CT_SectPr& s, const std::vector<HdrFtrRef>& refs,
                            std::string_view name, bool placed) {
   const size_t n = refs.size();
-  std::vector<CT_SectPrReferenceAnchor> anchors;
-  for (size_t i = 0; i < n; ++i) anchors.push_back(reference_anchor(refs, i));
+  const std::vector<CT_SectPrReferenceAnchor> anchors = reference_anchors(refs);
+  std::map<std::tuple<HdrFtrType, std::string_view, uint64_t>, size_t> by_anchor;
+  for (size_t i = 0; i < n; ++i)
+    by_anchor.emplace(std::tuple(anchors[i].reference.hdr_ftr_type, std::string_view(anchors[i].reference.rel_id),
+                                 anchors[i].source_occurrence),
+                      i);
   const auto index_of = [&](const std::optional<CT_SectPrReferenceAnchor>& a) -> std::optional<size_t> {
     if (!a) return std::nullopt;
-    for (size_t i = 0; i < n; ++i)
-      if (anchors[i] == *a) return i;
-    return std::nullopt;
+    auto it = by_anchor.find(std::tuple(a->reference.hdr_ftr_type, std::string_view(a->reference.rel_id),
+                                        a->source_occurrence));
+    if (it == by_anchor.end()) return std::nullopt;
+    return it->second;
   };
   // before[i]: fragments written before reference i; before[n]: after the group.
   std::vector<std::vector<size_t>> before(n + 1);
