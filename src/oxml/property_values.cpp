@@ -101,14 +101,13 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
   return edge;
 }
 
-void write_border_edge_attributes(const CT_BorderEdge& edge,
-                                  std::vector<std::pair<std::string, std::string>>& out) {
-  out.emplace_back("w:val", edge.val_token ? *edge.val_token : std::string(st_border_token(edge.val)));
-  if (edge.sz) out.emplace_back("w:sz", std::to_string(*edge.sz));
-  if (edge.space) out.emplace_back("w:space", std::to_string(*edge.space));
-  if (edge.color) out.emplace_back("w:color", *edge.color);
+void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer) {
+  writer.attribute("w:val", edge.val_token ? std::string_view(*edge.val_token) : st_border_token(edge.val));
+  if (edge.sz) writer.attribute("w:sz", std::to_string(*edge.sz));
+  if (edge.space) writer.attribute("w:space", std::to_string(*edge.space));
+  if (edge.color) writer.attribute("w:color", *edge.color);
   for (const ExtraAttribute& e : edge.extra_attributes)
-    out.emplace_back(e.is_word ? "w:" + std::string(xml::local_name(e.name)) : e.name, e.value);
+    writer.attribute(e.is_word ? "w:" + std::string(xml::local_name(e.name)) : e.name, e.value);
 }
 
 Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPrefixScope& prefixes,

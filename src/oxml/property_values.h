@@ -27,6 +27,7 @@
 #include "oxml/retained_child.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/oxml_error.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml {
 
@@ -121,10 +122,11 @@ std::optional<std::string> theme_color_slot_value(const ThemeColorTable& table, 
 [[nodiscard]] Result<CT_BorderEdge, xml::OxmlError> read_border_edge(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 
-// Appends "w:val", "w:sz", "w:space", "w:color" (when present) as (name, value) pairs,
-// then the kept extra attributes; the writer escapes the values.
-void write_border_edge_attributes(const CT_BorderEdge& edge,
-                                  std::vector<std::pair<std::string, std::string>>& attributes);
+// Appends to the start tag that `writer` is building (after begin_tag): "w:val" (the
+// kept token when the style was outside ST_Border, so art borders survive), "w:sz",
+// "w:space" and "w:color" when present, then the kept extra attributes. The writer
+// escapes the values. Serves every border container (paragraph, table, cell borders).
+void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer);
 
 // Reads a w:shd element's attributes, by local name whatever the prefix (val, color,
 // fill); other attributes are kept in `extra_attributes`. Fails with XmlAttr, Xml, Utf8.

@@ -38,18 +38,22 @@ TEST(BorderEdge, Reading) {
   EXPECT_EQ(undecodable.error().kind(), xml::OxmlError::Kind::Xml);
 }
 
+std::string written_edge(const CT_BorderEdge& e) {
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("w:top");
+  write_border_edge_attributes(e, w);
+  w.finish_empty();
+  return out;
+}
+
 TEST(BorderEdge, WritingKeepsTokensAndExtras) {
   auto e = read_border_edge("w:top w:val=\"nil\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"", {"w"}, {});
   ASSERT_TRUE(e);
-  std::vector<std::pair<std::string, std::string>> out;
-  write_border_edge_attributes(*e, out);
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(out, (Pairs{{"w:val", "none"}, {"w:sz", "4"}, {"w:space", "1"}, {"w:color", "auto"}, {"w:shadow", "1"}}));
-  auto art = read_border_edge("v:top v:val=\"apples\"", {"v"}, {});
+  EXPECT_EQ(written_edge(*e), "<w:top w:val=\"none\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"/>");
+  auto art = read_border_edge("v:top v:val=\"apples\" v:frame=\"1\"", {"v"}, {});
   ASSERT_TRUE(art);
-  out.clear();
-  write_border_edge_attributes(*art, out);
-  EXPECT_EQ(out, (Pairs{{"w:val", "apples"}}));
+  EXPECT_EQ(written_edge(*art), "<w:top w:val=\"apples\" w:frame=\"1\"/>");
 }
 
 TEST(Justification, Tokens) {
