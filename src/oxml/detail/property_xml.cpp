@@ -1,3 +1,4 @@
+// Tested through tests/cpp/oxml/property_reading_test.cpp and the reader tests.
 #include "oxml/detail/property_xml.h"
 
 #include <utility>
