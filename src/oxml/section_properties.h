@@ -42,6 +42,9 @@ struct CT_SectPrReferenceAnchor {
 struct SectPrSchemaPosition {
   uint8_t slot = 0;
   uint64_t occurrence = 0;  // 1 for slot 6: after the page-numbering element
+
+  SectPrSchemaPosition() = default;
+  SectPrSchemaPosition(uint8_t s, uint64_t o) : slot(s), occurrence(o) {}
   friend bool operator==(const SectPrSchemaPosition&, const SectPrSchemaPosition&) = default;
 };
 struct SectPrHeaderPosition {
