@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Without trimming or expansion, the written events read again give the same events.
-  if (clean && !s.trim_text_start && !s.trim_text_end && !s.expand_empty_elements) {
+  // A skipped byte-order mark may uncover bytes that look like another one; the
+  // written form then starts with them and is rightly refused.
+  const bool bom_skipped = s.skip_bom && in.substr(0, 3) == "\xEF\xBB\xBF";
+  if (clean && !bom_skipped && !s.trim_text_start && !s.trim_text_end && !s.expand_empty_elements) {
     ReaderSettings again_settings = s;
     again_settings.skip_bom = false;
     Reader again(out, again_settings);

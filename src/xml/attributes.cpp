@@ -74,7 +74,8 @@ Result<std::optional<Attribute>, Error> Attributes::next() {
   if (pos_ >= n) return fail(Error(ErrorKind::AttrExpectedValue, a.offset, a.name));
   const char q = s_[pos_];
   if (q != '"' && q != '\'') return fail(Error(ErrorKind::AttrUnquotedValue, a.offset, a.name));
-  const size_t close = detail::find_byte(s_.data(), pos_ + 1, n, q);
+  const size_t close = q == '"' ? detail::find_any<'"'>(s_.data(), pos_ + 1, n)
+                                 : detail::find_any<'\''>(s_.data(), pos_ + 1, n);
   if (close == detail::kNpos) return fail(Error(ErrorKind::AttrUnclosedValue, a.offset, a.name));
   a.quote = q;
   a.value = s_.substr(pos_ + 1, close - pos_ - 1);

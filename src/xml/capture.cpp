@@ -122,7 +122,6 @@ Result<ByteRange, OxmlError> skip_element(Reader& reader, std::string_view qname
   reader.settings().trim_text_start = false;
   size_t nesting = 0;
   for (;;) {
-    const size_t before = reader.offset();
     auto next = reader.next();
     if (!next) {
       reader.settings().trim_text_start = trim_start;
@@ -131,14 +130,17 @@ Result<ByteRange, OxmlError> skip_element(Reader& reader, std::string_view qname
     const Event& ev = *next;
     if (ev.kind == EventKind::Eof) {
       reader.settings().trim_text_start = trim_start;
-      if (!is_valid_utf8(qname)) return Err(OxmlError::xml(Error(ErrorKind::NonUtf8Name, before)));
-      return Err(OxmlError::xml(Error::missing_end_tag(before, qname)));
+      if (!is_valid_utf8(qname)) return Err(OxmlError::xml(Error(ErrorKind::NonUtf8Name, ev.begin)));
+      return Err(OxmlError::xml(Error::missing_end_tag(ev.begin, qname)));
     }
     if (ev.kind == EventKind::Start && ev.name == qname) {
       ++nesting;
     } else if (ev.kind == EventKind::End && ev.content == qname) {
       if (nesting == 0) {
-        range.end = before;
+        // The '<' of the end tag, not the offset before the read: with trailing
+        // trimming on, the read also swallows the whitespace in front of the end tag,
+        // which is still content.
+        range.end = ev.begin;
         reader.settings().trim_text_start = trim_start;
         return range;
       }

@@ -54,7 +54,8 @@ std::string serialize_empty_element(std::string_view raw_tag);
 
 // Skips the element whose start tag named `qname` the reader has just returned and
 // returns the byte range of its content (after the start tag, before the matching end
-// tag). The reader's leading-whitespace trimming is off meanwhile and then restored.
+// tag, whatever the reader's trimming drops from the events). The reader's
+// leading-whitespace trimming is off meanwhile and then restored.
 // Errors: Xml with MissingEndTag naming the element (NonUtf8Name when the name is not
 // UTF-8) when the input ends first; Xml with any reader error.
 [[nodiscard]] Result<ByteRange, OxmlError> skip_element(Reader& reader, std::string_view qname);

@@ -2,7 +2,8 @@
 // Tested by tests/cpp/xml/declaration_test.cpp.
 //
 // The tokenizer reports a declaration without looking inside it; callers that care
-// (the well-formedness gate) read it here. Views point into the input.
+// (the well-formedness gate) read it here. Views point into the input and stay valid
+// while it lives. Cost: linear in the declaration.
 #ifndef TAVRO_XML_DECLARATION_H_
 #define TAVRO_XML_DECLARATION_H_
 

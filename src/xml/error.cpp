@@ -46,8 +46,7 @@ std::string Error::description() const {
     case ErrorKind::NsXmlPrefixRebound: return "prefix xml bound to " + n;
     case ErrorKind::NsXmlnsPrefixDeclared: return "prefix xmlns declared";
     case ErrorKind::NsReservedUri:
-      return "prefix " + (n.empty() ? std::string("(default)") : n) +
-             " bound to reserved namespace " + f;
+      return "prefix " + n + " bound to reserved namespace " + f;
   }
   return {};
 }

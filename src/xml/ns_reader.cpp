@@ -31,6 +31,7 @@ void NsReader::pop_element() {
   if (frames_.empty()) return;
   const uint32_t keep = frames_.back();
   frames_.pop_back();
+  if (bindings_.size() > keep) cache_valid_ = false;
   while (bindings_.size() > keep) {
     const Binding& b = bindings_.back();
     if (b.shadowed >= 0) latest_[b.prefix] = b.shadowed;
@@ -87,7 +88,9 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
       continue;  // predefined; nothing to record
     }
     if (prefix == "xmlns") return Err(Error(ErrorKind::NsXmlnsPrefixDeclared, a->offset));
-    if (uri == kXmlNamespace || uri == kXmlnsNamespace)
+    // The default namespace bound to a reserved URI is left to the well-formedness
+    // gate, which reports it in its own words; nothing here depends on it.
+    if (!prefix.empty() && (uri == kXmlNamespace || uri == kXmlnsNamespace))
       return Err(Error(ErrorKind::NsReservedUri, a->offset, prefix, uri));
     Binding b;
     b.prefix = prefix;
@@ -102,10 +105,20 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
     b.shadowed = it == latest_.end() ? -1 : it->second;
     latest_[prefix] = static_cast<int32_t>(bindings_.size());
     bindings_.push_back(b);
+    cache_valid_ = false;
   }
 }
 
 Namespace NsReader::lookup(std::string_view prefix) const {
+  if (cache_valid_ && cache_prefix_ == prefix) return cache_ns_;
+  const Namespace ns = lookup_uncached(prefix);
+  cache_valid_ = true;
+  cache_prefix_ = prefix;
+  cache_ns_ = ns;
+  return ns;
+}
+
+Namespace NsReader::lookup_uncached(std::string_view prefix) const {
   Namespace ns;
   if (prefix == "xml") {
     ns.state = Namespace::State::Bound;

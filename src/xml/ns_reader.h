@@ -79,10 +79,11 @@ class NsReader {
 
   // The next event, with the declarations of a Start or Empty tag applied.
   // Errors: those of Reader::next; the attribute errors of xml/attributes.h for a
-  // malformed attribute of a tag (duplicates are not checked here); escape errors of
+  // malformed attribute of a tag whose attributes contain "xmlns" (other tags are not
+  // parsed here, and duplicates are not checked); escape errors of
   // a declaration's value; NsXmlPrefixRebound (xml bound to another URI),
-  // NsXmlnsPrefixDeclared (a declaration of xmlns), NsReservedUri (another prefix, or
-  // the default namespace, bound to the xml or xmlns URI).
+  // NsXmlnsPrefixDeclared (a declaration of xmlns), NsReservedUri (another prefix
+  // bound to the xml or xmlns URI; the default namespace is not checked for this).
   [[nodiscard]] Result<Event, Error> next();
 
   // An element name: unprefixed names take the default namespace.
@@ -106,6 +107,7 @@ class NsReader {
 
   Result<void, Error> apply_declarations(const Event& tag);
   void pop_element();
+  Namespace lookup_uncached(std::string_view prefix) const;
 
   Reader reader_;
   std::vector<Binding> bindings_;
@@ -113,6 +115,11 @@ class NsReader {
   std::unordered_map<std::string_view, int32_t> latest_;  // prefix -> index in bindings_
   std::deque<std::string> owned_;  // decoded URIs of declarations that held references
   bool pop_pending_ = false;       // the last event was Empty or End
+  // The last lookup, reused while no binding changes: nearly every name of a part
+  // carries the same prefix.
+  mutable bool cache_valid_ = false;
+  mutable std::string_view cache_prefix_;
+  mutable Namespace cache_ns_;
   std::string scratch_;
 };
 

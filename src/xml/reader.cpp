@@ -1,20 +1,20 @@
 // The XML pull reader.
 // Tested by tests/cpp/xml/reader_test.cpp.
 //
-// Method: one forward pass. At '<' the next byte picks the markup kind and the end
-// delimiter is found with memchr ("-->", "?>", "]]>", '>'); a start tag's '>' is the
+// Method: one forward pass. At '<' the next byte picks the markup kind and its end
+// delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
 // first one outside quoted values, found by hopping from quote to quote. Text runs to
-// the next '<' or '&'. The positions of the next '&' and '\'' are cached, since both
-// are rare in real documents: a search that finds none is never repeated, which keeps
-// the pass linear. Open element names are kept as views on a vector that is reused.
+// the next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
+// delimiters (detail/scan.h); every byte is looked at a bounded number of times, so
+// the pass is linear. Open element names are kept as views on a vector that is reused.
 #include "xml/reader.h"
 
-#include <algorithm>
 
 #include "xml/detail/scan.h"
 
 namespace tavro::xml {
 
+using detail::find_any;
 using detail::find_byte;
 using detail::kNpos;
 
@@ -54,22 +54,6 @@ Result<Event, Error> Reader::fail(Error e) {
   return Err(std::move(e));
 }
 
-size_t Reader::find_apos(size_t from) {
-  if (!apos_valid_ || (next_apos_ != kNpos && next_apos_ < from)) {
-    next_apos_ = find_byte(input_.data(), from, input_.size(), '\'');
-    apos_valid_ = true;
-  }
-  return next_apos_;
-}
-
-size_t Reader::find_amp(size_t from) {
-  if (!amp_valid_ || (next_amp_ != kNpos && next_amp_ < from)) {
-    next_amp_ = find_byte(input_.data(), from, input_.size(), '&');
-    amp_valid_ = true;
-  }
-  return next_amp_;
-}
-
 Result<Event, Error> Reader::next() {
   if (error_) return Err(*error_);
   if (pending_end_) {
@@ -95,11 +79,9 @@ Result<Event, Error> Reader::next() {
     if (c == '&') return read_reference(pos_);
 
     const size_t start = pos_;
-    size_t stop = find_byte(d, pos_, n, '<');
+    size_t stop = find_any<'<', '&'>(d, pos_, n);
     if (stop == kNpos) stop = n;
-    const size_t amp = find_amp(pos_);
-    const bool ends_at_reference = amp < stop;
-    if (ends_at_reference) stop = amp;
+    const bool ends_at_reference = stop < n && d[stop] == '&';
     size_t b = start;
     size_t e = stop;
     if (settings_.trim_text_start && !after_reference_)
@@ -203,7 +185,7 @@ Result<Event, Error> Reader::read_pi(size_t lt) {
 
 Result<Event, Error> Reader::read_end_tag(size_t lt) {
   const char* d = input_.data();
-  const size_t gt = find_byte(d, lt + 2, input_.size(), '>');
+  const size_t gt = find_any<'>'>(d, lt + 2, input_.size());
   if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
   size_t e = gt;
   while (e > lt + 2 && is_xml_space(d[e - 1])) --e;
@@ -222,25 +204,18 @@ Result<Event, Error> Reader::read_end_tag(size_t lt) {
 Result<Event, Error> Reader::read_start_tag(size_t lt) {
   const char* d = input_.data();
   const size_t n = input_.size();
-  // Find the first '>' outside a quoted value. `gt` is the first '>' at or after `i`
-  // (n when there is none); each quoted value seen before it moves `i` past its end.
-  size_t i = lt + 1;
-  size_t gt = find_byte(d, i, n, '>');
-  if (gt == kNpos) gt = n;
+  // The first '>' outside a quoted value: hop from delimiter to delimiter, skipping
+  // each quoted value whole.
+  size_t gt = lt + 1;
   for (;;) {
-    size_t q = find_byte(d, i, gt, '"');
-    const size_t sq = find_apos(i);
-    if (sq < gt && (q == kNpos || sq < q)) q = sq;
-    if (q == kNpos) break;
-    const size_t close = d[q] == '"' ? find_byte(d, q + 1, n, '"') : find_apos(q + 1);
+    gt = find_any<'>', '"', '\''>(d, gt, n);
+    if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
+    const char c = d[gt];
+    if (c == '>') break;
+    const size_t close = c == '"' ? find_any<'"'>(d, gt + 1, n) : find_any<'\''>(d, gt + 1, n);
     if (close == kNpos) return fail(Error(ErrorKind::UnclosedQuotedValue, lt));
-    i = close + 1;
-    if (close > gt) {
-      gt = find_byte(d, i, n, '>');
-      if (gt == kNpos) gt = n;
-    }
+    gt = close + 1;
   }
-  if (gt >= n) return fail(Error(ErrorKind::UnclosedTag, lt));
   if (open_.size() >= kMaxNestingDepth) return fail(Error(ErrorKind::NestingTooDeep, lt));
 
   const bool empty = gt > lt + 1 && d[gt - 1] == '/';

@@ -8,6 +8,10 @@
 // except for whitespace before the '>' of an end tag, the blanks after "<!DOCTYPE"
 // (written as one space) and text that a trimming setting drops.
 //
+// Input is UTF-8 only. The reader splits bytes and does not validate them (a UTF-16
+// byte-order mark is refused); callers decode the names and texts they use, and the
+// well-formedness gate validates whole parts.
+//
 // Lifetime: events are views into the input; they stay valid while the input buffer
 // lives. The reader itself must not outlive the buffer either.
 // Cost: linear in the input; no allocation per event (the stack of open element
@@ -93,8 +97,6 @@ class Reader {
   Result<Event, Error> read_start_tag(size_t lt);
   Result<Event, Error> read_reference(size_t amp);
   Result<Event, Error> at_end();
-  size_t find_apos(size_t from);
-  size_t find_amp(size_t from);
 
   std::string_view input_;
   ReaderSettings settings_;
@@ -105,10 +107,6 @@ class Reader {
   bool pending_end_ = false;            // an expanded empty element still owes its End
   Event pending_;                       // that End event
   std::optional<Error> error_;          // sticky error
-  size_t next_apos_ = 0;                // cached position of the next '\'' (npos: none)
-  size_t next_amp_ = 0;                 // cached position of the next '&' (npos: none)
-  bool apos_valid_ = false;
-  bool amp_valid_ = false;
 };
 
 }  // namespace tavro::xml

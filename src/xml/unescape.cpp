@@ -2,7 +2,6 @@
 // Tested by tests/cpp/xml/unescape_test.cpp.
 #include "xml/unescape.h"
 
-#include <cstring>
 
 #include "core/utf8.h"
 

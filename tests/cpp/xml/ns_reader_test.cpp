@@ -61,8 +61,7 @@ TEST(NsReaderTest, ResolvesElements) {
       {"<a xmlns:xmlns='u'/>", "error(prefix xmlns declared at byte 3)"},
       {"<a xmlns:p='http://www.w3.org/2000/xmlns/'/>",
        "error(prefix p bound to reserved namespace http://www.w3.org/2000/xmlns/ at byte 3)"},
-      {"<a xmlns='http://www.w3.org/XML/1998/namespace'/>",
-       "error(prefix (default) bound to reserved namespace http://www.w3.org/XML/1998/namespace at byte 3)"},
+      {"<a xmlns='http://www.w3.org/XML/1998/namespace'/>", "{http://www.w3.org/XML/1998/namespace}a "},
       {"<a xmlns:p='&bad;'/>", "error(unknown entity &bad; at byte 12)"},
       {"<a xmlns:p='u' b/>", "error(attribute b without '=' at byte 15)"},
   };

@@ -1,0 +1,154 @@
+#include "xml/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/reader.h"
+
+namespace tavro::xml {
+namespace {
+
+// Reads up to the first start tag named `name` and returns it; the reader stays after it.
+Event advance_to(Reader& reader, std::string_view name) {
+  for (;;) {
+    auto ev = reader.next();
+    EXPECT_TRUE(ev.ok());
+    if (!ev || ev->is_eof()) return Event{};
+    if (ev->is_start() && ev->name == name) return *ev;
+  }
+}
+
+struct CaptureCase {
+  const char* label;
+  std::string_view input;
+  std::string_view element;  // qualified name of the element to capture
+  ReaderSettings settings;
+  std::string_view expected;
+  std::string_view next_event;  // content of the event after the capture ("" for Eof)
+};
+
+ReaderSettings trimming() {
+  ReaderSettings s;
+  s.trim_text_start = true;
+  s.trim_text_end = true;
+  return s;
+}
+
+TEST(CaptureElementAsRawXml, ReturnsTheSourceBytes) {
+  const CaptureCase cases[] = {
+      {"same-named child, then a same-named empty tag",
+       "<r><x:e a=\"1\"><x:e>inner</x:e><x:e/><y>t</y></x:e><after/></r>", "x:e", {},
+       "<x:e a=\"1\"><x:e>inner</x:e><x:e/><y>t</y></x:e>", "after"},
+      {"escapes and single quotes kept", "<r><w:t a='x&amp;y' b=\"&#x41;\">a &amp; b &lt; &nbsp;</w:t></r>",
+       "w:t", {}, "<w:t a='x&amp;y' b=\"&#x41;\">a &amp; b &lt; &nbsp;</w:t>", "r"},
+      {"every event kind",
+       "<r><e><!--c--><?pi x?><![CDATA[<raw>]]>t&#10;<s/></e></r>", "e", {},
+       "<e><!--c--><?pi x?><![CDATA[<raw>]]>t&#10;<s/></e>", "r"},
+      {"non-trimming reader keeps whitespace", "<r><e>\n  <a/>\n  <b> x </b>\n</e></r>", "e", {},
+       "<e>\n  <a/>\n  <b> x </b>\n</e>", "r"},
+      {"trimming reader drops it", "<r><e>\n  <a/>\n  <b> x </b>\n</e></r>", "e", trimming(),
+       "<e><a/><b>x</b></e>", "r"},
+      {"whitespace before an end tag's '>' is dropped", "<r><e><a></a  ></e ></r>", "e", {},
+       "<e><a></a></e>", "r"},
+      {"an empty-element tag of the same name does not nest", "<e><e/>x</e>", "e", {}, "<e><e/>x</e>", ""},
+      {"names compared byte-exactly, prefix included", "<w:e><e>1</e><w:e>2</w:e></w:e>", "w:e", {},
+       "<w:e><e>1</e><w:e>2</w:e></w:e>", ""},
+      {"truncated input returns what was read", "<r><e a=\"1\"><b>text", "e", {}, "<e a=\"1\"><b>text", ""},
+      {"truncated after a child end", "<r><e><b/></b2>", "e", ReaderSettings{.check_end_names = false},
+       "<e><b/></b2>", ""},
+  };
+  for (const CaptureCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reader reader(c.input, c.settings);
+    const Event start = advance_to(reader, c.element);
+    ASSERT_TRUE(start.is_start());
+    auto captured = capture_element_as_raw_xml(reader, start);
+    ASSERT_TRUE(captured.ok()) << error_text(captured.error());
+    EXPECT_EQ(*captured, c.expected);
+    auto after = reader.next();
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->content, c.next_event);
+  }
+}
+
+TEST(CaptureElementAsRawXml, ReaderErrorIsXml) {
+  const std::string_view inputs[] = {
+      "<r><e><a></b></e></r>",  // mismatched end tag
+      "<r><e><a",               // input ends inside a tag
+      "<r><e>&amp</e></r>",     // reference without ';'
+  };
+  for (std::string_view input : inputs) {
+    SCOPED_TRACE(input);
+    Reader reader(input);
+    const Event start = advance_to(reader, "e");
+    auto captured = capture_element_as_raw_xml(reader, start);
+    ASSERT_FALSE(captured.ok());
+    EXPECT_EQ(captured.error().kind(), OxmlError::Kind::Xml);
+  }
+}
+
+// A reader in strict mode reports the unclosed element, and the capture passes it on.
+TEST(CaptureElementAsRawXml, StrictReaderReportsTruncation) {
+  Reader reader("<r><e>text", ReaderSettings{.strict = true});
+  const Event start = advance_to(reader, "e");
+  auto captured = capture_element_as_raw_xml(reader, start);
+  ASSERT_FALSE(captured.ok());
+  EXPECT_EQ(captured.error().xml_error().kind, ErrorKind::MissingEndTag);
+}
+
+TEST(SerializeEmptyElement, KeepsTheRawContent) {
+  EXPECT_EQ(serialize_empty_element("w:b"), "<w:b/>");
+  EXPECT_EQ(serialize_empty_element("w:b w:val='0' "), "<w:b w:val='0' />");
+  Reader reader("<r><w:jc w:val=\"left\" /></r>");
+  ASSERT_TRUE(reader.next().ok());
+  auto ev = reader.next();
+  ASSERT_TRUE(ev.ok() && ev->is_empty());
+  EXPECT_EQ(serialize_empty_element(ev->content), "<w:jc w:val=\"left\" />");
+}
+
+TEST(SkipElement, ReturnsTheContentRange) {
+  const std::string_view input = "<r><e a=\"1\"> <e>x</e><e/> </e><next/></r>";
+  Reader reader(input, trimming());
+  ASSERT_TRUE(advance_to(reader, "e").is_start());
+  auto range = skip_element(reader, "e");
+  ASSERT_TRUE(range.ok()) << error_text(range.error());
+  EXPECT_EQ(input.substr(range->begin, range->end - range->begin), " <e>x</e><e/> ");
+  EXPECT_TRUE(reader.settings().trim_text_start);  // restored
+  auto after = reader.next();
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(after->name, "next");
+}
+
+TEST(SkipElement, Failures) {
+  {
+    Reader reader("<r><e><x>");
+    advance_to(reader, "e");
+    reader.settings().trim_text_start = true;
+    auto range = skip_element(reader, "e");
+    ASSERT_FALSE(range.ok());
+    EXPECT_EQ(range.error().kind(), OxmlError::Kind::Xml);
+    EXPECT_EQ(range.error().xml_error().kind, ErrorKind::MissingEndTag);
+    EXPECT_EQ(range.error().xml_error().name, "e");
+    EXPECT_TRUE(reader.settings().trim_text_start);
+  }
+  {
+    const std::string input = "<r><\xC3(><x>";
+    Reader reader(input);
+    advance_to(reader, "\xC3(");
+    auto range = skip_element(reader, "\xC3(");
+    ASSERT_FALSE(range.ok());
+    EXPECT_EQ(range.error().xml_error().kind, ErrorKind::NonUtf8Name);
+  }
+  {
+    Reader reader("<r><e><x></y></e></r>");
+    advance_to(reader, "e");
+    auto range = skip_element(reader, "e");
+    ASSERT_FALSE(range.ok());
+    EXPECT_EQ(range.error().kind(), OxmlError::Kind::Xml);
+    EXPECT_EQ(range.error().xml_error().kind, ErrorKind::MismatchedEndTag);
+  }
+}
+
+}  // namespace
+}  // namespace tavro::xml
