@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "core/str_cat.h"
 #include "oxml/word_prefix_scope.h"
@@ -28,11 +29,6 @@ struct TagAttribute {
 
 Err<xml::OxmlError> uneditable(std::string_view reason) {
   return Err(xml::OxmlError::invalid_value(str_cat({"cannot edit retained start tag: ", reason})));
-}
-
-bool starts_with_prefix_colon(std::string_view text, std::string_view prefix) {
-  return text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix &&
-         text[prefix.size()] == ':';
 }
 
 }  // namespace
@@ -119,16 +115,21 @@ Result<std::string, xml::OxmlError> insert_word_attribute_into_start_tag(
   if (insertion_prefix && !insertion_prefix->empty()) {
     inserted = str_cat({" ", *insertion_prefix, ":start=\"", digits, "\""});
   } else {
-    const std::string_view after_lt = source.substr(1);
+    // Every prefix the candidates must avoid, gathered once so that a tag with many
+    // attributes does not cost attributes times candidates.
+    std::unordered_set<std::string_view> taken(reserved_prefixes.begin(), reserved_prefixes.end());
+    const auto take_prefix_of = [&](std::string_view name) {
+      const size_t colon = name.find(':');
+      if (colon != std::string_view::npos) taken.insert(name.substr(0, colon));
+    };
+    take_prefix_of(source.substr(1, end - 1));  // the element's own name
+    for (const TagAttribute& a : attributes) {
+      if (a.name.substr(0, 6) == "xmlns:") taken.insert(a.name.substr(6));
+      take_prefix_of(a.name);
+    }
     std::string candidate(kFreshWordPrefixBase);
-    for (uint64_t n = 1;; ++n) {
-      const bool reserved = std::find(reserved_prefixes.begin(), reserved_prefixes.end(),
-                                      candidate) != reserved_prefixes.end();
-      const bool taken = std::any_of(attributes.begin(), attributes.end(), [&](const TagAttribute& a) {
-        return a.name == str_cat({"xmlns:", candidate}) || starts_with_prefix_colon(a.name, candidate);
-      });
-      if (!reserved && !taken && !starts_with_prefix_colon(after_lt, candidate)) break;
-      candidate = std::string(kFreshWordPrefixBase) + std::to_string(n);
+    for (uint64_t n = 1; taken.count(candidate) != 0; ++n) {
+      candidate = str_cat({kFreshWordPrefixBase, std::to_string(n)});
     }
     inserted = str_cat({" xmlns:", candidate, "=\"", kWordMainNamespace, "\" ", candidate,
                          ":start=\"", digits, "\""});

@@ -20,11 +20,21 @@ bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
   return std::find(scope.begin(), scope.end(), prefix) != scope.end();
 }
 
-// A Word val attribute: "P:val" with P a Word prefix entry of `scope`.
-bool is_word_val_attribute(std::string_view name, const WordPrefixScope& scope) {
+// The Word prefix entries of a scope, for lookups per attribute that stay constant
+// time however many prefixes a hostile tag declares.
+std::unordered_set<std::string_view> word_prefix_set(const WordPrefixScope& scope) {
+  std::unordered_set<std::string_view> prefixes;
+  for (const std::string& entry : scope) {
+    if (!is_binding_record(entry)) prefixes.insert(entry);
+  }
+  return prefixes;
+}
+
+// A Word val attribute: "P:val" with P a Word prefix entry of the scope.
+bool is_word_val_attribute(std::string_view name, const std::unordered_set<std::string_view>& word_prefixes) {
   const size_t colon = name.find(':');
   return colon != std::string_view::npos && name.substr(colon + 1) == "val" &&
-         has_word_entry(scope, name.substr(0, colon));
+         word_prefixes.count(name.substr(0, colon)) != 0;
 }
 
 std::string_view prefix_of(std::string_view qname) {
@@ -112,6 +122,7 @@ Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
     std::string_view tag, const WordPrefixScope& scope, std::optional<std::string_view> value,
     std::string_view preferred) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
+  const std::unordered_set<std::string_view> word_prefixes = word_prefix_set(own);
   const std::string_view name = tag.substr(0, std::min(tag.size(), tag.find_first_of(" \t\r\n")));
   TAVRO_TRY(validate_utf8(name));
 
@@ -133,7 +144,7 @@ Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
     if (!*next) break;
     const xml::Attribute& a = **next;
     TAVRO_TRY(validate_utf8(a.name));
-    if (is_word_val_attribute(a.name, own)) {
+    if (is_word_val_attribute(a.name, word_prefixes)) {
       if (value && !written) {
         append_attribute(a.name, *value);
         written = true;
@@ -218,6 +229,7 @@ Result<bool, xml::OxmlError> fragment_root_is_word_element(std::string_view frag
 Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const WordPrefixScope& scope,
                                                    bool has_content) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
+  const std::unordered_set<std::string_view> word_prefixes = word_prefix_set(own);
   size_t word_vals = 0;
   bool other = false;
   xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
@@ -225,7 +237,7 @@ Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const W
     auto next = attributes.next();
     if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
     if (!*next) break;
-    if (!own.empty() && is_word_val_attribute((*next)->name, own)) {
+    if (!own.empty() && is_word_val_attribute((*next)->name, word_prefixes)) {
       ++word_vals;
     } else {
       other = true;

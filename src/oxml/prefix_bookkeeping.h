@@ -53,12 +53,13 @@ std::string allocate_fresh_prefix(const std::vector<NamespaceBinding>& bindings,
 // is a Word prefix there, else the first non-empty Word prefix there, else a fresh
 // prefix (see `allocate_fresh_prefix`, base "tavroWord") declared just before it.
 // Other attributes keep their order and names; their values are unescaped and
-// written again in double quotes.
+// written again in double quotes. Writers pass as `preferred` the prefix under which
+// they write Word names ("w" for the body writer).
 // Errors: those of `extend_namespace_scope`; XmlAttr, Utf8 (a name that is not UTF-8),
 // Xml (an escape error of a value).
 [[nodiscard]] Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
     std::string_view tag, const WordPrefixScope& scope, std::optional<std::string_view> value,
-    std::string_view preferred);
+    std::string_view preferred = "w");
 
 // Writes `source` through `writer` with its first tag rebuilt by
 // `write_val_attribute_over_retained_source`: events before it and, after a start
@@ -68,7 +69,7 @@ std::string allocate_fresh_prefix(const std::vector<NamespaceBinding>& bindings,
 // Errors: those of the check, of the rewrite and of the reader (Xml).
 [[nodiscard]] Result<void, xml::OxmlError> write_typed_attributes_over_retained_source(
     xml::Writer& writer, std::string_view source, const WordPrefixScope& scope,
-    std::optional<std::string_view> value, std::string_view preferred);
+    std::optional<std::string_view> value, std::string_view preferred = "w");
 
 // Whether the fragment's first element (comments and other events before it skipped)
 // is the Word element `local` in `scope`; declarations on that element itself are not

@@ -15,28 +15,29 @@
 namespace tavro::xml {
 namespace {
 
-// Whether the event's byte form is exactly input[ev.begin, ev.end).
+// Whether the event's byte form is exactly input[ev.begin, ev.end): its content sits
+// in the span after the opening delimiter and the delimiters fill the rest. Only the
+// DOCTYPE's blank needs a look at the bytes (the form always writes one space).
 bool is_verbatim(std::string_view input, const Event& ev) {
-  const size_t span = ev.end - ev.begin;
-  const bool content_inside = ev.content.data() >= input.data() &&
-                              ev.content.data() + ev.content.size() <= input.data() + input.size();
-  if (ev.end < ev.begin || ev.end > input.size() || !content_inside) return false;
+  size_t open = 0;
+  size_t close = 0;
   switch (ev.kind) {
-    case EventKind::Start: return span == ev.content.size() + 2;
-    case EventKind::Empty: return span == ev.content.size() + 3;
-    case EventKind::End: return span == ev.content.size() + 3;
-    case EventKind::Text:
-      return span == ev.content.size() && ev.content.data() == input.data() + ev.begin;
-    case EventKind::CData: return span == ev.content.size() + 12;
-    case EventKind::Comment: return span == ev.content.size() + 7;
+    case EventKind::Start: open = 1, close = 1; break;        // < >
+    case EventKind::Empty: open = 1, close = 2; break;        // < />
+    case EventKind::End: open = 2, close = 1; break;          // </ >
+    case EventKind::Text: break;
+    case EventKind::CData: open = 9, close = 3; break;        // <![CDATA[ ]]>
+    case EventKind::Comment: open = 4, close = 3; break;      // <!-- -->
     case EventKind::Decl:
-    case EventKind::Pi: return span == ev.content.size() + 4;
-    case EventKind::DocType:
-      return span == ev.content.size() + 11 && input.substr(ev.begin, 10) == "<!DOCTYPE ";
-    case EventKind::Reference: return span == ev.content.size() + 2;
-    case EventKind::Eof: return span == 0;
+    case EventKind::Pi: open = 2, close = 2; break;           // <? ?>
+    case EventKind::DocType: open = 10, close = 1; break;     // <!DOCTYPE  >
+    case EventKind::Reference: open = 1, close = 1; break;    // & ;
+    case EventKind::Eof: return ev.begin == ev.end;
   }
-  return false;
+  if (ev.begin > ev.end || ev.end > input.size()) return false;
+  if (ev.end - ev.begin != open + ev.content.size() + close) return false;
+  if (ev.content.data() != input.data() + ev.begin + open) return false;
+  return ev.kind != EventKind::DocType || input[ev.begin + 9] == ' ';
 }
 
 // Appends events to `out`, coalescing verbatim neighbours into slices of `input`.

@@ -135,7 +135,12 @@ Result<void, GlossaryXmlErrorKind> check_tag(const NsReader& reader, const Event
       return fail(Kind::InvalidReference, "attribute contains a literal less-than sign");
     }
     auto value = unescape(a.value, scratch);
-    if (!value) return fail(Kind::InvalidReference, value.error().to_string());
+    if (!value) {
+      // The decoder counts within the value; the message points into the input.
+      Error e = value.error();
+      e.offset += a.offset + static_cast<size_t>(a.value.data() - a.name.data());
+      return fail(Kind::InvalidReference, e.to_string());
+    }
     if (!all_xml_chars(*value)) return fail(Kind::ForbiddenLiteralCharacter);
     std::string_view declared;
     if (is_namespace_declaration(a.name, &declared)) {

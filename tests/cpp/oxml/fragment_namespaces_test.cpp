@@ -20,6 +20,11 @@ TEST(AnalyzeFragmentNamespaces, CompletesTheRootTag) {
   const FragmentCase cases[] = {
       {"declarations in binding order, not first-use order", R"(<q:e p:a="1"><w:x xmlns:w="urn:w2"/></q:e>)",
        wpq, R"(<q:e p:a="1" xmlns:p="urn:p" xmlns:q="urn:q"><w:x xmlns:w="urn:w2"/></q:e>)"},
+      {"binding order, not the order of an mc:Ignorable list",
+       R"(<mc:AlternateContent mc:Ignorable="w14 w15"><w15:x/><w14:y/></mc:AlternateContent>)",
+       {{"w", "urn:w"}, {"w14", "urn:14"}, {"w15", "urn:15"}, {"mc", "urn:mc"}},
+       R"(<mc:AlternateContent mc:Ignorable="w14 w15" xmlns:w14="urn:14" xmlns:w15="urn:15" xmlns:mc="urn:mc">)"
+       R"(<w15:x/><w14:y/></mc:AlternateContent>)"},
       {"root prefix P and attribute prefix Q", R"(<p:e q:a="1">t</p:e>)", wpq,
        R"(<p:e q:a="1" xmlns:p="urn:p" xmlns:q="urn:q">t</p:e>)"},
       {"everything declared inside comes back byte for byte",

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
+
 namespace tavro::oxml {
 namespace {
 
@@ -93,6 +95,26 @@ TEST(PageNumberStartEditor, UnparsableTagsFail) {
       EXPECT_NE(xml::error_text(edited.error()).find("cannot edit retained start tag"), std::string::npos);
     }
   }
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+TEST(PageNumberStartEditor, ManyTakenPrefixesStayLinear) {
+  constexpr int kCount = 30000;
+  std::string source = "<w:pgNumType xmlns:tavroWord=\"u\"";
+  std::vector<std::string> reserved;
+  for (int i = 1; i < kCount; ++i) {
+    source += str_cat({" tavroWord", std::to_string(i), ":x=\"1\""});
+  }
+  reserved.push_back(str_cat({"tavroWord", std::to_string(kCount)}));
+  source += "/>";
+  auto edited = insert_word_attribute_into_start_tag(source, 1u, std::nullopt, std::nullopt, reserved);
+  ASSERT_TRUE(edited.ok());
+  EXPECT_NE(edited->find(str_cat({" tavroWord", std::to_string(kCount + 1), ":start=\"1\"/>"})), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
+
 namespace tavro::oxml {
 namespace {
 
@@ -120,6 +122,36 @@ TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
       {"w", "x"});
   ASSERT_TRUE(prefixes.ok());
   EXPECT_EQ(*prefixes, (WordPrefixScope{"x", "v", ""}));
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// A tag with tens of thousands of declarations is applied in one pass, not one pass
+// per declaration.
+TEST(ExtendNamespaceScope, ManyDeclarationsStayLinear) {
+  constexpr int kCount = 30000;
+  std::string tag = "e";
+  WordPrefixScope parent;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string p = str_cat({"p", std::to_string(i)});
+    tag += str_cat({" xmlns:", p, "=\"", kW, "\""});
+    parent.push_back(rec(p, "urn:old"));
+  }
+  auto scope = extend_namespace_scope(tag, parent);
+  ASSERT_TRUE(scope.ok());
+  ASSERT_EQ(scope->size(), 2u * kCount);
+  EXPECT_EQ((*scope)[0], rec("p0", kW));
+  EXPECT_EQ((*scope)[1], "p0");
+  auto changes = collect_word_namespace_declarations(tag, parent);
+  ASSERT_TRUE(changes.ok());
+  EXPECT_EQ(changes->size(), static_cast<size_t>(kCount));
+  auto prefixes = collect_word_namespace_prefixes(tag, {});
+  ASSERT_TRUE(prefixes.ok());
+  EXPECT_EQ(prefixes->size(), static_cast<size_t>(kCount));
 }
 
 }  // namespace

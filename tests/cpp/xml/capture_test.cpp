@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "xml/reader.h"
+#include "xml/test_zip.h"
+#include "xml/writer.h"
 
 namespace tavro::xml {
 namespace {
@@ -51,6 +56,8 @@ TEST(CaptureElementAsRawXml, ReturnsTheSourceBytes) {
        "<e><a/><b>x</b></e>", "r"},
       {"whitespace before an end tag's '>' is dropped", "<r><e><a></a  ></e ></r>", "e", {},
        "<e><a></a></e>", "r"},
+      {"the blanks after <!DOCTYPE become one space", "<r><e><!----><!DOCTYPE\t x></e></r>", "e", {},
+       "<e><!----><!DOCTYPE x></e>", "r"},
       {"an empty-element tag of the same name does not nest", "<e><e/>x</e>", "e", {}, "<e><e/>x</e>", ""},
       {"names compared byte-exactly, prefix included", "<w:e><e>1</e><w:e>2</w:e></w:e>", "w:e", {},
        "<w:e><e>1</e><w:e>2</w:e></w:e>", ""},
@@ -148,6 +155,72 @@ TEST(SkipElement, Failures) {
     EXPECT_EQ(range.error().kind(), OxmlError::Kind::Xml);
     EXPECT_EQ(range.error().xml_error().kind, ErrorKind::MismatchedEndTag);
   }
+}
+
+// The capture as the event-by-event definition states it: every event written back
+// with the event writer, nesting counted by the element's own name.
+std::string capture_by_events(Reader& reader, const Event& start) {
+  std::string out;
+  Writer writer(out);
+  writer.write(start);
+  size_t depth = 1;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return out;
+    if (ev->is_start() && ev->name == start.name) ++depth;
+    writer.write(*ev);
+    if (ev->is_end() && ev->content == start.name && --depth == 0) return out;
+  }
+}
+
+bool is_xml_part(std::string_view name) {
+  for (std::string_view ext : {".xml", ".rels", ".vml"})
+    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
+  return false;
+}
+
+// Every element at depths 1 to 3 of every corpus part, with and without trimming: the
+// sliced capture equals the event-by-event one, and non-trimmed captures are the
+// exact source bytes apart from end-tag whitespace.
+TEST(CaptureElementAsRawXml, MatchesTheEventDefinitionOnTheCorpus) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+    if (e.path().extension() == ".docx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  size_t captures = 0;
+  for (const auto& f : files) {
+    auto bytes = testing::read_file(f.string());
+    if (!bytes) continue;
+    auto entries = testing::read_zip_entries(*bytes);
+    if (!entries) continue;
+    for (const auto& part : *entries) {
+      if (!is_xml_part(part.name)) continue;
+      for (bool trim : {false, true}) {
+        for (size_t depth = 1; depth <= 3; ++depth) {
+          ReaderSettings settings;
+          settings.trim_text_start = settings.trim_text_end = trim;
+          Reader a(part.data, settings);
+          Reader b(part.data, settings);
+          for (;;) {
+            auto ea = a.next();
+            auto eb = b.next();
+            ASSERT_EQ(ea.ok(), eb.ok());
+            if (!ea || ea->is_eof()) break;
+            if (!ea->is_start() || a.depth() != depth) continue;
+            auto captured = capture_element_as_raw_xml(a, *ea);
+            ASSERT_TRUE(captured.ok()) << part.name;
+            const std::string expected = capture_by_events(b, *eb);
+            ASSERT_EQ(*captured, expected) << f.filename().string() << "!" << part.name;
+            if (!trim && expected.find(" >") == std::string::npos) {
+              EXPECT_EQ(*captured, std::string_view(part.data).substr(ea->begin, b.offset() - ea->begin));
+            }
+            ++captures;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(captures, 0u);
 }
 
 }  // namespace

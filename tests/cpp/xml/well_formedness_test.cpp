@@ -72,17 +72,17 @@ TEST(CheckXmlWellFormed, FirstViolation) {
        "attributes are invalid, duplicated, or out of order"},
       {"<?xml version=\"1.0\" version=\"1.0\"?><a/>", Kind::InvalidDeclaration, "*"},
       {"<?xml version=1.0?><a/>", Kind::InvalidDeclaration, "*"},
-      {"<?xml version=\"1.0\"", Kind::InvalidDeclaration, "*"},
+      {"<?xml version=\"1.0\"", Kind::InvalidDeclaration, "unclosed xml declaration at byte 0"},
       // Names.
       {"<1a/>", Kind::InvalidName, "qualified name 1a"},
       {"<a:b:c xmlns:a=\"urn:a\"/>", Kind::InvalidName, "qualified name a:b:c"},
       {"<a 1b=\"x\"/>", Kind::InvalidName, "qualified name 1b"},
       {"<a></a:>", Kind::InvalidName, "*"},
-      {"<a b=\"1\" b=\"2\"/>", Kind::InvalidName, "*"},
+      {"<a b=\"1\" b=\"2\"/>", Kind::InvalidName, "duplicate attribute b at byte 9"},
       {"<a b=1/>", Kind::InvalidName, "*"},
       {"<a><b></a>", Kind::InvalidName, "*"},
       {"</a>", Kind::InvalidName, "*"},
-      {"<a>", Kind::InvalidName, "*"},  // an unclosed root element
+      {"<a>", Kind::InvalidName, "missing end tag </a> at byte 3"},  // an unclosed root element
       {"<a><b></b>", Kind::InvalidName, "*"},
       {"<a", Kind::InvalidName, "*"},
       {"<!DOCTYPE>", Kind::InvalidName, "*"},
@@ -94,7 +94,7 @@ TEST(CheckXmlWellFormed, FirstViolation) {
       {"<a xmlns:p=\"urn:p\"></a><p:b/>", Kind::InvalidNamespace, "unbound namespace prefix p"},
       {"<xmlns:a/>", Kind::InvalidNamespace, "element uses the reserved xmlns prefix"},
       {"<a xmlns:p=\"\"/>", Kind::InvalidNamespace, "invalid namespace declaration"},
-      {"<a xmlns:xml=\"urn:other\"/>", Kind::InvalidNamespace, "*"},
+      {"<a xmlns:xml=\"urn:other\"/>", Kind::InvalidNamespace, "prefix xml bound to urn:other at byte 3"},
       {"<a xmlns:xmlns=\"urn:x\"/>", Kind::InvalidNamespace, "*"},
       {"<a xmlns:p=\"http://www.w3.org/2000/xmlns/\"/>", Kind::InvalidNamespace, "*"},
       {"<a xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", Kind::InvalidNamespace, "*"},
@@ -108,15 +108,15 @@ TEST(CheckXmlWellFormed, FirstViolation) {
       {"<a>&#x110000;</a>", Kind::InvalidReference, "*"},
       {"<a>&#12a;</a>", Kind::InvalidReference, "*"},
       {"<a>&nbsp;</a>", Kind::InvalidReference, "undeclared entity reference &nbsp;"},
-      {"<a>&amp</a>", Kind::InvalidReference, "*"},
+      {"<a>&amp</a>", Kind::InvalidReference, "reference without ';' at byte 3"},
       {"<a b=\"x<y\"/>", Kind::InvalidReference, "attribute contains a literal less-than sign"},
-      {"<a b=\"&nbsp;\"/>", Kind::InvalidReference, "*"},
+      {"<a b=\"&nbsp;\"/>", Kind::InvalidReference, "unknown entity &nbsp; at byte 6"},
       // Processing instructions and comments.
       {"<a><?XmL x?></a>", Kind::InvalidProcessingInstruction, "reserved XML target"},
       {"<a><?1pi x?></a>", Kind::InvalidProcessingInstruction, "name 1pi"},
       {"<a><? x?></a>", Kind::InvalidProcessingInstruction, "name "},
-      {"<a><?pi x", Kind::InvalidProcessingInstruction, "*"},
-      {"<a><!-- x", Kind::InvalidComment, "*"},
+      {"<a><?pi x", Kind::InvalidProcessingInstruction, "unclosed processing instruction at byte 3"},
+      {"<a><!-- x", Kind::InvalidComment, "unclosed comment at byte 3"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(std::string(c.input));

@@ -1,0 +1,1 @@
+tavro_fuzzer(retention SOURCE retention_fuzzer.cpp DEPS xml oxml)
