@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/ascii.h"
+#include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
@@ -17,18 +18,6 @@ struct KindState {
   ContentTypeMap* map;
   std::unordered_set<std::string> lower_keys;
 };
-
-Result<void, OpcError> skip_element(xml::NsReader& r) {
-  size_t depth = 1;
-  while (depth > 0) {
-    auto ev = r.next();
-    if (!ev) return Err(OpcError(std::move(ev).error()));
-    if (ev->is_start()) ++depth;
-    if (ev->is_end()) --depth;
-    if (ev->is_eof()) break;
-  }
-  return Ok{};
-}
 
 // One Default or Override element; any other name in the namespace is passed over.
 // Returns whether the element was an entry.
@@ -82,7 +71,7 @@ Result<ContentTypes, OpcError> read_content_types_xml(std::string_view bytes) {
     TAVRO_ASSIGN_OR_RETURN(const bool entry, read_content_type_entry(*ev, name.local, defaults, overrides));
     // Entries' children are skipped; every other element, the root included, is
     // descended into.
-    if (entry && ev->is_start()) TAVRO_TRY(skip_element(r));
+    if (entry && ev->is_start()) TAVRO_TRY(detail::skip_element(r));
   }
   return types;
 }

@@ -3,29 +3,13 @@
 
 #include <unordered_set>
 
+#include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
 #include "xml/writer.h"
 
 namespace tavro::opc {
-
-namespace {
-
-// Skips to the end tag matching the start tag just read (the reader checks names).
-Result<void, OpcError> skip_element(xml::NsReader& r) {
-  size_t depth = 1;
-  while (depth > 0) {
-    auto ev = r.next();
-    if (!ev) return Err(OpcError(std::move(ev).error()));
-    if (ev->is_start()) ++depth;
-    if (ev->is_end()) --depth;
-    if (ev->is_eof()) break;
-  }
-  return Ok{};
-}
-
-}  // namespace
 
 // Reads the attributes of one Relationship tag: duplicates and malformed attributes
 // are XmlAttr, values that do not decode are Xml, a missing Id, Type or Target is
@@ -69,7 +53,7 @@ Result<RelationshipSet, OpcError> read_relationships_xml(std::string_view bytes)
     if (!seen.insert(rel.id).second) return Err(OpcError::invalid_relationship());
     raise_relationship_counter_from_id(rel.id, running_max);
     set.relationships.push_back(std::move(rel));
-    if (ev->is_start()) TAVRO_TRY(skip_element(r));
+    if (ev->is_start()) TAVRO_TRY(detail::skip_element(r));
   }
   set.next_id = next_id_after(running_max);
   return set;

@@ -15,7 +15,7 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CORPUS = ROOT.parent / "shared" / "corpus"
-TOOLS = pathlib.Path(os.environ.get("TAVRO_TOOLS_DIR", ROOT / "build" / "main" / "tests" / "tools"))
+TOOLS = ROOT / os.environ.get("TAVRO_TOOLS_DIR", "build/main/tests/tools")  # relative: to ROOT
 TOOL = TOOLS / "package_roundtrip"
 REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 
@@ -69,6 +69,7 @@ def test_roundtrip(doc, out_dir):
     with zipfile.ZipFile(doc) as zin:
         original = {normalize(i.filename): zin.read(i) for i in zin.infolist() if not i.is_dir()}
     with zipfile.ZipFile(out) as zout:
+        assert zout.testzip() is None, "another reader finds a bad CRC"
         infos = zout.infolist()
         written = {i.filename: zout.read(i) for i in infos}
 

@@ -1,4 +1,5 @@
 // Little-endian field access for the ZIP records.
+// Tested through tests/cpp/opc/zip_reader_test.cpp and tests/cpp/opc/zip_writer_test.cpp.
 #ifndef TAVRO_OPC_DETAIL_LE_BYTES_H_
 #define TAVRO_OPC_DETAIL_LE_BYTES_H_
 

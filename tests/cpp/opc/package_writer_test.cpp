@@ -1,6 +1,7 @@
 #include "opc/package_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "opc/content_types_xml.h"
 #include "opc/package_reader.h"
@@ -116,6 +117,25 @@ TEST(PackageWriter, RoundTripsThroughTheReader) {
   ASSERT_TRUE(back);
   EXPECT_TRUE(package_content_equals(p, *back));
   EXPECT_EQ(write(*back), zip);
+}
+
+TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
+  Package p;
+  put_part(p, "/word/document.xml", std::string(70000, 'd'));
+  add_relationship(p.package_relationships, "t", "word/document.xml");
+  char path[] = "/tmp/tavro_package_writer_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  {
+    FileHandle file(fd);
+    FileZipSink sink(file);
+    ASSERT_TRUE(write_package(p, sink));
+  }
+  auto back = read_package_from_path(path);
+  ::unlink(path);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(package_content_equals(p, *back));
+  EXPECT_EQ(write(*back), write(p));
 }
 
 }  // namespace
