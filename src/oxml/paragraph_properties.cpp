@@ -48,7 +48,7 @@ class ParagraphPropertiesReader {
       }
       if (!ev.is_tag()) continue;
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, scope_));
-      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child)) flush(*s);
+      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child)) flush_pending_ppr_children(*s);
       if (ev.is_start()) {
         TAVRO_TRY(start_child(ev, child));
       } else {
@@ -67,7 +67,7 @@ class ParagraphPropertiesReader {
     rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, key});
   }
 
-  void flush(uint8_t slot) {
+  void flush_pending_ppr_children(uint8_t slot) {
     for (std::string& f : pending_) record(std::move(f), slot, counters_[slot]);
     pending_.clear();
     ++counters_[slot];

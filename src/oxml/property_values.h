@@ -58,8 +58,6 @@ std::optional<ST_Border> st_border_from_token(std::string_view token);
 
 // One edge of a border container (w:top, w:left, w:between, w:insideH, ...).
 struct CT_BorderEdge {
-  static constexpr std::string_view kXmlName = "w:top";  // one of the edge names
-
   ST_Border val = ST_Border::None;
   std::optional<uint32_t> sz;         // w:sz
   std::optional<uint32_t> space;      // w:space

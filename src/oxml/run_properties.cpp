@@ -51,14 +51,14 @@ class RunPropertiesReader {
         TAVRO_TRY(start_child(ev, child));
       }
     }
-    flush(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
+    flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
                                 rtl_extra_);
     return std::move(rec_);
   }
 
  private:
-  void flush(uint8_t slot, uint64_t occurrence) {
+  void flush_pending_fragments(uint8_t slot, uint64_t occurrence) {
     for (std::string& f : pending_) {
       rec_.revision_xml.push_back(std::move(f));
       rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, occurrence});
@@ -66,7 +66,7 @@ class RunPropertiesReader {
     pending_.clear();
   }
 
-  void anchor(std::string fragment, uint8_t slot) {
+  void push_anchored_fragment(std::string fragment, uint8_t slot) {
     rec_.revision_xml.push_back(std::move(fragment));
     rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, 0});
   }
@@ -75,7 +75,7 @@ class RunPropertiesReader {
   void retain(std::string fragment, std::string_view qname, const WordPrefixScope& child) {
     const RprChildClass c = classify_rpr_child(qname, child);
     if (c.known_word_child) {
-      anchor(std::move(fragment), c.slot);
+      push_anchored_fragment(std::move(fragment), c.slot);
     } else {
       pending_.push_back(std::move(fragment));
     }
@@ -91,7 +91,7 @@ class RunPropertiesReader {
 
   Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot) {
-    flush(slot, 0);
+    flush_pending_fragments(slot, 0);
     TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
     field = v;
     return keep_extras(tag, child, slot, {"val"});
@@ -100,7 +100,7 @@ class RunPropertiesReader {
   template <class T, class Parse>
   Result<void, xml::OxmlError> number(std::optional<T>& field, std::string_view tag,
                                       const WordPrefixScope& child, uint8_t slot, Parse parse) {
-    flush(slot, 0);
+    flush_pending_fragments(slot, 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
     if (val) {
       TAVRO_ASSIGN_OR_RETURN(auto v, parse(*val));
@@ -110,7 +110,7 @@ class RunPropertiesReader {
   }
 
   Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
-    flush(1, 0);
+    flush_pending_fragments(1, 0);
     xml::Attributes attrs(tag);
     for (;;) {
       auto a = attrs.next();
@@ -129,7 +129,7 @@ class RunPropertiesReader {
   }
 
   Result<void, xml::OxmlError> color(std::string_view tag, const WordPrefixScope& child) {
-    flush(18, 0);
+    flush_pending_fragments(18, 0);
     xml::Attributes attrs(tag);
     for (;;) {
       auto a = attrs.next();
@@ -144,7 +144,7 @@ class RunPropertiesReader {
   }
 
   Result<void, xml::OxmlError> underline(std::string_view tag, const WordPrefixScope& child) {
-    flush(26, 0);
+    flush_pending_fragments(26, 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
     rec_.underline_token.reset();
     if (!val) {
@@ -161,7 +161,7 @@ class RunPropertiesReader {
   }
 
   Result<void, xml::OxmlError> highlight(std::string_view tag, const WordPrefixScope& child) {
-    flush(25, 0);
+    flush_pending_fragments(25, 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
     if (val) {
       auto h = parse_st_highlight_color(*val);
@@ -179,7 +179,7 @@ class RunPropertiesReader {
   // The modelled w:rtl: value and flag from its tag, raw copy recorded as live.
   Result<void, xml::OxmlError> rtl_modelled(std::string_view tag, const WordPrefixScope& child,
                                             std::string fragment) {
-    flush(kRprDirectionSlot, 0);
+    flush_pending_fragments(kRprDirectionSlot, 0);
     TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
     TAVRO_ASSIGN_OR_RETURN(bool extra, has_attributes_beyond_word_val(tag, child));
     rec_.rtl = v;
@@ -195,7 +195,7 @@ class RunPropertiesReader {
       pending_.push_back(std::move(fragment));
       return;
     }
-    flush(kRprMarkerSlot, markers_);
+    flush_pending_fragments(kRprMarkerSlot, markers_);
     rec_.revision_markers.push_back(std::move(*r));
     ++markers_;
   }
@@ -203,15 +203,15 @@ class RunPropertiesReader {
   void property_change(std::string fragment) {
     std::optional<CT_Revision> r = read_revision_element_lenient(fragment, prefixes_);
     if (!r) {
-      flush(kRprChangeSlot, 0);
-      anchor(std::move(fragment), kRprChangeSlot);
+      flush_pending_fragments(kRprChangeSlot, 0);
+      push_anchored_fragment(std::move(fragment), kRprChangeSlot);
       return;
     }
     if (rec_.change) {
       insert_retained_fragment(rec_.revision_xml, change_index_, take_read_value(std::move(*rec_.change)));
       insert_position_record(rec_.revision_xml_positions, change_index_, kRprChangeSlot);
     }
-    flush(kRprChangeSlot, 0);
+    flush_pending_fragments(kRprChangeSlot, 0);
     rec_.change = std::move(*r);
     change_index_ = rec_.revision_xml.size();
   }
@@ -220,7 +220,7 @@ class RunPropertiesReader {
     const std::string_view tag = ev.content;
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("rStyle")) {
-      flush(0, 0);
+      flush_pending_fragments(0, 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
       return keep_extras(tag, child, 0, {"val"});
     }
@@ -239,7 +239,7 @@ class RunPropertiesReader {
     if (is("caps")) return on_off(rec_.caps, tag, child, 6);
     if (is("smallCaps")) return on_off(rec_.small_caps, tag, child, 7);
     if (is("vertAlign")) {
-      flush(31, 0);
+      flush_pending_fragments(31, 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
       return keep_extras(tag, child, 31, {"val"});
     }
@@ -247,7 +247,7 @@ class RunPropertiesReader {
     if (is("w")) return number(rec_.width_scale, tag, child, 20, parse_u32_value);
     if (is("position")) return number(rec_.position, tag, child, 22, parse_i32_value);
     if (is("shd")) {
-      flush(29, 0);
+      flush_pending_fragments(29, 0);
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
       rec_.shading = std::move(shd);
       return Ok{};
@@ -260,7 +260,7 @@ class RunPropertiesReader {
       return Ok{};
     }
     if (is("lang")) {
-      flush(35, 0);
+      flush_pending_fragments(35, 0);
       TAVRO_TRY(read_language_attributes(tag, rec_, child));
       ++lang_count_;
       return Ok{};
@@ -296,7 +296,7 @@ class RunPropertiesReader {
     if (is("lang")) {
       TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
       if (empty) {
-        flush(35, 0);
+        flush_pending_fragments(35, 0);
         TAVRO_TRY(read_language_attributes(tag_copy, rec_, child));
         ++lang_count_;
       } else {
