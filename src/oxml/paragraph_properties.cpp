@@ -235,7 +235,13 @@ class ParagraphPropertiesReader {
         auto jc = parse_st_jc(*val);
         if (jc) {
           rec_.jc = *jc;
-          rec_.jc_token.reset();
+          // "justify" and the kashida spellings read as Both; the spelling is kept so
+          // that a save writes it back.
+          if (*val == st_jc_token(*jc)) {
+            rec_.jc_token.reset();
+          } else {
+            rec_.jc_token = std::move(*val);
+          }
         } else {
           rec_.jc.reset();
           rec_.jc_token = std::move(*val);

@@ -5,7 +5,7 @@
 // with its RetainedChildPosition, so the writers put it back in schema order
 // (property_order.h), and so is a modelled child in a form the reader does not take.
 // Beyond the fields, so that a save loses nothing: a w:jc token outside ST_Jc is kept as
-// written (`jc_token`), and the attributes of modelled empty-element children without a
+// written (`jc_token`, also for the aliases of Both), and the attributes of modelled empty-element children without a
 // field (w:spacing beforeLines, w:ind *Chars, ...) are kept by slot (`extra_attributes`).
 //
 // One pass over the events of the container: linear in its size, plus the nested
@@ -80,7 +80,10 @@ struct CT_PPr {
   std::vector<std::string> revision_xml;        // retained children, completed fragments
   std::vector<RetainedChildPosition> revision_xml_positions;  // one per fragment
   // Kept beyond the model so that a save loses nothing:
-  std::optional<std::string> jc_token;          // last w:jc w:val outside ST_Jc, as written
+  std::optional<std::string> jc_token;          // the last w:jc w:val as written when it is not
+                                                // the writers' token of `jc`: outside ST_Jc (jc
+                                                // absent) or an alias of Both ("justify",
+                                                // "lowKashida", ...); whoever sets jc clears it
   std::vector<ModelledChildAttributes> extra_attributes;  // unnamed attributes of modelled
                                                 // empty-element children, by slot
   std::vector<ExtraAttribute> attributes;       // attributes of the w:pPr tag itself

@@ -81,6 +81,8 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (is_word_attribute(attr.name, "val", prefixes)) {
       if (std::optional<ST_Border> v = st_border_from_token(value)) {
+        // "nil" is None and is written back as "none", as every reader of the format takes
+        // the two alike.
         edge.val = *v;
         edge.val_token.reset();
       } else {

@@ -56,7 +56,12 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       if (std::optional<ST_TabJc> v = tab_jc_from_token(value)) {
         tab.val = *v;
-        tab.val_token.reset();
+        // "start" and "end" read as Left and Right; their spelling is kept.
+        if (value == st_tab_jc_token(*v)) {
+          tab.val_token.reset();
+        } else {
+          tab.val_token = std::move(value);
+        }
       } else {
         tab.val_token = std::move(value);  // ignored for layout, kept for writing back
       }

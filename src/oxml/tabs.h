@@ -39,7 +39,9 @@ struct CT_TabStop {
   Twips pos;
   std::optional<ST_TabLeader> leader;
   std::optional<size_t> source_occurrence;  // tab stops read before it in the same list
-  std::optional<std::string> val_token;     // last w:val outside the list, as written
+  std::optional<std::string> val_token;     // last w:val as written when it is not the token
+                                            // of `val`: outside the list (val unchanged) or
+                                            // "start"/"end"; whoever sets val clears it
   std::optional<std::string> leader_token;  // last w:leader outside the list, as written
   std::vector<ExtraAttribute> extra_attributes;  // attributes without a field
   std::optional<std::string> raw_xml;       // the element as read when written with a start

@@ -72,6 +72,15 @@ TEST(ParagraphProperties, StyleAndJustificationEdges) {
   EXPECT_EQ(middle->jc, std::nullopt);
   EXPECT_EQ(middle->jc_token, "middle");
 
+  // Aliases of Both keep their spelling for writing back (the kashida kinds differ).
+  auto kashida = ppr_of("<w:jc w:val=\"lowKashida\"/>");
+  ASSERT_TRUE(kashida);
+  EXPECT_EQ(kashida->jc, ST_Jc::Both);
+  EXPECT_EQ(kashida->jc_token, "lowKashida");
+  auto plain = ppr_of("<w:jc w:val=\"justify\"/><w:jc w:val=\"both\"/>");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->jc_token, std::nullopt);
+
   auto keep = ppr_of("<w:jc w:val=\"both\"/><w:jc/>");
   ASSERT_TRUE(keep);
   EXPECT_EQ(keep->jc, ST_Jc::Both);

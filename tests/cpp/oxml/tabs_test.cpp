@@ -29,6 +29,7 @@ TEST(Tabs, StopsAndTokens) {
   EXPECT_EQ(t->tabs[1].leader, std::nullopt);
   EXPECT_EQ(t->tabs[1].leader_token, "wavy");
   EXPECT_EQ(t->tabs[2].val, ST_TabJc::Right);
+  EXPECT_EQ(t->tabs[2].val_token, "end");  // kept: "end" is not "right" in a right-to-left paragraph
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(t->tabs[i].source_occurrence, i);
   auto bad = tabs_of("<w:tabs><w:tab w:pos=\"1.5\"/></w:tabs>");
   ASSERT_FALSE(bad);
