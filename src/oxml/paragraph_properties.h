@@ -86,7 +86,8 @@ struct CT_PPr {
                                                 // "lowKashida", ...); whoever sets jc clears it
   std::vector<ModelledChildAttributes> extra_attributes;  // unnamed attributes of modelled
                                                 // empty-element children, by slot
-  std::vector<ExtraAttribute> attributes;       // attributes of the w:pPr tag itself
+  std::vector<ExtraAttribute> attributes;       // attributes of the w:pPr tag itself (filled by
+                                                // parse_paragraph_properties_fragment)
 
   friend bool operator==(const CT_PPr&, const CT_PPr&) = default;
 };

@@ -95,7 +95,8 @@ struct CT_RPr {
   std::optional<std::string> highlight_token;   // last w:highlight w:val outside the table
   std::vector<ModelledChildAttributes> extra_attributes;  // unnamed attributes of modelled
                                                 // empty-element children, by slot
-  std::vector<ExtraAttribute> attributes;       // attributes of the w:rPr tag itself
+  std::vector<ExtraAttribute> attributes;       // attributes of the w:rPr tag itself (filled by
+                                                // parse_run_properties_fragment)
 
   friend bool operator==(const CT_RPr&, const CT_RPr&) = default;
 };
