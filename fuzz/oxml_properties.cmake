@@ -1,0 +1,1 @@
+tavro_fuzzer(properties SOURCE property_fuzzer.cpp DEPS oxml)

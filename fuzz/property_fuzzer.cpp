@@ -1,0 +1,71 @@
+// Drives the run, paragraph and section property readers over arbitrary bytes, and,
+// when a read succeeds, the canonical merge and the section writer over its record.
+// The first byte picks the container; the rest is the element's XML.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "oxml/paragraph_properties.h"
+#include "oxml/property_order.h"
+#include "oxml/run_properties.h"
+#include "oxml/section_properties.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::oxml;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void run_ppr(std::string_view xml) {
+  auto p = parse_paragraph_properties_fragment(xml, {"w"});
+  if (!p) return;
+  check(p->revision_xml.size() == p->revision_xml_positions.size());
+  std::string out;
+  xml::Writer w(out);
+  (void)merge_retained_ppr_children(w, "<w:pPr><w:pStyle w:val=\"a\"/><w:jc w:val=\"left\"/></w:pPr>", *p);
+}
+
+void run_rpr(std::string_view xml) {
+  auto r = parse_run_properties_fragment(xml, {"w"}, {{"x", "urn:x"}});
+  if (!r) return;
+  check(r->revision_xml.size() == r->revision_xml_positions.size());
+  std::string out;
+  xml::Writer w(out);
+  (void)merge_retained_rpr_children(w, "<w:rPr><w:b/><w:rtl/></w:rPr>", *r);
+}
+
+void run_sect(std::string_view xml) {
+  xml::Reader reader(xml);
+  auto ev = reader.next();
+  while (ev && !ev->is_eof() && !ev->is_start()) ev = reader.next();
+  if (!ev || !ev->is_start()) return;
+  auto scope = extend_namespace_scope(ev->content, {"w"});
+  if (!scope) return;
+  auto s = read_section_properties(reader, *scope, {});
+  if (!s) return;
+  check(s->extra_xml.size() == s->extra_xml_positions.size());
+  std::string out;
+  xml::Writer w(out);
+  (void)write_section_properties(w, *s);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > kMaxInput) return 0;
+  const std::string_view xml(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0: run_ppr(xml); break;
+    case 1: run_rpr(xml); break;
+    default: run_sect(xml); break;
+  }
+  return 0;
+}

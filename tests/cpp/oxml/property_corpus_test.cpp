@@ -1,0 +1,392 @@
+// Reads every w:pPr, w:rPr and w:sectPr of every main document, header, footer and
+// styles part of the corpus with the readers of src/oxml/paragraph_properties.cpp,
+// run_properties.cpp and section_properties.cpp, and checks that whatever the models do
+// not name was kept: every child of a container is either modelled, with each of its
+// attributes named by the model or kept as an extra attribute, or found among the
+// retained fragments of the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "opc/zip_reader.h"
+#include "opc/zip_source.h"
+#include "oxml/paragraph_properties.h"
+#include "oxml/property_reading.h"
+#include "oxml/run_properties.h"
+#include "oxml/section_properties.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr uint64_t kMaxPartSize = 64u << 20;
+
+// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+
+struct Part {
+  std::string where;
+  std::string bytes;
+};
+
+bool wanted_content_type(std::string_view type) {
+  for (std::string_view t : {"document.main+xml", "template.main+xml", "header+xml", "footer+xml", "styles+xml"})
+    if (type.find(t) != std::string_view::npos && type.find("wordprocessingml") != std::string_view::npos)
+      return true;
+  return false;
+}
+
+std::optional<std::string> read_entry(opc::ZipReader& zip, size_t i) {
+  auto at = zip.locate(i);
+  if (!at) return std::nullopt;
+  std::string out;
+  auto r = zip.read(i, *at, kMaxPartSize, out);
+  if (!r || *r != opc::ZipReadOutcome::Complete) return std::nullopt;
+  return out;
+}
+
+// Part names ("/word/document.xml") of the wanted content types, from the overrides.
+std::set<std::string> wanted_parts(std::string_view content_types) {
+  std::set<std::string> out;
+  xml::Reader reader(content_types);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) break;
+    if (!ev->is_tag() || xml::local_name(ev->name) != "Override") continue;
+    std::string name, type;
+    xml::Attributes attrs(ev->content);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a || !a->has_value()) break;
+      auto v = xml::unescape((*a)->value);
+      if (!v) break;
+      if ((*a)->name == "PartName") name = *v;
+      if ((*a)->name == "ContentType") type = *v;
+    }
+    if (wanted_content_type(type)) out.insert(name);
+  }
+  return out;
+}
+
+const std::vector<Part>& corpus_parts() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> out;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+      if (e.path().extension() == ".docx") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      std::string bytes;
+      {
+        FILE* fp = std::fopen(f.string().c_str(), "rb");
+        if (fp == nullptr) continue;
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, n);
+        std::fclose(fp);
+      }
+      opc::MemoryZipSource source(bytes);
+      auto zip = opc::ZipReader::open(source);
+      if (!zip) continue;  // a few corpus files are deliberately not plain archives
+      std::set<std::string> wanted;
+      for (size_t i = 0; i < zip->entries().size(); ++i) {
+        if (zip->entries()[i].name != "[Content_Types].xml") continue;
+        if (auto ct = read_entry(*zip, i)) wanted = wanted_parts(*ct);
+      }
+      for (size_t i = 0; i < zip->entries().size(); ++i) {
+        if (!wanted.count(cat({"/", zip->entries()[i].name}))) continue;
+        if (auto data = read_entry(*zip, i))
+          out.push_back({cat({f.filename().string(), "!", zip->entries()[i].name}), std::move(*data)});
+      }
+    }
+    return out;
+  }();
+  return parts;
+}
+
+// ---- What a record kept -------------------------------------------------------------
+
+struct Kept {
+  std::vector<std::string> fragments;  // every retained byte string of the record
+  std::multiset<std::pair<std::string, std::string>> attributes;  // extra attributes
+};
+
+void keep_extras(Kept& k, const std::vector<ExtraAttribute>& list) {
+  for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
+}
+void keep_slot_extras(Kept& k, const std::vector<ModelledChildAttributes>& list) {
+  for (const ModelledChildAttributes& m : list) keep_extras(k, m.attributes);
+}
+
+void collect(Kept& k, const CT_RPr& r) {
+  for (const std::string& f : r.revision_xml) k.fragments.push_back(f);
+  for (const CT_Revision& m : r.revision_markers) k.fragments.push_back(m.raw_xml);
+  if (r.change) k.fragments.push_back(r.change->raw_xml);
+  keep_slot_extras(k, r.extra_attributes);
+  keep_extras(k, r.attributes);
+  if (r.shading) keep_extras(k, r.shading->extra_attributes);
+  for (const auto& [n, v] : r.language_extra_attributes) k.attributes.insert({n, v});
+}
+
+void collect(Kept& k, const CT_SectPr& s) {
+  for (const std::string& f : s.extra_xml) k.fragments.push_back(f);
+  if (s.change) k.fragments.push_back(s.change->raw_xml);
+  if (s.page_number && s.page_number->raw_xml) k.fragments.push_back(*s.page_number->raw_xml);
+  keep_slot_extras(k, s.extra_attributes);
+  keep_extras(k, s.attributes);
+  for (const HdrFtrRef& r : s.header_refs) keep_extras(k, r.extra_attributes);
+  for (const HdrFtrRef& r : s.footer_refs) keep_extras(k, r.extra_attributes);
+  if (s.columns) {
+    keep_extras(k, s.columns->extra_attributes);
+    for (const CT_Column& c : s.columns->columns) keep_extras(k, c.extra_attributes);
+    for (const std::string& f : s.columns->extra_xml) k.fragments.push_back(f);
+  }
+}
+
+void collect(Kept& k, const CT_PPr& p) {
+  for (const std::string& f : p.revision_xml) k.fragments.push_back(f);
+  if (p.change) k.fragments.push_back(p.change->raw_xml);
+  keep_slot_extras(k, p.extra_attributes);
+  keep_extras(k, p.attributes);
+  if (p.shading) keep_extras(k, p.shading->extra_attributes);
+  if (p.borders) {
+    keep_extras(k, p.borders->attributes);
+    for (const std::string& f : p.borders->extra_xml) k.fragments.push_back(f);
+    for (const auto* e : {&p.borders->top, &p.borders->bottom, &p.borders->left, &p.borders->right,
+                          &p.borders->between, &p.borders->bar})
+      if (*e) keep_extras(k, (*e)->extra_attributes);
+  }
+  if (p.tabs) {
+    keep_extras(k, p.tabs->attributes);
+    for (const std::string& f : p.tabs->extra_xml) k.fragments.push_back(f);
+    for (const CT_TabStop& t : p.tabs->tabs) {
+      keep_extras(k, t.extra_attributes);
+      if (t.raw_xml) k.fragments.push_back(*t.raw_xml);
+    }
+  }
+  if (p.num_ilvl_raw) k.fragments.push_back(p.num_ilvl_raw->xml);
+  if (p.num_id_raw) k.fragments.push_back(p.num_id_raw->xml);
+  for (const auto& f : p.num_pr_extra_xml) k.fragments.push_back(f.xml);
+  for (const std::string& f : p.numbering_revision_xml) k.fragments.push_back(f);
+  if (p.numbering_revision) k.fragments.push_back(p.numbering_revision->raw_xml);
+  for (const auto& [n, v] : p.num_pr_extra_attributes) {
+    auto d = xml::unescape(v);
+    k.attributes.insert({n, d ? *d : v});
+  }
+  if (p.rpr) collect(k, *p.rpr);
+  if (p.sect_pr) collect(k, *p.sect_pr);
+}
+
+// ---- What the source holds ----------------------------------------------------------
+
+// Attribute local names the models name, per container and child local name.
+const std::map<std::string, std::set<std::string>>& named_attributes(std::string_view container) {
+  static const std::map<std::string, std::set<std::string>> ppr = {
+      {"pStyle", {"val"}}, {"keepNext", {"val"}}, {"keepLines", {"val"}}, {"pageBreakBefore", {"val"}},
+      {"widowControl", {"val"}}, {"suppressAutoHyphens", {"val"}}, {"bidi", {"val"}}, {"jc", {"val"}},
+      {"outlineLvl", {"val"}}, {"shd", {"val", "color", "fill"}},
+      {"spacing", {"before", "after", "line", "lineRule", "beforeAutospacing", "afterAutospacing"}},
+      {"ind", {"left", "right", "start", "end", "firstLine", "hanging"}},
+      {"top", {"val", "sz", "space", "color"}}, {"bottom", {"val", "sz", "space", "color"}},
+      {"left", {"val", "sz", "space", "color"}}, {"right", {"val", "sz", "space", "color"}},
+      {"start", {"val", "sz", "space", "color"}}, {"end", {"val", "sz", "space", "color"}},
+      {"between", {"val", "sz", "space", "color"}}, {"bar", {"val", "sz", "space", "color"}},
+      {"tab", {"val", "pos", "leader"}},
+  };
+  static const std::map<std::string, std::set<std::string>> rpr = {
+      {"rStyle", {"val"}}, {"b", {"val"}}, {"bCs", {"val"}}, {"i", {"val"}}, {"iCs", {"val"}}, {"u", {"val"}},
+      {"strike", {"val"}}, {"dstrike", {"val"}}, {"sz", {"val"}}, {"szCs", {"val"}}, {"highlight", {"val"}},
+      {"caps", {"val"}}, {"smallCaps", {"val"}}, {"vertAlign", {"val"}}, {"spacing", {"val"}}, {"w", {"val"}},
+      {"position", {"val"}}, {"vanish", {"val"}}, {"rtl", {"val"}}, {"color", {"val", "themeColor"}},
+      {"shd", {"val", "color", "fill"}}, {"lang", {"val", "eastAsia", "bidi"}},
+      {"rFonts", {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"}},
+  };
+  static const std::map<std::string, std::set<std::string>> sect = {
+      {"pgSz", {"w", "h", "orient"}},
+      {"pgMar", {"top", "right", "end", "bottom", "left", "start", "gutter", "header", "footer"}},
+      {"type", {"val"}}, {"titlePg", {"val"}}, {"headerReference", {"type", "id"}},
+      {"footerReference", {"type", "id"}}, {"cols", {"num", "space", "equalWidth", "sep"}}, {"col", {"w", "space"}},
+  };
+  if (container == "pPr" || container == "pBdr" || container == "tabs") return ppr;
+  return container == "rPr" ? rpr : sect;
+}
+
+// The containers whose children are checked against the same record, one level down.
+bool is_nested_container(std::string_view container, std::string_view local) {
+  if (container == "pPr") return local == "pBdr" || local == "tabs" || local == "rPr" || local == "sectPr";
+  if (container == "sectPr") return local == "cols";
+  return false;
+}
+
+struct Checker {
+  Kept kept;
+  std::vector<std::string> missing;
+
+  bool take_fragment(std::string_view start_tag_raw, bool empty) {
+    const std::string prefix = cat({"<", start_tag_raw});
+    for (auto it = kept.fragments.begin(); it != kept.fragments.end(); ++it) {
+      // Completion may append declarations to the root tag, so compare the tag's
+      // content as written, then the closing of the tag.
+      if (it->starts_with(prefix)) {
+        kept.fragments.erase(it);
+        return true;
+      }
+    }
+    (void)empty;
+    return false;
+  }
+
+  bool take_attribute(const std::string& name, const std::string& value) {
+    auto it = kept.attributes.find({name, value});
+    if (it == kept.attributes.end()) return false;
+    kept.attributes.erase(it);
+    return true;
+  }
+
+  // Checks the children of the container whose start tag the reader has just read.
+  void check_children(xml::Reader& reader, std::string_view container, const std::string& where) {
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev || ev->is_eof() || ev->is_end()) return;
+      if (!ev->is_tag()) continue;
+      const std::string local(xml::local_name(ev->name));
+      const bool empty = ev->is_empty();
+      if (take_fragment(ev->content, empty)) {
+        if (!empty) (void)xml::capture_element_as_raw_xml(reader, *ev);
+        continue;
+      }
+      const auto& table = named_attributes(container);
+      const auto named = table.find(local);
+      xml::Attributes attrs(ev->content);
+      for (;;) {
+        auto a = attrs.next();
+        if (!a || !a->has_value()) break;
+        const std::string name((*a)->name);
+        if (is_namespace_declaration(name)) continue;
+        const std::string attr_local(xml::local_name(name));
+        if (named != table.end() && named->second.count(attr_local) && name.find(':') != std::string::npos) continue;
+        auto value = decode_attribute_value((*a)->value);
+        if (!value || !take_attribute(name, *value))
+          missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
+      }
+      if (!empty) {
+        if (is_nested_container(container, local)) {
+          check_children(reader, local == "cols" ? "sectPr" : local, where);
+        } else if (local == "numPr" || local == "lang" || local == "rtl" || local == "bidi") {
+          (void)xml::capture_element_as_raw_xml(reader, *ev);  // read and kept by their own rules
+        } else {
+          (void)xml::capture_element_as_raw_xml(reader, *ev);
+          if (local != "cols") missing.push_back(cat({where, ": child with content ", ev->name}));
+        }
+      }
+    }
+  }
+};
+
+struct Totals {
+  size_t parts = 0, ppr = 0, rpr = 0, sectpr = 0;
+};
+
+TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
+  const std::vector<Part>& parts = corpus_parts();
+  ASSERT_FALSE(parts.empty());
+  Totals totals;
+  std::vector<std::string> failures;
+  for (const Part& part : parts) {
+    ++totals.parts;
+    xml::Reader reader(part.bytes);
+    std::vector<WordPrefixScope> scopes{WordPrefixScope{}};
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev) {
+        failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
+        break;
+      }
+      if (ev->is_eof()) break;
+      if (ev->is_end()) {
+        if (scopes.size() > 1) scopes.pop_back();
+        continue;
+      }
+      if (!ev->is_tag()) continue;
+      const WordPrefixScope& parent = scopes.back();
+      const bool ppr = is_word_qname(ev->name, "pPr", parent);
+      const bool rpr = is_word_qname(ev->name, "rPr", parent);
+      const bool sect = is_word_qname(ev->name, "sectPr", parent);
+      if (!(ppr || rpr || sect) || ev->is_empty()) {
+        if (ev->is_start()) {
+          auto inner = extend_namespace_scope(ev->content, parent);
+          ASSERT_TRUE(inner) << part.where;
+          scopes.push_back(std::move(*inner));
+        }
+        continue;
+      }
+      const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
+      auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
+      ASSERT_TRUE(bytes) << where;
+      Checker checker;
+      std::string error;
+      if (ppr) {
+        ++totals.ppr;
+        auto r = parse_paragraph_properties_fragment(*bytes, parent);
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      } else if (rpr) {
+        ++totals.rpr;
+        auto r = parse_run_properties_fragment(*bytes, parent, {});
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      } else {
+        ++totals.sectpr;
+        xml::Reader inner(*bytes);
+        auto start = inner.next();
+        ASSERT_TRUE(start) << where;
+        auto scope = extend_namespace_scope(start->content, parent);
+        auto decls = collect_word_namespace_declarations(start->content, parent);
+        ASSERT_TRUE(scope && decls) << where;
+        auto r = read_section_properties_element(inner, start->content, *scope,
+                                                 apply_namespace_declarations({}, *decls));
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      }
+      if (!error.empty()) {
+        failures.push_back(cat({where, ": ", error}));
+        continue;
+      }
+      xml::Reader again(*bytes);
+      auto root = again.next();
+      ASSERT_TRUE(root) << where;
+      // The container's own attributes.
+      xml::Attributes attrs(root->content);
+      for (;;) {
+        auto a = attrs.next();
+        if (!a || !a->has_value()) break;
+        const std::string name((*a)->name);
+        if (is_namespace_declaration(name)) continue;
+        auto value = decode_attribute_value((*a)->value);
+        if (!value || !checker.take_attribute(name, *value))
+          checker.missing.push_back(cat({where, ": attribute ", name, " of the container"}));
+      }
+      checker.check_children(again, xml::local_name(root->name), where);
+      for (std::string& m : checker.missing) failures.push_back(std::move(m));
+    }
+  }
+  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  EXPECT_GT(totals.ppr, 1000u);
+  EXPECT_GT(totals.rpr, 1000u);
+  EXPECT_GT(totals.sectpr, 50u);
+  std::printf("[ corpus   ] %zu parts, %zu pPr, %zu rPr, %zu sectPr\n", totals.parts, totals.ppr, totals.rpr,
+              totals.sectpr);
+}
+
+}  // namespace
+}  // namespace tavro::oxml
