@@ -36,7 +36,8 @@ class RowPropertiesReader {
       if (ev.is_start()) {
         TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
         if (revision) {
-          mark(read_revision_element(fragment, scope_, true), std::move(fragment), c.slot);
+          auto r = read_revision_element(fragment, scope_, true);  // reads a copy
+          mark(std::move(r), std::move(fragment), c.slot);
         } else {
           rec_.extra_xml.push_back({c.slot, std::move(fragment)});
         }
