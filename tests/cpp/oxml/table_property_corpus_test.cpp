@@ -1,0 +1,381 @@
+// Reads every w:tblPr, w:trPr and w:tcPr of every main document, header, footer and
+// styles part of the corpus with the readers of src/oxml/table_properties.cpp,
+// row_properties.cpp and cell_properties.cpp, and checks that whatever the models do
+// not name was kept: every child of a container is either modelled, with each of its
+// attributes named by the model or kept, or found among the retained fragments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "opc/zip_reader.h"
+#include "opc/zip_source.h"
+#include "oxml/cell_properties.h"
+#include "oxml/property_reading.h"
+#include "oxml/row_properties.h"
+#include "oxml/table_properties.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr uint64_t kMaxPartSize = 64u << 20;
+
+// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+
+struct Part {
+  std::string where;
+  std::string bytes;
+};
+
+bool wanted_content_type(std::string_view type) {
+  for (std::string_view t : {"document.main+xml", "template.main+xml", "header+xml", "footer+xml", "styles+xml"})
+    if (type.find(t) != std::string_view::npos && type.find("wordprocessingml") != std::string_view::npos)
+      return true;
+  return false;
+}
+
+std::optional<std::string> read_entry(opc::ZipReader& zip, size_t i) {
+  auto at = zip.locate(i);
+  if (!at) return std::nullopt;
+  std::string out;
+  auto r = zip.read(i, *at, kMaxPartSize, out);
+  if (!r || *r != opc::ZipReadOutcome::Complete) return std::nullopt;
+  return out;
+}
+
+// Part names ("/word/document.xml") of the wanted content types, from the overrides.
+std::set<std::string> wanted_parts(std::string_view content_types) {
+  std::set<std::string> out;
+  xml::Reader reader(content_types);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) break;
+    if (!ev->is_tag() || xml::local_name(ev->name) != "Override") continue;
+    std::string name, type;
+    xml::Attributes attrs(ev->content);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a || !a->has_value()) break;
+      auto v = xml::unescape((*a)->value);
+      if (!v) break;
+      if ((*a)->name == "PartName") name = *v;
+      if ((*a)->name == "ContentType") type = *v;
+    }
+    if (wanted_content_type(type)) out.insert(name);
+  }
+  return out;
+}
+
+const std::vector<Part>& corpus_parts() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> out;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+      if (e.path().extension() == ".docx") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      std::string bytes;
+      {
+        FILE* fp = std::fopen(f.string().c_str(), "rb");
+        if (fp == nullptr) continue;
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, n);
+        std::fclose(fp);
+      }
+      opc::MemoryZipSource source(bytes);
+      auto zip = opc::ZipReader::open(source);
+      if (!zip) continue;  // a few corpus files are deliberately not plain archives
+      std::set<std::string> wanted;
+      for (size_t i = 0; i < zip->entries().size(); ++i) {
+        if (zip->entries()[i].name != "[Content_Types].xml") continue;
+        if (auto ct = read_entry(*zip, i)) wanted = wanted_parts(*ct);
+      }
+      for (size_t i = 0; i < zip->entries().size(); ++i) {
+        if (!wanted.count(cat({"/", zip->entries()[i].name}))) continue;
+        if (auto data = read_entry(*zip, i))
+          out.push_back({cat({f.filename().string(), "!", zip->entries()[i].name}), std::move(*data)});
+      }
+    }
+    return out;
+  }();
+  return parts;
+}
+
+
+// ---- What a record kept -------------------------------------------------------------
+
+struct Kept {
+  std::vector<std::string> fragments;                             // retained byte strings
+  std::multiset<std::pair<std::string, std::string>> attributes;  // kept attributes
+};
+
+void keep(Kept& k, const std::vector<ExtraAttribute>& list) {
+  for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
+}
+void keep(Kept& k, const std::vector<ModelledChildAttributes>& list) {
+  for (const ModelledChildAttributes& m : list) keep(k, m.attributes);
+}
+void keep(Kept& k, const std::vector<TablePropertyFragment>& list) {
+  for (const TablePropertyFragment& f : list) k.fragments.push_back(f.fragment);
+}
+void keep(Kept& k, const std::vector<std::string>& list) {
+  for (const std::string& f : list) k.fragments.push_back(f);
+}
+void keep(Kept& k, const std::optional<CT_TblWidth>& w) {
+  if (w) keep(k, w->extra_attributes);
+}
+void keep(Kept& k, const std::optional<CT_Shd>& s) {
+  if (s) keep(k, s->extra_attributes);
+}
+void keep(Kept& k, const std::optional<CT_TblBorders>& b) {
+  if (!b) return;
+  keep(k, b->attributes);
+  keep(k, b->extra_xml);
+  for (const auto* e : {&b->top, &b->bottom, &b->left, &b->right, &b->inside_h, &b->inside_v})
+    if (*e) keep(k, (*e)->extra_attributes);
+}
+void keep(Kept& k, const std::optional<CT_TblCellMar>& m) {
+  if (!m) return;
+  keep(k, m->attributes);
+  keep(k, m->extra_xml);
+  for (const auto& list : m->edge_attributes) keep(k, list);
+}
+
+void collect(Kept& k, const CT_TblPr& p) {
+  keep(k, p.extra_xml);
+  keep(k, p.revision_xml);
+  if (p.change) k.fragments.push_back(p.change->raw_xml);
+  keep(k, p.extra_attributes);
+  keep(k, p.width);
+  keep(k, p.indent);
+  keep(k, p.shading);
+  keep(k, p.borders);
+  keep(k, p.cell_margin);
+  if (p.look) keep(k, p.look->extra_attributes);
+  if (p.jc_token) k.attributes.insert({"jc", *p.jc_token});
+}
+
+void collect(Kept& k, const CT_TrPr& p) {
+  keep(k, p.extra_xml);
+  keep(k, p.revision_xml);
+  for (const CT_Revision& r : p.revision_markers) k.fragments.push_back(r.raw_xml);
+  keep(k, p.extra_attributes);
+  if (p.jc_token) k.attributes.insert({"jc", *p.jc_token});
+}
+
+void collect(Kept& k, const CT_TcPr& p) {
+  keep(k, p.extra_xml);
+  keep(k, p.extra_attributes);
+  keep(k, p.width);
+  keep(k, p.shading);
+  keep(k, p.borders);
+  keep(k, p.cell_margin);
+  if (p.v_align_token) k.attributes.insert({"vAlign", *p.v_align_token});
+}
+
+// ---- What the source holds ----------------------------------------------------------
+
+using Named = std::map<std::string, std::set<std::string>>;
+
+// Attribute local names the models name, per container and child local name.
+const Named& named_attributes(std::string_view container) {
+  static const Named tbl = {
+      {"tblStyle", {"val"}}, {"tblW", {"w", "type"}}, {"jc", {"val"}}, {"tblLayout", {"type"}},
+      {"tblInd", {"w", "type"}}, {"shd", {"val", "color", "fill"}},
+      {"tblLook", {"val", "firstRow", "lastRow", "firstColumn", "lastColumn", "noHBand", "noVBand"}},
+      {"tblBorders", {}}, {"tblCellMar", {}},
+  };
+  static const Named tr = {
+      {"trHeight", {"val", "hRule"}}, {"jc", {"val"}}, {"gridBefore", {"val"}}, {"gridAfter", {"val"}},
+      {"cnfStyle", {"val"}}, {"tblHeader", {}}, {"cantSplit", {}},
+  };
+  static const Named tc = {
+      {"tcW", {"w", "type"}}, {"gridSpan", {"val"}}, {"hMerge", {"val"}}, {"vMerge", {"val"}},
+      {"vAlign", {"val"}}, {"shd", {"val", "color", "fill"}}, {"cnfStyle", {"val"}}, {"noWrap", {}},
+      {"textDirection", {"val"}}, {"tcBorders", {}}, {"tcMar", {}},
+  };
+  static const Named borders = {
+      {"top", {"val", "sz", "space", "color"}}, {"bottom", {"val", "sz", "space", "color"}},
+      {"left", {"val", "sz", "space", "color"}}, {"right", {"val", "sz", "space", "color"}},
+      {"start", {"val", "sz", "space", "color"}}, {"end", {"val", "sz", "space", "color"}},
+      {"insideH", {"val", "sz", "space", "color"}}, {"insideV", {"val", "sz", "space", "color"}},
+  };
+  static const Named margins = {
+      {"top", {"w"}}, {"bottom", {"w"}}, {"left", {"w"}}, {"right", {"w"}}, {"start", {"w"}}, {"end", {"w"}},
+  };
+  if (container == "tblPr") return tbl;
+  if (container == "trPr") return tr;
+  if (container == "tcPr") return tc;
+  if (container == "tblBorders" || container == "tcBorders") return borders;
+  return margins;
+}
+
+struct Checker {
+  Kept kept;
+  std::vector<std::string> missing;
+
+  bool take_fragment(std::string_view start_tag_raw) {
+    const std::string prefix = cat({"<", start_tag_raw});
+    for (auto it = kept.fragments.begin(); it != kept.fragments.end(); ++it) {
+      // Completion may append declarations to the root tag, so compare the tag's
+      // content as written.
+      if (it->starts_with(prefix)) {
+        kept.fragments.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool take_attribute(const std::string& name, const std::string& value) {
+    auto it = kept.attributes.find({name, value});
+    if (it == kept.attributes.end()) return false;
+    kept.attributes.erase(it);
+    return true;
+  }
+
+  // Checks the children of the container whose start tag the reader has just read.
+  void check_children(xml::Reader& reader, std::string_view container, const std::string& where) {
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev || ev->is_eof() || ev->is_end()) return;
+      if (!ev->is_tag()) continue;
+      const std::string local(xml::local_name(ev->name));
+      if (take_fragment(ev->content)) {
+        if (ev->is_start()) (void)xml::capture_element_as_raw_xml(reader, *ev);
+        continue;
+      }
+      const Named& table = named_attributes(container);
+      const auto named = table.find(local);
+      if (named == table.end()) {
+        missing.push_back(cat({where, ": child ", ev->name, " neither modelled nor kept"}));
+        if (ev->is_start()) (void)xml::capture_element_as_raw_xml(reader, *ev);
+        continue;
+      }
+      // A row's local-name rules take their values whatever the attribute prefix.
+      const bool any_prefix = container == "trPr" && local != "gridBefore" && local != "gridAfter";
+      xml::Attributes attrs(ev->content);
+      for (;;) {
+        auto a = attrs.next();
+        if (!a || !a->has_value()) break;
+        const std::string name((*a)->name);
+        if (is_namespace_declaration(name)) continue;
+        const bool prefixed = name.find(':') != std::string::npos;
+        if (named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix)) continue;
+        auto value = decode_attribute_value((*a)->value);
+        if (!value || !take_attribute(name, *value))
+          missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
+      }
+      if (!ev->is_start()) continue;
+      if (local == "tblBorders" || local == "tcBorders" || local == "tblCellMar" || local == "tcMar") {
+        check_children(reader, local, where);
+        continue;
+      }
+      // A modelled start tag: in a cell, one without content is read; anything else
+      // would have been kept.
+      auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
+      const bool empty = bytes && fragment_has_no_content(*bytes).value_or(false);
+      if (!(container == "tcPr" && empty)) missing.push_back(cat({where, ": child with content ", ev->name}));
+    }
+  }
+};
+
+struct Totals {
+  size_t parts = 0, tbl = 0, tr = 0, tc = 0;
+};
+
+TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
+  const std::vector<Part>& parts = corpus_parts();
+  ASSERT_FALSE(parts.empty());
+  Totals totals;
+  std::vector<std::string> failures;
+  for (const Part& part : parts) {
+    ++totals.parts;
+    xml::Reader reader(part.bytes);
+    std::vector<WordPrefixScope> scopes{WordPrefixScope{}};
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev) {
+        failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
+        break;
+      }
+      if (ev->is_eof()) break;
+      if (ev->is_end()) {
+        if (scopes.size() > 1) scopes.pop_back();
+        continue;
+      }
+      if (!ev->is_tag()) continue;
+      const WordPrefixScope& parent = scopes.back();
+      const bool tbl = is_word_qname(ev->name, "tblPr", parent);
+      const bool tr = is_word_qname(ev->name, "trPr", parent);
+      const bool tc = is_word_qname(ev->name, "tcPr", parent);
+      if (!(tbl || tr || tc) || ev->is_empty()) {
+        if (ev->is_start()) {
+          auto inner = extend_namespace_scope(ev->content, parent);
+          ASSERT_TRUE(inner) << part.where;
+          scopes.push_back(std::move(*inner));
+        }
+        continue;
+      }
+      const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
+      auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
+      ASSERT_TRUE(bytes) << where;
+      xml::Reader inner(*bytes);
+      auto start = inner.next();
+      ASSERT_TRUE(start) << where;
+      auto scope = extend_namespace_scope(start->content, parent);
+      auto decls = collect_word_namespace_declarations(start->content, parent);
+      ASSERT_TRUE(scope && decls) << where;
+      const std::vector<NamespaceBinding> bindings = apply_namespace_declarations({}, *decls);
+      Checker checker;
+      std::string error;
+      if (tbl) {
+        ++totals.tbl;
+        auto r = read_table_properties(inner, *scope, bindings);
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      } else if (tr) {
+        ++totals.tr;
+        auto r = read_row_properties(inner, *scope, bindings);
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      } else {
+        ++totals.tc;
+        auto r = read_table_cell_properties(inner, *scope, bindings);
+        if (r) collect(checker.kept, *r); else error = r.error().to_string();
+      }
+      if (!error.empty()) {
+        failures.push_back(cat({where, ": ", error}));
+        continue;
+      }
+      xml::Reader again(*bytes);
+      auto root = again.next();
+      ASSERT_TRUE(root) << where;
+      checker.check_children(again, xml::local_name(root->name), where);
+      for (std::string& m : checker.missing) failures.push_back(std::move(m));
+    }
+  }
+  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  EXPECT_GT(totals.tbl, 100u);
+  EXPECT_GT(totals.tr, 10u);
+  EXPECT_GT(totals.tc, 100u);
+  std::printf("[ corpus   ] %zu parts, %zu tblPr, %zu trPr, %zu tcPr\n", totals.parts, totals.tbl, totals.tr,
+              totals.tc);
+}
+
+}  // namespace
+}  // namespace tavro::oxml
