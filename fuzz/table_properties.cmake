@@ -1,0 +1,1 @@
+tavro_fuzzer(table_properties SOURCE table_property_fuzzer.cpp DEPS oxml)
