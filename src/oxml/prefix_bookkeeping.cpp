@@ -9,7 +9,6 @@
 #include "oxml/detail/used_prefixes.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
-#include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 
