@@ -8,6 +8,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "oxml/detail/property_xml.h"
 #include "oxml/property_reading.h"
@@ -66,6 +67,8 @@ Result<CT_TblLook, xml::OxmlError> read_table_look(std::string_view tag, const W
     }
     std::optional<bool>* field = flag_field(look, local);
     *field = parse_table_look_on_off(value);
+    // A later occurrence decides alone: an earlier token kept for this flag goes.
+    std::erase_if(off_token, [&](const ExtraAttribute& e) { return xml::local_name(e.name) == local; });
     if (!*field) off_token.push_back(ExtraAttribute{std::string(attr.name), std::move(value), true});
   }
   auto collected = collect_extra_attributes(

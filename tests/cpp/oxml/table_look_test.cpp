@@ -28,6 +28,10 @@ TEST(TableLook, LenientAttributes) {
   auto repeated = read_table_look("w:tblLook w:firstRow=\"1\" w:firstRow=\"0\"", {"w"}, {});
   ASSERT_TRUE(repeated);
   EXPECT_EQ(repeated->first_row, false);
+  auto settled = read_table_look("w:tblLook w:noHBand=\"maybe\" w:noHBand=\"1\"", {"w"}, {});
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->no_h_band, true);
+  EXPECT_TRUE(settled->extra_attributes.empty());  // the later value decides; nothing doubles it
   auto malformed = read_table_look("w:tblLook w:val=\"04A0\" o:x=\"1\" w:firstRow=1 w:lastRow=\"1\"", {"w"}, {});
   ASSERT_TRUE(malformed);
   EXPECT_EQ(malformed->val, "04A0");
