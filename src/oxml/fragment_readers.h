@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "oxml/page_setup.h"  // kRelationshipsNamespace
 #include "oxml/run.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/event.h"
@@ -31,9 +32,6 @@
 
 namespace tavro::oxml {
 
-// The relationships namespace, under which hyperlinks and drawings name their targets.
-inline constexpr std::string_view kRelationshipsNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 // The markup-compatibility namespace (mc:AlternateContent).
 inline constexpr std::string_view kMarkupCompatibilityNamespace =
     "http://schemas.openxmlformats.org/markup-compatibility/2006";
