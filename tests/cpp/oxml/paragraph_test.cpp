@@ -71,6 +71,9 @@ TEST(ReadParagraph, Structure) {
        "R:a;R:b;R:c;R:d;"},
       {"<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>",
        "{<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>}"},
+      // Until tracked changes are read, a hyperlink holding only one is a fragment whole.
+      {"<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>",
+       "{<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>}"},
       {"<w:r><w:t>a</w:t></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins><w:r/>",
        "R:a;{<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>}{<w:r/>}"},
       {"<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>",

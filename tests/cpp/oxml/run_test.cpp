@@ -140,7 +140,7 @@ TEST(ReadRun, Errors) {
   const Case cases[] = {
       {"<w:commentReference/>", Kind::MissingElement, "missing required element: id attribute"},
       {"<w:commentReference w:id=\"x\"/>", Kind::ParseInt, "parse int error: invalid digit found in string"},
-      {"<w:commentReference w:id=\"1\" w:id=\"2\"/>", Kind::MissingElement, ""},
+      {"<w:commentReference w:id=\"1\" w:id=\"2\"/>", Kind::XmlAttr, ""},
       {"<w:commentReference a=b/>", Kind::XmlAttr, ""},
       {"<w:t>\xff</w:t>", Kind::InvalidValue,
        "invalid value: cannot decode input using UTF-8: invalid utf-8 sequence of 1 bytes from index 0"},
@@ -151,7 +151,6 @@ TEST(ReadRun, Errors) {
     SCOPED_TRACE(c.inner);
     auto r = read(c.inner);
     ASSERT_FALSE(r.ok());
-    if (c.kind == Kind::MissingElement && c.text.empty()) continue;  // duplicate: reader-specific
     EXPECT_EQ(r.error().kind(), c.kind) << r.error().to_string();
     if (!c.text.empty()) {
       EXPECT_EQ(r.error().to_string(), c.text);
