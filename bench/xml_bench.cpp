@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "xml/attributes.h"
+#include "xml/corpus_archives.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
-#include "xml/test_zip.h"
 
 namespace {
 
@@ -34,14 +33,10 @@ bool expat_accepts(const std::string& xml) {
 // content of every corpus body in turn, repeated until the size is reached.
 std::string build_document() {
   std::vector<std::string> docs;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (e.path().extension() == ".docx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    auto bytes = testing::read_file(f.string());
+  for (const auto& f : tavro::testing::corpus_documents()) {
+    auto bytes = tavro::testing::read_file(f);
     if (!bytes) continue;
-    auto entries = testing::read_zip_entries(*bytes);
+    auto entries = tavro::testing::read_archive_entries(*bytes);
     if (!entries) continue;
     for (auto& e : *entries)
       if (e.name == "word/document.xml") docs.push_back(std::move(e.data));

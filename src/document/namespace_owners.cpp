@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "document/detail/merge_events.h"
 #include "document/detail/owner_cache.h"
 #include "document/detail/owner_spans.h"
 #include "xml/event.h"
@@ -32,10 +33,8 @@ Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
 
   xml::Reader reader(part);
   for (;;) {
-    auto next = reader.next();
-    if (!next)
-      return Err(MergeError::other("invalid nested namespace scope: " + next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid nested namespace scope"));
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
       const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;

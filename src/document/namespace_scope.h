@@ -21,12 +21,14 @@
 
 #include "core/result.h"
 #include "document/merge_error.h"
+#include "oxml/word_prefix_scope.h"
+#include "xml/ns_reader.h"
 
 namespace tavro::document {
 
-inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-inline constexpr std::string_view kWordMainNamespace =
-    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+// The same URIs as the reader's and the element readers' own constants.
+inline constexpr std::string_view kXmlNamespace = xml::kXmlNamespace;
+inline constexpr std::string_view kWordMainNamespace = oxml::kWordMainNamespace;
 
 // One declaration: the declaring attribute's name ("xmlns" or "xmlns:" + prefix) and
 // its unescaped value, the namespace URI.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "document/detail/merge_events.h"
 #include "xml/attributes.h"
 #include "xml/unescape.h"
 #include "xml/event.h"
@@ -48,10 +49,8 @@ Result<OwnerEventStrings, MergeError> logical_owner_event_strings(std::string_vi
 
   xml::Reader reader(xml);
   for (;;) {
-    auto next = reader.next();
-    if (!next)
-      return Err(MergeError::other("invalid logical owner XML: " + next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid logical owner XML"));
     switch (ev.kind) {
       case xml::EventKind::Eof:
         return out;

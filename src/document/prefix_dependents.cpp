@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "document/detail/merge_events.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -123,10 +124,8 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
 Result<std::string, MergeError> strip_owner_declarations(std::string_view xml,
                                                          const NamespaceScope& owner_declarations) {
   xml::Reader reader(xml);
-  auto first = reader.next();
-  if (!first)
-    return Err(MergeError::other("invalid namespace marker XML: " + first.error().to_string()));
-  const xml::Event& ev = *first;
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                         detail::next_merge_event(reader, "invalid namespace marker XML"));
   if (!ev.is_tag()) return std::string(xml);
 
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
@@ -198,10 +197,8 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
 
   xml::Reader reader(xml);
   for (;;) {
-    auto next = reader.next();
-    if (!next)
-      return Err(MergeError::other("invalid namespace owner marker: " + next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid namespace owner marker"));
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
       NamespaceScope element_scope = open.empty() ? base : open.back().scope;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/detail/merge_events.h"
 #include "document/detail/owner_cache.h"
 #include "document/detail/owner_spans.h"
 #include "document/owner_event_strings.h"
@@ -146,10 +147,8 @@ Result<std::string, MergeError> merge_retained_part_xml(
   std::vector<bool> used(patches.size(), false);
   xml::Reader reader(part);
   for (;;) {
-    auto next = reader.next();
-    if (!next)
-      return Err(MergeError::other("invalid serialized namespace scope: " + next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid serialized namespace scope"));
     if (ev.is_eof()) break;
     if (!ev.is_tag()) continue;
     size_t k = 0;

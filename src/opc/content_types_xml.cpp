@@ -60,19 +60,12 @@ Result<ContentTypes, OpcError> read_content_types_xml(std::string_view bytes) {
   ContentTypes types;
   KindState defaults{&types.defaults, {}};
   KindState overrides{&types.overrides, {}};
-  xml::NsReader r(bytes);
-  for (;;) {
-    auto ev = r.next();
-    if (!ev) return Err(OpcError(std::move(ev).error()));
-    if (ev->is_eof()) break;
-    if (!ev->is_tag()) continue;
-    const xml::ResolvedName name = r.resolve_element(ev->name);
-    if (!name.ns.is(kContentTypesNamespace)) continue;
-    TAVRO_ASSIGN_OR_RETURN(const bool entry, read_content_type_entry(*ev, name.local, defaults, overrides));
-    // Entries' children are skipped; every other element, the root included, is
-    // descended into.
-    if (entry && ev->is_start()) TAVRO_TRY(detail::skip_element(r));
-  }
+  // Entries' children are skipped; every other element, the root included, is
+  // descended into.
+  TAVRO_TRY(detail::for_each_entry_element(
+      bytes, kContentTypesNamespace, [&](const xml::Event& tag, std::string_view local) {
+        return read_content_type_entry(tag, local, defaults, overrides);
+      }));
   return types;
 }
 

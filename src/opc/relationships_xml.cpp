@@ -36,25 +36,19 @@ Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& ta
 }
 
 Result<RelationshipSet, OpcError> read_relationships_xml(std::string_view bytes) {
-  xml::NsReader r(bytes);
   RelationshipSet set;
   std::unordered_set<std::string> seen;
   uint32_t running_max = 0;
-  for (;;) {
-    auto ev = r.next();
-    // The reader's own errors are Xml, except a malformed attribute, which it finds
-    // while applying namespace declarations and which is XmlAttr.
-    if (!ev) return Err(OpcError(std::move(ev).error()));
-    if (ev->is_eof()) break;
-    if (!ev->is_tag()) continue;
-    const xml::ResolvedName name = r.resolve_element(ev->name);
-    if (!name.ns.is(kRelationshipsNamespace) || name.local != "Relationship") continue;
-    TAVRO_ASSIGN_OR_RETURN(Relationship rel, read_relationship_attributes(*ev));
-    if (!seen.insert(rel.id).second) return Err(OpcError::invalid_relationship());
-    raise_relationship_counter_from_id(rel.id, running_max);
-    set.relationships.push_back(std::move(rel));
-    if (ev->is_start()) TAVRO_TRY(detail::skip_element(r));
-  }
+  TAVRO_TRY(detail::for_each_entry_element(
+      bytes, kRelationshipsNamespace,
+      [&](const xml::Event& tag, std::string_view local) -> Result<bool, OpcError> {
+        if (local != "Relationship") return false;
+        TAVRO_ASSIGN_OR_RETURN(Relationship rel, read_relationship_attributes(tag));
+        if (!seen.insert(rel.id).second) return Err(OpcError::invalid_relationship());
+        raise_relationship_counter_from_id(rel.id, running_max);
+        set.relationships.push_back(std::move(rel));
+        return true;
+      }));
   set.next_id = next_id_after(running_max);
   return set;
 }

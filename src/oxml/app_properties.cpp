@@ -11,7 +11,6 @@
 #include "core/quote.h"
 #include "core/unicode.h"
 #include "oxml/detail/written_scope.h"
-#include "xml/attribute_lookup.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
 #include "xml/reader.h"
@@ -176,12 +175,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
     if (ev.is_start()) {
       if (local == "Properties") {
         if (inside || done) return Err(unexpected("Properties"));
-        TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
-        for (auto& d : decls) {
-          TAVRO_TRY(detail::check_copied_attribute_name(d.first));
-          props.root_namespaces.push_back(std::move(d));
-        }
-        TAVRO_TRY(detail::apply_tag_declarations(ev.content, source_scope));
+        TAVRO_TRY(detail::keep_root_declarations(ev.content, props.root_namespaces, source_scope));
         inside = true;
         continue;
       }
@@ -263,11 +257,7 @@ void write_app_property_element(xml::Writer& writer, const AppProperties& props,
 std::string write_app_properties_part(const AppProperties& props) {
   std::string out;
   xml::Writer w(out);
-  w.declaration();
-  w.begin_tag("Properties");
-  for (const auto& [name, uri] : kWrittenRoot) w.attribute(name, uri);
-  for (const auto& [name, value] : props.root_namespaces) w.attribute(name, value);
-  w.finish_start();
+  detail::write_root_start(w, "Properties", kWrittenRoot, props.root_namespaces);
 
   std::bitset<kAppPropertyFieldCount> written;
   for (const AppChildEntry& entry : props.child_order) {

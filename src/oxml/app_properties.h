@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/property_child_entry.h"
 #include "oxml/doc_props_namespaces.h"
 #include "xml/oxml_error.h"
 
@@ -65,18 +66,8 @@ inline constexpr size_t kAppPropertyFieldCount = 21;
 // The element name of a field ("Template", "Pages", ...).
 std::string_view app_property_element_name(AppPropertyField field);
 
-// One child of the root in source order: a known field, or the index of a retained
-// fragment in `AppProperties::retained_children`.
-struct AppChildEntry {
-  enum class Kind : uint8_t { Field, Retained };
-  Kind kind = Kind::Field;
-  AppPropertyField field = AppPropertyField::Template;  // when kind == Field
-  size_t retained_index = 0;                            // when kind == Retained
-
-  static AppChildEntry of_field(AppPropertyField f) { return {Kind::Field, f, 0}; }
-  static AppChildEntry of_retained(size_t i) { return {Kind::Retained, AppPropertyField::Template, i}; }
-  friend bool operator==(const AppChildEntry&, const AppChildEntry&) = default;
-};
+// One child of the root in source order (see oxml/property_child_entry.h).
+using AppChildEntry = PropertyChildEntry<AppPropertyField>;
 
 struct AppProperties {
   std::optional<std::string> template_name;  // Template ("template" is a keyword)

@@ -199,11 +199,7 @@ void write_core_date_element(xml::Writer& writer, std::string_view name,
 std::string write_core_properties_part(const CoreProperties& props) {
   std::string out;
   xml::Writer w(out, xml::Indent{' ', 2});
-  w.declaration();
-  w.begin_tag("cp:coreProperties");
-  for (const auto& [name, uri] : kRootNamespaces) w.attribute(name, uri);
-  for (const auto& [name, value] : props.root_namespaces) w.attribute(name, value);
-  w.finish_start();
+  detail::write_root_start(w, "cp:coreProperties", kRootNamespaces, props.root_namespaces);
 
   std::bitset<kCorePropertyFieldCount> written;
   auto write_field = [&](CorePropertyField f, bool from_source) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/property_child_entry.h"
 #include "xml/oxml_error.h"
 
 namespace tavro::xml {
@@ -51,18 +52,8 @@ inline constexpr size_t kCorePropertyFieldCount = 8;
 // The qualified name the writer uses ("dc:title", "dcterms:created", ...).
 std::string_view core_property_element_name(CorePropertyField field);
 
-// One child of the root in source order: a modelled value, or the index of a
-// retained fragment in `CoreProperties::retained_children`.
-struct CoreChildEntry {
-  enum class Kind : uint8_t { Field, Retained };
-  Kind kind = Kind::Field;
-  CorePropertyField field = CorePropertyField::Title;  // when kind == Field
-  size_t retained_index = 0;                           // when kind == Retained
-
-  static CoreChildEntry of_field(CorePropertyField f) { return {Kind::Field, f, 0}; }
-  static CoreChildEntry of_retained(size_t i) { return {Kind::Retained, CorePropertyField::Title, i}; }
-  friend bool operator==(const CoreChildEntry&, const CoreChildEntry&) = default;
-};
+// One child of the root in source order (see oxml/property_child_entry.h).
+using CoreChildEntry = PropertyChildEntry<CorePropertyField>;
 
 struct CoreProperties {
   // Each value is absent or a non-empty text, whitespace kept exactly; dates are the

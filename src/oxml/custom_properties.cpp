@@ -342,13 +342,8 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
         done = true;
         continue;
       }
-      TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(ev.content));
-      for (auto& d : decls) {
-        TAVRO_TRY(detail::check_copied_attribute_name(d.first));
-        props.root_namespaces.push_back(std::move(d));
-      }
+      TAVRO_TRY(detail::keep_root_declarations(ev.content, props.root_namespaces, context.root_scope));
       context.written_namespaces = props.root_namespaces;
-      TAVRO_TRY(detail::apply_tag_declarations(ev.content, context.root_scope));
       inside = true;
       continue;
     }
@@ -367,11 +362,7 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
 std::string write_custom_properties_part(const CustomProperties& props) {
   std::string out;
   xml::Writer w(out);
-  w.declaration();
-  w.begin_tag("Properties");
-  for (const auto& [name, uri] : kWrittenRoot) w.attribute(name, uri);
-  for (const auto& [name, value] : props.root_namespaces) w.attribute(name, value);
-  w.finish_start();
+  detail::write_root_start(w, "Properties", kWrittenRoot, props.root_namespaces);
   for (const CustomProperty& p : props.properties) {
     w.begin_tag("property");
     w.attribute("fmtid", p.fmtid);

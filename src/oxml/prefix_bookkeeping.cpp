@@ -2,14 +2,13 @@
 #include "oxml/prefix_bookkeeping.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/detail/used_prefixes.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
-#include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 
@@ -37,11 +36,6 @@ bool is_word_val_attribute(std::string_view name, const std::unordered_set<std::
          word_prefixes.count(name.substr(0, colon)) != 0;
 }
 
-std::string_view prefix_of(std::string_view qname) {
-  const size_t colon = qname.find(':');
-  return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-}
-
 }  // namespace
 
 std::string allocate_fresh_prefix(const std::vector<NamespaceBinding>& bindings, std::string_view base) {
@@ -56,66 +50,26 @@ std::string allocate_fresh_prefix(const std::vector<NamespaceBinding>& bindings,
 
 // Only binding records declare a prefix, and once a prefix has a record on the path
 // it keeps one (a redeclaration replaces the record, never drops it). So instead of a
-// stack of scope copies the check keeps the prefixes recorded in `scope` and a count of
-// open declarations per prefix, which keeps it linear on deep sources.
+// stack of scope copies the check keeps the prefixes recorded in `scope` and counts
+// the declarations open inside the source, which keeps it linear on deep sources. The
+// declarations are applied with the same checks and errors as extending the scope.
 Result<void, xml::OxmlError> check_retained_source_prefixes(std::string_view source,
                                                            const WordPrefixScope& scope) {
   std::unordered_set<std::string> recorded;
   for (const NamespaceBinding& b : collect_recorded_bindings(scope)) recorded.insert(b.prefix);
-  std::unordered_map<std::string, size_t> open_count;
-  std::vector<std::vector<std::string>> stack;
-
-  const auto declared = [&](std::string_view prefix) {
-    if (prefix == "xml") return true;
-    const std::string key(prefix);
-    if (recorded.count(key) != 0) return true;
-    const auto it = open_count.find(key);
-    return it != open_count.end() && it->second > 0;
-  };
-  const auto check_name = [&](std::string_view name) -> Result<void, xml::OxmlError> {
-    TAVRO_TRY(validate_utf8(name));
-    if (name.find(':') == std::string_view::npos || declared(prefix_of(name))) return Ok{};
-    return Err(xml::OxmlError::invalid_value(
-        str_cat({"typed numbering metadata uses undeclared prefix `", prefix_of(name), "`"})));
-  };
-
-  xml::Reader reader(source);
-  for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(std::move(next).error()));
-    const xml::Event& ev = *next;
-    if (ev.is_eof()) return Ok{};
-    if (ev.is_end()) {
-      if (!stack.empty()) {
-        for (const std::string& prefix : stack.back()) --open_count[prefix];
-        stack.pop_back();
-      }
-      continue;
-    }
-    if (!ev.is_tag()) continue;
-    // The same checks and errors as extending the scope with this tag.
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> declarations,
-                           collect_tag_namespace_declarations(ev.content));
-    std::vector<std::string> prefixes;
-    for (NamespaceBinding& d : declarations) {
-      ++open_count[d.prefix];
-      prefixes.push_back(std::move(d.prefix));
-    }
-    TAVRO_TRY(check_name(ev.name));
-    xml::Attributes attributes(ev, /*check_duplicates=*/true);
-    for (;;) {
-      auto attribute = attributes.next();
-      if (!attribute) return Err(xml::OxmlError::xml_attr(std::move(attribute).error()));
-      if (!*attribute) break;
-      if (xml::is_namespace_declaration((*attribute)->name)) continue;
-      TAVRO_TRY(check_name((*attribute)->name));
-    }
-    if (ev.is_start()) {
-      stack.push_back(std::move(prefixes));
-    } else {
-      for (const std::string& prefix : prefixes) --open_count[prefix];
-    }
-  }
+  return detail::for_each_used_name(
+      source,
+      [&](std::string_view name, bool /*is_element*/,
+          const detail::OpenDeclarations& open) -> Result<void, xml::OxmlError> {
+        TAVRO_TRY(validate_utf8(name));
+        if (name.find(':') == std::string_view::npos) return Ok{};
+        const std::string_view prefix = detail::prefix_of(name);
+        if (prefix == "xml" || recorded.count(std::string(prefix)) != 0 || open.declares(prefix)) {
+          return Ok{};
+        }
+        return Err(xml::OxmlError::invalid_value(
+            str_cat({"typed numbering metadata uses undeclared prefix `", prefix, "`"})));
+      });
 }
 
 Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(

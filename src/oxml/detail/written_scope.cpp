@@ -5,6 +5,7 @@
 
 #include "core/quote.h"
 #include "oxml/fragment_namespaces.h"
+#include "xml/attribute_lookup.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml::detail {
@@ -34,6 +35,27 @@ Result<void, xml::OxmlError> apply_tag_declarations(std::string_view tag,
     scope.push_back(std::move(b));
   }
   return Ok{};
+}
+
+Result<void, xml::OxmlError> keep_root_declarations(
+    std::string_view tag, std::vector<std::pair<std::string, std::string>>& root_namespaces,
+    std::vector<NamespaceBinding>& source_scope) {
+  TAVRO_ASSIGN_OR_RETURN(auto decls, xml::collect_root_namespace_declarations(tag));
+  for (auto& d : decls) {
+    TAVRO_TRY(check_copied_attribute_name(d.first));
+    root_namespaces.push_back(std::move(d));
+  }
+  return apply_tag_declarations(tag, source_scope);
+}
+
+void write_root_start(xml::Writer& writer, std::string_view name,
+                      std::span<const std::pair<std::string_view, std::string_view>> fixed,
+                      const std::vector<std::pair<std::string, std::string>>& root_namespaces) {
+  writer.declaration();
+  writer.begin_tag(name);
+  for (const auto& [attr, uri] : fixed) writer.attribute(attr, uri);
+  for (const auto& [attr, value] : root_namespaces) writer.attribute(attr, value);
+  writer.finish_start();
 }
 
 std::vector<NamespaceBinding> written_root_scope(

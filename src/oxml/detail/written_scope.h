@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/oxml_error.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml::detail {
 
@@ -30,6 +31,21 @@ namespace tavro::oxml::detail {
 // prefix is replaced. Errors as collect_tag_namespace_declarations.
 [[nodiscard]] Result<void, xml::OxmlError> apply_tag_declarations(std::string_view tag,
                                                                   std::vector<NamespaceBinding>& scope);
+
+// Keeps the namespace declarations of a source root (`tag`, its raw content) for the
+// writer: each of `xml::collect_root_namespace_declarations` is checked and appended to
+// `root_namespaces`, and `source_scope` gets the root's declarations applied.
+// Errors: those of `xml::collect_root_namespace_declarations`, of
+// `check_copied_attribute_name` and of `apply_tag_declarations`.
+[[nodiscard]] Result<void, xml::OxmlError> keep_root_declarations(
+    std::string_view tag, std::vector<std::pair<std::string, std::string>>& root_namespaces,
+    std::vector<NamespaceBinding>& source_scope);
+
+// Writes the XML declaration and the start tag of the root `name` with the writer's
+// fixed declarations followed by `root_namespaces`, as attributes in that order.
+void write_root_start(xml::Writer& writer, std::string_view name,
+                      std::span<const std::pair<std::string_view, std::string_view>> fixed,
+                      const std::vector<std::pair<std::string, std::string>>& root_namespaces);
 
 // The written scope: the writer's fixed declarations followed by `root_namespaces`
 // ("xmlns" or "xmlns:" + prefix, value).

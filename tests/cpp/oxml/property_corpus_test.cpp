@@ -21,6 +21,7 @@
 #include "oxml/section_properties.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
+#include "xml/corpus_archives.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 
@@ -83,21 +84,11 @@ std::set<std::string> wanted_parts(std::string_view content_types) {
 const std::vector<Part>& corpus_parts() {
   static const std::vector<Part> parts = [] {
     std::vector<Part> out;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-      if (e.path().extension() == ".docx") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      std::string bytes;
-      {
-        FILE* fp = std::fopen(f.string().c_str(), "rb");
-        if (fp == nullptr) continue;
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, n);
-        std::fclose(fp);
-      }
-      opc::MemoryZipSource source(bytes);
+    for (const auto& f : tavro::testing::corpus_documents()) {
+      const std::optional<std::string> bytes = tavro::testing::read_file(f);
+      if (!bytes) continue;
+      // Entry by entry: a part that cannot be read leaves the others of its archive.
+      opc::MemoryZipSource source(*bytes);
       auto zip = opc::ZipReader::open(source);
       if (!zip) continue;  // a few corpus files are deliberately not plain archives
       std::set<std::string> wanted;

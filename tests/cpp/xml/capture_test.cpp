@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "xml/corpus_archives.h"
 #include "xml/reader.h"
-#include "xml/test_zip.h"
 #include "xml/writer.h"
 
 namespace tavro::xml {
@@ -173,28 +173,18 @@ std::string capture_by_events(Reader& reader, const Event& start) {
   }
 }
 
-bool is_xml_part(std::string_view name) {
-  for (std::string_view ext : {".xml", ".rels", ".vml"})
-    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
-  return false;
-}
-
 // Every element at depths 1 to 3 of every corpus part, with and without trimming: the
 // sliced capture equals the event-by-event one, and non-trimmed captures are the
 // exact source bytes apart from end-tag whitespace.
 TEST(CaptureElementAsRawXml, MatchesTheEventDefinitionOnTheCorpus) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (e.path().extension() == ".docx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   size_t captures = 0;
-  for (const auto& f : files) {
-    auto bytes = testing::read_file(f.string());
+  for (const auto& f : testing::corpus_documents()) {
+    auto bytes = testing::read_file(f);
     if (!bytes) continue;
-    auto entries = testing::read_zip_entries(*bytes);
+    auto entries = testing::read_archive_entries(*bytes);
     if (!entries) continue;
     for (const auto& part : *entries) {
-      if (!is_xml_part(part.name)) continue;
+      if (!testing::is_xml_part_name(part.name)) continue;
       for (bool trim : {false, true}) {
         for (size_t depth = 1; depth <= 3; ++depth) {
           ReaderSettings settings;

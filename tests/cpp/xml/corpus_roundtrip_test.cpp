@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "xml/corpus_archives.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
-#include "xml/test_zip.h"
 #include "xml/writer.h"
 
 namespace tavro::xml {
 namespace {
-
-bool is_xml_part(std::string_view name) {
-  for (std::string_view ext : {".xml", ".rels", ".vml"})
-    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
-  return false;
-}
 
 struct Part {
   std::string where;  // "file.docx!word/document.xml"
@@ -30,17 +24,13 @@ struct Part {
 const std::vector<Part>& corpus_parts() {
   static const std::vector<Part> parts = [] {
     std::vector<Part> out;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-      if (e.path().extension() == ".docx") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      auto bytes = testing::read_file(f.string());
+    for (const auto& f : testing::corpus_documents()) {
+      auto bytes = testing::read_file(f);
       if (!bytes) continue;
-      auto entries = testing::read_zip_entries(*bytes);
+      auto entries = testing::read_archive_entries(*bytes);
       if (!entries) continue;  // a few corpus files are deliberately not plain archives
       for (auto& e : *entries)
-        if (is_xml_part(e.name)) out.push_back({f.filename().string() + "!" + e.name, std::move(e.data)});
+        if (testing::is_xml_part_name(e.name)) out.push_back({f.filename().string() + "!" + e.name, std::move(e.data)});
     }
     return out;
   }();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "xml/test_zip.h"
+#include "xml/corpus_archives.h"
 
 namespace tavro::xml {
 namespace {
@@ -157,25 +157,15 @@ TEST(CheckXmlWellFormed, NameClasses) {
   EXPECT_FALSE(is_xml_char(0x0B));
 }
 
-bool is_xml_part(std::string_view name) {
-  for (std::string_view ext : {".xml", ".rels", ".vml"})
-    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
-  return false;
-}
-
 TEST(CheckXmlWellFormed, EveryCorpusPartPasses) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (e.path().extension() == ".docx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   size_t checked = 0;
-  for (const auto& f : files) {
-    auto bytes = testing::read_file(f.string());
+  for (const auto& f : testing::corpus_documents()) {
+    auto bytes = testing::read_file(f);
     if (!bytes) continue;
-    auto entries = testing::read_zip_entries(*bytes);
+    auto entries = testing::read_archive_entries(*bytes);
     if (!entries) continue;  // a few corpus files are deliberately not plain archives
     for (const auto& e : *entries) {
-      if (!is_xml_part(e.name)) continue;
+      if (!testing::is_xml_part_name(e.name)) continue;
       ++checked;
       auto r = check_xml_well_formed(e.data);
       EXPECT_TRUE(r.ok()) << f.filename().string() << "!" << e.name << ": " << error_text(r.error());
