@@ -6,7 +6,6 @@
 // paragraph). Main parts in the strict vocabulary are refused, as the reader must.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "opc/package_reader.h"
 #include "oxml/document_part_reader.h"
 #include "xml/event.h"
+#include "xml/corpus_archives.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -119,10 +119,7 @@ SourceCounts count_model(const DocumentBody& doc) {
 }
 
 TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (e.path().extension() == ".docx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+  const std::vector<std::filesystem::path> files = testing::corpus_documents();
   ASSERT_FALSE(files.empty());
   size_t read = 0;
   for (const auto& f : files) {
