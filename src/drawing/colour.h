@@ -6,7 +6,8 @@
 // their containers, which keep them as retained XML. Unknown children of a colour keep
 // their place among the modifiers. Attributes the model does not name, on the colour
 // element and on its modifiers, are kept and written back after the modelled ones, so
-// a read and a write lose nothing.
+// a read and a write lose nothing. `val` and `lastClr` are found by local name; an
+// unprefixed one wins over a prefixed one, which then stays an extra attribute.
 //
 //   if (ev.is_start() && is_colour_element_name(ev.name))
 //     TAVRO_ASSIGN_OR_RETURN(ColourChoice c, read_colour_choice(reader, ev));

@@ -12,6 +12,19 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
                                                          std::array<std::string_view, kMaxKnownAttributes> known,
                                                          MatchBy match, bool skip_xmlns_a) {
   SplitAttributes out;
+  // By local name, an attribute named exactly as the writer writes it wins over a
+  // prefixed one, so that the prefixed one, kept as extra, can never meet a written
+  // attribute of the same name.
+  std::array<bool, kMaxKnownAttributes> exact_exists{};
+  if (match == MatchBy::LocalName) {
+    xml::Attributes scan(raw_tag, 0, /*check_duplicates=*/false);
+    for (;;) {
+      auto next = scan.next();
+      if (!next || !*next) break;
+      for (size_t i = 0; i < kMaxKnownAttributes; ++i)
+        if (!known[i].empty() && (**next).name == known[i]) exact_exists[i] = true;
+    }
+  }
   xml::Attributes attrs(raw_tag, 0, /*check_duplicates=*/true);
   for (;;) {
     auto next = attrs.next();
@@ -25,7 +38,8 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
     bool taken = false;
     for (size_t i = 0; i < kMaxKnownAttributes && !taken; ++i) {
       if (known[i].empty() || out.known[i]) continue;
-      const bool hit = match == MatchBy::QualifiedName ? a.name == known[i] : xml::local_name_matches(a.name, known[i]);
+      const bool hit = match == MatchBy::QualifiedName || exact_exists[i] ? a.name == known[i]
+                                                                          : xml::local_name_matches(a.name, known[i]);
       if (hit) {
         out.known[i] = std::move(value).value();
         taken = true;
