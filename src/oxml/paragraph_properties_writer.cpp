@@ -13,6 +13,7 @@
 #include "oxml/property_order.h"
 #include "oxml/run_properties_writer.h"
 #include "oxml/word_prefix_scope.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
@@ -91,6 +92,42 @@ void write_tabs(xml::Writer& w, const CT_Tabs& t) {
   w.end("w:tabs");
 }
 
+// The kept scope holds binding records only; reading the source needs the Word prefix
+// entries beside them.
+WordPrefixScope usable_scope(const NumberingChildCopy& raw) {
+  WordPrefixScope scope;
+  for (const std::string& entry : raw.scope_entries) {
+    scope.push_back(entry);
+    if (!is_binding_record(entry)) continue;
+    const size_t split = entry.find('\0', 1);
+    if (split == std::string::npos) continue;
+    if (std::string_view(entry).substr(split + 1) == kWordMainNamespace) scope.push_back(entry.substr(1, split - 1));
+  }
+  return scope;
+}
+
+// Whether the source's element carries its Word val and nothing else.
+Result<bool, xml::OxmlError> plain_val_source(std::string_view source, const WordPrefixScope& scope) {
+  xml::Reader reader(source);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return false;
+    if (!ev->is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(bool keeps_more, needs_retained_source(ev->content, scope, ev->is_start()));
+    return !keeps_more;
+  }
+}
+
+// A kept source counts unless its value was cleared and it held nothing else.
+Result<bool, xml::OxmlError> numbering_child_kept(const std::optional<uint32_t>& value,
+                                                  const std::optional<NumberingChildCopy>& raw) {
+  if (!raw) return false;
+  if (value || !raw->value) return true;
+  TAVRO_ASSIGN_OR_RETURN(bool plain, plain_val_source(raw->xml, usable_scope(*raw)));
+  return !plain;
+}
+
 // A kept w:ilvl or w:numId source: verbatim while the typed value is what was read,
 // else with its Word val rewritten (or dropped when the value was cleared).
 Result<void, xml::OxmlError> write_numbering_child(xml::Writer& w, std::string_view name,
@@ -106,7 +143,13 @@ Result<void, xml::OxmlError> write_numbering_child(xml::Writer& w, std::string_v
   }
   std::optional<std::string> text;
   if (value) text = std::to_string(*value);
-  return write_typed_attributes_over_retained_source(w, raw->xml, raw->scope_entries, text);
+  const WordPrefixScope scope = usable_scope(*raw);
+  if (!value) {
+    // A source that was nothing but its value goes away with the value.
+    TAVRO_ASSIGN_OR_RETURN(bool plain, plain_val_source(raw->xml, scope));
+    if (plain) return Ok{};
+  }
+  return write_typed_attributes_over_retained_source(w, raw->xml, scope, text);
 }
 
 bool num_pr_present(const CT_PPr& p) {
@@ -116,6 +159,11 @@ bool num_pr_present(const CT_PPr& p) {
 
 Result<void, xml::OxmlError> write_num_pr(xml::Writer& w, const CT_PPr& p) {
   if (!num_pr_present(p)) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(bool level_kept, numbering_child_kept(p.num_ilvl, p.num_ilvl_raw));
+  TAVRO_ASSIGN_OR_RETURN(bool id_kept, numbering_child_kept(p.num_id, p.num_id_raw));
+  if (!p.num_id && !p.num_ilvl && !level_kept && !id_kept && p.num_pr_extra_attributes.empty() &&
+      p.num_pr_extra_xml.empty() && !p.numbering_revision && p.numbering_revision_xml.empty())
+    return Ok{};
   for (const auto& [name, value] : p.num_pr_extra_attributes) {
     if (name == "xmlns:w" && value != kWordMainNamespace)
       return Err(xml::OxmlError::invalid_value("w:numPr shadows the Word namespace"));
