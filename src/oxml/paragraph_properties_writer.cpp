@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "oxml/detail/body_writing.h"
 #include "oxml/prefix_bookkeeping.h"
 #include "oxml/property_order.h"
+#include "oxml/property_reading.h"
 #include "oxml/run_properties_writer.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/reader.h"
@@ -164,12 +166,17 @@ Result<void, xml::OxmlError> write_num_pr(xml::Writer& w, const CT_PPr& p) {
   if (!p.num_id && !p.num_ilvl && !level_kept && !id_kept && p.num_pr_extra_attributes.empty() &&
       p.num_pr_extra_xml.empty() && !p.numbering_revision && p.numbering_revision_xml.empty())
     return Ok{};
+  // The kept values are as written (escaped, perhaps in single quotes): decoded here
+  // and escaped again, so a quote inside one cannot end the value early.
+  std::vector<std::string> decoded;
   for (const auto& [name, value] : p.num_pr_extra_attributes) {
-    if (name == "xmlns:w" && value != kWordMainNamespace)
+    TAVRO_ASSIGN_OR_RETURN(std::string v, decode_attribute_value(value));
+    if (name == "xmlns:w" && v != kWordMainNamespace)
       return Err(xml::OxmlError::invalid_value("w:numPr shadows the Word namespace"));
+    decoded.push_back(std::move(v));
   }
   w.begin_tag("w:numPr");
-  for (const auto& [name, value] : p.num_pr_extra_attributes) w.attribute_raw(name, value);
+  for (size_t i = 0; i < decoded.size(); ++i) w.attribute(p.num_pr_extra_attributes[i].first, decoded[i]);
   w.finish_start();
   const auto extras_at = [&](NumberingAnchor a) {
     for (const NumberingExtraFragment& f : p.num_pr_extra_xml)

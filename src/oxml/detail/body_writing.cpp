@@ -1,3 +1,4 @@
+// Tested through tests/cpp/oxml/run_properties_writer_test.cpp and run_writer_test.cpp.
 #include "oxml/detail/body_writing.h"
 
 #include <utility>

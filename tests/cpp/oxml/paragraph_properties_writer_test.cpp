@@ -100,6 +100,12 @@ TEST(WriteParagraphProperties, NumberingReference) {
   plain.num_ilvl = 2;
   EXPECT_EQ(written(plain), "<w:pPr><w:numPr><w:ilvl w:val=\"2\"/></w:numPr></w:pPr>");
 
+  // Kept attribute values are as written; a quote inside one is escaped again.
+  CT_PPr quoted;
+  quoted.num_id = 1;
+  quoted.num_pr_extra_attributes = {{"w:x", "a\"b&amp;"}};
+  EXPECT_EQ(written(quoted), "<w:pPr><w:numPr w:x=\"a&quot;b&amp;\"><w:numId w:val=\"1\"/></w:numPr></w:pPr>");
+
   CT_PPr shadow;
   shadow.num_id = 1;
   shadow.num_pr_extra_attributes = {{"xmlns:w", "urn:other"}};
