@@ -12,10 +12,10 @@
 #include "oxml/detail/body_writing.h"
 #include "oxml/prefix_bookkeeping.h"
 #include "oxml/property_order.h"
-#include "oxml/property_reading.h"
 #include "oxml/run_properties_writer.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/reader.h"
+#include "xml/unescape.h"
 
 namespace tavro::oxml {
 namespace {
@@ -170,7 +170,9 @@ Result<void, xml::OxmlError> write_num_pr(xml::Writer& w, const CT_PPr& p) {
   // and escaped again, so a quote inside one cannot end the value early.
   std::vector<std::string> decoded;
   for (const auto& [name, value] : p.num_pr_extra_attributes) {
-    TAVRO_ASSIGN_OR_RETURN(std::string v, decode_attribute_value(value));
+    auto unescaped = xml::unescape(value);
+    if (!unescaped) return Err(xml::OxmlError::xml(std::move(unescaped).error()));
+    std::string v = std::move(unescaped).value();
     if (name == "xmlns:w" && v != kWordMainNamespace)
       return Err(xml::OxmlError::invalid_value("w:numPr shadows the Word namespace"));
     decoded.push_back(std::move(v));

@@ -5,7 +5,7 @@
 
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/detail/written_scope.h"
-#include "oxml/property_reading.h"
+#include "xml/unescape.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
@@ -69,8 +69,11 @@ Result<void, xml::OxmlError> append_source_copy_attributes(xml::Writer& w, const
         if (!a->has_value()) break;
         const xml::Attribute& attr = **a;
         if (is_word_qname(attr.name, "val", scope) && attr.name.find(':') != std::string_view::npos) continue;
-        TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-        w.attribute(attr.name, value);
+        // References resolved, bytes otherwise as read: a value the reader took is
+        // not refused here, or the document could not be saved.
+        auto value = xml::unescape(attr.value);
+        if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
+        w.attribute(attr.name, *value);
       }
       return Ok{};
     }

@@ -43,7 +43,8 @@ void write_shading(xml::Writer& w, const CT_Shd& shd);
 // `slot` (the entry with kLiveCopyBit), except a val attribute under a prefix bound to
 // the Word namespace there ("w" unless the tag rebinds it). Values are decoded and
 // escaped again. Nothing when there is no such copy. Fails with XmlAttr (malformed
-// attributes), Utf8 and Xml (a value that does not decode, a source that does not read).
+// attributes) and Xml (a bad reference in a value, a source that does not read); bytes
+// that are not UTF-8 are copied as the reader took them.
 [[nodiscard]] Result<void, xml::OxmlError> append_source_copy_attributes(
     xml::Writer& w, const std::vector<std::string>& fragments,
     const std::vector<RetainedChildPosition>& positions, uint8_t slot);

@@ -110,6 +110,10 @@ TEST(WriteRunProperties, RetainedChildrenAfterEdits) {
   EXPECT_EQ(written(r), "<w:rPr><w:rtl w:val=\"false\" x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>");
   r.rtl.reset();
   EXPECT_EQ(written(r), "<w:rPr></w:rPr>");
+
+  // Bytes the reader took in a foreign attribute are not refused on the way out.
+  CT_RPr odd = read("<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"\x86&amp;\"/></w:rPr>");
+  EXPECT_EQ(written(odd), "<w:rPr><w:rtl x:a=\"\x86&amp;\" xmlns:x=\"urn:x\"/></w:rPr>");
 }
 
 TEST(WriteRunProperties, RetainedFragmentsKeepTheirWordNamespace) {
