@@ -91,6 +91,9 @@ struct CT_Lvl {
   uint32_t ilvl = 0;                                // w:ilvl, 0 when absent
   std::optional<std::string> tplc;                  // w:tplc: eight hexadecimal digits
   std::optional<bool> tentative;                    // w:tentative, an on/off token
+  std::optional<std::string> tentative_token;       // that token as written ("1", "on", ...);
+                                                    // written back while it still reads as
+                                                    // `tentative`, else "true" / "false"
   std::vector<NumberingAttribute> extra_attributes;  // every other attribute of the tag
   std::optional<uint32_t> start;                    // w:start
   std::optional<ST_NumberFormat> num_fmt;           // w:numFmt

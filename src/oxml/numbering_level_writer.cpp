@@ -116,7 +116,13 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   writer.begin_tag(name);
   writer.attribute(qualified(w, "ilvl"), decimal(lvl.ilvl));
   if (lvl.tplc) writer.attribute(qualified(w, "tplc"), *lvl.tplc);
-  if (lvl.tentative) writer.attribute(qualified(w, "tentative"), on_off_text(*lvl.tentative));
+  if (lvl.tentative) {
+    // The token as read while it still says the same ("1" stays "1").
+    const bool token_holds =
+        lvl.tentative_token && parse_numbering_on_off(*lvl.tentative_token) == (*lvl.tentative ? 1 : 0);
+    writer.attribute(qualified(w, "tentative"),
+                     token_holds ? std::string_view(*lvl.tentative_token) : on_off_text(*lvl.tentative));
+  }
   for (const NumberingAttribute& a : lvl.extra_attributes) writer.attribute(a.first, a.second);
   writer.finish_start();
 

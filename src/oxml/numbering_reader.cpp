@@ -232,9 +232,13 @@ Result<void, xml::OxmlError> read_level_start_attributes(std::string_view tag, c
   if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> tentative, find_word_attribute(tag, scope, "tentative"));
   lvl.tentative.reset();
+  lvl.tentative_token.reset();
   if (tentative) {
     const uint8_t v = parse_numbering_on_off(*tentative);
-    if (v != 2) lvl.tentative = v == 1;
+    if (v != 2) {
+      lvl.tentative = v == 1;
+      lvl.tentative_token = std::move(tentative);
+    }
   }
   if (lvl.tplc && lvl.tentative) {
     TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl", "tplc", "tentative"}));
