@@ -17,8 +17,9 @@
 //   w:tmpl (and every w:name), 4 every w:styleLink, 5 every w:numStyleLink, 6 after it,
 //   7 + i before level i, 7 + n after the last of n levels;
 // - instance: 0 before w:abstractNumId, i + 1 before override i, n + 1 after the last;
-// - override: 0 before w:startOverride (also an unusable or repeated one), 1 before
-//   w:lvl (also a repeated level), 2 after it.
+// - override: 0 before w:startOverride (also an unusable one), 1 before w:lvl (also a
+//   repeated valid start value), 2 after it (also a repeated level). Repeats of a typed
+//   child stand after it, so that the written part, read again, types the same child.
 #ifndef TAVRO_OXML_NUMBERING_H_
 #define TAVRO_OXML_NUMBERING_H_
 

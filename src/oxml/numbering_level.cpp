@@ -230,7 +230,9 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
     if (accepted) {
       taken[k] = true;
     } else {
-      retain(k);
+      // A repeat goes after the typed child, so that reading the written level takes
+      // the same child again; anything else stays before it.
+      retain(taken[k] ? k + 1 : k);
     }
     c = k + 1;
   }

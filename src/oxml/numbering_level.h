@@ -7,7 +7,9 @@
 // give it back: a child written with a start tag, or an empty tag carrying anything
 // besides one Word `val`. Every child that is not typed, not valid or repeated is kept
 // as raw XML with its slot among the level's children (the schema order below), so the
-// level writer (numbering_level_writer.h) puts it back where it stood.
+// level writer (numbering_level_writer.h) puts it back where it stood. A repeat of a
+// typed child that was taken is kept one slot later, after the typed child, so that
+// the written level read again takes the same child.
 //
 // The paragraph and run properties of a level are read into CT_PPr and CT_RPr and
 // always keep the captured element as their source: a level read and written without

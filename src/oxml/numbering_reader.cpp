@@ -283,7 +283,9 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
         }
         TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
         if (!value || ov.start_override) {
-          ov.extra_xml.push_back({0, std::move(raw)});
+          // A valid repeat goes after the typed start value, so that the written
+          // override gives the same value when it is read again.
+          ov.extra_xml.push_back({value ? 1u : 0u, std::move(raw)});
         } else {
           ov.start_override = value;
           bool keep = true;
@@ -296,11 +298,11 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
       } else if (is_word_qname(ev.name, "lvl", child)) {
         if (ev.is_start() && ov.lvl) {
           TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-          ov.extra_xml.push_back({1, std::move(raw)});
+          ov.extra_xml.push_back({2, std::move(raw)});
         } else {
           TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
           if (ov.lvl) {
-            ov.extra_xml.push_back({1, xml::serialize_empty_element(ev.content)});
+            ov.extra_xml.push_back({2, xml::serialize_empty_element(ev.content)});
           } else {
             ov.lvl = std::move(lvl);
           }

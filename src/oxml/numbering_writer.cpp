@@ -185,7 +185,11 @@ void collect_attribute_namespace_declarations(const std::vector<NumberingAttribu
 
 Result<void, xml::OxmlError> collect_fragment_namespace_declarations(std::string_view fragment,
                                                                    std::vector<NamespaceBinding>& declarations) {
-  xml::Reader reader(fragment);
+  // Strict: a fragment cut off by the end of its part (the readers keep what they
+  // read) would leave the written part unbalanced.
+  xml::ReaderSettings settings;
+  settings.strict = true;
+  xml::Reader reader(fragment, settings);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
     if (ev.is_eof()) return Ok{};
@@ -248,6 +252,19 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
     writer.attribute(qualified("xmlns", w), kWordMainNamespace);
   if (!has_namespace_declaration(numbering.extra_attributes, r, kRelationshipsNamespace))
     writer.attribute(qualified("xmlns", r), kRelationshipsNamespace);
+  // The reader drops the root's own xmlns:w and xmlns:r, but retained bytes may still
+  // use those prefixes. When a rebinding elsewhere moved the writer to w1 or r1, the
+  // canonical binding is declared on the root as well (a nested rebinding still
+  // shadows it where it stands), so such bytes keep their meaning.
+  auto restore = [&](std::string_view prefix, const std::string& chosen, std::string_view uri) {
+    if (chosen == prefix) return;
+    const std::string name = qualified("xmlns", prefix);
+    for (const NumberingAttribute& a : numbering.extra_attributes)
+      if (a.first == name) return;
+    writer.attribute(name, uri);
+  };
+  restore("w", w, kWordMainNamespace);
+  restore("r", r, kRelationshipsNamespace);
   for (const NumberingAttribute& a : numbering.extra_attributes) writer.attribute(a.first, a.second);
   writer.finish_start();
   write_retained_xml_at_position(writer, numbering.extra_xml, 0);

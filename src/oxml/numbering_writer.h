@@ -5,7 +5,9 @@
 // the writer's own prefixes are chosen so that they never collide: "w" and "r" unless
 // retained content binds them to another namespace (then "w1", "w2", ...), and the
 // preserved-property and markup-compatibility prefixes ("tavroPreserve", "mc") unless
-// retained content uses them at all. Typed children follow the typed-child rule
+// retained content uses them at all. When "w" or "r" had to give way, the root declares
+// the canonical binding of that prefix too, since retained bytes read under the
+// source's root may use it. Typed children follow the typed-child rule
 // (numbering_level_writer.h), retained children come back at their slots, and a level
 // override left alone is written as the bytes it was read from. The output is indented
 // by two spaces per level; appended bytes keep their own layout.
@@ -37,7 +39,8 @@ void collect_attribute_namespace_declarations(const std::vector<NumberingAttribu
                                               std::vector<NamespaceBinding>& declarations);
 
 // Appends a pair for every "xmlns:" attribute of every tag of the fragment, at any
-// depth, the value unescaped. Errors: Xml, XmlAttr, Utf8.
+// depth, the value unescaped. Errors: Xml (also for an element left open at the end of
+// the fragment), XmlAttr, Utf8.
 [[nodiscard]] Result<void, xml::OxmlError> collect_fragment_namespace_declarations(
     std::string_view fragment, std::vector<NamespaceBinding>& declarations);
 

@@ -106,7 +106,7 @@ TEST(NumberingLevel, RepeatsAndPositions) {
   CT_Lvl l = read_ok("<w:start w:val=\"1\"/><w:start w:val=\"5\"/>");
   EXPECT_EQ(l.start, 1u);
   ASSERT_EQ(l.extra_xml.size(), 1u);
-  EXPECT_EQ(l.extra_xml[0].position, 0u);
+  EXPECT_EQ(l.extra_xml[0].position, 1u);  // after the typed w:start
 
   l = read_ok("<w:start/><w:start w:val=\"5\"/>");
   EXPECT_EQ(l.start, 5u);

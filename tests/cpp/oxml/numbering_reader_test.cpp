@@ -178,10 +178,10 @@ TEST(LevelOverrideReader, StartOverridesAndLevels) {
       {"<w:startOverride w:val=\"-1\"/><w:startOverride w:val=\"4\"/>", 4, {0}, false},
       {"<w:startOverride/>", std::nullopt, {0}, false},
       {"<w:startOverride w:val=\"x\"></w:startOverride>", std::nullopt, {0}, false},
-      {"<w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>", 2, {0}, false},
+      {"<w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>", 2, {1}, false},
       {"<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/></w:lvl><w:lvl w:ilvl=\"bad\"><w:start/></w:lvl>", std::nullopt,
-       {1}, true},
-      {"<w:lvl w:ilvl=\"0\"/><w:lvl w:ilvl=\"1\"/>", std::nullopt, {1}, true},
+       {2}, true},
+      {"<w:lvl w:ilvl=\"0\"/><w:lvl w:ilvl=\"1\"/>", std::nullopt, {2}, true},
       {"<x:a/><w:startOverride w:val=\"1\"/><w:lvl/><x:b/>", 1, {0, 2}, true},
   };
   for (const Case& c : cases) {

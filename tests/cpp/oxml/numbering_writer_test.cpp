@@ -162,7 +162,7 @@ TEST(NumberingLevelWriter, RetainedChildrenAtTheirSlots) {
   const CT_Lvl l = level(
       "<w:start w:val=\"1\"/><w:start w:val=\"5\"/><w:lvlText w:val=\"a\"/><w:lvlPicBulletId w:val=\"0\"/>"
       "<w:legacy w:legacy=\"1\"/><w:lvlJc w:val=\"left\"/><x:tail/>");
-  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:start w:val=\"5\"/><w:start w:val=\"1\"/><w:lvlText w:val=\"a\"/>"
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:start w:val=\"5\"/><w:lvlText w:val=\"a\"/>"
                           "<w:lvlPicBulletId w:val=\"0\"/><w:legacy w:legacy=\"1\"/><w:lvlJc w:val=\"left\"/>"
                           "<x:tail/></w:lvl>");
 }
@@ -217,6 +217,60 @@ TEST(NumberingLevelWriter, UndeclaredPrefixInAChangedSourceFails) {
   auto r = write_numbering_level(w, l, "w", PreserveContext{});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().to_string(), "invalid value: typed numbering metadata uses undeclared prefix `x`");
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// Former bugs.
+TEST(NumberingPartWriter, SourcesUnderTheRootsWordPrefixSurviveAMovedPrefix) {
+  // A fragment rebinds w, so the writer moves to w1; the source of w:abstractNumId was
+  // read under the root's w and must stay bound to the Word namespace.
+  const std::string bytes = "<w:numbering " + kW +
+                            "><w:num w:numId=\"2\"><w:abstractNumId w:val=\"4\"></w:abstractNumId></w:num>"
+                            "<x:a xmlns:w=\"urn:other\" xmlns:x=\"urn:x\"/></w:numbering>";
+  auto n = read_numbering_part(bytes);
+  ASSERT_TRUE(n.ok());
+  const std::string out = write_ok(*n);
+  EXPECT_NE(out.find(" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
+            std::string::npos)
+      << out;
+  auto again = read_numbering_part(out);
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again->nums.size(), 1u);
+  EXPECT_EQ(again->nums[0].abstract_num_id, 4u);
+  EXPECT_TRUE(again->nums[0].extra_xml.empty());
+}
+
+TEST(NumberingPartWriter, RepeatedTypedChildrenDoNotSwapOnARoundTrip) {
+  const std::string bytes =
+      "<w:numbering " + kW +
+      "><w:abstractNum><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:start w:val=\"5\"/></w:lvl></w:abstractNum>"
+      "<w:num><w:lvlOverride><w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>"
+      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"7\"/></w:lvl><w:lvl w:ilvl=\"0\"><w:start w:val=\"8\"/></w:lvl>"
+      "</w:lvlOverride></w:num></w:numbering>";
+  auto n = read_numbering_part(bytes);
+  ASSERT_TRUE(n.ok());
+  CT_Numbering model = *n;
+  model.nums[0].lvl_overrides[0].as_read.reset();  // write the override from its fields
+  auto again = read_numbering_part(write_ok(model));
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->abstract_nums[0].levels[0].start, 1u);
+  const CT_NumLvl& o = again->nums[0].lvl_overrides[0];
+  EXPECT_EQ(o.start_override, 2u);
+  ASSERT_TRUE(o.lvl);
+  EXPECT_EQ(o.lvl->start, 7u);
+}
+
+TEST(NumberingPartWriter, FragmentCutOffByTheEndOfThePartFails) {
+  auto n = read_numbering_part("<w:numbering " + kW + "><x:a xmlns:x=\"urn:x\"><x:b/>");
+  ASSERT_TRUE(n.ok());
+  auto out = write_numbering_part(*n);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().kind(), xml::OxmlError::Kind::Xml);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Reads arbitrary bytes as a numbering part, writes what was read, and checks that the
+// written part reads again with the same records, and that writing settles: the first
+// write may reorder the root's declarations, the second and third give equal bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "oxml/numbering_reader.h"
+#include "oxml/numbering_writer.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  auto model = tavro::oxml::read_numbering_part(bytes);
+  if (!model) return 0;
+  auto written = tavro::oxml::write_numbering_part(*model);
+  if (!written) return 0;
+  auto again = tavro::oxml::read_numbering_part(*written);
+  check(again.ok());
+  check(again->abstract_nums.size() == model->abstract_nums.size());
+  check(again->nums.size() == model->nums.size());
+  auto second = tavro::oxml::write_numbering_part(*again);
+  check(second.ok());
+  auto third_model = tavro::oxml::read_numbering_part(*second);
+  check(third_model.ok());
+  auto third = tavro::oxml::write_numbering_part(*third_model);
+  check(third.ok() && *third == *second);
+  return 0;
+}
