@@ -1,6 +1,8 @@
 // Tested by tests/cpp/oxml/numbering_level_writer_test.cpp.
 #include "oxml/numbering_level_writer.h"
 
+#include <algorithm>
+
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/prefix_bookkeeping.h"
 #include "xml/event.h"
@@ -74,6 +76,19 @@ void write_retained_xml_at_position(xml::Writer& writer, const std::vector<Numbe
     if (f.position == position) writer.append_raw(f.xml);
 }
 
+RetainedFragmentCursor::RetainedFragmentCursor(const std::vector<NumberingFragment>& fragments)
+    : fragments_(fragments), order_(fragments.size()) {
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](size_t a, size_t b) { return fragments_[a].position < fragments_[b].position; });
+}
+
+void RetainedFragmentCursor::write_at(xml::Writer& writer, uint64_t position) {
+  while (next_ < order_.size() && fragments_[order_[next_]].position < position) ++next_;
+  while (next_ < order_.size() && fragments_[order_[next_]].position == position)
+    writer.append_raw(fragments_[order_[next_++]].xml);
+}
+
 Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_view w_prefix,
                                              std::string_view local, std::optional<std::string_view> value,
                                              const std::string* source_raw, const WordPrefixScope* source_bindings,
@@ -127,16 +142,17 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   writer.finish_start();
 
   auto same = [](const auto& v) { return std::string(v); };
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlStartSlot);
+  RetainedFragmentCursor retained(lvl.extra_xml);
+  retained.write_at(writer, kLvlStartSlot);
   TAVRO_TRY(write_typed(writer, w, "start", lvl.start, lvl.start_source, decimal));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlNumFmtSlot);
+  retained.write_at(writer, kLvlNumFmtSlot);
   TAVRO_TRY(write_typed(writer, w, "numFmt", lvl.num_fmt, lvl.num_fmt_source,
                         [](const ST_NumberFormat& f) { return std::string(number_format_token(f)); }));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlRestartSlot);
+  retained.write_at(writer, kLvlRestartSlot);
   TAVRO_TRY(write_typed(writer, w, "lvlRestart", lvl.lvl_restart, lvl.lvl_restart_source, decimal));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlPStyleSlot);
+  retained.write_at(writer, kLvlPStyleSlot);
   TAVRO_TRY(write_typed(writer, w, "pStyle", lvl.p_style, lvl.p_style_source, same));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlIsLglSlot);
+  retained.write_at(writer, kLvlIsLglSlot);
   if (!lvl.is_lgl_source && lvl.is_lgl) {
     // A true flag is written bare, as the schema's default reads it.
     writer.begin_tag(qualified(w, "isLgl"));
@@ -146,21 +162,21 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     TAVRO_TRY(write_typed(writer, w, "isLgl", lvl.is_lgl, lvl.is_lgl_source,
                           [](bool b) { return std::string(on_off_text(b)); }));
   }
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlSuffSlot);
+  retained.write_at(writer, kLvlSuffSlot);
   TAVRO_TRY(write_typed(writer, w, "suff", lvl.suffix, lvl.suffix_source,
                         [](LevelSuffix s) { return std::string(level_suffix_token(s)); }));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlTextSlot);
+  retained.write_at(writer, kLvlTextSlot);
   TAVRO_TRY(write_typed(writer, w, "lvlText", lvl.lvl_text, lvl.lvl_text_source, same));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlPicBulletIdSlot);
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlLegacySlot);
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlJcSlot);
+  retained.write_at(writer, kLvlPicBulletIdSlot);
+  retained.write_at(writer, kLvlLegacySlot);
+  retained.write_at(writer, kLvlJcSlot);
   TAVRO_TRY(write_typed(writer, w, "lvlJc", lvl.lvl_jc, lvl.lvl_jc_source,
                         [](ST_Jc jc) { return std::string(st_jc_token(jc)); }));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlPPrSlot);
+  retained.write_at(writer, kLvlPPrSlot);
   TAVRO_TRY(write_properties(writer, lvl.p_pr, lvl.p_pr_source, ppr_unchanged));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlRPrSlot);
+  retained.write_at(writer, kLvlRPrSlot);
   TAVRO_TRY(write_properties(writer, lvl.r_pr, lvl.r_pr_source, rpr_unchanged));
-  write_retained_xml_at_position(writer, lvl.extra_xml, kLvlEndSlot);
+  retained.write_at(writer, kLvlEndSlot);
   writer.end(name);
   return Ok{};
 }

@@ -51,9 +51,26 @@ std::string_view on_off_text(bool value);
 // occurrences in the same order (no tab list on either side counts as equal).
 bool level_paragraph_properties_unchanged(const CT_PPr& current, const CT_PPr& as_read);
 
-// Appends the raw bytes of every fragment at `position`, in list order.
+// Appends the raw bytes of every fragment at `position`, in list order. Linear in the
+// list; writers that visit many positions use RetainedFragmentCursor.
 void write_retained_xml_at_position(xml::Writer& writer, const std::vector<NumberingFragment>& fragments,
                                     uint64_t position);
+
+// The retained fragments of one record, handed out by position. Positions must be
+// asked for in increasing order; each call writes the fragments at that position in
+// list order, and fragments at positions never asked for are not written. One sort
+// (O(m log m)) and then O(1) per fragment, so a record with many levels and many
+// fragments stays cheap. The list must outlive the cursor.
+class RetainedFragmentCursor {
+ public:
+  explicit RetainedFragmentCursor(const std::vector<NumberingFragment>& fragments);
+  void write_at(xml::Writer& writer, uint64_t position);
+
+ private:
+  const std::vector<NumberingFragment>& fragments_;
+  std::vector<size_t> order_;  // indices, stably sorted by position
+  size_t next_ = 0;
+};
 
 // The typed-child rule for one child named `w_prefix`:`local`. `value` is the value
 // text (nothing when absent), `unchanged` whether the value equals the source's.

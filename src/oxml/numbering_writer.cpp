@@ -95,18 +95,19 @@ class PartWriter {
     writer_.attribute(qualified(w_, "abstractNumId"), std::to_string(a.abstract_num_id));
     for (const NumberingAttribute& x : a.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
-    write_retained_xml_at_position(writer_, a.extra_xml, 0);
+    RetainedFragmentCursor retained(a.extra_xml);
+    retained.write_at(writer_, 0);
     TAVRO_TRY(text_child("nsid", a.nsid, a.nsid_source));
-    write_retained_xml_at_position(writer_, a.extra_xml, 1);
+    retained.write_at(writer_, 1);
     TAVRO_TRY(text_child("multiLevelType", a.multi_level_type, a.multi_level_type_source));
-    write_retained_xml_at_position(writer_, a.extra_xml, 2);
+    retained.write_at(writer_, 2);
     TAVRO_TRY(text_child("tmpl", a.tmpl, a.tmpl_source));
-    for (uint64_t p = 3; p <= 6; ++p) write_retained_xml_at_position(writer_, a.extra_xml, p);
+    for (uint64_t p = 3; p <= 6; ++p) retained.write_at(writer_, p);
     for (size_t i = 0; i < a.levels.size(); ++i) {
-      write_retained_xml_at_position(writer_, a.extra_xml, 7 + i);
+      retained.write_at(writer_, 7 + i);
       TAVRO_TRY(write_numbering_level(writer_, a.levels[i], w_, context_));
     }
-    write_retained_xml_at_position(writer_, a.extra_xml, 7 + a.levels.size());
+    retained.write_at(writer_, 7 + a.levels.size());
     writer_.end(name);
     return Ok{};
   }
@@ -117,16 +118,17 @@ class PartWriter {
     writer_.attribute(qualified(w_, "numId"), std::to_string(n.num_id));
     for (const NumberingAttribute& x : n.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
-    write_retained_xml_at_position(writer_, n.extra_xml, 0);
+    RetainedFragmentCursor retained(n.extra_xml);
+    retained.write_at(writer_, 0);
     const std::string id = std::to_string(n.abstract_num_id);
     const auto& s = n.abstract_num_id_source;
     TAVRO_TRY(write_typed_child(writer_, w_, "abstractNumId", std::string_view(id), s ? &s->raw : nullptr,
                                 s ? &s->bindings : nullptr, s && s->as_read == n.abstract_num_id));
     for (size_t i = 0; i < n.lvl_overrides.size(); ++i) {
-      write_retained_xml_at_position(writer_, n.extra_xml, i + 1);
+      retained.write_at(writer_, i + 1);
       TAVRO_TRY(level_override(n.lvl_overrides[i]));
     }
-    write_retained_xml_at_position(writer_, n.extra_xml, n.lvl_overrides.size() + 1);
+    retained.write_at(writer_, n.lvl_overrides.size() + 1);
     writer_.end(name);
     return Ok{};
   }
@@ -267,17 +269,18 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
   restore("r", r, kRelationshipsNamespace);
   for (const NumberingAttribute& a : numbering.extra_attributes) writer.attribute(a.first, a.second);
   writer.finish_start();
-  write_retained_xml_at_position(writer, numbering.extra_xml, 0);
+  RetainedFragmentCursor retained(numbering.extra_xml);
+  retained.write_at(writer, 0);
   const size_t a = numbering.abstract_nums.size();
   for (size_t k = 0; k < a; ++k) {
-    write_retained_xml_at_position(writer, numbering.extra_xml, k + 1);
+    retained.write_at(writer, k + 1);
     TAVRO_TRY(part.abstract_num(numbering.abstract_nums[k]));
   }
   for (size_t j = 0; j < numbering.nums.size(); ++j) {
-    write_retained_xml_at_position(writer, numbering.extra_xml, a + j + 1);
+    retained.write_at(writer, a + j + 1);
     TAVRO_TRY(part.num(numbering.nums[j]));
   }
-  write_retained_xml_at_position(writer, numbering.extra_xml, a + numbering.nums.size() + 1);
+  retained.write_at(writer, a + numbering.nums.size() + 1);
   writer.end(root);
   return out;
 }
