@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a numbering part, writes what was read, and checks that the
-// written part reads again with the same records, and that writing settles: the first
-// write may reorder the root's declarations, the second and third give equal bytes.
+// written part reads again and that writing settles: the second and third writes give
+// equal bytes. (The first may change more than the order of the root's declarations:
+// a part whose names use undeclared prefixes gains the root's canonical w binding.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   auto again = tavro::oxml::read_numbering_part(*written);
   check(again.ok());
-  check(again->abstract_nums.size() == model->abstract_nums.size());
-  check(again->nums.size() == model->nums.size());
   auto second = tavro::oxml::write_numbering_part(*again);
   check(second.ok());
   auto third_model = tavro::oxml::read_numbering_part(*second);

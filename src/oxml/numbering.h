@@ -98,6 +98,11 @@ struct CT_Numbering {
   std::vector<NumberingAttribute> extra_attributes;  // root attributes but the canonical
                                                      // xmlns:w and xmlns:r declarations
   std::vector<NumberingFragment> extra_xml;         // every other root child
+  // Whether the Word root declared those canonical xmlns:w and xmlns:r itself. Retained
+  // bytes may use the prefixes they bind; a writer that must take other prefixes
+  // declares these bindings again on the root.
+  bool root_declares_w = false;
+  bool root_declares_r = false;
 
   friend bool operator==(const CT_Numbering&, const CT_Numbering&) = default;
 };

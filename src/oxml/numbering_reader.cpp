@@ -340,6 +340,12 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
       ++m;
     } else if (is_word_qname(ev.name, "numbering", scope)) {
       TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_numbering_root_attributes(ev.content));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(ev.content));
+      numbering.root_declares_w = numbering.root_declares_r = false;
+      for (const NamespaceBinding& b : own) {
+        if (b.prefix == "w" && b.namespace_uri == kWordMainNamespace) numbering.root_declares_w = true;
+        if (b.prefix == "r" && b.namespace_uri == kRelationshipsNamespace) numbering.root_declares_r = true;
+      }
       root_scope = std::move(scope);
     } else {
       const uint64_t at = is_word_qname(ev.name, "numPicBullet", scope) ? 0 : m + 1;

@@ -258,15 +258,15 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
   // use those prefixes. When a rebinding elsewhere moved the writer to w1 or r1, the
   // canonical binding is declared on the root as well (a nested rebinding still
   // shadows it where it stands), so such bytes keep their meaning.
-  auto restore = [&](std::string_view prefix, const std::string& chosen, std::string_view uri) {
-    if (chosen == prefix) return;
+  auto restore = [&](std::string_view prefix, const std::string& chosen, std::string_view uri, bool declared) {
+    if (!declared || chosen == prefix) return;
     const std::string name = qualified("xmlns", prefix);
     for (const NumberingAttribute& a : numbering.extra_attributes)
       if (a.first == name) return;
     writer.attribute(name, uri);
   };
-  restore("w", w, kWordMainNamespace);
-  restore("r", r, kRelationshipsNamespace);
+  restore("w", w, kWordMainNamespace, numbering.root_declares_w);
+  restore("r", r, kRelationshipsNamespace, numbering.root_declares_r);
   for (const NumberingAttribute& a : numbering.extra_attributes) writer.attribute(a.first, a.second);
   writer.finish_start();
   RetainedFragmentCursor retained(numbering.extra_xml);

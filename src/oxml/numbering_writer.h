@@ -5,9 +5,9 @@
 // the writer's own prefixes are chosen so that they never collide: "w" and "r" unless
 // retained content binds them to another namespace (then "w1", "w2", ...), and the
 // preserved-property and markup-compatibility prefixes ("tavroPreserve", "mc") unless
-// retained content uses them at all. When "w" or "r" had to give way, the root declares
-// the canonical binding of that prefix too, since retained bytes read under the
-// source's root may use it. Typed children follow the typed-child rule
+// retained content uses them at all. When "w" or "r" had to give way and the source's
+// root had declared it canonically, the root declares that binding too, since retained
+// bytes read under that root may use it. Typed children follow the typed-child rule
 // (numbering_level_writer.h), retained children come back at their slots, and a level
 // override left alone is written as the bytes it was read from. The output is indented
 // by two spaces per level; appended bytes keep their own layout.

@@ -36,6 +36,7 @@ void sort_level(CT_Lvl& l) {
 }  // namespace
 
 CT_Numbering with_sorted_scopes(CT_Numbering n) {
+  n.root_declares_w = n.root_declares_r = false;
   for (CT_AbstractNum& a : n.abstract_nums) {
     sort_source(a.nsid_source);
     sort_source(a.multi_level_type_source);

@@ -8,7 +8,7 @@
 namespace tavro::oxml {
 
 // `numbering` with every recorded scope sorted and without the records of the root's
-// canonical xmlns:w and xmlns:r. A written part declares those two first and always,
+// canonical xmlns:w and xmlns:r (and the flags that say the root declared them). A written part declares those two first and always,
 // so the scopes read back from it list the same bindings in another order, plus those
 // two; a scope holds each prefix once, so the order carries no meaning.
 CT_Numbering with_sorted_scopes(CT_Numbering numbering);
