@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as a numbering part, writes what was read, and checks that the
-// written part reads again and that writing settles: the second and third writes give
-// equal bytes. (The first may change more than the order of the root's declarations:
-// a part whose names use undeclared prefixes gains the root's canonical w binding.)
+// Reads bytes that pass the XML gate (as document open requires of every part) as a
+// numbering part, writes what was read, and checks that the written part passes the
+// gate too, reads again, and that writing settles: the second and third writes give
+// equal bytes (the first may reorder the root's declarations).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "oxml/numbering_reader.h"
 #include "oxml/numbering_writer.h"
+#include "xml/well_formedness.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (!tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
   auto model = tavro::oxml::read_numbering_part(bytes);
   if (!model) return 0;
   auto written = tavro::oxml::write_numbering_part(*model);
   if (!written) return 0;
+  check(tavro::xml::check_xml_well_formed(*written).ok());
   auto again = tavro::oxml::read_numbering_part(*written);
   check(again.ok());
   auto second = tavro::oxml::write_numbering_part(*again);
