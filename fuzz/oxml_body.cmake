@@ -1,0 +1,1 @@
+tavro_fuzzer(body SOURCE body_fuzzer.cpp DEPS oxml)

@@ -1,0 +1,62 @@
+// DocumentBody, the model of the main document part, and CT_Body, the block content of
+// a body container. Tested by tests/cpp/oxml/document_part_reader_test.cpp.
+//
+// The body is a list of blocks in document order. Paragraphs are modelled; every other
+// block (tables and block-level content controls until their readers join, a second
+// w:sectPr, bookmarks directly in the body, elements of other namespaces) is retained as
+// a self-contained fragment at its place among the items. The section properties of
+// the body are read from its first w:sectPr wherever it stands and written after the
+// last item.
+//
+// Plain values: copyable, compared field by field (retained XML included).
+#ifndef TAVRO_OXML_DOCUMENT_BODY_H_
+#define TAVRO_OXML_DOCUMENT_BODY_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "oxml/paragraph.h"
+#include "oxml/section_properties.h"
+
+namespace tavro::oxml {
+
+// A block the model does not represent, completed with the namespace declarations the
+// container inherited, so that it stands alone; written back verbatim.
+struct RawXml {
+  std::string xml;
+  friend bool operator==(const RawXml&, const RawXml&) = default;
+};
+
+// One block of a story body. Tables and content controls join as their own variants,
+// before RawXml, when their readers do.
+using BodyItem = std::variant<CT_P, RawXml>;
+
+struct CT_Body {
+  static constexpr std::string_view kXmlName = "w:body";
+
+  std::vector<BodyItem> items;                   // in document order
+  std::optional<CT_SectPr> section_properties;   // the first w:sectPr of the container
+
+  friend bool operator==(const CT_Body&, const CT_Body&) = default;
+};
+
+struct DocumentBody {
+  static constexpr std::string_view kXmlName = "w:document";
+
+  CT_Body body;
+  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // xmlns:p declarations
+                                         // of w:document other than w, r and mc: name as
+                                         // written, decoded namespace name, in order
+  std::optional<std::string> background;  // the last Word background child, as captured
+  std::vector<std::string> extra_xml;     // other children named background, as captured
+
+  friend bool operator==(const DocumentBody&, const DocumentBody&) = default;
+};
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_DOCUMENT_BODY_H_
