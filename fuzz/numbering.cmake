@@ -1,0 +1,1 @@
+tavro_fuzzer(numbering SOURCE numbering_fuzzer.cpp DEPS oxml)
