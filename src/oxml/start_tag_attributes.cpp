@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "core/utf8.h"
@@ -28,7 +29,7 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
     if (declaration) {
       own.push_back(declared);
-      if (declared == "w") continue;
+      if (declared == "w" || declared == "r") continue;
     }
     if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
@@ -59,9 +60,14 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
 
 void write_start_tag_attributes(xml::Writer& writer, const std::vector<ExtraAttribute>& attributes,
                                 std::string_view skip) {
+  // Two Word prefixes of one source tag can give the same written name; the tag would
+  // not be well-formed with both, so the first one stands.
+  std::unordered_set<std::string> written;
   for (const ExtraAttribute& a : attributes) {
-    if (a.name == "xmlns:w" || (!skip.empty() && a.name == skip)) continue;
-    writer.attribute(a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name, a.value);
+    if (a.name == "xmlns:w" || a.name == "xmlns:r" || (!skip.empty() && a.name == skip)) continue;
+    std::string name = a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name;
+    if (!written.insert(name).second) continue;
+    writer.attribute(name, a.value);
   }
 }
 

@@ -5,7 +5,8 @@
 // Every attribute is kept in attribute order with its name as written and its decoded
 // value; the writer escapes it again. Namespace declarations are kept too, so that the
 // written tag still binds what it and its retained children use, except those of the
-// prefix w: the writers name their elements with w and bind it themselves.
+// prefixes w and r: the writers name elements and attributes with them and bind them
+// on the root (and w on a run under a hyperlink that rebinds it).
 //
 // Linear in the tag and in the inherited declarations.
 #ifndef TAVRO_OXML_START_TAG_ATTRIBUTES_H_
@@ -33,8 +34,9 @@ namespace tavro::oxml {
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
 
 // Adds the kept attributes to the tag being built: Word ones under "w:" with their
-// local name, the others as written. A declaration of w and an attribute named
-// `skip` (one the writer writes itself) are left out.
+// local name, the others as written. Declarations of w and r, an attribute named
+// `skip` (one the writer writes itself) and a second attribute of the same written name
+// are left out. Linear in the list.
 void write_start_tag_attributes(xml::Writer& writer, const std::vector<ExtraAttribute>& attributes,
                                 std::string_view skip = {});
 

@@ -141,7 +141,7 @@ TEST(StartTagAttributes, DeclarationsOfTheTagAndOfTheBodyStayBound) {
   // x is declared by w:body, which is written without attributes, y by the paragraph
   // itself; a declaration of w on the run is the writer's own business.
   const std::string source = part(
-      "", "<w:p xmlns:y=\"urn:y\" x:a=\"1\" y:b=\"2\"><w:r " + std::string(kW) +
+      "", "<w:p xmlns:y=\"urn:y\" xmlns:r=\"urn:r2\" x:a=\"1\" y:b=\"2\"><w:r " + std::string(kW) +
               " x:c=\"3\"><y:kept/></w:r></w:p>");
   const std::string with_body = [&] {
     std::string s = source;
@@ -167,9 +167,14 @@ TEST(StartTagAttributes, DeclarationsOfTheTagAndOfTheBodyStayBound) {
   EXPECT_EQ(first_paragraph(*again).runs.at(0).extra_attributes, p.runs[0].extra_attributes);
 }
 
+// The writer's own names and prefixes win over kept ones that would clash with them.
 TEST(StartTagAttributes, AGivenParagraphIdReplacesTheKeptOne) {
   CT_P p;
-  p.extra_attributes = {{"w14:paraId", "00000001", false}, {"w:rsidR", "05", true}, {"xmlns:w", "urn:other", false}};
+  p.extra_attributes = {{"w14:paraId", "00000001", false},
+                        {"w:rsidR", "05", true},
+                        {"xmlns:w", "urn:other", false},
+                        {"ns0:rsidR", "06", true},
+                        {"xmlns:r", "urn:other", false}};
   std::string out;
   xml::Writer w(out);
   ASSERT_TRUE(write_paragraph(w, p, std::string("0000000B")));
