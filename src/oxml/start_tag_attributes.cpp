@@ -1,8 +1,8 @@
 // Tested by tests/cpp/oxml/start_tag_attributes_test.cpp.
 #include "oxml/start_tag_attributes.h"
 
-#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -12,13 +12,14 @@
 #include "oxml/property_reading.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
+#include "xml/unescape.h"
 
 namespace tavro::oxml {
 
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   std::vector<ExtraAttribute> kept;
-  std::vector<std::string_view> own;  // prefixes the tag declares itself
+  std::unordered_set<std::string> own;  // prefixes the tag declares itself
   xml::Attributes attrs(tag);
   for (;;) {
     auto a = attrs.next();
@@ -28,32 +29,38 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     std::string_view declared;
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
     if (declaration) {
-      own.push_back(declared);
+      own.emplace(declared);
       if (declared == "w" || declared == "r") continue;
     }
     if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    // A namespace name is taken as the scope took it, UTF-8 or not, so that the written
+    // declaration reads again wherever the source one did.
+    std::string value;
+    if (declaration) {
+      TAVRO_ASSIGN_OR_RETURN(value, xml::unescape(attr.value));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
+    }
     const std::string_view prefix = xml::name_prefix(attr.name);
     const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
                       detail::is_word_prefix(prefix, scope);
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
   }
   if (inherited.empty()) return kept;
+  // Hashed, so that a tag with many prefixes stays linear; the last inherited
+  // declaration of a prefix is the one in force.
+  std::unordered_map<std::string_view, std::string_view> in_force;
+  for (const NamespaceBinding& b : inherited) in_force[b.prefix] = b.namespace_uri;
   const size_t count = kept.size();
-  std::vector<std::string_view> added;
+  std::unordered_set<std::string> added;  // copies: appending to `kept` moves its strings
   for (size_t i = 0; i < count; ++i) {
     if (kept[i].is_word || xml::is_namespace_declaration(kept[i].name)) continue;
-    const std::string_view prefix = xml::name_prefix(kept[i].name);
-    if (prefix.empty() || prefix == "xml") continue;
-    if (std::find(own.begin(), own.end(), prefix) != own.end()) continue;
-    if (std::find(added.begin(), added.end(), prefix) != added.end()) continue;
-    // The last inherited declaration of the prefix is the one in force.
-    for (auto b = inherited.rbegin(); b != inherited.rend(); ++b) {
-      if (b->prefix != prefix) continue;
-      added.push_back(prefix);
-      kept.push_back(ExtraAttribute{"xmlns:" + std::string(prefix), b->namespace_uri, false});
-      break;
-    }
+    std::string prefix(xml::name_prefix(kept[i].name));
+    if (prefix.empty() || prefix == "xml" || own.contains(prefix) || added.contains(prefix)) continue;
+    const auto found = in_force.find(prefix);
+    if (found == in_force.end()) continue;
+    kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
+    added.insert(std::move(prefix));
   }
   return kept;
 }

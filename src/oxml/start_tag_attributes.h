@@ -29,7 +29,7 @@ namespace tavro::oxml {
 // ancestors that are not written back, such as those of w:body) gets an "xmlns:P"
 // entry after the attributes.
 // Errors: XmlAttr (a malformed or repeated attribute), Xml (a bad reference in a
-// value), Utf8 (a name or value that is not UTF-8).
+// value), Utf8 (a name, or a value other than a namespace name, that is not UTF-8).
 [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
 
