@@ -51,6 +51,9 @@ struct DocumentBody {
   std::vector<std::pair<std::string, std::string>> extra_namespaces;  // xmlns:p declarations
                                          // of w:document other than w, r and mc: name as
                                          // written, decoded namespace name, in order
+  std::vector<std::pair<std::string, std::string>> root_attributes;  // the other attributes
+                                         // of w:document (mc:Ignorable, ...): name as
+                                         // written, decoded value, in order
   std::optional<std::string> background;  // the last Word background child, as captured
   std::vector<std::string> extra_xml;     // other children named background, as captured
 

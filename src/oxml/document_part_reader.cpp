@@ -46,6 +46,22 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retaine
   }
 }
 
+// The root's attributes other than namespace declarations (mc:Ignorable above all, which
+// tells consumers what they may skip), as written and decoded, in order.
+Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
+    std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+    if (!a) return out;
+    if (xml::is_namespace_declaration(a->name)) continue;
+    TAVRO_TRY(validate_utf8(a->name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
+    out.emplace_back(std::string(a->name), std::move(value));
+  }
+}
+
 class BodyBlocksReader {
  public:
   BodyBlocksReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
@@ -93,7 +109,7 @@ class BodyBlocksReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph(reader_, child));
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
       body_.items.emplace_back(std::move(p));
       return Ok{};
     }
@@ -112,7 +128,8 @@ class BodyBlocksReader {
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("p")) {
-      body_.items.emplace_back(CT_P{});
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
+      body_.items.emplace_back(std::move(p));
       return Ok{};
     }
     if (is("sectPr") && !body_.section_properties) {
@@ -177,6 +194,7 @@ class DocumentPartReader {
     if (is_word_qname(ev.name, "document", s)) {
       if (inside_ || after_) return Err(xml::OxmlError::unexpected_element("w:document"));
       TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, retained_root_declarations(ev.content));
+      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, retained_root_attributes(ev.content));
       scope_ = std::move(s);
       inside_ = true;
       return Ok{};

@@ -5,7 +5,9 @@
 // `body`, nothing but white space as text outside the body, nothing after the root) and
 // reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
 // for `w:docPartBody`. Children of the root other than the body and background are
-// skipped: the body writer declares the root and its namespaces itself.
+// skipped: the body writer declares the root and its namespaces itself. The root's
+// attributes other than declarations are kept (`root_attributes`), and so are those of
+// every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
 //
 // One pass over the part; unmodelled blocks are copied once into their own buffers (once
 // more when declarations are added). The result owns its bytes.

@@ -8,6 +8,7 @@
 #include "oxml/paragraph_writer.h"
 #include "oxml/section_properties.h"
 #include "oxml/word_prefix_scope.h"
+#include "xml/event.h"
 
 namespace tavro::oxml {
 
@@ -37,6 +38,17 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
                                   [](const auto& d) { return d.first == "xmlns:wp"; });
   if (!has_wp) writer.attribute("xmlns:wp", kWordprocessingDrawingNamespace);
   for (const auto& [name, value] : document.extra_namespaces) writer.attribute(name, value);
+  // An attribute whose prefix the written root does not bind (a model built so, or a
+  // source that never declared it) would make the part unreadable: it is left out.
+  const auto declared = [&](std::string_view prefix) {
+    if (prefix.empty() || prefix == "xml" || prefix == "w" || prefix == "r" || prefix == "mc" || prefix == "wp")
+      return true;
+    return std::any_of(document.extra_namespaces.begin(), document.extra_namespaces.end(), [&](const auto& d) {
+      return std::string_view(d.first).substr(0, 6) == "xmlns:" && std::string_view(d.first).substr(6) == prefix;
+    });
+  };
+  for (const auto& [name, value] : document.root_attributes)
+    if (declared(xml::name_prefix(name))) writer.attribute(name, value);
   writer.finish_start();
   if (document.background) writer.append_raw(*document.background);
   for (const std::string& x : document.extra_xml) writer.append_raw(x);

@@ -2,7 +2,8 @@
 // Tested by tests/cpp/oxml/document_part_writer_test.cpp.
 //
 // The root declares w, r, mc and wp (wp unless the kept declarations name it) and then
-// the kept declarations of the source root; no other root attribute is written. The
+// the kept declarations of the source root, then the root's other kept attributes
+// (mc:Ignorable, ...), each only when the written root binds its prefix. The
 // background children follow the root start tag verbatim, then the body: its blocks in
 // order (paragraphs through write_paragraph, retained blocks verbatim) and the final
 // section properties. Indented by two spaces per level.

@@ -8,6 +8,7 @@
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/detail/property_xml.h"
 #include "oxml/property_reading.h"
+#include "oxml/start_tag_attributes.h"
 #include "xml/attributes.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
@@ -37,7 +38,10 @@ Result<CT_R, xml::OxmlError> parse_run_fragment(std::string_view bytes, const Wo
     if (ev.is_eof()) return Err(detail::missing_element("w:r"));
     if (!ev.is_start() || xml::local_name(ev.name) != "r") continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    return read_run(reader, inner);
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, inner, {}));
+    TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, inner));
+    run.extra_attributes = std::move(attributes);
+    return run;
   }
 }
 

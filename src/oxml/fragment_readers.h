@@ -37,9 +37,10 @@ inline constexpr std::string_view kMarkupCompatibilityNamespace =
     "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 // Reads a captured `w:r`: skips to the first start tag whose local name is "r",
-// whatever its prefix, extends `scope` with it and reads the run (read_run).
+// whatever its prefix, extends `scope` with it and reads the run (read_run); the tag's
+// attributes become the run's `extra_attributes` (collect_start_tag_attributes).
 // Errors: MissingElement "w:r" when the bytes end first (an empty-element `w:r` alone
-// included); the reader's and read_run's errors.
+// included); the reader's, collect_start_tag_attributes' and read_run's errors.
 [[nodiscard]] Result<CT_R, xml::OxmlError> parse_run_fragment(std::string_view bytes,
                                                             const WordPrefixScope& scope);
 

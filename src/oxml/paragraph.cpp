@@ -289,4 +289,17 @@ Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefi
   return ParagraphReader(reader, scope).run();
 }
 
+Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
+                                                    const WordPrefixScope& scope,
+                                                    const std::vector<NamespaceBinding>& inherited) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
+                         collect_start_tag_attributes(start.content, scope, inherited));
+  CT_P p;
+  if (start.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
+  }
+  p.extra_attributes = std::move(attributes);
+  return p;
+}
+
 }  // namespace tavro::oxml

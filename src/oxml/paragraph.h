@@ -35,7 +35,9 @@
 #include "oxml/hyperlink_span.h"
 #include "oxml/paragraph_properties.h"
 #include "oxml/run.h"
+#include "oxml/start_tag_attributes.h"
 #include "oxml/word_prefix_scope.h"
+#include "xml/event.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 
@@ -59,6 +61,8 @@ struct CT_P {
   std::vector<CommentRangeMarker> comment_ranges;  // in document order
   std::vector<BookmarkMarker> bookmark_markers;   // in the order met
   std::vector<ParagraphFragment> extra_xml;       // run indexes never decrease
+  std::vector<ExtraAttribute> extra_attributes;   // of the w:p tag, in order (rsids,
+                                                  // w14:paraId, declarations but those of w)
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };
@@ -74,6 +78,14 @@ struct CT_P {
 // that is not UTF-8); MissingElement "id attribute" and ParseInt (a comment range
 // without a usable Word id); the errors of the run and paragraph-properties readers.
 [[nodiscard]] Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope);
+
+// The same for the `w:p` start tag `start` just delivered, whose attributes are kept in
+// `extra_attributes` (collect_start_tag_attributes with `inherited`, the declarations
+// of unwritten ancestors). An empty-element `w:p` gives a paragraph with only them.
+// Errors: those of read_paragraph and of collect_start_tag_attributes.
+[[nodiscard]] Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
+                                                                const WordPrefixScope& scope,
+                                                                const std::vector<NamespaceBinding>& inherited);
 
 }  // namespace tavro::oxml
 

@@ -9,6 +9,7 @@
 #include "oxml/page_setup.h"
 #include "oxml/paragraph_properties_writer.h"
 #include "oxml/run_writer.h"
+#include "oxml/start_tag_attributes.h"
 #include "oxml/word_prefix_scope.h"
 
 namespace tavro::oxml {
@@ -123,11 +124,14 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
                                              const std::optional<std::string>& paragraph_id) {
   if (!paragraph_id && !paragraph.properties && paragraph.runs.empty() && paragraph.hyperlinks.empty() &&
       paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty()) {
-    writer.empty("w:p");
+    writer.begin_tag("w:p");
+    write_start_tag_attributes(writer, paragraph.extra_attributes);
+    writer.finish_empty();
     return Ok{};
   }
   writer.begin_tag("w:p");
   if (paragraph_id) writer.attribute("w14:paraId", *paragraph_id);
+  write_start_tag_attributes(writer, paragraph.extra_attributes, paragraph_id ? "w14:paraId" : "");
   writer.finish_start();
   if (paragraph.properties) TAVRO_TRY(write_paragraph_properties(writer, *paragraph.properties));
 

@@ -104,6 +104,8 @@ struct CT_R {
                                             // modelled children before it (every w:rPr
                                             // start tag counts); bit 63 as above
   std::vector<RunContentAttributes> content_attributes;  // by content index, ascending
+  std::vector<ExtraAttribute> extra_attributes;  // of the w:r start tag, in order (rsids,
+                                                 // declarations but those of w)
 
   friend bool operator==(const CT_R&, const CT_R&) = default;
 };

@@ -9,6 +9,7 @@
 
 #include "oxml/detail/body_writing.h"
 #include "oxml/run_properties_writer.h"
+#include "oxml/start_tag_attributes.h"
 #include "oxml/word_prefix_scope.h"
 
 namespace tavro::oxml {
@@ -43,6 +44,7 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
                                        const std::optional<std::string>& word_namespace) {
   writer.begin_tag("w:r");
   if (word_namespace) writer.attribute("xmlns:w", kWordMainNamespace);
+  write_start_tag_attributes(writer, run.extra_attributes);
   writer.finish_start();
 
   const bool positioned = run.extra_xml_positions.size() == run.extra_xml.size();

@@ -3,6 +3,11 @@
 // that writing that model again gives the same bytes. With TAVRO_BODY_ROUNDTRIP_DUMP
 // naming a directory, the source and written parts are left there as N.in.xml and
 // N.out.xml, for comparing the trees outside the test.
+//
+// The attributes of the tags are compared between the source and the written part too:
+// those of w:document (other than declarations) and of every w:p and w:r must come
+// back; for the other elements the documents that differ are counted by element name
+// and listed, as the differences that remain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,7 +26,11 @@
 #include "opc/package_reader.h"
 #include "oxml/document_part_reader.h"
 #include "oxml/document_part_writer.h"
+#include "xml/attributes.h"
 #include "xml/corpus_archives.h"
+#include "xml/ns_reader.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
 
 namespace tavro::oxml {
 namespace {
@@ -129,11 +141,72 @@ std::string first_difference(const DocumentBody& a, const DocumentBody& b) {
   return "nothing";
 }
 
+// The tags of a part: for each element, its local name and its attributes other than
+// declarations, Word prefixes spelled "w", values decoded, in order.
+struct TagAttributes {
+  std::vector<std::string> root;
+  std::vector<std::pair<std::string, std::vector<std::string>>> tags;  // document order
+};
+
+TagAttributes tag_attributes(std::string_view part) {
+  TagAttributes out;
+  std::set<std::string, std::less<>> word_prefixes;
+  xml::Reader reader(part);
+  bool first = true;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) break;
+    if (!ev->is_tag()) continue;
+    std::vector<std::string> attrs;
+    xml::Attributes list(*ev);
+    std::vector<std::pair<std::string, std::string>> raw;
+    for (;;) {
+      auto a = list.next();
+      if (!a || !a->has_value()) break;
+      std::string_view prefix;
+      if (xml::is_namespace_declaration((*a)->name, &prefix)) {
+        if (xml::unescape((*a)->value).value_or("") == kWordMainNamespace) word_prefixes.insert(std::string(prefix));
+        continue;
+      }
+      raw.emplace_back(std::string((*a)->name), xml::unescape((*a)->value).value_or("?"));
+    }
+    for (auto& [name, value] : raw) {
+      const std::string_view prefix = xml::name_prefix(name);
+      const bool word = name.find(':') != std::string::npos && word_prefixes.contains(prefix);
+      attrs.push_back((word ? "w:" + std::string(xml::local_name(name)) : name) + "=" + value);
+    }
+    if (first) {
+      out.root = std::move(attrs);
+      first = false;
+    } else {
+      out.tags.emplace_back(std::string(xml::local_name(ev->name)), std::move(attrs));
+    }
+  }
+  return out;
+}
+
+// The local names of the elements whose attribute lists differ between the source and
+// the written part (as multisets per name, so that elements the writer leaves out, such
+// as an empty w:rPr, count only for their own name).
+std::set<std::string> differing_tags(const TagAttributes& source, const TagAttributes& written) {
+  std::map<std::string, std::multiset<std::vector<std::string>>> a;
+  std::map<std::string, std::multiset<std::vector<std::string>>> b;
+  for (const auto& [name, attrs] : source.tags) a[name].insert(attrs);
+  for (const auto& [name, attrs] : written.tags) b[name].insert(attrs);
+  std::set<std::string> out;
+  for (const auto& [name, set] : a)
+    if (b[name] != set) out.insert(name);
+  for (const auto& [name, set] : b)
+    if (a[name] != set) out.insert(name);
+  return out;
+}
+
 TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   const std::vector<std::filesystem::path> files = testing::corpus_documents();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   const char* dump_dir = std::getenv("TAVRO_BODY_ROUNDTRIP_DUMP");
   size_t read = 0;
+  std::map<std::string, size_t> difference_kinds;  // element name: documents that differ
   for (size_t n = 0; n < files.size(); ++n) {
     const std::filesystem::path& f = files[n];
     auto package = opc::read_package_from_path(f.string());
@@ -149,6 +222,12 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
       dump(dump_dir, n, ".in.xml", *part);
       dump(dump_dir, n, ".out.xml", *written);
     }
+    const TagAttributes in_tags = tag_attributes(*part);
+    const TagAttributes out_tags = tag_attributes(*written);
+    std::vector<std::string> root_in = in_tags.root;
+    std::vector<std::string> root_out = out_tags.root;
+    EXPECT_EQ(root_out, root_in) << f << ": root attributes";
+    for (const std::string& name : differing_tags(in_tags, out_tags)) ++difference_kinds[name];
     auto again = read_document_part(*written);
     ASSERT_TRUE(again) << f << ": " << again.error().to_string();
     const DocumentBody source = *doc;
@@ -160,6 +239,12 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
     EXPECT_EQ(*twice, *written) << f;
   }
   EXPECT_GT(read, 0u);
+  // Paragraphs and runs keep every attribute; the table lists what else still differs.
+  EXPECT_EQ(difference_kinds.count("p"), 0u);
+  EXPECT_EQ(difference_kinds.count("r"), 0u);
+  std::string table;
+  for (const auto& [name, count] : difference_kinds) table += "  " + name + ": " + std::to_string(count) + "\n";
+  std::cout << read << " parts written; documents whose tags differ in attributes, by element:\n" << table;
 }
 
 }  // namespace
