@@ -23,7 +23,8 @@
 namespace tavro::oxml {
 namespace {
 
-// The declarations in force inside a child: `bindings` with the child tag's own.
+// The declarations in force inside a child: `bindings` with the child tag's own, found
+// against the container's scope (the child's scope already holds them).
 Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string_view tag, const WordPrefixScope& scope,
                                                                     const std::vector<NamespaceBinding>& bindings) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(tag, scope));
@@ -117,13 +118,14 @@ Result<void, xml::OxmlError> read_children(xml::Reader& reader, const WordPrefix
 
 class TableReader {
  public:
-  TableReader(xml::Reader& reader, const std::vector<NamespaceBinding>& bindings, size_t depth)
-      : reader_(reader), bindings_(bindings), depth_(depth) {}
+  TableReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
+              size_t depth)
+      : reader_(reader), scope_(scope), bindings_(bindings), depth_(depth) {}
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tblPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
       TAVRO_ASSIGN_OR_RETURN(CT_TblPr p, read_table_properties(reader_, child, inner));
       p.attributes = std::move(own);
@@ -135,7 +137,7 @@ class TableReader {
       return Ok{};
     }
     if (is("tr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(CT_Row row, read_table_row(reader_, child, inner, depth_));
       table.rows.push_back(std::move(row));
       return Ok{};
@@ -171,14 +173,16 @@ class TableReader {
   }
 
   xml::Reader& reader_;
+  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
   const std::vector<NamespaceBinding>& bindings_;
   size_t depth_;
 };
 
 class RowReader {
  public:
-  RowReader(xml::Reader& reader, const std::vector<NamespaceBinding>& bindings, size_t depth)
-      : reader_(reader), bindings_(bindings), depth_(depth) {}
+  RowReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
+            size_t depth)
+      : reader_(reader), scope_(scope), bindings_(bindings), depth_(depth) {}
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
@@ -187,7 +191,7 @@ class RowReader {
       return Ok{};
     }
     if (is("trPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
       TAVRO_ASSIGN_OR_RETURN(CT_TrPr p, read_row_properties(reader_, child, inner));
       p.attributes = std::move(own);
@@ -195,7 +199,7 @@ class RowReader {
       return Ok{};
     }
     if (is("tc")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tc cell, read_table_cell(reader_, child, inner, depth_));
       row.cells.push_back(std::move(cell));
       return Ok{};
@@ -230,21 +234,24 @@ class RowReader {
 
  private:
   xml::Reader& reader_;
+  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
   const std::vector<NamespaceBinding>& bindings_;
   size_t depth_;
 };
 
 class CellReader {
  public:
-  CellReader(xml::Reader& reader, const std::vector<NamespaceBinding>& bindings, size_t depth)
+  CellReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
+             size_t depth)
       : reader_(reader),
+        scope_(scope),
         bindings_(bindings),
         nested_depth_(depth == std::numeric_limits<size_t>::max() ? depth : depth + 1) {}
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tcPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
       TAVRO_ASSIGN_OR_RETURN(CT_TcPr p, read_table_cell_properties(reader_, child, inner));
       p.attributes = std::move(own);
@@ -257,7 +264,7 @@ class CellReader {
       return Ok{};
     }
     if (is("tbl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, inner, nested_depth_));
       cell.content.emplace_back(std::move(t));
       return Ok{};
@@ -288,6 +295,7 @@ class CellReader {
 
  private:
   xml::Reader& reader_;
+  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
   const std::vector<NamespaceBinding>& bindings_;
   size_t nested_depth_;
 };
@@ -297,21 +305,21 @@ class CellReader {
 Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
                                          const std::vector<NamespaceBinding>& bindings, size_t depth) {
   if (depth > kMaxTableDepth) return Err(detail::invalid_value("recognized model nesting exceeds table limit"));
-  TableReader t(reader, bindings, depth);
+  TableReader t(reader, scope, bindings, depth);
   TAVRO_TRY(read_children(reader, scope, "tbl", t));
   return std::move(t.table);
 }
 
 Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  RowReader r(reader, bindings, depth);
+  RowReader r(reader, scope, bindings, depth);
   TAVRO_TRY(read_children(reader, scope, "tr", r));
   return std::move(r.row);
 }
 
 Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  CellReader c(reader, bindings, depth);
+  CellReader c(reader, scope, bindings, depth);
   TAVRO_TRY(read_children(reader, scope, "tc", c));
   return std::move(c.cell);
 }

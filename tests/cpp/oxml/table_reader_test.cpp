@@ -310,6 +310,19 @@ TEST(ReadTable, NestingLimit) {
   EXPECT_EQ(too_deep.error().to_string(), "invalid value: recognized model nesting exceeds table limit");
 }
 
+TEST(ReadTable, FragmentsStandAloneWithTheDeclarationsAbove) {
+  // Declarations of the body, of the table and of a nested table's tag reach the
+  // fragments that use them; w itself comes from the document root.
+  auto d = read_document_part(cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
+                                   "<w:tbl xmlns:q=\"urn:q\"><q:a/><w:tr><v:b/><w:tc><w:tbl xmlns:z=\"urn:z\">",
+                                   "<w:tr><w:tc><z:c><v:d/></z:c></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>",
+                                   "</w:body></w:document>"}));
+  ASSERT_TRUE(d.ok()) << d.error().to_string();
+  const CT_Tbl& t = std::get<CT_Tbl>(d->body.items.at(0));
+  EXPECT_EQ(dump(t), "tbl(tr(tc(tbl(tr(tc(@0:<z:c xmlns:v=\"urn:v\" xmlns:z=\"urn:z\"><v:d/></z:c>)))) "
+                     "@0:<v:b xmlns:v=\"urn:v\"/>) @0:<q:a xmlns:q=\"urn:q\"/>)");
+}
+
 TEST(ReadTable, ErrorsInsideCellsEndTheRead) {
   // A property error inside a cell ends the table read.
   auto t = read_at(table("<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"0\"/></w:tcPr></w:tc></w:tr>"), 0);
