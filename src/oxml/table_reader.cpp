@@ -143,7 +143,9 @@ class TableReader {
       return Ok{};
     }
     // A content control standing for rows is kept whole here until controls are read.
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, retained_bindings(ev, child)));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
+                                                 ? detail::capture_completed(reader_, ev, foreign_grid_bindings(child))
+                                                 : detail::capture_completed(reader_, ev, bindings_));
     table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
     return Ok{};
   }
@@ -159,7 +161,9 @@ class TableReader {
       return Ok{};
     }
     if (is("tblPr")) return Ok{};  // nothing to hold: the properties stay as they are
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, retained_bindings(ev, child)));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
+                                                 ? detail::serialize_completed(ev, foreign_grid_bindings(child))
+                                                 : detail::serialize_completed(ev, bindings_));
     table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
     return Ok{};
   }
@@ -167,8 +171,7 @@ class TableReader {
   CT_Tbl table;
 
  private:
-  std::vector<NamespaceBinding> retained_bindings(const xml::Event& ev, const WordPrefixScope& child) const {
-    if (!is_foreign_grid(ev.name, child)) return bindings_;
+  std::vector<NamespaceBinding> foreign_grid_bindings(const WordPrefixScope& child) const {
     return apply_namespace_declarations(bindings_, scope_bindings_without_word_default(child));
   }
 

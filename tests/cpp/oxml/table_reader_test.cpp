@@ -323,6 +323,16 @@ TEST(ReadTable, FragmentsStandAloneWithTheDeclarationsAbove) {
                      "@0:<v:b xmlns:v=\"urn:v\"/>) @0:<q:a xmlns:q=\"urn:q\"/>)");
 }
 
+TEST(ReadTable, ForeignGridTakesTheBindingsOfItsScope) {
+  // The root's declarations are the writer's to make, so an ordinary fragment is not
+  // completed with them; a grid of another namespace carries every binding its scope
+  // records, the main w excepted.
+  auto d = read_document_part(cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
+                                   "<x:tblGrid/><x:other/></w:tbl></w:body></w:document>"}));
+  ASSERT_TRUE(d.ok()) << d.error().to_string();
+  EXPECT_EQ(dump(std::get<CT_Tbl>(d->body.items.at(0))), "tbl(@0:<x:tblGrid xmlns:x=\"urn:x\"/> @0:<x:other/>)");
+}
+
 TEST(ReadTable, ErrorsInsideCellsEndTheRead) {
   // A property error inside a cell ends the table read.
   auto t = read_at(table("<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"0\"/></w:tcPr></w:tc></w:tr>"), 0);
