@@ -1,15 +1,17 @@
 // Tested by tests/cpp/oxml/table_reader_test.cpp.
 //
-// Every child of a table, row or cell is consumed whole (by its reader, by capture, or
-// dropped after capture for a grid column's content), so the only end tag each loop
-// meets is its own element's. Nesting goes table -> row -> cell -> table; the depth
-// check on entering a table bounds that chain of calls, which is the only way these
-// readers call one another.
+// Tables, rows and cells are read by one loop over an explicit stack of the open
+// containers, so nesting never deepens the call stack; the depth check on opening a
+// table bounds the stack at three frames per table level. Every other child of a
+// container is consumed whole (by the property, grid and paragraph readers, or by
+// capture), so the only end tag the loop meets is the innermost open container's.
 #include "oxml/table_reader.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
@@ -87,70 +89,134 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
   }
 }
 
-// The loop every container shares: events up to its end tag (local name `end_local`,
-// any prefix) or the end of input, each child tag handed to `Container` with its scope.
-template <typename Container>
-Result<void, xml::OxmlError> read_children(xml::Reader& reader, const WordPrefixScope& scope,
-                                           std::string_view end_local, Container& container) {
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    switch (ev.kind) {
-      case xml::EventKind::Eof:
-        return Ok{};
-      case xml::EventKind::End:
-        if (xml::local_name(ev.name) == end_local) return Ok{};
-        break;
-      case xml::EventKind::Start: {
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-        TAVRO_TRY(container.start_child(ev, child));
-        break;
-      }
-      case xml::EventKind::Empty: {
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-        TAVRO_TRY(container.empty_child(ev, child));
-        break;
-      }
-      default:
-        break;  // text, comments and the like between children are not kept
-    }
+// One open table, row or cell. A container's scope is its own start tag's; `depth` is
+// the table depth it stands at (a row and a cell share their table's).
+struct Frame {
+  WordPrefixScope scope;
+  std::vector<NamespaceBinding> bindings;
+  size_t depth = 0;
+  std::variant<CT_Tbl, CT_Row, CT_Tc> value;
+};
+
+std::string_view end_local(const Frame& f) {
+  switch (f.value.index()) {
+    case 0: return "tbl";
+    case 1: return "tr";
+    default: return "tc";
   }
 }
 
-class TableReader {
- public:
-  TableReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
-              size_t depth)
-      : reader_(reader), scope_(scope), bindings_(bindings), depth_(depth) {}
+xml::OxmlError nesting_error() { return detail::invalid_value("recognized model nesting exceeds table limit"); }
 
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("tblPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
-      TAVRO_ASSIGN_OR_RETURN(CT_TblPr p, read_table_properties(reader_, child, inner));
-      p.attributes = std::move(own);
-      table.properties = std::move(p);
-      return Ok{};
+// The handling of one child tag of the open container: either done in place, or a new
+// frame to open for a row, a cell or a nested table.
+using Opened = std::optional<Frame>;
+
+class TableWalk {
+ public:
+  explicit TableWalk(xml::Reader& reader) : reader_(reader) {}
+
+  // Reads up to the end of `root`'s element (or the end of input) and gives its value.
+  Result<std::variant<CT_Tbl, CT_Row, CT_Tc>, xml::OxmlError> run(Frame root) {
+    stack_.push_back(std::move(root));
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof:
+          // What was read is the result: every open container joins its parent.
+          while (stack_.size() > 1) close_top();
+          return std::move(stack_.back().value);
+        case xml::EventKind::End:
+          if (xml::local_name(ev.name) != end_local(stack_.back())) break;
+          if (stack_.size() == 1) return std::move(stack_.back().value);
+          close_top();
+          break;
+        case xml::EventKind::Start:
+        case xml::EventKind::Empty: {
+          Frame& top = stack_.back();
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope));
+          TAVRO_ASSIGN_OR_RETURN(Opened opened, ev.kind == xml::EventKind::Start ? start_child(top, ev, child)
+                                                                                 : empty_child(top, ev, child));
+          if (opened) stack_.push_back(std::move(*opened));
+          break;
+        }
+        default:
+          break;  // text, comments and the like between children are not kept
+      }
     }
-    if (is("tblGrid")) {
-      TAVRO_ASSIGN_OR_RETURN(table.grid, read_grid(reader_, child));
-      return Ok{};
+  }
+
+ private:
+  void close_top() {
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    Frame& parent = stack_.back();
+    if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
+      std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
+    } else if (CT_Row* r = std::get_if<CT_Row>(&done.value)) {
+      std::get<CT_Tbl>(parent.value).rows.push_back(std::move(*r));
+    } else {
+      std::get<CT_Row>(parent.value).cells.push_back(std::move(std::get<CT_Tc>(done.value)));
     }
-    if (is("tr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Row row, read_table_row(reader_, child, inner, depth_));
-      table.rows.push_back(std::move(row));
-      return Ok{};
+  }
+
+  Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
+                                     std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
+    return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
+  }
+
+  Result<Opened, xml::OxmlError> start_child(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    switch (top.value.index()) {
+      case 0: return table_start(top, ev, child);
+      case 1: return row_start(top, ev, child);
+      default: return cell_start(top, ev, child);
     }
-    // A content control standing for rows is kept whole here until controls are read.
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
-                                                 ? detail::capture_completed(reader_, ev, foreign_grid_bindings(child))
-                                                 : detail::capture_completed(reader_, ev, bindings_));
-    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
+  }
+
+  Result<Opened, xml::OxmlError> empty_child(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    switch (top.value.index()) {
+      case 0: TAVRO_TRY(table_empty(top, ev, child)); break;
+      case 1: TAVRO_TRY(row_empty(top, ev, child)); break;
+      default: TAVRO_TRY(cell_empty(top, ev, child)); break;
+    }
+    return Opened{};
+  }
+
+  // A property container: its tag's own attributes are kept with what its reader reads.
+  template <typename Properties, typename Read>
+  Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
+                                               std::optional<Properties>& slot, Read read) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
+    TAVRO_ASSIGN_OR_RETURN(Properties p, read(reader_, child, inner));
+    p.attributes = std::move(own);
+    slot = std::move(p);
     return Ok{};
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<Opened, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Tbl& table = std::get<CT_Tbl>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tblPr")) {
+      TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
+      return Opened{};
+    }
+    if (is("tblGrid")) {
+      TAVRO_ASSIGN_OR_RETURN(table.grid, read_grid(reader_, child));
+      return Opened{};
+    }
+    if (is("tr")) return open(top, ev, std::move(child), CT_Row{}, top.depth);
+    // A content control standing for rows is kept whole here until controls are read.
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
+                                                 ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
+                                                 : detail::capture_completed(reader_, ev, top.bindings));
+    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
+    return Opened{};
+  }
+
+  Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Tbl& table = std::get<CT_Tbl>(top.value);
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tblGrid")) {
       table.grid = CT_TblGrid{};
@@ -162,62 +228,40 @@ class TableReader {
     }
     if (is("tblPr")) return Ok{};  // nothing to hold: the properties stay as they are
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
-                                                 ? detail::serialize_completed(ev, foreign_grid_bindings(child))
-                                                 : detail::serialize_completed(ev, bindings_));
+                                                 ? detail::serialize_completed(ev, foreign_grid_bindings(top, child))
+                                                 : detail::serialize_completed(ev, top.bindings));
     table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
     return Ok{};
   }
 
-  CT_Tbl table;
-
- private:
-  std::vector<NamespaceBinding> foreign_grid_bindings(const WordPrefixScope& child) const {
-    return apply_namespace_declarations(bindings_, scope_bindings_without_word_default(child));
+  static std::vector<NamespaceBinding> foreign_grid_bindings(const Frame& top, const WordPrefixScope& child) {
+    return apply_namespace_declarations(top.bindings, scope_bindings_without_word_default(child));
   }
 
-  xml::Reader& reader_;
-  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
-  const std::vector<NamespaceBinding>& bindings_;
-  size_t depth_;
-};
-
-class RowReader {
- public:
-  RowReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
-            size_t depth)
-      : reader_(reader), scope_(scope), bindings_(bindings), depth_(depth) {}
-
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<Opened, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Row& row = std::get<CT_Row>(top.value);
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tblPrEx") && !row.table_property_exception) {
-      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, bindings_));
-      return Ok{};
+      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
+      return Opened{};
     }
     if (is("trPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
-      TAVRO_ASSIGN_OR_RETURN(CT_TrPr p, read_row_properties(reader_, child, inner));
-      p.attributes = std::move(own);
-      row.properties = std::move(p);
-      return Ok{};
+      TAVRO_TRY(read_properties(top, ev, child, row.properties, read_row_properties));
+      return Opened{};
     }
-    if (is("tc")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Tc cell, read_table_cell(reader_, child, inner, depth_));
-      row.cells.push_back(std::move(cell));
-      return Ok{};
-    }
+    if (is("tc")) return open(top, ev, std::move(child), CT_Tc{}, top.depth);
     // A second w:tblPrEx, and a content control standing for cells until controls are
     // read, stay at their place among the cells.
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, bindings_));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
     row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
-    return Ok{};
+    return Opened{};
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Row& row = std::get<CT_Row>(top.value);
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tblPrEx") && !row.table_property_exception) {
-      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
       return Ok{};
     }
     if (is("tc")) {
@@ -228,57 +272,36 @@ class RowReader {
       return Ok{};
     }
     if (is("trPr")) return Ok{};
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, bindings_));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
     row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
     return Ok{};
   }
 
-  CT_Row row;
-
- private:
-  xml::Reader& reader_;
-  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
-  const std::vector<NamespaceBinding>& bindings_;
-  size_t depth_;
-};
-
-class CellReader {
- public:
-  CellReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
-             size_t depth)
-      : reader_(reader),
-        scope_(scope),
-        bindings_(bindings),
-        nested_depth_(depth == std::numeric_limits<size_t>::max() ? depth : depth + 1) {}
-
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<Opened, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Tc& cell = std::get<CT_Tc>(top.value);
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tcPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
-      TAVRO_ASSIGN_OR_RETURN(CT_TcPr p, read_table_cell_properties(reader_, child, inner));
-      p.attributes = std::move(own);
-      cell.properties = std::move(p);
-      return Ok{};
+      TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
+      return Opened{};
     }
     if (is("p")) {
       TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph(reader_, child));
       cell.content.emplace_back(std::move(p));
-      return Ok{};
+      return Opened{};
     }
     if (is("tbl")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, scope_, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, inner, nested_depth_));
-      cell.content.emplace_back(std::move(t));
-      return Ok{};
+      const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
+      if (nested > kMaxTableDepth) return Err(nesting_error());
+      return open(top, ev, std::move(child), CT_Tbl{}, nested);
     }
     // Block-level content controls are kept whole here until controls are read.
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, bindings_));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
-    return Ok{};
+    return Opened{};
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Tc& cell = std::get<CT_Tc>(top.value);
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("p")) {
       cell.content.emplace_back(CT_P{});
@@ -289,42 +312,34 @@ class CellReader {
       return Ok{};
     }
     if (is("tcPr")) return Ok{};
-    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, bindings_));
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
     return Ok{};
   }
 
-  CT_Tc cell;
-
- private:
   xml::Reader& reader_;
-  const WordPrefixScope& scope_;  // the container's: its children's declarations are new here
-  const std::vector<NamespaceBinding>& bindings_;
-  size_t nested_depth_;
+  std::vector<Frame> stack_;  // the open containers, outermost first
 };
 
 }  // namespace
 
 Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
                                          const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  if (depth > kMaxTableDepth) return Err(detail::invalid_value("recognized model nesting exceeds table limit"));
-  TableReader t(reader, scope, bindings, depth);
-  TAVRO_TRY(read_children(reader, scope, "tbl", t));
-  return std::move(t.table);
+  if (depth > kMaxTableDepth) return Err(nesting_error());
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tbl{}}));
+  return std::move(std::get<CT_Tbl>(value));
 }
 
 Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  RowReader r(reader, scope, bindings, depth);
-  TAVRO_TRY(read_children(reader, scope, "tr", r));
-  return std::move(r.row);
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Row{}}));
+  return std::move(std::get<CT_Row>(value));
 }
 
 Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  CellReader c(reader, scope, bindings, depth);
-  TAVRO_TRY(read_children(reader, scope, "tc", c));
-  return std::move(c.cell);
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tc{}}));
+  return std::move(std::get<CT_Tc>(value));
 }
 
 Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {

@@ -16,8 +16,9 @@
 // `bindings` with the child tag's own Word declarations applied.
 //
 // Tables nest through cells: a nested table is read at its cell's depth plus one, and a
-// table at a depth above kMaxTableDepth is refused before any event is read, so the
-// readers call one another at most kMaxTableDepth + 1 levels deep whatever the input.
+// table at a depth above kMaxTableDepth is refused (before any event is read when it is
+// the element asked for). Nesting is walked with an explicit stack of the open tables,
+// rows and cells, at most three per level, so the call stack does not grow with it.
 // One pass over the element; each retained child is copied once (once more when
 // declarations are added). Linear in the element's size.
 //
