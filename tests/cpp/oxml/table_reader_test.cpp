@@ -291,6 +291,21 @@ TEST(ReadTable, NestingLimit) {
   EXPECT_TRUE(next->is_empty());
   EXPECT_EQ(next->name, "w:tr");
 
+  // A cell read on its own at the deepest depth takes an empty-element table, which
+  // opens nothing, but not a table with content.
+  const auto cell_at_limit = [](std::string_view content) {
+    return read_first(cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
+                      [](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
+                        return read_table_cell(r, s, b, kMaxTableDepth);
+                      });
+  };
+  auto empty_nested = cell_at_limit("<w:tbl/>");
+  ASSERT_TRUE(empty_nested.ok()) << empty_nested.error().to_string();
+  EXPECT_EQ(dump(*empty_nested), "tc(tbl())");
+  auto full_nested = cell_at_limit("<w:tbl></w:tbl>");
+  ASSERT_FALSE(full_nested.ok());
+  EXPECT_EQ(full_nested.error().to_string(), "invalid value: recognized model nesting exceeds table limit");
+
   // A body table holding tables 31 levels deep reads; one more level fails the story.
   const auto body = [](size_t levels) {
     return cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
