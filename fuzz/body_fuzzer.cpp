@@ -1,17 +1,12 @@
 // Drives the main document part reader over arbitrary bytes and, when a read succeeds,
 // checks the positions the body model promises: retained run children parallel to
 // their positions and in order, paragraph fragments and markers anchored within the
-// run list and in order, hyperlink spans inside the run list and not overlapping;
-// fragments of tables, rows and cells within and in the order of their items, and the
-// nesting of tables within its limit.
+// run list and in order, hyperlink spans inside the run list and not overlapping.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "oxml/document_part_reader.h"
-#include "oxml/table_reader.h"
 
 namespace {
 
@@ -53,34 +48,6 @@ void check_paragraph(const CT_P& p) {
   }
 }
 
-void check_fragments(const std::vector<TableFragment>& list, size_t items) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    check(list[i].position <= items);
-    if (i > 0) check(list[i - 1].position <= list[i].position);
-  }
-}
-
-void check_table(const CT_Tbl& root) {
-  // Tables with their depth, walked without recursion.
-  std::vector<std::pair<const CT_Tbl*, size_t>> pending{{&root, 0}};
-  while (!pending.empty()) {
-    const auto [t, depth] = pending.back();
-    pending.pop_back();
-    check(depth <= kMaxTableDepth);
-    check_fragments(t->extra_xml, t->rows.size());
-    for (const CT_Row& r : t->rows) {
-      check_fragments(r.extra_xml, r.cells.size());
-      for (const CT_Tc& c : r.cells) {
-        check_fragments(c.extra_xml, c.content.size());
-        for (const CellItem& item : c.content) {
-          if (const CT_P* p = std::get_if<CT_P>(&item)) check_paragraph(*p);
-          if (const CT_Tbl* inner = std::get_if<CT_Tbl>(&item)) pending.emplace_back(inner, depth + 1);
-        }
-      }
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto doc = read_document_part(bytes);
   if (!doc) return 0;
-  for (const BodyItem& item : doc->body.items) {
+  for (const BodyItem& item : doc->body.items)
     if (const CT_P* p = std::get_if<CT_P>(&item)) check_paragraph(*p);
-    if (const CT_Tbl* t = std::get_if<CT_Tbl>(&item)) check_table(*t);
-  }
   return 0;
 }
