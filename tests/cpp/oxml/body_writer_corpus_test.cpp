@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -181,11 +182,30 @@ std::string first_difference(const DocumentBody& a, const DocumentBody& b) {
   return "nothing";
 }
 
+// The tables of a body, nested ones included.
+size_t count_tables(const std::vector<BodyItem>& items) {
+  std::vector<const CT_Tbl*> tables;
+  for (const BodyItem& item : items)
+    if (const CT_Tbl* t = std::get_if<CT_Tbl>(&item)) tables.push_back(t);
+  size_t n = 0;
+  while (!tables.empty()) {
+    const CT_Tbl* t = tables.back();
+    tables.pop_back();
+    ++n;
+    for (const CT_Row& row : t->rows)
+      for (const CT_Tc& cell : row.cells)
+        for (const CellItem& c : cell.content)
+          if (const CT_Tbl* nested = std::get_if<CT_Tbl>(&c)) tables.push_back(nested);
+  }
+  return n;
+}
+
 TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   const std::vector<std::filesystem::path> files = testing::corpus_documents();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   const char* dump_dir = std::getenv("TAVRO_BODY_ROUNDTRIP_DUMP");
   size_t read = 0;
+  size_t tables = 0;
   for (size_t n = 0; n < files.size(); ++n) {
     const std::filesystem::path& f = files[n];
     auto package = opc::read_package_from_path(f.string());
@@ -195,6 +215,7 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
     auto doc = read_document_part(*part);
     if (!doc) continue;  // refusals are the reader's business, checked by its own tests
     ++read;
+    tables += count_tables(doc->body.items);
     auto written = write_document_part(*doc);
     ASSERT_TRUE(written) << f << ": " << written.error().to_string();
     if (dump_dir != nullptr) {
@@ -212,6 +233,8 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
     EXPECT_EQ(*twice, *written) << f;
   }
   EXPECT_GT(read, 0u);
+  EXPECT_GT(tables, 0u) << "the corpus round trip must hold tables";
+  std::cout << "round trip: " << read << " parts, " << tables << " tables\n";
 }
 
 }  // namespace
