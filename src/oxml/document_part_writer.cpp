@@ -7,19 +7,36 @@
 #include "oxml/page_setup.h"
 #include "oxml/paragraph_writer.h"
 #include "oxml/section_properties.h"
+#include "oxml/table_writer.h"
 #include "oxml/word_prefix_scope.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
+namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
 
 Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
   writer.start("w:body");
   for (const BodyItem& item : body.items) {
-    if (const auto* p = std::get_if<CT_P>(&item)) {
-      TAVRO_TRY(write_paragraph(writer, *p, std::nullopt));
-    } else if (const auto* raw = std::get_if<RawXml>(&item)) {
-      writer.append_raw(raw->xml);
-    }
+    // One overload per alternative and no catch-all: a new kind of body item fails to
+    // compile here rather than being dropped on save.
+    TAVRO_TRY(std::visit(Overloaded{
+                             [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
+                             [&](const CT_Tbl& t) { return write_table(writer, t); },
+                             [&](const RawXml& raw) -> Result<void, xml::OxmlError> {
+                               writer.append_raw(raw.xml);
+                               return Ok{};
+                             },
+                         },
+                         item));
   }
   if (body.section_properties) TAVRO_TRY(write_section_properties(writer, *body.section_properties));
   writer.end("w:body");

@@ -47,6 +47,27 @@ void dump(const std::filesystem::path& dir, size_t n, std::string_view suffix, s
 // - an empty w:rPr (of a run or of the paragraph mark) is not written (an empty container never is);
 // - the prefixes a w:pgNumType reserves are those the root declares, which now include
 //   the written root's own.
+// Every paragraph of the body, those in table cells (at any depth) included, in document
+// order of the tables met. An explicit stack: nesting is bounded only by the reader.
+template <typename F>
+void for_each_paragraph(std::vector<BodyItem>& items, F f) {
+  std::vector<CT_Tbl*> tables;
+  for (BodyItem& item : items) {
+    if (CT_P* p = std::get_if<CT_P>(&item)) f(*p);
+    if (CT_Tbl* t = std::get_if<CT_Tbl>(&item)) tables.push_back(t);
+  }
+  while (!tables.empty()) {
+    CT_Tbl* t = tables.back();
+    tables.pop_back();
+    for (CT_Row& row : t->rows)
+      for (CT_Tc& cell : row.cells)
+        for (CellItem& c : cell.content) {
+          if (CT_P* p = std::get_if<CT_P>(&c)) f(*p);
+          if (CT_Tbl* n = std::get_if<CT_Tbl>(&c)) tables.push_back(n);
+        }
+  }
+}
+
 void normalize(DocumentBody& doc, const DocumentBody& source) {
   const bool source_has_wp = std::any_of(source.extra_namespaces.begin(), source.extra_namespaces.end(),
                                          [](const auto& d) { return d.first == "xmlns:wp"; });
@@ -65,9 +86,8 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
         write_section_properties(b, *source.body.section_properties) && mine == theirs)
       doc.body.section_properties = source.body.section_properties;
   }
-  for (BodyItem& item : doc.body.items) {
-    CT_P* p = std::get_if<CT_P>(&item);
-    if (p == nullptr) continue;
+  for_each_paragraph(doc.body.items, [](CT_P& paragraph) {
+    CT_P* p = &paragraph;
     if (p->properties && p->properties->rpr && *p->properties->rpr == CT_RPr{}) p->properties->rpr.reset();
     for (CT_R& r : p->runs) {
       if (!r.properties || *r.properties != CT_RPr{}) continue;
@@ -84,7 +104,36 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
       });
       std::sort(m.word_prefixes.begin(), m.word_prefixes.end());
     }
+  });
+}
+
+// Where two tables first differ (the outer levels; a nested table is named as a block).
+std::string table_difference(const CT_Tbl& a, const CT_Tbl& b) {
+  if (a.properties != b.properties) return "w:tblPr";
+  if (a.grid != b.grid) return "w:tblGrid";
+  if (a.extra_xml != b.extra_xml) return "table retained children";
+  if (a.rows.size() != b.rows.size()) return "row count";
+  for (size_t r = 0; r < a.rows.size(); ++r) {
+    const CT_Row& x = a.rows[r];
+    const CT_Row& y = b.rows[r];
+    const std::string row = "row " + std::to_string(r) + ": ";
+    if (x.properties != y.properties) return row + "w:trPr";
+    if (x.table_property_exception != y.table_property_exception) return row + "w:tblPrEx";
+    if (x.extra_xml != y.extra_xml) return row + "retained children";
+    if (x.cells.size() != y.cells.size()) return row + "cell count";
+    for (size_t c = 0; c < x.cells.size(); ++c) {
+      const CT_Tc& u = x.cells[c];
+      const CT_Tc& v = y.cells[c];
+      const std::string cell = row + "cell " + std::to_string(c) + ": ";
+      if (u.properties != v.properties) return cell + "w:tcPr";
+      if (u.extra_xml != v.extra_xml) return cell + "retained children";
+      if (u.content.size() != v.content.size()) return cell + "block count";
+      for (size_t i = 0; i < u.content.size(); ++i)
+        if (u.content[i] != v.content[i])
+          return cell + "block " + std::to_string(i) + (std::holds_alternative<CT_P>(u.content[i]) ? " (w:p)" : " (w:tbl)");
+    }
   }
+  return "nothing";
 }
 
 // Where two models first differ, for the failure message.
@@ -104,7 +153,10 @@ std::string first_difference(const DocumentBody& a, const DocumentBody& b) {
     const std::string at = "block " + std::to_string(i) + ": ";
     const CT_P* p = std::get_if<CT_P>(&a.body.items[i]);
     const CT_P* q = std::get_if<CT_P>(&b.body.items[i]);
-    if (p == nullptr || q == nullptr) return at + "retained block";
+    const CT_Tbl* s = std::get_if<CT_Tbl>(&a.body.items[i]);
+    const CT_Tbl* t = std::get_if<CT_Tbl>(&b.body.items[i]);
+    if (s != nullptr && t != nullptr) return at + "table: " + table_difference(*s, *t);
+    if (p == nullptr || q == nullptr) return at + "retained block or kind";
     if (p->properties != q->properties) {
       if (!p->properties || !q->properties) return at + "w:pPr presence";
       const CT_PPr& x = *p->properties;
@@ -201,12 +253,31 @@ std::set<std::string> differing_tags(const TagAttributes& source, const TagAttri
   return out;
 }
 
+// The tables of a body, nested ones included.
+size_t count_tables(const std::vector<BodyItem>& items) {
+  std::vector<const CT_Tbl*> tables;
+  for (const BodyItem& item : items)
+    if (const CT_Tbl* t = std::get_if<CT_Tbl>(&item)) tables.push_back(t);
+  size_t n = 0;
+  while (!tables.empty()) {
+    const CT_Tbl* t = tables.back();
+    tables.pop_back();
+    ++n;
+    for (const CT_Row& row : t->rows)
+      for (const CT_Tc& cell : row.cells)
+        for (const CellItem& c : cell.content)
+          if (const CT_Tbl* nested = std::get_if<CT_Tbl>(&c)) tables.push_back(nested);
+  }
+  return n;
+}
+
 TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   const std::vector<std::filesystem::path> files = testing::corpus_documents();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   const char* dump_dir = std::getenv("TAVRO_BODY_ROUNDTRIP_DUMP");
   size_t read = 0;
   std::map<std::string, size_t> difference_kinds;  // element name: documents that differ
+  size_t tables = 0;
   for (size_t n = 0; n < files.size(); ++n) {
     const std::filesystem::path& f = files[n];
     auto package = opc::read_package_from_path(f.string());
@@ -216,6 +287,7 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
     auto doc = read_document_part(*part);
     if (!doc) continue;  // refusals are the reader's business, checked by its own tests
     ++read;
+    tables += count_tables(doc->body.items);
     auto written = write_document_part(*doc);
     ASSERT_TRUE(written) << f << ": " << written.error().to_string();
     if (dump_dir != nullptr) {
@@ -245,6 +317,8 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   std::string table;
   for (const auto& [name, count] : difference_kinds) table += "  " + name + ": " + std::to_string(count) + "\n";
   std::cout << read << " parts written; documents whose tags differ in attributes, by element:\n" << table;
+  EXPECT_GT(tables, 0u) << "the corpus round trip must hold tables";
+  std::cout << "round trip: " << read << " parts, " << tables << " tables\n";
 }
 
 }  // namespace

@@ -19,14 +19,14 @@ TEST(WriteDocumentPart, RootBodyAndSectionProperties) {
   DocumentBody doc;
   doc.extra_namespaces = {{"xmlns:w14", "http://schemas.microsoft.com/office/word/2010/wordml"}};
   doc.background = "<w:background w:color=\"FFFFFF\"/>";
-  doc.body.items = {CT_P{}, RawXml{"<w:tbl/>"}};
+  doc.body.items = {CT_P{}, CT_Tbl{}, RawXml{"<w:sdt/>"}};
   doc.body.section_properties = CT_SectPr{};
   auto out = write_document_part(doc);
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + std::string(kRoot) +
                       " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
                       "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:background "
-                      "w:color=\"FFFFFF\"/>\n  <w:body>\n    <w:p/><w:tbl/>\n    <w:sectPr>\n    </w:sectPr>\n  "
+                      "w:color=\"FFFFFF\"/>\n  <w:body>\n    <w:p/>\n    <w:tbl>\n    </w:tbl><w:sdt/>\n    <w:sectPr>\n    </w:sectPr>\n  "
                       "</w:body>\n</w:document>");
   auto again = read_document_part(*out);
   ASSERT_TRUE(again);
