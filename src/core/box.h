@@ -29,7 +29,10 @@ template <class T>
 class Box {
  public:
   Box() : Box(T()) {}
-  explicit Box(T value) : value_(new T(std::move(value))), ops_(&kOps) {}
+  // Taken by reference, so that a large T is built on the heap without a second copy
+  // of it on the stack.
+  explicit Box(const T& value) : value_(new T(value)), ops_(&kOps) {}
+  explicit Box(T&& value) : value_(new T(std::move(value))), ops_(&kOps) {}
   Box(const Box& other) : value_(other.ops_->clone(*other.value_)), ops_(other.ops_) {}
   Box(Box&& other) noexcept : value_(std::exchange(other.value_, nullptr)), ops_(other.ops_) {}
   Box& operator=(const Box& other) {

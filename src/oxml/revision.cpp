@@ -117,10 +117,65 @@ struct ContentRead {
   std::vector<NestedRevision> nested;
 };
 
-void read_nested(std::string bytes, const WordPrefixScope& parent, size_t run_index,
-                 std::vector<NestedRevision>& nested) {
+// The branches below are functions of their own, kept out of line: nested changes are
+// read recursively from inside them, and each level of nesting then carries only the
+// locals of the branch it passes through, not those of every branch (the property
+// records are kilobytes each).
+#define TAVRO_REVISION_BRANCH [[gnu::noinline]]
+
+TAVRO_REVISION_BRANCH void read_nested(std::string bytes, const WordPrefixScope& parent, size_t run_index,
+                                       std::vector<NestedRevision>& nested) {
   auto r = read_revision_element(std::move(bytes), parent, true);
   if (r) nested.push_back(NestedRevision{run_index, std::move(r).value()});
+}
+
+TAVRO_REVISION_BRANCH Result<void, xml::OxmlError> capture_nested(xml::Reader& reader, const xml::Event& ev,
+                                                                  const WordPrefixScope& parent, size_t run_index,
+                                                                  std::vector<NestedRevision>& nested) {
+  TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
+  read_nested(std::move(bytes), parent, run_index, nested);
+  return Ok{};
+}
+
+TAVRO_REVISION_BRANCH Result<void, xml::OxmlError> read_content_run(xml::Reader& reader, const WordPrefixScope& child,
+                                                                    std::vector<CT_R>& runs) {
+  TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, child));
+  runs.push_back(std::move(run));
+  return Ok{};
+}
+
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_run_properties(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
+  auto rpr = parse_run_properties_fragment(bytes, scope, {});  // moved from the result: one record on the stack, not two
+  if (!rpr) return Err(std::move(rpr).error());
+  return RevisionContent(PriorRunProperties{Box<CT_RPr>(std::move(rpr).value())});
+}
+
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_paragraph_properties(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
+  auto ppr = parse_paragraph_properties_fragment(bytes, scope);  // moved from the result: one record on the stack, not two
+  if (!ppr) return Err(std::move(ppr).error());
+  return RevisionContent(PriorParagraphProperties{Box<CT_PPr>(std::move(ppr).value())});
+}
+
+// Table and section properties are read in place, completed with the tag's own
+// declarations only.
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_table_properties(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
+  auto tblpr = read_table_properties(reader, child, own);  // moved from the result: one record on the stack, not two
+  if (!tblpr) return Err(std::move(tblpr).error());
+  return RevisionContent(PriorTableProperties{Box<CT_TblPr>(std::move(tblpr).value())});
+}
+
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_section_properties(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
+  auto sectpr = read_section_properties(reader, child, own);  // moved from the result: one record on the stack, not two
+  if (!sectpr) return Err(std::move(sectpr).error());
+  return RevisionContent(PriorSectionProperties{Box<CT_SectPr>(std::move(sectpr).value())});
 }
 
 // The children of a revision element whose start tag the reader has just delivered, in
@@ -136,6 +191,10 @@ Result<ContentRead, xml::OxmlError> read_revision_content(xml::Reader& reader, R
   const auto finish = [&]() -> ContentRead {
     if (runs.empty()) return ContentRead{RevisionMarker{}, std::move(nested)};
     return ContentRead{RevisionRuns{Box<std::vector<CT_R>>(std::move(runs))}, std::move(nested)};
+  };
+  const auto prior = [&](Result<RevisionContent, xml::OxmlError> read) -> Result<ContentRead, xml::OxmlError> {
+    if (!read) return Err(std::move(read).error());
+    return ContentRead{std::move(read).value(), std::move(nested)};
   };
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
@@ -155,32 +214,21 @@ Result<ContentRead, xml::OxmlError> read_revision_content(xml::Reader& reader, R
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, parent));
         const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+        const bool top = hyperlinks.empty();
         if (is("r")) {
-          TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, child));
-          runs.push_back(std::move(run));
+          TAVRO_TRY(read_content_run(reader, child, runs));
         } else if (classify_revision_element(ev.name, child)) {
-          TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
-          read_nested(std::move(bytes), parent, runs.size(), nested);
+          TAVRO_TRY(capture_nested(reader, ev, parent, runs.size(), nested));
         } else if (is("hyperlink")) {
           hyperlinks.push_back(std::move(child));
-        } else if (hyperlinks.empty() && kind == RevisionKind::RunPropertyChange && is("rPr")) {
-          TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
-          TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, scope, {}));
-          return ContentRead{PriorRunProperties{Box<CT_RPr>(std::move(rpr))}, std::move(nested)};
-        } else if (hyperlinks.empty() && kind == RevisionKind::ParagraphPropertyChange && is("pPr")) {
-          TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
-          TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(bytes, scope));
-          return ContentRead{PriorParagraphProperties{Box<CT_PPr>(std::move(ppr))}, std::move(nested)};
-        } else if (hyperlinks.empty() && kind == RevisionKind::TablePropertyChange && is("tblPr")) {
-          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own,
-                                 collect_word_namespace_declarations(ev.content, scope));
-          TAVRO_ASSIGN_OR_RETURN(CT_TblPr tblpr, read_table_properties(reader, child, own));
-          return ContentRead{PriorTableProperties{Box<CT_TblPr>(std::move(tblpr))}, std::move(nested)};
-        } else if (hyperlinks.empty() && kind == RevisionKind::SectionPropertyChange && is("sectPr")) {
-          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own,
-                                 collect_word_namespace_declarations(ev.content, scope));
-          TAVRO_ASSIGN_OR_RETURN(CT_SectPr sectpr, read_section_properties(reader, child, own));
-          return ContentRead{PriorSectionProperties{Box<CT_SectPr>(std::move(sectpr))}, std::move(nested)};
+        } else if (top && kind == RevisionKind::RunPropertyChange && is("rPr")) {
+          return prior(read_prior_run_properties(reader, ev, scope));
+        } else if (top && kind == RevisionKind::ParagraphPropertyChange && is("pPr")) {
+          return prior(read_prior_paragraph_properties(reader, ev, scope));
+        } else if (top && kind == RevisionKind::TablePropertyChange && is("tblPr")) {
+          return prior(read_prior_table_properties(reader, ev, scope, child));
+        } else if (top && kind == RevisionKind::SectionPropertyChange && is("sectPr")) {
+          return prior(read_prior_section_properties(reader, ev, scope, child));
         } else {
           TAVRO_TRY(xml::skip_element(reader, ev.name));
         }
@@ -195,7 +243,9 @@ Result<ContentRead, xml::OxmlError> read_revision_content(xml::Reader& reader, R
 // The inner markup of an insertion (its start tag through its end tag, both left out)
 // framed as "<w:p>...</w:p>" and read as one paragraph. The element's own declarations
 // are not repeated: `scope` carries them.
-Result<CT_P, xml::OxmlError> read_insertion_paragraph(std::string_view bytes, const WordPrefixScope& scope) {
+TAVRO_REVISION_BRANCH Result<void, xml::OxmlError> read_insertion_paragraph(std::string_view bytes,
+                                                                            const WordPrefixScope& scope,
+                                                                            CT_Revision& revision) {
   xml::Reader reader(bytes);
   size_t inner_begin = 0;
   for (;;) {
@@ -217,7 +267,9 @@ Result<CT_P, xml::OxmlError> read_insertion_paragraph(std::string_view bytes, co
   xml::Reader paragraph(framed);
   TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(paragraph));
   if (!first.is_start()) return Err(detail::missing_element("insertion content"));
-  return read_paragraph(paragraph, scope);
+  TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph(paragraph, scope));
+  revision.content_paragraph = Box<CT_P>(std::move(p));
+  return Ok{};
 }
 
 Result<CT_Revision, xml::OxmlError> read_revision(std::string bytes, const WordPrefixScope& scope,
@@ -244,15 +296,15 @@ Result<CT_Revision, xml::OxmlError> read_revision(std::string bytes, const WordP
       TAVRO_ASSIGN_OR_RETURN(ContentRead content, read_revision_content(reader, *kind, inner));
       r.content = std::move(content.content);
       r.nested_revisions = std::move(content.nested);
-      if (*kind == RevisionKind::Insertion || *kind == RevisionKind::MoveTo) {
-        TAVRO_ASSIGN_OR_RETURN(CT_P p, read_insertion_paragraph(bytes, inner));
-        r.content_paragraph = Box<CT_P>(std::move(p));
-      }
+      if (*kind == RevisionKind::Insertion || *kind == RevisionKind::MoveTo)
+        TAVRO_TRY(read_insertion_paragraph(bytes, inner, r));
     }
     r.raw_xml = std::move(bytes);
     return r;
   }
 }
+
+#undef TAVRO_REVISION_BRANCH
 
 }  // namespace
 

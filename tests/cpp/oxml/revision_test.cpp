@@ -220,6 +220,32 @@ TEST(Revision, NestingLimit) {
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error().to_string(), "invalid value: revision nesting depth exceeds reader limit");
   }
+  // A deep chain through the run and run-properties readers reads too: 16 deletions and
+  // 15 property changes, each deletion but the innermost holding a run whose properties
+  // changed, the prior properties holding the next deletion.
+  std::string chain = "<w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>x</w:delText></w:r></w:del>";
+  for (int i = 0; i < 15; ++i)
+    chain = "<w:del w:id=\"1\" w:author=\"a\"><w:r><w:rPr><w:rPrChange w:id=\"2\" w:author=\"b\"><w:rPr>" + chain +
+            "</w:rPr></w:rPrChange></w:rPr></w:r></w:del>";
+  auto through = read_revision_element(chain, {"w"}, true);
+  ASSERT_TRUE(through) << through.error().to_string();
+  int levels = 1;
+  for (const CT_Revision* at = &*through;;) {
+    const CT_R& run = (*std::get<RevisionRuns>(at->content).runs)[0];
+    if (!run.properties) break;
+    ASSERT_TRUE(run.properties->change);
+    const CT_RPr& prior = *std::get<PriorRunProperties>(run.properties->change->content).properties;
+    ASSERT_EQ(prior.revision_markers.size(), 1u);
+    at = &prior.revision_markers[0];
+    levels += 2;
+  }
+  EXPECT_EQ(levels, 31);
+  const std::string ins = "<w:ins w:id=\"1\" w:author=\"a\">";
+  EXPECT_TRUE(read_revision_element(ins + chain + "</w:ins>", {"w"}, true));
+  auto over = read_revision_element(ins + ins + chain + "</w:ins></w:ins>", {"w"}, true);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().to_string(), "invalid value: revision nesting depth exceeds reader limit");
+
   // Other elements between them do not count.
   std::string mixed = "<w:del w:id=\"1\" w:author=\"a\">";
   for (int i = 0; i < 40; ++i) mixed += "<w:x>";
