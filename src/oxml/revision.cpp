@@ -10,7 +10,7 @@
 // reader, and everything else is skipped. An insertion or a move to with content is
 // then read a third time, its inner markup framed as a paragraph.
 //
-// Every call charges the size of what it reads to a budget that the outermost call on
+// Every content paragraph read charges its size to a budget that the outermost call on
 // the thread sets up; once the budget is spent every charge fails, and the outermost
 // call fails whatever its nested calls made of it, so a caller never sees a revision
 // with pieces silently left out by the budget.
@@ -48,7 +48,7 @@ constexpr std::string_view kBudgetMessage = "revision content exceeds reader lim
 // The read budget of the outermost call on this thread (see the header).
 struct ReadBudget {
   int depth = 0;           // calls of read_revision_element open on this thread
-  size_t remaining = 0;    // bytes the calls may still read
+  size_t remaining = 0;    // bytes the content paragraphs may still take
   bool exhausted = false;  // a charge failed since the outermost call began
 };
 thread_local ReadBudget t_budget;
@@ -274,7 +274,6 @@ TAVRO_REVISION_BRANCH Result<void, xml::OxmlError> read_insertion_paragraph(std:
 
 Result<CT_Revision, xml::OxmlError> read_revision(std::string bytes, const WordPrefixScope& scope,
                                                   bool require_author) {
-  TAVRO_TRY(charge(bytes.size()));
   TAVRO_TRY(check_revision_nesting(bytes, scope));
   xml::Reader reader(bytes);
   for (;;) {

@@ -22,15 +22,22 @@
 //
 // Limits. At most kMaxRevisionNesting tracked-change elements may be nested in one
 // another, the outermost included ("revision nesting depth exceeds reader limit").
-// Nested elements are read again from their own bytes, and an insertion's content is
-// read twice (as runs and as a paragraph), so the work of a call grows with the square
-// of the nesting depth, and doubles with every insertion nested in an insertion. One
-// outermost call, with everything it reads below it (nested changes, also those met by
-// the run, paragraph and property readers it calls), may read at most
-// kRevisionReadBudgetFactor times the size of its element; beyond that the outermost
-// call fails with InvalidValue "revision content exceeds reader limit", and its caller
-// keeps the element as retained XML. The budget lives on the calling thread for the
-// duration of the outermost call only.
+// Nested elements are read again from their own bytes, so the work of a call grows with
+// the square of the nesting depth. An insertion's content is read twice, as runs and as
+// its content paragraph, and both views hold the changes nested in it, so every
+// insertion nested in an insertion doubles the model and the work. The content
+// paragraphs that one outermost call reads, with everything below it (nested changes,
+// also those met by the run, paragraph and property readers it calls), may together
+// hold at most kRevisionReadBudgetFactor times the size of its element; beyond that the
+// outermost call fails with InvalidValue "revision content exceeds reader limit", and
+// its caller keeps the element as retained XML. So the model of a change is at most
+// that many times larger than a plain reading of its markup; insertions nested four or
+// five deep still read. The budget lives on the calling thread for the duration of the
+// outermost call only.
+//
+// Stack: each level of nesting costs a few kilobytes of stack, more when it passes
+// through the property readers (up to about 25 KB a level through paragraph
+// properties); the deepest chains stay under 1 MB.
 //
 //   auto r = read_revision_element("<w:rPrChange w:id=\"1\" w:author=\"A\"/>", {"w"}, true);
 //   r->kind == RevisionKind::RunPropertyChange
@@ -73,8 +80,9 @@ enum class RevisionKind : uint8_t {
 
 // Nesting of tracked-change elements inside one another, the outermost included.
 inline constexpr int kMaxRevisionNesting = 32;
-// What one outermost read may read, nested reads included, in multiples of its size.
-inline constexpr size_t kRevisionReadBudgetFactor = 64;
+// What the content paragraphs of one outermost read may hold, nested ones included, in
+// multiples of its size.
+inline constexpr size_t kRevisionReadBudgetFactor = 16;
 
 // The items of RevisionContent.
 struct RevisionMarker {  // nothing modelled: an empty element, content without runs, a
