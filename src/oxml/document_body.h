@@ -1,8 +1,8 @@
 // DocumentBody, the model of the main document part, and CT_Body, the block content of
 // a body container. Tested by tests/cpp/oxml/document_part_reader_test.cpp.
 //
-// The body is a list of blocks in document order. Paragraphs are modelled; every other
-// block (tables and block-level content controls until their readers join, a second
+// The body is a list of blocks in document order. Paragraphs and tables are modelled;
+// every other block (block-level content controls until their reader joins, a second
 // w:sectPr, bookmarks directly in the body, elements of other namespaces) is retained as
 // a self-contained fragment at its place among the items. The section properties of
 // the body are read from its first w:sectPr wherever it stands and written after the
@@ -21,6 +21,7 @@
 
 #include "oxml/paragraph.h"
 #include "oxml/section_properties.h"
+#include "oxml/table.h"
 
 namespace tavro::oxml {
 
@@ -31,9 +32,9 @@ struct RawXml {
   friend bool operator==(const RawXml&, const RawXml&) = default;
 };
 
-// One block of a story body. Tables and content controls join as their own variants,
-// before RawXml, when their readers do.
-using BodyItem = std::variant<CT_P, RawXml>;
+// One block of a story body. Content controls join as their own variant, before
+// RawXml, when their reader does.
+using BodyItem = std::variant<CT_P, CT_Tbl, RawXml>;
 
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";

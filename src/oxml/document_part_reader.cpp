@@ -15,6 +15,7 @@
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/detail/property_xml.h"
 #include "oxml/property_reading.h"
+#include "oxml/table_reader.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/ns_reader.h"
@@ -97,13 +98,19 @@ class BodyBlocksReader {
       body_.items.emplace_back(std::move(p));
       return Ok{};
     }
+    if (is("tbl")) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
+      body_.items.emplace_back(std::move(t));
+      return Ok{};
+    }
     if (is("sectPr") && !body_.section_properties) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties_element(reader_, ev.content, child, decls));
       body_.section_properties = std::move(s);
       return Ok{};
     }
-    // Tables and content controls (until their readers join), later section properties
+    // Content controls (until their reader joins), later section properties
     // and every unmodelled block stay in place as they are.
     TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
     return retain(std::move(raw));
@@ -113,6 +120,10 @@ class BodyBlocksReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("p")) {
       body_.items.emplace_back(CT_P{});
+      return Ok{};
+    }
+    if (is("tbl")) {
+      body_.items.emplace_back(CT_Tbl{});
       return Ok{};
     }
     if (is("sectPr") && !body_.section_properties) {

@@ -39,7 +39,8 @@ namespace tavro::oxml {
 // up to its end tag (local name `container`, Word-prefixed in `scope`). `scope` is the
 // container's scope; `inherited` the declarations retained blocks are completed with.
 // Errors: MissingElement "w:{container} end" (the input ends first); those of the
-// paragraph and section-properties readers, of capturing and of completing fragments.
+// paragraph, table and section-properties readers, of capturing and of completing
+// fragments.
 [[nodiscard]] Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
                                                              const std::vector<NamespaceBinding>& inherited,
                                                              std::string_view container);

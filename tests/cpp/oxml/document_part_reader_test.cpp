@@ -25,11 +25,13 @@ std::string doc(std::string_view body_inner) {
   return cat({"<?xml version=\"1.0\"?>\n<w:document ", kW, "><w:body>", body_inner, "</w:body></w:document>"});
 }
 
-// The kinds of the body's items: P for a paragraph, the bytes of a retained block.
+// The kinds of the body's items: P for a paragraph, T for a table, the bytes of a
+// retained block.
 std::string items(const CT_Body& body) {
   std::string out;
   for (const BodyItem& item : body.items) {
     if (std::holds_alternative<CT_P>(item)) out.append("P;");
+    if (std::holds_alternative<CT_Tbl>(item)) out.append("T;");
     if (auto* raw = std::get_if<RawXml>(&item)) out.append(cat({raw->xml, ";"}));
   }
   return out;
@@ -85,7 +87,8 @@ TEST(ReadDocumentPart, BodyBlocks) {
       {"<w:p/><w:sectPr><w:pgSz w:w=\"12240\"/></w:sectPr><w:p/><w:sectPr/>", "P;P;<w:sectPr/>;", true},
       {"<w:sectPr/><w:sectPr w:rsidR=\"1\"></w:sectPr>", "<w:sectPr w:rsidR=\"1\"></w:sectPr>;", true},
       {"<w:bookmarkStart w:id=\"0\" w:name=\"a\"/>text<w:p/>", "<w:bookmarkStart w:id=\"0\" w:name=\"a\"/>;P;", false},
-      {"<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>", "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>;", false},
+      {"<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:tbl/>", "T;T;", false},
+      {"<x:tbl xmlns:x=\"urn:x\"/>", "<x:tbl xmlns:x=\"urn:x\"/>;", false},
       {"<w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt><w:p/>", "<w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt>;P;", false},
       {"<x:p xmlns:x=\"urn:x\"/>", "<x:p xmlns:x=\"urn:x\"/>;", false},
       {"<!-- c --><?pi?><w:p/>", "P;", false},

@@ -1,0 +1,1 @@
+tavro_fuzzer(theme SOURCE theme_fuzzer.cpp DEPS drawing)

@@ -1,0 +1,1 @@
+tavro_fuzzer(table SOURCE table_fuzzer.cpp DEPS oxml)

@@ -1,0 +1,54 @@
+// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_reader_test.cpp).
+#include "drawing/detail/tag_attributes.h"
+
+#include "core/utf8.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+#include "xml/unescape.h"
+
+namespace tavro::drawing::detail {
+
+Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_tag,
+                                                         std::array<std::string_view, kMaxKnownAttributes> known,
+                                                         MatchBy match, bool skip_xmlns_a) {
+  SplitAttributes out;
+  // By local name, an attribute named exactly as the writer writes it wins over a
+  // prefixed one, so that the prefixed one, kept as extra, can never meet a written
+  // attribute of the same name.
+  std::array<bool, kMaxKnownAttributes> exact_exists{};
+  if (match == MatchBy::LocalName) {
+    xml::Attributes scan(raw_tag, 0, /*check_duplicates=*/false);
+    for (;;) {
+      auto next = scan.next();
+      if (!next || !*next) break;
+      for (size_t i = 0; i < kMaxKnownAttributes; ++i)
+        if (!known[i].empty() && (**next).name == known[i]) exact_exists[i] = true;
+    }
+  }
+  xml::Attributes attrs(raw_tag, 0, /*check_duplicates=*/true);
+  for (;;) {
+    auto next = attrs.next();
+    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
+    if (!*next) return out;
+    const xml::Attribute& a = **next;
+    if (skip_xmlns_a && a.name == "xmlns:a") continue;
+    if (!is_valid_utf8(a.value)) return Err(xml::OxmlError::xml(xml::Error(xml::ErrorKind::Encoding, a.offset, a.name)));
+    auto value = xml::normalize_attribute_value(a.value);
+    if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
+    bool taken = false;
+    for (size_t i = 0; i < kMaxKnownAttributes && !taken; ++i) {
+      if (known[i].empty() || out.known[i]) continue;
+      const bool hit = match == MatchBy::QualifiedName || exact_exists[i] ? a.name == known[i]
+                                                                          : xml::local_name_matches(a.name, known[i]);
+      if (hit) {
+        out.known[i] = std::move(value).value();
+        taken = true;
+      }
+    }
+    if (taken) continue;
+    TAVRO_TRY(validate_utf8(a.name));
+    out.extra.emplace_back(std::string(a.name), std::move(value).value());
+  }
+}
+
+}  // namespace tavro::drawing::detail

@@ -1,0 +1,39 @@
+// Splitting a tag's attributes into the few a reader models and the rest, which it keeps.
+// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_reader_test.cpp).
+#ifndef TAVRO_DRAWING_DETAIL_TAG_ATTRIBUTES_H_
+#define TAVRO_DRAWING_DETAIL_TAG_ATTRIBUTES_H_
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "drawing/retained_child.h"
+#include "xml/oxml_error.h"
+
+namespace tavro::drawing::detail {
+
+inline constexpr size_t kMaxKnownAttributes = 2;
+
+// How a known attribute is matched: by its whole qualified name, or by local name.
+enum class MatchBy { QualifiedName, LocalName };
+
+struct SplitAttributes {
+  std::array<std::optional<std::string>, kMaxKnownAttributes> known;  // first match of each
+  ExtraAttributes extra;  // every other attribute, document order
+};
+
+// One pass over the attributes of `raw_tag`. The first attribute matching known[i]
+// fills known[i] (by local name, an attribute whose qualified name is exactly known[i]
+// is preferred when there is one); every other attribute goes to `extra`, except `xmlns:a` when
+// `skip_xmlns_a`. Values have their references resolved (attribute-value normalisation).
+// Errors: XmlAttr for a malformed or repeated attribute; Utf8 for a kept name that is
+// not UTF-8; Xml for a value that is not UTF-8 or holds a bad reference.
+[[nodiscard]] Result<SplitAttributes, xml::OxmlError> split_attributes(
+    std::string_view raw_tag, std::array<std::string_view, kMaxKnownAttributes> known, MatchBy match,
+    bool skip_xmlns_a = false);
+
+}  // namespace tavro::drawing::detail
+
+#endif  // TAVRO_DRAWING_DETAIL_TAG_ATTRIBUTES_H_

@@ -1,0 +1,35 @@
+// Tested by tests/cpp/drawing/retained_child_test.cpp.
+#include "drawing/retained_child.h"
+
+namespace tavro::drawing {
+
+void write_retained_at_position(const std::vector<RetainedChild>& retained, uint32_t position,
+                                xml::Writer& writer) {
+  for (const RetainedChild& child : retained)
+    if (child.position == position) writer.append_raw(child.raw);
+}
+
+void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
+      default: escaped += c;
+    }
+  }
+  writer.attribute_raw(name, escaped);
+}
+
+void write_extra_attributes(xml::Writer& writer, const ExtraAttributes& attributes) {
+  for (const auto& [name, value] : attributes) write_attribute(writer, name, value);
+}
+
+}  // namespace tavro::drawing

@@ -1,0 +1,48 @@
+// The unmodelled content of a DrawingML record: child elements kept as XML text with
+// their place among the modelled children, and attributes kept as text pairs.
+// Tested by tests/cpp/drawing/retained_child_test.cpp.
+//
+// Each record says what its positions mean (a slot number, or the number of list
+// entries before the child). A writer calls write_retained_at_position at each slot
+// between its modelled children; an entry whose position names no slot of its
+// container is never written.
+//
+//   write_retained_at_position(scheme.retained, 12, writer);  // after folHlink
+#ifndef TAVRO_DRAWING_RETAINED_CHILD_H_
+#define TAVRO_DRAWING_RETAINED_CHILD_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "xml/writer.h"
+
+namespace tavro::drawing {
+
+struct RetainedChild {
+  std::string raw;        // the element with its subtree as captured, or its empty-element tag
+  uint32_t position = 0;  // where it goes back; see the owning record
+  friend bool operator==(const RetainedChild&, const RetainedChild&) = default;
+};
+
+// (qualified name exactly as written, value with references resolved), document order.
+using ExtraAttributes = std::vector<std::pair<std::string, std::string>>;
+
+// Appends the raw bytes of every entry at `position`, in list order, verbatim.
+// Linear in the list.
+void write_retained_at_position(const std::vector<RetainedChild>& retained, uint32_t position,
+                                xml::Writer& writer);
+
+// Adds ` name="value"` to the open tag, escaping the value so that it reads back the
+// same: the five predefined characters, and tab, line feed and carriage return as
+// character references (attribute-value normalisation would turn them into spaces).
+void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value);
+
+// write_attribute for every pair, in order.
+void write_extra_attributes(xml::Writer& writer, const ExtraAttributes& attributes);
+
+}  // namespace tavro::drawing
+
+#endif  // TAVRO_DRAWING_RETAINED_CHILD_H_

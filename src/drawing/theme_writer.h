@@ -1,0 +1,35 @@
+// Writing a Theme back as the XML text of a theme part.
+// Tested by tests/cpp/drawing/theme_writer_test.cpp and theme_corpus_test.cpp.
+//
+// The inverse of read_theme_part: modelled elements and attributes in schema order
+// under the prefix `a`, the extra attributes of each element after its modelled ones,
+// and every retained child byte for byte in the slot it was read from. Besides
+// a:themeElements nothing is written of the writer's own: object defaults, extra
+// colour scheme lists and extension lists exist only as retained children. No
+// indentation or line breaks are added.
+//
+// One growable buffer; linear in the size of the model.
+//
+//   TAVRO_ASSIGN_OR_RETURN(std::string part, write_theme_part(theme));
+#ifndef TAVRO_DRAWING_THEME_WRITER_H_
+#define TAVRO_DRAWING_THEME_WRITER_H_
+
+#include <string>
+
+#include "core/result.h"
+#include "drawing/drawing_error.h"
+#include "drawing/theme.h"
+
+namespace tavro::drawing {
+
+// The theme part's bytes: the XML declaration (version 1.0, UTF-8, standalone), then
+// a:theme with `xmlns:a` (the theme's DrawingML namespace), `name` when present and
+// the extra attributes.
+// The style list entries are kept as read, so nothing in the model can fail to write
+// today; the Result is the contract for the typed fills, lines and effect lists, whose
+// writers check their ranges again.
+[[nodiscard]] Result<std::string, ThemeError> write_theme_part(const Theme& theme);
+
+}  // namespace tavro::drawing
+
+#endif  // TAVRO_DRAWING_THEME_WRITER_H_
