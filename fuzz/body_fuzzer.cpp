@@ -1,10 +1,15 @@
 // Drives the main document part reader over arbitrary bytes and, when a read succeeds,
 // checks the positions the body model promises: retained run children parallel to
 // their positions and in order, paragraph fragments and markers anchored within the
-// run list and in order, hyperlink spans inside the run list and not overlapping.
+// run list and in order, hyperlink spans inside the run list and not overlapping, and
+// tracked changes anchored at their own fragment or span, with their content and
+// nested changes as the revision model promises (content paragraphs checked as
+// paragraphs in turn).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "oxml/document_part_reader.h"
 
@@ -26,7 +31,46 @@ void check_run(const CT_R& run) {
   for (const RunContentAttributes& a : run.content_attributes) check(a.content_index < run.content.size());
 }
 
-void check_paragraph(const CT_P& p) {
+// Paragraphs still to check: the body's and the content paragraphs of their changes.
+using Pending = std::vector<const CT_P*>;
+
+size_t fragments_at(const CT_P& p, size_t run_index) {
+  size_t at = 0;
+  for (const ParagraphFragment& f : p.extra_xml) at += f.run_index == run_index ? 1 : 0;
+  return at;
+}
+
+void check_revision(const CT_Revision& top, Pending& pending) {
+  std::vector<const CT_Revision*> todo{&top};
+  while (!todo.empty()) {
+    const CT_Revision& r = *todo.back();
+    todo.pop_back();
+    check(!r.raw_xml.empty());
+    size_t runs = 0;
+    if (const auto* rr = std::get_if<RevisionRuns>(&r.content)) {
+      runs = rr->runs->size();
+      check(runs > 0);
+      for (const CT_R& run : *rr->runs) check_run(run);
+    }
+    const bool insertion = r.kind == RevisionKind::Insertion || r.kind == RevisionKind::MoveTo;
+    check(!std::holds_alternative<PriorRunProperties>(r.content) || r.kind == RevisionKind::RunPropertyChange);
+    check(!std::holds_alternative<PriorParagraphProperties>(r.content) ||
+          r.kind == RevisionKind::ParagraphPropertyChange);
+    check(!std::holds_alternative<PriorTableProperties>(r.content) || r.kind == RevisionKind::TablePropertyChange);
+    check(!std::holds_alternative<PriorSectionProperties>(r.content) ||
+          r.kind == RevisionKind::SectionPropertyChange);
+    check(!r.content_paragraph || insertion);
+    if (r.content_paragraph) pending.push_back(&**r.content_paragraph);
+    size_t last = 0;
+    for (const NestedRevision& n : r.nested_revisions) {
+      check(n.run_index <= runs && n.run_index >= last);
+      last = n.run_index;
+      todo.push_back(&n.revision);
+    }
+  }
+}
+
+void check_paragraph(const CT_P& p, Pending& pending) {
   const size_t runs = p.runs.size();
   for (const CT_R& r : p.runs) check_run(r);
   for (size_t i = 0; i < p.extra_xml.size(); ++i) {
@@ -35,16 +79,35 @@ void check_paragraph(const CT_P& p) {
   }
   size_t end = 0;
   for (const HyperlinkSpan& h : p.hyperlinks) {
-    check(h.run_start >= end && h.run_start < h.run_end && h.run_end <= runs);
+    // A span without runs (tracked changes only) keeps its element as a fragment.
+    check(h.run_start >= end && h.run_end <= runs);
+    check(h.preserved_raw_before ? h.run_start == h.run_end && *h.preserved_raw_before < fragments_at(p, h.run_start)
+                                 : h.run_start < h.run_end);
     end = h.run_end;
+  }
+  size_t last = 0;
+  for (const ParagraphRevision& r : p.revisions) {
+    check(r.run_index <= runs && r.run_index >= last);
+    last = r.run_index;
+    if (r.owner & kHyperlinkRevisionOwner) {
+      const uint64_t span = r.owner & ~kHyperlinkRevisionOwner;
+      check(span < p.hyperlinks.size());
+      check(r.run_index >= p.hyperlinks[span].run_start && r.run_index <= p.hyperlinks[span].run_end);
+    } else {
+      // Its own source is the fragment at its owner index.
+      size_t k = 0;
+      bool found = false;
+      for (const ParagraphFragment& f : p.extra_xml)
+        if (f.run_index == r.run_index && k++ == r.owner) found = f.xml == r.revision.raw_xml;
+      check(found);
+    }
+    check_revision(r.revision, pending);
   }
   for (const CommentRangeMarker& m : p.comment_ranges) check(m.run_index <= runs);
   for (const BookmarkMarker& m : p.bookmark_markers) {
     check(m.run_index <= runs);
     // A bookmark's own source is the fragment at its raw before.
-    size_t at = 0;
-    for (const ParagraphFragment& f : p.extra_xml) at += f.run_index == m.run_index ? 1 : 0;
-    check(m.raw_before < at);
+    check(m.raw_before < fragments_at(p, m.run_index));
   }
 }
 
@@ -55,7 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto doc = read_document_part(bytes);
   if (!doc) return 0;
+  Pending pending;
   for (const BodyItem& item : doc->body.items)
-    if (const CT_P* p = std::get_if<CT_P>(&item)) check_paragraph(*p);
+    if (const CT_P* p = std::get_if<CT_P>(&item)) pending.push_back(p);
+  while (!pending.empty()) {
+    const CT_P* p = pending.back();
+    pending.pop_back();
+    check_paragraph(*p, pending);
+  }
   return 0;
 }

@@ -9,9 +9,12 @@
 // counts towards a raw before.
 //
 // Two run counters (projected and tracked) give the bookmark markers their places in
-// the paragraph's run sequences. While tracked changes and content controls stay
-// retained fragments, both sequences are the paragraph's own run list; a hyperlink
-// adds its runs to both.
+// the paragraph's run sequences. Until tracked changes and content controls contribute
+// their projections, both sequences are the paragraph's own run list; a hyperlink adds
+// its runs to both.
+//
+// A tracked change is read from a copy of its captured bytes, which stay a fragment
+// either way: the writers put the element back from there.
 #include "oxml/paragraph.h"
 
 #include <utility>
@@ -49,14 +52,22 @@ std::optional<int32_t> parse_bookmark_id(const std::optional<std::string>& raw) 
 struct HyperlinkContent {
   std::vector<CT_R> runs;
   std::vector<HyperlinkFragment> fragments;
+  std::vector<NestedRevision> revisions;  // run_index: the hyperlink's runs before it
 };
 
 Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view bytes,
                                                                 const WordPrefixScope& h) {
   HyperlinkContent out;
-  size_t revisions_before = 0;  // stays 0 while tracked changes are retained fragments
+  size_t revisions_before = 0;  // tracked changes read since the last run
   const auto keep = [&](std::string xml) {
     out.fragments.push_back(HyperlinkFragment{out.runs.size(), revisions_before, std::move(xml)});
+  };
+  // A tracked change that reads belongs to the span; one that does not stays a fragment.
+  const auto revision_or_keep = [&](std::string xml, const WordPrefixScope& c) {
+    std::optional<CT_Revision> r = read_revision_element_lenient(xml, c);
+    if (!r) return keep(std::move(xml));
+    out.revisions.push_back(NestedRevision{out.runs.size(), std::move(*r)});
+    ++revisions_before;
   };
   xml::Reader reader(bytes);
   bool opened = false;
@@ -77,16 +88,23 @@ Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view
           TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(child, c));
           out.runs.push_back(std::move(run));
           revisions_before = 0;
+        } else if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(std::move(child), c);
         } else {
           keep(std::move(child));
         }
         break;
       }
-      case xml::EventKind::Empty:
+      case xml::EventKind::Empty: {
         if (!opened) return out;  // an empty-element hyperlink holds nothing
-        TAVRO_TRY(extend_namespace_scope(ev.content, h));
-        keep(xml::serialize_empty_element(ev.content));
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
+        if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(xml::serialize_empty_element(ev.content), c);
+        } else {
+          keep(xml::serialize_empty_element(ev.content));
+        }
         break;
+      }
       case xml::EventKind::End:
         if (xml::local_name(ev.name) == "hyperlink") return out;
         break;
@@ -191,8 +209,15 @@ class ParagraphReader {
       keep(std::move(bytes));
       return Ok{};
     }
-    // Content controls, simple fields, tracked changes, equations and everything
-    // unmodelled stay as they are.
+    if (is_revision_wrapper_name(ev.name, child)) {
+      const size_t before = raw_before();
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      revision(bytes, child, before);
+      keep(std::move(bytes));
+      return Ok{};
+    }
+    // Content controls, simple fields, equations and everything unmodelled stay as
+    // they are.
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     keep(std::move(bytes));
     return Ok{};
@@ -211,8 +236,16 @@ class ParagraphReader {
       return Ok{};
     }
     if (xml::local_name(ev.name) == "p") return Ok{};  // a paragraph inside a paragraph holds nothing
-    keep(xml::serialize_empty_element(ev.content));
+    std::string bytes = xml::serialize_empty_element(ev.content);
+    if (is_revision_wrapper_name(ev.name, child)) revision(bytes, child, raw_before());
+    keep(std::move(bytes));
     return Ok{};
+  }
+
+  // A tracked change of the paragraph, whose own source becomes the fragment at `before`.
+  void revision(const std::string& bytes, const WordPrefixScope& child, size_t before) {
+    auto r = read_revision_element(bytes, child, false);
+    if (r) p_.revisions.push_back(ParagraphRevision{run_index(), before, std::move(r).value()});
   }
 
   void comment_range(bool start, int32_t id, bool has_content) {
@@ -261,16 +294,23 @@ class ParagraphReader {
     }
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     TAVRO_ASSIGN_OR_RETURN(HyperlinkContent content, read_hyperlink_content(bytes, h));
-    if (content.runs.empty()) {
+    if (content.runs.empty() && content.revisions.empty()) {
       // Nothing to anchor a span to: the hyperlink stays whole as one fragment.
       keep(std::move(bytes));
       return Ok{};
     }
+    // A span of tracked changes only has no run to write its element from, so the
+    // element is kept as a fragment too, and the span records which one.
+    if (content.runs.empty()) span.preserved_raw_before = raw_before();
     span.run_start = run_index();
     span.run_end = span.run_start + content.runs.size();
     span.extra_xml = std::move(content.fragments);
+    const uint64_t owner = p_.hyperlinks.size() | kHyperlinkRevisionOwner;
+    for (NestedRevision& r : content.revisions)
+      p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
     for (CT_R& run : content.runs) append_run(std::move(run));
     p_.hyperlinks.push_back(std::move(span));
+    if (content.runs.empty()) keep(std::move(bytes));
     return Ok{};
   }
 

@@ -3,16 +3,18 @@
 //
 // A paragraph is kept lossless. The children the model knows become typed items:
 // properties, runs (its own, those of its hyperlinks, in document order), hyperlink
-// spans, comment range markers and bookmark markers. Every other child (and every
-// comment or processing instruction among them) is retained verbatim as a fragment
-// anchored at a run index, the number of runs read before it; among the fragments of
-// one run index, order is document order. Bookmarks keep their element among the
-// fragments too, the marker recording which one is its own (its raw before).
+// spans, comment range markers, bookmark markers and tracked changes. Every other child
+// (and every comment or processing instruction among them) is retained verbatim as a
+// fragment anchored at a run index, the number of runs read before it; among the
+// fragments of one run index, order is document order. Bookmarks and the tracked
+// changes of the paragraph keep their element among the fragments too, the item
+// recording which one is its own (its raw before); a tracked change that does not read
+// is only that fragment. The tracked changes inside a hyperlink belong to its span,
+// and the span's element is kept as a fragment only when it holds no run.
 //
 // Read as retained fragments for now, each at its place, until their readers join:
-// content controls (`w:sdt`), simple fields (`w:fldSimple`), tracked changes (`w:ins`,
-// `w:del`, `w:moveFrom`, `w:moveTo`), equations (`m:oMath`, `m:oMathPara`); field
-// characters and instruction text stay inside their runs.
+// content controls (`w:sdt`), simple fields (`w:fldSimple`), equations (`m:oMath`,
+// `m:oMathPara`); field characters and instruction text stay inside their runs.
 //
 // One pass over the paragraph's events; every modelled child with content is captured
 // once and read again from its own bytes (a hyperlink's runs are captured once more from
@@ -24,6 +26,7 @@
 #define TAVRO_OXML_PARAGRAPH_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,7 @@
 #include "oxml/comment_range_marker.h"
 #include "oxml/hyperlink_span.h"
 #include "oxml/paragraph_properties.h"
+#include "oxml/revision.h"
 #include "oxml/run.h"
 #include "oxml/start_tag_attributes.h"
 #include "oxml/word_prefix_scope.h"
@@ -52,6 +56,22 @@ struct ParagraphFragment {
   friend bool operator==(const ParagraphFragment&, const ParagraphFragment&) = default;
 };
 
+// Bit 63 of a revision's owner: the change stands inside the hyperlink span whose index
+// in `hyperlinks` the other bits give.
+inline constexpr uint64_t kHyperlinkRevisionOwner = uint64_t{1} << 63;
+
+// One tracked change of a paragraph (w:ins, w:del, w:moveFrom, w:moveTo).
+struct ParagraphRevision {
+  size_t run_index = 0;  // runs of the paragraph read before it; inside a hyperlink, the
+                         // span's run_start plus the span's runs read before it
+  uint64_t owner = 0;    // a change of the paragraph: its raw before, the index of its own
+                         // source among the fragments at run_index; inside a hyperlink:
+                         // the span's index | kHyperlinkRevisionOwner
+  CT_Revision revision;
+
+  friend bool operator==(const ParagraphRevision&, const ParagraphRevision&) = default;
+};
+
 struct CT_P {
   static constexpr std::string_view kXmlName = "w:p";
 
@@ -63,6 +83,8 @@ struct CT_P {
   std::vector<ParagraphFragment> extra_xml;       // run indexes never decrease
   std::vector<ExtraAttribute> extra_attributes;   // of the w:p tag, in order (rsids,
                                                   // w14:paraId, declarations but those of w)
+  std::vector<ParagraphRevision> revisions;       // in document order; run indexes never
+                                                  // decrease
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };
@@ -77,6 +99,7 @@ struct CT_P {
 // declared prefix, a hyperlink attribute name or the prefix of an undeclared run prefix
 // that is not UTF-8); MissingElement "id attribute" and ParseInt (a comment range
 // without a usable Word id); the errors of the run and paragraph-properties readers.
+// A tracked change that does not read is not an error: it stays a retained fragment.
 [[nodiscard]] Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope);
 
 // The same for the `w:p` start tag `start` just delivered, whose attributes are kept in

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "oxml/page_setup.h"
 #include "oxml/paragraph_properties_writer.h"
@@ -48,16 +50,26 @@ void write_hyperlink_start(xml::Writer& w, const HyperlinkSpan& span) {
   w.finish_start();
 }
 
-// The span's own retained children at run position p.
-void write_hyperlink_items_at(xml::Writer& w, const HyperlinkSpan& span, size_t p) {
+// The retained children of span s at run position p, and the span's tracked changes
+// anchored there (written from their raw XML), each after the fragments that preceded
+// it in the source.
+void write_hyperlink_items_at(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
+  const HyperlinkSpan& span = paragraph.hyperlinks[s];
+  std::vector<const CT_Revision*> changes;
+  for (const ParagraphRevision& r : paragraph.revisions)
+    if (r.run_index == p && r.owner == (s | kHyperlinkRevisionOwner)) changes.push_back(&r.revision);
   const size_t offset = p >= span.run_start ? p - span.run_start : 0;
-  for (const HyperlinkFragment& f : span.extra_xml)
-    if (f.run_offset == offset) w.append_raw(f.xml);
+  for (size_t k = 0; k <= changes.size(); ++k) {
+    for (const HyperlinkFragment& f : span.extra_xml)
+      if (f.run_offset == offset && std::min(f.revisions_before, changes.size()) == k) w.append_raw(f.xml);
+    if (k < changes.size()) w.append_raw(changes[k]->raw_xml);
+  }
 }
 
-void write_whole_hyperlink(xml::Writer& w, const HyperlinkSpan& span, size_t p) {
+void write_whole_hyperlink(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
+  const HyperlinkSpan& span = paragraph.hyperlinks[s];
   write_hyperlink_start(w, span);
-  write_hyperlink_items_at(w, span, p);
+  write_hyperlink_items_at(w, paragraph, s, p);
   w.end(hyperlink_element_name(span));
 }
 
@@ -80,11 +92,11 @@ class ParagraphItems {
         w.finish_empty();
       }
       if (k == count) break;
-      if (const HyperlinkSpan* span = runless_span_at(p, k)) {
+      if (const std::optional<size_t> span = runless_span_at(p, k)) {
         // Written as the fragment was: inline, without indentation of its own.
         std::string buffer;
         xml::Writer inner(buffer);
-        write_whole_hyperlink(inner, *span, p);
+        write_whole_hyperlink(inner, p_, *span, p);
         w.append_raw(buffer);
       } else {
         w.append_raw(p_.extra_xml[fragments[k]].xml);
@@ -93,15 +105,19 @@ class ParagraphItems {
   }
 
   void write_empty_hyperlinks_at(xml::Writer& w, size_t p) const {
-    for (const HyperlinkSpan& s : p_.hyperlinks)
-      if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, s, p);
+    for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
+      const HyperlinkSpan& s = p_.hyperlinks[i];
+      if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
+    }
   }
 
  private:
-  const HyperlinkSpan* runless_span_at(size_t p, size_t k) const {
-    for (const HyperlinkSpan& s : p_.hyperlinks)
-      if (s.run_start == p && s.run_end == p && s.preserved_raw_before == k) return &s;
-    return nullptr;
+  std::optional<size_t> runless_span_at(size_t p, size_t k) const {
+    for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
+      const HyperlinkSpan& s = p_.hyperlinks[i];
+      if (s.run_start == p && s.run_end == p && s.preserved_raw_before == k) return i;
+    }
+    return std::nullopt;
   }
 
   const CT_P& p_;
@@ -123,7 +139,8 @@ std::pair<std::string, bool> choose_namespace_prefix(const std::vector<std::pair
 Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& paragraph,
                                              const std::optional<std::string>& paragraph_id) {
   if (!paragraph_id && !paragraph.properties && paragraph.runs.empty() && paragraph.hyperlinks.empty() &&
-      paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty()) {
+      paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty() &&
+      paragraph.revisions.empty()) {
     writer.begin_tag("w:p");
     write_start_tag_attributes(writer, paragraph.extra_attributes);
     writer.finish_empty();
@@ -148,7 +165,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     const auto found = span_of_run.find(p);
     const size_t s = found == span_of_run.end() ? kNoSpan : found->second;
     if (open != kNoSpan && s != open) {
-      write_hyperlink_items_at(writer, paragraph.hyperlinks[open], p);
+      write_hyperlink_items_at(writer, paragraph, open, p);
       writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
       open = kNoSpan;
     }
@@ -161,13 +178,13 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
         write_hyperlink_start(writer, span);
         open = s;
       }
-      write_hyperlink_items_at(writer, span, p);
+      write_hyperlink_items_at(writer, paragraph, s, p);
       word_namespace = span_word_namespace(span);
     }
     TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
   }
   if (open != kNoSpan) {
-    write_hyperlink_items_at(writer, paragraph.hyperlinks[open], n);
+    write_hyperlink_items_at(writer, paragraph, open, n);
     writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
   }
   items.write_at(writer, n);

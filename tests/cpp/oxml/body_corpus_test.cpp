@@ -104,13 +104,19 @@ SourceCounts count_model(const DocumentBody& doc) {
     const CT_P* p = std::get_if<CT_P>(&item);
     if (p == nullptr) continue;
     size_t in_spans = 0;
+    size_t change_only_spans = 0;  // their element is a paragraph fragment as well
     for (const HyperlinkSpan& h : p->hyperlinks) {
+      if (h.preserved_raw_before) {
+        ++change_only_spans;
+        continue;
+      }
       in_spans += h.run_end - h.run_start;
       size_t n = h.run_end - h.run_start;
       for (const HyperlinkFragment& f : h.extra_xml) n += is_element_fragment(f.xml) ? 1 : 0;
       out.hyperlinks.push_back(n);
     }
-    size_t n = (p->properties ? 1 : 0) + (p->runs.size() - in_spans) + p->hyperlinks.size() + p->comment_ranges.size();
+    size_t n = (p->properties ? 1 : 0) + (p->runs.size() - in_spans) + (p->hyperlinks.size() - change_only_spans) +
+               p->comment_ranges.size();
     for (const ParagraphFragment& f : p->extra_xml) n += is_element_fragment(f.xml) ? 1 : 0;
     out.paragraphs.push_back(n);
     for (const CT_R& r : p->runs) out.runs.push_back((r.properties ? 1 : 0) + r.content.size() + r.extra_xml.size());

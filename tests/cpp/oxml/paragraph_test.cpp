@@ -71,7 +71,8 @@ TEST(ReadParagraph, Structure) {
        "R:a;R:b;R:c;R:d;"},
       {"<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>",
        "{<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>}"},
-      // Until tracked changes are read, a hyperlink holding only one is a fragment whole.
+      // A hyperlink holding only a tracked change keeps its element as a fragment (its span
+      // has no run to be written from).
       {"<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>",
        "{<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>}"},
       {"<w:r><w:t>a</w:t></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins><w:r/>",
@@ -185,6 +186,88 @@ TEST(ReadParagraph, BookmarkAfterHyperlinkCountsItsRuns) {
   EXPECT_EQ(p->bookmark_markers[0].run_index, 1u);
   EXPECT_EQ(p->bookmark_markers[0].projected_run_index, 1u);
   EXPECT_EQ(p->hyperlinks[0].extra_xml.size(), 1u);
+}
+
+std::string revision_text(const CT_Revision& r) {
+  std::string out;
+  if (const auto* runs = std::get_if<RevisionRuns>(&r.content))
+    for (const CT_R& run : *runs->runs) out += run_text(run);
+  return out;
+}
+
+TEST(ReadParagraph, TrackedChanges) {
+  const std::string ins = "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>";
+  const std::string del = "<w:del w:id=\"2\"><w:r><w:t>c</w:t></w:r></w:del>";  // no author
+  const std::string bad = "<w:ins w:id=\"x\" w:author=\"A\"><w:r><w:t>d</w:t></w:r></w:ins>";
+  const std::string move = "<w:moveFrom w:id=\"3\" w:author=\"A\"/>";
+  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", ins, del, bad, "<w:r><w:t>e</w:t></w:r>", move}));
+  ASSERT_TRUE(p.ok()) << p.error().to_string();
+  // Every change keeps its element as a fragment, read or not.
+  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R:e;{", move, "}"}));
+  ASSERT_EQ(p->revisions.size(), 3u);
+  const ParagraphRevision& a = p->revisions[0];
+  EXPECT_EQ(a.run_index, 1u);
+  EXPECT_EQ(a.owner, 1u);  // its own source is the second fragment at run index 1
+  EXPECT_EQ(a.revision.kind, RevisionKind::Insertion);
+  EXPECT_EQ(revision_text(a.revision), "b");
+  EXPECT_EQ(a.revision.raw_xml, ins);
+  ASSERT_TRUE(a.revision.content_paragraph);
+  EXPECT_EQ((*a.revision.content_paragraph)->runs.size(), 1u);
+  const ParagraphRevision& b = p->revisions[1];
+  EXPECT_EQ(b.owner, 2u);
+  EXPECT_EQ(b.revision.kind, RevisionKind::Deletion);
+  EXPECT_EQ(b.revision.author, "");  // the paragraph does not require an author
+  EXPECT_EQ(revision_text(b.revision), "c");
+  const ParagraphRevision& c = p->revisions[2];
+  EXPECT_EQ(c.run_index, 2u);
+  EXPECT_EQ(c.owner, 0u);
+  EXPECT_EQ(c.revision.kind, RevisionKind::MoveFrom);
+  EXPECT_TRUE(std::holds_alternative<RevisionMarker>(c.revision.content));
+  EXPECT_EQ(c.revision.raw_xml, move);
+}
+
+TEST(ReadParagraph, TrackedChangesInHyperlinks) {
+  const std::string ins = "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>";
+  const std::string only = cat({"<w:hyperlink w:anchor=\"x\">", ins, "</w:hyperlink>"});
+  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", only}));
+  ASSERT_TRUE(p.ok()) << p.error().to_string();
+  ASSERT_EQ(p->hyperlinks.size(), 1u);
+  const HyperlinkSpan& h = p->hyperlinks[0];
+  EXPECT_EQ(h.anchor, "x");
+  EXPECT_EQ(h.run_start, 1u);
+  EXPECT_EQ(h.run_end, 1u);
+  EXPECT_EQ(h.preserved_raw_before, 1u);
+  EXPECT_TRUE(h.extra_xml.empty());
+  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", only, "}"}));
+  ASSERT_EQ(p->revisions.size(), 1u);
+  EXPECT_EQ(p->revisions[0].run_index, 1u);
+  EXPECT_EQ(p->revisions[0].owner, 0u | kHyperlinkRevisionOwner);
+  EXPECT_EQ(revision_text(p->revisions[0].revision), "b");
+
+  // Inside a hyperlink a change needs an author; one that does not read is a fragment of
+  // the span, or, with nothing else to hold, the hyperlink stays one fragment whole.
+  const std::string anonymous = "<w:ins w:id=\"1\"><w:r><w:t>b</w:t></w:r></w:ins>";
+  auto q = read(cat({"<w:hyperlink>", anonymous, "</w:hyperlink>"}));
+  ASSERT_TRUE(q.ok());
+  EXPECT_TRUE(q->hyperlinks.empty());
+  EXPECT_TRUE(q->revisions.empty());
+  EXPECT_EQ(dump(*q), cat({"{<w:hyperlink>", anonymous, "</w:hyperlink>}"}));
+
+  auto m = read(cat({"<w:r><w:t>a</w:t></w:r><w:hyperlink><w:r><w:t>h</w:t></w:r>", ins,
+                     "<w:del w:id=\"2\" w:author=\"B\"/>", anonymous, "<w:r><w:t>i</w:t></w:r></w:hyperlink>"}));
+  ASSERT_TRUE(m.ok()) << m.error().to_string();
+  ASSERT_EQ(m->hyperlinks.size(), 1u);
+  EXPECT_EQ(m->hyperlinks[0].run_start, 1u);
+  EXPECT_EQ(m->hyperlinks[0].run_end, 3u);
+  EXPECT_FALSE(m->hyperlinks[0].preserved_raw_before);
+  ASSERT_EQ(m->hyperlinks[0].extra_xml.size(), 1u);
+  EXPECT_EQ(m->hyperlinks[0].extra_xml[0], (HyperlinkFragment{1, 2, anonymous}));
+  EXPECT_EQ(dump(*m), "R:a;R:h;R:i;");  // the span's element is written from its runs
+  ASSERT_EQ(m->revisions.size(), 2u);
+  EXPECT_EQ(m->revisions[0].run_index, 2u);  // run_start plus the span's one run before it
+  EXPECT_EQ(m->revisions[0].owner, 0u | kHyperlinkRevisionOwner);
+  EXPECT_EQ(m->revisions[1].run_index, 2u);
+  EXPECT_EQ(m->revisions[1].revision.kind, RevisionKind::Deletion);
 }
 
 TEST(ReadParagraph, EndOfInputEndsTheParagraph) {

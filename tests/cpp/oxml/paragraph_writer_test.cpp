@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "oxml/paragraph.h"
 #include "oxml/word_prefix_scope.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
@@ -81,6 +83,24 @@ TEST(WriteParagraph, RunlessHyperlinks) {
   EXPECT_EQ(written(p),
             "<w:p><a:one/><w:hyperlink w:anchor=\"kept\"><w:x/></w:hyperlink><a:two/><w:hyperlink "
             "w:anchor=\"after\"></w:hyperlink></w:p>");
+}
+
+TEST(WriteParagraph, TrackedChangesGoBackInPlace) {
+  // The changes of a hyperlink are written from the paragraph's revisions, among the
+  // span's fragments as they stood; those of the paragraph are its own fragments.
+  const std::string inner =
+      "<w:r><w:t>a</w:t></w:r><w:hyperlink w:anchor=\"h\"><w:r><w:t>b</w:t></w:r><w:proofErr/>"
+      "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>c</w:t></w:r></w:ins><w:bookmarkStart w:id=\"0\" w:name=\"m\"/>"
+      "<w:del w:id=\"2\" w:author=\"B\"/><w:r><w:t>d</w:t></w:r><w:del w:id=\"5\" w:author=\"B\"/></w:hyperlink>"
+      "<w:hyperlink w:anchor=\"only\"><w:ins w:id=\"3\" w:author=\"A\"><w:r><w:t>e</w:t></w:r></w:ins></w:hyperlink>"
+      "<w:ins w:id=\"4\" w:author=\"A\"><w:r><w:t>f</w:t></w:r></w:ins>";
+  const std::string source = "<w:p>" + inner + "</w:p>";
+  xml::Reader reader(source);
+  ASSERT_TRUE(reader.next());
+  auto p = read_paragraph(reader, {"w"});
+  ASSERT_TRUE(p) << p.error().to_string();
+  ASSERT_EQ(p->revisions.size(), 5u);
+  EXPECT_EQ(written(*p), source);
 }
 
 TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
