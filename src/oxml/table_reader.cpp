@@ -18,6 +18,7 @@
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/detail/property_xml.h"
 #include "oxml/property_reading.h"
+#include "oxml/start_tag_attributes.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/ns_reader.h"
@@ -206,7 +207,11 @@ class TableWalk {
       TAVRO_ASSIGN_OR_RETURN(table.grid, read_grid(reader_, child));
       return Opened{};
     }
-    if (is("tr")) return open(top, ev, std::move(child), CT_Row{}, top.depth);
+    if (is("tr")) {
+      CT_Row row;
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(row), top.depth);
+    }
     // A content control standing for rows is kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
                                                  ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
@@ -223,7 +228,9 @@ class TableWalk {
       return Ok{};
     }
     if (is("tr")) {
-      table.rows.emplace_back();
+      CT_Row row;
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      table.rows.push_back(std::move(row));
       return Ok{};
     }
     if (is("tblPr")) return Ok{};  // nothing to hold: the properties stay as they are

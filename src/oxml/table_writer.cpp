@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oxml/paragraph_writer.h"
+#include "oxml/start_tag_attributes.h"
 #include "oxml/table_properties_writer.h"
 
 namespace tavro::oxml {
@@ -42,7 +43,9 @@ void open_table(xml::Writer& w, const CT_Tbl& t) {
 }
 
 void open_row(xml::Writer& w, const CT_Row& r) {
-  w.start("w:tr");
+  w.begin_tag("w:tr");
+  write_start_tag_attributes(w, r.extra_attributes);
+  w.finish_start();
   if (r.table_property_exception) w.append_raw(*r.table_property_exception);
   if (r.properties) write_row_properties(w, *r.properties);
 }

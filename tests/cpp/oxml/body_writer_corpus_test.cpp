@@ -311,9 +311,10 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
     EXPECT_EQ(*twice, *written) << f;
   }
   EXPECT_GT(read, 0u);
-  // Paragraphs and runs keep every attribute; the table lists what else still differs.
+  // Paragraphs, runs and rows keep every attribute; the table lists what else still differs.
   EXPECT_EQ(difference_kinds.count("p"), 0u);
   EXPECT_EQ(difference_kinds.count("r"), 0u);
+  EXPECT_EQ(difference_kinds.count("tr"), 0u);
   std::string table;
   for (const auto& [name, count] : difference_kinds) table += "  " + name + ": " + std::to_string(count) + "\n";
   std::cout << read << " parts written; documents whose tags differ in attributes, by element:\n" << table;

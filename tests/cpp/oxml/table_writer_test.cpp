@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "oxml/document_part_reader.h"
@@ -92,6 +93,29 @@ TEST(TableWriter, ReadTablesSurviveAWrite) {
   ASSERT_TRUE(again) << again.error().to_string() << "\n" << *out;
   EXPECT_EQ(again->body.items, doc->body.items) << *out;
   EXPECT_EQ(doc->body.items.size(), 3u);
+}
+
+TEST(TableWriter, RowAndCellParagraphTagAttributesSurvive) {
+  // Rows and cell paragraphs carry rsids and paragraph ids that must not be lost on save.
+  const std::string part =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:body><w:tbl>"
+      "<w:tr w:rsidR=\"00AB\" w14:paraId=\"1A2B\"><w:tc><w:p w:rsidR=\"00CD\"/></w:tc></w:tr>"
+      "<w:tr w:rsidTr=\"00EF\"/></w:tbl></w:body></w:document>";
+  auto doc = read_document_part(part);
+  ASSERT_TRUE(doc) << doc.error().to_string();
+  const CT_Tbl& t = std::get<CT_Tbl>(doc->body.items.at(0));
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].extra_attributes.size(), 2u);
+  EXPECT_EQ(t.rows[1].extra_attributes.size(), 1u);
+  auto out = write_document_part(*doc);
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_NE(out->find("<w:tr w:rsidR=\"00AB\" w14:paraId=\"1A2B\">"), std::string::npos) << *out;
+  EXPECT_NE(out->find("w:rsidTr=\"00EF\""), std::string::npos) << *out;
+  EXPECT_NE(out->find("<w:p w:rsidR=\"00CD\"/>"), std::string::npos) << *out;
+  auto again = read_document_part(*out);
+  ASSERT_TRUE(again) << again.error().to_string();
+  EXPECT_EQ(again->body.items, doc->body.items);
 }
 
 }  // namespace
