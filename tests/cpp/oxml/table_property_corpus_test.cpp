@@ -7,106 +7,28 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "opc/zip_reader.h"
-#include "opc/zip_source.h"
+#include "corpus_parts.h"
 #include "oxml/cell_properties.h"
 #include "oxml/property_reading.h"
 #include "oxml/row_properties.h"
 #include "oxml/table_properties.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
-#include "xml/corpus_archives.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
 namespace {
 
-constexpr uint64_t kMaxPartSize = 64u << 20;
-
-// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
-struct Part {
-  std::string where;
-  std::string bytes;
-};
-
-bool wanted_content_type(std::string_view type) {
-  for (std::string_view t : {"document.main+xml", "template.main+xml", "header+xml", "footer+xml", "styles+xml"})
-    if (type.find(t) != std::string_view::npos && type.find("wordprocessingml") != std::string_view::npos)
-      return true;
-  return false;
-}
-
-std::optional<std::string> read_entry(opc::ZipReader& zip, size_t i) {
-  auto at = zip.locate(i);
-  if (!at) return std::nullopt;
-  std::string out;
-  auto r = zip.read(i, *at, kMaxPartSize, out);
-  if (!r || *r != opc::ZipReadOutcome::Complete) return std::nullopt;
-  return out;
-}
-
-// Part names ("/word/document.xml") of the wanted content types, from the overrides.
-std::set<std::string> wanted_parts(std::string_view content_types) {
-  std::set<std::string> out;
-  xml::Reader reader(content_types);
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev || ev->is_eof()) break;
-    if (!ev->is_tag() || xml::local_name(ev->name) != "Override") continue;
-    std::string name, type;
-    xml::Attributes attrs(ev->content);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a || !a->has_value()) break;
-      auto v = xml::unescape((*a)->value);
-      if (!v) break;
-      if ((*a)->name == "PartName") name = *v;
-      if ((*a)->name == "ContentType") type = *v;
-    }
-    if (wanted_content_type(type)) out.insert(name);
-  }
-  return out;
-}
-
-const std::vector<Part>& corpus_parts() {
-  static const std::vector<Part> parts = [] {
-    std::vector<Part> out;
-    for (const auto& f : tavro::testing::corpus_documents()) {
-      const std::optional<std::string> bytes = tavro::testing::read_file(f);
-      if (!bytes) continue;
-      // Entry by entry: a part that cannot be read leaves the others of its archive.
-      opc::MemoryZipSource source(*bytes);
-      auto zip = opc::ZipReader::open(source);
-      if (!zip) continue;  // a few corpus files are deliberately not plain archives
-      std::set<std::string> wanted;
-      for (size_t i = 0; i < zip->entries().size(); ++i) {
-        if (zip->entries()[i].name != "[Content_Types].xml") continue;
-        if (auto ct = read_entry(*zip, i)) wanted = wanted_parts(*ct);
-      }
-      for (size_t i = 0; i < zip->entries().size(); ++i) {
-        if (!wanted.count(cat({"/", zip->entries()[i].name}))) continue;
-        if (auto data = read_entry(*zip, i))
-          out.push_back({cat({f.filename().string(), "!", zip->entries()[i].name}), std::move(*data)});
-      }
-    }
-    return out;
-  }();
-  return parts;
-}
-
+using testing::cat;
+using testing::corpus_parts;
+using Part = testing::CorpusPart;
 
 // ---- What a record kept -------------------------------------------------------------
 
