@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "oxml/detail/decoded_attributes.h"
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/detail/property_xml.h"
 #include "oxml/property_reading.h"
@@ -70,34 +71,30 @@ std::optional<std::string> theme_color_slot_value(const ThemeColorTable& table, 
 Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, const WordPrefixScope& prefixes,
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_BorderEdge edge;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    // Every value is decoded first: one that does not decode fails the read whatever
-    // the attribute is.
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    if (is_word_attribute(attr.name, "val", prefixes)) {
-      if (std::optional<ST_Border> v = st_border_from_token(value)) {
-        // "nil" is None and is written back as "none", as every reader of the format takes
-        // the two alike.
-        edge.val = *v;
-        edge.val_token.reset();
-      } else {
-        edge.val_token = std::move(value);  // "invalid ST_Border: {}" is not an error here
-      }
-    } else if (is_word_attribute(attr.name, "sz", prefixes)) {
-      TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
-      edge.sz = sz;
-    } else if (is_word_attribute(attr.name, "space", prefixes)) {
-      TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
-      edge.space = space;
-    } else if (is_word_attribute(attr.name, "color", prefixes)) {
-      edge.color = std::move(value);
-    }
-  }
+  // Every value is decoded first: one that does not decode fails the read whatever
+  // the attribute is.
+  TAVRO_TRY(detail::for_each_decoded_attribute(
+      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
+        if (is_word_attribute(attr.name, "val", prefixes)) {
+          if (std::optional<ST_Border> v = st_border_from_token(value)) {
+            // "nil" is None and is written back as "none", as every reader of the format takes
+            // the two alike.
+            edge.val = *v;
+            edge.val_token.reset();
+          } else {
+            edge.val_token = std::move(value);  // "invalid ST_Border: {}" is not an error here
+          }
+        } else if (is_word_attribute(attr.name, "sz", prefixes)) {
+          TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
+          edge.sz = sz;
+        } else if (is_word_attribute(attr.name, "space", prefixes)) {
+          TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
+          edge.space = space;
+        } else if (is_word_attribute(attr.name, "color", prefixes)) {
+          edge.color = std::move(value);
+        }
+        return Ok{};
+      }));
   TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
                          collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
   return edge;

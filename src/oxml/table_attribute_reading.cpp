@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "oxml/detail/decoded_attributes.h"
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/property_reading.h"
 #include "xml/attributes.h"
@@ -13,21 +14,17 @@ namespace tavro::oxml {
 Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    if (is_word_attribute(attr.name, "val", scope)) {
-      shd.val = std::move(value);
-    } else if (is_word_attribute(attr.name, "color", scope)) {
-      shd.color = std::move(value);
-    } else if (is_word_attribute(attr.name, "fill", scope)) {
-      shd.fill = std::move(value);
-    }
-  }
+  TAVRO_TRY(detail::for_each_decoded_attribute(
+      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
+        if (is_word_attribute(attr.name, "val", scope)) {
+          shd.val = std::move(value);
+        } else if (is_word_attribute(attr.name, "color", scope)) {
+          shd.color = std::move(value);
+        } else if (is_word_attribute(attr.name, "fill", scope)) {
+          shd.fill = std::move(value);
+        }
+        return Ok{};
+      }));
   TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
   return shd;
 }

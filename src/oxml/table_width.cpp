@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "oxml/detail/decoded_attributes.h"
 #include "oxml/detail/oxml_errors.h"
 #include "oxml/property_reading.h"
 #include "xml/attributes.h"
@@ -49,19 +50,15 @@ Result<int32_t, xml::OxmlError> parse_table_measurement(std::string_view text) {
 Result<CT_TblWidth, xml::OxmlError> read_table_width(std::string_view tag, const WordPrefixScope& scope,
                                                      const std::vector<NamespaceBinding>& bindings) {
   CT_TblWidth width;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    if (is_word_attribute(attr.name, "w", scope)) {
-      TAVRO_ASSIGN_OR_RETURN(width.w, parse_table_measurement(value));
-    } else if (is_word_attribute(attr.name, "type", scope)) {
-      width.width_type = std::move(value);
-    }
-  }
+  TAVRO_TRY(detail::for_each_decoded_attribute(
+      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
+        if (is_word_attribute(attr.name, "w", scope)) {
+          TAVRO_ASSIGN_OR_RETURN(width.w, parse_table_measurement(value));
+        } else if (is_word_attribute(attr.name, "type", scope)) {
+          width.width_type = std::move(value);
+        }
+        return Ok{};
+      }));
   TAVRO_ASSIGN_OR_RETURN(width.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"w", "type"}));
   return width;
 }
