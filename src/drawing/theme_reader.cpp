@@ -88,6 +88,37 @@ ThemeError missing_with(const Event& ev, std::string_view suffix) {
   return ThemeError::missing_child(str_cat({element_local_name(ev.name), suffix}));
 }
 
+// Reads the children of `start` where the elements `names` stand each at most once and
+// in that order: `read(k, ev)` reads the k-th from its start tag (an empty-element tag
+// fails as missing its `empty_suffix`, one after a later name as out of order in
+// `container`); every other child is kept at the stage reached. Returns which of the
+// names were met.
+template <size_t N, typename Read>
+Result<std::array<bool, N>, ThemeError> read_ordered_children(xml::Reader& reader, const Event& start,
+                                                              const std::array<std::string_view, N>& names,
+                                                              std::string_view container,
+                                                              std::string_view empty_suffix,
+                                                              std::vector<RetainedChild>& retained, Read&& read) {
+  std::array<bool, N> present{};
+  uint32_t stage = 0;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    if (ev.is_end()) return present;
+    const std::string_view local = local_name(ev.name);
+    size_t k = 0;
+    while (k < N && names[k] != local) ++k;
+    if (k == N) {
+      TAVRO_TRY(retain(reader, ev, retained, stage));
+      continue;
+    }
+    if (ev.is_empty()) return Err(missing_with(ev, empty_suffix));
+    if (stage > k) return Err(out_of_order(container, ev));
+    TAVRO_TRY(read(k, ev));
+    present[k] = true;
+    stage = static_cast<uint32_t>(k + 1);
+  }
+}
+
 // ---- Colour scheme ------------------------------------------------------------------
 
 constexpr std::string_view kColourChoicePhrase = "theme colour choice";
@@ -212,25 +243,16 @@ Result<FontCollection, ThemeError> read_font_collection(xml::Reader& reader, con
 }
 
 Result<FontScheme, ThemeError> read_font_scheme(xml::Reader& reader, const Event& start) {
+  constexpr std::array<std::string_view, 2> kFonts = {"majorFont", "minorFont"};
   FontScheme scheme;
-  std::array<bool, 2> present{};
-  uint32_t stage = 0;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
-    if (ev.is_end()) break;
-    const std::string_view local = local_name(ev.name);
-    const size_t k = local == "majorFont" ? 0 : local == "minorFont" ? 1 : 2;
-    if (k == 2) {
-      TAVRO_TRY(retain(reader, ev, scheme.retained, stage));
-      continue;
-    }
-    if (ev.is_empty()) return Err(missing_with(ev, " children"));
-    if (stage > k) return Err(out_of_order("fontScheme", ev));
-    FontCollection& target = k == 0 ? scheme.major_font : scheme.minor_font;
-    TAVRO_ASSIGN_OR_RETURN(target, read_font_collection(reader, ev));
-    present[k] = true;
-    stage = static_cast<uint32_t>(k + 1);
-  }
+  TAVRO_ASSIGN_OR_RETURN(
+      const auto present,
+      read_ordered_children(reader, start, kFonts, "fontScheme", " children", scheme.retained,
+                            [&](size_t k, const Event& ev) -> Result<void, ThemeError> {
+                              FontCollection& target = k == 0 ? scheme.major_font : scheme.minor_font;
+                              TAVRO_ASSIGN_OR_RETURN(target, read_font_collection(reader, ev));
+                              return Ok{};
+                            }));
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start, {"name", ""}));
   TAVRO_ASSIGN_OR_RETURN(scheme.name, required(start, attrs, 0, "name"));
   if (!present[0]) return Err(ThemeError::missing_child("majorFont"));
@@ -318,41 +340,31 @@ Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const E
   constexpr std::array<std::string_view, 4> kLists = {"fillStyleLst", "lnStyleLst", "effectStyleLst",
                                                       "bgFillStyleLst"};
   FormatScheme scheme;
-  std::array<bool, 4> present{};
-  uint32_t stage = 0;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
-    if (ev.is_end()) break;
-    const std::string_view local = local_name(ev.name);
-    size_t k = 0;
-    while (k < kLists.size() && kLists[k] != local) ++k;
-    if (k == kLists.size()) {
-      TAVRO_TRY(retain(reader, ev, scheme.retained, stage));
-      continue;
-    }
-    if (ev.is_empty()) return Err(missing_with(ev, " entries"));
-    if (stage > k) return Err(out_of_order("fmtScheme", ev));
-    switch (k) {
-      case 0: {
-        TAVRO_ASSIGN_OR_RETURN(scheme.fill_styles, read_fill_style_list(reader, ev));
-        break;
-      }
-      case 1: {
-        TAVRO_ASSIGN_OR_RETURN(scheme.line_styles, read_line_style_list(reader, ev));
-        break;
-      }
-      case 2: {
-        TAVRO_ASSIGN_OR_RETURN(scheme.effect_styles, read_effect_style_list(reader, ev));
-        break;
-      }
-      default: {
-        TAVRO_ASSIGN_OR_RETURN(scheme.background_fill_styles, read_fill_style_list(reader, ev));
-        break;
-      }
-    }
-    present[k] = true;
-    stage = static_cast<uint32_t>(k + 1);
-  }
+  TAVRO_ASSIGN_OR_RETURN(
+      const auto present,
+      read_ordered_children(reader, start, kLists, "fmtScheme", " entries", scheme.retained,
+                            [&](size_t k, const Event& ev) -> Result<void, ThemeError> {
+                              switch (k) {
+                                case 0: {
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.fill_styles, read_fill_style_list(reader, ev));
+                                  break;
+                                }
+                                case 1: {
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.line_styles, read_line_style_list(reader, ev));
+                                  break;
+                                }
+                                case 2: {
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.effect_styles, read_effect_style_list(reader, ev));
+                                  break;
+                                }
+                                default: {
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.background_fill_styles,
+                                                         read_fill_style_list(reader, ev));
+                                  break;
+                                }
+                              }
+                              return Ok{};
+                            }));
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start, {"name", ""}));
   scheme.name = std::move(attrs.known[0]);
   for (size_t k = 0; k < kLists.size(); ++k)
@@ -366,30 +378,19 @@ Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const E
 Result<ThemeElements, ThemeError> read_elements(xml::Reader& reader, const Event& start) {
   constexpr std::array<std::string_view, 3> kSchemes = {"clrScheme", "fontScheme", "fmtScheme"};
   ThemeElements elements;
-  std::array<bool, 3> present{};
-  uint32_t stage = 0;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
-    if (ev.is_end()) break;
-    const std::string_view local = local_name(ev.name);
-    size_t k = 0;
-    while (k < kSchemes.size() && kSchemes[k] != local) ++k;
-    if (k == kSchemes.size()) {
-      TAVRO_TRY(retain(reader, ev, elements.retained, stage));
-      continue;
-    }
-    if (ev.is_empty()) return Err(missing_with(ev, " children"));
-    if (stage > k) return Err(out_of_order("themeElements", ev));
-    if (k == 0) {
-      TAVRO_ASSIGN_OR_RETURN(elements.colour_scheme, read_colour_scheme(reader, ev));
-    } else if (k == 1) {
-      TAVRO_ASSIGN_OR_RETURN(elements.font_scheme, read_font_scheme(reader, ev));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(elements.format_scheme, read_format_scheme(reader, ev));
-    }
-    present[k] = true;
-    stage = static_cast<uint32_t>(k + 1);
-  }
+  TAVRO_ASSIGN_OR_RETURN(
+      const auto present,
+      read_ordered_children(reader, start, kSchemes, "themeElements", " children", elements.retained,
+                            [&](size_t k, const Event& ev) -> Result<void, ThemeError> {
+                              if (k == 0) {
+                                TAVRO_ASSIGN_OR_RETURN(elements.colour_scheme, read_colour_scheme(reader, ev));
+                              } else if (k == 1) {
+                                TAVRO_ASSIGN_OR_RETURN(elements.font_scheme, read_font_scheme(reader, ev));
+                              } else {
+                                TAVRO_ASSIGN_OR_RETURN(elements.format_scheme, read_format_scheme(reader, ev));
+                              }
+                              return Ok{};
+                            }));
   for (size_t k = 0; k < kSchemes.size(); ++k)
     if (!present[k]) return Err(ThemeError::missing_child(std::string(kSchemes[k])));
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
