@@ -90,4 +90,22 @@ const std::vector<CorpusPart>& corpus_parts() {
   return parts;
 }
 
+bool Kept::take_fragment(std::string_view start_tag_raw) {
+  const std::string prefix = cat({"<", start_tag_raw});
+  for (auto it = fragments.begin(); it != fragments.end(); ++it) {
+    if (it->starts_with(prefix)) {
+      fragments.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Kept::take_attribute(const std::string& name, const std::string& value) {
+  auto it = attributes.find({name, value});
+  if (it == attributes.end()) return false;
+  attributes.erase(it);
+  return true;
+}
+
 }  // namespace tavro::oxml::testing

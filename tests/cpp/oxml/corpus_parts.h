@@ -5,7 +5,9 @@
 #define TAVRO_TESTS_OXML_CORPUS_PARTS_H_
 
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,18 @@ struct CorpusPart {
 
 // Read once and kept for the test program's life; parts above 64 MiB are skipped.
 const std::vector<CorpusPart>& corpus_parts();
+
+// What a record kept, to be matched off against what its source holds.
+struct Kept {
+  std::vector<std::string> fragments;                             // retained byte strings
+  std::multiset<std::pair<std::string, std::string>> attributes;  // kept attributes
+
+  // Takes the first fragment that begins with the tag `start_tag_raw` (completion may
+  // append declarations to the root tag, so the tag's content is compared as written).
+  bool take_fragment(std::string_view start_tag_raw);
+  // Takes one kept attribute of that name and decoded value.
+  bool take_attribute(const std::string& name, const std::string& value);
+};
 
 }  // namespace tavro::oxml::testing
 

@@ -28,13 +28,9 @@ namespace {
 using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
+using testing::Kept;
 
 // ---- What a record kept -------------------------------------------------------------
-
-struct Kept {
-  std::vector<std::string> fragments;  // every retained byte string of the record
-  std::multiset<std::pair<std::string, std::string>> attributes;  // extra attributes
-};
 
 void keep_extras(Kept& k, const std::vector<ExtraAttribute>& list) {
   for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
@@ -147,27 +143,6 @@ struct Checker {
   Kept kept;
   std::vector<std::string> missing;
 
-  bool take_fragment(std::string_view start_tag_raw, bool empty) {
-    const std::string prefix = cat({"<", start_tag_raw});
-    for (auto it = kept.fragments.begin(); it != kept.fragments.end(); ++it) {
-      // Completion may append declarations to the root tag, so compare the tag's
-      // content as written, then the closing of the tag.
-      if (it->starts_with(prefix)) {
-        kept.fragments.erase(it);
-        return true;
-      }
-    }
-    (void)empty;
-    return false;
-  }
-
-  bool take_attribute(const std::string& name, const std::string& value) {
-    auto it = kept.attributes.find({name, value});
-    if (it == kept.attributes.end()) return false;
-    kept.attributes.erase(it);
-    return true;
-  }
-
   // Checks the children of the container whose start tag the reader has just read.
   void check_children(xml::Reader& reader, std::string_view container, const std::string& where) {
     for (;;) {
@@ -176,7 +151,7 @@ struct Checker {
       if (!ev->is_tag()) continue;
       const std::string local(xml::local_name(ev->name));
       const bool empty = ev->is_empty();
-      if (take_fragment(ev->content, empty)) {
+      if (kept.take_fragment(ev->content)) {
         if (!empty) (void)xml::capture_element_as_raw_xml(reader, *ev);
         continue;
       }
@@ -191,7 +166,7 @@ struct Checker {
         const std::string attr_local(xml::local_name(name));
         if (named != table.end() && named->second.count(attr_local) && name.find(':') != std::string::npos) continue;
         auto value = decode_attribute_value((*a)->value);
-        if (!value || !take_attribute(name, *value))
+        if (!value || !kept.take_attribute(name, *value))
           missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
       }
       if (!empty) {
@@ -285,7 +260,7 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
         const std::string name((*a)->name);
         if (is_namespace_declaration(name)) continue;
         auto value = decode_attribute_value((*a)->value);
-        if (!value || !checker.take_attribute(name, *value))
+        if (!value || !checker.kept.take_attribute(name, *value))
           checker.missing.push_back(cat({where, ": attribute ", name, " of the container"}));
       }
       checker.check_children(again, xml::local_name(root->name), where);

@@ -29,13 +29,9 @@ namespace {
 using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
+using testing::Kept;
 
 // ---- What a record kept -------------------------------------------------------------
-
-struct Kept {
-  std::vector<std::string> fragments;                             // retained byte strings
-  std::multiset<std::pair<std::string, std::string>> attributes;  // kept attributes
-};
 
 void keep(Kept& k, const std::vector<ExtraAttribute>& list) {
   for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
@@ -142,26 +138,6 @@ struct Checker {
   Kept kept;
   std::vector<std::string> missing;
 
-  bool take_fragment(std::string_view start_tag_raw) {
-    const std::string prefix = cat({"<", start_tag_raw});
-    for (auto it = kept.fragments.begin(); it != kept.fragments.end(); ++it) {
-      // Completion may append declarations to the root tag, so compare the tag's
-      // content as written.
-      if (it->starts_with(prefix)) {
-        kept.fragments.erase(it);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  bool take_attribute(const std::string& name, const std::string& value) {
-    auto it = kept.attributes.find({name, value});
-    if (it == kept.attributes.end()) return false;
-    kept.attributes.erase(it);
-    return true;
-  }
-
   // Checks the children of the container whose start tag the reader has just read.
   void check_children(xml::Reader& reader, std::string_view container, const std::string& where) {
     for (;;) {
@@ -169,7 +145,7 @@ struct Checker {
       if (!ev || ev->is_eof() || ev->is_end()) return;
       if (!ev->is_tag()) continue;
       const std::string local(xml::local_name(ev->name));
-      if (take_fragment(ev->content)) {
+      if (kept.take_fragment(ev->content)) {
         if (ev->is_start()) (void)xml::capture_element_as_raw_xml(reader, *ev);
         continue;
       }
@@ -191,7 +167,7 @@ struct Checker {
         const bool prefixed = name.find(':') != std::string::npos;
         if (named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix)) continue;
         auto value = decode_attribute_value((*a)->value);
-        if (!value || !take_attribute(name, *value))
+        if (!value || !kept.take_attribute(name, *value))
           missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
       }
       if (!ev->is_start()) continue;
