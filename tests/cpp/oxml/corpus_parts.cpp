@@ -5,9 +5,12 @@
 #include <optional>
 #include <set>
 
+#include <gtest/gtest.h>
+
 #include "opc/zip_reader.h"
 #include "opc/zip_source.h"
 #include "xml/attributes.h"
+#include "xml/capture.h"
 #include "xml/corpus_archives.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
@@ -106,6 +109,41 @@ bool Kept::take_attribute(const std::string& name, const std::string& value) {
   if (it == attributes.end()) return false;
   attributes.erase(it);
   return true;
+}
+
+void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,
+                     std::vector<std::string>& failures, const ContainerVisit& visit) {
+  xml::Reader reader(part.bytes);
+  std::vector<WordPrefixScope> scopes{WordPrefixScope{}};
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) {
+      failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
+      return;
+    }
+    if (ev->is_eof()) return;
+    if (ev->is_end()) {
+      if (scopes.size() > 1) scopes.pop_back();
+      continue;
+    }
+    if (!ev->is_tag()) continue;
+    const WordPrefixScope& parent = scopes.back();
+    std::string_view local;
+    for (std::string_view name : names)
+      if (is_word_qname(ev->name, name, parent)) local = name;
+    if (local.empty() || ev->is_empty()) {
+      if (ev->is_start()) {
+        auto inner = extend_namespace_scope(ev->content, parent);
+        ASSERT_TRUE(inner) << part.where;
+        scopes.push_back(std::move(*inner));
+      }
+      continue;
+    }
+    const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
+    auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
+    ASSERT_TRUE(bytes) << where;
+    visit(local, where, *bytes, parent);
+  }
 }
 
 }  // namespace tavro::oxml::testing

@@ -4,12 +4,15 @@
 #ifndef TAVRO_TESTS_OXML_CORPUS_PARTS_H_
 #define TAVRO_TESTS_OXML_CORPUS_PARTS_H_
 
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
 #include <string_view>
 #include <vector>
+
+#include "oxml/word_prefix_scope.h"
 
 namespace tavro::oxml::testing {
 
@@ -23,6 +26,15 @@ struct CorpusPart {
 
 // Read once and kept for the test program's life; parts above 64 MiB are skipped.
 const std::vector<CorpusPart>& corpus_parts();
+
+// Walks `part` keeping the Word prefix scope of every element, and hands each
+// non-empty element whose Word local name is one of `names` to `visit` as a captured
+// fragment with its parent's scope; the walk goes on after that element. A reader
+// error is added to `failures`.
+using ContainerVisit = std::function<void(std::string_view local, const std::string& where,
+                                          const std::string& bytes, const WordPrefixScope& parent)>;
+void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,
+                     std::vector<std::string>& failures, const ContainerVisit& visit);
 
 // What a record kept, to be matched off against what its source holds.
 struct Kept {

@@ -29,6 +29,7 @@ using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
 using testing::Kept;
+using testing::walk_containers;
 
 // ---- What a record kept -------------------------------------------------------------
 
@@ -194,48 +195,24 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
   std::vector<std::string> failures;
   for (const Part& part : parts) {
     ++totals.parts;
-    xml::Reader reader(part.bytes);
-    std::vector<WordPrefixScope> scopes{WordPrefixScope{}};
-    for (;;) {
-      auto ev = reader.next();
-      if (!ev) {
-        failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
-        break;
-      }
-      if (ev->is_eof()) break;
-      if (ev->is_end()) {
-        if (scopes.size() > 1) scopes.pop_back();
-        continue;
-      }
-      if (!ev->is_tag()) continue;
-      const WordPrefixScope& parent = scopes.back();
-      const bool ppr = is_word_qname(ev->name, "pPr", parent);
-      const bool rpr = is_word_qname(ev->name, "rPr", parent);
-      const bool sect = is_word_qname(ev->name, "sectPr", parent);
-      if (!(ppr || rpr || sect) || ev->is_empty()) {
-        if (ev->is_start()) {
-          auto inner = extend_namespace_scope(ev->content, parent);
-          ASSERT_TRUE(inner) << part.where;
-          scopes.push_back(std::move(*inner));
-        }
-        continue;
-      }
-      const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
-      auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
-      ASSERT_TRUE(bytes) << where;
+    walk_containers(part, {"pPr", "rPr", "sectPr"}, failures,
+                    [&](std::string_view local, const std::string& where, const std::string& bytes,
+                        const WordPrefixScope& parent) {
+      const bool ppr = local == "pPr";
+      const bool rpr = local == "rPr";
       Checker checker;
       std::string error;
       if (ppr) {
         ++totals.ppr;
-        auto r = parse_paragraph_properties_fragment(*bytes, parent);
+        auto r = parse_paragraph_properties_fragment(bytes, parent);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else if (rpr) {
         ++totals.rpr;
-        auto r = parse_run_properties_fragment(*bytes, parent, {});
+        auto r = parse_run_properties_fragment(bytes, parent, {});
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else {
         ++totals.sectpr;
-        xml::Reader inner(*bytes);
+        xml::Reader inner(bytes);
         auto start = inner.next();
         ASSERT_TRUE(start) << where;
         auto scope = extend_namespace_scope(start->content, parent);
@@ -247,9 +224,9 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       }
       if (!error.empty()) {
         failures.push_back(cat({where, ": ", error}));
-        continue;
+        return;
       }
-      xml::Reader again(*bytes);
+      xml::Reader again(bytes);
       auto root = again.next();
       ASSERT_TRUE(root) << where;
       // The container's own attributes.
@@ -265,7 +242,7 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       }
       checker.check_children(again, xml::local_name(root->name), where);
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
-    }
+    });
   }
   for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty()) << failures.size() << " problems";

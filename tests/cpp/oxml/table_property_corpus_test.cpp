@@ -30,6 +30,7 @@ using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
 using testing::Kept;
+using testing::walk_containers;
 
 // ---- What a record kept -------------------------------------------------------------
 
@@ -195,36 +196,12 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
   std::vector<std::string> failures;
   for (const Part& part : parts) {
     ++totals.parts;
-    xml::Reader reader(part.bytes);
-    std::vector<WordPrefixScope> scopes{WordPrefixScope{}};
-    for (;;) {
-      auto ev = reader.next();
-      if (!ev) {
-        failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
-        break;
-      }
-      if (ev->is_eof()) break;
-      if (ev->is_end()) {
-        if (scopes.size() > 1) scopes.pop_back();
-        continue;
-      }
-      if (!ev->is_tag()) continue;
-      const WordPrefixScope& parent = scopes.back();
-      const bool tbl = is_word_qname(ev->name, "tblPr", parent);
-      const bool tr = is_word_qname(ev->name, "trPr", parent);
-      const bool tc = is_word_qname(ev->name, "tcPr", parent);
-      if (!(tbl || tr || tc) || ev->is_empty()) {
-        if (ev->is_start()) {
-          auto inner = extend_namespace_scope(ev->content, parent);
-          ASSERT_TRUE(inner) << part.where;
-          scopes.push_back(std::move(*inner));
-        }
-        continue;
-      }
-      const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
-      auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
-      ASSERT_TRUE(bytes) << where;
-      xml::Reader inner(*bytes);
+    walk_containers(part, {"tblPr", "trPr", "tcPr"}, failures,
+                    [&](std::string_view local, const std::string& where, const std::string& bytes,
+                        const WordPrefixScope& parent) {
+      const bool tbl = local == "tblPr";
+      const bool tr = local == "trPr";
+      xml::Reader inner(bytes);
       auto start = inner.next();
       ASSERT_TRUE(start) << where;
       auto scope = extend_namespace_scope(start->content, parent);
@@ -248,14 +225,14 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       }
       if (!error.empty()) {
         failures.push_back(cat({where, ": ", error}));
-        continue;
+        return;
       }
-      xml::Reader again(*bytes);
+      xml::Reader again(bytes);
       auto root = again.next();
       ASSERT_TRUE(root) << where;
       checker.check_children(again, xml::local_name(root->name), where);
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
-    }
+    });
   }
   for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
