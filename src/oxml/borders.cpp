@@ -63,12 +63,7 @@ Result<CT_PBdr, xml::OxmlError> read_paragraph_borders(xml::Reader& reader, cons
       edge_of(borders, *slot) = std::move(edge);
       continue;
     }
-    std::string fragment;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
     if (slot) {
       // An edge written with a start tag and an end tag is not read; it goes back at
       // the place of its edge.

@@ -56,12 +56,7 @@ Result<CT_TblCellMar, xml::OxmlError> read_cell_margins(xml::Reader& reader, con
         continue;
       }
     }
-    std::string fragment;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
     margins.extra_xml.push_back(std::move(fragment));
   }
   return margins;

@@ -159,12 +159,7 @@ Result<void, xml::OxmlError> read_num_pr_start_tag(xml::Reader& reader, std::str
     WordPrefixScope entries = numbering_child_scope(child, numpr_bindings);
     const std::string name(ev.name);
     const std::string tag_text(ev.content);
-    std::string copy;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(copy, detail::serialize_completed(ev, child_bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(copy, detail::capture_completed(reader, ev, child_bindings));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string copy, detail::retain_completed(reader, ev, child_bindings));
     const auto is = [&](std::string_view local) { return is_word_qname(name, local, child); };
     if (is("ilvl") || is("numId")) {
       const bool ilvl = is("ilvl");

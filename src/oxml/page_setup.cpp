@@ -293,12 +293,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std
       continue;
     }
     // Anything else inside w:cols is not modelled; it is kept whole.
-    std::string fragment;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
     cols.extra_xml.push_back(std::move(fragment));
   }
   return cols;

@@ -41,12 +41,7 @@ Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader, co
       if (field == &borders.right) borders.right_is_end = local == "end";
       continue;
     }
-    std::string fragment;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
     borders.extra_xml.push_back(std::move(fragment));
   }
   return borders;

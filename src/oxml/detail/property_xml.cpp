@@ -37,4 +37,9 @@ Result<std::string, xml::OxmlError> serialize_completed(const xml::Event& empty,
   return complete_fragment(xml::serialize_empty_element(empty.content), bindings);
 }
 
+Result<std::string, xml::OxmlError> retain_completed(xml::Reader& reader, const xml::Event& ev,
+                                                     const std::vector<NamespaceBinding>& bindings) {
+  return ev.is_empty() ? serialize_completed(ev, bindings) : capture_completed(reader, ev, bindings);
+}
+
 }  // namespace tavro::oxml::detail

@@ -30,6 +30,11 @@ bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes);
 [[nodiscard]] Result<std::string, xml::OxmlError> serialize_completed(
     const xml::Event& empty, const std::vector<NamespaceBinding>& bindings);
 
+// The element the reader just delivered, kept whole and completed: an empty-element
+// tag written back, or a start tag captured with its subtree.
+[[nodiscard]] Result<std::string, xml::OxmlError> retain_completed(
+    xml::Reader& reader, const xml::Event& ev, const std::vector<NamespaceBinding>& bindings);
+
 // Completion of already captured bytes.
 [[nodiscard]] Result<std::string, xml::OxmlError> complete_fragment(
     std::string fragment, const std::vector<NamespaceBinding>& bindings);
