@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "xml/attributes.h"
-#include "xml/corpus_archives.h"
+#include "support/corpus_archives.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "oxml/document_part_reader.h"
+#include "oxml/body/document_part_reader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "oxml/document_part_reader.h"
-#include "oxml/document_part_writer.h"
+#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part_writer.h"
 
 namespace {
 

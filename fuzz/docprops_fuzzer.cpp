@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "oxml/app_properties.h"
-#include "oxml/core_properties.h"
-#include "oxml/custom_properties.h"
+#include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/custom_properties.h"
 
 namespace {
 

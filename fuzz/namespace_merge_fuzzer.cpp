@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/namespace_owners.h"
-#include "document/retained_merge.h"
+#include "document/merge/namespace_owners.h"
+#include "document/merge/retained_merge.h"
 
 namespace {
 

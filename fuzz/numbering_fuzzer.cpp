@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "oxml/numbering_reader.h"
-#include "oxml/numbering_writer.h"
+#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering_writer.h"
 #include "xml/well_formedness.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "oxml/paragraph_properties.h"
-#include "oxml/property_order.h"
-#include "oxml/run_properties.h"
-#include "oxml/section_properties.h"
+#include "oxml/properties/paragraph_properties.h"
+#include "oxml/properties/property_order.h"
+#include "oxml/properties/run_properties.h"
+#include "oxml/section/section_properties.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "oxml/fragment_namespaces.h"
-#include "oxml/page_number_start_editor.h"
-#include "oxml/prefix_bookkeeping.h"
-#include "oxml/word_prefix_scope.h"
+#include "oxml/common/fragment_namespaces.h"
+#include "oxml/section/page_number_start_editor.h"
+#include "oxml/common/prefix_bookkeeping.h"
+#include "oxml/common/word_prefix_scope.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
 #include "xml/reader.h"

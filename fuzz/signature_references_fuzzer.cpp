@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "document/package_signature.h"
-#include "document/part_uri_safety.h"
-#include "document/signature_references.h"
+#include "document/integrity/package_signature.h"
+#include "document/integrity/part_uri_safety.h"
+#include "document/integrity/signature_references.h"
 
 namespace {
 

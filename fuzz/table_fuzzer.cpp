@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "oxml/document_part_reader.h"
-#include "oxml/table_reader.h"
+#include "oxml/body/document_part_reader.h"
+#include "oxml/table/table_reader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "oxml/cell_properties.h"
-#include "oxml/row_properties.h"
-#include "oxml/table_properties.h"
+#include "oxml/table/cell_properties.h"
+#include "oxml/table/row_properties.h"
+#include "oxml/table/table_properties.h"
 #include "xml/reader.h"
 
 namespace {

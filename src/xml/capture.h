@@ -5,7 +5,7 @@
 // does not model to `capture_element_as_raw_xml` (or, for an empty-element tag, to
 // `serialize_empty_element`) and stores the bytes, which the writers put back
 // verbatim. A captured fragment holds only the namespace declarations written inside
-// it; oxml/fragment_namespaces.h completes it with those of its ancestors.
+// it; oxml/common/fragment_namespaces.h completes it with those of its ancestors.
 //
 //   if (ev.is_start() && !modelled(ev.name)) {
 //     TAVRO_ASSIGN_OR_RETURN(std::string raw, capture_element_as_raw_xml(reader, ev));

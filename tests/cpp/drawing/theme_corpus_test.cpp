@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "document/xml_tree_dump.h"
+#include "support/xml_tree_dump.h"
 #include "drawing/theme_reader.h"
 #include "drawing/theme_writer.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"
-#include "xml/corpus_archives.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::drawing {
 namespace {

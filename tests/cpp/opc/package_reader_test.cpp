@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "opc/zip_builder.h"
+#include "support/zip_builder.h"
 
 namespace tavro::opc {
 namespace {

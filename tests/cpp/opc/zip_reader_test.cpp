@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "opc/detail/cp437.h"
-#include "opc/zip_builder.h"
+#include "support/zip_builder.h"
 #include "opc/zip_writer.h"
 
 namespace tavro::opc {

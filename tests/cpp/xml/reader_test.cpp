@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "xml/dump.h"
+#include "support/event_dump.h"
 #include "xml/writer.h"
 
 namespace tavro::xml {

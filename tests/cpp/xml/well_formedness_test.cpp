@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "xml/corpus_archives.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::xml {
 namespace {

@@ -1,0 +1,172 @@
+// Tested by tests/cpp/document/merge/namespace_owners_test.cpp.
+//
+// The span reader keeps a stack of scope-table indices beside the reader's own stack
+// of open elements: an element that declares nothing shares its parent's scope, so
+// the table grows only with declaring elements.
+#include "document/merge/namespace_owners.h"
+
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/utf8.h"
+#include "document/merge/detail/merge_events.h"
+#include "document/merge/detail/owner_cache.h"
+#include "document/merge/detail/owner_spans.h"
+#include "xml/event.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+namespace detail {
+
+Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
+  OwnerSpans out;
+  out.scopes.emplace_back();
+  struct Open {
+    size_t scope_index;
+    bool is_body;
+    std::optional<size_t> span;  // index into out.spans for an owner
+  };
+  std::vector<Open> open;
+  size_t body_depth = 0;  // open body elements of the main namespace
+  size_t open_owners = 0;
+
+  xml::Reader reader(part);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid nested namespace scope"));
+    if (ev.is_eof()) break;
+    if (ev.is_tag()) {
+      const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;
+      size_t scope_index = parent_scope;
+      TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
+      if (!own.empty()) {
+        NamespaceScope scope = out.scopes[parent_scope];
+        for (NamespaceDeclaration& d : own) {
+          std::erase_if(scope, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
+          scope.push_back(d);
+        }
+        out.scopes.push_back(std::move(scope));
+        scope_index = out.scopes.size() - 1;
+      }
+      const NamespaceScope& scope = out.scopes[scope_index];
+      const std::string_view prefix = xml::name_prefix(ev.name);
+      const std::string_view local = xml::local_name(ev.name);
+      const auto uri = lookup_declared_namespace(scope, prefix);
+      const bool in_word = uri && *uri == kWordMainNamespace;
+      std::optional<size_t> span;
+      if (in_word && body_depth > 0 && is_namespace_owner_element(local)) {
+        if (auto v = validate_utf8(ev.name); !v)
+          return Err(MergeError::other("invalid nested element name: " + error_text(v.error())));
+        out.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
+        span = out.spans.size() - 1;
+      }
+      if (ev.is_start()) {
+        const bool is_body = in_word && local == "body";
+        if (is_body) ++body_depth;
+        if (span) ++open_owners;
+        open.push_back({scope_index, is_body, span});
+      }
+    } else if (ev.is_end()) {
+      if (open.empty()) continue;
+      const Open closing = open.back();
+      open.pop_back();
+      if (closing.is_body) --body_depth;
+      if (closing.span) {
+        out.spans[*closing.span].end = ev.end;
+        --open_owners;
+      }
+    }
+  }
+  if (open_owners != 0) return Err(MergeError::other("unterminated modeled namespace owner"));
+  return out;
+}
+
+}  // namespace detail
+
+Result<std::vector<NamespaceOwnerSpan>, MergeError> read_modeled_namespace_owner(
+    std::string_view part) {
+  TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
+  std::vector<NamespaceOwnerSpan> out;
+  out.reserve(found.spans.size());
+  for (detail::OwnerSpanRef& s : found.spans)
+    out.push_back({std::move(s.name), std::move(s.declarations), found.scopes[s.scope_index],
+                   s.start, s.end});
+  return out;
+}
+
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
+    std::optional<std::string_view> stored_main_part) {
+  std::vector<RetainedNamespaceOwner> owners;
+  if (!stored_main_part) return owners;
+  const std::string_view part = *stored_main_part;
+  TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
+  detail::OwnerAnalysisCache cache(part, found);
+  std::map<std::string_view, std::vector<size_t>> by_name;  // filled on first need
+  bool indexed = false;
+
+  for (size_t i = 0; i < found.spans.size(); ++i) {
+    const detail::OwnerSpanRef& span = found.spans[i];
+    if (span.declarations.empty()) continue;
+    const std::string_view bytes = detail::OwnerSpans::bytes_of(part, span);
+    const NamespaceScope& scope = found.scope_of(span);
+    TAVRO_ASSIGN_OR_RETURN(
+        std::vector<PrefixDependent> dependents,
+        collect_prefix_dependents(bytes, span.declarations, scope, /*merge_mode=*/false));
+    if (dependents.empty()) continue;
+
+    RetainedNamespaceOwner owner;
+    owner.name = span.name;
+    std::unordered_set<std::string> bound;
+    for (const PrefixDependent& d : dependents)
+      for (const PrefixBinding& b : d.bindings) bound.insert(b.prefix);
+    for (const NamespaceDeclaration& d : span.declarations)
+      if (declared_prefix_in_set(bound, d.name)) owner.declarations.push_back(d);
+    detail::OwnerAnalysisCache::View analyses = cache.with(owner.declarations);
+    const auto& own_events = analyses.events(i);
+    if (!own_events) return Err(own_events.error());
+    const detail::HashedEvents& mine = *own_events;
+    owner.shape_events = mine.events.shape;
+    owner.content_events = mine.events.content;
+    owner.dependents = std::move(dependents);
+
+    if (!indexed) {
+      for (size_t j = 0; j < found.spans.size(); ++j) by_name[found.spans[j].name].push_back(j);
+      indexed = true;
+    }
+    // Could another stored owner be taken for this one by each test? Failing to
+    // analyse the other owner counts as "yes", so a doubtful test is never trusted.
+    for (size_t j : by_name[span.name]) {
+      if (j == i) continue;
+      if (owner.content_twin && owner.shape_twin && owner.exact_shape_twin) break;
+      const auto& other = analyses.events(j);
+      if (!other) {
+        owner.content_twin = owner.shape_twin = owner.exact_shape_twin = true;
+        continue;
+      }
+      if (analyses.shape_class(j) != analyses.shape_class(i)) continue;
+      const bool same_content = analyses.content_class(j) == analyses.content_class(i);
+      // Once both shape flags are set only a content twin can still change anything.
+      if (owner.shape_twin && owner.exact_shape_twin && !same_content) continue;
+      const auto& merge_dependents = analyses.merge_dependents(j);
+      if (!merge_dependents) {
+        owner.content_twin = owner.content_twin || same_content;
+        owner.shape_twin = owner.exact_shape_twin = true;
+        continue;
+      }
+      const AlignedMatch match = match_aligned_dependents(*merge_dependents, owner.dependents);
+      owner.content_twin = owner.content_twin || (same_content && match.by_marker);
+      owner.shape_twin = owner.shape_twin || match.by_marker;
+      owner.exact_shape_twin = owner.exact_shape_twin || match.exact;
+    }
+    owners.push_back(std::move(owner));
+  }
+  return owners;
+}
+
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
+    const opc::Package& package, std::string_view main_part_name) {
+  return collect_retained_namespace_owners(opc::part_data(package, main_part_name));
+}
+
+}  // namespace tavro::document

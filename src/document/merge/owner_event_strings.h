@@ -1,0 +1,45 @@
+// A canonical, prefix-independent rendering of one element as two lists of event
+// strings, used to recognise the same element in two serializations of a part.
+// Tested by tests/cpp/document/merge/owner_event_strings_test.cpp.
+//
+// `shape` records the element structure, canonical element and attribute names, and
+// which kinds of character content occur; `content` adds attribute values and the
+// character content. Neither depends on which prefixes were used or where namespaces
+// were declared. Entries are built without quoting, so a ',' or ']' inside a value is
+// not told apart from the separators.
+//
+//   start:{http://schemas.openxmlformats.org/wordprocessingml/2006/main}p:[]
+//   end:{http://schemas.openxmlformats.org/wordprocessingml/2006/main}p
+//
+// Linear in the element's size, plus sorting each tag's attributes.
+#ifndef TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_
+#define TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "document/merge/merge_error.h"
+#include "document/merge/namespace_scope.h"
+
+namespace tavro::document {
+
+struct OwnerEventStrings {
+  std::vector<std::string> shape;    // one entry per significant event
+  std::vector<std::string> content;  // same length as shape
+  friend bool operator==(const OwnerEventStrings&, const OwnerEventStrings&) = default;
+};
+
+// The event strings of `xml` (one element with its subtree), read under `scope` with
+// `extra` appended to it (the later entry wins on lookup).
+// Errors (Other): "invalid logical owner XML: {}" for a reader error, "invalid logical
+// owner attribute: {}" for an attribute that cannot be read or unescaped, "invalid
+// logical owner name: {}" for a name that is not UTF-8; the declaration readers'
+// errors pass through.
+[[nodiscard]] Result<OwnerEventStrings, MergeError> logical_owner_event_strings(
+    std::string_view xml, const NamespaceScope& scope, const NamespaceScope& extra);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_

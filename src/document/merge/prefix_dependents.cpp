@@ -1,0 +1,325 @@
+// Tested by tests/cpp/document/merge/prefix_dependents_test.cpp.
+//
+// One pass over the owner's XML with explicit stacks (scopes, shadowed prefixes,
+// local names and pending dependents follow the open elements), so hostile nesting
+// costs memory bounded by the reader's depth limit, never stack.
+#include "document/merge/prefix_dependents.h"
+
+#include <array>
+#include <utility>
+
+#include "core/utf8.h"
+#include "document/merge/detail/merge_events.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+namespace {
+
+struct ModeledChildren {
+  std::string_view parent;
+  std::array<std::string_view, 13> children;  // unused slots are empty
+};
+
+// The elements that the body writer re-creates from the model, by parent.
+constexpr std::array<ModeledChildren, 9> kModeledChildren = {{
+    {"p",
+     {"r", "del", "ins", "pPr", "sdt", "moveTo", "moveFrom", "hyperlink", "fldSimple",
+      "bookmarkEnd", "bookmarkStart", "commentRangeEnd", "commentRangeStart"}},
+    {"r",
+     {"t", "br", "tab", "rPr", "fldChar", "delText", "drawing", "instrText", "endnoteReference",
+      "commentReference", "footnoteReference"}},
+    {"tc", {"p", "sdt", "tbl", "tcPr"}},
+    {"tr", {"tc", "sdt", "trPr"}},
+    {"tbl", {"tr", "sdt", "tblPr", "tblGrid"}},
+    {"sdt", {"sdtPr", "sdtEndPr", "sdtContent"}},
+    {"tblGrid", {"gridCol"}},
+    {"hyperlink", {"r", "del", "ins", "moveTo", "moveFrom"}},
+    {"sdtContent", {"p", "r", "tc", "tr", "sdt", "tbl"}},
+}};
+
+std::string_view qualified_name_of(std::string_view tag) {
+  size_t n = 0;
+  while (n < tag.size() && !xml::is_xml_space(tag[n])) ++n;
+  return tag.substr(0, n);
+}
+
+bool is_space(char c) { return xml::is_xml_space(c); }
+
+}  // namespace
+
+bool is_namespace_owner_element(std::string_view local_name) {
+  return local_name == "p" || local_name == "r" || local_name == "tc" || local_name == "sdt" ||
+         local_name == "tbl" || local_name == "hyperlink";
+}
+
+bool is_modeled_child(std::string_view parent, std::string_view child) {
+  parent = xml::local_name(parent);
+  child = xml::local_name(child);
+  for (const ModeledChildren& row : kModeledChildren) {
+    if (row.parent != parent) continue;
+    for (std::string_view c : row.children)
+      if (!c.empty() && c == child) return true;
+    return false;
+  }
+  return false;
+}
+
+std::unordered_set<std::string> prefixes_declared_on_start_tag(std::string_view tag) {
+  std::unordered_set<std::string> out;
+  xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
+  for (;;) {
+    auto next = attrs.next();
+    if (!next || !next->has_value()) break;  // an unreadable attribute ends the scan
+    const xml::Attribute& a = **next;
+    if (!is_namespace_declaration_name(a.name) || !is_valid_utf8(a.name)) continue;
+    out.insert(declared_prefix(a.name));
+  }
+  return out;
+}
+
+std::vector<std::string> element_prefix_uses(std::string_view tag,
+                                             const NamespaceScope& owner_declarations,
+                                             const NamespaceScope& element_scope,
+                                             std::optional<std::string_view> parent_local_name,
+                                             const std::unordered_set<std::string>& shadowed,
+                                             bool merge_mode) {
+  std::vector<std::string> used;
+  if (owner_declarations.empty()) return used;
+  const std::string_view qname = qualified_name_of(tag);
+  const std::unordered_set<std::string> own = prefixes_declared_on_start_tag(tag);
+  const bool modeled = parent_local_name && is_modeled_child(*parent_local_name, qname);
+
+  std::vector<std::string_view> candidates;
+  candidates.push_back(xml::name_prefix(qname));
+  xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
+  for (;;) {
+    auto next = attrs.next();
+    if (!next || !next->has_value()) break;
+    const std::string_view an = (**next).name;
+    const size_t colon = an.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view prefix = an.substr(0, colon);
+    if (prefix != "xmlns") candidates.push_back(prefix);
+  }
+
+  for (std::string_view x : candidates) {
+    const std::string prefix(x);
+    const NamespaceDeclaration* declared = nullptr;
+    for (const NamespaceDeclaration& d : owner_declarations)
+      if (declared_prefix(d.name) == prefix) declared = &d;
+    if (declared == nullptr || shadowed.count(prefix) != 0) continue;
+    const auto resolved = lookup_declared_namespace(element_scope, prefix);
+    if (!resolved || *resolved != declared->value) continue;
+    if (modeled && declared->value == kWordMainNamespace) continue;
+    if (!merge_mode && own.count(prefix) != 0) continue;
+    bool seen = false;
+    for (const std::string& u : used) seen = seen || u == prefix;
+    if (!seen) used.push_back(prefix);
+  }
+  return used;
+}
+
+Result<std::string, MergeError> strip_owner_declarations(std::string_view xml,
+                                                         const NamespaceScope& owner_declarations) {
+  xml::Reader reader(xml);
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                         detail::next_merge_event(reader, "invalid namespace marker XML"));
+  if (!ev.is_tag()) return std::string(xml);
+
+  TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
+  std::vector<std::string> cut_names;
+  for (const NamespaceDeclaration& d : own)
+    for (const NamespaceDeclaration& o : owner_declarations)
+      if (d == o) {
+        cut_names.push_back(d.name);
+        break;
+      }
+  if (cut_names.empty()) return std::string(xml);
+
+  // A raw scan of the start tag, so that everything but the cut declarations keeps
+  // its bytes; syntax the scan cannot follow leaves the marker as the element text.
+  std::vector<std::pair<size_t, size_t>> cuts;
+  size_t i = ev.begin + 1;
+  while (i < xml.size() && !is_space(xml[i]) && xml[i] != '/' && xml[i] != '>') ++i;
+  size_t previous_end = i;
+  for (;;) {
+    while (i < xml.size() && is_space(xml[i])) ++i;
+    if (i >= xml.size()) return std::string(xml);
+    if (xml[i] == '/' || xml[i] == '>') break;
+    const size_t name_begin = i;
+    while (i < xml.size() && !is_space(xml[i]) && xml[i] != '=' && xml[i] != '/' && xml[i] != '>')
+      ++i;
+    const std::string_view attr_name = xml.substr(name_begin, i - name_begin);
+    while (i < xml.size() && is_space(xml[i])) ++i;
+    if (i >= xml.size() || xml[i] != '=') return std::string(xml);
+    ++i;
+    while (i < xml.size() && is_space(xml[i])) ++i;
+    if (i >= xml.size() || (xml[i] != '"' && xml[i] != '\'')) return std::string(xml);
+    const size_t close = xml.find(xml[i], i + 1);
+    if (close == std::string_view::npos) return std::string(xml);
+    i = close + 1;
+    for (const std::string& n : cut_names)
+      if (n == attr_name) {
+        cuts.emplace_back(previous_end, i);
+        break;
+      }
+    previous_end = i;
+  }
+  std::string marker;
+  marker.reserve(xml.size());
+  size_t from = 0;
+  for (const auto& [b, e] : cuts) {
+    marker.append(xml.substr(from, b - from));
+    from = e;
+  }
+  marker.append(xml.substr(from));
+  return marker;
+}
+
+Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
+    std::string_view xml, const NamespaceScope& owner_declarations, const NamespaceScope& scope,
+    bool merge_mode) {
+  struct Open {
+    NamespaceScope scope;
+    std::unordered_set<std::string> shadowed;
+    std::string_view local;
+    size_t start = 0;
+    std::vector<PrefixBinding> bindings;
+  };
+  NamespaceScope base = scope;
+  base.insert(base.end(), owner_declarations.begin(), owner_declarations.end());
+  std::vector<Open> open;
+  std::vector<PrefixDependent> empty_dependents;
+  std::vector<PrefixDependent> closed_dependents;
+  static const std::unordered_set<std::string> kNoPrefixes;
+
+  xml::Reader reader(xml);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
+                           detail::next_merge_event(reader, "invalid namespace owner marker"));
+    if (ev.is_eof()) break;
+    if (ev.is_tag()) {
+      NamespaceScope element_scope = open.empty() ? base : open.back().scope;
+      TAVRO_TRY(collect_namespace_declarations(ev.content, element_scope));
+      std::unordered_set<std::string> shadowed = open.empty() ? kNoPrefixes : open.back().shadowed;
+      if (!open.empty()) {
+        for (const std::string& p : prefixes_declared_on_start_tag(ev.content)) shadowed.insert(p);
+        if (merge_mode) {
+          TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
+          for (const NamespaceDeclaration& d : own) {
+            const std::string p = declared_prefix(d.name);
+            for (const NamespaceDeclaration& o : owner_declarations)
+              if (declared_prefix(o.name) == p && o.value == d.value) {
+                shadowed.erase(p);
+                break;
+              }
+          }
+        }
+      }
+      std::optional<std::string_view> parent;
+      if (!open.empty()) parent = open.back().local;
+      std::vector<PrefixBinding> bindings;
+      for (std::string& p : element_prefix_uses(ev.content, owner_declarations, element_scope,
+                                                parent, shadowed, merge_mode)) {
+        auto uri = lookup_declared_namespace(element_scope, p);
+        bindings.push_back({std::move(p), std::move(uri)});
+      }
+      if (ev.is_start()) {
+        open.push_back({std::move(element_scope), std::move(shadowed), xml::local_name(ev.name),
+                        ev.begin, std::move(bindings)});
+      } else if (!bindings.empty()) {
+        TAVRO_ASSIGN_OR_RETURN(std::string marker,
+                               strip_owner_declarations(xml.substr(ev.begin, ev.end - ev.begin),
+                                                        owner_declarations));
+        empty_dependents.push_back({std::move(marker), std::move(bindings)});
+      }
+    } else if (ev.is_end()) {
+      if (open.empty()) continue;
+      Open closing = std::move(open.back());
+      open.pop_back();
+      if (closing.bindings.empty()) continue;
+      TAVRO_ASSIGN_OR_RETURN(std::string marker,
+                             strip_owner_declarations(
+                                 xml.substr(closing.start, ev.end - closing.start),
+                                 owner_declarations));
+      closed_dependents.push_back({std::move(marker), std::move(closing.bindings)});
+    }
+  }
+  for (PrefixDependent& d : closed_dependents) empty_dependents.push_back(std::move(d));
+  return empty_dependents;
+}
+
+std::vector<PrefixDependent> pair_with_retained_dependents(const std::vector<PrefixDependent>& found,
+                                                           const std::vector<PrefixDependent>& retained) {
+  std::vector<bool> paired(retained.size(), false);
+  std::vector<PrefixDependent> aligned;
+  for (const PrefixDependent& d : found) {
+    for (size_t i = 0; i < retained.size(); ++i) {
+      if (paired[i] || retained[i].marker != d.marker) continue;
+      paired[i] = true;
+      aligned.push_back(d);
+      break;
+    }
+  }
+  return aligned;
+}
+
+Result<std::vector<PrefixDependent>, MergeError> align_retained_namespace_owners(
+    std::string_view xml, const NamespaceScope& declarations, const NamespaceScope& scope,
+    const std::vector<PrefixDependent>& retained) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<PrefixDependent> found,
+                         collect_prefix_dependents(xml, declarations, scope, /*merge_mode=*/true));
+  return pair_with_retained_dependents(found, retained);
+}
+
+AlignedMatch match_aligned_dependents(const std::vector<PrefixDependent>& found,
+                                      const std::vector<PrefixDependent>& retained) {
+  std::vector<const PrefixDependent*> aligned;
+  std::vector<bool> paired(retained.size(), false);
+  for (const PrefixDependent& d : found) {
+    for (size_t i = 0; i < retained.size(); ++i) {
+      if (paired[i] || retained[i].marker != d.marker) continue;
+      paired[i] = true;
+      aligned.push_back(&d);
+      break;
+    }
+  }
+  // Each aligned dependent has a distinct partner with its marker, so the lists match
+  // by marker exactly when every retained dependent found one.
+  AlignedMatch out;
+  out.by_marker = aligned.size() == retained.size();
+  if (!out.by_marker) return out;
+  std::vector<bool> used(aligned.size(), false);
+  for (const PrefixDependent& r : retained) {
+    bool found_one = false;
+    for (size_t i = 0; i < aligned.size() && !found_one; ++i) {
+      if (used[i] || aligned[i]->marker != r.marker || aligned[i]->bindings != r.bindings) continue;
+      used[i] = true;
+      found_one = true;
+    }
+    if (!found_one) return out;
+  }
+  out.exact = true;
+  return out;
+}
+
+bool namespace_owner_lists_match(const std::vector<PrefixDependent>& retained,
+                                 const std::vector<PrefixDependent>& other, bool exact) {
+  if (retained.size() != other.size()) return false;
+  std::vector<bool> paired(other.size(), false);
+  for (const PrefixDependent& r : retained) {
+    bool found = false;
+    for (size_t i = 0; i < other.size() && !found; ++i) {
+      if (paired[i] || other[i].marker != r.marker) continue;
+      if (exact && other[i].bindings != r.bindings) continue;
+      paired[i] = true;
+      found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace tavro::document

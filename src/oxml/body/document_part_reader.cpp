@@ -1,0 +1,275 @@
+// Tested by tests/cpp/oxml/body/document_part_reader_test.cpp.
+//
+// The part reader walks the root level with three states (before the root, inside it,
+// after it); the children of the root are each consumed whole (the body by
+// read_body_blocks, the background by capture, the rest by skipping), so every event it
+// sees is at root level. The body reader likewise hands each block to its reader or
+// captures it, so the only end tag it meets is its container's.
+#include "oxml/body/document_part_reader.h"
+
+#include <string>
+#include <utility>
+
+#include "core/str_cat.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/table/table_reader.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/ns_reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+bool only_outside_space(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+  return true;
+}
+
+// The named namespace declarations of the root, except those of w, r and mc, which the
+// writer always makes itself.
+Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_declarations(
+    std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+    if (!a) return out;
+    std::string_view prefix;
+    if (!xml::is_namespace_declaration(a->name, &prefix) || prefix.empty()) continue;
+    if (prefix == "w" || prefix == "r" || prefix == "mc") continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
+    out.emplace_back(std::string(a->name), std::move(value));
+  }
+}
+
+// The root's attributes other than namespace declarations (mc:Ignorable above all, which
+// tells consumers what they may skip), as written and decoded, in order.
+Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
+    std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+    if (!a) return out;
+    if (xml::is_namespace_declaration(a->name)) continue;
+    TAVRO_TRY(validate_utf8(a->name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
+    out.emplace_back(std::string(a->name), std::move(value));
+  }
+}
+
+class BodyBlocksReader {
+ public:
+  BodyBlocksReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
+                   std::string_view container)
+      : reader_(reader), scope_(scope), inherited_(inherited), container_(container) {}
+
+  Result<CT_Body, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof:
+          return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+        case xml::EventKind::End:
+          if (is_word_qname(ev.name, container_, scope_)) return std::move(body_);
+          break;
+        case xml::EventKind::Start: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(start_child(ev, child));
+          break;
+        }
+        case xml::EventKind::Empty: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(empty_child(ev, child));
+          break;
+        }
+        default:
+          break;  // text, comments and the like directly in the body are not kept
+      }
+    }
+  }
+
+ private:
+  // The declarations in force inside a child: the inherited ones with the child's own.
+  Result<std::vector<NamespaceBinding>, xml::OxmlError> declarations_in(const xml::Event& ev) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope_));
+    return apply_namespace_declarations(inherited_, own);
+  }
+
+  Result<void, xml::OxmlError> retain(std::string fragment) {
+    TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(std::move(fragment), inherited_));
+    body_.items.emplace_back(RawXml{std::move(completed)});
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("p")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
+      body_.items.emplace_back(std::move(p));
+      return Ok{};
+    }
+    if (is("tbl")) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
+      body_.items.emplace_back(std::move(t));
+      return Ok{};
+    }
+    if (is("sectPr") && !body_.section_properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties_element(reader_, ev.content, child, decls));
+      body_.section_properties = std::move(s);
+      return Ok{};
+    }
+    // Content controls (until their reader joins), later section properties
+    // and every unmodelled block stay in place as they are.
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+    return retain(std::move(raw));
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("p")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
+      body_.items.emplace_back(std::move(p));
+      return Ok{};
+    }
+    if (is("tbl")) {
+      body_.items.emplace_back(CT_Tbl{});
+      return Ok{};
+    }
+    if (is("sectPr") && !body_.section_properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      CT_SectPr s;
+      TAVRO_ASSIGN_OR_RETURN(s.attributes, collect_all_attributes(ev.content, child, decls));
+      body_.section_properties = std::move(s);
+      return Ok{};
+    }
+    return retain(xml::serialize_empty_element(ev.content));
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& scope_;
+  const std::vector<NamespaceBinding>& inherited_;
+  std::string_view container_;
+  CT_Body body_;
+};
+
+class DocumentPartReader {
+ public:
+  explicit DocumentPartReader(std::string_view bytes) : reader_(bytes) {}
+
+  Result<DocumentBody, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof:
+          if (!after_) return Err(detail::missing_element("w:document end"));
+          if (!body_read_) return Err(detail::missing_element("w:body"));
+          return std::move(doc_);
+        case xml::EventKind::Start:
+          TAVRO_TRY(start_tag(ev));
+          break;
+        case xml::EventKind::Empty:
+          TAVRO_TRY(empty_tag(ev));
+          break;
+        case xml::EventKind::End:
+          if (is_word_qname(ev.name, "document", scope_)) {
+            if (!inside_) return Err(xml::OxmlError::unexpected_element("w:document end"));
+            inside_ = false;
+            after_ = true;
+          }
+          break;
+        case xml::EventKind::Text:
+          if (!only_outside_space(ev.content))
+            return Err(xml::OxmlError::unexpected_element("text outside w:body"));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  static xml::OxmlError unexpected(const xml::Event& ev) {
+    return xml::OxmlError::unexpected_element(utf8_lossy(ev.name));
+  }
+
+  Result<void, xml::OxmlError> start_tag(const xml::Event& ev) {
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
+    if (is_word_qname(ev.name, "document", s)) {
+      if (inside_ || after_) return Err(xml::OxmlError::unexpected_element("w:document"));
+      TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, retained_root_declarations(ev.content));
+      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, retained_root_attributes(ev.content));
+      scope_ = std::move(s);
+      inside_ = true;
+      return Ok{};
+    }
+    if (!inside_) return Err(unexpected(ev));
+    if (is_word_qname(ev.name, "body", s)) {
+      if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
+                             collect_word_namespace_declarations(ev.content, scope_));
+      TAVRO_ASSIGN_OR_RETURN(doc_.body, read_body_blocks(reader_, s, decls, "body"));
+      body_read_ = true;
+      return Ok{};
+    }
+    if (xml::local_name(ev.name) == "background") {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+      if (is_word_qname(ev.name, "background", s)) {
+        doc_.background = std::move(raw);
+      } else {
+        doc_.extra_xml.push_back(std::move(raw));
+      }
+      return Ok{};
+    }
+    TAVRO_TRY(xml::skip_element(reader_, ev.name));
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> empty_tag(const xml::Event& ev) {
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
+    if (!inside_ || is_word_qname(ev.name, "document", s)) return Err(unexpected(ev));
+    if (is_word_qname(ev.name, "body", s)) {
+      if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
+      doc_.body = CT_Body{};
+      body_read_ = true;
+      return Ok{};
+    }
+    if (xml::local_name(ev.name) == "background") {
+      std::string raw = xml::serialize_empty_element(ev.content);
+      if (is_word_qname(ev.name, "background", s)) {
+        doc_.background = std::move(raw);
+      } else {
+        doc_.extra_xml.push_back(std::move(raw));
+      }
+    }
+    return Ok{};
+  }
+
+  xml::Reader reader_;
+  WordPrefixScope scope_;  // empty before the root, the root's scope from then on
+  bool inside_ = false;
+  bool after_ = false;
+  bool body_read_ = false;
+  DocumentBody doc_;
+};
+
+}  // namespace
+
+Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
+                                                const std::vector<NamespaceBinding>& inherited,
+                                                std::string_view container) {
+  return BodyBlocksReader(reader, scope, inherited, container).run();
+}
+
+Result<DocumentBody, xml::OxmlError> read_document_part(std::string_view bytes) {
+  return DocumentPartReader(bytes).run();
+}
+
+}  // namespace tavro::oxml

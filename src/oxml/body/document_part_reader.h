@@ -1,0 +1,52 @@
+// The reader of the main document part (`word/document.xml`) and of body containers.
+// Tested by tests/cpp/oxml/body/document_part_reader_test.cpp.
+//
+// `read_document_part` checks the part's shape (one Word `document` root holding one
+// `body`, nothing but white space as text outside the body, nothing after the root) and
+// reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
+// for `w:docPartBody`. Children of the root other than the body and background are
+// skipped: the body writer declares the root and its namespaces itself. The root's
+// attributes other than declarations are kept (`root_attributes`), and so are those of
+// every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
+//
+// One pass over the part; unmodelled blocks are copied once into their own buffers (once
+// more when declarations are added). The result owns its bytes.
+//
+//   TAVRO_ASSIGN_OR_RETURN(DocumentBody doc, read_document_part(bytes));
+#ifndef TAVRO_OXML_BODY_DOCUMENT_PART_READER_H_
+#define TAVRO_OXML_BODY_DOCUMENT_PART_READER_H_
+
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "oxml/body/document_body.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "xml/oxml_error.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+
+// Reads the bytes of a main document part.
+// Errors: UnexpectedElement "w:document" (a second root start tag), the qualified name
+// (an empty-element root, an element before the root or after its end), "w:body" (a
+// second body), "w:document end" (an end tag of the root when it is not open) and "text
+// outside w:body" (text other than space, tab, line feed, form feed and carriage return
+// outside the body); MissingElement "w:document end" (the input ends inside the root or
+// before it), "w:body" (no body); Xml, XmlAttr and Utf8 from reading; the errors of
+// read_body_blocks.
+[[nodiscard]] Result<DocumentBody, xml::OxmlError> read_document_part(std::string_view bytes);
+
+// Reads the children of a body container whose start tag the reader has just delivered,
+// up to its end tag (local name `container`, Word-prefixed in `scope`). `scope` is the
+// container's scope; `inherited` the declarations retained blocks are completed with.
+// Errors: MissingElement "w:{container} end" (the input ends first); those of the
+// paragraph, table and section-properties readers, of capturing and of completing
+// fragments.
+[[nodiscard]] Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
+                                                             const std::vector<NamespaceBinding>& inherited,
+                                                             std::string_view container);
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_BODY_DOCUMENT_PART_READER_H_

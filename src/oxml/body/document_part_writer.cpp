@@ -1,0 +1,77 @@
+// Tested by tests/cpp/oxml/body/document_part_writer_test.cpp.
+#include "oxml/body/document_part_writer.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "oxml/section/page_setup.h"
+#include "oxml/body/paragraph_writer.h"
+#include "oxml/section/section_properties.h"
+#include "oxml/table/table_writer.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
+  writer.start("w:body");
+  for (const BodyItem& item : body.items) {
+    // One overload per alternative and no catch-all: a new kind of body item fails to
+    // compile here rather than being dropped on save.
+    TAVRO_TRY(std::visit(Overloaded{
+                             [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
+                             [&](const CT_Tbl& t) { return write_table(writer, t); },
+                             [&](const RawXml& raw) -> Result<void, xml::OxmlError> {
+                               writer.append_raw(raw.xml);
+                               return Ok{};
+                             },
+                         },
+                         item));
+  }
+  if (body.section_properties) TAVRO_TRY(write_section_properties(writer, *body.section_properties));
+  writer.end("w:body");
+  return Ok{};
+}
+
+Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document) {
+  std::string out;
+  xml::Writer writer(out, xml::Indent{' ', 2});
+  writer.declaration();
+  writer.begin_tag("w:document");
+  writer.attribute("xmlns:w", kWordMainNamespace);
+  writer.attribute("xmlns:r", kRelationshipsNamespace);
+  writer.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
+  const bool has_wp = std::any_of(document.extra_namespaces.begin(), document.extra_namespaces.end(),
+                                  [](const auto& d) { return d.first == "xmlns:wp"; });
+  if (!has_wp) writer.attribute("xmlns:wp", kWordprocessingDrawingNamespace);
+  for (const auto& [name, value] : document.extra_namespaces) writer.attribute(name, value);
+  // An attribute whose prefix the written root does not bind (a model built so, or a
+  // source that never declared it) would make the part unreadable: it is left out.
+  const auto declared = [&](std::string_view prefix) {
+    if (prefix.empty() || prefix == "xml" || prefix == "w" || prefix == "r" || prefix == "mc" || prefix == "wp")
+      return true;
+    return std::any_of(document.extra_namespaces.begin(), document.extra_namespaces.end(), [&](const auto& d) {
+      return std::string_view(d.first).substr(0, 6) == "xmlns:" && std::string_view(d.first).substr(6) == prefix;
+    });
+  };
+  for (const auto& [name, value] : document.root_attributes)
+    if (declared(xml::name_prefix(name))) writer.attribute(name, value);
+  writer.finish_start();
+  if (document.background) writer.append_raw(*document.background);
+  for (const std::string& x : document.extra_xml) writer.append_raw(x);
+  TAVRO_TRY(write_body_element(writer, document.body));
+  writer.end("w:document");
+  return out;
+}
+
+}  // namespace tavro::oxml

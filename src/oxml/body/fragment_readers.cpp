@@ -1,0 +1,150 @@
+// Tested by tests/cpp/oxml/body/fragment_readers_test.cpp.
+#include "oxml/body/fragment_readers.h"
+
+#include <utility>
+
+#include "core/parse_int.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "xml/attributes.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+// The five characters that count as white space in content tests (XML white space and
+// form feed).
+constexpr bool is_content_space(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+bool only_content_space(std::string_view text) {
+  for (char c : text)
+    if (!is_content_space(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+Result<CT_R, xml::OxmlError> parse_run_fragment(std::string_view bytes, const WordPrefixScope& scope) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return Err(detail::missing_element("w:r"));
+    if (!ev.is_start() || xml::local_name(ev.name) != "r") continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, inner, {}));
+    TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, inner));
+    run.extra_attributes = std::move(attributes);
+    return run;
+  }
+}
+
+bool is_attribute_in_namespace(std::string_view qname, std::string_view local,
+                               std::string_view namespace_uri, const WordPrefixScope& scope) {
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
+  const std::string_view prefix = qname.substr(0, colon);
+  for (const std::string& entry : scope) {
+    if (!is_binding_record(entry)) continue;
+    const std::string_view record(entry);
+    const size_t second = record.find('\0', 1);
+    if (second == std::string_view::npos || record.substr(1, second - 1) != prefix) continue;
+    return record.substr(second + 1) == namespace_uri;
+  }
+  return namespace_uri == kWordMainNamespace && detail::is_word_prefix(prefix, scope);
+}
+
+Result<int32_t, xml::OxmlError> require_word_id_attribute(std::string_view tag, const WordPrefixScope& scope) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return Err(detail::missing_element("id attribute"));
+    if (!is_word_attribute((*a)->name, "id", scope)) continue;
+    auto value = xml::unescape((*a)->value);
+    if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
+    auto id = parse_int<int32_t>(*value);
+    if (!id) return Err(xml::OxmlError(id.error()));
+    return *id;
+  }
+}
+
+bool body_fragment_has_child_content(std::string_view bytes) {
+  xml::Reader reader(bytes);
+  bool inside = false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return false;
+    switch (ev->kind) {
+      case xml::EventKind::Eof: return false;
+      case xml::EventKind::Start:
+        if (inside) return true;
+        inside = true;
+        break;
+      case xml::EventKind::Empty:
+        return inside;  // a child, or an empty-element root
+      case xml::EventKind::End:
+        if (inside) return false;  // the root's end tag: nothing met inside
+        break;
+      case xml::EventKind::Text:
+      case xml::EventKind::CData:
+        if (inside && !only_content_space(ev->content)) return true;
+        break;
+      case xml::EventKind::Reference: {
+        if (!inside) break;
+        const std::string_view name = ev->content;
+        if (name.empty() || name.front() != '#') return true;  // an entity reference
+        const std::optional<char32_t> c = xml::parse_char_ref(name);
+        if (!c) return false;
+        if (!is_content_space(*c)) return true;
+        break;
+      }
+      case xml::EventKind::Comment:
+      case xml::EventKind::Decl:
+      case xml::EventKind::Pi:
+      case xml::EventKind::DocType:
+        break;
+    }
+  }
+}
+
+bool is_revision_wrapper_name(std::string_view qname, const WordPrefixScope& scope) {
+  for (std::string_view local : {"ins", "del", "moveFrom", "moveTo"})
+    if (is_word_qname(qname, local, scope)) return true;
+  return false;
+}
+
+std::string serialize_single_event(const xml::Event& event) {
+  std::string out;
+  xml::Writer writer(out);
+  writer.write(event);
+  return out;
+}
+
+std::optional<std::string> find_retained_start_attribute(std::string_view tag, std::string_view local,
+                                                         const WordPrefixScope& scope) {
+  xml::Attributes attrs(tag, /*check_duplicates=*/false);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a || !a->has_value()) return std::nullopt;
+    if (!is_word_attribute((*a)->name, local, scope)) continue;
+    auto value = xml::unescape((*a)->value);
+    if (!value || !is_valid_utf8(*value)) return std::nullopt;
+    return std::move(value).value();
+  }
+}
+
+std::string unescaped_event_text(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return std::string();
+  auto decoded = xml::unescape(bytes);
+  if (!decoded) return std::string(bytes);
+  return std::move(decoded).value();
+}
+
+}  // namespace tavro::oxml

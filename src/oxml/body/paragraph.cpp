@@ -1,0 +1,345 @@
+// Tested by tests/cpp/oxml/body/paragraph_test.cpp.
+//
+// One loop over the paragraph's children, each classified in its own scope (the
+// paragraph's scope extended with the child's declarations). Positions are counted as
+// the reader goes: the run index is the length of the run list, and the raw before of an
+// item is the number of fragments already recorded at that run index, kept in a counter
+// that restarts whenever a run is appended. Whitespace-only text between children is not
+// recorded at all: it would be removed at the end of the paragraph anyway and never
+// counts towards a raw before.
+//
+// Two run counters (projected and tracked) give the bookmark markers their places in
+// the paragraph's run sequences. Until tracked changes and content controls contribute
+// their projections, both sequences are the paragraph's own run list; a hyperlink adds
+// its runs to both.
+//
+// A tracked change is read from a copy of its captured bytes, which stay a fragment
+// either way: the writers put the element back from there.
+#include "oxml/body/paragraph.h"
+
+#include <utility>
+
+#include "core/parse_int.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/body/fragment_readers.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+bool has_binding_record(const WordPrefixScope& scope, std::string_view prefix) {
+  for (const std::string& entry : scope) {
+    if (!is_binding_record(entry)) continue;
+    const std::string_view record(entry);
+    const size_t second = record.find('\0', 1);
+    if (second != std::string_view::npos && record.substr(1, second - 1) == prefix) return true;
+  }
+  return false;
+}
+
+std::optional<int32_t> parse_bookmark_id(const std::optional<std::string>& raw) {
+  if (!raw) return std::nullopt;
+  auto id = parse_int<int32_t>(*raw);
+  if (!id) return std::nullopt;
+  return *id;
+}
+
+// What reading a hyperlink's captured bytes gives.
+struct HyperlinkContent {
+  std::vector<CT_R> runs;
+  std::vector<HyperlinkFragment> fragments;
+  std::vector<NestedRevision> revisions;  // run_index: the hyperlink's runs before it
+};
+
+Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view bytes,
+                                                                const WordPrefixScope& h) {
+  HyperlinkContent out;
+  size_t revisions_before = 0;  // tracked changes read since the last run
+  const auto keep = [&](std::string xml) {
+    out.fragments.push_back(HyperlinkFragment{out.runs.size(), revisions_before, std::move(xml)});
+  };
+  // A tracked change that reads belongs to the span; one that does not stays a fragment.
+  const auto revision_or_keep = [&](std::string xml, const WordPrefixScope& c) {
+    std::optional<CT_Revision> r = read_revision_element_lenient(xml, c);
+    if (!r) return keep(std::move(xml));
+    out.revisions.push_back(NestedRevision{out.runs.size(), std::move(*r)});
+    ++revisions_before;
+  };
+  xml::Reader reader(bytes);
+  bool opened = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof: return out;
+      case xml::EventKind::Start: {
+        if (!opened) {
+          // The hyperlink itself: its scope is checked, its children read in h.
+          TAVRO_TRY(extend_namespace_scope(ev.content, h));
+          opened = true;
+          break;
+        }
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
+        TAVRO_ASSIGN_OR_RETURN(std::string child, xml::capture_element_as_raw_xml(reader, ev));
+        if (is_word_qname(ev.name, "r", c)) {
+          TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(child, c));
+          out.runs.push_back(std::move(run));
+          revisions_before = 0;
+        } else if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(std::move(child), c);
+        } else {
+          keep(std::move(child));
+        }
+        break;
+      }
+      case xml::EventKind::Empty: {
+        if (!opened) return out;  // an empty-element hyperlink holds nothing
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope c, extend_namespace_scope(ev.content, h));
+        if (is_revision_wrapper_name(ev.name, c)) {
+          revision_or_keep(xml::serialize_empty_element(ev.content), c);
+        } else {
+          keep(xml::serialize_empty_element(ev.content));
+        }
+        break;
+      }
+      case xml::EventKind::End:
+        if (xml::local_name(ev.name) == "hyperlink") return out;
+        break;
+      case xml::EventKind::Comment:
+      case xml::EventKind::Pi:
+        if (opened) keep(serialize_single_event(ev));
+        break;
+      default:
+        break;  // whitespace between children is not kept; other text is dropped
+    }
+  }
+}
+
+class ParagraphReader {
+ public:
+  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+
+  Result<CT_P, xml::OxmlError> run() {
+    reader_.settings().trim_text_start = false;
+    reader_.settings().trim_text_end = false;
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof: return std::move(p_);
+        case xml::EventKind::End:
+          if (xml::local_name(ev.name) == "p") return std::move(p_);
+          break;
+        case xml::EventKind::Start: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(start_child(ev, std::move(child)));
+          break;
+        }
+        case xml::EventKind::Empty: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(empty_child(ev, child));
+          break;
+        }
+        case xml::EventKind::Comment:
+        case xml::EventKind::Pi:
+          keep(serialize_single_event(ev));
+          break;
+        default:
+          break;  // see the file comment on whitespace; other text, CDATA and references go
+      }
+    }
+  }
+
+ private:
+  size_t run_index() const { return p_.runs.size(); }
+  size_t raw_before() const { return raw_count_run_ == run_index() ? raw_count_ : 0; }
+
+  void keep(std::string xml) {
+    if (raw_count_run_ != run_index()) {
+      raw_count_run_ = run_index();
+      raw_count_ = 0;
+    }
+    ++raw_count_;
+    p_.extra_xml.push_back(ParagraphFragment{run_index(), std::move(xml)});
+  }
+
+  void append_run(CT_R run) {
+    p_.runs.push_back(std::move(run));
+    ++projected_;
+    ++tracked_;
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("pPr")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(bytes, scope_));
+      p_.properties = std::move(ppr);
+      return Ok{};
+    }
+    if (!is("r") && xml::local_name(ev.name) == "r") {
+      // A run whose prefix nobody declared is taken for a Word run, as producers that
+      // drop declarations write them; a prefix declared for another namespace is not.
+      const std::string_view prefix = xml::name_prefix(ev.name);
+      if (!has_binding_record(child, prefix)) {
+        TAVRO_TRY(validate_utf8(prefix));
+        child.emplace_back(prefix);
+      }
+    }
+    if (is("r")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
+      append_run(std::move(run));
+      return Ok{};
+    }
+    if (is("hyperlink")) return hyperlink(ev, child);
+    if (is("commentRangeStart") || is("commentRangeEnd")) {
+      TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      comment_range(is("commentRangeStart"), id, body_fragment_has_child_content(bytes));
+      return Ok{};
+    }
+    if (is("bookmarkStart") || is("bookmarkEnd")) {
+      const size_t before = raw_before();
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      const bool content = body_fragment_has_child_content(bytes);
+      bookmark(ev, std::move(child), before, content);
+      keep(std::move(bytes));
+      return Ok{};
+    }
+    if (is_revision_wrapper_name(ev.name, child)) {
+      const size_t before = raw_before();
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      revision(bytes, child, before);
+      keep(std::move(bytes));
+      return Ok{};
+    }
+    // Content controls, simple fields, equations and everything unmodelled stay as
+    // they are.
+    TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+    keep(std::move(bytes));
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("commentRangeStart") || is("commentRangeEnd")) {
+      TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
+      comment_range(is("commentRangeStart"), id, false);
+      return Ok{};
+    }
+    if (is("bookmarkStart") || is("bookmarkEnd")) {
+      bookmark(ev, child, raw_before(), false);
+      keep(xml::serialize_empty_element(ev.content));
+      return Ok{};
+    }
+    if (xml::local_name(ev.name) == "p") return Ok{};  // a paragraph inside a paragraph holds nothing
+    std::string bytes = xml::serialize_empty_element(ev.content);
+    if (is_revision_wrapper_name(ev.name, child)) revision(bytes, child, raw_before());
+    keep(std::move(bytes));
+    return Ok{};
+  }
+
+  // A tracked change of the paragraph, whose own source becomes the fragment at `before`.
+  void revision(const std::string& bytes, const WordPrefixScope& child, size_t before) {
+    auto r = read_revision_element(bytes, child, false);
+    if (r) p_.revisions.push_back(ParagraphRevision{run_index(), before, std::move(r).value()});
+  }
+
+  void comment_range(bool start, int32_t id, bool has_content) {
+    CommentRangeMarker m;
+    m.kind = start ? CommentRangeMarker::Kind::Start : CommentRangeMarker::Kind::End;
+    m.id = id;
+    m.run_index = run_index();
+    m.raw_before = raw_before();
+    m.has_child_content = has_content;
+    p_.comment_ranges.push_back(m);
+  }
+
+  void bookmark(const xml::Event& ev, WordPrefixScope child, size_t before, bool has_content) {
+    BookmarkMarker m;
+    m.start = is_word_qname(ev.name, "bookmarkStart", child);
+    m.id = parse_bookmark_id(find_retained_start_attribute(ev.content, "id", child));
+    m.name = find_retained_start_attribute(ev.content, "name", child);
+    m.run_index = run_index();
+    m.raw_before = before;
+    m.projected_run_index = projected_;
+    m.tracked_run_index = tracked_;
+    m.has_child_content = has_content;
+    m.word_prefixes = std::move(child);
+    p_.bookmark_markers.push_back(std::move(m));
+  }
+
+  Result<void, xml::OxmlError> hyperlink(const xml::Event& ev, const WordPrefixScope& h) {
+    HyperlinkSpan span;
+    xml::Attributes attrs(ev);
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+      if (!a) break;
+      TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
+      if (is_attribute_in_namespace(a->name, "id", kRelationshipsNamespace, h)) {
+        span.rel_id = std::move(value);
+      } else if (is_attribute_in_namespace(a->name, "anchor", kWordMainNamespace, h)) {
+        span.anchor = std::move(value);
+      } else if (is_attribute_in_namespace(a->name, "tooltip", kWordMainNamespace, h)) {
+        span.tooltip = std::move(value);
+      } else if (is_attribute_in_namespace(a->name, "docLocation", kWordMainNamespace, h)) {
+        span.doc_location = std::move(value);
+      } else {
+        TAVRO_TRY(validate_utf8(a->name));
+        span.extra_attributes.emplace_back(std::string(a->name), std::move(value));
+      }
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+    TAVRO_ASSIGN_OR_RETURN(HyperlinkContent content, read_hyperlink_content(bytes, h));
+    if (content.runs.empty() && content.revisions.empty()) {
+      // Nothing to anchor a span to: the hyperlink stays whole as one fragment.
+      keep(std::move(bytes));
+      return Ok{};
+    }
+    // A span of tracked changes only has no run to write its element from, so the
+    // element is kept as a fragment too, and the span records which one.
+    if (content.runs.empty()) span.preserved_raw_before = raw_before();
+    span.run_start = run_index();
+    span.run_end = span.run_start + content.runs.size();
+    span.extra_xml = std::move(content.fragments);
+    const uint64_t owner = p_.hyperlinks.size() | kHyperlinkRevisionOwner;
+    for (NestedRevision& r : content.revisions)
+      p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
+    for (CT_R& run : content.runs) append_run(std::move(run));
+    p_.hyperlinks.push_back(std::move(span));
+    if (content.runs.empty()) keep(std::move(bytes));
+    return Ok{};
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& scope_;
+  CT_P p_;
+  size_t projected_ = 0;      // runs of the projected run sequence so far
+  size_t tracked_ = 0;        // runs of the tracked run sequence so far
+  size_t raw_count_run_ = 0;  // the run index that raw_count_ counts fragments at
+  size_t raw_count_ = 0;
+};
+
+}  // namespace
+
+Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
+  return ParagraphReader(reader, scope).run();
+}
+
+Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
+                                                    const WordPrefixScope& scope,
+                                                    const std::vector<NamespaceBinding>& inherited) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
+                         collect_start_tag_attributes(start.content, scope, inherited));
+  CT_P p;
+  if (start.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
+  }
+  p.extra_attributes = std::move(attributes);
+  return p;
+}
+
+}  // namespace tavro::oxml

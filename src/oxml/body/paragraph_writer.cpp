@@ -1,0 +1,196 @@
+// Tested by tests/cpp/oxml/body/paragraph_writer_test.cpp.
+#include "oxml/body/paragraph_writer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "oxml/section/page_setup.h"
+#include "oxml/properties/paragraph_properties_writer.h"
+#include "oxml/body/run_writer.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/common/word_prefix_scope.h"
+
+namespace tavro::oxml {
+namespace {
+
+bool declares(const std::vector<std::pair<std::string, std::string>>& attributes, std::string_view prefix) {
+  for (const auto& [name, value] : attributes)
+    if (name.size() == 6 + prefix.size() && name.starts_with("xmlns:") && name.substr(6) == prefix) return true;
+  return false;
+}
+
+std::string hyperlink_element_name(const HyperlinkSpan& span) {
+  return choose_namespace_prefix(span.extra_attributes, "w", "tavroW", kWordMainNamespace).first + ":hyperlink";
+}
+
+// The namespace w denoted inside the span, when its attributes bind w elsewhere.
+std::optional<std::string> span_word_namespace(const HyperlinkSpan& span) {
+  for (const auto& [name, value] : span.extra_attributes)
+    if (name == "xmlns:w" && value != kWordMainNamespace) return value;
+  return std::nullopt;
+}
+
+void write_hyperlink_start(xml::Writer& w, const HyperlinkSpan& span) {
+  const auto [wp, declare_w] = choose_namespace_prefix(span.extra_attributes, "w", "tavroW", kWordMainNamespace);
+  const auto [rp, declare_r] = choose_namespace_prefix(span.extra_attributes, "r", "tavroR", kRelationshipsNamespace);
+  w.begin_tag(wp + ":hyperlink");
+  if (declare_w) w.attribute("xmlns:" + wp, kWordMainNamespace);
+  if (span.rel_id) {
+    if (declare_r) w.attribute("xmlns:" + rp, kRelationshipsNamespace);
+    w.attribute(rp + ":id", *span.rel_id);
+  }
+  if (span.anchor) w.attribute(wp + ":anchor", *span.anchor);
+  if (span.tooltip) w.attribute(wp + ":tooltip", *span.tooltip);
+  if (span.doc_location) w.attribute(wp + ":docLocation", *span.doc_location);
+  for (const auto& [name, value] : span.extra_attributes) w.attribute(name, value);
+  w.finish_start();
+}
+
+// The retained children of span s at run position p, and the span's tracked changes
+// anchored there (written from their raw XML), each after the fragments that preceded
+// it in the source.
+void write_hyperlink_items_at(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
+  const HyperlinkSpan& span = paragraph.hyperlinks[s];
+  std::vector<const CT_Revision*> changes;
+  for (const ParagraphRevision& r : paragraph.revisions)
+    if (r.run_index == p && r.owner == (s | kHyperlinkRevisionOwner)) changes.push_back(&r.revision);
+  const size_t offset = p >= span.run_start ? p - span.run_start : 0;
+  for (size_t k = 0; k <= changes.size(); ++k) {
+    for (const HyperlinkFragment& f : span.extra_xml)
+      if (f.run_offset == offset && std::min(f.revisions_before, changes.size()) == k) w.append_raw(f.xml);
+    if (k < changes.size()) w.append_raw(changes[k]->raw_xml);
+  }
+}
+
+void write_whole_hyperlink(xml::Writer& w, const CT_P& paragraph, size_t s, size_t p) {
+  const HyperlinkSpan& span = paragraph.hyperlinks[s];
+  write_hyperlink_start(w, span);
+  write_hyperlink_items_at(w, paragraph, s, p);
+  w.end(hyperlink_element_name(span));
+}
+
+class ParagraphItems {
+ public:
+  explicit ParagraphItems(const CT_P& p) : p_(p) {}
+
+  // The comment markers and fragments of run position p, each fragment possibly
+  // replaced by the run-less hyperlink whose source it is.
+  void write_at(xml::Writer& w, size_t p) const {
+    std::vector<size_t> fragments;
+    for (size_t i = 0; i < p_.extra_xml.size(); ++i)
+      if (p_.extra_xml[i].run_index == p) fragments.push_back(i);
+    const size_t count = fragments.size();
+    for (size_t k = 0; k <= count; ++k) {
+      for (const CommentRangeMarker& m : p_.comment_ranges) {
+        if (m.run_index != p || std::min(m.raw_before, count) != k) continue;
+        w.begin_tag(m.kind == CommentRangeMarker::Kind::Start ? "w:commentRangeStart" : "w:commentRangeEnd");
+        w.attribute("w:id", std::to_string(m.id));
+        w.finish_empty();
+      }
+      if (k == count) break;
+      if (const std::optional<size_t> span = runless_span_at(p, k)) {
+        // Written as the fragment was: inline, without indentation of its own.
+        std::string buffer;
+        xml::Writer inner(buffer);
+        write_whole_hyperlink(inner, p_, *span, p);
+        w.append_raw(buffer);
+      } else {
+        w.append_raw(p_.extra_xml[fragments[k]].xml);
+      }
+    }
+  }
+
+  void write_empty_hyperlinks_at(xml::Writer& w, size_t p) const {
+    for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
+      const HyperlinkSpan& s = p_.hyperlinks[i];
+      if (s.run_start == p && s.run_end == p && !s.preserved_raw_before) write_whole_hyperlink(w, p_, i, p);
+    }
+  }
+
+ private:
+  std::optional<size_t> runless_span_at(size_t p, size_t k) const {
+    for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
+      const HyperlinkSpan& s = p_.hyperlinks[i];
+      if (s.run_start == p && s.run_end == p && s.preserved_raw_before == k) return i;
+    }
+    return std::nullopt;
+  }
+
+  const CT_P& p_;
+};
+
+}  // namespace
+
+std::pair<std::string, bool> choose_namespace_prefix(const std::vector<std::pair<std::string, std::string>>& attributes,
+                                                     std::string_view canonical, std::string_view fallback,
+                                                     std::string_view uri) {
+  const std::string own = "xmlns:" + std::string(canonical);
+  const auto found = std::find_if(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == own; });
+  if (found == attributes.end() || found->second == uri) return {std::string(canonical), false};
+  std::string candidate(fallback);
+  for (size_t n = 1; declares(attributes, candidate); ++n) candidate = std::string(fallback) + std::to_string(n);
+  return {candidate, true};
+}
+
+Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& paragraph,
+                                             const std::optional<std::string>& paragraph_id) {
+  if (!paragraph_id && !paragraph.properties && paragraph.runs.empty() && paragraph.hyperlinks.empty() &&
+      paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty() &&
+      paragraph.revisions.empty()) {
+    writer.begin_tag("w:p");
+    write_start_tag_attributes(writer, paragraph.extra_attributes);
+    writer.finish_empty();
+    return Ok{};
+  }
+  writer.begin_tag("w:p");
+  if (paragraph_id) writer.attribute("w14:paraId", *paragraph_id);
+  write_start_tag_attributes(writer, paragraph.extra_attributes, paragraph_id ? "w14:paraId" : "");
+  writer.finish_start();
+  if (paragraph.properties) TAVRO_TRY(write_paragraph_properties(writer, *paragraph.properties));
+
+  std::unordered_map<size_t, size_t> span_of_run;
+  for (size_t s = 0; s < paragraph.hyperlinks.size(); ++s) {
+    const HyperlinkSpan& span = paragraph.hyperlinks[s];
+    for (size_t i = span.run_start; i < span.run_end && i < paragraph.runs.size(); ++i) span_of_run[i] = s;
+  }
+  const ParagraphItems items(paragraph);
+  constexpr size_t kNoSpan = SIZE_MAX;
+  size_t open = kNoSpan;
+  const size_t n = paragraph.runs.size();
+  for (size_t p = 0; p < n; ++p) {
+    const auto found = span_of_run.find(p);
+    const size_t s = found == span_of_run.end() ? kNoSpan : found->second;
+    if (open != kNoSpan && s != open) {
+      write_hyperlink_items_at(writer, paragraph, open, p);
+      writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
+      open = kNoSpan;
+    }
+    items.write_at(writer, p);
+    items.write_empty_hyperlinks_at(writer, p);
+    std::optional<std::string> word_namespace;
+    if (s != kNoSpan) {
+      const HyperlinkSpan& span = paragraph.hyperlinks[s];
+      if (open != s) {
+        write_hyperlink_start(writer, span);
+        open = s;
+      }
+      write_hyperlink_items_at(writer, paragraph, s, p);
+      word_namespace = span_word_namespace(span);
+    }
+    TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
+  }
+  if (open != kNoSpan) {
+    write_hyperlink_items_at(writer, paragraph, open, n);
+    writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
+  }
+  items.write_at(writer, n);
+  items.write_empty_hyperlinks_at(writer, n);
+  writer.end("w:p");
+  return Ok{};
+}
+
+}  // namespace tavro::oxml

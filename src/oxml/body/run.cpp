@@ -1,0 +1,200 @@
+// Tested by tests/cpp/oxml/body/run_test.cpp.
+//
+// One loop over the run's children. A child is classified in its own scope (the run's
+// scope extended with the child's declarations). Modelled children with content are
+// read in place: w:rPr is captured and read again as a fragment, w:t and w:delText take
+// the raw bytes between their tags; everything unmodelled is captured (or, for an
+// empty-element tag, serialized) and stored with the count of modelled children so far.
+#include "oxml/body/run.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "core/parse_int.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/body/fragment_readers.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+
+namespace tavro::oxml {
+namespace {
+
+// xml:space="preserve" among the tag's attributes, compared literally; a malformed
+// attribute ends the search.
+bool has_preserve_space(std::string_view tag) {
+  xml::Attributes attrs(tag, /*check_duplicates=*/false);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a || !a->has_value()) return false;
+    if ((*a)->name == "xml:space" && (*a)->value == "preserve") return true;
+  }
+}
+
+// The raw bytes between the start tag the reader just delivered and its matching end
+// tag (same-named elements counted), or up to the end of the input.
+Result<std::string_view, xml::OxmlError> raw_element_content(xml::Reader& reader, const xml::Event& start) {
+  const size_t begin = reader.offset();
+  size_t depth = 1;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return reader.input().substr(begin);
+    if (ev.is_start() && ev.name == start.name) ++depth;
+    if (ev.is_end() && ev.name == start.name && --depth == 0)
+      return reader.input().substr(begin, ev.begin - begin);
+  }
+}
+
+Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml::Event& start) {
+  CT_Text t;
+  t.preserve_space = has_preserve_space(start.content);
+  TAVRO_ASSIGN_OR_RETURN(std::string_view raw, raw_element_content(reader, start));
+  if (auto valid = validate_utf8(raw); !valid)
+    return Err(detail::invalid_value("cannot decode input using UTF-8: " + error_text(valid.error())));
+  t.text = unescaped_event_text(raw);
+  return t;
+}
+
+// A note reference id: absent or unparsable gives 0.
+int32_t note_id(std::string_view tag, const WordPrefixScope& scope) {
+  const std::optional<std::string> raw = find_retained_start_attribute(tag, "id", scope);
+  if (!raw) return 0;
+  auto id = parse_int<int32_t>(*raw);
+  return id ? *id : 0;
+}
+
+class RunReader {
+ public:
+  RunReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+
+  Result<CT_R, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof: return std::move(run_);
+        case xml::EventKind::End:
+          if (xml::local_name(ev.name) == "r") return std::move(run_);
+          break;
+        case xml::EventKind::Start: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(start_child(ev, child));
+          break;
+        }
+        case xml::EventKind::Empty: {
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+          TAVRO_TRY(empty_child(ev, child));
+          break;
+        }
+        default:
+          break;  // text, comments and the like directly inside w:r are not kept
+      }
+    }
+  }
+
+ private:
+  void modelled(RunContent item) {
+    run_.content.push_back(std::move(item));
+    ++count_;
+  }
+
+  void retain(std::string bytes) {
+    run_.extra_xml.push_back(std::move(bytes));
+    run_.extra_xml_positions.push_back(count_);
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("rPr")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, child, {}));
+      run_.properties = std::move(rpr);
+      ++count_;
+      return Ok{};
+    }
+    if (is("t")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Text t, read_text_element(reader_, ev));
+      modelled(RunText{std::move(t)});
+      return Ok{};
+    }
+    if (is("delText")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Text t, read_text_element(reader_, ev));
+      modelled(RunDeletedText{std::move(t)});
+      return Ok{};
+    }
+    if (is("commentReference")) {
+      TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
+      TAVRO_TRY(xml::skip_element(reader_, ev.name));
+      modelled(CommentReference{id, run_.extra_xml.size()});
+      return Ok{};
+    }
+    // Drawings, alternate content, VML pictures, field characters, instruction text and
+    // every child of another namespace are kept as they are.
+    TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+    retain(std::move(bytes));
+    return Ok{};
+  }
+
+  // A modelled empty-element child with its attributes beyond the model kept beside the
+  // item. Where they cannot be collected (a malformed list, a value that does not
+  // decode) the element is retained whole instead, so nothing is lost.
+  Result<void, xml::OxmlError> modelled_with_attributes(const xml::Event& ev, const WordPrefixScope& child,
+                                                        std::initializer_list<std::string_view> named,
+                                                        RunContent item) {
+    auto extra = collect_extra_attributes(ev.content, child, collect_recorded_bindings(child), named);
+    if (!extra) {
+      retain(xml::serialize_empty_element(ev.content));
+      return Ok{};
+    }
+    if (!extra->empty())
+      run_.content_attributes.push_back(RunContentAttributes{run_.content.size(), std::move(extra).value()});
+    modelled(std::move(item));
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tab")) return modelled_with_attributes(ev, child, {}, RunTab{});
+    if (is("br")) {
+      const std::optional<std::string> type = find_retained_start_attribute(ev.content, "type", child);
+      RunBreak br;
+      if (type == "page") br.type = BreakType::Page;
+      if (type == "column") br.type = BreakType::Column;
+      return modelled_with_attributes(ev, child, {"type"}, br);
+    }
+    if (is("footnoteReference"))
+      return modelled_with_attributes(ev, child, {"id"}, FootnoteRef{note_id(ev.content, child)});
+    if (is("endnoteReference"))
+      return modelled_with_attributes(ev, child, {"id"}, EndnoteRef{note_id(ev.content, child)});
+    if (is("commentReference")) {
+      TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
+      return modelled_with_attributes(ev, child, {"id"}, CommentReference{id, run_.extra_xml.size()});
+    }
+    if (is("rPr")) return Ok{};  // an empty w:rPr holds nothing
+    retain(xml::serialize_empty_element(ev.content));
+    return Ok{};
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& scope_;
+  CT_R run_;
+  uint64_t count_ = 0;  // modelled children read so far
+};
+
+}  // namespace
+
+Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope) {
+  return RunReader(reader, scope).run();
+}
+
+CT_R new_text_run(std::string text) {
+  CT_Text t;
+  t.preserve_space = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  t.text = std::move(text);
+  CT_R run;
+  run.content.push_back(RunText{std::move(t)});
+  return run;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,14 @@
+// Tested through tests/cpp/oxml/common/property_reading_test.cpp and the reader tests.
+#include "oxml/common/detail/oxml_errors.h"
+
+#include <utility>
+
+namespace tavro::oxml::detail {
+
+xml::OxmlError from_xml_error(xml::Error e) { return xml::OxmlError(std::move(e)); }
+xml::OxmlError from_utf8_error(Utf8Error e) { return xml::OxmlError(e); }
+xml::OxmlError from_parse_int_error(ParseIntError e) { return xml::OxmlError(e); }
+xml::OxmlError invalid_value(std::string message) { return xml::OxmlError::invalid_value(std::move(message)); }
+xml::OxmlError missing_element(std::string what) { return xml::OxmlError::missing_element(std::move(what)); }
+
+}  // namespace tavro::oxml::detail

@@ -1,0 +1,73 @@
+// Tested by tests/cpp/oxml/common/fragment_namespaces_test.cpp.
+//
+// Two passes. The first walks the fragment (detail/used_prefixes.h), which counts per
+// prefix how many open tags (and the current tag) declare it, and notes in first-use order the prefixes
+// that are used but declared nowhere on their path. The second finds the root tag and
+// splices the needed declarations in before its closing.
+#include "oxml/common/fragment_namespaces.h"
+
+#include <algorithm>
+
+#include "oxml/common/detail/used_prefixes.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+
+Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
+    std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
+  if (bindings.empty()) return std::string(fragment);
+
+  std::vector<std::string> needed;
+  TAVRO_TRY(detail::for_each_used_name(
+      fragment,
+      [&](std::string_view name, bool is_element,
+          const detail::OpenDeclarations& open) -> Result<void, xml::OxmlError> {
+        // An unprefixed attribute is in no namespace; an unprefixed element uses the default.
+        if (!is_element && name.find(':') == std::string_view::npos) return Ok{};
+        const std::string_view prefix = detail::prefix_of(name);
+        if (open.declares(prefix)) return Ok{};
+        const bool bound = std::any_of(bindings.begin(), bindings.end(),
+                                       [&](const NamespaceBinding& b) { return b.prefix == prefix; });
+        if (bound && std::find(needed.begin(), needed.end(), prefix) == needed.end()) {
+          needed.emplace_back(prefix);
+        }
+        return Ok{};
+      }));
+  if (needed.empty()) return std::string(fragment);
+
+  xml::Reader reader(fragment);
+  xml::Event root;
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(xml::OxmlError::xml(std::move(next).error()));
+    if (next->is_eof()) return std::string(fragment);
+    if (next->is_tag()) {
+      root = *next;
+      break;
+    }
+  }
+
+  std::string out;
+  out.reserve(fragment.size() + 64 * needed.size());
+  out.append(fragment.substr(0, root.begin));
+  out.push_back('<');
+  out.append(root.content);
+  // Each needed prefix once, with its first binding, in binding order.
+  std::vector<std::string_view> added;
+  for (const NamespaceBinding& b : bindings) {
+    if (std::find(needed.begin(), needed.end(), b.prefix) == needed.end()) continue;
+    if (std::find(added.begin(), added.end(), b.prefix) != added.end()) continue;
+    added.push_back(b.prefix);
+    out.append(b.prefix.empty() ? " xmlns" : " xmlns:");
+    out.append(b.prefix);
+    out.append("=\"");
+    xml::append_escaped(out, b.namespace_uri);
+    out.push_back('"');
+  }
+  out.append(root.is_empty() ? "/>" : ">");
+  out.append(fragment.substr(root.end));
+  return out;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,160 @@
+// Tested by tests/cpp/oxml/common/property_reading_test.cpp.
+#include "oxml/common/property_reading.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/parse_int.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+
+bool is_word_attribute(std::string_view qname, std::string_view local, const WordPrefixScope& prefixes) {
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos) return false;
+  if (qname.substr(colon + 1) != local) return false;
+  return detail::is_word_prefix(qname.substr(0, colon), prefixes);
+}
+
+bool is_namespace_declaration(std::string_view qname) {
+  return qname == "xmlns" || qname.starts_with("xmlns:");
+}
+
+Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw) {
+  auto decoded = xml::unescape(raw);
+  if (!decoded) return Err(detail::from_xml_error(std::move(decoded).error()));
+  if (auto valid = validate_utf8(*decoded); !valid) return Err(detail::from_utf8_error(valid.error()));
+  return std::move(decoded).value();
+}
+
+Result<uint32_t, xml::OxmlError> parse_u32_value(std::string_view text) {
+  auto v = parse_int<uint32_t>(text);
+  if (!v) return Err(detail::from_parse_int_error(v.error()));
+  return *v;
+}
+
+Result<int32_t, xml::OxmlError> parse_i32_value(std::string_view text) {
+  auto v = parse_int<int32_t>(text);
+  if (!v) return Err(detail::from_parse_int_error(v.error()));
+  return *v;
+}
+
+Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(std::string_view tag,
+                                                                          const WordPrefixScope& prefixes) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return std::optional<std::string>();
+    const xml::Attribute& attr = **a;
+    if (is_word_attribute(attr.name, "val", prefixes)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      return std::optional<std::string>(std::move(value));
+    }
+  }
+}
+
+Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, prefixes));
+  if (!val) return true;
+  return val->empty() || *val == "1" || *val == "on" || *val == "true";
+}
+
+Result<bool, xml::OxmlError> has_attributes_beyond_word_val(std::string_view tag,
+                                                          const WordPrefixScope& prefixes) {
+  xml::Attributes attrs(tag);
+  bool beyond = false;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return beyond;
+    if (!is_word_attribute((*a)->name, "val", prefixes)) beyond = true;
+  }
+}
+
+Result<bool, xml::OxmlError> fragment_has_no_content(std::string_view fragment) {
+  xml::Reader reader(fragment);
+  auto first = reader.next();
+  if (!first) return Err(detail::from_xml_error(std::move(first).error()));
+  if (!first->is_start()) return false;
+  auto second = reader.next();
+  if (!second) return Err(detail::from_xml_error(std::move(second).error()));
+  return second->is_end();
+}
+
+std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<NamespaceBinding> bindings,
+                                                           const std::vector<NamespaceBinding>& declarations) {
+  for (const NamespaceBinding& d : declarations) {
+    std::erase_if(bindings, [&d](const NamespaceBinding& b) { return b.prefix == d.prefix; });
+    bindings.push_back(d);
+  }
+  return bindings;
+}
+
+namespace {
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
+    std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
+    std::initializer_list<std::string_view> named, bool keep_all) {
+  std::vector<ExtraAttribute> kept;
+  std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string uri, decode_attribute_value(attr.value));
+      const std::string_view prefix = attr.name == "xmlns" ? std::string_view() : attr.name.substr(6);
+      own.push_back(NamespaceBinding{std::string(prefix), std::move(uri)});
+      continue;
+    }
+    const std::string_view prefix = xml::name_prefix(attr.name);
+    const bool word = attr.name.find(':') != std::string_view::npos && detail::is_word_prefix(prefix, prefixes);
+    if (!keep_all && word &&
+        std::find(named.begin(), named.end(), xml::local_name(attr.name)) != named.end())
+      continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
+  }
+  // Declarations for the non-Word prefixes the kept attributes use, once each; hashed,
+  // so a tag with many prefixes stays linear.
+  std::unordered_map<std::string_view, std::string_view> declared;
+  for (const NamespaceBinding& b : bindings) declared[b.prefix] = b.namespace_uri;
+  for (const NamespaceBinding& b : own) declared[b.prefix] = b.namespace_uri;  // the tag's own win
+  std::unordered_set<std::string> done;
+  const size_t count = kept.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (kept[i].is_word) continue;
+    const std::string prefix(xml::name_prefix(kept[i].name));
+    if (prefix.empty() || prefix == "xml" || !done.insert(prefix).second) continue;
+    auto found = declared.find(prefix);
+    if (found != declared.end())
+      kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
+  }
+  return kept;
+}
+
+}  // namespace
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_extra_attributes(
+    std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
+    std::initializer_list<std::string_view> named) {
+  return collect_attributes(tag, prefixes, bindings, named, false);
+}
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_all_attributes(
+    std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings) {
+  return collect_attributes(tag, prefixes, bindings, {}, true);
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,165 @@
+// Tested by tests/cpp/oxml/common/word_prefix_scope_test.cpp.
+//
+// Every operation here reads a tag's declarations the same way (`tag_declarations`:
+// attribute checks on, prefix UTF-8, value unescaped) and differs only in what it does
+// with them. A tag cannot declare a prefix twice (the duplicate check rejects it), so
+// each operation applies all of a tag's declarations in one pass over the parent,
+// which keeps a tag with thousands of declarations linear.
+#include "oxml/common/word_prefix_scope.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/utf8.h"
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
+#include "xml/unescape.h"
+
+namespace tavro::oxml {
+namespace {
+
+struct Declaration {
+  std::string_view prefix;  // a view into the tag
+  std::string uri;          // unescaped
+};
+
+// The namespace declarations of `tag` in attribute order. The duplicate check is on, so
+// no prefix occurs twice in the result.
+Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
+  std::vector<Declaration> declarations;
+  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
+  std::string scratch;
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
+    if (!*next) return declarations;
+    const xml::Attribute& a = **next;
+    std::string_view prefix;
+    if (!xml::is_namespace_declaration(a.name, &prefix)) continue;
+    TAVRO_TRY(validate_utf8(prefix));
+    auto uri = xml::unescape(a.value, scratch);
+    if (!uri) return Err(xml::OxmlError::xml(std::move(uri).error()));
+    declarations.push_back({prefix, std::string(*uri)});
+  }
+}
+
+// The prefix of a binding record, or nothing for a Word entry or a broken record.
+std::optional<std::string_view> record_prefix(std::string_view entry) {
+  if (!is_binding_record(entry)) return std::nullopt;
+  const size_t second = entry.find('\0', 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  return entry.substr(1, second - 1);
+}
+
+// Removes every entry (Word entry or binding record) of a declared prefix, in one
+// pass: the tag's prefixes are distinct, so this equals removing them one by one.
+void remove_declared(WordPrefixScope& scope, const std::vector<Declaration>& declarations) {
+  std::unordered_set<std::string_view> declared;
+  for (const Declaration& d : declarations) declared.insert(d.prefix);
+  scope.erase(std::remove_if(scope.begin(), scope.end(),
+                             [&](const std::string& entry) {
+                               const std::optional<std::string_view> prefix = record_prefix(entry);
+                               return declared.count(prefix ? *prefix : std::string_view(entry)) != 0;
+                             }),
+              scope.end());
+}
+
+}  // namespace
+
+std::string make_binding_record(std::string_view prefix, std::string_view uri) {
+  std::string record;
+  record.reserve(prefix.size() + uri.size() + 2);
+  record.push_back('\0');
+  record.append(prefix);
+  record.push_back('\0');
+  record.append(uri);
+  return record;
+}
+
+bool is_word_qname(std::string_view qname, std::string_view local_name, const WordPrefixScope& scope) {
+  if (qname.empty()) return false;
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos) {
+    return qname == local_name && std::find(scope.begin(), scope.end(), "") != scope.end();
+  }
+  if (qname.substr(colon + 1) != local_name) return false;
+  const std::string_view prefix = qname.substr(0, colon);
+  // Entries beginning with NUL are records and can never equal a prefix.
+  return std::find(scope.begin(), scope.end(), prefix) != scope.end();
+}
+
+Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,
+                                                              const WordPrefixScope& parent) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  WordPrefixScope scope = parent;
+  if (declarations.empty()) return scope;
+  remove_declared(scope, declarations);
+  for (const Declaration& d : declarations) {
+    scope.push_back(make_binding_record(d.prefix, d.uri));
+    if (d.uri == kWordMainNamespace) scope.emplace_back(d.prefix);
+  }
+  return scope;
+}
+
+Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_word_namespace_declarations(
+    std::string_view tag, const WordPrefixScope& parent) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  std::vector<NamespaceBinding> changes;
+  if (declarations.empty()) return changes;
+  // The URI that the first entry concerning each prefix gives it.
+  std::unordered_map<std::string_view, std::string_view> current;
+  for (const std::string& entry : parent) {
+    const std::optional<std::string_view> prefix = record_prefix(entry);
+    if (prefix) {
+      current.emplace(*prefix, std::string_view(entry).substr(prefix->size() + 2));
+    } else if (!is_binding_record(entry)) {
+      current.emplace(entry, kWordMainNamespace);
+    }
+  }
+  for (Declaration& d : declarations) {
+    const auto it = current.find(d.prefix);
+    if (it == current.end() || it->second != d.uri) changes.push_back({std::string(d.prefix), std::move(d.uri)});
+  }
+  return changes;
+}
+
+Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_tag_namespace_declarations(
+    std::string_view tag) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  std::vector<NamespaceBinding> bindings;
+  bindings.reserve(declarations.size());
+  for (Declaration& d : declarations) bindings.push_back({std::string(d.prefix), std::move(d.uri)});
+  return bindings;
+}
+
+std::vector<NamespaceBinding> collect_recorded_bindings(const WordPrefixScope& scope) {
+  std::vector<NamespaceBinding> bindings;
+  for (const std::string& entry : scope) {
+    const std::optional<std::string_view> prefix = record_prefix(entry);
+    if (!prefix) continue;
+    bindings.push_back({std::string(*prefix), entry.substr(prefix->size() + 2)});
+  }
+  return bindings;
+}
+
+Result<WordPrefixScope, xml::OxmlError> collect_word_namespace_prefixes(std::string_view tag,
+                                                                       const WordPrefixScope& parent) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  WordPrefixScope prefixes = parent;
+  if (declarations.empty()) return prefixes;
+  // A Word prefix list has no records; a record in it is left alone, as the one-by-one
+  // removal of entries equal to a prefix would leave it.
+  std::unordered_set<std::string_view> declared;
+  for (const Declaration& d : declarations) declared.insert(d.prefix);
+  prefixes.erase(std::remove_if(prefixes.begin(), prefixes.end(),
+                                [&](const std::string& entry) { return declared.count(entry) != 0; }),
+                 prefixes.end());
+  for (const Declaration& d : declarations) {
+    if (d.uri == kWordMainNamespace) prefixes.emplace_back(d.prefix);
+  }
+  return prefixes;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,236 @@
+// Tested by tests/cpp/oxml/docprops/core_properties_test.cpp.
+//
+// One pull pass with text trimming on. Values are found by local name at any depth;
+// each direct child of the root that is not a value is kept as the exact slice of
+// the input it occupies, so nothing of the part is lost when it is written again.
+// A retained child still open at the end of input is dropped: written back it would
+// make the whole part malformed.
+#include "oxml/docprops/core_properties.h"
+
+#include <array>
+#include <bitset>
+
+#include "core/utf8.h"
+#include "oxml/common/detail/written_scope.h"
+#include "xml/attributes.h"
+#include "xml/element_text.h"
+#include "xml/ns_reader.h"
+#include "xml/reader.h"
+#include "xml/unescape.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+struct FieldInfo {
+  std::string_view local;    // the local name the reader looks for
+  std::string_view written;  // the qualified name the writer uses
+  bool is_date;
+};
+
+constexpr std::array<FieldInfo, kCorePropertyFieldCount> kFields = {{
+    {"title", "dc:title", false},
+    {"subject", "dc:subject", false},
+    {"creator", "dc:creator", false},
+    {"keywords", "cp:keywords", false},
+    {"description", "dc:description", false},
+    {"lastModifiedBy", "cp:lastModifiedBy", false},
+    {"created", "dcterms:created", true},
+    {"modified", "dcterms:modified", true},
+}};
+
+// The root declarations the writer always writes, in order.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kRootNamespaces = {{
+    {"xmlns:cp", kCorePropertiesNamespace},
+    {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
+    {"xmlns:dcterms", "http://purl.org/dc/terms/"},
+    {"xmlns:dcmitype", "http://purl.org/dc/dcmitype/"},
+    {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+}};
+
+std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
+  for (size_t i = 0; i < kFields.size(); ++i)
+    if (kFields[i].local == local) return static_cast<CorePropertyField>(i);
+  return std::nullopt;
+}
+
+// The declarations of the source root that the written root adds to its own five
+// (a name among the five with another URI cannot be written twice; fragments that use
+// it get it themselves, see detail/written_scope.h).
+Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, CoreProperties& props,
+                                                       std::vector<NamespaceBinding>& source_scope) {
+  xml::Attributes attrs(root);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+    if (!a) break;
+    if (!xml::is_namespace_declaration(a->name)) continue;
+    TAVRO_TRY(validate_utf8(a->name));
+    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
+    bool fixed = false;
+    for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a->name;
+    if (!fixed) props.root_namespaces.emplace_back(std::string(a->name), value);
+  }
+  return detail::apply_tag_declarations(root.content, source_scope);
+}
+
+}  // namespace
+
+std::string_view core_property_element_name(CorePropertyField field) {
+  return kFields[static_cast<size_t>(field)].written;
+}
+
+std::optional<std::string>& CoreProperties::value(CorePropertyField field) {
+  switch (field) {
+    case CorePropertyField::Title: return title;
+    case CorePropertyField::Subject: return subject;
+    case CorePropertyField::Creator: return creator;
+    case CorePropertyField::Keywords: return keywords;
+    case CorePropertyField::Description: return description;
+    case CorePropertyField::LastModifiedBy: return last_modified_by;
+    case CorePropertyField::Created: return created;
+    case CorePropertyField::Modified: return modified;
+  }
+  return title;
+}
+
+const std::optional<std::string>& CoreProperties::value(CorePropertyField field) const {
+  return const_cast<CoreProperties*>(this)->value(field);
+}
+
+Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_view bytes) {
+  CoreProperties props;
+  xml::ReaderSettings settings;
+  settings.trim_text_start = true;
+  settings.trim_text_end = true;
+  xml::Reader reader(bytes, settings);
+
+  std::bitset<kCorePropertyFieldCount> placed;  // fields with an entry in child_order
+  std::vector<NamespaceBinding> source_scope;  // the source root's declarations
+  size_t depth = 0;
+  bool root_seen = false;
+  bool root_closed = false;
+  constexpr size_t kNone = std::string_view::npos;
+  size_t retained_start = kNone;  // offset of the open retained child's '<'
+
+  auto place = [&](CorePropertyField f) {
+    const size_t n = static_cast<size_t>(f);
+    if (placed[n]) return;
+    placed[n] = true;
+    props.child_order.push_back(CoreChildEntry::of_field(f));
+  };
+  auto retain = [&](std::string fragment) {
+    props.retained_children.push_back(std::move(fragment));
+    props.child_order.push_back(CoreChildEntry::of_retained(props.retained_children.size() - 1));
+  };
+  const auto in_root = [&] { return depth == 1 && !root_closed; };
+
+  for (;;) {
+    auto next = reader.next();
+    if (!next) return Err(xml::OxmlError::xml(next.error()));
+    const xml::Event ev = *next;
+    if (ev.is_eof()) break;
+    const std::string_view local = xml::local_name(ev.name);
+    if (ev.is_start()) {
+      if (auto f = field_for_local_name(local)) {
+        std::string text = xml::read_element_text(reader, ev.name);
+        if (!text.empty()) props.value(*f) = std::move(text);
+        place(*f);
+        continue;
+      }
+      if (depth == 0 && !root_seen) {
+        root_seen = true;
+        TAVRO_TRY(collect_root_declarations(ev, props, source_scope));
+      } else if (in_root() && retained_start == kNone) {
+        retained_start = ev.begin;
+        retain({});  // placeholder, filled when the child closes
+      }
+      ++depth;
+    } else if (ev.is_empty()) {
+      if (auto f = field_for_local_name(local)) {
+        place(*f);
+      } else if (in_root() && retained_start == kNone) {
+        retain(std::string(bytes.substr(ev.begin, ev.end - ev.begin)));
+      }
+    } else if (ev.is_end()) {
+      if (depth == 0) continue;
+      --depth;
+      if (depth == 1 && retained_start != kNone && !root_closed) {
+        props.retained_children.back() =
+            std::string(bytes.substr(retained_start, ev.end - retained_start));
+        retained_start = kNone;
+      } else if (depth == 0) {
+        root_closed = true;
+      }
+    }
+  }
+  if (retained_start != kNone) {
+    props.retained_children.pop_back();
+    for (auto it = props.child_order.begin(); it != props.child_order.end(); ++it)
+      if (it->kind == CoreChildEntry::Kind::Retained &&
+          it->retained_index == props.retained_children.size()) {
+        props.child_order.erase(it);
+        break;
+      }
+  }
+  const std::vector<NamespaceBinding> missing = detail::bindings_missing_from(
+      source_scope, detail::written_root_scope(kRootNamespaces, props.root_namespaces));
+  for (std::string& fragment : props.retained_children)
+    TAVRO_TRY(detail::complete_fragment(fragment, missing));
+  return props;
+}
+
+void write_core_text_element(xml::Writer& writer, std::string_view name,
+                             const std::optional<std::string>& text) {
+  if (!text) return;
+  writer.start(name);
+  writer.text(*text);
+  writer.end(name);
+}
+
+void write_core_date_element(xml::Writer& writer, std::string_view name,
+                             const std::optional<std::string>& text) {
+  if (!text) return;
+  writer.start(name, {{"xsi:type", "dcterms:W3CDTF"}});
+  writer.text(*text);
+  writer.end(name);
+}
+
+std::string write_core_properties_part(const CoreProperties& props) {
+  std::string out;
+  xml::Writer w(out, xml::Indent{' ', 2});
+  detail::write_root_start(w, "cp:coreProperties", kRootNamespaces, props.root_namespaces);
+
+  std::bitset<kCorePropertyFieldCount> written;
+  auto write_field = [&](CorePropertyField f, bool from_source) {
+    const FieldInfo& info = kFields[static_cast<size_t>(f)];
+    const std::optional<std::string>& v = props.value(f);
+    // An element that stood in the source without a value is written back empty, so
+    // that reading the result gives the same record and the element is not lost.
+    static const std::optional<std::string> kEmpty = std::string();
+    const std::optional<std::string>& text = v || !from_source ? v : kEmpty;
+    if (info.is_date)
+      write_core_date_element(w, info.written, text);
+    else
+      write_core_text_element(w, info.written, text);
+  };
+  for (const CoreChildEntry& entry : props.child_order) {
+    if (entry.kind == CoreChildEntry::Kind::Retained) {
+      if (entry.retained_index < props.retained_children.size()) {
+        w.new_line();
+        w.append_raw(props.retained_children[entry.retained_index]);
+      }
+      continue;
+    }
+    const size_t n = static_cast<size_t>(entry.field);
+    if (n >= kCorePropertyFieldCount || written[n]) continue;
+    written[n] = true;
+    write_field(entry.field, /*from_source=*/true);
+  }
+  for (size_t n = 0; n < kCorePropertyFieldCount; ++n)
+    if (!written[n]) write_field(static_cast<CorePropertyField>(n), /*from_source=*/false);
+  w.end("cp:coreProperties");
+  return out;
+}
+
+}  // namespace tavro::oxml

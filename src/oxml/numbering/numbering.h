@@ -1,0 +1,112 @@
+// The numbering part model: CT_Numbering (`w:numbering`) with its abstract numberings
+// (CT_AbstractNum), numbering instances (CT_Num) and level overrides (CT_NumLvl).
+// The reader is numbering_reader.h, the writer numbering_writer.h; the levels
+// themselves are numbering_level.h.
+//
+// Writing reproduces the part as read: each typed child remembers the XML it came from
+// (RetainedSource), every unmodelled element and attribute is kept with the slot where
+// it stood, and an override that was not edited is written back byte for byte from
+// `as_read`. Ids are kept as written: no uniqueness check and no check that an
+// instance names an existing abstract numbering. Lists keep document order, duplicates
+// included. The model is a plain value that owns all its bytes.
+//
+// Slots of retained children (`extra_xml` positions):
+// - root: 0 for every w:numPicBullet, wherever it stood (written first); m + 1 for what
+//   followed m abstract numberings and instances, counted together in reading order;
+// - abstract numbering: 0 before w:nsid, 1 after it, 2 after w:multiLevelType, 3 after
+//   w:tmpl (and every w:name), 4 every w:styleLink, 5 every w:numStyleLink, 6 after it,
+//   7 + i before level i, 7 + n after the last of n levels;
+// - instance: 0 before w:abstractNumId, i + 1 before override i, n + 1 after the last;
+// - override: 0 before w:startOverride (also an unusable one), 1 before w:lvl (also a
+//   repeated valid start value), 2 after it (also a repeated level). Repeats of a typed
+//   child stand after it, so that the written part, read again, types the same child.
+#ifndef TAVRO_OXML_NUMBERING_NUMBERING_H_
+#define TAVRO_OXML_NUMBERING_NUMBERING_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oxml/numbering/numbering_level.h"
+#include "oxml/section/page_setup.h"
+
+namespace tavro::oxml {
+
+struct CT_AbstractNum {
+  static constexpr std::string_view kXmlName = "w:abstractNum";
+
+  uint32_t abstract_num_id = 0;                     // w:abstractNumId, 0 when absent
+  std::optional<std::string> nsid;                  // w:nsid w:val as written
+  std::optional<RetainedSource<std::optional<std::string>>> nsid_source;
+  std::optional<std::string> multi_level_type;      // w:multiLevelType w:val as written
+  std::optional<RetainedSource<std::optional<std::string>>> multi_level_type_source;
+  std::optional<std::string> tmpl;                  // w:tmpl w:val as written
+  std::optional<RetainedSource<std::optional<std::string>>> tmpl_source;
+  std::vector<CT_Lvl> levels;                       // every w:lvl, in order, unchecked
+  std::vector<NumberingFragment> extra_xml;         // w:name, w:styleLink, ... and repeats
+  std::vector<NumberingAttribute> extra_attributes;  // all but the Word abstractNumId
+
+  friend bool operator==(const CT_AbstractNum&, const CT_AbstractNum&) = default;
+};
+
+// A level override as read, so that an override left alone is written back verbatim.
+struct LevelOverrideAsRead {
+  std::optional<CT_Lvl> lvl;
+  std::vector<NumberingFragment> extra_xml;
+  std::vector<NumberingAttribute> extra_attributes;
+  std::optional<uint32_t> start_override;
+  uint32_t ilvl = 0;
+  std::string raw;  // the whole w:lvlOverride element as read
+
+  friend bool operator==(const LevelOverrideAsRead&, const LevelOverrideAsRead&) = default;
+};
+
+struct CT_NumLvl {
+  static constexpr std::string_view kXmlName = "w:lvlOverride";
+
+  uint32_t ilvl = 0;                                // w:ilvl, 0 when absent
+  std::optional<uint32_t> start_override;           // the first valid w:startOverride
+  std::optional<RetainedSource<std::optional<uint32_t>>> start_override_source;
+  std::optional<CT_Lvl> lvl;                        // the first w:lvl
+  std::vector<NumberingFragment> extra_xml;
+  std::vector<NumberingAttribute> extra_attributes;  // all but the Word ilvl
+  std::optional<LevelOverrideAsRead> as_read;       // set by the reader for every override
+
+  friend bool operator==(const CT_NumLvl&, const CT_NumLvl&) = default;
+};
+
+struct CT_Num {
+  static constexpr std::string_view kXmlName = "w:num";
+
+  uint32_t num_id = 0;                              // w:numId, 0 when absent
+  uint32_t abstract_num_id = 0;                     // w:abstractNumId w:val, 0 when missing
+  std::optional<RetainedSource<uint32_t>> abstract_num_id_source;
+  std::vector<CT_NumLvl> lvl_overrides;
+  std::vector<NumberingFragment> extra_xml;
+  std::vector<NumberingAttribute> extra_attributes;  // all but the Word numId
+
+  friend bool operator==(const CT_Num&, const CT_Num&) = default;
+};
+
+struct CT_Numbering {
+  static constexpr std::string_view kXmlName = "w:numbering";
+
+  std::vector<CT_AbstractNum> abstract_nums;
+  std::vector<CT_Num> nums;
+  std::vector<NumberingAttribute> extra_attributes;  // root attributes but the canonical
+                                                     // xmlns:w and xmlns:r declarations
+  std::vector<NumberingFragment> extra_xml;         // every other root child
+  // Whether the Word root declared those canonical xmlns:w and xmlns:r itself. Retained
+  // bytes may use the prefixes they bind; a writer that must take other prefixes
+  // declares these bindings again on the root.
+  bool root_declares_w = false;
+  bool root_declares_r = false;
+
+  friend bool operator==(const CT_Numbering&, const CT_Numbering&) = default;
+};
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_NUMBERING_NUMBERING_H_

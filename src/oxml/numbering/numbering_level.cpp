@@ -1,0 +1,241 @@
+// Tested by tests/cpp/oxml/numbering/numbering_level_test.cpp.
+//
+// The level reader walks the level's direct children once. Each child is copied first
+// (whole when it has content, its tag written out again when empty); the copy is then
+// either the source of a typed value or a retained fragment at its slot. The current
+// position c is the slot after the last child taken, so an unknown child lands just
+// before the next schema child that followed it.
+#include "oxml/numbering/numbering_level.h"
+
+#include <array>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/properties/numbering_reference.h"
+#include "oxml/common/prefix_bookkeeping.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, kLvlEndSlot> kSlotNames = {
+    "start", "numFmt", "lvlRestart", "pStyle", "isLgl", "suff",
+    "lvlText", "lvlPicBulletId", "legacy", "lvlJc", "pPr", "rPr",
+};
+
+// The slot of a Word child named in the table, or nothing.
+std::optional<uint8_t> word_slot(std::string_view qname, const WordPrefixScope& scope) {
+  for (size_t i = 0; i < kSlotNames.size(); ++i)
+    if (is_word_qname(qname, kSlotNames[i], scope)) return static_cast<uint8_t>(i);
+  return std::nullopt;
+}
+
+// One child as copied, and whether a typed value taken from it keeps the copy.
+struct Child {
+  std::string raw;
+  bool keeps_source = false;
+};
+
+template <class T>
+void take(std::optional<T>& field, std::optional<RetainedSource<std::optional<T>>>& source, T value,
+          Child& child, const WordPrefixScope& scope) {
+  field = value;
+  if (child.keeps_source)
+    source = RetainedSource<std::optional<T>>{std::move(child.raw), std::optional<T>(std::move(value)), scope};
+}
+
+}  // namespace
+
+std::string_view level_suffix_token(LevelSuffix s) {
+  switch (s) {
+    case LevelSuffix::Tab: return "tab";
+    case LevelSuffix::Space: return "space";
+    case LevelSuffix::Nothing: return "nothing";
+  }
+  return "tab";
+}
+
+uint8_t parse_numbering_on_off(std::string_view text) {
+  if (text == "1" || text == "on" || text == "true") return 1;
+  if (text == "0" || text == "off" || text == "false") return 0;
+  return 2;
+}
+
+Result<uint8_t, xml::OxmlError> read_on_off_element(std::string_view tag, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
+  xml::Attributes attrs(tag);
+  size_t count = 0;
+  std::string value;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    if (!is_word_attribute((*a)->name, "val", own)) continue;
+    TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value((*a)->value));
+    ++count;
+  }
+  if (count == 0) return uint8_t{1};
+  if (count == 1) return parse_numbering_on_off(value);
+  return uint8_t{2};
+}
+
+std::pair<uint64_t, uint64_t> level_child_slot(std::string_view qname, uint64_t current,
+                                               const WordPrefixScope& scope) {
+  if (is_word_qname(qname, "lvlPicBulletId", scope)) return {kLvlPicBulletIdSlot, kLvlPicBulletIdSlot + 1};
+  if (is_word_qname(qname, "legacy", scope)) return {kLvlLegacySlot, kLvlLegacySlot + 1};
+  return {current, current};
+}
+
+Result<CT_PPr, xml::OxmlError> read_level_paragraph_properties(std::string_view raw, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(raw, scope));
+  ppr.numbering_revision_position.reset();
+  ppr.numbering_revision_xml_positions.clear();
+  ppr.num_pr_extra_attributes.clear();
+  ppr.num_pr_extra_xml.clear();
+  ppr.revision_xml.clear();
+  ppr.revision_xml_positions.clear();
+  ppr.num_ilvl_raw.reset();
+  ppr.num_id_raw.reset();
+  if (ppr.tabs)
+    for (size_t i = 0; i < ppr.tabs->tabs.size(); ++i) ppr.tabs->tabs[i].source_occurrence = i;
+  return ppr;
+}
+
+Result<CT_RPr, xml::OxmlError> read_level_run_properties(std::string_view raw, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(raw, scope, {}));
+  rpr.revision_xml.clear();
+  rpr.revision_xml_positions.clear();
+  return rpr;
+}
+
+Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_t ilvl,
+                                                  const WordPrefixScope& scope) {
+  CT_Lvl lvl;
+  lvl.ilvl = ilvl;
+  uint64_t c = 0;
+  std::array<bool, kLvlEndSlot> taken{};
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+    if (ev.is_eof()) return lvl;
+    if (ev.is_end() && xml::local_name(ev.name) == "lvl") return lvl;
+    if (!ev.is_tag()) continue;
+
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child_scope, extend_namespace_scope(ev.content, scope));
+    Child child;
+    if (ev.is_start()) {
+      TAVRO_ASSIGN_OR_RETURN(child.raw, xml::capture_element_as_raw_xml(reader, ev));
+      child.keeps_source = true;
+    } else {
+      child.raw = xml::serialize_empty_element(ev.content);
+      TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
+    }
+    auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw)}); };
+
+    const std::optional<uint8_t> slot = word_slot(ev.name, child_scope);
+    if (!slot || *slot == kLvlPicBulletIdSlot || *slot == kLvlLegacySlot) {
+      auto [at, next] = level_child_slot(ev.name, c, child_scope);
+      retain(at);
+      c = next;
+      continue;
+    }
+    const uint8_t k = *slot;
+    if (k == kLvlPPrSlot) {
+      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_level_paragraph_properties(child.raw, child_scope));
+      lvl.p_pr = ppr;
+      lvl.p_pr_source = RetainedSource<CT_PPr>{std::move(child.raw), std::move(ppr), child_scope};
+      c = k + 1;
+      continue;
+    }
+    if (k == kLvlRPrSlot) {
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_level_run_properties(child.raw, child_scope));
+      lvl.r_pr = rpr;
+      lvl.r_pr_source = RetainedSource<CT_RPr>{std::move(child.raw), std::move(rpr), child_scope};
+      c = k + 1;
+      continue;
+    }
+    if (k == kLvlPStyleSlot) {
+      if (taken[k]) {
+        retain(c);
+        continue;
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+      lvl.p_style = value;
+      if (child.keeps_source)
+        lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw), value, child_scope};
+      taken[k] = true;
+      c = k + 1;
+      continue;
+    }
+    // The other typed kinds: a repeat, a missing value or a value outside the kind's
+    // vocabulary keeps the child at its own slot.
+    bool accepted = false;
+    if (!taken[k]) {
+      if (k == kLvlIsLglSlot) {
+        TAVRO_ASSIGN_OR_RETURN(uint8_t on_off, read_on_off_element(ev.content, scope));
+        if (on_off != 2) {
+          take(lvl.is_lgl, lvl.is_lgl_source, on_off == 1, child, child_scope);
+          accepted = true;
+        }
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+        if (value) {
+          switch (k) {
+            case kLvlStartSlot:
+            case kLvlRestartSlot: {
+              auto number = parse_u32_value(*value);
+              if (!number) {
+                if (ev.is_start()) return Err(std::move(number).error());
+                break;
+              }
+              take(k == kLvlStartSlot ? lvl.start : lvl.lvl_restart,
+                   k == kLvlStartSlot ? lvl.start_source : lvl.lvl_restart_source, *number, child, child_scope);
+              accepted = true;
+              break;
+            }
+            case kLvlNumFmtSlot:
+              take(lvl.num_fmt, lvl.num_fmt_source, parse_number_format(*value), child, child_scope);
+              accepted = true;
+              break;
+            case kLvlSuffSlot: {
+              std::optional<LevelSuffix> s;
+              if (*value == "tab") s = LevelSuffix::Tab;
+              if (*value == "space") s = LevelSuffix::Space;
+              if (*value == "nothing") s = LevelSuffix::Nothing;
+              if (s) {
+                take(lvl.suffix, lvl.suffix_source, *s, child, child_scope);
+                accepted = true;
+              }
+              break;
+            }
+            case kLvlTextSlot:
+              take(lvl.lvl_text, lvl.lvl_text_source, std::move(*value), child, child_scope);
+              accepted = true;
+              break;
+            case kLvlJcSlot: {
+              auto jc = parse_st_jc(*value);
+              if (jc) {
+                take(lvl.lvl_jc, lvl.lvl_jc_source, *jc, child, child_scope);
+                accepted = true;
+              }
+              break;
+            }
+            default:
+              break;
+          }
+        }
+      }
+    }
+    if (accepted) {
+      taken[k] = true;
+    } else {
+      // A repeat goes after the typed child, so that reading the written level takes
+      // the same child again; anything else stays before it.
+      retain(taken[k] ? k + 1 : k);
+    }
+    c = k + 1;
+  }
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,184 @@
+// Tested by tests/cpp/oxml/numbering_level_writer_test.cpp.
+#include "oxml/numbering/numbering_level_writer.h"
+
+#include <algorithm>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/prefix_bookkeeping.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+std::string qualified(std::string_view prefix, std::string_view local) {
+  std::string out(prefix);
+  out.push_back(':');
+  out.append(local);
+  return out;
+}
+
+// The local name of an attribute: after the last colon, or the whole name.
+std::string_view attribute_local_name(std::string_view name) {
+  const size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+template <class T, class ToText>
+Result<void, xml::OxmlError> write_typed(xml::Writer& writer, std::string_view w, std::string_view local,
+                                         const std::optional<T>& value,
+                                         const std::optional<RetainedSource<std::optional<T>>>& source,
+                                         ToText to_text) {
+  std::string text;
+  if (value) text = to_text(*value);
+  std::optional<std::string_view> v;
+  if (value) v = text;
+  return write_typed_child(writer, w, local, v, source ? &source->raw : nullptr,
+                           source ? &source->bindings : nullptr, source && source->as_read == value);
+}
+
+std::string decimal(uint32_t v) { return std::to_string(v); }
+
+std::optional<std::vector<std::optional<size_t>>> tab_occurrences(const CT_PPr& ppr) {
+  if (!ppr.tabs) return std::nullopt;
+  std::vector<std::optional<size_t>> out;
+  for (const CT_TabStop& t : ppr.tabs->tabs) out.push_back(t.source_occurrence);
+  return out;
+}
+
+xml::OxmlError edited_properties() {
+  return detail::invalid_value("numbering level properties were edited and cannot be written yet");
+}
+
+// A level's w:pPr or w:rPr: the source bytes while the record is unchanged.
+template <class Record>
+Result<void, xml::OxmlError> write_properties(xml::Writer& writer, const std::optional<Record>& typed,
+                                              const std::optional<RetainedSource<Record>>& source,
+                                              bool unchanged) {
+  if (!typed && !source) return Ok{};
+  if (typed && source && unchanged) {
+    writer.append_raw(source->raw);
+    return Ok{};
+  }
+  return Err(edited_properties());
+}
+
+}  // namespace
+
+std::string_view on_off_text(bool value) { return value ? "true" : "false"; }
+
+bool level_paragraph_properties_unchanged(const CT_PPr& current, const CT_PPr& as_read) {
+  return current == as_read && tab_occurrences(current) == tab_occurrences(as_read);
+}
+
+void write_retained_xml_at_position(xml::Writer& writer, const std::vector<NumberingFragment>& fragments,
+                                    uint64_t position) {
+  for (const NumberingFragment& f : fragments)
+    if (f.position == position) writer.append_raw(f.xml);
+}
+
+RetainedFragmentCursor::RetainedFragmentCursor(const std::vector<NumberingFragment>& fragments)
+    : fragments_(fragments), order_(fragments.size()) {
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](size_t a, size_t b) { return fragments_[a].position < fragments_[b].position; });
+}
+
+void RetainedFragmentCursor::write_at(xml::Writer& writer, uint64_t position) {
+  while (next_ < order_.size() && fragments_[order_[next_]].position < position) ++next_;
+  while (next_ < order_.size() && fragments_[order_[next_]].position == position)
+    writer.append_raw(fragments_[order_[next_++]].xml);
+}
+
+Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_view w_prefix,
+                                             std::string_view local, std::optional<std::string_view> value,
+                                             const std::string* source_raw, const WordPrefixScope* source_bindings,
+                                             bool unchanged) {
+  if (source_raw == nullptr) {
+    if (!value) return Ok{};
+    const std::string name = qualified(w_prefix, local);
+    const std::string val = qualified(w_prefix, "val");
+    writer.begin_tag(name);
+    writer.attribute(val, *value);
+    writer.finish_empty();
+    return Ok{};
+  }
+  if (unchanged) {
+    writer.append_raw(*source_raw);
+    return Ok{};
+  }
+  return write_typed_attributes_over_retained_source(writer, *source_raw, *source_bindings, value, w_prefix);
+}
+
+Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT_Lvl& lvl,
+                                                 std::string_view w, const PreserveContext& context) {
+  (void)context;  // for the property merge once the body's property writers exist
+  for (const NumberingAttribute& a : lvl.extra_attributes) {
+    const std::string_view local = attribute_local_name(a.first);
+    if (lvl.tplc && local == "tplc")
+      return Err(detail::invalid_value("typed numbering template code conflicts with a retained attribute"));
+    if (lvl.tentative && local == "tentative")
+      return Err(detail::invalid_value("typed numbering tentative flag conflicts with a retained attribute"));
+  }
+  // The property records are checked before anything is written, so that a level that
+  // cannot be written leaves no partial element behind.
+  const bool ppr_unchanged =
+      lvl.p_pr && lvl.p_pr_source && level_paragraph_properties_unchanged(*lvl.p_pr, lvl.p_pr_source->as_read);
+  const bool rpr_unchanged = lvl.r_pr && lvl.r_pr_source && *lvl.r_pr == lvl.r_pr_source->as_read;
+  if ((lvl.p_pr || lvl.p_pr_source) && !ppr_unchanged) return Err(edited_properties());
+  if ((lvl.r_pr || lvl.r_pr_source) && !rpr_unchanged) return Err(edited_properties());
+
+  const std::string name = qualified(w, "lvl");
+  writer.begin_tag(name);
+  writer.attribute(qualified(w, "ilvl"), decimal(lvl.ilvl));
+  if (lvl.tplc) writer.attribute(qualified(w, "tplc"), *lvl.tplc);
+  if (lvl.tentative) {
+    // The token as read while it still says the same ("1" stays "1").
+    const bool token_holds =
+        lvl.tentative_token && parse_numbering_on_off(*lvl.tentative_token) == (*lvl.tentative ? 1 : 0);
+    writer.attribute(qualified(w, "tentative"),
+                     token_holds ? std::string_view(*lvl.tentative_token) : on_off_text(*lvl.tentative));
+  }
+  for (const NumberingAttribute& a : lvl.extra_attributes) writer.attribute(a.first, a.second);
+  writer.finish_start();
+
+  auto same = [](const auto& v) { return std::string(v); };
+  RetainedFragmentCursor retained(lvl.extra_xml);
+  retained.write_at(writer, kLvlStartSlot);
+  TAVRO_TRY(write_typed(writer, w, "start", lvl.start, lvl.start_source, decimal));
+  retained.write_at(writer, kLvlNumFmtSlot);
+  TAVRO_TRY(write_typed(writer, w, "numFmt", lvl.num_fmt, lvl.num_fmt_source,
+                        [](const ST_NumberFormat& f) { return std::string(number_format_token(f)); }));
+  retained.write_at(writer, kLvlRestartSlot);
+  TAVRO_TRY(write_typed(writer, w, "lvlRestart", lvl.lvl_restart, lvl.lvl_restart_source, decimal));
+  retained.write_at(writer, kLvlPStyleSlot);
+  TAVRO_TRY(write_typed(writer, w, "pStyle", lvl.p_style, lvl.p_style_source, same));
+  retained.write_at(writer, kLvlIsLglSlot);
+  if (!lvl.is_lgl_source && lvl.is_lgl) {
+    // A true flag is written bare, as the schema's default reads it.
+    writer.begin_tag(qualified(w, "isLgl"));
+    if (!*lvl.is_lgl) writer.attribute(qualified(w, "val"), "false");
+    writer.finish_empty();
+  } else {
+    TAVRO_TRY(write_typed(writer, w, "isLgl", lvl.is_lgl, lvl.is_lgl_source,
+                          [](bool b) { return std::string(on_off_text(b)); }));
+  }
+  retained.write_at(writer, kLvlSuffSlot);
+  TAVRO_TRY(write_typed(writer, w, "suff", lvl.suffix, lvl.suffix_source,
+                        [](LevelSuffix s) { return std::string(level_suffix_token(s)); }));
+  retained.write_at(writer, kLvlTextSlot);
+  TAVRO_TRY(write_typed(writer, w, "lvlText", lvl.lvl_text, lvl.lvl_text_source, same));
+  retained.write_at(writer, kLvlPicBulletIdSlot);
+  retained.write_at(writer, kLvlLegacySlot);
+  retained.write_at(writer, kLvlJcSlot);
+  TAVRO_TRY(write_typed(writer, w, "lvlJc", lvl.lvl_jc, lvl.lvl_jc_source,
+                        [](ST_Jc jc) { return std::string(st_jc_token(jc)); }));
+  retained.write_at(writer, kLvlPPrSlot);
+  TAVRO_TRY(write_properties(writer, lvl.p_pr, lvl.p_pr_source, ppr_unchanged));
+  retained.write_at(writer, kLvlRPrSlot);
+  TAVRO_TRY(write_properties(writer, lvl.r_pr, lvl.r_pr_source, rpr_unchanged));
+  retained.write_at(writer, kLvlEndSlot);
+  writer.end(name);
+  return Ok{};
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,358 @@
+// Tested by tests/cpp/oxml/numbering/numbering_reader_test.cpp.
+//
+// The main loop is flat: the root start tag only sets the root attributes and scope,
+// and every element met at top level is an abstract numbering, an instance, or a
+// retained fragment. Records read their own children up to their end tag; a typed
+// child takes its value once, and a repeat goes to extra_xml at the current slot.
+// Level overrides are copied whole and read again from the copy, so that an override
+// left alone can be written back as those bytes.
+#include "oxml/numbering/numbering_reader.h"
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/properties/numbering_reference.h"
+#include "oxml/common/prefix_bookkeeping.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/event.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+// The copy of a child: the whole element, or its empty tag written out again.
+Result<std::string, xml::OxmlError> copy_child(xml::Reader& reader, const xml::Event& ev) {
+  if (ev.is_start()) return xml::capture_element_as_raw_xml(reader, ev);
+  return xml::serialize_empty_element(ev.content);
+}
+
+// A text-valued typed child (w:nsid, w:multiLevelType, w:tmpl) of an abstract
+// numbering. Returns whether the field took it.
+Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Event& ev,
+                                             const WordPrefixScope& parent, const WordPrefixScope& scope,
+                                             bool& seen, std::optional<std::string>& field,
+                                             std::optional<RetainedSource<std::optional<std::string>>>& source,
+                                             std::vector<NumberingFragment>& extra, uint64_t slot) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, parent));
+  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+  if (seen) {
+    extra.push_back({slot, std::move(raw)});
+    return false;
+  }
+  seen = true;
+  bool keep = true;
+  if (ev.is_empty()) {
+      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, parent, false));
+    }
+  field = value;
+  if (keep) source = RetainedSource<std::optional<std::string>>{std::move(raw), std::move(value), scope};
+  return true;
+}
+
+Result<uint32_t, xml::OxmlError> parse_optional_u32(const std::optional<std::string>& value) {
+  if (!value) return uint32_t{0};
+  return parse_u32_value(*value);
+}
+
+// A level from its tag: the content read by the level reader for a start tag.
+Result<CT_Lvl, xml::OxmlError> read_level(xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(uint32_t ilvl, read_word_u32_attribute(ev.content, scope, "ilvl"));
+  CT_Lvl lvl;
+  if (ev.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(lvl, read_numbering_level(reader, ilvl, scope));
+  } else {
+    lvl.ilvl = ilvl;
+  }
+  TAVRO_TRY(read_level_start_attributes(ev.content, scope, lvl));
+  return lvl;
+}
+
+Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, const xml::Event& tag,
+                                                         const WordPrefixScope& scope) {
+  CT_AbstractNum an;
+  TAVRO_ASSIGN_OR_RETURN(an.abstract_num_id, read_word_u32_attribute(tag.content, scope, "abstractNumId"));
+  TAVRO_ASSIGN_OR_RETURN(an.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"abstractNumId"}));
+  if (tag.is_empty()) return an;
+  uint64_t slot = 0;
+  bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+    if (ev.is_eof()) return an;
+    if (ev.is_end() && xml::local_name(ev.name) == "abstractNum") return an;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    if (is_word_qname(ev.name, "nsid", child)) {
+      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
+                                                        an.nsid_source, an.extra_xml, slot));
+      if (took) slot = 1;
+    } else if (is_word_qname(ev.name, "multiLevelType", child)) {
+      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
+                                                        an.multi_level_type_source, an.extra_xml, slot));
+      if (took) slot = 2;
+    } else if (is_word_qname(ev.name, "tmpl", child)) {
+      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
+                                                        an.tmpl_source, an.extra_xml, slot));
+      if (took) slot = 3;
+    } else if (is_word_qname(ev.name, "lvl", child)) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+      an.levels.push_back(std::move(lvl));
+      slot = 7 + an.levels.size();
+    } else {
+      auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+      an.extra_xml.push_back({at, std::move(raw)});
+      slot = next;
+    }
+  }
+}
+
+Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
+  CT_Num num;
+  TAVRO_ASSIGN_OR_RETURN(num.num_id, read_word_u32_attribute(tag.content, scope, "numId"));
+  TAVRO_ASSIGN_OR_RETURN(num.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"numId"}));
+  if (tag.is_empty()) return num;
+  uint64_t slot = 0;
+  bool seen_id = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+    if (ev.is_eof()) return num;
+    if (ev.is_end() && xml::local_name(ev.name) == "num") return num;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    if (is_word_qname(ev.name, "abstractNumId", child)) {
+      // A repeated empty tag is kept unparsed; one with content is parsed first.
+      std::optional<uint32_t> value;
+      if (ev.is_start() || !seen_id) {
+        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
+        TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+      if (seen_id) {
+        num.extra_xml.push_back({slot, std::move(raw)});
+        continue;
+      }
+      seen_id = true;
+      bool keep = true;
+      if (ev.is_empty()) {
+      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
+    }
+      num.abstract_num_id = *value;
+      if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+      slot = 1;
+    } else if (is_word_qname(ev.name, "lvlOverride", child)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
+      num.lvl_overrides.push_back(std::move(override_));
+      slot = 1 + num.lvl_overrides.size();
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+      num.extra_xml.push_back({slot, std::move(raw)});
+    }
+  }
+}
+
+bool is_eight_hex_digits(std::string_view s) {
+  if (s.size() != 8) return false;
+  for (char ch : s)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>, xml::OxmlError> find_word_attribute(std::string_view tag,
+                                                                      const WordPrefixScope& scope,
+                                                                      std::string_view local) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return std::optional<std::string>();
+    if (!is_word_attribute((*a)->name, local, scope)) continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+    return std::optional<std::string>(std::move(value));
+  }
+}
+
+Result<uint32_t, xml::OxmlError> read_word_u32_attribute(std::string_view tag, const WordPrefixScope& scope,
+                                                       std::string_view local) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, find_word_attribute(tag, scope, local));
+  return parse_optional_u32(value);
+}
+
+namespace {
+
+Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
+    std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed,
+    bool root) {
+  std::vector<NumberingAttribute> out;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return out;
+    const std::string_view name = (*a)->name;
+    if (!is_valid_utf8(name)) return Err(detail::from_utf8_error(validate_utf8(name).error()));
+    bool skip = false;
+    for (std::string_view t : typed) skip = skip || is_word_attribute(name, t, scope);
+    if (skip) continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+    if (root && ((name == "xmlns:w" && value == kWordMainNamespace) ||
+                 (name == "xmlns:r" && value == kRelationshipsNamespace)))
+      continue;
+    out.emplace_back(std::string(name), std::move(value));
+  }
+}
+
+}  // namespace
+
+Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_unmodelled_attributes(
+    std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed) {
+  return collect_attributes(tag, scope, typed, false);
+}
+
+Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_numbering_root_attributes(std::string_view tag) {
+  return collect_attributes(tag, {}, {}, true);
+}
+
+std::pair<uint64_t, uint64_t> abstract_num_child_slot(std::string_view qname, const WordPrefixScope& scope,
+                                                      uint64_t current) {
+  if (is_word_qname(qname, "nsid", scope)) return {0, 1};
+  if (is_word_qname(qname, "tmpl", scope)) return {2, 3};
+  if (is_word_qname(qname, "name", scope)) return {3, 4};
+  if (is_word_qname(qname, "styleLink", scope)) return {4, 5};
+  if (is_word_qname(qname, "numStyleLink", scope)) return {5, 6};
+  return {current, current};
+}
+
+Result<void, xml::OxmlError> read_level_start_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                       CT_Lvl& lvl) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> tplc, find_word_attribute(tag, scope, "tplc"));
+  lvl.tplc.reset();
+  if (tplc && is_eight_hex_digits(*tplc)) lvl.tplc = std::move(tplc);
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> tentative, find_word_attribute(tag, scope, "tentative"));
+  lvl.tentative.reset();
+  lvl.tentative_token.reset();
+  if (tentative) {
+    const uint8_t v = parse_numbering_on_off(*tentative);
+    if (v != 2) {
+      lvl.tentative = v == 1;
+      lvl.tentative_token = std::move(tentative);
+    }
+  }
+  if (lvl.tplc && lvl.tentative) {
+    TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl", "tplc", "tentative"}));
+  } else if (lvl.tplc) {
+    TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl", "tplc"}));
+  } else if (lvl.tentative) {
+    TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl", "tentative"}));
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(lvl.extra_attributes, collect_unmodelled_attributes(tag, scope, {"ilvl"}));
+  }
+  return Ok{};
+}
+
+Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, const WordPrefixScope& scope) {
+  xml::Reader reader(text);
+  xml::Event root;
+  WordPrefixScope root_scope;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(root, reader.next());
+    if (root.is_eof()) return Err(detail::invalid_value("numbering level override has no root element"));
+    if (!root.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(root_scope, extend_namespace_scope(root.content, scope));
+    if (is_word_qname(root.name, "lvlOverride", root_scope)) break;
+  }
+  CT_NumLvl ov;
+  TAVRO_ASSIGN_OR_RETURN(ov.ilvl, read_word_u32_attribute(root.content, root_scope, "ilvl"));
+  if (root.is_start()) {
+    uint64_t c = 0;
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+      if (ev.is_eof()) break;
+      if (ev.is_end() && xml::local_name(ev.name) == "lvlOverride") break;
+      if (!ev.is_tag()) continue;
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
+      if (is_word_qname(ev.name, "startOverride", child)) {
+        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text_value,
+                               read_val_attribute_in_scope(ev.content, root_scope));
+        std::optional<uint32_t> value;
+        if (text_value) {
+          auto parsed = parse_u32_value(*text_value);
+          if (parsed) value = *parsed;
+        }
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+        if (!value || ov.start_override) {
+          // A valid repeat goes after the typed start value, so that the written
+          // override gives the same value when it is read again.
+          ov.extra_xml.push_back({value ? 1u : 0u, std::move(raw)});
+        } else {
+          ov.start_override = value;
+          bool keep = true;
+          if (ev.is_empty()) {
+      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, root_scope, false));
+    }
+          if (keep) ov.start_override_source = RetainedSource<std::optional<uint32_t>>{std::move(raw), value, child};
+        }
+        c = 1;
+      } else if (is_word_qname(ev.name, "lvl", child)) {
+        if (ev.is_start() && ov.lvl) {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          ov.extra_xml.push_back({2, std::move(raw)});
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+          if (ov.lvl) {
+            ov.extra_xml.push_back({2, xml::serialize_empty_element(ev.content)});
+          } else {
+            ov.lvl = std::move(lvl);
+          }
+        }
+        c = 2;
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+        ov.extra_xml.push_back({c, std::move(raw)});
+      }
+    }
+  }
+  TAVRO_ASSIGN_OR_RETURN(ov.extra_attributes, collect_unmodelled_attributes(root.content, root_scope, {"ilvl"}));
+  ov.as_read = LevelOverrideAsRead{ov.lvl, ov.extra_xml, ov.extra_attributes, ov.start_override, ov.ilvl,
+                                   std::string(text)};
+  return ov;
+}
+
+Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes) {
+  CT_Numbering numbering;
+  xml::Reader reader(bytes);
+  WordPrefixScope root_scope;
+  uint64_t m = 0;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
+    if (ev.is_eof()) return numbering;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, root_scope));
+    if (is_word_qname(ev.name, "abstractNum", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(CT_AbstractNum an, read_abstract_num(reader, ev, scope));
+      numbering.abstract_nums.push_back(std::move(an));
+      ++m;
+    } else if (is_word_qname(ev.name, "num", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Num num, read_num(reader, ev, scope));
+      numbering.nums.push_back(std::move(num));
+      ++m;
+    } else if (is_word_qname(ev.name, "numbering", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(numbering.extra_attributes, collect_numbering_root_attributes(ev.content));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(ev.content));
+      numbering.root_declares_w = numbering.root_declares_r = false;
+      for (const NamespaceBinding& b : own) {
+        if (b.prefix == "w" && b.namespace_uri == kWordMainNamespace) numbering.root_declares_w = true;
+        if (b.prefix == "r" && b.namespace_uri == kRelationshipsNamespace) numbering.root_declares_r = true;
+      }
+      root_scope = std::move(scope);
+    } else {
+      const uint64_t at = is_word_qname(ev.name, "numPicBullet", scope) ? 0 : m + 1;
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+      numbering.extra_xml.push_back({at, std::move(raw)});
+    }
+  }
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,80 @@
+// Tested by tests/cpp/oxml/properties/borders_test.cpp.
+#include "oxml/properties/borders.h"
+
+#include <utility>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+std::optional<CT_BorderEdge>& edge_of(CT_PBdr& b, PBdrSlot s) {
+  switch (s) {
+    case PBdrSlot::Top: return b.top;
+    case PBdrSlot::Left: return b.left;
+    case PBdrSlot::Bottom: return b.bottom;
+    case PBdrSlot::Right: return b.right;
+    case PBdrSlot::Between: return b.between;
+    case PBdrSlot::Bar: return b.bar;
+    case PBdrSlot::End: break;
+  }
+  return b.bar;  // unreachable: End names no edge
+}
+
+}  // namespace
+
+std::optional<PBdrSlot> pbdr_edge_slot(std::string_view local) {
+  if (local == "top") return PBdrSlot::Top;
+  if (local == "left" || local == "start") return PBdrSlot::Left;
+  if (local == "bottom") return PBdrSlot::Bottom;
+  if (local == "right" || local == "end") return PBdrSlot::Right;
+  if (local == "between") return PBdrSlot::Between;
+  if (local == "bar") return PBdrSlot::Bar;
+  return std::nullopt;
+}
+
+Result<CT_PBdr, xml::OxmlError> read_paragraph_borders(xml::Reader& reader, const WordPrefixScope& prefixes,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  CT_PBdr borders;
+  std::vector<std::string> pending;  // retained children waiting for the next edge
+  const auto flush = [&](PBdrSlot slot) {
+    for (std::string& f : pending) {
+      borders.extra_xml.push_back(std::move(f));
+      borders.extra_xml_positions.push_back(PBdrChildPosition{slot});
+    }
+    pending.clear();
+  };
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) break;
+    // Every child with content is consumed whole below, so the first end tag seen here
+    // is the container's own, whatever its children are named.
+    if (ev.is_end()) break;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, prefixes));
+    std::optional<PBdrSlot> slot;
+    if (is_word_qname(ev.name, xml::local_name(ev.name), child)) slot = pbdr_edge_slot(xml::local_name(ev.name));
+    if (ev.is_empty() && slot) {
+      flush(*slot);
+      TAVRO_ASSIGN_OR_RETURN(CT_BorderEdge edge, read_border_edge(ev.content, child, bindings));
+      edge_of(borders, *slot) = std::move(edge);
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
+    if (slot) {
+      // An edge written with a start tag and an end tag is not read; it goes back at
+      // the place of its edge.
+      borders.extra_xml.push_back(std::move(fragment));
+      borders.extra_xml_positions.push_back(PBdrChildPosition{*slot});
+    } else {
+      pending.push_back(std::move(fragment));
+    }
+  }
+  flush(PBdrSlot::End);
+  return borders;
+}
+
+}  // namespace tavro::oxml

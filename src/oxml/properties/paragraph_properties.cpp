@@ -1,0 +1,350 @@
+// Tested by tests/cpp/oxml/properties/paragraph_properties_test.cpp.
+//
+// One pull loop over the children of w:pPr. Each modelled child first flushes the
+// pending unrecognised children to its slot, with the number of modelled children of
+// that slot met before it as their occurrence; children that are known to the schema
+// but not modelled are recorded at their own slot at once. w:bidi is dual-recorded like
+// w:rtl in run properties, and of several w:pPrChange only the last readable one is
+// modelled, the earlier ones going back to the place where they were read.
+#include "oxml/properties/paragraph_properties.h"
+
+#include <array>
+#include <utility>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/properties/property_order.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+bool is_modelled_slot(uint8_t slot) {
+  switch (slot) {
+    case 0: case 1: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11:
+    case 18: case 21: case 22: case 26: case 30: case 33: case 34: case 35:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class ParagraphPropertiesReader {
+ public:
+  ParagraphPropertiesReader(xml::Reader& reader, const WordPrefixScope& scope,
+                            const std::vector<NamespaceBinding>& bindings)
+      : reader_(reader), scope_(scope), bindings_(bindings) {}
+
+  Result<CT_PPr, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      if (ev.is_eof()) break;
+      if (ev.is_end()) {
+        if (is_word_qname(ev.name, "pPr", scope_)) break;
+        continue;
+      }
+      if (!ev.is_tag()) continue;
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, scope_));
+      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child)) flush_pending_ppr_children(*s);
+      if (ev.is_start()) {
+        TAVRO_TRY(start_child(ev, child));
+      } else {
+        TAVRO_TRY(empty_child(ev, child));
+      }
+    }
+    for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
+    pending_.clear();
+    settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kPprDirectionSlot, bidi_extra_);
+    return std::move(rec_);
+  }
+
+ private:
+  void record(std::string fragment, uint8_t slot, uint64_t key) {
+    rec_.revision_xml.push_back(std::move(fragment));
+    rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, key});
+  }
+
+  void flush_pending_ppr_children(uint8_t slot) {
+    for (std::string& f : pending_) record(std::move(f), slot, counters_[slot]);
+    pending_.clear();
+    ++counters_[slot];
+  }
+
+  uint64_t occurrence(uint8_t slot) const { return counters_[slot] == 0 ? 0 : counters_[slot] - 1; }
+
+  void retain(std::string fragment, std::string_view qname, const WordPrefixScope& child) {
+    const PprChildClass c = known_ppr_child_slot(qname, child);
+    if (c.known_word_child) {
+      record(std::move(fragment), c.slot, 0);
+    } else {
+      pending_.push_back(std::move(fragment));
+    }
+  }
+
+  void store_change(CT_Revision revision) {
+    if (rec_.change) {
+      insert_retained_fragment(rec_.revision_xml, change_index_, take_read_value(std::move(*rec_.change)));
+      insert_position_record(rec_.revision_xml_positions, change_index_, kPprChangeSlot);
+    }
+    rec_.change = std::move(revision);
+    change_index_ = rec_.revision_xml.size();
+  }
+
+  Result<void, xml::OxmlError> keep_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
+                                           std::initializer_list<std::string_view> named) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, named));
+    merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> bidi_modelled(std::string_view tag, const WordPrefixScope& child,
+                                             std::string fragment) {
+    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
+    TAVRO_ASSIGN_OR_RETURN(bool extra, has_attributes_beyond_word_val(tag, child));
+    rec_.bidi = v;
+    bidi_extra_ = extra;
+    push_dual_recorded_fragment(rec_.revision_xml, rec_.revision_xml_positions, std::move(fragment),
+                                kPprDirectionSlot, occurrence(kPprDirectionSlot));
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("rPr")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, scope_, bindings_));
+      rec_.rpr = std::move(rpr);
+      return Ok{};
+    }
+    if (is("numPr")) {
+      return read_num_pr_start_tag(reader_, ev.content, child, scope_, bindings_, rec_, numbering_);
+    }
+    if (is("pBdr")) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(CT_PBdr borders, read_paragraph_borders(reader_, child, bindings_));
+      borders.attributes = std::move(own);
+      rec_.borders = std::move(borders);
+      return Ok{};
+    }
+    if (is("tabs")) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
+      TAVRO_ASSIGN_OR_RETURN(CT_Tabs tabs, read_tab_list(reader_, child, bindings_));
+      tabs.attributes = std::move(own);
+      rec_.tabs = std::move(tabs);
+      return Ok{};
+    }
+    if (is("sectPr")) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
+                             collect_word_namespace_declarations(ev.content, scope_));
+      const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings_, decls);
+      // The extended scope keeps the binding records that the relationship-id test of
+      // the references needs, also for a prefix declared on w:sectPr itself.
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope sect_scope, extend_namespace_scope(ev.content, scope_));
+      TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties_element(reader_, ev.content, sect_scope, inside));
+      rec_.sect_pr = std::move(s);
+      return Ok{};
+    }
+    const std::string name(ev.name);
+    const std::string tag(ev.content);
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
+    if (is_word_qname(name, "pPrChange", child)) {
+      auto r = read_revision_element(fragment, scope_, true);
+      if (r) {
+        store_change(std::move(r).value());
+      } else {
+        record(std::move(fragment), kPprChangeSlot, 0);
+      }
+      return Ok{};
+    }
+    if (is_word_qname(name, "bidi", child)) {
+      TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
+      if (empty) return bidi_modelled(tag, child, std::move(fragment));
+      record(std::move(fragment), kPprDirectionSlot, occurrence(kPprDirectionSlot));
+      return Ok{};
+    }
+    retain(std::move(fragment), name, child);
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
+                                      const WordPrefixScope& child, uint8_t slot) {
+    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
+    field = v;
+    return keep_extras(tag, child, slot, {"val"});
+  }
+
+  Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
+    xml::Attributes attrs(tag);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+      if (!a->has_value()) break;
+      const xml::Attribute& attr = **a;
+      const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
+      if (word("before") || word("after") || word("line")) {
+        TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+        (word("before") ? rec_.space_before : word("after") ? rec_.space_after : rec_.line_spacing) = Twips{n};
+      } else if (word("lineRule")) {
+        TAVRO_ASSIGN_OR_RETURN(rec_.line_rule, decode_attribute_value(attr.value));
+      } else if (word("beforeAutospacing") || word("afterAutospacing")) {
+        TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+        const bool on = value == "1" || value == "true" || value == "on";
+        (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
+      }
+    }
+    return keep_extras(tag, child, 21,
+                       {"before", "after", "line", "lineRule", "beforeAutospacing", "afterAutospacing"});
+  }
+
+  Result<void, xml::OxmlError> indentation(std::string_view tag, const WordPrefixScope& child) {
+    xml::Attributes attrs(tag);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+      if (!a->has_value()) break;
+      const xml::Attribute& attr = **a;
+      std::optional<Twips>* field = nullptr;
+      if (is_word_attribute(attr.name, "left", child)) field = &rec_.ind_left;
+      else if (is_word_attribute(attr.name, "right", child)) field = &rec_.ind_right;
+      else if (is_word_attribute(attr.name, "start", child)) field = &rec_.ind_start;
+      else if (is_word_attribute(attr.name, "end", child)) field = &rec_.ind_end;
+      else if (is_word_attribute(attr.name, "firstLine", child)) field = &rec_.ind_first_line;
+      else if (is_word_attribute(attr.name, "hanging", child)) field = &rec_.ind_hanging;
+      if (field == nullptr) continue;
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+      *field = Twips{n};
+    }
+    return keep_extras(tag, child, 22, {"left", "right", "start", "end", "firstLine", "hanging"});
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const std::string_view tag = ev.content;
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("pStyle")) {
+      TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
+      return keep_extras(tag, child, 0, {"val"});
+    }
+    if (is("jc")) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      if (val) {
+        auto jc = parse_st_jc(*val);
+        if (jc) {
+          rec_.jc = *jc;
+          // "justify" and the kashida spellings read as Both; the spelling is kept so
+          // that a save writes it back.
+          if (*val == st_jc_token(*jc)) {
+            rec_.jc_token.reset();
+          } else {
+            rec_.jc_token = std::move(*val);
+          }
+        } else {
+          rec_.jc.reset();
+          rec_.jc_token = std::move(*val);
+        }
+      }
+      return keep_extras(tag, child, 26, {"val"});
+    }
+    if (is("spacing")) return spacing(tag, child);
+    if (is("ind")) return indentation(tag, child);
+    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, 1);
+    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, 2);
+    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, 3);
+    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, 5);
+    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, 11);
+    if (is("bidi")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+      return bidi_modelled(tag, child, std::move(fragment));
+    }
+    if (is("outlineLvl")) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      if (val) {
+        TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(*val));
+        rec_.outline_lvl = n;
+      }
+      return keep_extras(tag, child, 30, {"val"});
+    }
+    if (is("shd")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
+      rec_.shading = std::move(shd);
+      return Ok{};
+    }
+    if (is("numPr")) return read_num_pr_empty_element(tag, child, bindings_, rec_);
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+    if (is("pPrChange")) {
+      std::optional<CT_Revision> r = read_revision_element_lenient(fragment, scope_);
+      if (r) {
+        store_change(std::move(*r));
+      } else {
+        record(std::move(fragment), kPprChangeSlot, 0);
+      }
+      return Ok{};
+    }
+    retain(std::move(fragment), ev.name, child);
+    return Ok{};
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& scope_;
+  const std::vector<NamespaceBinding>& bindings_;
+  CT_PPr rec_;
+  std::vector<std::string> pending_;      // retained children waiting for their slot
+  std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
+  size_t change_index_ = 0;               // where a superseded w:pPrChange goes back
+  bool bidi_extra_ = false;               // the last dual-recorded w:bidi had more than w:val
+  NumberingReadState numbering_;
+};
+
+}  // namespace
+
+std::optional<uint8_t> modelled_ppr_child_slot(std::string_view qname, const WordPrefixScope& prefixes) {
+  const size_t first = qname.find(':');
+  if (first != std::string_view::npos && qname.find(':', first + 1) != std::string_view::npos) return std::nullopt;
+  const std::string_view local = xml::local_name(qname);
+  if (!is_word_qname(qname, local, prefixes)) return std::nullopt;
+  const uint8_t slot = ppr_child_schema_slot(local);
+  if (!is_modelled_slot(slot)) return std::nullopt;
+  return slot;
+}
+
+PprChildClass known_ppr_child_slot(std::string_view qname, const WordPrefixScope& prefixes) {
+  const size_t last = qname.rfind(':');
+  const std::string_view local = last == std::string_view::npos ? qname : qname.substr(last + 1);
+  PprChildClass c;
+  c.slot = ppr_child_schema_slot(local);
+  c.known_word_child = c.slot != kPprLastSlot && is_word_qname(qname, local, prefixes);
+  return c;
+}
+
+Result<CT_PPr, xml::OxmlError> read_paragraph_properties(xml::Reader& reader, const WordPrefixScope& scope,
+                                                        const std::vector<NamespaceBinding>& bindings) {
+  return ParagraphPropertiesReader(reader, scope, bindings).run();
+}
+
+Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(std::string_view bytes,
+                                                                  const WordPrefixScope& scope) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return CT_PPr{};
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
+                           collect_word_namespace_declarations(ev.content, scope));
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, inner, decls));
+    if (ev.is_empty()) {
+      CT_PPr ppr;
+      ppr.attributes = std::move(own);
+      return ppr;
+    }
+    TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties(reader, inner, decls));
+    ppr.attributes = std::move(own);
+    return ppr;
+  }
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,280 @@
+// Tested by tests/cpp/oxml/properties/property_order_test.cpp.
+//
+// The ordering relation and the interleaving of retained fragments. The relation is
+// computed from a per-fragment ordering pair (slot, value) plus the index; the merge
+// walks the serialization of the modelled children with a pull reader, counts the
+// occurrences of each slot, and writes the fragments due before each modelled child.
+#include "oxml/properties/property_order.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <utility>
+
+#include "xml/event.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, 36> kPprSlots = {
+    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
+    "numPr", "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens",
+    "kinsoku", "wordWrap", "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN",
+    "bidi", "adjustRightInd", "snapToGrid", "spacing", "ind", "contextualSpacing",
+    "mirrorIndents", "suppressOverlap", "jc", "textDirection", "textAlignment",
+    "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange",
+};
+static_assert(kPprSlots.size() == kPprLastSlot);
+
+constexpr std::array<std::string_view, 41> kRprSlots = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
+    "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
+    "webHidden", "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight",
+    "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang",
+    "eastAsianLayout", "specVanish", "oMath", "ins", "rPrChange",
+};
+static_assert(kRprSlots.size() == kRprLastSlot);
+
+struct OrderingPair {
+  uint8_t slot;
+  uint64_t value;
+};
+
+// The live copy of the dual-recorded child: the first position of the direction slot
+// with the live-copy bit, as (index, occurrence).
+struct Pivot {
+  bool found = false;
+  size_t index = 0;
+  uint64_t occurrence = 0;
+};
+
+Pivot find_pivot(const RetainedOrderInput& in) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  for (size_t j = 0; j < pos.size(); ++j)
+    if (pos[j].slot == in.direction_slot && (pos[j].key & kLiveCopyBit) != 0) return Pivot{true, j, pos[j].occurrence()};
+  return Pivot{};
+}
+
+// Step 1 of the ordering: the pair (slot, value) of fragment i.
+OrderingPair ordering_pair(const RetainedOrderInput& in, const Pivot& pivot, size_t i) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  const uint8_t s = pos[i].slot;
+  uint64_t v = pos[i].occurrence();
+  if (s == in.direction_slot && pivot.found) {
+    const uint64_t m = pivot.occurrence;
+    v = (m < v || (m == v && pivot.index < i)) ? 1 : 0;
+  }
+  if (in.has_change && s >= in.change_slot) return OrderingPair{in.change_slot, 0};
+  return OrderingPair{s, v};
+}
+
+bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
+  const Pivot pivot = find_pivot(in);
+  const OrderingPair pa = ordering_pair(in, pivot, a);
+  const OrderingPair pb = ordering_pair(in, pivot, b);
+  if (pa.slot != pb.slot) return pa.slot < pb.slot;
+  if (pa.value != pb.value) return pa.value < pb.value;
+  return a < b;
+}
+
+}  // namespace
+
+uint8_t ppr_child_schema_slot(std::string_view local_name) {
+  for (size_t i = 0; i < kPprSlots.size(); ++i)
+    if (kPprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  return kPprLastSlot;
+}
+
+uint8_t rpr_child_schema_slot(std::string_view local_name) {
+  if (local_name == "del") return kRprMarkerSlot;
+  for (size_t i = 0; i < kRprSlots.size(); ++i)
+    if (kRprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  return kRprLastSlot;
+}
+
+RetainedOrderInput retained_order_input(const CT_PPr& c) {
+  return RetainedOrderInput{&c.revision_xml_positions, c.change.has_value(), c.bidi.has_value(),
+                            kPprDirectionSlot, kPprChangeSlot};
+}
+
+RetainedOrderInput retained_order_input(const CT_RPr& c) {
+  return RetainedOrderInput{&c.revision_xml_positions, c.change.has_value(), c.rtl.has_value(),
+                            kRprDirectionSlot, kRprChangeSlot};
+}
+
+bool compare_ppr_children_canonical(const CT_PPr& container, size_t a, size_t b) {
+  return ordered_before(retained_order_input(container), a, b);
+}
+
+bool compare_rpr_children_canonical(const CT_RPr& container, size_t a, size_t b) {
+  return ordered_before(retained_order_input(container), a, b);
+}
+
+RetainedInterleaver::RetainedInterleaver(const RetainedOrderInput& in) {
+  const std::vector<RetainedChildPosition>& pos = *in.positions;
+  for (size_t i = 0; i < pos.size(); ++i) {
+    const uint64_t key = pos[i].key;
+    if ((key & kLiveCopyBit) != 0) continue;
+    if (!in.has_direction && pos[i].slot == in.direction_slot && (key & kSupersededCopyBit) != 0)
+      continue;
+    order_.push_back(i);
+  }
+  // The pivot is found once and the pairs computed once, then sorted with the index as
+  // the last key: the same total order as the relation, in O(n log n).
+  std::vector<Entry> pair_of(pos.size());
+  const Pivot pivot = find_pivot(in);
+  for (size_t i : order_) {
+    const OrderingPair p = ordering_pair(in, pivot, i);
+    pair_of[i] = Entry{p.slot, p.value};
+  }
+  std::sort(order_.begin(), order_.end(), [&pair_of](size_t a, size_t b) {
+    const Entry& x = pair_of[a];
+    const Entry& y = pair_of[b];
+    if (x.slot != y.slot) return x.slot < y.slot;
+    if (x.value != y.value) return x.value < y.value;
+    return a < b;
+  });
+  keys_.reserve(order_.size());
+  for (size_t i : order_) keys_.push_back(pair_of[i]);
+}
+
+std::vector<size_t> RetainedInterleaver::before_modelled_child(uint8_t slot, uint64_t occurrence) {
+  std::vector<size_t> out;
+  while (cursor_ < order_.size()) {
+    const Entry& e = keys_[cursor_];
+    if (e.slot < slot || (e.slot == slot && e.value <= occurrence)) {
+      out.push_back(order_[cursor_]);
+      ++cursor_;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<size_t> RetainedInterleaver::remaining() {
+  std::vector<size_t> out(order_.begin() + static_cast<std::ptrdiff_t>(cursor_), order_.end());
+  cursor_ = order_.size();
+  return out;
+}
+
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+struct MergeInput {
+  const std::vector<std::string>* fragments;
+  RetainedOrderInput order;
+  uint8_t (*slot_of)(std::string_view local);
+  std::string_view change_local;  // "pPrChange" or "rPrChange"
+};
+
+// Copies the element whose start tag `start` was just read, with its content.
+Result<void, xml::OxmlError> copy_element(xml::Reader& reader, xml::Writer& writer, const xml::Event& start) {
+  writer.write(start);
+  size_t depth = 1;
+  while (depth > 0) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return Ok{};
+    if (ev->is_start()) ++depth;
+    if (ev->is_end()) --depth;
+    writer.write(*ev);
+  }
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> merge(xml::Writer& writer, std::string_view modelled, const MergeInput& in) {
+  const std::vector<std::string>& fragments = *in.fragments;
+  const bool placed = !fragments.empty() && in.order.positions->size() == fragments.size();
+  RetainedInterleaver interleaver(in.order);
+  std::array<uint64_t, 256> counters{};
+  bool fallback_written = fragments.empty();
+  const auto write_fragments = [&](const std::vector<size_t>& indices) {
+    for (size_t i : indices) writer.append_raw(fragments[i]);
+  };
+  const auto write_fallback = [&] {
+    if (fallback_written) return;
+    for (const std::string& f : fragments) writer.append_raw(f);
+    fallback_written = true;
+  };
+
+  xml::Reader reader(modelled);
+  bool in_container = false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return Ok{};
+    if (!in_container) {
+      if (ev->is_start()) {
+        writer.write(*ev);
+        in_container = true;
+      } else if (ev->is_empty()) {
+        // A container with no modelled child, written as one tag: open it for the
+        // fragments, if there are any.
+        if (fragments.empty()) {
+          writer.write(*ev);
+          return Ok{};
+        }
+        writer.start_raw(ev->content);
+        if (placed) {
+          write_fragments(interleaver.remaining());
+        } else {
+          write_fallback();
+        }
+        writer.end(ev->name);
+        return Ok{};
+      } else {
+        writer.write(*ev);
+      }
+      continue;
+    }
+    if (ev->is_end()) {
+      if (placed) {
+        write_fragments(interleaver.remaining());
+      } else {
+        write_fallback();
+      }
+      writer.write(*ev);
+      in_container = false;
+      continue;
+    }
+    if (ev->is_tag()) {
+      const std::string_view local = xml::local_name(ev->name);
+      const uint8_t slot = in.slot_of(local);
+      if (placed) {
+        write_fragments(interleaver.before_modelled_child(slot, counters[slot]));
+      } else if (local == in.change_local) {
+        write_fallback();
+      }
+      ++counters[slot];
+      if (ev->is_start()) {
+        TAVRO_TRY(copy_element(reader, writer, *ev));
+      } else {
+        writer.write(*ev);
+      }
+      continue;
+    }
+    writer.write(*ev);
+  }
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> merge_retained_ppr_children(xml::Writer& writer, std::string_view modelled,
+                                                       const CT_PPr& container) {
+  return merge(writer, modelled,
+               MergeInput{&container.revision_xml, retained_order_input(container), ppr_child_schema_slot,
+                          "pPrChange"});
+}
+
+Result<void, xml::OxmlError> merge_retained_rpr_children(xml::Writer& writer, std::string_view modelled,
+                                                       const CT_RPr& container) {
+  return merge(writer, modelled,
+               MergeInput{&container.revision_xml, retained_order_input(container), rpr_child_schema_slot,
+                          "rPrChange"});
+}
+
+}  // namespace tavro::oxml

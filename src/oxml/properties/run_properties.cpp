@@ -1,0 +1,417 @@
+// Tested by tests/cpp/oxml/properties/run_properties_test.cpp.
+//
+// One pull loop over the children of w:rPr. Unrecognised children wait in a pending
+// list until the next modelled child fixes their slot (its flush), or until the end,
+// where they go before the change element when one is modelled. The dual-recorded w:rtl
+// keeps a raw copy beside its value, dropped again at the end when it carried nothing
+// but its w:val.
+#include "oxml/properties/run_properties.h"
+
+#include <array>
+#include <utility>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/properties/property_order.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, 10> kUnderlineTokens = {
+    "none", "single", "words", "double", "thick", "dotted", "dash", "dotDash", "dotDotDash", "wave",
+};
+
+constexpr std::array<std::string_view, 17> kHighlightTokens = {
+    "black", "blue", "cyan", "darkBlue", "darkCyan", "darkGray", "darkGreen", "darkMagenta",
+    "darkRed", "darkYellow", "green", "lightGray", "magenta", "none", "red", "white", "yellow",
+};
+
+class RunPropertiesReader {
+ public:
+  RunPropertiesReader(xml::Reader& reader, const WordPrefixScope& prefixes,
+                      const std::vector<NamespaceBinding>& bindings)
+      : reader_(reader), prefixes_(prefixes), bindings_(bindings) {}
+
+  Result<CT_RPr, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      if (ev.is_eof()) break;
+      if (ev.is_end()) {
+        if (xml::local_name(ev.name) == "rPr") break;
+        continue;
+      }
+      if (!ev.is_tag()) continue;  // text, comments and the rest are dropped
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, prefixes_));
+      if (ev.is_empty()) {
+        TAVRO_TRY(empty_child(ev, child));
+      } else {
+        TAVRO_TRY(start_child(ev, child));
+      }
+    }
+    flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
+    settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
+                                rtl_extra_);
+    return std::move(rec_);
+  }
+
+ private:
+  void flush_pending_fragments(uint8_t slot, uint64_t occurrence) {
+    for (std::string& f : pending_) {
+      rec_.revision_xml.push_back(std::move(f));
+      rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, occurrence});
+    }
+    pending_.clear();
+  }
+
+  void push_anchored_fragment(std::string fragment, uint8_t slot) {
+    rec_.revision_xml.push_back(std::move(fragment));
+    rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, 0});
+  }
+
+  // An unmodelled child: anchored at its slot when it is a known Word child, else pending.
+  void retain(std::string fragment, std::string_view qname, const WordPrefixScope& child) {
+    const RprChildClass c = classify_rpr_child(qname, child);
+    if (c.known_word_child) {
+      push_anchored_fragment(std::move(fragment), c.slot);
+    } else {
+      pending_.push_back(std::move(fragment));
+    }
+  }
+
+  Result<void, xml::OxmlError> keep_extras(std::string_view tag, const WordPrefixScope& child, uint8_t slot,
+                                           std::initializer_list<std::string_view> named) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra,
+                           collect_extra_attributes(tag, child, bindings_, named));
+    merge_modelled_child_attributes(rec_.extra_attributes, slot, extra);
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> on_off(std::optional<bool>& field, std::string_view tag,
+                                      const WordPrefixScope& child, uint8_t slot) {
+    flush_pending_fragments(slot, 0);
+    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
+    field = v;
+    return keep_extras(tag, child, slot, {"val"});
+  }
+
+  template <class T, class Parse>
+  Result<void, xml::OxmlError> number(std::optional<T>& field, std::string_view tag,
+                                      const WordPrefixScope& child, uint8_t slot, Parse parse) {
+    flush_pending_fragments(slot, 0);
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    if (val) {
+      TAVRO_ASSIGN_OR_RETURN(auto v, parse(*val));
+      field = T{v};
+    }
+    return keep_extras(tag, child, slot, {"val"});
+  }
+
+  Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
+    flush_pending_fragments(1, 0);
+    xml::Attributes attrs(tag);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+      if (!a->has_value()) break;
+      const xml::Attribute& attr = **a;
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      if (is_word_attribute(attr.name, "ascii", child)) rec_.font_ascii = std::move(value);
+      else if (is_word_attribute(attr.name, "hAnsi", child)) rec_.font_hansi = std::move(value);
+      else if (is_word_attribute(attr.name, "eastAsia", child)) rec_.font_east_asia = std::move(value);
+      else if (is_word_attribute(attr.name, "cs", child)) rec_.font_cs = std::move(value);
+      else if (is_word_attribute(attr.name, "asciiTheme", child)) rec_.font_ascii_theme = std::move(value);
+      else if (is_word_attribute(attr.name, "hAnsiTheme", child)) rec_.font_hansi_theme = std::move(value);
+    }
+    return keep_extras(tag, child, 1, {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
+  }
+
+  Result<void, xml::OxmlError> color(std::string_view tag, const WordPrefixScope& child) {
+    flush_pending_fragments(18, 0);
+    xml::Attributes attrs(tag);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+      if (!a->has_value()) break;
+      const xml::Attribute& attr = **a;
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      if (is_word_attribute(attr.name, "val", child)) rec_.color = std::move(value);
+      else if (is_word_attribute(attr.name, "themeColor", child)) rec_.color_theme = std::move(value);
+    }
+    return keep_extras(tag, child, 18, {"val", "themeColor"});
+  }
+
+  Result<void, xml::OxmlError> underline(std::string_view tag, const WordPrefixScope& child) {
+    flush_pending_fragments(26, 0);
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    rec_.underline_token.reset();
+    if (!val) {
+      rec_.underline = ST_Underline::Single;
+    } else if (std::optional<ST_Underline> u = st_underline_from_token(*val)) {
+      rec_.underline = *u;
+    } else {
+      // "invalid ST_Underline: {}" is discarded: no underline for layout, and the token
+      // is kept so that the document keeps its heavy or long-dash underline on save.
+      rec_.underline.reset();
+      rec_.underline_token = std::move(*val);
+    }
+    return keep_extras(tag, child, 26, {"val"});
+  }
+
+  Result<void, xml::OxmlError> highlight(std::string_view tag, const WordPrefixScope& child) {
+    flush_pending_fragments(25, 0);
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    if (val) {
+      auto h = parse_st_highlight_color(*val);
+      if (h) {
+        rec_.highlight = *h;
+        rec_.highlight_token.reset();
+      } else {
+        rec_.highlight.reset();
+        rec_.highlight_token = std::move(*val);
+      }
+    }
+    return keep_extras(tag, child, 25, {"val"});
+  }
+
+  // The modelled w:rtl: value and flag from its tag, raw copy recorded as live.
+  Result<void, xml::OxmlError> rtl_modelled(std::string_view tag, const WordPrefixScope& child,
+                                            std::string fragment) {
+    flush_pending_fragments(kRprDirectionSlot, 0);
+    TAVRO_ASSIGN_OR_RETURN(bool v, read_on_off_val(tag, child));
+    TAVRO_ASSIGN_OR_RETURN(bool extra, has_attributes_beyond_word_val(tag, child));
+    rec_.rtl = v;
+    rtl_extra_ = extra;
+    push_dual_recorded_fragment(rec_.revision_xml, rec_.revision_xml_positions, std::move(fragment),
+                                kRprDirectionSlot, rtl_count_);
+    return Ok{};
+  }
+
+  void marker(std::string fragment) {
+    std::optional<CT_Revision> r = read_revision_element_lenient(fragment, prefixes_);
+    if (!r) {
+      pending_.push_back(std::move(fragment));
+      return;
+    }
+    flush_pending_fragments(kRprMarkerSlot, markers_);
+    rec_.revision_markers.push_back(std::move(*r));
+    ++markers_;
+  }
+
+  void property_change(std::string fragment) {
+    std::optional<CT_Revision> r = read_revision_element_lenient(fragment, prefixes_);
+    if (!r) {
+      flush_pending_fragments(kRprChangeSlot, 0);
+      push_anchored_fragment(std::move(fragment), kRprChangeSlot);
+      return;
+    }
+    if (rec_.change) {
+      insert_retained_fragment(rec_.revision_xml, change_index_, take_read_value(std::move(*rec_.change)));
+      insert_position_record(rec_.revision_xml_positions, change_index_, kRprChangeSlot);
+    }
+    flush_pending_fragments(kRprChangeSlot, 0);
+    rec_.change = std::move(*r);
+    change_index_ = rec_.revision_xml.size();
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const std::string_view tag = ev.content;
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("rStyle")) {
+      flush_pending_fragments(0, 0);
+      TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
+      return keep_extras(tag, child, 0, {"val"});
+    }
+    if (is("rFonts")) return fonts(tag, child);
+    if (is("b")) return on_off(rec_.bold, tag, child, 2);
+    if (is("bCs")) return on_off(rec_.bold_cs, tag, child, 3);
+    if (is("i")) return on_off(rec_.italic, tag, child, 4);
+    if (is("iCs")) return on_off(rec_.italic_cs, tag, child, 5);
+    if (is("u")) return underline(tag, child);
+    if (is("strike")) return on_off(rec_.strike, tag, child, 8);
+    if (is("dstrike")) return on_off(rec_.dstrike, tag, child, 9);
+    if (is("sz")) return number(rec_.sz, tag, child, 23, parse_u32_value);
+    if (is("szCs")) return number(rec_.sz_cs, tag, child, 24, parse_u32_value);
+    if (is("color")) return color(tag, child);
+    if (is("highlight")) return highlight(tag, child);
+    if (is("caps")) return on_off(rec_.caps, tag, child, 6);
+    if (is("smallCaps")) return on_off(rec_.small_caps, tag, child, 7);
+    if (is("vertAlign")) {
+      flush_pending_fragments(31, 0);
+      TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
+      return keep_extras(tag, child, 31, {"val"});
+    }
+    if (is("spacing")) return number(rec_.spacing, tag, child, 19, parse_i32_value);
+    if (is("w")) return number(rec_.width_scale, tag, child, 20, parse_u32_value);
+    if (is("position")) return number(rec_.position, tag, child, 22, parse_i32_value);
+    if (is("shd")) {
+      flush_pending_fragments(29, 0);
+      TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
+      rec_.shading = std::move(shd);
+      return Ok{};
+    }
+    if (is("vanish")) return on_off(rec_.vanish, tag, child, 16);
+    if (is("rtl")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+      TAVRO_TRY(rtl_modelled(tag, child, std::move(fragment)));
+      ++rtl_count_;
+      return Ok{};
+    }
+    if (is("lang")) {
+      flush_pending_fragments(35, 0);
+      TAVRO_TRY(read_language_attributes(tag, rec_, child));
+      ++lang_count_;
+      return Ok{};
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+    if (is("ins") || is("del")) {
+      marker(std::move(fragment));
+    } else if (is("rPrChange")) {
+      property_change(std::move(fragment));
+    } else {
+      retain(std::move(fragment), ev.name, child);
+    }
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const std::string_view tag = ev.content;
+    const std::string name(ev.name);  // the capture advances the reader past the child
+    const auto is = [&](std::string_view local) { return is_word_qname(name, local, child); };
+    const std::string tag_copy(tag);
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
+    if (is("rtl")) {
+      TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
+      if (empty) {
+        TAVRO_TRY(rtl_modelled(tag_copy, child, std::move(fragment)));
+      } else {
+        rec_.revision_xml.push_back(std::move(fragment));
+        rec_.revision_xml_positions.push_back(RetainedChildPosition{kRprDirectionSlot, rtl_count_});
+      }
+      ++rtl_count_;
+      return Ok{};
+    }
+    if (is("lang")) {
+      TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
+      if (empty) {
+        flush_pending_fragments(35, 0);
+        TAVRO_TRY(read_language_attributes(tag_copy, rec_, child));
+        ++lang_count_;
+      } else {
+        rec_.revision_xml.push_back(std::move(fragment));
+        rec_.revision_xml_positions.push_back(RetainedChildPosition{35, lang_count_});
+      }
+      return Ok{};
+    }
+    if (is("ins") || is("del")) {
+      marker(std::move(fragment));
+    } else if (is("rPrChange")) {
+      property_change(std::move(fragment));
+    } else {
+      retain(std::move(fragment), name, child);
+    }
+    return Ok{};
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& prefixes_;
+  const std::vector<NamespaceBinding>& bindings_;
+  CT_RPr rec_;
+  std::vector<std::string> pending_;  // retained children waiting for their slot
+  uint64_t markers_ = 0;              // revision markers modelled so far
+  uint64_t lang_count_ = 0;           // w:lang children modelled so far
+  uint64_t rtl_count_ = 0;            // w:rtl children met so far
+  bool rtl_extra_ = false;            // the last modelled w:rtl carried more than w:val
+  size_t change_index_ = 0;           // where a superseded w:rPrChange goes back
+};
+
+}  // namespace
+
+std::string_view st_underline_token(ST_Underline v) { return kUnderlineTokens[static_cast<size_t>(v)]; }
+
+std::optional<ST_Underline> st_underline_from_token(std::string_view token) {
+  for (size_t i = 0; i < kUnderlineTokens.size(); ++i)
+    if (kUnderlineTokens[i] == token) return static_cast<ST_Underline>(i);
+  return std::nullopt;
+}
+
+std::string_view st_highlight_color_token(ST_HighlightColor v) {
+  return kHighlightTokens[static_cast<size_t>(v)];
+}
+
+Result<ST_HighlightColor, xml::OxmlError> parse_st_highlight_color(std::string_view token) {
+  for (size_t i = 0; i < kHighlightTokens.size(); ++i)
+    if (kHighlightTokens[i] == token) return static_cast<ST_HighlightColor>(i);
+  return Err(detail::invalid_value("invalid ST_HighlightColor: " + std::string(token)));
+}
+
+RprChildClass classify_rpr_child(std::string_view qname, const WordPrefixScope& prefixes) {
+  const size_t last = qname.rfind(':');
+  const std::string_view local = last == std::string_view::npos ? qname : qname.substr(last + 1);
+  RprChildClass c;
+  c.slot = rpr_child_schema_slot(local);
+  if (c.slot == kRprLastSlot) return c;
+  const size_t first = qname.find(':');
+  if (first == std::string_view::npos) {
+    c.known_word_child = detail::is_word_prefix("", prefixes);
+  } else if (first == last) {
+    c.known_word_child = detail::is_word_prefix(qname.substr(0, first), prefixes);
+  }
+  return c;
+}
+
+Result<void, xml::OxmlError> read_language_attributes(std::string_view tag, CT_RPr& rpr,
+                                                    const WordPrefixScope& prefixes) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return Ok{};
+    const xml::Attribute& attr = **a;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    if (is_word_attribute(attr.name, "val", prefixes)) rpr.language = std::move(value);
+    else if (is_word_attribute(attr.name, "eastAsia", prefixes)) rpr.language_east_asia = std::move(value);
+    else if (is_word_attribute(attr.name, "bidi", prefixes)) rpr.language_bidi = std::move(value);
+    else rpr.language_extra_attributes.emplace_back(std::string(attr.name), std::move(value));
+  }
+}
+
+Result<CT_RPr, xml::OxmlError> read_run_properties(xml::Reader& reader, const WordPrefixScope& prefixes,
+                                                  const std::vector<NamespaceBinding>& bindings) {
+  return RunPropertiesReader(reader, prefixes, bindings).run();
+}
+
+Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader) {
+  static const WordPrefixScope kW{"w"};
+  static const std::vector<NamespaceBinding> kNone;
+  return read_run_properties(reader, kW, kNone);
+}
+
+Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(std::string_view bytes,
+                                                            const WordPrefixScope& prefixes,
+                                                            const std::vector<NamespaceBinding>& bindings) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return CT_RPr{};
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(ev.content, prefixes));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
+                           collect_word_namespace_declarations(ev.content, prefixes));
+    const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);
+    // The container's own attributes are not modelled; they are kept for the writer.
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, root, inside));
+    if (ev.is_empty()) {
+      CT_RPr rpr;
+      rpr.attributes = std::move(own);
+      return rpr;
+    }
+    TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties(reader, root, inside));
+    rpr.attributes = std::move(own);
+    return rpr;
+  }
+}
+
+}  // namespace tavro::oxml

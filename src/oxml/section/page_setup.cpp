@@ -1,0 +1,346 @@
+// Tested by tests/cpp/oxml/section/page_setup_test.cpp.
+#include "oxml/section/page_setup.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/parse_int.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/section/section_properties.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, 5> kSectionTypeTokens = {
+    "nextPage", "continuous", "evenPage", "oddPage", "nextColumn",
+};
+
+constexpr std::array<std::string_view, 3> kPgSzNames = {"w", "h", "orient"};
+constexpr std::array<std::string_view, 9> kPgMarNames = {"top",    "right",  "end",    "bottom", "left",
+                                                         "start",  "gutter", "header", "footer"};
+
+// The local name of a Word attribute (prefix in the scope's Word entries), or nothing.
+std::optional<std::string_view> word_attribute_local(std::string_view qname, const WordPrefixScope& scope) {
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  if (!detail::is_word_prefix(qname.substr(0, colon), scope)) return std::nullopt;
+  return qname.substr(colon + 1);
+}
+
+template <size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view local) {
+  return std::find(names.begin(), names.end(), local) != names.end();
+}
+
+// Sets the margin or page-size field of `local` from a parsed number.
+void set_geometry(CT_SectPr& s, PageSetupElement element, std::string_view local, Twips v) {
+  if (element == PageSetupElement::PgSz) {
+    if (local == "w") s.page_width = v;
+    else if (local == "h") s.page_height = v;
+    return;
+  }
+  if (local == "top") s.margin_top = v;
+  else if (local == "right" || local == "end") s.margin_right = v;
+  else if (local == "bottom") s.margin_bottom = v;
+  else if (local == "left" || local == "start") s.margin_left = v;
+  else if (local == "gutter") s.gutter = v;
+  else if (local == "header") s.header_distance = v;
+  else if (local == "footer") s.footer_distance = v;
+}
+
+bool is_element_name(PageSetupElement element, std::string_view local) {
+  return element == PageSetupElement::PgSz ? among(kPgSzNames, local) : among(kPgMarNames, local);
+}
+
+}  // namespace
+
+std::string_view st_page_orientation_token(ST_PageOrientation v) {
+  return v == ST_PageOrientation::Portrait ? "portrait" : "landscape";
+}
+
+Result<ST_PageOrientation, xml::OxmlError> parse_st_page_orientation(std::string_view token) {
+  if (token == "portrait") return ST_PageOrientation::Portrait;
+  if (token == "landscape") return ST_PageOrientation::Landscape;
+  return Err(detail::invalid_value("invalid ST_PageOrientation: " + std::string(token)));
+}
+
+std::string_view st_section_type_token(ST_SectionType v) {
+  return kSectionTypeTokens[static_cast<size_t>(v)];
+}
+
+Result<ST_SectionType, xml::OxmlError> parse_st_section_type(std::string_view token) {
+  for (size_t i = 0; i < kSectionTypeTokens.size(); ++i)
+    if (kSectionTypeTokens[i] == token) return static_cast<ST_SectionType>(i);
+  return Err(detail::invalid_value("invalid ST_SectionType: " + std::string(token)));
+}
+
+std::string_view hdr_ftr_type_token(HdrFtrType v) {
+  switch (v) {
+    case HdrFtrType::Default: return "default";
+    case HdrFtrType::First: return "first";
+    case HdrFtrType::Even: return "even";
+  }
+  return "default";
+}
+
+Result<bool, xml::OxmlError> check_page_setup_attributes(std::string_view tag, PageSetupElement element,
+                                                       const WordPrefixScope& scope) {
+  xml::Attributes attrs(tag);
+  bool passes = true;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return passes;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) continue;
+    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    if (!local || !is_element_name(element, *local)) {
+      passes = false;
+      continue;
+    }
+    auto decoded = decode_attribute_value(attr.value);
+    if (!decoded) return Err(std::move(decoded).error());
+    const std::string& value = *decoded;
+    if (*local == "orient") {
+      if (value != "portrait" && value != "landscape") passes = false;
+    } else if (!parse_int<int64_t>(value).ok()) {
+      passes = false;
+    }
+  }
+}
+
+Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, PageSetupElement element,
+                                                      const WordPrefixScope& scope,
+                                                      const std::vector<NamespaceBinding>& bindings,
+                                                      CT_SectPr& s, std::vector<ExtraAttribute>* extra) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) continue;
+    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    if (!local || !is_element_name(element, *local)) continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    if (*local == "orient") {
+      auto o = parse_st_page_orientation(value);
+      if (o) {
+        s.orientation = *o;
+        s.orientation_token.reset();
+      } else {
+        s.orientation.reset();
+        s.orientation_token = std::move(value);
+      }
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_i32_value(value));
+    set_geometry(s, element, *local, Twips{v});
+  }
+  if (extra != nullptr) {
+    if (element == PageSetupElement::PgSz) {
+      TAVRO_ASSIGN_OR_RETURN(*extra, collect_extra_attributes(tag, scope, bindings, {"w", "h", "orient"}));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(*extra, collect_extra_attributes(tag, scope, bindings,
+                                                              {"top", "right", "end", "bottom", "left",
+                                                               "start", "gutter", "header", "footer"}));
+    }
+  }
+  return Ok{};
+}
+
+bool is_relationship_id_attribute(std::string_view qname, const WordPrefixScope& scope) {
+  const size_t colon = qname.find(':');
+  if (colon == std::string_view::npos || qname.substr(colon + 1) != "id") return false;
+  const std::string_view prefix = qname.substr(0, colon);
+  // The record that decides is the last one of the prefix (a scope holds one per prefix).
+  for (const NamespaceBinding& b : collect_recorded_bindings(scope))
+    if (b.prefix == prefix) return b.namespace_uri == kRelationshipsNamespace;
+  return false;
+}
+
+Result<bool, xml::OxmlError> check_header_footer_reference(std::string_view tag, const WordPrefixScope& scope) {
+  xml::Attributes attrs(tag);
+  int ids = 0;
+  int types = 0;
+  bool passes = true;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return passes && ids == 1;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) continue;
+    if (is_word_attribute(attr.name, "type", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      if ((value != "default" && value != "first" && value != "even") || ++types > 1) passes = false;
+    } else if (is_relationship_id_attribute(attr.name, scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      if (value.empty() || ++ids > 1) passes = false;
+    } else {
+      passes = false;
+    }
+  }
+}
+
+Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
+  HdrFtrRef ref;
+  bool has_id = false;
+  std::vector<ExtraAttribute> extra;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) continue;
+    if (is_word_attribute(attr.name, "type", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      ref.hdr_ftr_type = value == "even"    ? HdrFtrType::Even
+                         : value == "first" ? HdrFtrType::First
+                                            : HdrFtrType::Default;
+    } else if (is_relationship_id_attribute(attr.name, scope)) {
+      TAVRO_ASSIGN_OR_RETURN(ref.rel_id, decode_attribute_value(attr.value));
+      has_id = true;
+    }
+  }
+  if (!has_id) return std::optional<HdrFtrRef>();
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_all_attributes(tag, scope, bindings));
+  for (ExtraAttribute& e : all) {
+    if (is_word_attribute(e.name, "type", scope) || is_relationship_id_attribute(e.name, scope)) continue;
+    ref.extra_attributes.push_back(std::move(e));
+  }
+  // An "xmlns:" entry kept only for the relationship prefix is not needed by the extras.
+  std::erase_if(ref.extra_attributes, [&](const ExtraAttribute& e) {
+    if (!e.name.starts_with("xmlns:")) return false;
+    const std::string_view p = std::string_view(e.name).substr(6);
+    return std::none_of(ref.extra_attributes.begin(), ref.extra_attributes.end(), [&](const ExtraAttribute& o) {
+      return !o.name.starts_with("xmlns") && xml::name_prefix(o.name) == p;
+    });
+  });
+  return std::optional<HdrFtrRef>(std::move(ref));
+}
+
+Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                          const std::vector<NamespaceBinding>& bindings) {
+  CT_Columns cols;
+  cols.num = 1;
+  cols.space = Twips{720};
+  cols.equal_width = true;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name)) continue;
+    const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
+    if (!local) continue;
+    if (*local == "num") {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(value));
+      cols.num = n;
+    } else if (*local == "space") {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+      cols.space = Twips{n};
+    } else if (*local == "equalWidth" || *local == "sep") {
+      auto decoded = decode_attribute_value(attr.value);
+      if (!decoded) return Err(std::move(decoded).error());
+      const bool on = *decoded == "1" || *decoded == "true" || *decoded == "on";
+      (*local == "sep" ? cols.sep : cols.equal_width) = on;
+    }
+  }
+  TAVRO_ASSIGN_OR_RETURN(cols.extra_attributes,
+                         collect_extra_attributes(tag, scope, bindings, {"num", "space", "equalWidth", "sep"}));
+  return cols;
+}
+
+Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std::string_view tag,
+                                                       const WordPrefixScope& scope,
+                                                       const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(CT_Columns cols, read_columns_attributes(tag, scope, bindings));
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) break;
+    if (ev.is_end()) {
+      if (xml::local_name(ev.name) == "cols") break;
+      continue;
+    }
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    if (ev.is_empty() && is_word_qname(ev.name, "col", child)) {
+      CT_Column col;
+      xml::Attributes attrs(ev.content);
+      for (;;) {
+        auto a = attrs.next();
+        if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+        if (!a->has_value()) break;
+        const xml::Attribute& attr = **a;
+        if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
+          TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+          TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+          (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+        }
+      }
+      TAVRO_ASSIGN_OR_RETURN(col.extra_attributes, collect_extra_attributes(ev.content, child, bindings, {"w", "space"}));
+      cols.columns.push_back(std::move(col));
+      continue;
+    }
+    // Anything else inside w:cols is not modelled; it is kept whole.
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
+    cols.extra_xml.push_back(std::move(fragment));
+  }
+  return cols;
+}
+
+Result<CT_PageNumberType, xml::OxmlError> read_page_number_type(std::string_view tag,
+                                                               const WordPrefixScope& scope,
+                                                               const std::vector<NamespaceBinding>& bindings,
+                                                               std::string fragment) {
+  CT_PageNumberType page;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) break;
+    const xml::Attribute& attr = **a;
+    if (!is_word_attribute(attr.name, "start", scope)) continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    page.start_attribute_name = std::string(attr.name);
+    auto n = parse_int<uint32_t>(value);
+    if (n) {
+      page.start = *n;
+      page.parsed_start = *n;
+    } else {
+      page.start.reset();
+      page.parsed_start.reset();
+    }
+  }
+  const std::string_view own_prefix = xml::name_prefix(tag.substr(0, tag.find_first_of(" \t\r\n")));
+  if (!own_prefix.empty() && detail::is_word_prefix(own_prefix, scope)) {
+    page.start_insertion_prefix = std::string(own_prefix);
+  } else {
+    for (const std::string& entry : scope) {
+      if (!entry.empty() && !is_binding_record(entry)) {
+        page.start_insertion_prefix = entry;
+        break;
+      }
+    }
+  }
+  for (const NamespaceBinding& b : bindings) page.reserved_insertion_prefixes.push_back(b.prefix);
+  for (const NamespaceBinding& b : collect_recorded_bindings(scope)) page.reserved_insertion_prefixes.push_back(b.prefix);
+  std::sort(page.reserved_insertion_prefixes.begin(), page.reserved_insertion_prefixes.end());
+  page.reserved_insertion_prefixes.erase(
+      std::unique(page.reserved_insertion_prefixes.begin(), page.reserved_insertion_prefixes.end()),
+      page.reserved_insertion_prefixes.end());
+  page.raw_xml = std::move(fragment);
+  return page;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,512 @@
+// Tested by tests/cpp/oxml/section/section_properties_test.cpp.
+//
+// Reading keeps a current schema slot S and occurrence K for retained children, the
+// numbers H and F of modelled references, and the change index C. Positions among the
+// references are recorded as (slot 0 or 1, references so far) while reading and turned
+// into anchors on the neighbouring references at the end.
+#include "oxml/section/section_properties.h"
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/section/page_number_start_editor.h"
+#include "oxml/common/property_reading.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+namespace {
+
+// The anchor of every reference: a copy of it with the number of equal references
+// before it. Counted through a map, so it stays O(n log n) for any number of references.
+std::vector<CT_SectPrReferenceAnchor> reference_anchors(const std::vector<HdrFtrRef>& refs) {
+  std::map<std::pair<HdrFtrType, std::string_view>, uint64_t> seen;
+  std::vector<CT_SectPrReferenceAnchor> out;
+  out.reserve(refs.size());
+  for (const HdrFtrRef& r : refs) {
+    uint64_t& count = seen[{r.hdr_ftr_type, r.rel_id}];
+    out.push_back(CT_SectPrReferenceAnchor{r, count});
+    ++count;
+  }
+  return out;
+}
+
+class SectionReader {
+ public:
+  SectionReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings)
+      : reader_(reader), scope_(scope), bindings_(bindings) {}
+
+  Result<CT_SectPr, xml::OxmlError> run() {
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      if (ev.is_eof()) break;
+      if (ev.is_end()) {
+        if (xml::local_name(ev.name) == "sectPr") break;
+        continue;
+      }
+      if (!ev.is_tag()) continue;
+      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+      if (ev.is_start()) {
+        TAVRO_TRY(start_child(ev, child));
+      } else {
+        TAVRO_TRY(empty_child(ev, child));
+      }
+    }
+    finish();
+    return std::move(s_);
+  }
+
+ private:
+  void retain(std::string fragment, uint8_t slot, uint64_t occurrence) {
+    s_.extra_xml.push_back(std::move(fragment));
+    s_.extra_xml_positions.emplace_back(std::in_place_type<SectPrSchemaPosition>, slot, occurrence);
+  }
+
+  // An unmodelled child: a known slot moves the current position there.
+  void retain_unmodelled(std::string fragment, std::string_view qname, const WordPrefixScope& child) {
+    if (std::optional<uint8_t> q = sectpr_child_schema_slot(qname, child)) {
+      slot_ = *q;
+      occurrence_ = 0;
+    }
+    retain(std::move(fragment), slot_, occurrence_);
+  }
+
+  void set_position(uint8_t slot, uint64_t occurrence) {
+    slot_ = slot;
+    occurrence_ = occurrence;
+  }
+
+  Result<void, xml::OxmlError> page_number(std::string_view tag, const WordPrefixScope& child,
+                                           std::string fragment) {
+    if (!s_.page_number) {
+      TAVRO_ASSIGN_OR_RETURN(CT_PageNumberType p, read_page_number_type(tag, child, bindings_, std::move(fragment)));
+      s_.page_number = std::move(p);
+    } else {
+      retain(std::move(fragment), kSectPrPgNumTypeSlot, 1);
+    }
+    set_position(kSectPrPgNumTypeSlot, 1);
+    return Ok{};
+  }
+
+  void change(std::string fragment, const WordPrefixScope& child) {
+    (void)child;
+    auto r = read_revision_element(fragment, scope_, true);
+    if (!r) {
+      retain(std::move(fragment), kSectPrChangeSlot, 0);
+    } else {
+      if (s_.change) {
+        s_.extra_xml.insert(s_.extra_xml.begin() + static_cast<std::ptrdiff_t>(change_index_),
+                            take_read_value(std::move(*s_.change)));
+        s_.extra_xml_positions.emplace(s_.extra_xml_positions.begin() + static_cast<std::ptrdiff_t>(change_index_),
+                                       std::in_place_type<SectPrSchemaPosition>, kSectPrChangeSlot, uint64_t{0});
+      }
+      s_.change = std::move(r).value();
+      change_index_ = s_.extra_xml.size();
+    }
+    set_position(kSectPrChangeSlot, 0);
+  }
+
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("cols")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Columns cols, read_columns_element(reader_, ev.content, child, bindings_));
+      s_.columns = std::move(cols);
+      set_position(kSectPrColsSlot, 0);
+      return Ok{};
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
+    if (is("pgSz") || is("pgMar")) {
+      const PageSetupElement element = is("pgSz") ? PageSetupElement::PgSz : PageSetupElement::PgMar;
+      const uint8_t slot = element == PageSetupElement::PgSz ? kSectPrPgSzSlot : kSectPrPgMarSlot;
+      TAVRO_ASSIGN_OR_RETURN(bool content, fragment_has_child_content(fragment));
+      bool model = !content;
+      if (model) {
+        TAVRO_ASSIGN_OR_RETURN(model, check_page_setup_attributes(ev.content, element, child));
+      }
+      if (model) {
+        TAVRO_TRY(read_page_setup_attributes(ev.content, element, child, bindings_, s_, nullptr));
+      } else {
+        retain(std::move(fragment), slot, 0);
+      }
+      set_position(slot, 0);
+      return Ok{};
+    }
+    if (is("headerReference") || is("footerReference")) {
+      const bool header = is("headerReference");
+      std::vector<HdrFtrRef>& refs = header ? s_.header_refs : s_.footer_refs;
+      const uint8_t slot = header ? kSectPrHeaderSlot : kSectPrFooterSlot;
+      TAVRO_ASSIGN_OR_RETURN(bool content, fragment_has_child_content(fragment));
+      bool model = !content;
+      if (model) {
+        TAVRO_ASSIGN_OR_RETURN(model, check_header_footer_reference(ev.content, child));
+      }
+      std::optional<HdrFtrRef> ref;
+      if (model) {
+        TAVRO_ASSIGN_OR_RETURN(ref, read_header_footer_reference(ev.content, child, bindings_));
+      }
+      if (ref) {
+        refs.push_back(std::move(*ref));
+      } else {
+        retain(std::move(fragment), slot, refs.size());
+      }
+      set_position(slot, refs.size());
+      return Ok{};
+    }
+    if (is("pgNumType")) return page_number(ev.content, child, std::move(fragment));
+    if (is("sectPrChange")) {
+      change(std::move(fragment), child);
+      return Ok{};
+    }
+    retain_unmodelled(std::move(fragment), ev.name, child);
+    return Ok{};
+  }
+
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const std::string_view tag = ev.content;
+    if (is("pgSz") || is("pgMar")) {
+      const PageSetupElement element = is("pgSz") ? PageSetupElement::PgSz : PageSetupElement::PgMar;
+      const uint8_t slot = element == PageSetupElement::PgSz ? kSectPrPgSzSlot : kSectPrPgMarSlot;
+      std::vector<ExtraAttribute> extra;
+      TAVRO_TRY(read_page_setup_attributes(tag, element, child, bindings_, s_, &extra));
+      merge_modelled_child_attributes(s_.extra_attributes, slot, extra);
+      set_position(slot, 0);
+      return Ok{};
+    }
+    if (is("type")) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      if (val) {
+        auto t = parse_st_section_type(*val);
+        if (t) {
+          s_.section_type = *t;
+          s_.section_type_token.reset();
+        } else {
+          s_.section_type.reset();
+          s_.section_type_token = std::move(*val);
+        }
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, {"val"}));
+      merge_modelled_child_attributes(s_.extra_attributes, kSectPrTypeSlot, extra);
+      set_position(kSectPrTypeSlot, 0);
+      return Ok{};
+    }
+    if (is("cols")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Columns cols, read_columns_attributes(tag, child, bindings_));
+      s_.columns = std::move(cols);
+      set_position(kSectPrColsSlot, 0);
+      return Ok{};
+    }
+    if (is("headerReference") || is("footerReference")) {
+      const bool header = is("headerReference");
+      std::vector<HdrFtrRef>& refs = header ? s_.header_refs : s_.footer_refs;
+      TAVRO_ASSIGN_OR_RETURN(std::optional<HdrFtrRef> ref, read_header_footer_reference(tag, child, bindings_));
+      if (ref) {
+        refs.push_back(std::move(*ref));
+      } else {
+        // No relationship id: nothing to model, but the element is not dropped.
+        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+        retain(std::move(fragment), header ? kSectPrHeaderSlot : kSectPrFooterSlot, refs.size());
+      }
+      set_position(header ? kSectPrHeaderSlot : kSectPrFooterSlot, refs.size());
+      return Ok{};
+    }
+    if (is("titlePg")) {
+      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+      s_.title_pg = !val || !(*val == "false" || *val == "0" || *val == "off");
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, {"val"}));
+      merge_modelled_child_attributes(s_.extra_attributes, kSectPrTitlePgSlot, extra);
+      set_position(kSectPrTitlePgSlot, 0);
+      return Ok{};
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+    if (is("pgNumType")) return page_number(tag, child, std::move(fragment));
+    if (is("sectPrChange")) {
+      change(std::move(fragment), child);
+      return Ok{};
+    }
+    retain_unmodelled(std::move(fragment), ev.name, child);
+    return Ok{};
+  }
+
+  void finish() {
+    const std::vector<CT_SectPrReferenceAnchor> headers = reference_anchors(s_.header_refs);
+    const std::vector<CT_SectPrReferenceAnchor> footers = reference_anchors(s_.footer_refs);
+    for (SectPrChildPosition& p : s_.extra_xml_positions) {
+      const SectPrSchemaPosition* schema = std::get_if<SectPrSchemaPosition>(&p);
+      if (schema == nullptr || schema->slot > kSectPrFooterSlot) continue;
+      const bool header = schema->slot == kSectPrHeaderSlot;
+      const std::vector<CT_SectPrReferenceAnchor>& anchors = header ? headers : footers;
+      const uint64_t n = schema->occurrence;
+      std::optional<CT_SectPrReferenceAnchor> preceding, following;
+      if (n >= 1 && n - 1 < anchors.size()) preceding = anchors[n - 1];
+      if (n < anchors.size()) following = anchors[n];
+      if (header) {
+        p = SectPrHeaderPosition{std::move(preceding), std::move(following)};
+      } else {
+        p = SectPrFooterPosition{std::move(preceding), std::move(following)};
+      }
+    }
+  }
+
+  xml::Reader& reader_;
+  const WordPrefixScope& scope_;
+  const std::vector<NamespaceBinding>& bindings_;
+  CT_SectPr s_;
+  uint8_t slot_ = 0;          // S: the slot of the last child that had one
+  uint64_t occurrence_ = 0;   // K
+  size_t change_index_ = 0;   // C: fragments that stood before the modelled change
+};
+
+}  // namespace
+
+Result<CT_SectPr, xml::OxmlError> read_section_properties(xml::Reader& reader, const WordPrefixScope& scope,
+                                                         const std::vector<NamespaceBinding>& bindings) {
+  return SectionReader(reader, scope, bindings).run();
+}
+
+Result<CT_SectPr, xml::OxmlError> read_section_properties_element(xml::Reader& reader, std::string_view tag,
+                                                                 const WordPrefixScope& scope,
+                                                                 const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, scope, bindings));
+  TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties(reader, scope, bindings));
+  s.attributes = std::move(own);
+  return s;
+}
+
+Result<bool, xml::OxmlError> fragment_has_child_content(std::string_view fragment) {
+  xml::Reader reader(fragment);
+  size_t depth = 0;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof: return false;
+      case xml::EventKind::Start:
+        if (depth > 0) return true;
+        ++depth;
+        break;
+      case xml::EventKind::Empty:
+        if (depth > 0) return true;
+        return false;  // an empty-element root has no content
+      case xml::EventKind::End:
+        return false;  // the root's end tag: no child met before it
+      case xml::EventKind::Reference:
+        if (depth > 0) return true;
+        break;
+      case xml::EventKind::Text:
+      case xml::EventKind::CData:
+        if (depth > 0) {
+          for (char c : ev.content)
+            if (!xml::is_xml_space(c)) return true;
+        }
+        break;
+      case xml::EventKind::Comment:
+      case xml::EventKind::Decl:
+      case xml::EventKind::Pi:
+      case xml::EventKind::DocType:
+        break;
+    }
+  }
+}
+
+std::optional<uint8_t> sectpr_child_schema_slot(std::string_view qname, const WordPrefixScope& scope) {
+  const std::string_view local = xml::local_name(qname);
+  if (!is_word_qname(qname, local, scope)) return std::nullopt;
+  if (local == "footnotePr" || local == "endnotePr") return kSectPrNotePrSlot;
+  if (local == "paperSrc" || local == "pgBorders" || local == "lnNumType") return kSectPrPgMarSlot;
+  if (local == "formProt" || local == "vAlign" || local == "noEndnote") return kSectPrColsSlot;
+  if (local == "textDirection" || local == "bidi" || local == "rtlGutter" || local == "docGrid" ||
+      local == "printerSettings")
+    return kSectPrTitlePgSlot;
+  return std::nullopt;
+}
+
+}  // namespace tavro::oxml
+
+// Writing.
+namespace tavro::oxml {
+namespace {
+
+std::string word_name(const ExtraAttribute& a) {
+  return a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name;
+}
+
+void write_extras(xml::Writer& w, const std::vector<ExtraAttribute>& extras) {
+  for (const ExtraAttribute& a : extras) w.attribute(word_name(a), a.value);
+}
+
+void write_slot_extras(xml::Writer& w, const CT_SectPr& s, uint8_t slot) {
+  if (const std::vector<ExtraAttribute>* extras = find_modelled_child_attributes(s.extra_attributes, slot))
+    write_extras(w, *extras);
+}
+
+void write_twips(xml::Writer& w, std::string_view name, const std::optional<Twips>& v) {
+  if (v) w.attribute(name, std::to_string(v->value));
+}
+
+void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref) {
+  w.begin_tag(name);
+  w.attribute("w:type", hdr_ftr_type_token(ref.hdr_ftr_type));
+  w.attribute("r:id", ref.rel_id);
+  write_extras(w, ref.extra_attributes);
+  w.finish_empty();
+}
+
+// Writes one group of references with the fragments anchored among them: a fragment
+// goes before the reference its `following` anchor names, else after the one its
+// `preceding` anchor names, else (its anchors are gone) after the group.
+template <class Position>
+void write_reference_group(xml::Writer& w, const CT_SectPr& s, const std::vector<HdrFtrRef>& refs,
+                           std::string_view name, bool placed) {
+  const size_t n = refs.size();
+  const std::vector<CT_SectPrReferenceAnchor> anchors = reference_anchors(refs);
+  std::map<std::tuple<HdrFtrType, std::string_view, uint64_t>, size_t> by_anchor;
+  for (size_t i = 0; i < n; ++i)
+    by_anchor.emplace(std::tuple(anchors[i].reference.hdr_ftr_type, std::string_view(anchors[i].reference.rel_id),
+                                 anchors[i].source_occurrence),
+                      i);
+  const auto index_of = [&](const std::optional<CT_SectPrReferenceAnchor>& a) -> std::optional<size_t> {
+    if (!a) return std::nullopt;
+    auto it = by_anchor.find(std::tuple(a->reference.hdr_ftr_type, std::string_view(a->reference.rel_id),
+                                        a->source_occurrence));
+    if (it == by_anchor.end()) return std::nullopt;
+    return it->second;
+  };
+  // before[i]: fragments written before reference i; before[n]: after the group.
+  std::vector<std::vector<size_t>> before(n + 1);
+  if (placed) {
+    for (size_t f = 0; f < s.extra_xml.size(); ++f) {
+      const Position* p = std::get_if<Position>(&s.extra_xml_positions[f]);
+      if (p == nullptr) continue;
+      size_t target = n;
+      if (std::optional<size_t> j = index_of(p->following)) {
+        target = *j;
+      } else if (std::optional<size_t> k = index_of(p->preceding)) {
+        target = *k + 1;
+      } else if (!p->following && !p->preceding) {
+        target = 0;
+      }
+      before[target].push_back(f);
+    }
+  }
+  for (size_t i = 0; i <= n; ++i) {
+    for (size_t f : before[i]) w.append_raw(s.extra_xml[f]);
+    if (i < n) write_reference(w, name, refs[i]);
+  }
+}
+
+void write_schema_fragments(xml::Writer& w, const CT_SectPr& s, uint8_t slot, bool placed) {
+  if (!placed) return;
+  for (size_t f = 0; f < s.extra_xml.size(); ++f) {
+    const SectPrSchemaPosition* p = std::get_if<SectPrSchemaPosition>(&s.extra_xml_positions[f]);
+    if (p != nullptr && p->slot == slot) w.append_raw(s.extra_xml[f]);
+  }
+}
+
+Result<void, xml::OxmlError> write_page_number(xml::Writer& w, const CT_PageNumberType& page) {
+  if (!page.raw_xml) {
+    w.begin_tag("w:pgNumType");
+    if (page.start) w.attribute("w:start", std::to_string(*page.start));
+    w.finish_empty();
+    return Ok{};
+  }
+  if (page.start == page.parsed_start) {
+    w.append_raw(*page.raw_xml);
+    return Ok{};
+  }
+  std::optional<std::string_view> name, prefix;
+  if (page.start_attribute_name) name = *page.start_attribute_name;
+  if (page.start_insertion_prefix) prefix = *page.start_insertion_prefix;
+  TAVRO_ASSIGN_OR_RETURN(std::string edited, insert_word_attribute_into_start_tag(*page.raw_xml, page.start, name,
+                                                                                   prefix,
+                                                                                   page.reserved_insertion_prefixes));
+  w.append_raw(edited);
+  return Ok{};
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_SectPr& s) {
+  const bool placed = s.extra_xml.size() == s.extra_xml_positions.size();
+  w.begin_tag("w:sectPr");
+  write_extras(w, s.attributes);
+  w.finish_start();
+  write_reference_group<SectPrHeaderPosition>(w, s, s.header_refs, "w:headerReference", placed);
+  write_reference_group<SectPrFooterPosition>(w, s, s.footer_refs, "w:footerReference", placed);
+  write_schema_fragments(w, s, kSectPrNotePrSlot, placed);
+  if (s.section_type || s.section_type_token) {
+    w.begin_tag("w:type");
+    w.attribute("w:val", s.section_type ? st_section_type_token(*s.section_type) : *s.section_type_token);
+    write_slot_extras(w, s, kSectPrTypeSlot);
+    w.finish_empty();
+  }
+  write_schema_fragments(w, s, kSectPrTypeSlot, placed);
+  if (s.page_width || s.page_height || s.orientation || s.orientation_token ||
+      find_modelled_child_attributes(s.extra_attributes, kSectPrPgSzSlot) != nullptr) {
+    w.begin_tag("w:pgSz");
+    write_twips(w, "w:w", s.page_width);
+    write_twips(w, "w:h", s.page_height);
+    if (s.orientation) w.attribute("w:orient", st_page_orientation_token(*s.orientation));
+    else if (s.orientation_token) w.attribute("w:orient", *s.orientation_token);
+    write_slot_extras(w, s, kSectPrPgSzSlot);
+    w.finish_empty();
+  }
+  write_schema_fragments(w, s, kSectPrPgSzSlot, placed);
+  if (s.margin_top || s.margin_right || s.margin_bottom || s.margin_left || s.header_distance ||
+      s.footer_distance || s.gutter || find_modelled_child_attributes(s.extra_attributes, kSectPrPgMarSlot) != nullptr) {
+    w.begin_tag("w:pgMar");
+    write_twips(w, "w:top", s.margin_top);
+    write_twips(w, "w:right", s.margin_right);
+    write_twips(w, "w:bottom", s.margin_bottom);
+    write_twips(w, "w:left", s.margin_left);
+    write_twips(w, "w:header", s.header_distance);
+    write_twips(w, "w:footer", s.footer_distance);
+    write_twips(w, "w:gutter", s.gutter);
+    write_slot_extras(w, s, kSectPrPgMarSlot);
+    w.finish_empty();
+  }
+  write_schema_fragments(w, s, kSectPrPgMarSlot, placed);
+  if (s.page_number) TAVRO_TRY(write_page_number(w, *s.page_number));
+  write_schema_fragments(w, s, kSectPrPgNumTypeSlot, placed);
+  if (s.columns) {
+    const CT_Columns& c = *s.columns;
+    w.begin_tag("w:cols");
+    if (c.num) w.attribute("w:num", std::to_string(*c.num));
+    write_twips(w, "w:space", c.space);
+    if (c.equal_width) w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");
+    if (c.sep) w.attribute("w:sep", *c.sep ? "1" : "0");
+    write_extras(w, c.extra_attributes);
+    if (c.columns.empty() && c.extra_xml.empty()) {
+      w.finish_empty();
+    } else {
+      w.finish_start();
+      for (const CT_Column& col : c.columns) {
+        w.begin_tag("w:col");
+        write_twips(w, "w:w", col.width);
+        write_twips(w, "w:space", col.space);
+        write_extras(w, col.extra_attributes);
+        w.finish_empty();
+      }
+      for (const std::string& f : c.extra_xml) w.append_raw(f);
+      w.end("w:cols");
+    }
+  }
+  write_schema_fragments(w, s, kSectPrColsSlot, placed);
+  if (s.title_pg) {
+    w.begin_tag("w:titlePg");
+    if (!*s.title_pg) w.attribute("w:val", "0");
+    write_slot_extras(w, s, kSectPrTitlePgSlot);
+    w.finish_empty();
+  }
+  write_schema_fragments(w, s, kSectPrTitlePgSlot, placed);
+  if (!placed) {
+    for (const std::string& f : s.extra_xml) w.append_raw(f);
+  }
+  write_schema_fragments(w, s, kSectPrChangeSlot, placed);
+  if (s.change) w.append_raw(s.change->raw_xml);
+  w.end("w:sectPr");
+  return Ok{};
+}
+
+}  // namespace tavro::oxml

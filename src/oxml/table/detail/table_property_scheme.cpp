@@ -1,0 +1,56 @@
+// Tested through tests/cpp/oxml/table/table_properties_test.cpp and the row and cell tests.
+#include "oxml/table/detail/table_property_scheme.h"
+
+#include <utility>
+
+#include "oxml/common/property_reading.h"
+
+namespace tavro::oxml::detail {
+
+Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string_view tag,
+                                                                      const WordPrefixScope& container_scope,
+                                                                      const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
+                         collect_word_namespace_declarations(tag, container_scope));
+  return apply_namespace_declarations(bindings, decls);
+}
+
+void apply_jc_value(std::optional<std::string> value, std::optional<ST_Jc>& jc, std::optional<std::string>& token) {
+  if (!value) return;
+  auto parsed = parse_st_jc(*value);
+  if (!parsed) {
+    jc.reset();
+    token = std::move(*value);
+    return;
+  }
+  jc = *parsed;
+  if (*value == st_jc_token(*parsed)) {
+    token.reset();
+  } else {
+    token = std::move(*value);  // "justify" and the kashida spellings read as Both
+  }
+}
+
+Result<CT_TblBorders, xml::OxmlError> read_border_set(xml::Reader& reader, std::string_view tag,
+                                                      const WordPrefixScope& container_scope,
+                                                      const WordPrefixScope& child_scope,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, child_scope, bindings));
+  TAVRO_ASSIGN_OR_RETURN(CT_TblBorders set, read_table_borders(reader, child_scope, inside));
+  set.attributes = std::move(own);
+  return set;
+}
+
+Result<CT_TblCellMar, xml::OxmlError> read_margin_set(xml::Reader& reader, std::string_view tag,
+                                                      const WordPrefixScope& container_scope,
+                                                      const WordPrefixScope& child_scope,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, child_scope, bindings));
+  TAVRO_ASSIGN_OR_RETURN(CT_TblCellMar set, read_cell_margins(reader, child_scope, inside));
+  set.attributes = std::move(own);
+  return set;
+}
+
+}  // namespace tavro::oxml::detail

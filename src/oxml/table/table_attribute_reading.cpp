@@ -1,0 +1,57 @@
+// Tested by tests/cpp/oxml/table/table_attribute_reading_test.cpp.
+#include "oxml/table/table_attribute_reading.h"
+
+#include <utility>
+
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/property_reading.h"
+#include "xml/attributes.h"
+#include "xml/event.h"
+
+namespace tavro::oxml {
+
+Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  CT_Shd shd;
+  TAVRO_TRY(detail::for_each_decoded_attribute(
+      tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
+        if (is_word_attribute(attr.name, "val", scope)) {
+          shd.val = std::move(value);
+        } else if (is_word_attribute(attr.name, "color", scope)) {
+          shd.color = std::move(value);
+        } else if (is_word_attribute(attr.name, "fill", scope)) {
+          shd.fill = std::move(value);
+        }
+        return Ok{};
+      }));
+  TAVRO_ASSIGN_OR_RETURN(shd.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"val", "color", "fill"}));
+  return shd;
+}
+
+Result<std::optional<std::string>, xml::OxmlError> read_any_val_attribute(std::string_view tag) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
+    if (!a->has_value()) return std::optional<std::string>();
+    const xml::Attribute& attr = **a;
+    if (is_namespace_declaration(attr.name) || xml::local_name(attr.name) != "val") continue;
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    return std::optional<std::string>(std::move(value));
+  }
+}
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes_beyond_any_val(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_extra_attributes(tag, scope, bindings, {}));
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    if (!is_namespace_declaration(it->name) && xml::local_name(it->name) == "val") {
+      all.erase(it);
+      break;
+    }
+  }
+  return all;
+}
+
+}  // namespace tavro::oxml

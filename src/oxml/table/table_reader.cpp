@@ -1,0 +1,374 @@
+// Tested by tests/cpp/oxml/table/table_reader_test.cpp.
+//
+// Tables, rows and cells are read by one loop over an explicit stack of the open
+// containers, so nesting never deepens the call stack; the depth check on opening a
+// table bounds the stack at three frames per table level. Every other child of a
+// container is consumed whole (by the property, grid and paragraph readers, or by
+// capture), so the only end tag the loop meets is the innermost open container's.
+#include "oxml/table/table_reader.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "core/parse_int.h"
+#include "core/utf8.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "xml/attributes.h"
+#include "xml/capture.h"
+#include "xml/ns_reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+// The declarations in force inside a child: `bindings` with the child tag's own, found
+// against the container's scope (the child's scope already holds them).
+Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string_view tag, const WordPrefixScope& scope,
+                                                                    const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(tag, scope));
+  return apply_namespace_declarations(bindings, own);
+}
+
+// A Word-prefixed w:tblGrid is the grid; the same local name under another prefix is
+// retained with the bindings its own scope records, so that it stands alone.
+bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
+  return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
+}
+
+Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPrefixScope& grid_scope) {
+  CT_TblGrid grid;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof:
+        return grid;
+      case xml::EventKind::End:
+        if (is_word_qname(ev.name, "tblGrid", grid_scope)) return grid;
+        break;
+      case xml::EventKind::Start: {
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
+        if (is_word_qname(ev.name, "gridCol", column)) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+          grid.columns.push_back(CT_TblGridCol{width});
+          // A column has no content of its own; whatever stands inside is dropped.
+          TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
+          break;
+        }
+        const bool change = is_word_qname(ev.name, "tblGridChange", column);
+        if (change && grid.grid_change_xml)
+          return Err(detail::invalid_value("duplicate w:tblGridChange"));
+        TAVRO_ASSIGN_OR_RETURN(std::string kept,
+                               detail::capture_completed(reader, ev, scope_bindings_without_word_default(column)));
+        if (change) {
+          grid.grid_change_xml = std::move(kept);
+        } else {
+          grid.extra_xml.push_back(std::move(kept));
+        }
+        break;
+      }
+      case xml::EventKind::Empty: {
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
+        if (is_word_qname(ev.name, "gridCol", column)) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+          grid.columns.push_back(CT_TblGridCol{width});
+          break;
+        }
+        // An empty w:tblGridChange holds no change: it is kept like any other child.
+        TAVRO_ASSIGN_OR_RETURN(std::string kept,
+                               detail::serialize_completed(ev, scope_bindings_without_word_default(column)));
+        grid.extra_xml.push_back(std::move(kept));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// One open table, row or cell. A container's scope is its own start tag's; `depth` is
+// the table depth it stands at (a row and a cell share their table's).
+struct Frame {
+  WordPrefixScope scope;
+  std::vector<NamespaceBinding> bindings;
+  size_t depth = 0;
+  std::variant<CT_Tbl, CT_Row, CT_Tc> value;
+};
+
+std::string_view end_local(const Frame& f) {
+  switch (f.value.index()) {
+    case 0: return "tbl";
+    case 1: return "tr";
+    default: return "tc";
+  }
+}
+
+xml::OxmlError nesting_error() { return detail::invalid_value("recognized model nesting exceeds table limit"); }
+
+// The handling of one child tag of the open container: either done in place, or a new
+// frame to open for a row, a cell or a nested table.
+using Opened = std::optional<Frame>;
+
+class TableWalk {
+ public:
+  explicit TableWalk(xml::Reader& reader) : reader_(reader) {}
+
+  // Reads up to the end of `root`'s element (or the end of input) and gives its value.
+  Result<std::variant<CT_Tbl, CT_Row, CT_Tc>, xml::OxmlError> run(Frame root) {
+    stack_.push_back(std::move(root));
+    for (;;) {
+      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      switch (ev.kind) {
+        case xml::EventKind::Eof:
+          // What was read is the result: every open container joins its parent.
+          while (stack_.size() > 1) close_top();
+          return std::move(stack_.back().value);
+        case xml::EventKind::End:
+          if (xml::local_name(ev.name) != end_local(stack_.back())) break;
+          if (stack_.size() == 1) return std::move(stack_.back().value);
+          close_top();
+          break;
+        case xml::EventKind::Start:
+        case xml::EventKind::Empty: {
+          Frame& top = stack_.back();
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope));
+          TAVRO_ASSIGN_OR_RETURN(Opened opened, ev.kind == xml::EventKind::Start ? start_child(top, ev, child)
+                                                                                 : empty_child(top, ev, child));
+          if (opened) stack_.push_back(std::move(*opened));
+          break;
+        }
+        default:
+          break;  // text, comments and the like between children are not kept
+      }
+    }
+  }
+
+ private:
+  void close_top() {
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    Frame& parent = stack_.back();
+    if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
+      std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
+    } else if (CT_Row* r = std::get_if<CT_Row>(&done.value)) {
+      std::get<CT_Tbl>(parent.value).rows.push_back(std::move(*r));
+    } else {
+      std::get<CT_Row>(parent.value).cells.push_back(std::move(std::get<CT_Tc>(done.value)));
+    }
+  }
+
+  Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
+                                     std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
+    return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
+  }
+
+  Result<Opened, xml::OxmlError> start_child(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    switch (top.value.index()) {
+      case 0: return table_start(top, ev, child);
+      case 1: return row_start(top, ev, child);
+      default: return cell_start(top, ev, child);
+    }
+  }
+
+  Result<Opened, xml::OxmlError> empty_child(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    switch (top.value.index()) {
+      case 0: TAVRO_TRY(table_empty(top, ev, child)); break;
+      case 1: TAVRO_TRY(row_empty(top, ev, child)); break;
+      default: TAVRO_TRY(cell_empty(top, ev, child)); break;
+    }
+    return Opened{};
+  }
+
+  // A property container: its tag's own attributes are kept with what its reader reads.
+  template <typename Properties, typename Read>
+  Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
+                                               std::optional<Properties>& slot, Read read) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
+    TAVRO_ASSIGN_OR_RETURN(Properties p, read(reader_, child, inner));
+    p.attributes = std::move(own);
+    slot = std::move(p);
+    return Ok{};
+  }
+
+  Result<Opened, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Tbl& table = std::get<CT_Tbl>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tblPr")) {
+      TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
+      return Opened{};
+    }
+    if (is("tblGrid")) {
+      TAVRO_ASSIGN_OR_RETURN(table.grid, read_grid(reader_, child));
+      return Opened{};
+    }
+    if (is("tr")) {
+      CT_Row row;
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(row), top.depth);
+    }
+    // A content control standing for rows is kept whole here until controls are read.
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
+                                                 ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
+                                                 : detail::capture_completed(reader_, ev, top.bindings));
+    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
+    return Opened{};
+  }
+
+  Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Tbl& table = std::get<CT_Tbl>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tblGrid")) {
+      table.grid = CT_TblGrid{};
+      return Ok{};
+    }
+    if (is("tr")) {
+      CT_Row row;
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      table.rows.push_back(std::move(row));
+      return Ok{};
+    }
+    if (is("tblPr")) return Ok{};  // nothing to hold: the properties stay as they are
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
+                                                 ? detail::serialize_completed(ev, foreign_grid_bindings(top, child))
+                                                 : detail::serialize_completed(ev, top.bindings));
+    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
+    return Ok{};
+  }
+
+  static std::vector<NamespaceBinding> foreign_grid_bindings(const Frame& top, const WordPrefixScope& child) {
+    return apply_namespace_declarations(top.bindings, scope_bindings_without_word_default(child));
+  }
+
+  Result<Opened, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Row& row = std::get<CT_Row>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tblPrEx") && !row.table_property_exception) {
+      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
+      return Opened{};
+    }
+    if (is("trPr")) {
+      TAVRO_TRY(read_properties(top, ev, child, row.properties, read_row_properties));
+      return Opened{};
+    }
+    if (is("tc")) return open(top, ev, std::move(child), CT_Tc{}, top.depth);
+    // A second w:tblPrEx, and a content control standing for cells until controls are
+    // read, stay at their place among the cells.
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
+    return Opened{};
+  }
+
+  Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Row& row = std::get<CT_Row>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tblPrEx") && !row.table_property_exception) {
+      TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
+      return Ok{};
+    }
+    if (is("tc")) {
+      // Every cell read from an empty-element tag holds a paragraph, as a cell must.
+      CT_Tc cell;
+      cell.content.emplace_back(CT_P{});
+      row.cells.push_back(std::move(cell));
+      return Ok{};
+    }
+    if (is("trPr")) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
+    row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
+    return Ok{};
+  }
+
+  Result<Opened, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+    CT_Tc& cell = std::get<CT_Tc>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("tcPr")) {
+      TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
+      return Opened{};
+    }
+    if (is("p")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
+      cell.content.emplace_back(std::move(p));
+      return Opened{};
+    }
+    if (is("tbl")) {
+      const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
+      if (nested > kMaxTableDepth) return Err(nesting_error());
+      return open(top, ev, std::move(child), CT_Tbl{}, nested);
+    }
+    // Block-level content controls are kept whole here until controls are read.
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
+    return Opened{};
+  }
+
+  Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+    CT_Tc& cell = std::get<CT_Tc>(top.value);
+    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    if (is("p")) {
+      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
+      cell.content.emplace_back(std::move(p));
+      return Ok{};
+    }
+    if (is("tbl")) {
+      cell.content.emplace_back(CT_Tbl{});
+      return Ok{};
+    }
+    if (is("tcPr")) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
+    cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
+    return Ok{};
+  }
+
+  xml::Reader& reader_;
+  std::vector<Frame> stack_;  // the open containers, outermost first
+};
+
+}  // namespace
+
+Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
+                                         const std::vector<NamespaceBinding>& bindings, size_t depth) {
+  if (depth > kMaxTableDepth) return Err(nesting_error());
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tbl{}}));
+  return std::move(std::get<CT_Tbl>(value));
+}
+
+Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,
+                                             const std::vector<NamespaceBinding>& bindings, size_t depth) {
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Row{}}));
+  return std::move(std::get<CT_Row>(value));
+}
+
+Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPrefixScope& scope,
+                                             const std::vector<NamespaceBinding>& bindings, size_t depth) {
+  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tc{}}));
+  return std::move(std::get<CT_Tc>(value));
+}
+
+Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {
+  int32_t width = 0;
+  xml::Attributes attrs(tag);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
+    if (!a) return width;
+    const size_t colon = a->name.find(':');
+    if (colon == std::string_view::npos || a->name.substr(colon + 1) != "w") continue;
+    if (!detail::is_word_prefix(a->name.substr(0, colon), scope)) continue;
+    TAVRO_TRY(validate_utf8(a->value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a->value));
+  }
+}
+
+std::vector<NamespaceBinding> scope_bindings_without_word_default(const WordPrefixScope& scope) {
+  std::vector<NamespaceBinding> out;
+  for (NamespaceBinding& b : collect_recorded_bindings(scope))
+    if (b.prefix != "w" || b.namespace_uri != kWordMainNamespace) out.push_back(std::move(b));
+  return out;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,139 @@
+// Tested by tests/cpp/oxml/table/table_writer_test.cpp.
+#include "oxml/table/table_writer.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "oxml/body/paragraph_writer.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/table/table_properties_writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+void write_fragments_at(xml::Writer& w, const std::vector<TableFragment>& extra, size_t position) {
+  for (const TableFragment& f : extra)
+    if (f.position == position) w.append_raw(f.xml);
+}
+
+// Fragments whose position is beyond the count (only a model built in memory) follow the
+// ones at the count, so that none is lost.
+void write_fragments_from(xml::Writer& w, const std::vector<TableFragment>& extra, size_t count) {
+  write_fragments_at(w, extra, count);
+  for (const TableFragment& f : extra)
+    if (f.position > count) w.append_raw(f.xml);
+}
+
+void open_table(xml::Writer& w, const CT_Tbl& t) {
+  w.start("w:tbl");
+  if (t.properties) write_table_properties(w, *t.properties);
+  if (!t.grid) return;
+  w.start("w:tblGrid");
+  for (const CT_TblGridCol& col : t.grid->columns) {
+    w.begin_tag("w:gridCol");
+    w.attribute("w:w", std::to_string(col.width));
+    w.finish_empty();
+  }
+  for (const std::string& f : t.grid->extra_xml) w.append_raw(f);
+  if (t.grid->grid_change_xml) w.append_raw(*t.grid->grid_change_xml);
+  w.end("w:tblGrid");
+}
+
+void open_row(xml::Writer& w, const CT_Row& r) {
+  w.begin_tag("w:tr");
+  write_start_tag_attributes(w, r.extra_attributes);
+  w.finish_start();
+  if (r.table_property_exception) w.append_raw(*r.table_property_exception);
+  if (r.properties) write_row_properties(w, *r.properties);
+}
+
+void open_cell(xml::Writer& w, const CT_Tc& c) {
+  w.start("w:tc");
+  if (c.properties) write_table_cell_properties(w, *c.properties);
+}
+
+// Where the writing of one open table stands.
+struct Frame {
+  const CT_Tbl* table = nullptr;
+  size_t row = 0;         // the row being written, or the next one
+  size_t cell = 0;        // the cell of `row` being written, or the next one
+  size_t item = 0;        // the next block of the open cell
+  bool row_open = false;  // w:tr of `row` is started
+  bool cell_open = false; // w:tc of `cell` is started
+};
+
+// Overloads for std::visit: a new cell item alternative fails to compile here instead of
+// being dropped.
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
+  std::vector<Frame> stack;
+  open_table(writer, table);
+  stack.push_back(Frame{&table});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const CT_Tbl& t = *f.table;
+    if (f.row == t.rows.size()) {
+      write_fragments_from(writer, t.extra_xml, t.rows.size());
+      writer.end("w:tbl");
+      stack.pop_back();
+      continue;
+    }
+    const CT_Row& row = t.rows[f.row];
+    if (!f.row_open) {
+      write_fragments_at(writer, t.extra_xml, f.row);
+      open_row(writer, row);
+      f.row_open = true;
+      f.cell = 0;
+    }
+    if (f.cell == row.cells.size()) {
+      write_fragments_from(writer, row.extra_xml, row.cells.size());
+      writer.end("w:tr");
+      f.row_open = false;
+      ++f.row;
+      continue;
+    }
+    const CT_Tc& cell = row.cells[f.cell];
+    if (!f.cell_open) {
+      write_fragments_at(writer, row.extra_xml, f.cell);
+      open_cell(writer, cell);
+      f.cell_open = true;
+      f.item = 0;
+    }
+    if (f.item == cell.content.size()) {
+      write_fragments_from(writer, cell.extra_xml, cell.content.size());
+      writer.end("w:tc");
+      f.cell_open = false;
+      ++f.cell;
+      continue;
+    }
+    write_fragments_at(writer, cell.extra_xml, f.item);
+    const CellItem& item = cell.content[f.item++];
+    const CT_Tbl* nested = nullptr;
+    TAVRO_TRY(std::visit(Overloaded{
+                             [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
+                             [&](const CT_Tbl& n) -> Result<void, xml::OxmlError> {
+                               nested = &n;
+                               return Ok{};
+                             },
+                         },
+                         item));
+    if (nested) {
+      open_table(writer, *nested);
+      stack.push_back(Frame{nested});  // `f` is not used past this point
+    }
+  }
+  return Ok{};
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,92 @@
+// Tests of src/document/merge/namespace_owners.cpp.
+#include "document/merge/namespace_owners.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::document {
+namespace {
+
+const std::string kRoot =
+    R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
+
+std::string doc(std::string_view body) {
+  return kRoot + "<w:body>" + std::string(body) + "</w:body></w:document>";
+}
+
+TEST(NamespaceOwnersTest, SpansInsideTheBodyOnly) {
+  const std::string part = R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p/>)"
+                           R"(<w:body><w:p xmlns:x="urn:x"><w:r/><x:p/></w:p><w:tbl><w:tr><w:tc/></w:tr></w:tbl></w:body></w:document>)";
+  auto spans = read_modeled_namespace_owner(part);
+  ASSERT_TRUE(spans.ok()) << error_text(spans.error());
+  ASSERT_EQ(spans->size(), 4u);  // p, r, tbl, tc; not the p before the body nor x:p
+  const NamespaceOwnerSpan& p = (*spans)[0];
+  EXPECT_EQ(p.name, "p");
+  EXPECT_EQ(p.declarations, (NamespaceScope{{"xmlns:x", "urn:x"}}));
+  ASSERT_EQ(p.scope.size(), 2u);
+  EXPECT_EQ(p.scope.back(), (NamespaceDeclaration{"xmlns:x", "urn:x"}));
+  EXPECT_EQ(part.substr(p.start, p.end - p.start), R"(<w:p xmlns:x="urn:x"><w:r/><x:p/></w:p>)");
+  EXPECT_EQ((*spans)[1].name, "r");
+  EXPECT_EQ(part.substr((*spans)[1].start, (*spans)[1].end - (*spans)[1].start), "<w:r/>");
+  EXPECT_EQ((*spans)[2].name, "tbl");
+  EXPECT_EQ((*spans)[3].name, "tc");
+}
+
+TEST(NamespaceOwnersTest, SpanErrors) {
+  auto unterminated = read_modeled_namespace_owner(kRoot + "<w:body><w:p><w:r>");
+  ASSERT_FALSE(unterminated.ok());
+  EXPECT_EQ(unterminated.error().message(), "unterminated modeled namespace owner");
+
+  auto broken = read_modeled_namespace_owner(kRoot + "<w:body><w:p></w:r>");
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.error().message().starts_with("invalid nested namespace scope: "));
+}
+
+TEST(NamespaceOwnersTest, RetainedOwnersNeedDependents) {
+  const std::string part = doc(
+      R"(<w:p xmlns:x="urn:x" xmlns:y="urn:y"><x:a/></w:p>)"  // kept, y dropped
+      R"(<w:p xmlns:z="urn:z"><w:r/></w:p>)"                   // declares, no dependents
+      R"(<w:p><w:r/></w:p>)");
+  auto owners = collect_retained_namespace_owners(part);
+  ASSERT_TRUE(owners.ok()) << error_text(owners.error());
+  ASSERT_EQ(owners->size(), 1u);
+  const RetainedNamespaceOwner& o = (*owners)[0];
+  EXPECT_EQ(o.name, "p");
+  EXPECT_EQ(o.declarations, (NamespaceScope{{"xmlns:x", "urn:x"}}));
+  ASSERT_EQ(o.dependents.size(), 1u);
+  EXPECT_EQ(o.dependents[0].marker, "<x:a/>");
+  EXPECT_FALSE(o.content_twin || o.shape_twin || o.exact_shape_twin);
+
+  auto none = collect_retained_namespace_owners(std::nullopt);
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+
+  opc::Package package;
+  auto no_part = collect_retained_namespace_owners(package, "/word/document.xml");
+  ASSERT_TRUE(no_part.ok());
+  EXPECT_TRUE(no_part->empty());
+  opc::put_part(package, "/word/document.xml", part);
+  auto from_package = collect_retained_namespace_owners(package, "/WORD/document.xml");
+  ASSERT_TRUE(from_package.ok());
+  EXPECT_EQ(*from_package, *owners);
+}
+
+TEST(NamespaceOwnersTest, TwinFlags) {
+  // Same shape and dependents; the second differs in text only.
+  const std::string part = doc(
+      R"(<w:p xmlns:x="urn:x"><w:r><w:t>A</w:t></w:r><x:a/></w:p>)"
+      R"(<w:p xmlns:x="urn:x"><w:r><w:t>B</w:t></w:r><x:a/></w:p>)"
+      R"(<w:p xmlns:x="urn:x"><w:r><w:t>B</w:t></w:r><x:a/></w:p>)");
+  auto owners = collect_retained_namespace_owners(part);
+  ASSERT_TRUE(owners.ok());
+  ASSERT_EQ(owners->size(), 3u);
+  EXPECT_FALSE((*owners)[0].content_twin);
+  EXPECT_TRUE((*owners)[0].shape_twin);
+  EXPECT_TRUE((*owners)[0].exact_shape_twin);
+  EXPECT_TRUE((*owners)[1].content_twin);
+  EXPECT_TRUE((*owners)[2].content_twin);
+}
+
+}  // namespace
+}  // namespace tavro::document

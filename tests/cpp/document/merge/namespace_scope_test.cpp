@@ -1,0 +1,73 @@
+// Tests of src/document/merge/namespace_scope.cpp.
+#include "document/merge/namespace_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavro::document {
+namespace {
+
+constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+TEST(NamespaceScopeTest, DeclaredPrefixAndLookup) {
+  EXPECT_EQ(declared_prefix("xmlns"), "");
+  EXPECT_EQ(declared_prefix("xmlns:w"), "w");
+  EXPECT_EQ(declared_prefix("xmlns:"), "");
+  EXPECT_TRUE(declared_prefix_in_set({"w"}, "xmlns:w"));
+  EXPECT_FALSE(declared_prefix_in_set({}, "xmlns"));
+
+  NamespaceScope scope = {{"xmlns:a", "urn:1"}, {"xmlns", "urn:d"}, {"xmlns:a", "urn:2"}};
+  EXPECT_EQ(lookup_declared_namespace(scope, "a"), "urn:2");  // the later entry wins
+  EXPECT_EQ(lookup_declared_namespace(scope, ""), "urn:d");
+  EXPECT_EQ(lookup_declared_namespace(scope, "b"), std::nullopt);
+  EXPECT_EQ(lookup_declared_namespace({}, "xml"), std::string(kXmlNamespace));
+}
+
+TEST(NamespaceScopeTest, CollectDeclarationsReplacesAndMovesToTheEnd) {
+  NamespaceScope scope = {{"xmlns:a", "urn:1"}, {"xmlns:b", "urn:b"}};
+  ASSERT_TRUE(collect_namespace_declarations(R"(x xmlns:a="urn:&amp;2" c="1" xmlns="d")", scope).ok());
+  EXPECT_EQ(scope, (NamespaceScope{{"xmlns:b", "urn:b"}, {"xmlns:a", "urn:&2"}, {"xmlns", "d"}}));
+
+  auto own = namespace_declarations_of_start_tag(R"(x xmlns:a="1" xmlns:b="2")");
+  ASSERT_TRUE(own.ok());
+  EXPECT_EQ(own->size(), 2u);
+
+  auto bad_attr = namespace_declarations_of_start_tag(R"(x xmlns:a=1)");
+  ASSERT_FALSE(bad_attr.ok());
+  EXPECT_EQ(bad_attr.error().kind(), MergeError::Kind::Oxml);
+  EXPECT_EQ(bad_attr.error().oxml().kind(), xml::OxmlError::Kind::XmlAttr);
+
+  auto bad_value = namespace_declarations_of_start_tag(R"(x xmlns:a="&nbsp;")");
+  ASSERT_FALSE(bad_value.ok());
+  EXPECT_EQ(bad_value.error().oxml().kind(), xml::OxmlError::Kind::Xml);
+}
+
+TEST(NamespaceScopeTest, CanonicalNames) {
+  const NamespaceScope scope = {{"xmlns:w", std::string(kW)}, {"xmlns", "urn:d"}, {"xmlns:e", ""}};
+  struct Case {
+    std::string_view qname;
+    bool element;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"w:p", true, "{" + std::string(kW) + "}p"},
+      {"p", true, "{urn:d}p"},
+      {"val", false, "{}val"},
+      {"q:x", true, "{#prefix:q}x"},
+      {"xml:space", false, "{" + std::string(kXmlNamespace) + "}space"},
+      {"e:x", true, "{}x"},
+  };
+  for (const Case& c : cases) {
+    auto r = canonical_xml_name(c.qname, scope, c.element);
+    ASSERT_TRUE(r.ok()) << c.qname;
+    EXPECT_EQ(*r, c.expected) << c.qname;
+  }
+  auto bad = canonical_xml_name("w:\xff", scope, true);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.error().message().starts_with("invalid logical owner name: ")) << bad.error().message();
+}
+
+}  // namespace
+}  // namespace tavro::document

@@ -1,0 +1,74 @@
+// Tests of src/document/merge/owner_event_strings.cpp.
+#include "document/merge/owner_event_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/merge/namespace_scope.h"
+
+namespace tavro::document {
+namespace {
+
+constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+OwnerEventStrings events(std::string_view xml, const NamespaceScope& scope = {},
+                         const NamespaceScope& extra = {}) {
+  auto r = logical_owner_event_strings(xml, scope, extra);
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : error_text(r.error()));
+  return r.ok() ? *r : OwnerEventStrings{};
+}
+
+TEST(OwnerEventStringsTest, EmptyParagraphDeclaringW) {
+  const std::string xml = "<w:p xmlns:w=\"" + std::string(kW) + "\"/>";
+  const OwnerEventStrings e = events(xml);
+  const std::string start = "start:{" + std::string(kW) + "}p:[]";
+  const std::string end = "end:{" + std::string(kW) + "}p";
+  EXPECT_EQ(e.shape, (std::vector<std::string>{start, end}));
+  EXPECT_EQ(e.content, (std::vector<std::string>{start, end}));
+}
+
+TEST(OwnerEventStringsTest, AttributesSortedByCanonicalName) {
+  const NamespaceScope scope = {{"xmlns:w", std::string(kW)}};
+  const OwnerEventStrings e = events(R"(<w:p w:z="1" b="2" a="&lt;3"></w:p>)", scope);
+  const std::string w = "{" + std::string(kW) + "}";
+  ASSERT_EQ(e.shape.size(), 2u);
+  // Sorted by bytes: "{h..." comes before "{}".
+  EXPECT_EQ(e.shape[0], "start:" + w + "p:[" + w + "z,{}a,{}b]");
+  EXPECT_EQ(e.content[0], "start:" + w + "p:[" + w + "z=1,{}a=<3,{}b=2]");
+}
+
+TEST(OwnerEventStringsTest, CharacterContent) {
+  const OwnerEventStrings e =
+      events("<p>\n  <q>a&amp;b</q> <![CDATA[x]]><!--c--><?pi d?></p>");
+  EXPECT_EQ(e.shape, (std::vector<std::string>{"start:{}p:[]", "start:{}q:[]", "text", "reference",
+                                               "text", "end:{}q", "cdata", "comment",
+                                               "processing-instruction", "end:{}p"}));
+  EXPECT_EQ(e.content[2], "text:a");
+  EXPECT_EQ(e.content[3], "reference:amp");
+  EXPECT_EQ(e.content[6], "cdata:x");
+  EXPECT_EQ(e.content[7], "comment:c");
+  EXPECT_EQ(e.content[8], "processing-instruction:pi d");
+}
+
+TEST(OwnerEventStringsTest, IndependentOfPrefixesAndDeclarationPlace) {
+  const NamespaceScope root = {{"xmlns:w", std::string(kW)}};
+  const OwnerEventStrings a = events(R"(<w:p xmlns:x="urn:x"><x:a x:v="1"/></w:p>)", root);
+  const OwnerEventStrings b = events(R"(<w:p><y:a xmlns:y="urn:x" y:v="1"/></w:p>)", root);
+  const OwnerEventStrings c = events(R"(<w:p><x:a x:v="1"/></w:p>)", root, {{"xmlns:x", "urn:x"}});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, c);
+}
+
+TEST(OwnerEventStringsTest, Errors) {
+  auto xml_error = logical_owner_event_strings("<p><q></p>", {}, {});
+  ASSERT_FALSE(xml_error.ok());
+  EXPECT_TRUE(xml_error.error().message().starts_with("invalid logical owner XML: "));
+  auto attr_error = logical_owner_event_strings(R"(<p a="&bogus;"/>)", {}, {});
+  ASSERT_FALSE(attr_error.ok());
+  EXPECT_TRUE(attr_error.error().message().starts_with("invalid logical owner attribute: "));
+}
+
+}  // namespace
+}  // namespace tavro::document

@@ -1,0 +1,147 @@
+// Tests of src/oxml/body/paragraph_writer.cpp.
+#include "oxml/body/paragraph_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "oxml/body/paragraph.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+std::string written(const CT_P& p, const std::optional<std::string>& id = std::nullopt) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write_paragraph(w, p, id);
+  EXPECT_TRUE(r) << (r ? "" : r.error().to_string());
+  return out;
+}
+
+CT_R run(std::string text) { return new_text_run(std::move(text)); }
+
+HyperlinkSpan span(size_t start, size_t end, std::string anchor) {
+  HyperlinkSpan s;
+  s.run_start = start;
+  s.run_end = end;
+  s.anchor = std::move(anchor);
+  return s;
+}
+
+TEST(WriteParagraph, EmptyAndIds) {
+  EXPECT_EQ(written(CT_P{}), "<w:p/>");
+  EXPECT_EQ(written(CT_P{}, "1A2B"), "<w:p w14:paraId=\"1A2B\"></w:p>");
+  CT_P props;
+  props.properties = CT_PPr{};
+  EXPECT_EQ(written(props), "<w:p></w:p>");
+}
+
+TEST(WriteParagraph, HyperlinksAroundTheirRuns) {
+  CT_P p;
+  p.runs = {run("a"), run("b"), run("c"), run("d")};
+  p.hyperlinks = {span(0, 2, "x"), span(2, 4, "y")};
+  p.comment_ranges = {CommentRangeMarker{CommentRangeMarker::Kind::Start, 1, 0, 0, false},
+                      CommentRangeMarker{CommentRangeMarker::Kind::End, 1, 1, 0, false},
+                      CommentRangeMarker{CommentRangeMarker::Kind::Start, 2, 2, 0, false}};
+  EXPECT_EQ(written(p),
+            "<w:p><w:commentRangeStart w:id=\"1\"/><w:hyperlink w:anchor=\"x\"><w:r><w:t>a</w:t></w:r>"
+            "<w:commentRangeEnd w:id=\"1\"/><w:r><w:t>b</w:t></w:r></w:hyperlink><w:commentRangeStart "
+            "w:id=\"2\"/><w:hyperlink w:anchor=\"y\"><w:r><w:t>c</w:t></w:r><w:r><w:t>d</w:t></w:r>"
+            "</w:hyperlink></w:p>");
+
+  // A run two spans cover belongs to the later one; the earlier span opens again.
+  p.comment_ranges.clear();
+  p.hyperlinks = {span(0, 4, "x"), span(1, 3, "y")};
+  EXPECT_EQ(written(p),
+            "<w:p><w:hyperlink w:anchor=\"x\"><w:r><w:t>a</w:t></w:r></w:hyperlink><w:hyperlink "
+            "w:anchor=\"y\"><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r></w:hyperlink><w:hyperlink "
+            "w:anchor=\"x\"><w:r><w:t>d</w:t></w:r></w:hyperlink></w:p>");
+}
+
+TEST(WriteParagraph, FragmentsAndMarkersAtTheirPlaces) {
+  CT_P p;
+  p.runs = {run("a")};
+  p.extra_xml = {{0, "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>"}, {1, "<w:bookmarkEnd w:id=\"0\"/>"},
+                 {1, "<!-- c -->"}};
+  p.comment_ranges = {CommentRangeMarker{CommentRangeMarker::Kind::End, 4, 1, 1, false},
+                      CommentRangeMarker{CommentRangeMarker::Kind::Start, 3, 9, 0, false}};
+  // The marker of a run index past the runs is not written.
+  EXPECT_EQ(written(p),
+            "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+            "<w:commentRangeEnd w:id=\"4\"/><!-- c --></w:p>");
+}
+
+TEST(WriteParagraph, RunlessHyperlinks) {
+  CT_P p;
+  HyperlinkSpan in_place = span(0, 0, "kept");
+  in_place.preserved_raw_before = 1;
+  in_place.extra_xml = {HyperlinkFragment{0, 0, "<w:x/>"}};
+  p.hyperlinks = {span(0, 0, "after"), in_place};
+  p.extra_xml = {{0, "<a:one/>"}, {0, "<w:hyperlink w:anchor=\"kept\"><w:x/></w:hyperlink>"}, {0, "<a:two/>"}};
+  EXPECT_EQ(written(p),
+            "<w:p><a:one/><w:hyperlink w:anchor=\"kept\"><w:x/></w:hyperlink><a:two/><w:hyperlink "
+            "w:anchor=\"after\"></w:hyperlink></w:p>");
+}
+
+TEST(WriteParagraph, TrackedChangesGoBackInPlace) {
+  // The changes of a hyperlink are written from the paragraph's revisions, among the
+  // span's fragments as they stood; those of the paragraph are its own fragments.
+  const std::string inner =
+      "<w:r><w:t>a</w:t></w:r><w:hyperlink w:anchor=\"h\"><w:r><w:t>b</w:t></w:r><w:proofErr/>"
+      "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>c</w:t></w:r></w:ins><w:bookmarkStart w:id=\"0\" w:name=\"m\"/>"
+      "<w:del w:id=\"2\" w:author=\"B\"/><w:r><w:t>d</w:t></w:r><w:del w:id=\"5\" w:author=\"B\"/></w:hyperlink>"
+      "<w:hyperlink w:anchor=\"only\"><w:ins w:id=\"3\" w:author=\"A\"><w:r><w:t>e</w:t></w:r></w:ins></w:hyperlink>"
+      "<w:ins w:id=\"4\" w:author=\"A\"><w:r><w:t>f</w:t></w:r></w:ins>";
+  const std::string source = "<w:p>" + inner + "</w:p>";
+  xml::Reader reader(source);
+  ASSERT_TRUE(reader.next());
+  auto p = read_paragraph(reader, {"w"});
+  ASSERT_TRUE(p) << p.error().to_string();
+  ASSERT_EQ(p->revisions.size(), 5u);
+  EXPECT_EQ(written(*p), source);
+}
+
+TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
+  const std::string w_ns(kWordMainNamespace);
+  CT_P p;
+  p.runs = {run("a")};
+  HyperlinkSpan s = span(0, 1, "x");
+  s.extra_attributes = {{"xmlns:w", "urn:other"}};
+  p.hyperlinks = {s};
+  EXPECT_EQ(written(p), "<w:p><tavroW:hyperlink xmlns:tavroW=\"" + w_ns +
+                            "\" tavroW:anchor=\"x\" xmlns:w=\"urn:other\"><w:r xmlns:w=\"" + w_ns +
+                            "\"><w:t>a</w:t></w:r></tavroW:hyperlink></w:p>");
+
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string prefix;
+    bool declare;
+  };
+  const Case cases[] = {
+      {{}, "w", false},
+      {{{"xmlns:w", w_ns}}, "w", false},
+      {{{"xmlns:w", "urn:x"}}, "tavroW", true},
+      {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}}, "tavroW1", true},
+      {{{"xmlns:w", "urn:x"}, {"xmlns:tavroW", "urn:y"}, {"xmlns:tavroW1", w_ns}}, "tavroW2", true},
+  };
+  for (const Case& c : cases) {
+    const auto [prefix, declare] = choose_namespace_prefix(c.attributes, "w", "tavroW", kWordMainNamespace);
+    EXPECT_EQ(prefix, c.prefix);
+    EXPECT_EQ(declare, c.declare) << c.prefix;
+  }
+
+  // Without a relationship id, r is never declared, whatever the attributes say.
+  CT_P q;
+  HyperlinkSpan t = span(0, 0, "x");
+  t.extra_attributes = {{"xmlns:r", "urn:other"}};
+  q.hyperlinks = {t};
+  EXPECT_EQ(written(q), "<w:p><w:hyperlink w:anchor=\"x\" xmlns:r=\"urn:other\"></w:hyperlink></w:p>");
+  q.hyperlinks[0].rel_id = "rId1";
+  EXPECT_EQ(written(q), "<w:p><w:hyperlink xmlns:tavroR=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships\" tavroR:id=\"rId1\" w:anchor=\"x\" xmlns:r=\"urn:other\"></w:hyperlink></w:p>");
+}
+
+}  // namespace
+}  // namespace tavro::oxml

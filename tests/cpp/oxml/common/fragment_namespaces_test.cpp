@@ -1,0 +1,83 @@
+#include "oxml/common/fragment_namespaces.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavro::oxml {
+namespace {
+
+struct FragmentCase {
+  const char* label;
+  std::string_view fragment;
+  std::vector<NamespaceBinding> bindings;
+  std::string expected;
+};
+
+TEST(AnalyzeFragmentNamespaces, CompletesTheRootTag) {
+  const std::vector<NamespaceBinding> wpq = {{"w", "urn:w"}, {"p", "urn:p"}, {"q", "urn:q"}};
+  const FragmentCase cases[] = {
+      {"declarations in binding order, not first-use order", R"(<q:e p:a="1"><w:x xmlns:w="urn:w2"/></q:e>)",
+       wpq, R"(<q:e p:a="1" xmlns:p="urn:p" xmlns:q="urn:q"><w:x xmlns:w="urn:w2"/></q:e>)"},
+      {"binding order, not the order of an mc:Ignorable list",
+       R"(<mc:AlternateContent mc:Ignorable="w14 w15"><w15:x/><w14:y/></mc:AlternateContent>)",
+       {{"w", "urn:w"}, {"w14", "urn:14"}, {"w15", "urn:15"}, {"mc", "urn:mc"}},
+       R"(<mc:AlternateContent mc:Ignorable="w14 w15" xmlns:w14="urn:14" xmlns:w15="urn:15" xmlns:mc="urn:mc">)"
+       R"(<w15:x/><w14:y/></mc:AlternateContent>)"},
+      {"root prefix P and attribute prefix Q", R"(<p:e q:a="1">t</p:e>)", wpq,
+       R"(<p:e q:a="1" xmlns:p="urn:p" xmlns:q="urn:q">t</p:e>)"},
+      {"everything declared inside comes back byte for byte",
+       R"(<p:e xmlns:p="urn:other" xmlns:q='urn:q'><q:x/></p:e>)", wpq,
+       R"(<p:e xmlns:p="urn:other" xmlns:q='urn:q'><q:x/></p:e>)"},
+      {"prefix bound nowhere", R"(<z:e z:a="1"/>)", wpq, R"(<z:e z:a="1"/>)"},
+      {"empty-element root, whitespace before the slash kept", "<p:e />", wpq, R"(<p:e  xmlns:p="urn:p"/>)"},
+      {"a comment and whitespace before the root stay", "<!--c-->\n<p:e/>", wpq,
+       "<!--c-->\n<p:e xmlns:p=\"urn:p\"/>"},
+      {"prefixes in attribute values are not used", R"(<e mc:Ignorable="p q" a="p:x"/>)",
+       {{"mc", "urn:mc"}, {"p", "urn:p"}}, R"(<e mc:Ignorable="p q" a="p:x" xmlns:mc="urn:mc"/>)"},
+      {"unprefixed attributes never need a declaration", R"(<x:e a="1"/>)", {{"", "urn:d"}, {"x", "urn:x"}},
+       R"(<x:e a="1" xmlns:x="urn:x"/>)"},
+      {"an unprefixed element needs the default namespace", "<e><f/></e>", {{"", "urn:d&\""}},
+       "<e xmlns=\"urn:d&amp;&quot;\"><f/></e>"},
+      {"declared in a subtree only, used by a sibling outside", R"(<e><a xmlns:p="urn:p"><p:x/></a><p:y/></e>)",
+       wpq, R"(<e xmlns:p="urn:p"><a xmlns:p="urn:p"><p:x/></a><p:y/></e>)"},
+      {"used only inside the declaring subtree", R"(<e><a xmlns:p="urn:p"><p:x/></a></e>)", wpq,
+       R"(<e><a xmlns:p="urn:p"><p:x/></a></e>)"},
+      {"an empty element's declarations end with it", R"(<e><a xmlns:p="urn:p" p:v="1"/><p:y/></e>)", wpq,
+       R"(<e xmlns:p="urn:p"><a xmlns:p="urn:p" p:v="1"/><p:y/></e>)"},
+      {"a repeated prefix in the list is declared once", "<p:e/>", {{"p", "urn:1"}, {"p", "urn:2"}},
+       R"(<p:e xmlns:p="urn:1"/>)"},
+      {"no bindings: not even read", "<p:e", {}, "<p:e"},
+      {"truncated capture is completed too", "<p:e><p:f>text", wpq, R"(<p:e xmlns:p="urn:p"><p:f>text)"},
+      {"no element at all", "just text", wpq, "just text"},
+  };
+  for (const FragmentCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto completed = analyze_fragment_namespaces(c.fragment, c.bindings);
+    ASSERT_TRUE(completed.ok()) << xml::error_text(completed.error());
+    EXPECT_EQ(*completed, c.expected);
+  }
+}
+
+TEST(AnalyzeFragmentNamespaces, Errors) {
+  const std::vector<NamespaceBinding> bindings = {{"p", "urn:p"}};
+  const struct {
+    std::string_view fragment;
+    xml::OxmlError::Kind kind;
+  } cases[] = {
+      {R"(<p:e a="1" a="2"/>)", xml::OxmlError::Kind::XmlAttr},
+      {"<e xmlns:\xFF=\"u\"/>", xml::OxmlError::Kind::Utf8},
+      {R"(<e xmlns:p="&bad;"/>)", xml::OxmlError::Kind::Xml},
+      {"<p:e></p:f>", xml::OxmlError::Kind::Xml},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fragment);
+    auto completed = analyze_fragment_namespaces(c.fragment, bindings);
+    ASSERT_FALSE(completed.ok());
+    EXPECT_EQ(completed.error().kind(), c.kind);
+  }
+}
+
+}  // namespace
+}  // namespace tavro::oxml

@@ -1,0 +1,64 @@
+// Tests of src/oxml/common/property_reading.cpp.
+#include "oxml/common/property_reading.h"
+
+#include <gtest/gtest.h>
+
+
+namespace tavro::oxml {
+namespace {
+
+TEST(PropertyReading, WordVal) {
+  EXPECT_EQ(*read_word_val_attribute("w:x val=\"a\" w:val=\"b\" w:val2=\"c\"", {"w"}), "b");
+  EXPECT_EQ(*read_word_val_attribute("w:x x:val=\"a\"", {"w"}), std::nullopt);
+  EXPECT_EQ(*read_word_val_attribute("w:x w:val=\"A&amp;B\"", {"w"}), "A&B");
+  EXPECT_FALSE(read_word_val_attribute("w:x w:val=a", {"w"}));
+  EXPECT_EQ(read_word_val_attribute("w:x w:val=a", {"w"}).error().kind(), xml::OxmlError::Kind::XmlAttr);
+  EXPECT_EQ(read_word_val_attribute("w:x w:val=\"\xff\"", {"w"}).error().kind(), xml::OxmlError::Kind::Utf8);
+}
+
+TEST(PropertyReading, BeyondWordVal) {
+  EXPECT_FALSE(*has_attributes_beyond_word_val("w:x w:val=\"1\"", {"w"}));
+  EXPECT_TRUE(*has_attributes_beyond_word_val("w:x w:val=\"1\" xmlns:q=\"u\"", {"w"}));
+  EXPECT_TRUE(*has_attributes_beyond_word_val("w:x val=\"1\"", {"w"}));
+  EXPECT_TRUE(*has_attributes_beyond_word_val("w:x w:val=\"1\"", {}));
+  EXPECT_FALSE(*has_attributes_beyond_word_val("w:x", {}));
+}
+
+TEST(PropertyReading, NoContent) {
+  EXPECT_TRUE(*fragment_has_no_content("<w:rtl></w:rtl>"));
+  EXPECT_FALSE(*fragment_has_no_content("<w:rtl> </w:rtl>"));
+  EXPECT_FALSE(*fragment_has_no_content("<w:rtl/>"));
+  EXPECT_FALSE(*fragment_has_no_content(""));
+}
+
+TEST(PropertyReading, Numbers) {
+  EXPECT_EQ(*parse_u32_value("+12"), 12u);
+  EXPECT_EQ(parse_u32_value("-0").error().to_string(), "parse int error: invalid digit found in string");
+  EXPECT_EQ(parse_u32_value("4294967296").error().to_string(),
+            "parse int error: number too large to fit in target type");
+  EXPECT_EQ(parse_i32_value("").error().to_string(), "parse int error: cannot parse integer from empty string");
+  EXPECT_EQ(parse_i32_value("-2147483649").error().to_string(),
+            "parse int error: number too small to fit in target type");
+  EXPECT_EQ(*parse_i32_value("-0"), 0);
+}
+
+TEST(PropertyReading, ApplyDeclarations) {
+  const std::vector<NamespaceBinding> in{{"a", "1"}, {"b", "2"}};
+  EXPECT_EQ(apply_namespace_declarations(in, {{"a", "3"}, {"c", "4"}}),
+            (std::vector<NamespaceBinding>{{"b", "2"}, {"a", "3"}, {"c", "4"}}));
+}
+
+TEST(PropertyReading, ExtraAttributes) {
+  auto e = collect_extra_attributes("w:x w:val=\"1\" w:other=\"2\" q:z=\"3\" xmlns:q=\"urn:q\" r:u=\"4\" plain=\"5\"",
+                                    {"w"}, {{"r", "urn:r"}}, {"val"});
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, (std::vector<ExtraAttribute>{{"w:other", "2", true},
+                                             {"q:z", "3", false},
+                                             {"r:u", "4", false},
+                                             {"plain", "5", false},
+                                             {"xmlns:q", "urn:q", false},
+                                             {"xmlns:r", "urn:r", false}}));
+}
+
+}  // namespace
+}  // namespace tavro::oxml

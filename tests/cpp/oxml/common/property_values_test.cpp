@@ -1,0 +1,97 @@
+// Tests of src/oxml/common/property_values.cpp.
+#include "oxml/common/property_values.h"
+
+#include <gtest/gtest.h>
+
+namespace tavro::oxml {
+namespace {
+
+TEST(BorderEdge, Reading) {
+  struct Case {
+    std::string_view tag;
+    ST_Border val;
+    std::optional<uint32_t> sz;
+    std::optional<std::string> token;
+  };
+  const Case cases[] = {
+      {"w:top w:val=\"nil\"", ST_Border::None, std::nullopt, std::nullopt},
+      {"w:top w:val=\"none\" w:sz=\"+4\"", ST_Border::None, 4u, std::nullopt},
+      {"w:top w:val=\"threeDEngrave\"", ST_Border::ThreeDEngrave, std::nullopt, std::nullopt},
+      // An art border: val keeps its earlier value, the token is kept for writing back.
+      {"w:top w:val=\"single\" w:val2=\"x\" w:sz=\"8\"", ST_Border::Single, 8u, std::nullopt},
+      {"w:top w:val=\"apples\" w:sz=\"8\"", ST_Border::None, 8u, "apples"},
+      // Unprefixed attributes never count.
+      {"w:top val=\"single\" sz=\"4\"", ST_Border::None, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto e = read_border_edge(c.tag, {"w"}, {});
+    ASSERT_TRUE(e) << c.tag;
+    EXPECT_EQ(e->val, c.val) << c.tag;
+    EXPECT_EQ(e->sz, c.sz) << c.tag;
+    EXPECT_EQ(e->val_token, c.token) << c.tag;
+  }
+  auto minus = read_border_edge("w:top w:sz=\"-4\"", {"w"}, {});
+  ASSERT_FALSE(minus);
+  EXPECT_EQ(minus.error().to_string(), "parse int error: invalid digit found in string");
+  auto undecodable = read_border_edge("w:top x=\"&bogus;\"", {"w"}, {});
+  ASSERT_FALSE(undecodable);
+  EXPECT_EQ(undecodable.error().kind(), xml::OxmlError::Kind::Xml);
+}
+
+std::string written_edge(const CT_BorderEdge& e) {
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("w:top");
+  write_border_edge_attributes(e, w);
+  w.finish_empty();
+  return out;
+}
+
+TEST(BorderEdge, WritingKeepsTokensAndExtras) {
+  auto e = read_border_edge("w:top w:val=\"nil\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"", {"w"}, {});
+  ASSERT_TRUE(e);
+  EXPECT_EQ(written_edge(*e), "<w:top w:val=\"none\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"/>");
+  auto art = read_border_edge("v:top v:val=\"apples\" v:frame=\"1\"", {"v"}, {});
+  ASSERT_TRUE(art);
+  EXPECT_EQ(written_edge(*art), "<w:top w:val=\"apples\" w:frame=\"1\"/>");
+}
+
+TEST(Justification, Tokens) {
+  EXPECT_EQ(*parse_st_jc("justify"), ST_Jc::Both);
+  EXPECT_EQ(*parse_st_jc("mediumKashida"), ST_Jc::Both);
+  EXPECT_EQ(*parse_st_jc("distribute"), ST_Jc::Distribute);
+  auto bad = parse_st_jc("Left");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().to_string(), "invalid value: invalid ST_Jc: Left");
+  EXPECT_EQ(st_jc_token(ST_Jc::Both), "both");
+}
+
+TEST(Shading, Reading) {
+  auto none = read_shading("w:shd", {"w"}, {});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->val, "clear");
+  auto any = read_shading("w:shd w:val=\"weird\" x:fill=\"FF0000\" color=\"auto\" w:themeFill=\"bg1\"", {"w"}, {});
+  ASSERT_TRUE(any);
+  EXPECT_EQ(any->val, "weird");
+  EXPECT_EQ(any->fill, "FF0000");
+  EXPECT_EQ(any->color, "auto");
+  EXPECT_EQ(any->extra_attributes, (std::vector<ExtraAttribute>{{"w:themeFill", "bg1", true}}));
+}
+
+TEST(ThemeColors, Slots) {
+  ThemeColorTable table;
+  table[ThemeColorSlot::Lt1] = "FFFFFF";
+  table[ThemeColorSlot::Dk2] = "44546A";
+  EXPECT_EQ(theme_color_slot_value(table, "bg1"), "FFFFFF");
+  EXPECT_EQ(theme_color_slot_value(table, "background1"), "FFFFFF");
+  EXPECT_EQ(theme_color_slot_value(table, "text2"), "44546A");
+  EXPECT_EQ(theme_color_slot_value(table, "tx1"), std::nullopt);
+  EXPECT_EQ(theme_color_slot_value(table, "accent3"), std::nullopt);
+  EXPECT_EQ(theme_color_slot_from_name("followedHyperlink"), ThemeColorSlot::FolHlink);
+  // The table's order is dk1, dk2, lt1, lt2 (not the scheme's dk1, lt1, dk2, lt2).
+  EXPECT_EQ(static_cast<int>(ThemeColorSlot::Dk2), 1);
+  EXPECT_EQ(static_cast<int>(ThemeColorSlot::Lt1), 2);
+}
+
+}  // namespace
+}  // namespace tavro::oxml

@@ -1,0 +1,158 @@
+#include "oxml/common/word_prefix_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/str_cat.h"
+
+namespace tavro::oxml {
+namespace {
+
+const std::string kW(kWordMainNamespace);
+
+std::string rec(std::string_view prefix, std::string_view uri) { return make_binding_record(prefix, uri); }
+
+WordPrefixScope extend(std::string_view tag, const WordPrefixScope& parent) {
+  auto scope = extend_namespace_scope(tag, parent);
+  EXPECT_TRUE(scope.ok()) << xml::error_text(scope.error());
+  return scope.ok() ? *scope : WordPrefixScope{};
+}
+
+TEST(IsWordQname, TestsPrefixAgainstTheScope) {
+  const WordPrefixScope w{"w"};
+  const WordPrefixScope with_default{rec("", kW), ""};
+  const WordPrefixScope record_only{rec("w", "urn:other")};
+  EXPECT_TRUE(is_word_qname("w:p", "p", w));
+  EXPECT_FALSE(is_word_qname("w:p", "pPr", w));
+  EXPECT_FALSE(is_word_qname("x:p", "p", w));
+  EXPECT_FALSE(is_word_qname("p", "p", w));
+  EXPECT_TRUE(is_word_qname("p", "p", with_default));
+  EXPECT_FALSE(is_word_qname("w:p", "p", record_only));
+  EXPECT_FALSE(is_word_qname("", "", with_default));
+  EXPECT_FALSE(is_word_qname("w:a:p", "p", w));
+  // A record's text never matches as a prefix.
+  EXPECT_FALSE(is_word_qname(std::string(rec("w", kW)) + ":p", "p", {rec("w", kW)}));
+}
+
+TEST(ExtendNamespaceScope, AppliesDeclarationsInOrder) {
+  // w rebound to another namespace: only its record remains.
+  EXPECT_EQ(extend(R"(w:pPr xmlns:w="urn:not-word")", {"w"}), (WordPrefixScope{rec("w", "urn:not-word")}));
+  // w declared again with the Word namespace: record, then entry.
+  EXPECT_EQ(extend(R"(w:pPr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")", {"w"}),
+            (WordPrefixScope{rec("w", kW), "w"}));
+  // A default Word namespace adds the empty entry; xmlns="" takes it away again.
+  const WordPrefixScope with_default = extend(R"(document xmlns="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="urn:r")", {});
+  EXPECT_EQ(with_default, (WordPrefixScope{rec("", kW), "", rec("r", "urn:r")}));
+  EXPECT_TRUE(is_word_qname("body", "body", with_default));
+  const WordPrefixScope cleared = extend(R"(x xmlns="")", with_default);
+  EXPECT_EQ(cleared, (WordPrefixScope{rec("r", "urn:r"), rec("", "")}));
+  EXPECT_FALSE(is_word_qname("body", "body", cleared));
+  // A character reference in the URI is compared after unescaping.
+  EXPECT_EQ(extend(R"(p xmlns:v="http&#x3A;//schemas.openxmlformats.org/wordprocessingml/2006/main")", {}),
+            (WordPrefixScope{rec("v", kW), "v"}));
+  // Surviving parent entries keep their order; ordinary attributes are ignored.
+  EXPECT_EQ(extend(R"(p a="1" xmlns:m="urn:m" xmlns:w="urn:x")", {rec("w", kW), "w", rec("r", "urn:r")}),
+            (WordPrefixScope{rec("r", "urn:r"), rec("m", "urn:m"), rec("w", "urn:x")}));
+  EXPECT_EQ(extend("p", {"w"}), (WordPrefixScope{"w"}));
+}
+
+TEST(ExtendNamespaceScope, Errors) {
+  const struct {
+    std::string_view tag;
+    xml::OxmlError::Kind kind;
+  } cases[] = {
+      {R"(p xmlns:w="a" xmlns:w="b")", xml::OxmlError::Kind::XmlAttr},
+      {R"(p xmlns:w=a)", xml::OxmlError::Kind::XmlAttr},
+      {"p xmlns:\xFF=\"a\"", xml::OxmlError::Kind::Utf8},
+      {R"(p xmlns:w="&nbsp;")", xml::OxmlError::Kind::Xml},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto scope = extend_namespace_scope(c.tag, {"w"});
+    ASSERT_FALSE(scope.ok());
+    EXPECT_EQ(scope.error().kind(), c.kind);
+    auto changes = collect_word_namespace_declarations(c.tag, {"w"});
+    ASSERT_FALSE(changes.ok());
+    EXPECT_EQ(changes.error().kind(), c.kind);
+    auto all = collect_tag_namespace_declarations(c.tag);
+    ASSERT_FALSE(all.ok());
+    EXPECT_EQ(all.error().kind(), c.kind);
+    auto prefixes = collect_word_namespace_prefixes(c.tag, {"w"});
+    ASSERT_FALSE(prefixes.ok());
+    EXPECT_EQ(prefixes.error().kind(), c.kind);
+  }
+}
+
+TEST(CollectWordNamespaceDeclarations, ReportsOnlyChanges) {
+  const struct {
+    const char* label;
+    std::string_view tag;
+    WordPrefixScope parent;
+    std::vector<NamespaceBinding> expected;
+  } cases[] = {
+      {"rebinding w", R"(w:pPr xmlns:w="urn:x")", {"w"}, {{"w", "urn:x"}}},
+      {"redundant w under a starting scope", R"(w:pPr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")", {"w"}, {}},
+      {"redundant record", R"(p xmlns:r="urn:r")", {rec("r", "urn:r")}, {}},
+      {"new prefix", R"(p xmlns:m="urn:m")", {"w"}, {{"m", "urn:m"}}},
+      {"record decides before entry", R"(p xmlns:w="urn:x")", {rec("w", "urn:x"), "w"}, {}},
+      {"default namespace", R"(p xmlns="")", {rec("", kW), ""}, {{"", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto changes = collect_word_namespace_declarations(c.tag, c.parent);
+    ASSERT_TRUE(changes.ok());
+    EXPECT_EQ(*changes, c.expected);
+  }
+  auto all = collect_tag_namespace_declarations(R"(p xmlns:r="urn:r" a="1" xmlns="urn:d")");
+  ASSERT_TRUE(all.ok());
+  EXPECT_EQ(*all, (std::vector<NamespaceBinding>{{"r", "urn:r"}, {"", "urn:d"}}));
+}
+
+TEST(CollectRecordedBindings, ListsRecordsOnly) {
+  const WordPrefixScope scope{"w", rec("r", "urn:r"), "", rec("", kW), std::string("\0broken", 7)};
+  EXPECT_EQ(collect_recorded_bindings(scope), (std::vector<NamespaceBinding>{{"r", "urn:r"}, {"", kW}}));
+  EXPECT_TRUE(collect_recorded_bindings({"w"}).empty());
+}
+
+TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
+  auto prefixes = collect_word_namespace_prefixes(
+      R"(p xmlns:w="urn:x" xmlns:v="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns="http://schemas.openxmlformats.org/wordprocessingml/2006/main")",
+      {"w", "x"});
+  ASSERT_TRUE(prefixes.ok());
+  EXPECT_EQ(*prefixes, (WordPrefixScope{"x", "v", ""}));
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// A tag with tens of thousands of declarations is applied in one pass, not one pass
+// per declaration.
+TEST(ExtendNamespaceScope, ManyDeclarationsStayLinear) {
+  constexpr int kCount = 30000;
+  std::string tag = "e";
+  WordPrefixScope parent;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string p = str_cat({"p", std::to_string(i)});
+    tag += str_cat({" xmlns:", p, "=\"", kW, "\""});
+    parent.push_back(rec(p, "urn:old"));
+  }
+  auto scope = extend_namespace_scope(tag, parent);
+  ASSERT_TRUE(scope.ok());
+  ASSERT_EQ(scope->size(), 2u * kCount);
+  EXPECT_EQ((*scope)[0], rec("p0", kW));
+  EXPECT_EQ((*scope)[1], "p0");
+  auto changes = collect_word_namespace_declarations(tag, parent);
+  ASSERT_TRUE(changes.ok());
+  EXPECT_EQ(changes->size(), static_cast<size_t>(kCount));
+  auto prefixes = collect_word_namespace_prefixes(tag, {});
+  ASSERT_TRUE(prefixes.ok());
+  EXPECT_EQ(prefixes->size(), static_cast<size_t>(kCount));
+}
+
+}  // namespace
+}  // namespace tavro::oxml

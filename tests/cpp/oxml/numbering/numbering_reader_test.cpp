@@ -1,0 +1,215 @@
+// Tests src/oxml/numbering/numbering_reader.cpp.
+#include "oxml/numbering/numbering_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::oxml {
+namespace {
+
+const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+std::string part(std::string_view children) {
+  return "<w:numbering " + kW + " xmlns:x=\"urn:x\">" + std::string(children) + "</w:numbering>";
+}
+
+CT_Numbering read_ok(const std::string& bytes) {
+  auto n = read_numbering_part(bytes);
+  EXPECT_TRUE(n.ok()) << n.error().to_string();
+  return n.ok() ? *n : CT_Numbering{};
+}
+
+TEST(NumberingReader, RootAndItsAttributes) {
+  CT_Numbering n = read_ok("<w:numbering " + kW + "/>");
+  EXPECT_TRUE(n.abstract_nums.empty() && n.nums.empty() && n.extra_xml.empty() && n.extra_attributes.empty());
+
+  n = read_ok("<w:numbering " + kW +
+              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+              " xmlns:w14=\"urn:w14\" x:y=\"1\"></w:numbering>");
+  ASSERT_EQ(n.extra_attributes.size(), 2u);
+  EXPECT_EQ(n.extra_attributes[0], (NumberingAttribute{"xmlns:w14", "urn:w14"}));
+  EXPECT_EQ(n.extra_attributes[1], (NumberingAttribute{"x:y", "1"}));
+
+  // w bound elsewhere: not the Word root; the whole element is kept at slot 1.
+  n = read_ok("<w:numbering xmlns:w=\"urn:other\"><w:abstractNum/></w:numbering>");
+  EXPECT_TRUE(n.abstract_nums.empty());
+  ASSERT_EQ(n.extra_xml.size(), 1u);
+  EXPECT_EQ(n.extra_xml[0].position, 1u);
+}
+
+TEST(NumberingReader, RootSlots) {
+  const CT_Numbering n = read_ok(part(
+      "<x:a/><w:abstractNum w:abstractNumId=\"0\"/><x:b/><w:num w:numId=\"1\"/><w:numPicBullet w:numPicBulletId=\"0\"/>"
+      "<w:abstractNum xmlns:w=\"urn:other\"/>"));
+  ASSERT_EQ(n.abstract_nums.size(), 1u);
+  ASSERT_EQ(n.nums.size(), 1u);
+  ASSERT_EQ(n.extra_xml.size(), 4u);
+  EXPECT_EQ(n.extra_xml[0].position, 1u);
+  EXPECT_EQ(n.extra_xml[1].position, 2u);
+  EXPECT_EQ(n.extra_xml[2].position, 0u);  // the picture bullet, wherever it stood
+  EXPECT_EQ(n.extra_xml[3].position, 3u);  // a foreign abstractNum is not read
+}
+
+TEST(NumberingReader, IdsAreUncheckedAndMissingOnesReadAsZero) {
+  const CT_Numbering n = read_ok(part(
+      "<w:abstractNum w:abstractNumId=\"+4\"/><w:abstractNum w:abstractNumId=\"4\"/><w:abstractNum/>"
+      "<w:num w:numId=\"2\"/><w:num w:numId=\"3\"><w:abstractNumId w:val=\"99\"/></w:num>"));
+  ASSERT_EQ(n.abstract_nums.size(), 3u);
+  EXPECT_EQ(n.abstract_nums[0].abstract_num_id, 4u);
+  EXPECT_EQ(n.abstract_nums[1].abstract_num_id, 4u);
+  EXPECT_EQ(n.abstract_nums[2].abstract_num_id, 0u);
+  EXPECT_EQ(n.nums[0].abstract_num_id, 0u);
+  EXPECT_TRUE(n.nums[0].lvl_overrides.empty());
+  EXPECT_EQ(n.nums[1].abstract_num_id, 99u);
+  EXPECT_FALSE(n.nums[1].abstract_num_id_source);
+}
+
+TEST(NumberingReader, BadNumbersFailWithTheirReason) {
+  struct Case {
+    std::string children;
+    std::string_view text;
+  } cases[] = {
+      {"<w:abstractNum w:abstractNumId=\"1a\"/>", "parse int error: invalid digit found in string"},
+      {"<w:abstractNum w:abstractNumId=\"\"/>", "parse int error: cannot parse integer from empty string"},
+      {"<w:abstractNum w:abstractNumId=\"4294967296\"/>", "parse int error: number too large to fit in target type"},
+      {"<w:abstractNum w:abstractNumId=\"-1\"/>", "parse int error: invalid digit found in string"},
+      {"<w:num w:numId=\"x\"/>", "parse int error: invalid digit found in string"},
+      {"<w:num><w:abstractNumId w:val=\"x\"/></w:num>", "parse int error: invalid digit found in string"},
+      {"<w:num><w:abstractNumId w:val=\"1\"/><w:abstractNumId w:val=\"x\"></w:abstractNumId></w:num>",
+       "parse int error: invalid digit found in string"},
+      {"<w:abstractNum><w:lvl w:ilvl=\"z\"/></w:abstractNum>", "parse int error: invalid digit found in string"},
+      {"<w:num><w:lvlOverride w:ilvl=\"z\"/></w:num>", "parse int error: invalid digit found in string"},
+      {"<w:abstractNum x=\"1\" x=\"2\"/>", "XML attribute error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    auto n = read_numbering_part(part(c.children));
+    ASSERT_FALSE(n.ok());
+    EXPECT_TRUE(n.error().to_string().starts_with(c.text)) << n.error().to_string();
+  }
+}
+
+TEST(NumberingReader, TypedChildrenOfAnAbstractNumbering) {
+  const CT_Numbering n = read_ok(part(
+      "<w:abstractNum w:abstractNumId=\"1\" x:k=\"v\"><w:name w:val=\"N\"/><w:nsid w:val=\"0A\"/>"
+      "<w:multiLevelType w:val=\"hybridMultilevel\" x:q=\"1\"/><w:tmpl w:val=\"T\"></w:tmpl>"
+      "<w:nsid w:val=\"dup\"/><w:styleLink w:val=\"S\"/><w:lvl w:ilvl=\"0\"/><x:z/><w:lvl w:ilvl=\"1\"/>"
+      "</w:abstractNum>"));
+  const CT_AbstractNum& a = n.abstract_nums.at(0);
+  EXPECT_EQ(a.nsid, "0A");
+  EXPECT_FALSE(a.nsid_source);
+  EXPECT_EQ(a.multi_level_type, "hybridMultilevel");
+  ASSERT_TRUE(a.multi_level_type_source);
+  EXPECT_EQ(a.tmpl, "T");
+  ASSERT_TRUE(a.tmpl_source);
+  EXPECT_EQ(a.tmpl_source->raw, "<w:tmpl w:val=\"T\"></w:tmpl>");
+  ASSERT_EQ(a.levels.size(), 2u);
+  EXPECT_EQ(a.levels[1].ilvl, 1u);
+  EXPECT_EQ(a.extra_attributes, (std::vector<NumberingAttribute>{{"x:k", "v"}}));
+  // name before nsid still goes to 3; the repeated nsid stays at the current slot 3;
+  // styleLink at 4; the foreign child after level 0 at 8.
+  ASSERT_EQ(a.extra_xml.size(), 4u);
+  EXPECT_EQ(a.extra_xml[0].position, 3u);
+  EXPECT_EQ(a.extra_xml[1].position, 3u);
+  EXPECT_EQ(a.extra_xml[1].xml, "<w:nsid w:val=\"dup\"/>");
+  EXPECT_EQ(a.extra_xml[2].position, 4u);
+  EXPECT_EQ(a.extra_xml[3].position, 8u);
+}
+
+TEST(NumberingReader, LevelStartAttributes) {
+  const CT_Numbering n = read_ok(part(
+      "<w:abstractNum><w:lvl w:ilvl=\"0\" w:tplc=\"0409000F\" w:tentative=\"on\"/>"
+      "<w:lvl w:ilvl=\"1\" w:tplc=\"0409000\" w:tentative=\"maybe\"/><w:lvl w:tentative=\"0\"/></w:abstractNum>"));
+  const auto& levels = n.abstract_nums.at(0).levels;
+  EXPECT_EQ(levels[0].tplc, "0409000F");
+  EXPECT_EQ(levels[0].tentative, true);
+  EXPECT_TRUE(levels[0].extra_attributes.empty());
+  EXPECT_FALSE(levels[1].tplc || levels[1].tentative);
+  EXPECT_EQ(levels[1].extra_attributes,
+            (std::vector<NumberingAttribute>{{"w:tplc", "0409000"}, {"w:tentative", "maybe"}}));
+  EXPECT_EQ(levels[2].tentative, false);
+}
+
+TEST(NumberingReader, AbstractNumIdSourcesAndRepeats) {
+  const CT_Numbering n = read_ok(part(
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"3\" x:a=\"1\"/><w:abstractNumId w:val=\"bad\"/></w:num>"));
+  const CT_Num& num = n.nums.at(0);
+  EXPECT_EQ(num.abstract_num_id, 3u);
+  ASSERT_TRUE(num.abstract_num_id_source);
+  EXPECT_EQ(num.abstract_num_id_source->as_read, 3u);
+  ASSERT_EQ(num.extra_xml.size(), 1u);  // a repeated empty tag is never parsed
+  EXPECT_EQ(num.extra_xml[0].position, 1u);
+}
+
+TEST(NumberingReader, InputEndingInsideARecordKeepsWhatWasRead) {
+  const CT_Numbering n = read_ok("<w:numbering " + kW + "><w:abstractNum w:abstractNumId=\"2\"><w:nsid w:val=\"A\"/>");
+  ASSERT_EQ(n.abstract_nums.size(), 1u);
+  EXPECT_EQ(n.abstract_nums[0].nsid, "A");
+  auto m = read_numbering_part("<w:numbering " + kW + "><w:num w:numId=\"1\"><w:abstractNumId w:val=\"4\"/>");
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(m->nums.at(0).abstract_num_id, 4u);
+}
+
+TEST(NumberingReader, MalformedXmlFails) {
+  auto n = read_numbering_part(part("<w:abstractNum><w:nsid></w:abstractNum>"));
+  ASSERT_FALSE(n.ok());
+  EXPECT_EQ(n.error().kind(), xml::OxmlError::Kind::Xml);
+}
+
+// The override reader, through the part and directly.
+TEST(LevelOverrideReader, EmptyOverride) {
+  const CT_Numbering n = read_ok(part("<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"2\"/></w:num>"));
+  const CT_NumLvl& o = n.nums.at(0).lvl_overrides.at(0);
+  EXPECT_EQ(o.ilvl, 2u);
+  EXPECT_FALSE(o.start_override || o.lvl);
+  ASSERT_TRUE(o.as_read);
+  EXPECT_EQ(o.as_read->raw, "<w:lvlOverride w:ilvl=\"2\"/>");
+}
+
+TEST(LevelOverrideReader, StartOverridesAndLevels) {
+  const WordPrefixScope scope{"w"};
+  struct Case {
+    std::string_view children;
+    std::optional<uint32_t> start;
+    std::vector<uint64_t> positions;
+    bool has_level;
+  } cases[] = {
+      {"<w:startOverride w:val=\"-1\"/><w:startOverride w:val=\"4\"/>", 4, {0}, false},
+      {"<w:startOverride/>", std::nullopt, {0}, false},
+      {"<w:startOverride w:val=\"x\"></w:startOverride>", std::nullopt, {0}, false},
+      {"<w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>", 2, {1}, false},
+      {"<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/></w:lvl><w:lvl w:ilvl=\"bad\"><w:start/></w:lvl>", std::nullopt,
+       {2}, true},
+      {"<w:lvl w:ilvl=\"0\"/><w:lvl w:ilvl=\"1\"/>", std::nullopt, {2}, true},
+      {"<x:a/><w:startOverride w:val=\"1\"/><w:lvl/><x:b/>", 1, {0, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    const std::string text = "<w:lvlOverride xmlns:x=\"urn:x\" w:ilvl=\"1\">" + std::string(c.children) + "</w:lvlOverride>";
+    auto o = read_level_override(text, scope);
+    ASSERT_TRUE(o.ok()) << o.error().to_string();
+    EXPECT_EQ(o->start_override, c.start);
+    EXPECT_EQ(o->lvl.has_value(), c.has_level);
+    std::vector<uint64_t> positions;
+    for (const auto& f : o->extra_xml) positions.push_back(f.position);
+    EXPECT_EQ(positions, c.positions);
+    EXPECT_EQ(o->as_read->raw, text);
+    EXPECT_EQ(o->as_read->extra_attributes, (std::vector<NumberingAttribute>{{"xmlns:x", "urn:x"}}));
+  }
+}
+
+TEST(LevelOverrideReader, Errors) {
+  auto none = read_level_override("<x:lvlOverride/>", {"w"});
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().to_string(), "invalid value: numbering level override has no root element");
+  auto bad = read_level_override("<w:lvlOverride w:ilvl=\"q\"/>", {"w"});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::ParseInt);
+  // An empty repeated level is read (and may fail) even though it is retained.
+  auto repeat = read_level_override("<w:lvlOverride><w:lvl/><w:lvl w:ilvl=\"q\"/></w:lvlOverride>", {"w"});
+  ASSERT_FALSE(repeat.ok());
+}
+
+}  // namespace
+}  // namespace tavro::oxml

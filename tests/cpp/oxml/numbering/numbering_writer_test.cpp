@@ -1,0 +1,277 @@
+// Tests src/oxml/numbering/numbering_writer.cpp and src/oxml/numbering/numbering_level_writer.cpp.
+#include "oxml/numbering/numbering_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "oxml/numbering/numbering_level_writer.h"
+#include "oxml/numbering/numbering_reader.h"
+#include "oxml/common/prefix_bookkeeping.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+CT_Numbering read_ok(std::string_view children) {
+  const std::string bytes = "<w:numbering " + kW + " xmlns:x=\"urn:x\">" + std::string(children) + "</w:numbering>";
+  auto n = read_numbering_part(bytes);
+  EXPECT_TRUE(n.ok()) << n.error().to_string();
+  return n.ok() ? *n : CT_Numbering{};
+}
+
+std::string write_ok(const CT_Numbering& n) {
+  auto out = write_numbering_part(n);
+  EXPECT_TRUE(out.ok()) << out.error().to_string();
+  return out.ok() ? *out : std::string();
+}
+
+// The level written alone, without indentation.
+std::string level_xml(const CT_Lvl& lvl) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write_numbering_level(w, lvl, "w", PreserveContext{});
+  EXPECT_TRUE(r.ok()) << r.error().to_string();
+  return out;
+}
+
+CT_Lvl level(std::string_view children) {
+  CT_Numbering n = read_ok("<w:abstractNum><w:lvl w:ilvl=\"0\">" + std::string(children) + "</w:lvl></w:abstractNum>");
+  return n.abstract_nums.at(0).levels.at(0);
+}
+
+TEST(NumberingPartWriter, EmptyModel) {
+  EXPECT_EQ(write_ok(CT_Numbering{}),
+            kHead + "<w:numbering " + kW +
+                " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n</w:numbering>");
+}
+
+TEST(NumberingPartWriter, LayoutAndRetainedRootChildren) {
+  const CT_Numbering n = read_ok(
+      "<x:first/><w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"A\"/></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:numPicBullet w:numPicBulletId=\"0\"/>");
+  EXPECT_EQ(write_ok(n), kHead + "<w:numbering " + kW +
+                             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+                             " xmlns:x=\"urn:x\"><w:numPicBullet w:numPicBulletId=\"0\"/><x:first/>\n"
+                             "  <w:abstractNum w:abstractNumId=\"0\">\n"
+                             "    <w:nsid w:val=\"A\"/>\n"
+                             "  </w:abstractNum>\n"
+                             "  <w:num w:numId=\"1\">\n"
+                             "    <w:abstractNumId w:val=\"0\"/>\n"
+                             "  </w:num>\n"
+                             "</w:numbering>");
+}
+
+TEST(NumberingPartWriter, PrefixesAvoidRetainedBindings) {
+  CT_Numbering n = read_ok("<x:a xmlns:w=\"urn:other\"/><w:abstractNum/>");
+  std::string out = write_ok(n);
+  EXPECT_NE(out.find("<w1:numbering xmlns:w1=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<w1:abstractNum w1:abstractNumId=\"0\">\n  </w1:abstractNum>"), std::string::npos) << out;
+  n = read_ok("<x:a xmlns:w=\"urn:other\" xmlns:w1=\"urn:other\"/>");
+  EXPECT_NE(write_ok(n).find("<w2:numbering"), std::string::npos);
+
+  const std::vector<NamespaceBinding> d{{"w", "urn:o"}, {"w1", std::string(kWordMainNamespace)}};
+  EXPECT_EQ(choose_canonical_prefix(d, "w", kWordMainNamespace), "w1");
+  EXPECT_EQ(allocate_fresh_prefix({{"tavroPreserve", "urn:any"}}, "tavroPreserve"), "tavroPreserve1");
+  EXPECT_EQ(allocate_fresh_prefix({{"x", "urn:any"}}, "mc"), "mc");
+}
+
+TEST(NumberingPartWriter, RootKeepsOneWordDeclaration) {
+  CT_Numbering n;
+  n.extra_attributes = {{"xmlns:w", std::string(kWordMainNamespace)}};
+  const std::string out = write_ok(n);
+  EXPECT_EQ(out.find("xmlns:w="), out.rfind("xmlns:w="));
+  EXPECT_TRUE(has_namespace_declaration(n.extra_attributes, "w", kWordMainNamespace));
+  EXPECT_FALSE(has_namespace_declaration(n.extra_attributes, "w1", kWordMainNamespace));
+}
+
+TEST(NumberingPartWriter, MalformedRetainedFragmentFails) {
+  CT_Numbering n;
+  n.extra_xml.push_back({1, "<x:a><x:b></x:a>"});
+  auto out = write_numbering_part(n);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().kind(), xml::OxmlError::Kind::Xml);
+}
+
+TEST(NumberingPartWriter, ChangedAbstractNumIdIsWrittenIntoItsSource) {
+  CT_Numbering n = read_ok("<w:num w:numId=\"1\"><w:abstractNumId x:k=\"q\" w:val=\"3\"/></w:num>");
+  EXPECT_NE(write_ok(n).find("<w:abstractNumId x:k=\"q\" w:val=\"3\"/>"), std::string::npos);
+  n.nums[0].abstract_num_id = 5;
+  EXPECT_NE(write_ok(n).find("<w:abstractNumId x:k=\"q\" w:val=\"5\"/>"), std::string::npos);
+}
+
+TEST(NumberingPartWriter, OverridesComeBackVerbatimUntilEdited) {
+  const std::string override_xml = "<w:lvlOverride  w:ilvl='1'><w:startOverride w:val=\"2\"/><x:k/></w:lvlOverride>";
+  CT_Numbering n = read_ok("<w:num w:numId=\"1\">" + override_xml + "</w:num>");
+  EXPECT_NE(write_ok(n).find(override_xml), std::string::npos);
+  n.nums[0].lvl_overrides[0].start_override = 7;
+  const std::string out = write_ok(n);
+  EXPECT_NE(out.find("<w:lvlOverride w:ilvl=\"1\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<w:startOverride w:val=\"7\"/><x:k/>"), std::string::npos) << out;
+}
+
+TEST(NumberingLevelWriter, TypedChildRule) {
+  CT_Lvl l = level("<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/>");
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+                          "<w:lvlText w:val=\"%1.\"/></w:lvl>");
+  l.start = 3;
+  EXPECT_NE(level_xml(l).find("<w:start w:val=\"3\"/>"), std::string::npos);
+
+  l = level("<w:start x:a='b'  w:val='1'/>");
+  EXPECT_NE(level_xml(l).find("<w:start x:a='b'  w:val='1'/>"), std::string::npos);  // as captured
+  l.start = 2;
+  EXPECT_NE(level_xml(l).find("<w:start x:a=\"b\" w:val=\"2\"/>"), std::string::npos) << level_xml(l);
+  l.start.reset();
+  EXPECT_NE(level_xml(l).find("<w:start x:a=\"b\"/>"), std::string::npos) << level_xml(l);
+
+  l = level("<w:lvlText w:val=\"&#x25;1&amp;\"></w:lvlText>");
+  EXPECT_NE(level_xml(l).find("<w:lvlText w:val=\"&#x25;1&amp;\"></w:lvlText>"), std::string::npos);
+}
+
+TEST(NumberingLevelWriter, FreshValues) {
+  CT_Lvl l;
+  l.is_lgl = true;
+  l.lvl_jc = ST_Jc::Both;
+  l.suffix = LevelSuffix::Space;
+  l.num_fmt = parse_number_format("Custom");
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"Custom\"/><w:isLgl/><w:suff w:val=\"space\"/>"
+                          "<w:lvlJc w:val=\"both\"/></w:lvl>");
+  l = CT_Lvl{};
+  l.is_lgl = false;
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:isLgl w:val=\"false\"/></w:lvl>");
+  EXPECT_NE(level_xml(level("<w:lvlJc w:val=\"justify\"/>")).find("<w:lvlJc w:val=\"both\"/>"), std::string::npos);
+  EXPECT_NE(level_xml(level("<w:lvlJc w:val=\"justify\" x:a=\"1\"/>")).find("justify"), std::string::npos);
+}
+
+TEST(NumberingLevelWriter, StartTagAttributes) {
+  CT_Lvl l = level("");
+  l.tplc = "0409000F";
+  l.tentative = true;
+  l.extra_attributes = {{"x:q", "a&b"}};
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\" w:tplc=\"0409000F\" w:tentative=\"true\" x:q=\"a&amp;b\"></w:lvl>");
+  CT_Numbering n = read_ok("<w:abstractNum><w:lvl w:ilvl=\"0\" w:tentative=\"1\"/></w:abstractNum>");
+  EXPECT_NE(level_xml(n.abstract_nums[0].levels[0]).find("w:tentative=\"1\""), std::string::npos);
+}
+
+TEST(NumberingLevelWriter, RetainedChildrenAtTheirSlots) {
+  const CT_Lvl l = level(
+      "<w:start w:val=\"1\"/><w:start w:val=\"5\"/><w:lvlText w:val=\"a\"/><w:lvlPicBulletId w:val=\"0\"/>"
+      "<w:legacy w:legacy=\"1\"/><w:lvlJc w:val=\"left\"/><x:tail/>");
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:start w:val=\"5\"/><w:lvlText w:val=\"a\"/>"
+                          "<w:lvlPicBulletId w:val=\"0\"/><w:legacy w:legacy=\"1\"/><w:lvlJc w:val=\"left\"/>"
+                          "<x:tail/></w:lvl>");
+}
+
+TEST(NumberingLevelWriter, Failures) {
+  struct Case {
+    CT_Lvl lvl;
+    std::string_view text;
+  };
+  CT_Lvl tplc;
+  tplc.tplc = "0409000F";
+  tplc.extra_attributes = {{"x:tplc", "1"}};
+  CT_Lvl tentative;
+  tentative.tentative = false;
+  tentative.extra_attributes = {{"tentative", "1"}};
+  CT_Lvl edited = level("<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
+  edited.p_pr->jc = ST_Jc::Center;
+  CT_Lvl removed = level("<w:rPr><w:b/></w:rPr>");
+  removed.r_pr.reset();
+  CT_Lvl fresh;
+  fresh.p_pr = CT_PPr{};
+  Case cases[] = {
+      {tplc, "invalid value: typed numbering template code conflicts with a retained attribute"},
+      {tentative, "invalid value: typed numbering tentative flag conflicts with a retained attribute"},
+      {edited, "invalid value: numbering level properties were edited and cannot be written yet"},
+      {removed, "invalid value: numbering level properties were edited and cannot be written yet"},
+      {fresh, "invalid value: numbering level properties were edited and cannot be written yet"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    xml::Writer w(out);
+    auto r = write_numbering_level(w, c.lvl, "w", PreserveContext{});
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().to_string(), c.text);
+    EXPECT_TRUE(out.empty());
+  }
+}
+
+TEST(NumberingLevelWriter, UnchangedPropertiesComeBackAsRead) {
+  const std::string ppr = "<w:pPr x:z=\"1\"><w:framePr w:w=\"5\"/><w:ind w:left=\"720\"/></w:pPr>";
+  const std::string rpr = "<w:rPr><w:rFonts w:hint=\"default\"/></w:rPr>";
+  const CT_Lvl l = level(ppr + rpr);
+  EXPECT_EQ(level_xml(l), "<w:lvl w:ilvl=\"0\">" + ppr + rpr + "</w:lvl>");
+}
+
+TEST(NumberingLevelWriter, UndeclaredPrefixInAChangedSourceFails) {
+  CT_Lvl l = level("<w:start w:val=\"1\" x:a=\"b\"/>");
+  l.start_source->bindings = {make_binding_record("w", kWordMainNamespace), "w"};  // x is gone
+  l.start = 2;
+  std::string out;
+  xml::Writer w(out);
+  auto r = write_numbering_level(w, l, "w", PreserveContext{});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), "invalid value: typed numbering metadata uses undeclared prefix `x`");
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// Former bugs.
+TEST(NumberingPartWriter, SourcesUnderTheRootsWordPrefixSurviveAMovedPrefix) {
+  // A fragment rebinds w, so the writer moves to w1; the source of w:abstractNumId was
+  // read under the root's w and must stay bound to the Word namespace.
+  const std::string bytes = "<w:numbering " + kW +
+                            "><w:num w:numId=\"2\"><w:abstractNumId w:val=\"4\"></w:abstractNumId></w:num>"
+                            "<x:a xmlns:w=\"urn:other\" xmlns:x=\"urn:x\"/></w:numbering>";
+  auto n = read_numbering_part(bytes);
+  ASSERT_TRUE(n.ok());
+  const std::string out = write_ok(*n);
+  EXPECT_NE(out.find(" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
+            std::string::npos)
+      << out;
+  auto again = read_numbering_part(out);
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again->nums.size(), 1u);
+  EXPECT_EQ(again->nums[0].abstract_num_id, 4u);
+  EXPECT_TRUE(again->nums[0].extra_xml.empty());
+}
+
+TEST(NumberingPartWriter, RepeatedTypedChildrenDoNotSwapOnARoundTrip) {
+  const std::string bytes =
+      "<w:numbering " + kW +
+      "><w:abstractNum><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:start w:val=\"5\"/></w:lvl></w:abstractNum>"
+      "<w:num><w:lvlOverride><w:startOverride w:val=\"2\"/><w:startOverride w:val=\"3\"/>"
+      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"7\"/></w:lvl><w:lvl w:ilvl=\"0\"><w:start w:val=\"8\"/></w:lvl>"
+      "</w:lvlOverride></w:num></w:numbering>";
+  auto n = read_numbering_part(bytes);
+  ASSERT_TRUE(n.ok());
+  CT_Numbering model = *n;
+  model.nums[0].lvl_overrides[0].as_read.reset();  // write the override from its fields
+  auto again = read_numbering_part(write_ok(model));
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->abstract_nums[0].levels[0].start, 1u);
+  const CT_NumLvl& o = again->nums[0].lvl_overrides[0];
+  EXPECT_EQ(o.start_override, 2u);
+  ASSERT_TRUE(o.lvl);
+  EXPECT_EQ(o.lvl->start, 7u);
+}
+
+TEST(NumberingPartWriter, FragmentCutOffByTheEndOfThePartFails) {
+  auto n = read_numbering_part("<w:numbering " + kW + "><x:a xmlns:x=\"urn:x\"><x:b/>");
+  ASSERT_TRUE(n.ok());
+  auto out = write_numbering_part(*n);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().kind(), xml::OxmlError::Kind::Xml);
+}
+
+}  // namespace
+}  // namespace tavro::oxml

@@ -1,0 +1,129 @@
+// Tests of src/oxml/properties/property_order.cpp.
+#include "oxml/properties/property_order.h"
+
+#include <gtest/gtest.h>
+
+#include "property_test_util.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+using testing::ppr_of;
+using testing::rpr_of;
+
+std::string merged(const CT_PPr& p, std::string_view modelled) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = merge_retained_ppr_children(w, modelled, p);
+  EXPECT_TRUE(r);
+  return out;
+}
+
+std::string merged(const CT_RPr& p, std::string_view modelled) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = merge_retained_rpr_children(w, modelled, p);
+  EXPECT_TRUE(r);
+  return out;
+}
+
+TEST(PropertyOrder, SlotTables) {
+  EXPECT_EQ(ppr_child_schema_slot("pStyle"), 0);
+  EXPECT_EQ(ppr_child_schema_slot("framePr"), 4);
+  EXPECT_EQ(ppr_child_schema_slot("pPrChange"), 35);
+  EXPECT_EQ(ppr_child_schema_slot("PStyle"), 36);
+  EXPECT_EQ(ppr_child_schema_slot("w:pStyle"), 36);
+  EXPECT_EQ(rpr_child_schema_slot("rStyle"), 0);
+  EXPECT_EQ(rpr_child_schema_slot("oMath"), 38);
+  EXPECT_EQ(rpr_child_schema_slot("ins"), 39);
+  EXPECT_EQ(rpr_child_schema_slot("del"), 39);
+  EXPECT_EQ(rpr_child_schema_slot("rPrChange"), 40);
+  EXPECT_EQ(rpr_child_schema_slot("foo"), 41);
+}
+
+TEST(PropertyOrder, EqualPositionsKeepReadingOrder) {
+  CT_PPr p;
+  p.revision_xml = {"<a/>", "<b/>"};
+  p.revision_xml_positions = {{26, 0}, {26, 0}};
+  EXPECT_TRUE(compare_ppr_children_canonical(p, 0, 1));
+  EXPECT_FALSE(compare_ppr_children_canonical(p, 1, 0));
+  EXPECT_FALSE(compare_ppr_children_canonical(p, 0, 0));
+}
+
+TEST(PropertyOrder, InterleavingParagraph) {
+  struct Case {
+    const char* what;
+    std::string_view children;  // read with the paragraph reader
+    std::string_view modelled;  // what a writer serializes from the model
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"known child between modelled ones", "<w:pageBreakBefore/><w:framePr/><w:widowControl/>",
+       "<w:pPr><w:pageBreakBefore/><w:widowControl/></w:pPr>",
+       "<w:pPr><w:pageBreakBefore/><w:framePr/><w:widowControl/></w:pPr>"},
+      {"foreign child before the jc it preceded", "<w:keepNext/><x:a xmlns:x=\"u\"/><w:jc w:val=\"left\"/>",
+       "<w:pPr><w:keepNext/><w:jc w:val=\"left\"/></w:pPr>",
+       "<w:pPr><w:keepNext/><x:a xmlns:x=\"u\"/><w:jc w:val=\"left\"/></w:pPr>"},
+      {"trailing child last without a change", "<w:jc w:val=\"left\"/><w:foo/>",
+       "<w:pPr><w:jc w:val=\"left\"/></w:pPr>", "<w:pPr><w:jc w:val=\"left\"/><w:foo/></w:pPr>"},
+      {"collapse behind the change element",
+       "<w:jc w:val=\"left\"/><w:pPrChange w:id=\"1\" w:author=\"A\"/><w:foo/>",
+       "<w:pPr><w:jc w:val=\"left\"/><w:pPrChange w:id=\"1\" w:author=\"A\"/></w:pPr>",
+       "<w:pPr><w:jc w:val=\"left\"/><w:foo/><w:pPrChange w:id=\"1\" w:author=\"A\"/></w:pPr>"},
+      {"demoted change after sectPr, before the modelled change",
+       "<w:pPrChange w:id=\"1\" w:author=\"A\"/><w:pPrChange w:id=\"2\" w:author=\"B\"/>",
+       "<w:pPr><w:sectPr/><w:pPrChange w:id=\"2\" w:author=\"B\"/></w:pPr>",
+       "<w:pPr><w:sectPr/><w:pPrChange w:id=\"1\" w:author=\"A\"/><w:pPrChange w:id=\"2\" w:author=\"B\"/></w:pPr>"},
+      {"only unmodelled children", "<w:contextualSpacing/>", "<w:pPr></w:pPr>",
+       "<w:pPr><w:contextualSpacing/></w:pPr>"},
+      {"no modelled child, empty tag handed over", "<w:contextualSpacing/>", "<w:pPr/>",
+       "<w:pPr><w:contextualSpacing/></w:pPr>"},
+      {"second of two jc", "<w:jc w:val=\"left\"/><w:foo/><w:jc w:val=\"right\"/>",
+       "<w:pPr><w:jc w:val=\"left\"/><w:jc w:val=\"right\"/></w:pPr>",
+       "<w:pPr><w:jc w:val=\"left\"/><w:foo/><w:jc w:val=\"right\"/></w:pPr>"},
+      {"live bidi copy is replaced by the model",
+       "<w:bidi x:a=\"1\" xmlns:x=\"u\"/>", "<w:pPr><w:bidi/></w:pPr>", "<w:pPr><w:bidi/></w:pPr>"},
+  };
+  for (const Case& c : cases) {
+    auto p = ppr_of(c.children);
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_EQ(merged(*p, c.modelled), c.expected) << c.what;
+  }
+}
+
+TEST(PropertyOrder, SupersededBidiFollowsTheProperty) {
+  auto p = ppr_of("<w:bidi w:val=\"1\" x:a=\"1\" xmlns:x=\"u\"/><w:bidi/>");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(merged(*p, "<w:pPr><w:bidi/></w:pPr>"),
+            "<w:pPr><w:bidi w:val=\"1\" x:a=\"1\" xmlns:x=\"u\"/><w:bidi/></w:pPr>");
+  CT_PPr cleared = *p;
+  cleared.bidi.reset();
+  EXPECT_EQ(merged(cleared, "<w:pPr></w:pPr>"), "<w:pPr></w:pPr>");
+}
+
+TEST(PropertyOrder, InterleavingRun) {
+  auto r = rpr_of("<w:oMath/><w:ins w:id=\"1\"/><w:rPrChange w:id=\"2\" w:author=\"A\"/>");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(merged(*r, "<w:rPr><w:b/><w:rPrChange w:id=\"2\" w:author=\"A\"/></w:rPr>"),
+            "<w:rPr><w:b/><w:oMath/><w:ins w:id=\"1\"/><w:rPrChange w:id=\"2\" w:author=\"A\"/></w:rPr>");
+  // Superseded copy before the modelled rtl, a content copy after it, live copy unwritten.
+  auto rtl = rpr_of("<w:rtl w:val=\"1\" x:a=\"1\" xmlns:x=\"u\"/><w:rtl x:b=\"1\" xmlns:x=\"u\"/>"
+                    "<w:rtl><x:c xmlns:x=\"u\"/></w:rtl>");
+  ASSERT_TRUE(rtl);
+  EXPECT_EQ(merged(*rtl, "<w:rPr><w:rtl/></w:rPr>"),
+            "<w:rPr><w:rtl w:val=\"1\" x:a=\"1\" xmlns:x=\"u\"/><w:rtl/><w:rtl><x:c xmlns:x=\"u\"/></w:rtl></w:rPr>");
+}
+
+TEST(PropertyOrder, LengthMismatchFallsBackToListOrder) {
+  CT_PPr p;
+  p.revision_xml = {"<w:foo/>", "<w:framePr/>"};
+  p.revision_xml_positions = {{4, 0}};
+  EXPECT_EQ(merged(p, "<w:pPr><w:pStyle w:val=\"A\"/><w:jc w:val=\"left\"/><w:pPrChange/></w:pPr>"),
+            "<w:pPr><w:pStyle w:val=\"A\"/><w:jc w:val=\"left\"/><w:foo/><w:framePr/><w:pPrChange/></w:pPr>");
+  EXPECT_EQ(merged(p, "<w:pPr><w:jc w:val=\"left\"/></w:pPr>"),
+            "<w:pPr><w:jc w:val=\"left\"/><w:foo/><w:framePr/></w:pPr>");
+}
+
+}  // namespace
+}  // namespace tavro::oxml

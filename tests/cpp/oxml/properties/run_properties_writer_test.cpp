@@ -1,0 +1,128 @@
+// Tests of src/oxml/properties/run_properties_writer.cpp.
+#include "oxml/properties/run_properties_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::oxml {
+namespace {
+
+std::string written(const CT_RPr& p, const std::optional<std::string>& ns = std::nullopt) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write_run_properties(w, p, ns);
+  EXPECT_TRUE(r) << (r ? "" : r.error().to_string());
+  return out;
+}
+
+CT_RPr read(std::string_view xml) {
+  auto r = parse_run_properties_fragment(xml, {"w"}, {});
+  EXPECT_TRUE(r) << xml;
+  return r ? *r : CT_RPr{};
+}
+
+TEST(WriteRunProperties, ModelledValues) {
+  CT_RPr color_only_theme;
+  color_only_theme.color_theme = "accent1";
+  CT_RPr negative;
+  negative.spacing = Twips{-20};
+  negative.sz = HalfPoint{24};
+  negative.position = 0;
+  CT_RPr lang_extra;
+  lang_extra.language_extra_attributes = {{"w14:x", "1"}};
+  CT_RPr bold_false;
+  bold_false.bold = false;
+  bold_false.italic = true;
+  struct Case {
+    const char* what;
+    CT_RPr model;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"empty writes nothing", CT_RPr{}, ""},
+      {"theme colour without colour writes no w:color", color_only_theme, "<w:rPr></w:rPr>"},
+      {"signed numbers and zero", negative,
+       "<w:rPr><w:spacing w:val=\"-20\"/><w:position w:val=\"0\"/><w:sz w:val=\"24\"/></w:rPr>"},
+      {"only extra language attributes", lang_extra, "<w:rPr><w:lang w14:x=\"1\"/></w:rPr>"},
+      {"false is w:val false, true is bare", bold_false, "<w:rPr><w:b w:val=\"false\"/><w:i/></w:rPr>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(written(c.model), c.out) << c.what;
+}
+
+TEST(WriteRunProperties, SchemaOrderWhateverTheSourceOrder) {
+  const CT_RPr p = read(
+      "<w:rPr><w:lang w:val=\"en\"/><w:rtl/><w:vertAlign w:val=\"superscript\"/><w:shd w:val=\"clear\" "
+      "w:fill=\"FF0000\"/><w:u w:val=\"double\"/><w:highlight w:val=\"yellow\"/><w:szCs w:val=\"20\"/>"
+      "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:w w:val=\"90\"/><w:spacing w:val=\"5\"/><w:color "
+      "w:val=\"00FF00\" w:themeColor=\"accent2\"/><w:vanish/><w:dstrike/><w:strike/><w:smallCaps/><w:caps/>"
+      "<w:iCs/><w:i/><w:bCs/><w:b/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:rStyle w:val=\"S\"/></w:rPr>");
+  EXPECT_EQ(written(p),
+            "<w:rPr><w:rStyle w:val=\"S\"/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:b/><w:bCs/><w:i/><w:iCs/>"
+            "<w:caps/><w:smallCaps/><w:strike/><w:dstrike/><w:vanish/><w:color w:val=\"00FF00\" "
+            "w:themeColor=\"accent2\"/><w:spacing w:val=\"5\"/><w:w w:val=\"90\"/><w:position w:val=\"2\"/>"
+            "<w:sz w:val=\"22\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/><w:u w:val=\"double\"/>"
+            "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/><w:rtl/>"
+            "<w:lang w:val=\"en\"/></w:rPr>");
+}
+
+TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
+  struct Case {
+    std::string_view in;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"<w:rPr><w:u w:val=\"wavyHeavy\" w:color=\"FF0000\"/></w:rPr>",
+       "<w:rPr><w:u w:val=\"wavyHeavy\" w:color=\"FF0000\"/></w:rPr>"},
+      {"<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>", "<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"},
+      {"<w:rPr><w:kern w:val=\"2\"/></w:rPr>", "<w:rPr><w:kern w:val=\"2\"/></w:rPr>"},
+      // Retained children between modelled ones stay where they stood.
+      {"<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/></w:rPr>",
+       "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/></w:rPr>"},
+      // A foreign attribute of w:rtl survives on the modelled element, with the
+      // declaration its source copy was completed with.
+      {"<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>",
+       "<w:rPr><w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
+}
+
+TEST(WriteRunProperties, RetainedChildrenAfterEdits) {
+  CT_RPr p = read("<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"2\"/></w:rPr>");
+  p.sz.reset();
+  EXPECT_EQ(written(p), "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr>");
+  p.sz_cs.reset();
+  EXPECT_EQ(written(p), "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/></w:rPr>");
+
+  // A retained child of an unknown name goes last, but before a w:rPrChange.
+  CT_RPr q = read("<w:rPr><w:b/><w:x/></w:rPr>");
+  q.change = CT_Revision{};
+  q.change->raw_xml = "<w:rPrChange w:id=\"1\"/>";
+  EXPECT_EQ(written(q), "<w:rPr><w:b/><w:x/><w:rPrChange w:id=\"1\"/></w:rPr>");
+
+  // Lists that do not match go after the modelled children, before the change.
+  q.revision_xml_positions.clear();
+  EXPECT_EQ(written(q), "<w:rPr><w:b/><w:x/><w:rPrChange w:id=\"1\"/></w:rPr>");
+
+  // The foreign attributes of w:rtl follow a false value; no w:rtl once cleared.
+  CT_RPr r = read("<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>");
+  r.rtl = false;
+  EXPECT_EQ(written(r), "<w:rPr><w:rtl w:val=\"false\" x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>");
+  r.rtl.reset();
+  EXPECT_EQ(written(r), "<w:rPr></w:rPr>");
+
+  // Bytes the reader took in a foreign attribute are not refused on the way out.
+  CT_RPr odd = read("<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"\x86&amp;\"/></w:rPr>");
+  EXPECT_EQ(written(odd), "<w:rPr><w:rtl x:a=\"\x86&amp;\" xmlns:x=\"urn:x\"/></w:rPr>");
+}
+
+TEST(WriteRunProperties, RetainedFragmentsKeepTheirWordNamespace) {
+  CT_RPr p;
+  p.revision_xml = {"<w:kern w:val=\"2\"/>"};
+  p.revision_xml_positions = {RetainedChildPosition{21, 0}};
+  EXPECT_EQ(written(p, "urn:other"), "<w:rPr><w:kern w:val=\"2\" xmlns:w=\"urn:other\"/></w:rPr>");
+  EXPECT_EQ(written(p), "<w:rPr><w:kern w:val=\"2\"/></w:rPr>");
+}
+
+}  // namespace
+}  // namespace tavro::oxml

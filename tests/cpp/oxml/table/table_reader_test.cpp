@@ -1,0 +1,359 @@
+// Tests src/oxml/table/table_reader.cpp: the shape read from tables, rows and cells (empty
+// forms, repeated containers, the grid), positions of retained children, the nesting
+// limit and the errors of the grid.
+#include "oxml/table/table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "oxml/body/document_part_reader.h"
+#include "table_property_test_util.h"
+
+namespace tavro::oxml {
+namespace {
+
+using testing::kWordNs;
+using testing::read_first;
+using testing::word_declaration;
+
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view p : pieces) out.append(p);
+  return out;
+}
+
+// Fragments completed with the w binding read shorter without it.
+std::string without_w_declaration(std::string xml) {
+  const std::string decl = word_declaration();
+  for (size_t at = xml.find(decl); at != std::string::npos; at = xml.find(decl)) xml.erase(at, decl.size());
+  return xml;
+}
+
+void dump_fragments(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
+  for (const TableFragment& f : list)
+    parts.push_back(cat({"@", std::to_string(f.position), ":", without_w_declaration(f.xml)}));
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out.append(out.empty() ? "" : " ").append(p);
+  return out;
+}
+
+std::string dump(const CT_Tbl& t);
+
+// "tc(pr p tbl(...) @1:<fragment>)": the cell's properties, blocks and retained
+// children (these after the blocks, with their positions).
+std::string dump(const CT_Tc& c) {
+  std::vector<std::string> parts;
+  if (c.properties) parts.emplace_back("pr");
+  for (const CellItem& item : c.content)
+    parts.push_back(std::holds_alternative<CT_P>(item) ? std::string("p") : dump(std::get<CT_Tbl>(item)));
+  dump_fragments(c.extra_xml, parts);
+  return cat({"tc(", joined(parts), ")"});
+}
+
+std::string dump(const CT_Row& r) {
+  std::vector<std::string> parts;
+  if (r.properties) parts.emplace_back("pr");
+  if (r.table_property_exception) parts.push_back(cat({"ex=", without_w_declaration(*r.table_property_exception)}));
+  for (const CT_Tc& c : r.cells) parts.push_back(dump(c));
+  dump_fragments(r.extra_xml, parts);
+  return cat({"tr(", joined(parts), ")"});
+}
+
+// "tbl(pr grid:2880,1440 tr(...) @0:<fragment>)"; a grid change and other grid
+// children follow the widths as "chg=..." and "x=...".
+std::string dump(const CT_Tbl& t) {
+  std::vector<std::string> parts;
+  if (t.properties) parts.emplace_back("pr");
+  if (t.grid) {
+    std::string g = "grid:";
+    for (size_t i = 0; i < t.grid->columns.size(); ++i)
+      g.append(i ? "," : "").append(std::to_string(t.grid->columns[i].width));
+    if (t.grid->grid_change_xml) g.append(" chg=").append(without_w_declaration(*t.grid->grid_change_xml));
+    for (const std::string& x : t.grid->extra_xml) g.append(" x=").append(without_w_declaration(x));
+    parts.push_back(std::move(g));
+  }
+  for (const CT_Row& r : t.rows) parts.push_back(dump(r));
+  dump_fragments(t.extra_xml, parts);
+  return cat({"tbl(", joined(parts), ")"});
+}
+
+Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
+  return read_first(xml, [depth](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
+    return read_table(r, s, b, depth);
+  });
+}
+
+std::string table(std::string_view children) { return cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
+
+TEST(ReadTable, Shapes) {
+  struct Case {
+    std::string_view children;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      // Empty forms: an empty row has no cells, an empty-element cell one paragraph, a
+      // cell written with start and end tag nothing; empty property tags are ignored.
+      {"<w:tblPr/><w:tblGrid/><w:tr/><w:tr><w:trPr/><w:tc/><w:tc></w:tc><w:tc><w:tcPr/></w:tc></w:tr>",
+       "tbl(grid: tr() tr(tc(p) tc() tc()))"},
+      {"<w:tblPr><w:tblStyle w:val=\"A\"/></w:tblPr><w:tr><w:trPr><w:cantSplit/></w:trPr>"
+       "<w:tc><w:tcPr><w:noWrap/></w:tcPr><w:p/></w:tc></w:tr>",
+       "tbl(pr tr(pr tc(pr p)))"},
+      // The last grid wins, also when it is empty; widths as written, signs included.
+      {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid>"
+       "<w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"+1440\"/><w:gridCol w:w=\"-5\"/></w:tblGrid>",
+       "tbl(grid:2880,1440,-5)"},
+      {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid><w:tblGrid/>", "tbl(grid:)"},
+      // No w:w, an unprefixed w: width 0; a column's children are dropped.
+      {"<w:tblGrid><w:gridCol/><w:gridCol w=\"5\"/><w:gridCol w:w=\"7\"><w:x/></w:gridCol></w:tblGrid>",
+       "tbl(grid:0,0,7)"},
+      // An empty grid change is an ordinary child of the grid; the full one is the change.
+      {"<w:tblGrid><w:tblGridChange/><w:tblGridChange w:id=\"1\"><w:tblGrid/></w:tblGridChange>"
+       "<w:gridCol w:w=\"3\"/><w:foo>t</w:foo></w:tblGrid>",
+       "tbl(grid:3 chg=<w:tblGridChange w:id=\"1\"><w:tblGrid/></w:tblGridChange> x=<w:tblGridChange/> "
+       "x=<w:foo>t</w:foo>)"},
+      // Properties and grid count wherever they stand; the last start tag wins.
+      {"<w:tr/><w:tblPr><w:jc w:val=\"center\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"9\"/></w:tblGrid>",
+       "tbl(pr grid:9 tr())"},
+      // Positions among rows: a bookmark after the first row, a control around the third.
+      {"<w:tr/><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:tr/><w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt>"
+       "<w:bookmarkEnd w:id=\"0\"/><w:tr/>",
+       "tbl(tr() tr() tr() @1:<w:bookmarkStart w:id=\"0\" w:name=\"a\"/> "
+       "@2:<w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt> @2:<w:bookmarkEnd w:id=\"0\"/>)"},
+      // The first row exception is the row's; a second one stays at its cell position.
+      {"<w:tr><w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx><w:tc/><w:tblPrEx/>"
+       "<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt></w:tr>",
+       "tbl(tr(ex=<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx> tc(p) @1:<w:tblPrEx/> "
+       "@1:<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt>))"},
+      {"<w:tr><w:tblPrEx/><w:tblPrEx><w:jc/></w:tblPrEx></w:tr>", "tbl(tr(ex=<w:tblPrEx/> @0:<w:tblPrEx><w:jc/></w:tblPrEx>))"},
+      // Cell content: paragraphs, nested tables (empty ones too), retained blocks.
+      {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id=\"1\"/><w:tbl><w:tr><w:tc><w:p/></w:tc>"
+       "</w:tr></w:tbl><w:tbl/><w:sdt/><w:customXml><w:p/></w:customXml></w:tc></w:tr>",
+       "tbl(tr(tc(p tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
+       "@3:<w:customXml><w:p/></w:customXml>)))"},
+      // Text, comments and processing instructions between the children are dropped.
+      {"x<!-- c --><?pi?><w:tr> <!-- c --><w:tc>y<?pi?><w:p/></w:tc></w:tr>", "tbl(tr(tc(p)))"},
+      // A tblGrid of another namespace is retained; elements of other namespaces too.
+      {"<x:tblGrid xmlns:x=\"urn:x\"><w:gridCol/></x:tblGrid><w:tr><v:x xmlns:v=\"urn:v\"/></w:tr>",
+       "tbl(tr(@0:<v:x xmlns:v=\"urn:v\"/>) @0:<x:tblGrid xmlns:x=\"urn:x\"><w:gridCol/></x:tblGrid>)"},
+      // End tags match by local name whatever their prefix; the scope rebinding w
+      // inside a row leaves its cells Word-prefixed under the new prefix.
+      {"<w:tr><q:tc xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><q:p/></q:tc></w:tr>",
+       "tbl(tr(tc(p)))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    auto t = read_at(table(c.children), 0);
+    ASSERT_TRUE(t.ok()) << t.error().to_string();
+    EXPECT_EQ(dump(*t), c.expected);
+  }
+}
+
+TEST(ReadTable, EndOfInputReturnsWhatWasRead) {
+  struct Case {
+    std::string_view children;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"<w:tr><w:tc><w:p/>", "tbl(tr(tc(p)))"},
+      {"<w:tr/><w:tr>", "tbl(tr() tr())"},
+      {"<w:tblGrid><w:gridCol w:w=\"4\"/>", "tbl(grid:4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    auto t = read_at(cat({"<w:tbl", word_declaration(), ">", c.children}), 0);
+    ASSERT_TRUE(t.ok()) << t.error().to_string();
+    EXPECT_EQ(dump(*t), c.expected);
+  }
+}
+
+TEST(ReadTable, ContainerTagAttributesAreKept) {
+  auto t = read_at(table("<w:tblPr w:rsidR=\"00A1\"/><w:tblPr w:rsidR=\"00A2\"><w:jc w:val=\"left\"/></w:tblPr>"
+                         "<w:tr><w:trPr w:rsidR=\"00B1\"><w:cantSplit/></w:trPr>"
+                         "<w:tc><w:tcPr w:rsidR=\"00C1\"></w:tcPr></w:tc></w:tr>"),
+                   0);
+  ASSERT_TRUE(t.ok()) << t.error().to_string();
+  ASSERT_TRUE(t->properties);
+  ASSERT_EQ(t->properties->attributes.size(), 1u);
+  EXPECT_EQ(t->properties->attributes[0].name, "w:rsidR");
+  EXPECT_EQ(t->properties->attributes[0].value, "00A2");
+  ASSERT_TRUE(t->rows.at(0).properties);
+  ASSERT_EQ(t->rows[0].properties->attributes.size(), 1u);
+  EXPECT_EQ(t->rows[0].properties->attributes[0].value, "00B1");
+  ASSERT_TRUE(t->rows[0].cells.at(0).properties);
+  ASSERT_EQ(t->rows[0].cells[0].properties->attributes.size(), 1u);
+  EXPECT_EQ(t->rows[0].cells[0].properties->attributes[0].value, "00C1");
+}
+
+TEST(ReadTable, Errors) {
+  struct Case {
+    std::string_view children;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"<w:tblGrid><w:tblGridChange w:id=\"1\"/><w:tblGridChange w:id=\"1\"></w:tblGridChange>"
+       "<w:tblGridChange w:id=\"2\"></w:tblGridChange></w:tblGrid>",
+       "invalid value: duplicate w:tblGridChange"},
+      {"<w:tblGrid><w:gridCol w:w=\"1440.0\"/></w:tblGrid>", "parse int error: invalid digit found in string"},
+      {"<w:tblGrid><w:gridCol w:w=\"\"/></w:tblGrid>", "parse int error: cannot parse integer from empty string"},
+      {"<w:tblGrid><w:gridCol w:w=\" 5\"/></w:tblGrid>", "parse int error: invalid digit found in string"},
+      {"<w:tblGrid><w:gridCol w:w=\"2147483648\"></w:gridCol></w:tblGrid>",
+       "parse int error: number too large to fit in target type"},
+      {"<w:tblGrid><w:gridCol w:w=\"-2147483649\"/></w:tblGrid>",
+       "parse int error: number too small to fit in target type"},
+      {"<w:tr><w:tc><w:p></w:tc></w:tr>", ""},  // mismatched end tag: the reader's error
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    auto t = read_at(table(c.children), 0);
+    ASSERT_FALSE(t.ok());
+    if (c.error.empty()) {
+      EXPECT_EQ(t.error().kind(), xml::OxmlError::Kind::Xml) << t.error().to_string();
+    } else {
+      EXPECT_EQ(t.error().to_string(), c.error);
+    }
+  }
+}
+
+TEST(ReadGridColumnWidth, Attributes) {
+  const WordPrefixScope w{"w"};
+  struct Case {
+    std::string_view tag;
+    WordPrefixScope scope;
+    int32_t width;
+  };
+  const Case cases[] = {
+      {"w:gridCol w:w=\"1\" w:w2=\"3\"", w, 1},
+      {"w:gridCol", w, 0},
+      {"w:gridCol w=\"9\"", w, 0},
+      {"w:gridCol x:w=\"9\"", w, 0},
+      {"w:gridCol w:w=\"9\" q:w=\"4\"", WordPrefixScope{"w", "q"}, 4},  // the last that counts
+      {"w:gridCol w:w=\"9\"", WordPrefixScope{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto width = read_grid_column_width(c.tag, c.scope);
+    ASSERT_TRUE(width.ok()) << width.error().to_string();
+    EXPECT_EQ(*width, c.width);
+  }
+  // Values are read as written: a character reference is not a digit.
+  auto ref = read_grid_column_width("w:gridCol w:w=\"&#49;\"", w);
+  ASSERT_FALSE(ref.ok());
+  EXPECT_EQ(ref.error().to_string(), "parse int error: invalid digit found in string");
+  // Malformed or repeated attributes fail, with an empty scope as well.
+  for (const WordPrefixScope& scope : {w, WordPrefixScope{}}) {
+    auto dup = read_grid_column_width("w:gridCol w:w=\"1\" w:w=\"2\"", scope);
+    ASSERT_FALSE(dup.ok());
+    EXPECT_EQ(dup.error().kind(), xml::OxmlError::Kind::XmlAttr);
+  }
+  auto bad = read_grid_column_width("w:gridCol w:w=\"\xff\"", w);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::Utf8);
+}
+
+TEST(ScopeBindingsWithoutWordDefault, DropsOnlyTheMainW) {
+  auto scope = extend_namespace_scope(
+      cat({"w:tblGrid xmlns:w=\"", kWordNs, "\" xmlns:x=\"urn:x\" xmlns:q=\"", kWordNs, "\""}), {});
+  ASSERT_TRUE(scope.ok());
+  const std::vector<NamespaceBinding> got = scope_bindings_without_word_default(*scope);
+  const std::vector<NamespaceBinding> expected = {{"x", "urn:x"}, {"q", std::string(kWordNs)}};
+  EXPECT_EQ(got, expected);
+  auto other = extend_namespace_scope("w:tblGrid xmlns:w=\"urn:other\"", {});
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(scope_bindings_without_word_default(*other), (std::vector<NamespaceBinding>{{"w", "urn:other"}}));
+}
+
+// `levels` tables, each but the last holding the next in its only cell.
+std::string nested(size_t levels) {
+  std::string out;
+  for (size_t i = 0; i < levels; ++i) out += "<w:tbl><w:tr><w:tc>";
+  for (size_t i = 0; i < levels; ++i) out += "<w:p/></w:tc></w:tr></w:tbl>";
+  return out;
+}
+
+TEST(ReadTable, NestingLimit) {
+  // Depth 31 reads; 32 fails before any event is taken.
+  auto at31 = read_at(table("<w:tr/>"), kMaxTableDepth);
+  ASSERT_TRUE(at31.ok()) << at31.error().to_string();
+  EXPECT_EQ(at31->rows.size(), 1u);
+  const std::string bytes = table("<w:tr/>");
+  xml::Reader reader(bytes);
+  ASSERT_TRUE(reader.next().ok());
+  auto at32 = read_table(reader, {"w"}, {}, kMaxTableDepth + 1);
+  ASSERT_FALSE(at32.ok());
+  EXPECT_EQ(at32.error().to_string(), "invalid value: recognized model nesting exceeds table limit");
+  auto next = reader.next();
+  ASSERT_TRUE(next.ok());
+  EXPECT_TRUE(next->is_empty());
+  EXPECT_EQ(next->name, "w:tr");
+
+  // A cell read on its own at the deepest depth takes an empty-element table, which
+  // opens nothing, but not a table with content.
+  const auto cell_at_limit = [](std::string_view content) {
+    return read_first(cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
+                      [](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
+                        return read_table_cell(r, s, b, kMaxTableDepth);
+                      });
+  };
+  auto empty_nested = cell_at_limit("<w:tbl/>");
+  ASSERT_TRUE(empty_nested.ok()) << empty_nested.error().to_string();
+  EXPECT_EQ(dump(*empty_nested), "tc(tbl())");
+  auto full_nested = cell_at_limit("<w:tbl></w:tbl>");
+  ASSERT_FALSE(full_nested.ok());
+  EXPECT_EQ(full_nested.error().to_string(), "invalid value: recognized model nesting exceeds table limit");
+
+  // A body table holding tables 31 levels deep reads; one more level fails the story.
+  const auto body = [](size_t levels) {
+    return cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
+  };
+  auto deep = read_document_part(body(kMaxTableDepth + 1));
+  ASSERT_TRUE(deep.ok()) << deep.error().to_string();
+  const CT_Tbl* t = std::get_if<CT_Tbl>(&deep->body.items.at(0));
+  size_t levels = 0;
+  while (t != nullptr) {
+    ++levels;
+    const std::vector<CellItem>& content = t->rows.at(0).cells.at(0).content;
+    t = std::get_if<CT_Tbl>(&content.at(0));
+  }
+  EXPECT_EQ(levels, kMaxTableDepth + 1);
+  auto too_deep = read_document_part(body(kMaxTableDepth + 2));
+  ASSERT_FALSE(too_deep.ok());
+  EXPECT_EQ(too_deep.error().to_string(), "invalid value: recognized model nesting exceeds table limit");
+}
+
+TEST(ReadTable, FragmentsStandAloneWithTheDeclarationsAbove) {
+  // Declarations of the body, of the table and of a nested table's tag reach the
+  // fragments that use them; w itself comes from the document root.
+  auto d = read_document_part(cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
+                                   "<w:tbl xmlns:q=\"urn:q\"><q:a/><w:tr><v:b/><w:tc><w:tbl xmlns:z=\"urn:z\">",
+                                   "<w:tr><w:tc><z:c><v:d/></z:c></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>",
+                                   "</w:body></w:document>"}));
+  ASSERT_TRUE(d.ok()) << d.error().to_string();
+  const CT_Tbl& t = std::get<CT_Tbl>(d->body.items.at(0));
+  EXPECT_EQ(dump(t), "tbl(tr(tc(tbl(tr(tc(@0:<z:c xmlns:v=\"urn:v\" xmlns:z=\"urn:z\"><v:d/></z:c>)))) "
+                     "@0:<v:b xmlns:v=\"urn:v\"/>) @0:<q:a xmlns:q=\"urn:q\"/>)");
+}
+
+TEST(ReadTable, ForeignGridTakesTheBindingsOfItsScope) {
+  // The root's declarations are the writer's to make, so an ordinary fragment is not
+  // completed with them; a grid of another namespace carries every binding its scope
+  // records, the main w excepted.
+  auto d = read_document_part(cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
+                                   "<x:tblGrid/><x:other/></w:tbl></w:body></w:document>"}));
+  ASSERT_TRUE(d.ok()) << d.error().to_string();
+  EXPECT_EQ(dump(std::get<CT_Tbl>(d->body.items.at(0))), "tbl(@0:<x:tblGrid xmlns:x=\"urn:x\"/> @0:<x:other/>)");
+}
+
+TEST(ReadTable, ErrorsInsideCellsEndTheRead) {
+  // A property error inside a cell ends the table read.
+  auto t = read_at(table("<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"0\"/></w:tcPr></w:tc></w:tr>"), 0);
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error().to_string(), "invalid value: w:gridSpan must be positive");
+}
+
+}  // namespace
+}  // namespace tavro::oxml

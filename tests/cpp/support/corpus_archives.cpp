@@ -1,0 +1,56 @@
+#include "support/corpus_archives.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+#include "opc/zip_reader.h"
+#include "opc/zip_source.h"
+
+namespace tavro::testing {
+namespace {
+
+// Far above any corpus part; only there because the reader wants a cap.
+constexpr uint64_t kMaxEntryBytes = 256u << 20;
+
+}  // namespace
+
+std::vector<std::filesystem::path> corpus_documents() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+    if (e.path().extension() == ".docx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::vector<ArchiveEntry>> read_archive_entries(std::string_view archive) {
+  opc::MemoryZipSource source(archive);
+  auto zip = opc::ZipReader::open(source);
+  if (!zip) return std::nullopt;
+  std::vector<ArchiveEntry> entries;
+  for (size_t i = 0; i < zip->entries().size(); ++i) {
+    if (zip->entries()[i].is_directory()) continue;
+    auto at = zip->locate(i);
+    if (!at) return std::nullopt;
+    ArchiveEntry e{zip->entries()[i].name, {}};
+    auto read = zip->read(i, *at, kMaxEntryBytes, e.data);
+    if (!read || *read != opc::ZipReadOutcome::Complete) return std::nullopt;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+bool is_xml_part_name(std::string_view name) {
+  for (std::string_view ext : {".xml", ".rels", ".vml"})
+    if (name.ends_with(ext)) return true;
+  return false;
+}
+
+}  // namespace tavro::testing

@@ -1,0 +1,53 @@
+// The WordprocessingML parts of the real-document corpus that the property corpus
+// checks walk: every main document, template, header, footer and styles part, read
+// entry by entry so that one unreadable part leaves the rest of its archive.
+#ifndef TAVRO_TESTS_SUPPORT_CORPUS_PARTS_H_
+#define TAVRO_TESTS_SUPPORT_CORPUS_PARTS_H_
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "oxml/common/word_prefix_scope.h"
+
+namespace tavro::oxml::testing {
+
+// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
+std::string cat(std::initializer_list<std::string_view> pieces);
+
+struct CorpusPart {
+  std::string where;  // "file.docx!word/document.xml"
+  std::string bytes;
+};
+
+// Read once and kept for the test program's life; parts above 64 MiB are skipped.
+const std::vector<CorpusPart>& corpus_parts();
+
+// Walks `part` keeping the Word prefix scope of every element, and hands each
+// non-empty element whose Word local name is one of `names` to `visit` as a captured
+// fragment with its parent's scope; the walk goes on after that element. A reader
+// error is added to `failures`.
+using ContainerVisit = std::function<void(std::string_view local, const std::string& where,
+                                          const std::string& bytes, const WordPrefixScope& parent)>;
+void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,
+                     std::vector<std::string>& failures, const ContainerVisit& visit);
+
+// What a record kept, to be matched off against what its source holds.
+struct Kept {
+  std::vector<std::string> fragments;                             // retained byte strings
+  std::multiset<std::pair<std::string, std::string>> attributes;  // kept attributes
+
+  // Takes the first fragment that begins with the tag `start_tag_raw` (completion may
+  // append declarations to the root tag, so the tag's content is compared as written).
+  bool take_fragment(std::string_view start_tag_raw);
+  // Takes one kept attribute of that name and decoded value.
+  bool take_attribute(const std::string& name, const std::string& value);
+};
+
+}  // namespace tavro::oxml::testing
+
+#endif  // TAVRO_TESTS_SUPPORT_CORPUS_PARTS_H_
