@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
 namespace {

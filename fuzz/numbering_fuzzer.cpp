@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering.h"
 #include "oxml/numbering/numbering_writer.h"
 #include "xml/well_formedness.h"
 

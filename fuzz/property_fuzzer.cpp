@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties.h"

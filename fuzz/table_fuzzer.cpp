@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "oxml/body/document_part_reader.h"
-#include "oxml/table/table_reader.h"
+#include "oxml/body/document_part.h"
+#include "oxml/table/table.h"
 
 namespace {
 

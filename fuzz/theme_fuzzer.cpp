@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "drawing/theme_reader.h"
+#include "drawing/theme.h"
 #include "drawing/theme_writer.h"
 
 namespace {

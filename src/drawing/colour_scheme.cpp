@@ -1,4 +1,4 @@
-// Tested by tests/cpp/drawing/theme_reader_test.cpp.
+// Tested by tests/cpp/drawing/theme_test.cpp.
 #include "drawing/colour_scheme.h"
 
 namespace tavro::drawing {

@@ -1,5 +1,5 @@
 // The colour scheme of a theme (a:clrScheme): twelve named colour slots.
-// Read by drawing/theme_reader.h, written by drawing/theme_writer.h.
+// Read by drawing/theme.h, written by drawing/theme_writer.h.
 #ifndef TAVRO_DRAWING_COLOUR_SCHEME_H_
 #define TAVRO_DRAWING_COLOUR_SCHEME_H_
 

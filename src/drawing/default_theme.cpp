@@ -5,7 +5,7 @@
 #include "drawing/default_theme.h"
 
 #include "core/str_cat.h"
-#include "drawing/theme_reader.h"
+#include "drawing/theme.h"
 
 namespace tavro::drawing {
 namespace {

@@ -1,5 +1,5 @@
 // The font scheme of a theme (a:fontScheme): the major (headings) and minor (body)
-// font collections. Read by drawing/theme_reader.h, written by drawing/theme_writer.h.
+// font collections. Read by drawing/theme.h, written by drawing/theme_writer.h.
 #ifndef TAVRO_DRAWING_FONT_SCHEME_H_
 #define TAVRO_DRAWING_FONT_SCHEME_H_
 

@@ -1,5 +1,5 @@
 // The format scheme of a theme (a:fmtScheme): the fill, line, effect and background
-// fill style lists. Read by drawing/theme_reader.h, written by drawing/theme_writer.h.
+// fill style lists. Read by drawing/theme.h, written by drawing/theme_writer.h.
 //
 // The entries of the lists (fills, a:ln, a:effectLst) are kept as the XML they were
 // read from, checked only for their element name, and written back byte for byte; the

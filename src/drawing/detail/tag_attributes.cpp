@@ -1,4 +1,4 @@
-// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_reader_test.cpp).
+// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_test.cpp).
 #include "drawing/detail/tag_attributes.h"
 
 #include "core/utf8.h"

@@ -1,5 +1,5 @@
 // Splitting a tag's attributes into the few a reader models and the rest, which it keeps.
-// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_reader_test.cpp).
+// Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_test.cpp).
 #ifndef TAVRO_DRAWING_DETAIL_TAG_ATTRIBUTES_H_
 #define TAVRO_DRAWING_DETAIL_TAG_ATTRIBUTES_H_
 

@@ -1,4 +1,5 @@
 // Tested by tests/cpp/oxml/body/document_part_writer_test.cpp.
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/body/document_part_writer.h"
 
 #include <algorithm>

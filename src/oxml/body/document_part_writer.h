@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "oxml/body/document_body.h"
+#include "oxml/body/document_part.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
 

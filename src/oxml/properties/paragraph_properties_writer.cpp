@@ -1,4 +1,5 @@
 // Tested by tests/cpp/oxml/properties/paragraph_properties_writer_test.cpp.
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 
 #include <algorithm>

@@ -19,20 +19,6 @@
 namespace tavro::oxml {
 namespace {
 
-// The anchor of every reference: a copy of it with the number of equal references
-// before it. Counted through a map, so it stays O(n log n) for any number of references.
-std::vector<CT_SectPrReferenceAnchor> reference_anchors(const std::vector<HdrFtrRef>& refs) {
-  std::map<std::pair<HdrFtrType, std::string_view>, uint64_t> seen;
-  std::vector<CT_SectPrReferenceAnchor> out;
-  out.reserve(refs.size());
-  for (const HdrFtrRef& r : refs) {
-    uint64_t& count = seen[{r.hdr_ftr_type, r.rel_id}];
-    out.push_back(CT_SectPrReferenceAnchor{r, count});
-    ++count;
-  }
-  return out;
-}
-
 class SectionReader {
  public:
   SectionReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings)
@@ -261,6 +247,18 @@ class SectionReader {
 
 }  // namespace
 
+std::vector<CT_SectPrReferenceAnchor> reference_anchors(const std::vector<HdrFtrRef>& refs) {
+  std::map<std::pair<HdrFtrType, std::string_view>, uint64_t> seen;
+  std::vector<CT_SectPrReferenceAnchor> out;
+  out.reserve(refs.size());
+  for (const HdrFtrRef& r : refs) {
+    uint64_t& count = seen[{r.hdr_ftr_type, r.rel_id}];
+    out.push_back(CT_SectPrReferenceAnchor{r, count});
+    ++count;
+  }
+  return out;
+}
+
 Result<CT_SectPr, xml::OxmlError> read_section_properties(xml::Reader& reader, const WordPrefixScope& scope,
                                                          const std::vector<NamespaceBinding>& bindings) {
   return SectionReader(reader, scope, bindings).run();
@@ -320,193 +318,6 @@ std::optional<uint8_t> sectpr_child_schema_slot(std::string_view qname, const Wo
       local == "printerSettings")
     return kSectPrTitlePgSlot;
   return std::nullopt;
-}
-
-}  // namespace tavro::oxml
-
-// Writing.
-namespace tavro::oxml {
-namespace {
-
-std::string word_name(const ExtraAttribute& a) {
-  return a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name;
-}
-
-void write_extras(xml::Writer& w, const std::vector<ExtraAttribute>& extras) {
-  for (const ExtraAttribute& a : extras) w.attribute(word_name(a), a.value);
-}
-
-void write_slot_extras(xml::Writer& w, const CT_SectPr& s, uint8_t slot) {
-  if (const std::vector<ExtraAttribute>* extras = find_modelled_child_attributes(s.extra_attributes, slot))
-    write_extras(w, *extras);
-}
-
-void write_twips(xml::Writer& w, std::string_view name, const std::optional<Twips>& v) {
-  if (v) w.attribute(name, std::to_string(v->value));
-}
-
-void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref) {
-  w.begin_tag(name);
-  w.attribute("w:type", hdr_ftr_type_token(ref.hdr_ftr_type));
-  w.attribute("r:id", ref.rel_id);
-  write_extras(w, ref.extra_attributes);
-  w.finish_empty();
-}
-
-// Writes one group of references with the fragments anchored among them: a fragment
-// goes before the reference its `following` anchor names, else after the one its
-// `preceding` anchor names, else (its anchors are gone) after the group.
-template <class Position>
-void write_reference_group(xml::Writer& w, const CT_SectPr& s, const std::vector<HdrFtrRef>& refs,
-                           std::string_view name, bool placed) {
-  const size_t n = refs.size();
-  const std::vector<CT_SectPrReferenceAnchor> anchors = reference_anchors(refs);
-  std::map<std::tuple<HdrFtrType, std::string_view, uint64_t>, size_t> by_anchor;
-  for (size_t i = 0; i < n; ++i)
-    by_anchor.emplace(std::tuple(anchors[i].reference.hdr_ftr_type, std::string_view(anchors[i].reference.rel_id),
-                                 anchors[i].source_occurrence),
-                      i);
-  const auto index_of = [&](const std::optional<CT_SectPrReferenceAnchor>& a) -> std::optional<size_t> {
-    if (!a) return std::nullopt;
-    auto it = by_anchor.find(std::tuple(a->reference.hdr_ftr_type, std::string_view(a->reference.rel_id),
-                                        a->source_occurrence));
-    if (it == by_anchor.end()) return std::nullopt;
-    return it->second;
-  };
-  // before[i]: fragments written before reference i; before[n]: after the group.
-  std::vector<std::vector<size_t>> before(n + 1);
-  if (placed) {
-    for (size_t f = 0; f < s.extra_xml.size(); ++f) {
-      const Position* p = std::get_if<Position>(&s.extra_xml_positions[f]);
-      if (p == nullptr) continue;
-      size_t target = n;
-      if (std::optional<size_t> j = index_of(p->following)) {
-        target = *j;
-      } else if (std::optional<size_t> k = index_of(p->preceding)) {
-        target = *k + 1;
-      } else if (!p->following && !p->preceding) {
-        target = 0;
-      }
-      before[target].push_back(f);
-    }
-  }
-  for (size_t i = 0; i <= n; ++i) {
-    for (size_t f : before[i]) w.append_raw(s.extra_xml[f]);
-    if (i < n) write_reference(w, name, refs[i]);
-  }
-}
-
-void write_schema_fragments(xml::Writer& w, const CT_SectPr& s, uint8_t slot, bool placed) {
-  if (!placed) return;
-  for (size_t f = 0; f < s.extra_xml.size(); ++f) {
-    const SectPrSchemaPosition* p = std::get_if<SectPrSchemaPosition>(&s.extra_xml_positions[f]);
-    if (p != nullptr && p->slot == slot) w.append_raw(s.extra_xml[f]);
-  }
-}
-
-Result<void, xml::OxmlError> write_page_number(xml::Writer& w, const CT_PageNumberType& page) {
-  if (!page.raw_xml) {
-    w.begin_tag("w:pgNumType");
-    if (page.start) w.attribute("w:start", std::to_string(*page.start));
-    w.finish_empty();
-    return Ok{};
-  }
-  if (page.start == page.parsed_start) {
-    w.append_raw(*page.raw_xml);
-    return Ok{};
-  }
-  std::optional<std::string_view> name, prefix;
-  if (page.start_attribute_name) name = *page.start_attribute_name;
-  if (page.start_insertion_prefix) prefix = *page.start_insertion_prefix;
-  TAVRO_ASSIGN_OR_RETURN(std::string edited, insert_word_attribute_into_start_tag(*page.raw_xml, page.start, name,
-                                                                                   prefix,
-                                                                                   page.reserved_insertion_prefixes));
-  w.append_raw(edited);
-  return Ok{};
-}
-
-}  // namespace
-
-Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_SectPr& s) {
-  const bool placed = s.extra_xml.size() == s.extra_xml_positions.size();
-  w.begin_tag("w:sectPr");
-  write_extras(w, s.attributes);
-  w.finish_start();
-  write_reference_group<SectPrHeaderPosition>(w, s, s.header_refs, "w:headerReference", placed);
-  write_reference_group<SectPrFooterPosition>(w, s, s.footer_refs, "w:footerReference", placed);
-  write_schema_fragments(w, s, kSectPrNotePrSlot, placed);
-  if (s.section_type || s.section_type_token) {
-    w.begin_tag("w:type");
-    w.attribute("w:val", s.section_type ? st_section_type_token(*s.section_type) : *s.section_type_token);
-    write_slot_extras(w, s, kSectPrTypeSlot);
-    w.finish_empty();
-  }
-  write_schema_fragments(w, s, kSectPrTypeSlot, placed);
-  if (s.page_width || s.page_height || s.orientation || s.orientation_token ||
-      find_modelled_child_attributes(s.extra_attributes, kSectPrPgSzSlot) != nullptr) {
-    w.begin_tag("w:pgSz");
-    write_twips(w, "w:w", s.page_width);
-    write_twips(w, "w:h", s.page_height);
-    if (s.orientation) w.attribute("w:orient", st_page_orientation_token(*s.orientation));
-    else if (s.orientation_token) w.attribute("w:orient", *s.orientation_token);
-    write_slot_extras(w, s, kSectPrPgSzSlot);
-    w.finish_empty();
-  }
-  write_schema_fragments(w, s, kSectPrPgSzSlot, placed);
-  if (s.margin_top || s.margin_right || s.margin_bottom || s.margin_left || s.header_distance ||
-      s.footer_distance || s.gutter || find_modelled_child_attributes(s.extra_attributes, kSectPrPgMarSlot) != nullptr) {
-    w.begin_tag("w:pgMar");
-    write_twips(w, "w:top", s.margin_top);
-    write_twips(w, "w:right", s.margin_right);
-    write_twips(w, "w:bottom", s.margin_bottom);
-    write_twips(w, "w:left", s.margin_left);
-    write_twips(w, "w:header", s.header_distance);
-    write_twips(w, "w:footer", s.footer_distance);
-    write_twips(w, "w:gutter", s.gutter);
-    write_slot_extras(w, s, kSectPrPgMarSlot);
-    w.finish_empty();
-  }
-  write_schema_fragments(w, s, kSectPrPgMarSlot, placed);
-  if (s.page_number) TAVRO_TRY(write_page_number(w, *s.page_number));
-  write_schema_fragments(w, s, kSectPrPgNumTypeSlot, placed);
-  if (s.columns) {
-    const CT_Columns& c = *s.columns;
-    w.begin_tag("w:cols");
-    if (c.num) w.attribute("w:num", std::to_string(*c.num));
-    write_twips(w, "w:space", c.space);
-    if (c.equal_width) w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");
-    if (c.sep) w.attribute("w:sep", *c.sep ? "1" : "0");
-    write_extras(w, c.extra_attributes);
-    if (c.columns.empty() && c.extra_xml.empty()) {
-      w.finish_empty();
-    } else {
-      w.finish_start();
-      for (const CT_Column& col : c.columns) {
-        w.begin_tag("w:col");
-        write_twips(w, "w:w", col.width);
-        write_twips(w, "w:space", col.space);
-        write_extras(w, col.extra_attributes);
-        w.finish_empty();
-      }
-      for (const std::string& f : c.extra_xml) w.append_raw(f);
-      w.end("w:cols");
-    }
-  }
-  write_schema_fragments(w, s, kSectPrColsSlot, placed);
-  if (s.title_pg) {
-    w.begin_tag("w:titlePg");
-    if (!*s.title_pg) w.attribute("w:val", "0");
-    write_slot_extras(w, s, kSectPrTitlePgSlot);
-    w.finish_empty();
-  }
-  write_schema_fragments(w, s, kSectPrTitlePgSlot, placed);
-  if (!placed) {
-    for (const std::string& f : s.extra_xml) w.append_raw(f);
-  }
-  write_schema_fragments(w, s, kSectPrChangeSlot, placed);
-  if (s.change) w.append_raw(s.change->raw_xml);
-  w.end("w:sectPr");
-  return Ok{};
 }
 
 }  // namespace tavro::oxml

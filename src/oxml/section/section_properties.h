@@ -124,18 +124,13 @@ struct CT_SectPr {
 // non-whitespace text or CDATA. Fails with the reader's error.
 [[nodiscard]] Result<bool, xml::OxmlError> fragment_has_child_content(std::string_view fragment);
 
+// The anchor of every reference: a copy of it with the number of equal references
+// before it, which the reader records and the writer matches. O(n log n).
+std::vector<CT_SectPrReferenceAnchor> reference_anchors(const std::vector<HdrFtrRef>& refs);
+
 // The schema slot of an unmodelled Word child (footnotePr 2, paperSrc 5, docGrid 8, ...),
 // or nothing (modelled names and non-Word names included).
 std::optional<uint8_t> sectpr_child_schema_slot(std::string_view qname, const WordPrefixScope& scope);
-
-// Writes `section` as w:sectPr: the header references, then the footer references, each
-// interleaved with the fragments anchored to them; then type, pgSz, pgMar, the page
-// numbering element, cols, titlePg and the change, each slot's retained fragments after
-// its modelled child. With mismatched fragment and position lists all fragments follow
-// w:titlePg in list order. Fails with the writer's error, and with InvalidValue when a
-// retained page-numbering element cannot take its edited start value.
-[[nodiscard]] Result<void, xml::OxmlError> write_section_properties(xml::Writer& writer,
-                                                                  const CT_SectPr& section);
 
 }  // namespace tavro::oxml
 

@@ -1,4 +1,4 @@
-// Corpus check of src/drawing/theme_reader.cpp and theme_writer.cpp: the theme part of
+// Corpus check of src/drawing/theme.cpp and theme_writer.cpp: the theme part of
 // every real document reads without error, writes back with nothing lost (the same
 // namespace-resolved tree: prefixes, attribute order, declarations and indentation
 // aside), and the written part reads again into the same Theme.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/xml_tree_dump.h"
-#include "drawing/theme_reader.h"
+#include "drawing/theme.h"
 #include "drawing/theme_writer.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "drawing/theme_reader.h"
+#include "drawing/theme.h"
 #include "drawing/theme_test_util.h"
 
 namespace tavro::drawing {

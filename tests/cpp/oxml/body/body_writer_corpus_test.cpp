@@ -24,7 +24,8 @@
 
 #include "opc/package.h"
 #include "opc/package_reader.h"
-#include "oxml/body/document_part_reader.h"
+#include "oxml/section/section_properties_writer.h"
+#include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 #include "xml/attributes.h"
 #include "support/corpus_archives.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 
 namespace tavro::oxml {
 namespace {

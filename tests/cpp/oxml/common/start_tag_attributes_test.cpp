@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 #include "oxml/body/paragraph_writer.h"
 #include "xml/writer.h"

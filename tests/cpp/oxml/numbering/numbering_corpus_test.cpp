@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/xml_tree_dump.h"
-#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering.h"
 #include "oxml/numbering/numbering_writer.h"
 #include "numbering_test_util.h"
 #include "support/corpus_archives.h"

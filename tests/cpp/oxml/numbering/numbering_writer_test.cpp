@@ -6,7 +6,7 @@
 #include <string>
 
 #include "oxml/numbering/numbering_level_writer.h"
-#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "xml/writer.h"
 

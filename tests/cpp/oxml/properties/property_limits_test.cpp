@@ -4,6 +4,7 @@
 // would make these tests run for minutes.
 #include <gtest/gtest.h>
 
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/property_order.h"
 #include "property_test_util.h"
 #include "xml/writer.h"

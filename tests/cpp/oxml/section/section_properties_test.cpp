@@ -1,4 +1,5 @@
 // Tests of src/oxml/section/section_properties.cpp and src/oxml/section/page_setup.cpp.
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/section/section_properties.h"
 
 #include <gtest/gtest.h>

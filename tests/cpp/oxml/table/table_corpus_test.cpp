@@ -13,7 +13,7 @@
 
 #include "opc/package.h"
 #include "opc/package_reader.h"
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 #include "support/corpus_archives.h"
 #include "xml/event.h"
 #include "xml/reader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
 namespace tavro::oxml {

@@ -1,4 +1,4 @@
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-// Tested by tests/cpp/drawing/theme_reader_test.cpp and theme_corpus_test.cpp.
+// Tested by tests/cpp/drawing/theme_test.cpp and theme_corpus_test.cpp.
 //
 // One function per container, each taking the reader just after the container's start
 // tag and consuming up to its end tag. Every container keeps a stage: a modelled child
 // is accepted only while the stage is within its bound and moves the stage past it, so
 // order and repetition are one test; unmodelled children are retained with the stage
 // as their position. A container's attribute and presence checks run at its end tag.
-#include "drawing/theme_reader.h"
+#include "drawing/theme.h"
 
 #include <array>
 

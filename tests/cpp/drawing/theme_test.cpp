@@ -1,5 +1,5 @@
-// Tests of src/drawing/theme_reader.cpp.
-#include "drawing/theme_reader.h"
+// Tests of src/drawing/theme.cpp.
+#include "drawing/theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests src/oxml/numbering/numbering_reader.cpp.
-#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Tests src/oxml/table/table_reader.cpp: the shape read from tables, rows and cells (empty
 // forms, repeated containers, the grid), positions of retained children, the nesting
 // limit and the errors of the grid.
-#include "oxml/table/table_reader.h"
+#include "oxml/table/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {

@@ -1,11 +1,11 @@
-// Tested by tests/cpp/oxml/body/document_part_reader_test.cpp.
+// Tested by tests/cpp/oxml/body/document_part_test.cpp.
 //
 // The part reader walks the root level with three states (before the root, inside it,
 // after it); the children of the root are each consumed whole (the body by
 // read_body_blocks, the background by capture, the rest by skipping), so every event it
 // sees is at root level. The body reader likewise hands each block to its reader or
 // captures it, so the only end tag it meets is its container's.
-#include "oxml/body/document_part_reader.h"
+#include "oxml/body/document_part.h"
 
 #include <string>
 #include <utility>
@@ -15,7 +15,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
-#include "oxml/table/table_reader.h"
+#include "oxml/table/table.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/ns_reader.h"

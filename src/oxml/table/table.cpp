@@ -1,11 +1,11 @@
-// Tested by tests/cpp/oxml/table/table_reader_test.cpp.
+// Tested by tests/cpp/oxml/table/table_test.cpp.
 //
 // Tables, rows and cells are read by one loop over an explicit stack of the open
 // containers, so nesting never deepens the call stack; the depth check on opening a
 // table bounds the stack at three frames per table level. Every other child of a
 // container is consumed whole (by the property, grid and paragraph readers, or by
 // capture), so the only end tag the loop meets is the innermost open container's.
-#include "oxml/table/table_reader.h"
+#include "oxml/table/table.h"
 
 #include <limits>
 #include <optional>

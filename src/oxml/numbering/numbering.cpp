@@ -1,4 +1,4 @@
-// Tested by tests/cpp/oxml/numbering/numbering_reader_test.cpp.
+// Tested by tests/cpp/oxml/numbering/numbering_test.cpp.
 //
 // The main loop is flat: the root start tag only sets the root attributes and scope,
 // and every element met at top level is an abstract numbering, an instance, or a
@@ -6,7 +6,7 @@
 // child takes its value once, and a repeat goes to extra_xml at the current slot.
 // Level overrides are copied whole and read again from the copy, so that an override
 // left alone can be written back as those bytes.
-#include "oxml/numbering/numbering_reader.h"
+#include "oxml/numbering/numbering.h"
 
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/numbering_reference.h"

@@ -1,0 +1,105 @@
+// DocumentBody, the model of the main document part, and CT_Body, the block content of
+// a body container. Tested by tests/cpp/oxml/body/document_part_test.cpp.
+//
+// The body is a list of blocks in document order. Paragraphs and tables are modelled;
+// every other block (block-level content controls until their reader joins, a second
+// w:sectPr, bookmarks directly in the body, elements of other namespaces) is retained as
+// a self-contained fragment at its place among the items. The section properties of
+// the body are read from its first w:sectPr wherever it stands and written after the
+// last item.
+//
+// Plain values: copyable, compared field by field (retained XML included).
+//
+// The reader of the main document part (`word/document.xml`) and of body containers.
+//
+// `read_document_part` checks the part's shape (one Word `document` root holding one
+// `body`, nothing but white space as text outside the body, nothing after the root) and
+// reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
+// for `w:docPartBody`. Children of the root other than the body and background are
+// skipped: the body writer declares the root and its namespaces itself. The root's
+// attributes other than declarations are kept (`root_attributes`), and so are those of
+// every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
+//
+// One pass over the part; unmodelled blocks are copied once into their own buffers (once
+// more when declarations are added). The result owns its bytes.
+//
+//   TAVRO_ASSIGN_OR_RETURN(DocumentBody doc, read_document_part(bytes));
+#ifndef TAVRO_OXML_BODY_DOCUMENT_PART_H_
+#define TAVRO_OXML_BODY_DOCUMENT_PART_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+#include "oxml/body/paragraph.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "oxml/section/section_properties.h"
+#include "oxml/table/table.h"
+#include "xml/oxml_error.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+
+// A block the model does not represent, completed with the namespace declarations the
+// container inherited, so that it stands alone; written back verbatim.
+struct RawXml {
+  std::string xml;
+  friend bool operator==(const RawXml&, const RawXml&) = default;
+};
+
+// One block of a story body. Content controls join as their own variant, before
+// RawXml, when their reader does.
+using BodyItem = std::variant<CT_P, CT_Tbl, RawXml>;
+
+struct CT_Body {
+  static constexpr std::string_view kXmlName = "w:body";
+
+  std::vector<BodyItem> items;                   // in document order
+  std::optional<CT_SectPr> section_properties;   // the first w:sectPr of the container
+
+  friend bool operator==(const CT_Body&, const CT_Body&) = default;
+};
+
+struct DocumentBody {
+  static constexpr std::string_view kXmlName = "w:document";
+
+  CT_Body body;
+  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // xmlns:p declarations
+                                         // of w:document other than w, r and mc: name as
+                                         // written, decoded namespace name, in order
+  std::vector<std::pair<std::string, std::string>> root_attributes;  // the other attributes
+                                         // of w:document (mc:Ignorable, ...): name as
+                                         // written, decoded value, in order
+  std::optional<std::string> background;  // the last Word background child, as captured
+  std::vector<std::string> extra_xml;     // other children named background, as captured
+
+  friend bool operator==(const DocumentBody&, const DocumentBody&) = default;
+};
+
+// Reads the bytes of a main document part.
+// Errors: UnexpectedElement "w:document" (a second root start tag), the qualified name
+// (an empty-element root, an element before the root or after its end), "w:body" (a
+// second body), "w:document end" (an end tag of the root when it is not open) and "text
+// outside w:body" (text other than space, tab, line feed, form feed and carriage return
+// outside the body); MissingElement "w:document end" (the input ends inside the root or
+// before it), "w:body" (no body); Xml, XmlAttr and Utf8 from reading; the errors of
+// read_body_blocks.
+[[nodiscard]] Result<DocumentBody, xml::OxmlError> read_document_part(std::string_view bytes);
+
+// Reads the children of a body container whose start tag the reader has just delivered,
+// up to its end tag (local name `container`, Word-prefixed in `scope`). `scope` is the
+// container's scope; `inherited` the declarations retained blocks are completed with.
+// Errors: MissingElement "w:{container} end" (the input ends first); those of the
+// paragraph, table and section-properties readers, of capturing and of completing
+// fragments.
+[[nodiscard]] Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
+                                                             const std::vector<NamespaceBinding>& inherited,
+                                                             std::string_view container);
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_BODY_DOCUMENT_PART_H_
