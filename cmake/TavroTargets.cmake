@@ -11,11 +11,18 @@ if(TAVRO_WERROR AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILE
   list(APPEND TAVRO_WARNINGS -Werror)
 endif()
 
-# tavro_library(<name> SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
+# tavro_library(<name> SOURCES ... [DEPS ...] [SYSTEM_DEPS ...] PUBLIC ...
+#               [LAYERS ...] [ALLOW ...])
 # Creates the static library tavro_<name> with include root src/, so headers are
 # included as "core/result.h", "xml/reader.h", ...
+# PUBLIC lists the headers (globs relative to the component's folder) that other
+# components may include; the rest are internal. LAYERS orders the component's
+# sub-folders from the bottom up, one string a level ("docprops section"): a file may
+# include folders on its own level or below. ALLOW names single includes the levels
+# forbid, as "<folder> <header>". The build checks all of it (check_includes.py).
 function(tavro_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS;PUBLIC;LAYERS;ALLOW" ${ARGN})
+  tavro_include_rules(${name} DEPS ${ARG_DEPS} PUBLIC ${ARG_PUBLIC} LAYERS ${ARG_LAYERS} ALLOW ${ARG_ALLOW})
   add_library(tavro_${name} STATIC ${ARG_SOURCES})
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tavro_${name} PRIVATE ${TAVRO_WARNINGS})
@@ -26,4 +33,38 @@ function(tavro_library name)
     target_link_libraries(tavro_${name} PUBLIC ${ARG_SYSTEM_DEPS})
   endif()
   add_library(tavro::${name} ALIAS tavro_${name})
+endfunction()
+
+# tavro_include_rules(<name> DEPS ... PUBLIC ... [LAYERS ...] [ALLOW ...]): records the
+# include rules of a component folder of src/ for the include check.
+function(tavro_include_rules name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC;LAYERS;ALLOW" ${ARGN})
+  list(JOIN ARG_DEPS " " deps)
+  set(lines "component ${name} ${deps}")
+  foreach(pattern IN LISTS ARG_PUBLIC)
+    list(APPEND lines "public ${name} ${pattern}")
+  endforeach()
+  set(level 0)
+  foreach(folders IN LISTS ARG_LAYERS)
+    list(APPEND lines "layer ${name} ${level} ${folders}")
+    math(EXPR level "${level} + 1")
+  endforeach()
+  foreach(exception IN LISTS ARG_ALLOW)
+    list(APPEND lines "allow ${name} ${exception}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TAVRO_INCLUDE_RULES ${lines})
+endfunction()
+
+# tavro_check_includes(): writes the recorded rules and adds the target that checks
+# every include of src/ against them on each build.
+function(tavro_check_includes)
+  get_property(lines GLOBAL PROPERTY TAVRO_INCLUDE_RULES)
+  list(JOIN lines "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/include_rules.txt "${text}\n")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_target(tavro_check_includes ALL
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/check_includes.py
+            ${PROJECT_BINARY_DIR}/include_rules.txt ${PROJECT_SOURCE_DIR}/src
+    COMMENT "Checking includes against the component and layer order"
+    VERBATIM)
 endfunction()

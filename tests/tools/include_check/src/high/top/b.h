@@ -1,0 +1,3 @@
+#include "high/base/a.h"
+#include "low/detail/internal.h"
+#include <vector>

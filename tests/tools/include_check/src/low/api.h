@@ -1,0 +1,2 @@
+#include "low/detail/internal.h"
+#include "high/top/b.h"
