@@ -11,6 +11,10 @@ if(TAVRO_WERROR AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILE
   list(APPEND TAVRO_WARNINGS -Werror)
 endif()
 
+# The standard headers nearly every source of the libraries includes.
+set(TAVRO_PRECOMPILED_STD <algorithm> <cstddef> <cstdint> <map> <memory> <optional> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+
 # tavro_library(<name> SOURCES ... [DEPS ...] [SYSTEM_DEPS ...] PUBLIC ...
 #               [LAYERS ...] [ALLOW ...])
 # Creates the static library tavro_<name> with include root src/, so headers are
@@ -24,6 +28,9 @@ function(tavro_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS;PUBLIC;LAYERS;ALLOW" ${ARGN})
   tavro_include_rules(${name} DEPS ${ARG_DEPS} PUBLIC ${ARG_PUBLIC} LAYERS ${ARG_LAYERS} ALLOW ${ARG_ALLOW})
   add_library(tavro_${name} STATIC ${ARG_SOURCES})
+  if(TAVRO_PRECOMPILE)
+    target_precompile_headers(tavro_${name} PRIVATE ${TAVRO_PRECOMPILED_STD})
+  endif()
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tavro_${name} PRIVATE ${TAVRO_WARNINGS})
   foreach(dep IN LISTS ARG_DEPS)
