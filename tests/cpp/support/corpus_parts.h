@@ -12,19 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::oxml::testing {
 
-// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
-std::string cat(std::initializer_list<std::string_view> pieces);
+// Kept for the tests that were written against it; new code calls str_cat.
+inline std::string cat(std::initializer_list<std::string_view> pieces) { return str_cat(pieces); }
 
-struct CorpusPart {
-  std::string where;  // "file.docx!word/document.xml"
-  std::string bytes;
-};
+using tavro::testing::CorpusPart;
 
-// Read once and kept for the test program's life; parts above 64 MiB are skipped.
+// Read once and kept for the test program's life; parts above 64 MiB are skipped. None
+// when the corpus is absent (a test that needs them begins with
+// TAVRO_SKIP_WITHOUT_CORPUS()).
 const std::vector<CorpusPart>& corpus_parts();
 
 // Walks `part` keeping the Word prefix scope of every element, and hands each

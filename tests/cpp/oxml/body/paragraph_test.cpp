@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/str_cat.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -17,16 +18,10 @@ constexpr std::string_view kDecls =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 // Reads `<w:p decls>inner</w:p>` as the body reader would: the scope of the w:p tag.
 Result<CT_P, xml::OxmlError> read(std::string_view inner, std::string_view close = "</w:p>") {
   static std::string bytes;  // the reader's events view it; tests read one at a time
-  bytes = cat({"<w:p ", kDecls, ">", inner, close});
+  bytes = str_cat({"<w:p ", kDecls, ">", inner, close});
   xml::Reader reader(bytes);
   auto start = reader.next();
   EXPECT_TRUE(start.ok());
@@ -48,8 +43,8 @@ std::string dump(const CT_P& p) {
   size_t next = 0;
   for (size_t i = 0; i <= p.runs.size(); ++i) {
     for (; next < p.extra_xml.size() && p.extra_xml[next].run_index == i; ++next)
-      out.append(cat({"{", p.extra_xml[next].xml, "}"}));
-    if (i < p.runs.size()) out.append(cat({"R:", run_text(p.runs[i]), ";"}));
+      out.append(str_cat({"{", p.extra_xml[next].xml, "}"}));
+    if (i < p.runs.size()) out.append(str_cat({"R:", run_text(p.runs[i]), ";"}));
   }
   for (; next < p.extra_xml.size(); ++next) out.append("{?}");
   return out;
@@ -200,10 +195,10 @@ TEST(ReadParagraph, TrackedChanges) {
   const std::string del = "<w:del w:id=\"2\"><w:r><w:t>c</w:t></w:r></w:del>";  // no author
   const std::string bad = "<w:ins w:id=\"x\" w:author=\"A\"><w:r><w:t>d</w:t></w:r></w:ins>";
   const std::string move = "<w:moveFrom w:id=\"3\" w:author=\"A\"/>";
-  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", ins, del, bad, "<w:r><w:t>e</w:t></w:r>", move}));
+  auto p = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", ins, del, bad, "<w:r><w:t>e</w:t></w:r>", move}));
   ASSERT_TRUE(p.ok()) << p.error().to_string();
   // Every change keeps its element as a fragment, read or not.
-  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R:e;{", move, "}"}));
+  EXPECT_EQ(dump(*p), str_cat({"R:a;{<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R:e;{", move, "}"}));
   ASSERT_EQ(p->revisions.size(), 3u);
   const ParagraphRevision& a = p->revisions[0];
   EXPECT_EQ(a.run_index, 1u);
@@ -228,8 +223,8 @@ TEST(ReadParagraph, TrackedChanges) {
 
 TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   const std::string ins = "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>";
-  const std::string only = cat({"<w:hyperlink w:anchor=\"x\">", ins, "</w:hyperlink>"});
-  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", only}));
+  const std::string only = str_cat({"<w:hyperlink w:anchor=\"x\">", ins, "</w:hyperlink>"});
+  auto p = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", only}));
   ASSERT_TRUE(p.ok()) << p.error().to_string();
   ASSERT_EQ(p->hyperlinks.size(), 1u);
   const HyperlinkSpan& h = p->hyperlinks[0];
@@ -238,7 +233,7 @@ TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   EXPECT_EQ(h.run_end, 1u);
   EXPECT_EQ(h.preserved_raw_before, 1u);
   EXPECT_TRUE(h.extra_xml.empty());
-  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", only, "}"}));
+  EXPECT_EQ(dump(*p), str_cat({"R:a;{<w:proofErr/>}{", only, "}"}));
   ASSERT_EQ(p->revisions.size(), 1u);
   EXPECT_EQ(p->revisions[0].run_index, 1u);
   EXPECT_EQ(p->revisions[0].owner, 0u | kHyperlinkRevisionOwner);
@@ -247,13 +242,13 @@ TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   // Inside a hyperlink a change needs an author; one that does not read is a fragment of
   // the span, or, with nothing else to hold, the hyperlink stays one fragment whole.
   const std::string anonymous = "<w:ins w:id=\"1\"><w:r><w:t>b</w:t></w:r></w:ins>";
-  auto q = read(cat({"<w:hyperlink>", anonymous, "</w:hyperlink>"}));
+  auto q = read(str_cat({"<w:hyperlink>", anonymous, "</w:hyperlink>"}));
   ASSERT_TRUE(q.ok());
   EXPECT_TRUE(q->hyperlinks.empty());
   EXPECT_TRUE(q->revisions.empty());
-  EXPECT_EQ(dump(*q), cat({"{<w:hyperlink>", anonymous, "</w:hyperlink>}"}));
+  EXPECT_EQ(dump(*q), str_cat({"{<w:hyperlink>", anonymous, "</w:hyperlink>}"}));
 
-  auto m = read(cat({"<w:r><w:t>a</w:t></w:r><w:hyperlink><w:r><w:t>h</w:t></w:r>", ins,
+  auto m = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:hyperlink><w:r><w:t>h</w:t></w:r>", ins,
                      "<w:del w:id=\"2\" w:author=\"B\"/>", anonymous, "<w:r><w:t>i</w:t></w:r></w:hyperlink>"}));
   ASSERT_TRUE(m.ok()) << m.error().to_string();
   ASSERT_EQ(m->hyperlinks.size(), 1u);
@@ -306,7 +301,7 @@ TEST(ReadParagraph, Errors) {
 }
 
 TEST(ReadParagraph, TrimmingIsSwitchedOff) {
-  std::string bytes = cat({"<w:p ", kDecls, "> <!--c--> <w:r><w:t> a </w:t></w:r></w:p>"});
+  std::string bytes = str_cat({"<w:p ", kDecls, "> <!--c--> <w:r><w:t> a </w:t></w:r></w:p>"});
   xml::Reader reader(bytes, xml::ReaderSettings{.trim_text_start = true, .trim_text_end = true});
   ASSERT_TRUE(reader.next().ok());
   auto p = read_paragraph(reader, {"w"});

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/str_cat.h"
 #include "oxml/body/fragment_readers.h"
 
 namespace tavro::oxml {
@@ -15,15 +16,8 @@ using Kind = xml::OxmlError::Kind;
 
 constexpr std::string_view kWDecl = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
-// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 std::string text_item(std::string_view tag, const CT_Text& t) {
-  return cat({tag, "(", t.text, t.preserve_space ? ",p" : "", ")"});
+  return str_cat({tag, "(", t.text, t.preserve_space ? ",p" : "", ")"});
 }
 
 // A compact form of a run: modelled items and retained fragments in position order.
@@ -33,7 +27,7 @@ std::string dump(const CT_R& run) {
   size_t next = 0;
   const auto fragments_at = [&](uint64_t pos) {
     for (; next < run.extra_xml.size() && (run.extra_xml_positions[next] & kRunPositionMask) == pos; ++next)
-      out.append(cat({"[", std::to_string(pos), "]", run.extra_xml[next], ";"}));
+      out.append(str_cat({"[", std::to_string(pos), "]", run.extra_xml[next], ";"}));
   };
   uint64_t pos = 0;
   fragments_at(pos);
@@ -44,19 +38,19 @@ std::string dump(const CT_R& run) {
     if (std::holds_alternative<RunTab>(c)) out.append("Tab");
     if (auto* b = std::get_if<RunBreak>(&c))
       out.append(b->type == BreakType::Page ? "Br(page)" : b->type == BreakType::Column ? "Br(column)" : "Br(line)");
-    if (auto* f = std::get_if<FootnoteRef>(&c)) out.append(cat({"Fn(", std::to_string(f->id), ")"}));
-    if (auto* f = std::get_if<EndnoteRef>(&c)) out.append(cat({"En(", std::to_string(f->id), ")"}));
+    if (auto* f = std::get_if<FootnoteRef>(&c)) out.append(str_cat({"Fn(", std::to_string(f->id), ")"}));
+    if (auto* f = std::get_if<EndnoteRef>(&c)) out.append(str_cat({"En(", std::to_string(f->id), ")"}));
     if (auto* f = std::get_if<CommentReference>(&c))
-      out.append(cat({"Cr(", std::to_string(f->id), ",", std::to_string(f->raw_before), ")"}));
+      out.append(str_cat({"Cr(", std::to_string(f->id), ",", std::to_string(f->raw_before), ")"}));
     out.append(";");
     fragments_at(++pos);
   }
-  for (; next < run.extra_xml.size(); ++next) out.append(cat({"[?]", run.extra_xml[next], ";"}));
+  for (; next < run.extra_xml.size(); ++next) out.append(str_cat({"[?]", run.extra_xml[next], ";"}));
   return out;
 }
 
 Result<CT_R, xml::OxmlError> read(std::string_view inner) {
-  const std::string bytes = cat({"<w:r ", kWDecl, ">", inner, "</w:r>"});
+  const std::string bytes = str_cat({"<w:r ", kWDecl, ">", inner, "</w:r>"});
   return parse_run_fragment(bytes, {});
 }
 
@@ -125,7 +119,7 @@ TEST(ReadRun, AttributesBeyondTheModelAreKept) {
 }
 
 TEST(ReadRun, PrefixBoundElsewhereIsRetained) {
-  auto r = parse_run_fragment(cat({"<w:r ", kWDecl, "><w:t xmlns:w=\"urn:other\">a</w:t></w:r>"}), {});
+  auto r = parse_run_fragment(str_cat({"<w:r ", kWDecl, "><w:t xmlns:w=\"urn:other\">a</w:t></w:r>"}), {});
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(r->content.empty());
   EXPECT_EQ(r->extra_xml.size(), 1u);
@@ -159,7 +153,7 @@ TEST(ReadRun, Errors) {
 }
 
 TEST(ReadRun, EndOfInputEndsTheRun) {
-  auto r = parse_run_fragment(cat({"<w:r ", kWDecl, "><w:tab/><w:t>abc"}), {});
+  auto r = parse_run_fragment(str_cat({"<w:r ", kWDecl, "><w:tab/><w:t>abc"}), {});
   ASSERT_TRUE(r.ok()) << r.error().to_string();
   EXPECT_EQ(dump(*r), "Tab;T(abc);");
 }

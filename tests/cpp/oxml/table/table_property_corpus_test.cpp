@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "support/corpus_parts.h"
 #include "oxml/table/cell_properties.h"
 #include "oxml/common/property_reading.h"
@@ -26,7 +27,6 @@
 namespace tavro::oxml {
 namespace {
 
-using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
 using testing::Kept;
@@ -153,7 +153,7 @@ struct Checker {
       const Named& table = named_attributes(container);
       const auto named = table.find(local);
       if (named == table.end()) {
-        missing.push_back(cat({where, ": child ", ev->name, " neither modelled nor kept"}));
+        missing.push_back(str_cat({where, ": child ", ev->name, " neither modelled nor kept"}));
         if (ev->is_start()) (void)xml::capture_element_as_raw_xml(reader, *ev);
         continue;
       }
@@ -169,7 +169,7 @@ struct Checker {
         if (named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix)) continue;
         auto value = decode_attribute_value((*a)->value);
         if (!value || !kept.take_attribute(name, *value))
-          missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
+          missing.push_back(str_cat({where, ": attribute ", name, " of ", ev->name}));
       }
       if (!ev->is_start()) continue;
       if (local == "tblBorders" || local == "tcBorders" || local == "tblCellMar" || local == "tcMar") {
@@ -180,7 +180,7 @@ struct Checker {
       // would have been kept.
       auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
       const bool empty = bytes && fragment_has_no_content(*bytes).value_or(false);
-      if (!(container == "tcPr" && empty)) missing.push_back(cat({where, ": child with content ", ev->name}));
+      if (!(container == "tcPr" && empty)) missing.push_back(str_cat({where, ": child with content ", ev->name}));
     }
   }
 };
@@ -190,6 +190,7 @@ struct Totals {
 };
 
 TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   const std::vector<Part>& parts = corpus_parts();
   ASSERT_FALSE(parts.empty());
   Totals totals;
@@ -224,7 +225,7 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       }
       if (!error.empty()) {
-        failures.push_back(cat({where, ": ", error}));
+        failures.push_back(str_cat({where, ": ", error}));
         return;
       }
       xml::Reader again(bytes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "oxml/body/document_part.h"
 #include "table_property_test_util.h"
 
@@ -18,12 +19,6 @@ using testing::kWordNs;
 using testing::read_first;
 using testing::word_declaration;
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 // Fragments completed with the w binding read shorter without it.
 std::string without_w_declaration(std::string xml) {
   const std::string decl = word_declaration();
@@ -33,7 +28,7 @@ std::string without_w_declaration(std::string xml) {
 
 void dump_fragments(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
   for (const TableFragment& f : list)
-    parts.push_back(cat({"@", std::to_string(f.position), ":", without_w_declaration(f.xml)}));
+    parts.push_back(str_cat({"@", std::to_string(f.position), ":", without_w_declaration(f.xml)}));
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -52,16 +47,16 @@ std::string dump(const CT_Tc& c) {
   for (const CellItem& item : c.content)
     parts.push_back(std::holds_alternative<CT_P>(item) ? std::string("p") : dump(std::get<CT_Tbl>(item)));
   dump_fragments(c.extra_xml, parts);
-  return cat({"tc(", joined(parts), ")"});
+  return str_cat({"tc(", joined(parts), ")"});
 }
 
 std::string dump(const CT_Row& r) {
   std::vector<std::string> parts;
   if (r.properties) parts.emplace_back("pr");
-  if (r.table_property_exception) parts.push_back(cat({"ex=", without_w_declaration(*r.table_property_exception)}));
+  if (r.table_property_exception) parts.push_back(str_cat({"ex=", without_w_declaration(*r.table_property_exception)}));
   for (const CT_Tc& c : r.cells) parts.push_back(dump(c));
   dump_fragments(r.extra_xml, parts);
-  return cat({"tr(", joined(parts), ")"});
+  return str_cat({"tr(", joined(parts), ")"});
 }
 
 // "tbl(pr grid:2880,1440 tr(...) @0:<fragment>)"; a grid change and other grid
@@ -79,7 +74,7 @@ std::string dump(const CT_Tbl& t) {
   }
   for (const CT_Row& r : t.rows) parts.push_back(dump(r));
   dump_fragments(t.extra_xml, parts);
-  return cat({"tbl(", joined(parts), ")"});
+  return str_cat({"tbl(", joined(parts), ")"});
 }
 
 Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
@@ -88,7 +83,7 @@ Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
   });
 }
 
-std::string table(std::string_view children) { return cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
+std::string table(std::string_view children) { return str_cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
 
 TEST(ReadTable, Shapes) {
   struct Case {
@@ -165,7 +160,7 @@ TEST(ReadTable, EndOfInputReturnsWhatWasRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.children);
-    auto t = read_at(cat({"<w:tbl", word_declaration(), ">", c.children}), 0);
+    auto t = read_at(str_cat({"<w:tbl", word_declaration(), ">", c.children}), 0);
     ASSERT_TRUE(t.ok()) << t.error().to_string();
     EXPECT_EQ(dump(*t), c.expected);
   }
@@ -257,7 +252,7 @@ TEST(ReadGridColumnWidth, Attributes) {
 
 TEST(ScopeBindingsWithoutWordDefault, DropsOnlyTheMainW) {
   auto scope = extend_namespace_scope(
-      cat({"w:tblGrid xmlns:w=\"", kWordNs, "\" xmlns:x=\"urn:x\" xmlns:q=\"", kWordNs, "\""}), {});
+      str_cat({"w:tblGrid xmlns:w=\"", kWordNs, "\" xmlns:x=\"urn:x\" xmlns:q=\"", kWordNs, "\""}), {});
   ASSERT_TRUE(scope.ok());
   const std::vector<NamespaceBinding> got = scope_bindings_without_word_default(*scope);
   const std::vector<NamespaceBinding> expected = {{"x", "urn:x"}, {"q", std::string(kWordNs)}};
@@ -294,7 +289,7 @@ TEST(ReadTable, NestingLimit) {
   // A cell read on its own at the deepest depth takes an empty-element table, which
   // opens nothing, but not a table with content.
   const auto cell_at_limit = [](std::string_view content) {
-    return read_first(cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
+    return read_first(str_cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
                       [](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
                         return read_table_cell(r, s, b, kMaxTableDepth);
                       });
@@ -308,7 +303,7 @@ TEST(ReadTable, NestingLimit) {
 
   // A body table holding tables 31 levels deep reads; one more level fails the story.
   const auto body = [](size_t levels) {
-    return cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
+    return str_cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
   };
   auto deep = read_document_part(body(kMaxTableDepth + 1));
   ASSERT_TRUE(deep.ok()) << deep.error().to_string();
@@ -328,7 +323,7 @@ TEST(ReadTable, NestingLimit) {
 TEST(ReadTable, FragmentsStandAloneWithTheDeclarationsAbove) {
   // Declarations of the body, of the table and of a nested table's tag reach the
   // fragments that use them; w itself comes from the document root.
-  auto d = read_document_part(cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
+  auto d = read_document_part(str_cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
                                    "<w:tbl xmlns:q=\"urn:q\"><q:a/><w:tr><v:b/><w:tc><w:tbl xmlns:z=\"urn:z\">",
                                    "<w:tr><w:tc><z:c><v:d/></z:c></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>",
                                    "</w:body></w:document>"}));
@@ -342,7 +337,7 @@ TEST(ReadTable, ForeignGridTakesTheBindingsOfItsScope) {
   // The root's declarations are the writer's to make, so an ordinary fragment is not
   // completed with them; a grid of another namespace carries every binding its scope
   // records, the main w excepted.
-  auto d = read_document_part(cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
+  auto d = read_document_part(str_cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
                                    "<x:tblGrid/><x:other/></w:tbl></w:body></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
   EXPECT_EQ(dump(std::get<CT_Tbl>(d->body.items.at(0))), "tbl(@0:<x:tblGrid xmlns:x=\"urn:x\"/> @0:<x:other/>)");
