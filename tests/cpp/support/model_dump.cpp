@@ -1,0 +1,445 @@
+#include "support/model_dump.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "core/str_cat.h"
+
+namespace tavro::oxml::testing {
+namespace {
+
+// Builds one dump: `name=value` items separated by one space.
+class Fields {
+ public:
+  void add(std::string_view name, std::string_view value) {
+    if (!out_.empty()) out_ += ' ';
+    out_.append(name);
+    out_ += '=';
+    out_.append(value);
+  }
+  // A bracketed item; nothing when `inner` is empty and `always` is false.
+  void group(std::string_view name, const std::string& inner, bool always = false) {
+    if (inner.empty() && !always) return;
+    if (!out_.empty()) out_ += ' ';
+    out_.append(name);
+    out_ += '[';
+    out_ += inner;
+    out_ += ']';
+  }
+  void opt(std::string_view name, const std::optional<std::string>& v) {
+    if (v) add(name, *v);
+  }
+  void opt(std::string_view name, const std::optional<bool>& v) {
+    if (v) add(name, *v ? "1" : "0");
+  }
+  void opt(std::string_view name, const std::optional<Twips>& v) {
+    if (v) add(name, std::to_string(v->value));
+  }
+  void opt(std::string_view name, const std::optional<HalfPoint>& v) {
+    if (v) add(name, std::to_string(v->value));
+  }
+  template <class Int>
+    requires std::is_integral_v<Int>
+  void opt(std::string_view name, const std::optional<Int>& v) {
+    if (v) add(name, std::to_string(*v));
+  }
+  void pairs(std::string_view name, const std::vector<std::pair<std::string, std::string>>& list) {
+    std::string inner;
+    for (const auto& [n, v] : list) {
+      if (!inner.empty()) inner += ' ';
+      inner += str_cat({n, "=", v});
+    }
+    group(name, inner);
+  }
+  void strings(std::string_view name, const std::vector<std::string>& list) {
+    std::string inner;
+    for (const std::string& s : list) {
+      if (!inner.empty()) inner += " | ";
+      inner += s;
+    }
+    group(name, inner);
+  }
+  const std::string& text() const { return out_; }
+
+ private:
+  std::string out_;
+};
+
+std::string_view revision_kind_token(RevisionKind k) {
+  switch (k) {
+    case RevisionKind::Insertion: return "ins";
+    case RevisionKind::Deletion: return "del";
+    case RevisionKind::MoveFrom: return "moveFrom";
+    case RevisionKind::MoveTo: return "moveTo";
+    case RevisionKind::RunPropertyChange: return "rPrChange";
+    case RevisionKind::ParagraphPropertyChange: return "pPrChange";
+    case RevisionKind::TablePropertyChange: return "tblPrChange";
+    case RevisionKind::SectionPropertyChange: return "sectPrChange";
+  }
+  return "?";
+}
+
+std::string dump_modelled_child_attributes(const std::vector<ModelledChildAttributes>& list) {
+  std::string out;
+  for (const ModelledChildAttributes& m : list) {
+    if (!out.empty()) out += ' ';
+    out += str_cat({"extra@", std::to_string(m.slot), "[", dump_extra_attributes(m.attributes), "]"});
+  }
+  return out;
+}
+
+std::string dump_revisions(const std::vector<CT_Revision>& list) {
+  std::string out;
+  for (const CT_Revision& r : list) {
+    if (!out.empty()) out += " | ";
+    out += dump_revision(r);
+  }
+  return out;
+}
+
+std::string dump_borders(const CT_PBdr& b) {
+  Fields f;
+  const std::pair<std::string_view, const std::optional<CT_BorderEdge>*> edges[] = {
+      {"top", &b.top}, {"bottom", &b.bottom}, {"left", &b.left},
+      {"right", &b.right}, {"between", &b.between}, {"bar", &b.bar}};
+  for (const auto& [name, edge] : edges)
+    if (*edge) f.group(name, dump_border_edge(**edge), true);
+  std::string retained;
+  for (size_t i = 0; i < b.extra_xml.size(); ++i) {
+    if (!retained.empty()) retained += " | ";
+    static constexpr std::string_view kSlots[] = {"top", "left", "bottom", "right", "between", "bar", "end"};
+    const auto slot = i < b.extra_xml_positions.size() ? static_cast<size_t>(b.extra_xml_positions[i].slot) : 7;
+    retained += str_cat({slot < 7 ? kSlots[slot] : "?", "=", b.extra_xml[i]});
+  }
+  f.group("retained", retained);
+  f.group("attributes", dump_extra_attributes(b.attributes));
+  return f.text();
+}
+
+std::string dump_tabs(const CT_Tabs& t) {
+  Fields f;
+  for (const CT_TabStop& s : t.tabs) {
+    Fields stop;
+    stop.add("val", st_tab_jc_token(s.val));
+    stop.add("pos", std::to_string(s.pos.value));
+    if (s.leader) stop.add("leader", st_tab_leader_token(*s.leader));
+    stop.opt("source_occurrence", s.source_occurrence);
+    stop.opt("val_token", s.val_token);
+    stop.opt("leader_token", s.leader_token);
+    stop.group("extra", dump_extra_attributes(s.extra_attributes));
+    stop.opt("raw_xml", s.raw_xml);
+    f.group("tab", stop.text(), true);
+  }
+  std::string retained;
+  for (size_t i = 0; i < t.extra_xml.size(); ++i) {
+    if (!retained.empty()) retained += " | ";
+    retained += str_cat({i < t.extra_xml_positions.size() ? std::to_string(t.extra_xml_positions[i].before_tab)
+                                                           : std::string("?"),
+                         "=", t.extra_xml[i]});
+  }
+  f.group("retained", retained);
+  f.group("attributes", dump_extra_attributes(t.attributes));
+  return f.text();
+}
+
+std::string dump_numbering_copy(const NumberingChildCopy& c) {
+  Fields f;
+  f.add("xml", c.xml);
+  f.opt("value", c.value);
+  return f.text();
+}
+
+std::string position_text(const NumberingPosition& p) {
+  return str_cat({std::to_string(static_cast<int>(p.anchor)), ":", std::to_string(p.index)});
+}
+
+}  // namespace
+
+std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes) {
+  std::string out;
+  for (const ExtraAttribute& a : attributes) {
+    if (!out.empty()) out += ' ';
+    out += str_cat({a.name, "=", a.value, a.is_word ? "(w)" : ""});
+  }
+  return out;
+}
+
+std::string dump_retained_children(const std::vector<std::string>& fragments,
+                                   const std::vector<RetainedChildPosition>& positions) {
+  std::string out;
+  for (size_t i = 0; i < fragments.size(); ++i) {
+    if (!out.empty()) out += " | ";
+    if (i < positions.size()) {
+      out += str_cat({std::to_string(positions[i].slot), ":", std::to_string(positions[i].occurrence())});
+      if (positions[i].key & kLiveCopyBit) out += 'L';
+      if (positions[i].key & kSupersededCopyBit) out += 'S';
+    } else {
+      out += '?';
+    }
+    out += '=';
+    out += fragments[i];
+  }
+  // A position without its fragment would be a fault of its own.
+  for (size_t i = fragments.size(); i < positions.size(); ++i) out += str_cat({out.empty() ? "" : " | ", "=?"});
+  return out;
+}
+
+std::string dump_shading(const CT_Shd& s) {
+  Fields f;
+  f.add("val", s.val);
+  f.opt("color", s.color);
+  f.opt("fill", s.fill);
+  f.group("extra", dump_extra_attributes(s.extra_attributes));
+  return f.text();
+}
+
+std::string dump_border_edge(const CT_BorderEdge& e) {
+  Fields f;
+  f.add("val", st_border_token(e.val));
+  f.opt("sz", e.sz);
+  f.opt("space", e.space);
+  f.opt("color", e.color);
+  f.opt("val_token", e.val_token);
+  f.group("extra", dump_extra_attributes(e.extra_attributes));
+  return f.text();
+}
+
+std::string dump_revision(const CT_Revision& r) {
+  std::string out = str_cat({revision_kind_token(r.kind), "#", std::to_string(r.id)});
+  if (!r.author.empty()) out += str_cat({" by ", r.author});
+  if (r.timestamp) out += str_cat({" at ", *r.timestamp});
+  if (r.content.index() != 0) out += str_cat({" content=", std::to_string(r.content.index())});
+  if (r.content_paragraph) out += " paragraph";
+  if (!r.nested_revisions.empty()) out += str_cat({" nested=", std::to_string(r.nested_revisions.size())});
+  return out;
+}
+
+std::string dump_run_properties(const CT_RPr& r) {
+  Fields f;
+  f.opt("style_id", r.style_id);
+  f.opt("font_ascii", r.font_ascii);
+  f.opt("font_hansi", r.font_hansi);
+  f.opt("font_east_asia", r.font_east_asia);
+  f.opt("font_cs", r.font_cs);
+  f.opt("font_ascii_theme", r.font_ascii_theme);
+  f.opt("font_hansi_theme", r.font_hansi_theme);
+  f.opt("bold", r.bold);
+  f.opt("bold_cs", r.bold_cs);
+  f.opt("italic", r.italic);
+  f.opt("italic_cs", r.italic_cs);
+  if (r.underline) f.add("underline", st_underline_token(*r.underline));
+  f.opt("strike", r.strike);
+  f.opt("dstrike", r.dstrike);
+  f.opt("sz", r.sz);
+  f.opt("sz_cs", r.sz_cs);
+  f.opt("color", r.color);
+  f.opt("color_theme", r.color_theme);
+  if (r.highlight) f.add("highlight", st_highlight_color_token(*r.highlight));
+  f.opt("caps", r.caps);
+  f.opt("small_caps", r.small_caps);
+  f.opt("vert_align", r.vert_align);
+  f.opt("spacing", r.spacing);
+  f.opt("width_scale", r.width_scale);
+  f.opt("position", r.position);
+  if (r.shading) f.group("shading", dump_shading(*r.shading), true);
+  f.opt("vanish", r.vanish);
+  f.opt("rtl", r.rtl);
+  f.opt("language", r.language);
+  f.opt("language_east_asia", r.language_east_asia);
+  f.opt("language_bidi", r.language_bidi);
+  f.pairs("language_extra_attributes", r.language_extra_attributes);
+  f.group("revision_markers", dump_revisions(r.revision_markers));
+  if (r.change) f.group("change", dump_revision(*r.change), true);
+  f.group("retained", dump_retained_children(r.revision_xml, r.revision_xml_positions));
+  f.opt("underline_token", r.underline_token);
+  f.opt("highlight_token", r.highlight_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(r.extra_attributes));
+  f.group("attributes", dump_extra_attributes(r.attributes));
+  return f.text();
+}
+
+std::string dump_paragraph_properties(const CT_PPr& p) {
+  Fields f;
+  f.opt("style_id", p.style_id);
+  if (p.jc) f.add("jc", st_jc_token(*p.jc));
+  f.opt("space_before", p.space_before);
+  f.opt("space_after", p.space_after);
+  f.opt("line_spacing", p.line_spacing);
+  f.opt("line_rule", p.line_rule);
+  f.opt("before_autospacing", p.before_autospacing);
+  f.opt("after_autospacing", p.after_autospacing);
+  f.opt("ind_left", p.ind_left);
+  f.opt("ind_right", p.ind_right);
+  f.opt("ind_start", p.ind_start);
+  f.opt("ind_end", p.ind_end);
+  f.opt("ind_first_line", p.ind_first_line);
+  f.opt("ind_hanging", p.ind_hanging);
+  f.opt("keep_next", p.keep_next);
+  f.opt("keep_lines", p.keep_lines);
+  f.opt("page_break_before", p.page_break_before);
+  f.opt("widow_control", p.widow_control);
+  f.opt("suppress_auto_hyphens", p.suppress_auto_hyphens);
+  f.opt("bidi", p.bidi);
+  f.opt("outline_lvl", p.outline_lvl);
+  if (p.borders) f.group("borders", dump_borders(*p.borders), true);
+  if (p.tabs) f.group("tabs", dump_tabs(*p.tabs), true);
+  if (p.shading) f.group("shading", dump_shading(*p.shading), true);
+  if (p.rpr) f.group("rpr", dump_run_properties(*p.rpr), true);
+  f.opt("num_ilvl", p.num_ilvl);
+  if (p.num_ilvl_raw) f.group("num_ilvl_raw", dump_numbering_copy(*p.num_ilvl_raw), true);
+  f.opt("num_id", p.num_id);
+  if (p.num_id_raw) f.group("num_id_raw", dump_numbering_copy(*p.num_id_raw), true);
+  f.pairs("num_pr_extra_attributes", p.num_pr_extra_attributes);
+  std::string num_extra;
+  for (const NumberingExtraFragment& x : p.num_pr_extra_xml) {
+    if (!num_extra.empty()) num_extra += " | ";
+    num_extra += str_cat({position_text({x.anchor, x.index}), "=", x.xml});
+  }
+  f.group("num_pr_extra_xml", num_extra);
+  // The section has its own reader tests and dump (dump_positions); here only whether
+  // the paragraph carries one.
+  if (p.sect_pr) f.group("sect_pr", "", true);
+  if (p.numbering_revision) f.group("numbering_revision", dump_revision(*p.numbering_revision), true);
+  std::string numbering_retained;
+  for (size_t i = 0; i < p.numbering_revision_xml.size(); ++i) {
+    if (!numbering_retained.empty()) numbering_retained += " | ";
+    numbering_retained += str_cat({i < p.numbering_revision_xml_positions.size()
+                                       ? position_text(p.numbering_revision_xml_positions[i])
+                                       : std::string("?"),
+                                   "=", p.numbering_revision_xml[i]});
+  }
+  f.group("numbering_revision_xml", numbering_retained);
+  if (p.numbering_revision_position) f.add("numbering_revision_position", position_text(*p.numbering_revision_position));
+  if (p.change) f.group("change", dump_revision(*p.change), true);
+  f.group("retained", dump_retained_children(p.revision_xml, p.revision_xml_positions));
+  f.opt("jc_token", p.jc_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
+  f.group("attributes", dump_extra_attributes(p.attributes));
+  return f.text();
+}
+
+std::string dump_run(const CT_R& r) {
+  std::string out;
+  if (r.properties) out += str_cat({"rPr[", dump_run_properties(*r.properties), "];"});
+  size_t next = 0;
+  const auto fragment = [&](size_t i) {
+    const uint64_t at = r.extra_xml_positions[i];
+    out += str_cat({"[", std::to_string(at & kRunPositionMask), at & kHorizontalRuleBit ? "H" : "", "]",
+                    r.extra_xml[i], ";"});
+  };
+  // Fragments in place while their positions follow the items; the rest at the end.
+  const auto fragments_at = [&](uint64_t pos) {
+    for (; next < r.extra_xml.size() && next < r.extra_xml_positions.size() &&
+           (r.extra_xml_positions[next] & kRunPositionMask) == pos;
+         ++next)
+      fragment(next);
+  };
+  uint64_t pos = 0;
+  fragments_at(pos);
+  if (r.properties) fragments_at(++pos);
+  size_t attributes = 0;
+  for (size_t k = 0; k < r.content.size(); ++k) {
+    const RunContent& c = r.content[k];
+    const auto text = [&](std::string_view tag, const CT_Text& t) {
+      out += str_cat({tag, "(", t.text, t.preserve_space ? ",p" : "", ")"});
+    };
+    if (const auto* t = std::get_if<RunText>(&c)) text("T", t->value);
+    if (const auto* d = std::get_if<RunDeletedText>(&c)) text("D", d->value);
+    if (std::holds_alternative<RunTab>(c)) out += "Tab";
+    if (const auto* b = std::get_if<RunBreak>(&c))
+      out += b->type == BreakType::Page ? "Br(page)" : b->type == BreakType::Column ? "Br(column)" : "Br(line)";
+    if (const auto* fn = std::get_if<FootnoteRef>(&c)) out += str_cat({"Fn(", std::to_string(fn->id), ")"});
+    if (const auto* en = std::get_if<EndnoteRef>(&c)) out += str_cat({"En(", std::to_string(en->id), ")"});
+    if (const auto* cr = std::get_if<CommentReference>(&c))
+      out += str_cat({"Cr(", std::to_string(cr->id), ",", std::to_string(cr->raw_before), ")"});
+    for (; attributes < r.content_attributes.size() && r.content_attributes[attributes].content_index == k;
+         ++attributes)
+      out += str_cat({"{", dump_extra_attributes(r.content_attributes[attributes].attributes), "}"});
+    out += ';';
+    fragments_at(++pos);
+  }
+  for (; next < r.extra_xml.size(); ++next) {
+    if (next < r.extra_xml_positions.size()) {
+      fragment(next);
+    } else {
+      out += str_cat({"[?]", r.extra_xml[next], ";"});
+    }
+  }
+  for (; attributes < r.content_attributes.size(); ++attributes)
+    out += str_cat({"{@", std::to_string(r.content_attributes[attributes].content_index), " ",
+                    dump_extra_attributes(r.content_attributes[attributes].attributes), "}"});
+  if (!r.extra_attributes.empty()) out += str_cat({"attributes[", dump_extra_attributes(r.extra_attributes), "]"});
+  return out;
+}
+
+std::string dump_paragraph(const CT_P& p) {
+  std::string out;
+  if (p.properties) out += str_cat({"pPr[", dump_paragraph_properties(*p.properties), "]"});
+  size_t next = 0;
+  for (size_t i = 0; i <= p.runs.size(); ++i) {
+    for (; next < p.extra_xml.size() && p.extra_xml[next].run_index == i; ++next)
+      out += str_cat({"{", p.extra_xml[next].xml, "}"});
+    if (i < p.runs.size()) out += str_cat({"R(", dump_run(p.runs[i]), ")"});
+  }
+  for (; next < p.extra_xml.size(); ++next)
+    out += str_cat({"{@", std::to_string(p.extra_xml[next].run_index), ":", p.extra_xml[next].xml, "}"});
+  Fields f;
+  for (const HyperlinkSpan& h : p.hyperlinks) {
+    Fields link;
+    link.opt("rel_id", h.rel_id);
+    link.opt("anchor", h.anchor);
+    link.opt("tooltip", h.tooltip);
+    link.opt("doc_location", h.doc_location);
+    link.add("runs", str_cat({std::to_string(h.run_start), "-", std::to_string(h.run_end)}));
+    link.pairs("attributes", h.extra_attributes);
+    std::string kept;
+    for (const HyperlinkFragment& x : h.extra_xml) {
+      if (!kept.empty()) kept += " | ";
+      kept += str_cat({std::to_string(x.run_offset), "/", std::to_string(x.revisions_before), "=", x.xml});
+    }
+    link.group("retained", kept);
+    link.opt("preserved_raw_before", h.preserved_raw_before);
+    f.group("hyperlink", link.text(), true);
+  }
+  for (const CommentRangeMarker& c : p.comment_ranges)
+    f.add(c.kind == CommentRangeMarker::Kind::Start ? "commentRangeStart" : "commentRangeEnd",
+          str_cat({std::to_string(c.id), "@", std::to_string(c.run_index), ".", std::to_string(c.raw_before),
+                   c.has_child_content ? "+content" : ""}));
+  for (const BookmarkMarker& b : p.bookmark_markers) {
+    Fields mark;
+    mark.opt("id", b.id);
+    mark.opt("name", b.name);
+    mark.add("at", str_cat({std::to_string(b.run_index), ".", std::to_string(b.raw_before)}));
+    mark.add("projected", std::to_string(b.projected_run_index));
+    mark.add("tracked", std::to_string(b.tracked_run_index));
+    if (b.has_child_content) mark.add("content", "1");
+    std::string prefixes;  // binding records ("\0p\0uri") show as "xmlns:p"
+    for (const std::string& entry : b.word_prefixes) {
+      if (!prefixes.empty()) prefixes += ' ';
+      if (entry.starts_with('\0')) {
+        const size_t end = entry.find('\0', 1);
+        prefixes += str_cat({"xmlns:", std::string_view(entry).substr(1, end == std::string::npos ? end : end - 1)});
+      } else {
+        prefixes += entry;
+      }
+    }
+    mark.group("prefixes", prefixes);
+    f.group(b.start ? "bookmarkStart" : "bookmarkEnd", mark.text(), true);
+  }
+  for (const ParagraphRevision& r : p.revisions)
+    f.group("revision",
+            str_cat({std::to_string(r.run_index), "/",
+                     r.owner & kHyperlinkRevisionOwner
+                         ? str_cat({"hyperlink", std::to_string(r.owner & ~kHyperlinkRevisionOwner)})
+                         : std::to_string(r.owner),
+                     " ", dump_revision(r.revision)}),
+            true);
+  f.group("attributes", dump_extra_attributes(p.extra_attributes));
+  if (!f.text().empty()) out += str_cat({out.empty() ? "" : " ", f.text()});
+  return out;
+}
+
+}  // namespace tavro::oxml::testing

@@ -1,0 +1,55 @@
+// A compact, printable dump of the model, so that a reader test can be a table of
+// {xml, dump} rows that compare the whole record instead of a list of field checks:
+// every field not at its default shows, so a row also fails when the reader sets a
+// field it should have left alone.
+//
+//   dump_run_properties(rpr) == "bold=1 sz=24 color=FF0000"
+//
+// Fields show under their names in the model, in declaration order, separated by one
+// space; absent optionals and empty lists are left out. Values show as stored: on/off
+// as 1 or 0, enumerations by their token, units by their number. Attributes kept beyond
+// the model show as `name=value`, with `(w)` after a Word attribute; extra attributes of
+// modelled children as `extra@<slot>[...]`; retained fragments as
+// `retained[<slot>:<occurrence>[L|S]=<xml> | ...]` (L: live copy, S: superseded copy).
+// A run shows as its items in order, each ended by ';': "rPr[...]", "T(text)" ("T(text,p)"
+// with xml:space="preserve"), "D(...)" for deleted text, "Tab", "Br(line|page|column)",
+// "Fn(id)", "En(id)", "Cr(id,raw_before)", an item's kept attributes in braces after it,
+// and each retained fragment as "[position]xml" where its position puts it (H: the
+// horizontal-rule mark), or at the end when its position does not follow the items.
+// A paragraph shows as "pPr[...]", then its runs "R(...)" and retained fragments "{xml}"
+// in document order (a fragment whose run index is out of step as "{@index:xml}"),
+// then its hyperlink spans, comment ranges ("commentRangeStart=id@run.raw_before"),
+// bookmarks, tracked changes ("revision[run/owner ...]") and start-tag attributes.
+// Nested records (borders, tabs, shading, the mark's run properties) show in brackets.
+// Two records show in short, as they have tests of their own: a tracked change as
+// `<kind>#<id> by <author> at <date>` with the index of the content it read (its raw
+// XML and content are left out), and a paragraph's w:sectPr by presence only.
+#ifndef TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
+#define TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
+
+#include <string>
+#include <vector>
+
+#include "oxml/body/paragraph.h"
+#include "oxml/body/run.h"
+#include "oxml/properties/paragraph_properties.h"
+#include "oxml/properties/run_properties.h"
+
+namespace tavro::oxml::testing {
+
+std::string dump_run_properties(const CT_RPr& r);
+std::string dump_paragraph_properties(const CT_PPr& p);
+std::string dump_run(const CT_R& r);
+std::string dump_paragraph(const CT_P& p);
+
+// The parts the dumps above are built from, for tests of the smaller records.
+std::string dump_shading(const CT_Shd& s);
+std::string dump_border_edge(const CT_BorderEdge& e);
+std::string dump_revision(const CT_Revision& r);
+std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes);
+std::string dump_retained_children(const std::vector<std::string>& fragments,
+                                   const std::vector<RetainedChildPosition>& positions);
+
+}  // namespace tavro::oxml::testing
+
+#endif  // TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
