@@ -1,6 +1,7 @@
 #include "support/model_dump.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -10,6 +11,25 @@
 
 namespace tavro::oxml::testing {
 namespace {
+
+// `item(i)` for every index below `count`, joined by `separator`.
+template <class Item>
+std::string joined(size_t count, std::string_view separator, Item item) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out.append(separator);
+    out += item(i);
+  }
+  return out;
+}
+
+// "position=fragment" per retained fragment (a missing position shows as "?").
+template <class Positions, class Show>
+std::string positioned(const std::vector<std::string>& fragments, const Positions& positions, Show show) {
+  return joined(fragments.size(), " | ", [&](size_t i) {
+    return str_cat({i < positions.size() ? show(positions[i]) : std::string("?"), "=", fragments[i]});
+  });
+}
 
 // Builds one dump: `name=value` items separated by one space.
 class Fields {
@@ -47,20 +67,7 @@ class Fields {
     if (v) add(name, std::to_string(*v));
   }
   void pairs(std::string_view name, const std::vector<std::pair<std::string, std::string>>& list) {
-    std::string inner;
-    for (const auto& [n, v] : list) {
-      if (!inner.empty()) inner += ' ';
-      inner += str_cat({n, "=", v});
-    }
-    group(name, inner);
-  }
-  void strings(std::string_view name, const std::vector<std::string>& list) {
-    std::string inner;
-    for (const std::string& s : list) {
-      if (!inner.empty()) inner += " | ";
-      inner += s;
-    }
-    group(name, inner);
+    group(name, joined(list.size(), " ", [&](size_t i) { return str_cat({list[i].first, "=", list[i].second}); }));
   }
   const std::string& text() const { return out_; }
 
@@ -68,36 +75,10 @@ class Fields {
   std::string out_;
 };
 
-std::string_view revision_kind_token(RevisionKind k) {
-  switch (k) {
-    case RevisionKind::Insertion: return "ins";
-    case RevisionKind::Deletion: return "del";
-    case RevisionKind::MoveFrom: return "moveFrom";
-    case RevisionKind::MoveTo: return "moveTo";
-    case RevisionKind::RunPropertyChange: return "rPrChange";
-    case RevisionKind::ParagraphPropertyChange: return "pPrChange";
-    case RevisionKind::TablePropertyChange: return "tblPrChange";
-    case RevisionKind::SectionPropertyChange: return "sectPrChange";
-  }
-  return "?";
-}
-
 std::string dump_modelled_child_attributes(const std::vector<ModelledChildAttributes>& list) {
-  std::string out;
-  for (const ModelledChildAttributes& m : list) {
-    if (!out.empty()) out += ' ';
-    out += str_cat({"extra@", std::to_string(m.slot), "[", dump_extra_attributes(m.attributes), "]"});
-  }
-  return out;
-}
-
-std::string dump_revisions(const std::vector<CT_Revision>& list) {
-  std::string out;
-  for (const CT_Revision& r : list) {
-    if (!out.empty()) out += " | ";
-    out += dump_revision(r);
-  }
-  return out;
+  return joined(list.size(), " ", [&](size_t i) {
+    return str_cat({"extra@", std::to_string(list[i].slot), "[", dump_extra_attributes(list[i].attributes), "]"});
+  });
 }
 
 std::string dump_borders(const CT_PBdr& b) {
@@ -107,14 +88,11 @@ std::string dump_borders(const CT_PBdr& b) {
       {"right", &b.right}, {"between", &b.between}, {"bar", &b.bar}};
   for (const auto& [name, edge] : edges)
     if (*edge) f.group(name, dump_border_edge(**edge), true);
-  std::string retained;
-  for (size_t i = 0; i < b.extra_xml.size(); ++i) {
-    if (!retained.empty()) retained += " | ";
+  f.group("retained", positioned(b.extra_xml, b.extra_xml_positions, [](const PBdrChildPosition& p) {
     static constexpr std::string_view kSlots[] = {"top", "left", "bottom", "right", "between", "bar", "end"};
-    const auto slot = i < b.extra_xml_positions.size() ? static_cast<size_t>(b.extra_xml_positions[i].slot) : 7;
-    retained += str_cat({slot < 7 ? kSlots[slot] : "?", "=", b.extra_xml[i]});
-  }
-  f.group("retained", retained);
+    const auto slot = static_cast<size_t>(p.slot);
+    return std::string(slot < std::size(kSlots) ? kSlots[slot] : "?");
+  }));
   f.group("attributes", dump_extra_attributes(b.attributes));
   return f.text();
 }
@@ -133,14 +111,8 @@ std::string dump_tabs(const CT_Tabs& t) {
     stop.opt("raw_xml", s.raw_xml);
     f.group("tab", stop.text(), true);
   }
-  std::string retained;
-  for (size_t i = 0; i < t.extra_xml.size(); ++i) {
-    if (!retained.empty()) retained += " | ";
-    retained += str_cat({i < t.extra_xml_positions.size() ? std::to_string(t.extra_xml_positions[i].before_tab)
-                                                           : std::string("?"),
-                         "=", t.extra_xml[i]});
-  }
-  f.group("retained", retained);
+  f.group("retained", positioned(t.extra_xml, t.extra_xml_positions,
+                                 [](const TabsChildPosition& p) { return std::to_string(p.before_tab); }));
   f.group("attributes", dump_extra_attributes(t.attributes));
   return f.text();
 }
@@ -158,30 +130,33 @@ std::string position_text(const NumberingPosition& p) {
 
 }  // namespace
 
-std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes) {
-  std::string out;
-  for (const ExtraAttribute& a : attributes) {
-    if (!out.empty()) out += ' ';
-    out += str_cat({a.name, "=", a.value, a.is_word ? "(w)" : ""});
+std::string_view revision_kind_token(RevisionKind k) {
+  switch (k) {
+    case RevisionKind::Insertion: return "ins";
+    case RevisionKind::Deletion: return "del";
+    case RevisionKind::MoveFrom: return "moveFrom";
+    case RevisionKind::MoveTo: return "moveTo";
+    case RevisionKind::RunPropertyChange: return "rPrChange";
+    case RevisionKind::ParagraphPropertyChange: return "pPrChange";
+    case RevisionKind::TablePropertyChange: return "tblPrChange";
+    case RevisionKind::SectionPropertyChange: return "sectPrChange";
   }
-  return out;
+  return "?";
+}
+
+std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes) {
+  return joined(attributes.size(), " ", [&](size_t i) {
+    const ExtraAttribute& a = attributes[i];
+    return str_cat({a.name, "=", a.value, a.is_word ? "(w)" : ""});
+  });
 }
 
 std::string dump_retained_children(const std::vector<std::string>& fragments,
                                    const std::vector<RetainedChildPosition>& positions) {
-  std::string out;
-  for (size_t i = 0; i < fragments.size(); ++i) {
-    if (!out.empty()) out += " | ";
-    if (i < positions.size()) {
-      out += str_cat({std::to_string(positions[i].slot), ":", std::to_string(positions[i].occurrence())});
-      if (positions[i].key & kLiveCopyBit) out += 'L';
-      if (positions[i].key & kSupersededCopyBit) out += 'S';
-    } else {
-      out += '?';
-    }
-    out += '=';
-    out += fragments[i];
-  }
+  std::string out = positioned(fragments, positions, [](const RetainedChildPosition& p) {
+    return str_cat({std::to_string(p.slot), ":", std::to_string(p.occurrence()), p.key & kLiveCopyBit ? "L" : "",
+                    p.key & kSupersededCopyBit ? "S" : ""});
+  });
   // A position without its fragment would be a fault of its own.
   for (size_t i = fragments.size(); i < positions.size(); ++i) out += str_cat({out.empty() ? "" : " | ", "=?"});
   return out;
@@ -251,7 +226,8 @@ std::string dump_run_properties(const CT_RPr& r) {
   f.opt("language_east_asia", r.language_east_asia);
   f.opt("language_bidi", r.language_bidi);
   f.pairs("language_extra_attributes", r.language_extra_attributes);
-  f.group("revision_markers", dump_revisions(r.revision_markers));
+  f.group("revision_markers", joined(r.revision_markers.size(), " | ",
+                                     [&](size_t i) { return dump_revision(r.revision_markers[i]); }));
   if (r.change) f.group("change", dump_revision(*r.change), true);
   f.group("retained", dump_retained_children(r.revision_xml, r.revision_xml_positions));
   f.opt("underline_token", r.underline_token);
@@ -293,25 +269,16 @@ std::string dump_paragraph_properties(const CT_PPr& p) {
   f.opt("num_id", p.num_id);
   if (p.num_id_raw) f.group("num_id_raw", dump_numbering_copy(*p.num_id_raw), true);
   f.pairs("num_pr_extra_attributes", p.num_pr_extra_attributes);
-  std::string num_extra;
-  for (const NumberingExtraFragment& x : p.num_pr_extra_xml) {
-    if (!num_extra.empty()) num_extra += " | ";
-    num_extra += str_cat({position_text({x.anchor, x.index}), "=", x.xml});
-  }
-  f.group("num_pr_extra_xml", num_extra);
+  f.group("num_pr_extra_xml", joined(p.num_pr_extra_xml.size(), " | ", [&](size_t i) {
+    const NumberingExtraFragment& x = p.num_pr_extra_xml[i];
+    return str_cat({position_text({x.anchor, x.index}), "=", x.xml});
+  }));
   // The section has its own reader tests and dump (dump_positions); here only whether
   // the paragraph carries one.
   if (p.sect_pr) f.group("sect_pr", "", true);
   if (p.numbering_revision) f.group("numbering_revision", dump_revision(*p.numbering_revision), true);
-  std::string numbering_retained;
-  for (size_t i = 0; i < p.numbering_revision_xml.size(); ++i) {
-    if (!numbering_retained.empty()) numbering_retained += " | ";
-    numbering_retained += str_cat({i < p.numbering_revision_xml_positions.size()
-                                       ? position_text(p.numbering_revision_xml_positions[i])
-                                       : std::string("?"),
-                                   "=", p.numbering_revision_xml[i]});
-  }
-  f.group("numbering_revision_xml", numbering_retained);
+  f.group("numbering_revision_xml",
+          positioned(p.numbering_revision_xml, p.numbering_revision_xml_positions, position_text));
   if (p.numbering_revision_position) f.add("numbering_revision_position", position_text(*p.numbering_revision_position));
   if (p.change) f.group("change", dump_revision(*p.change), true);
   f.group("retained", dump_retained_children(p.revision_xml, p.revision_xml_positions));
@@ -395,12 +362,10 @@ std::string dump_paragraph(const CT_P& p) {
     link.opt("doc_location", h.doc_location);
     link.add("runs", str_cat({std::to_string(h.run_start), "-", std::to_string(h.run_end)}));
     link.pairs("attributes", h.extra_attributes);
-    std::string kept;
-    for (const HyperlinkFragment& x : h.extra_xml) {
-      if (!kept.empty()) kept += " | ";
-      kept += str_cat({std::to_string(x.run_offset), "/", std::to_string(x.revisions_before), "=", x.xml});
-    }
-    link.group("retained", kept);
+    link.group("retained", joined(h.extra_xml.size(), " | ", [&](size_t i) {
+      const HyperlinkFragment& x = h.extra_xml[i];
+      return str_cat({std::to_string(x.run_offset), "/", std::to_string(x.revisions_before), "=", x.xml});
+    }));
     link.opt("preserved_raw_before", h.preserved_raw_before);
     f.group("hyperlink", link.text(), true);
   }
@@ -416,17 +381,13 @@ std::string dump_paragraph(const CT_P& p) {
     mark.add("projected", std::to_string(b.projected_run_index));
     mark.add("tracked", std::to_string(b.tracked_run_index));
     if (b.has_child_content) mark.add("content", "1");
-    std::string prefixes;  // binding records ("\0p\0uri") show as "xmlns:p"
-    for (const std::string& entry : b.word_prefixes) {
-      if (!prefixes.empty()) prefixes += ' ';
-      if (entry.starts_with('\0')) {
-        const size_t end = entry.find('\0', 1);
-        prefixes += str_cat({"xmlns:", std::string_view(entry).substr(1, end == std::string::npos ? end : end - 1)});
-      } else {
-        prefixes += entry;
-      }
-    }
-    mark.group("prefixes", prefixes);
+    // Binding records ("\0p\0uri") show as "xmlns:p".
+    mark.group("prefixes", joined(b.word_prefixes.size(), " ", [&](size_t i) {
+      const std::string_view entry = b.word_prefixes[i];
+      if (!entry.starts_with('\0')) return std::string(entry);
+      const size_t end = entry.find('\0', 1);
+      return str_cat({"xmlns:", entry.substr(1, end == std::string_view::npos ? end : end - 1)});
+    }));
     f.group(b.start ? "bookmarkStart" : "bookmarkEnd", mark.text(), true);
   }
   for (const ParagraphRevision& r : p.revisions)

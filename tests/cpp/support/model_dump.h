@@ -28,6 +28,7 @@
 #define TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "oxml/body/paragraph.h"
@@ -46,6 +47,8 @@ std::string dump_paragraph(const CT_P& p);
 std::string dump_shading(const CT_Shd& s);
 std::string dump_border_edge(const CT_BorderEdge& e);
 std::string dump_revision(const CT_Revision& r);
+// The element name of a change: "ins", "del", "moveFrom", ..., "sectPrChange".
+std::string_view revision_kind_token(RevisionKind k);
 std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes);
 std::string dump_retained_children(const std::vector<std::string>& fragments,
                                    const std::vector<RetainedChildPosition>& positions);

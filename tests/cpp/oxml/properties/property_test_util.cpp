@@ -1,5 +1,6 @@
 #include "property_test_util.h"
 
+#include "support/model_dump.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml::testing {
@@ -39,22 +40,7 @@ Result<CT_SectPr, xml::OxmlError> sect_of(std::string_view children) {
 
 std::string dump_retained(const std::vector<std::string>& fragments,
                           const std::vector<RetainedChildPosition>& positions) {
-  std::string out;
-  for (size_t i = 0; i < fragments.size(); ++i) {
-    if (!out.empty()) out += " | ";
-    if (i < positions.size()) {
-      out += std::to_string(positions[i].slot);
-      out += ':';
-      out += std::to_string(positions[i].occurrence());
-      if (positions[i].key & kLiveCopyBit) out += "L";
-      if (positions[i].key & kSupersededCopyBit) out += "S";
-    } else {
-      out += "?";
-    }
-    out += '=';
-    out += fragments[i];
-  }
-  return out;
+  return dump_retained_children(fragments, positions);
 }
 
 namespace {
