@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "opc/zip_reader.h"
+#include "oxml/common/property_reading.h"
 #include "opc/zip_source.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -85,6 +86,23 @@ const std::vector<CorpusPart>& corpus_parts() {
     return out;
   }();
   return parts;
+}
+
+bool open_container(OpenedContainer& container, const WordPrefixScope& parent) {
+  auto start = container.reader.next();
+  if (!start || !start->is_tag()) return false;
+  container.start_tag = start->content;
+  auto scope = extend_namespace_scope(start->content, parent);
+  auto decls = collect_word_namespace_declarations(start->content, parent);
+  if (!scope || !decls) return false;
+  container.scope = std::move(*scope);
+  container.bindings = apply_namespace_declarations({}, *decls);
+  return true;
+}
+
+void report_failures(const std::vector<std::string>& failures) {
+  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
 }
 
 bool Kept::take_fragment(std::string_view start_tag_raw) {

@@ -14,6 +14,7 @@
 
 #include "core/str_cat.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/reader.h"
 #include "support/corpus_archives.h"
 
 namespace tavro::oxml::testing {
@@ -36,6 +37,22 @@ using ContainerVisit = std::function<void(std::string_view local, const std::str
                                           const std::string& bytes, const WordPrefixScope& parent)>;
 void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,
                      std::vector<std::string>& failures, const ContainerVisit& visit);
+
+// A captured container opened as its reader expects it: the start tag read, the scope
+// with the tag's own declarations applied, and the bindings that complete retained
+// fragments. `bytes` must outlive it.
+struct OpenedContainer {
+  explicit OpenedContainer(std::string_view bytes) : reader(bytes) {}
+  xml::Reader reader;
+  std::string_view start_tag;  // the start tag's content (name and attributes)
+  WordPrefixScope scope;
+  std::vector<NamespaceBinding> bindings;
+};
+// False when the start tag or its declarations do not read.
+[[nodiscard]] bool open_container(OpenedContainer& container, const WordPrefixScope& parent);
+
+// Adds the first forty failures to the test, and one that counts them all.
+void report_failures(const std::vector<std::string>& failures);
 
 // What a record kept, to be matched off against what its source holds.
 struct Kept {

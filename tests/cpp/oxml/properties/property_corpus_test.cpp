@@ -213,14 +213,9 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else {
         ++totals.sectpr;
-        xml::Reader inner(bytes);
-        auto start = inner.next();
-        ASSERT_TRUE(start) << where;
-        auto scope = extend_namespace_scope(start->content, parent);
-        auto decls = collect_word_namespace_declarations(start->content, parent);
-        ASSERT_TRUE(scope && decls) << where;
-        auto r = read_section_properties_element(inner, start->content, *scope,
-                                                 apply_namespace_declarations({}, *decls));
+        testing::OpenedContainer c(bytes);
+        ASSERT_TRUE(testing::open_container(c, parent)) << where;
+        auto r = read_section_properties_element(c.reader, c.start_tag, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       }
       if (!error.empty()) {
@@ -245,8 +240,7 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
     });
   }
-  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
-  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  testing::report_failures(failures);
   EXPECT_GT(totals.ppr, 1000u);
   EXPECT_GT(totals.rpr, 1000u);
   EXPECT_GT(totals.sectpr, 50u);

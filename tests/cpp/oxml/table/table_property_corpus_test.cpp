@@ -202,26 +202,21 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
                         const WordPrefixScope& parent) {
       const bool tbl = local == "tblPr";
       const bool tr = local == "trPr";
-      xml::Reader inner(bytes);
-      auto start = inner.next();
-      ASSERT_TRUE(start) << where;
-      auto scope = extend_namespace_scope(start->content, parent);
-      auto decls = collect_word_namespace_declarations(start->content, parent);
-      ASSERT_TRUE(scope && decls) << where;
-      const std::vector<NamespaceBinding> bindings = apply_namespace_declarations({}, *decls);
+      testing::OpenedContainer c(bytes);
+      ASSERT_TRUE(testing::open_container(c, parent)) << where;
       Checker checker;
       std::string error;
       if (tbl) {
         ++totals.tbl;
-        auto r = read_table_properties(inner, *scope, bindings);
+        auto r = read_table_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else if (tr) {
         ++totals.tr;
-        auto r = read_row_properties(inner, *scope, bindings);
+        auto r = read_row_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else {
         ++totals.tc;
-        auto r = read_table_cell_properties(inner, *scope, bindings);
+        auto r = read_table_cell_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       }
       if (!error.empty()) {
@@ -235,8 +230,7 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
     });
   }
-  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
-  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  testing::report_failures(failures);
   EXPECT_GT(totals.tbl, 100u);
   EXPECT_GT(totals.tr, 10u);
   EXPECT_GT(totals.tc, 100u);
