@@ -403,4 +403,74 @@ std::string dump_paragraph(const CT_P& p) {
   return out;
 }
 
+std::string dump_table_width(const CT_TblWidth& w) {
+  std::string out = str_cat({std::to_string(w.w), "/", w.width_type});
+  if (!w.extra_attributes.empty()) out += str_cat({" extra[", dump_extra_attributes(w.extra_attributes), "]"});
+  return out;
+}
+
+std::string dump_table_borders(const CT_TblBorders& b) {
+  Fields f;
+  const std::pair<std::string_view, const std::optional<CT_BorderEdge>*> edges[] = {
+      {"top", &b.top}, {"bottom", &b.bottom}, {"left", &b.left},
+      {"right", &b.right}, {"inside_h", &b.inside_h}, {"inside_v", &b.inside_v}};
+  for (const auto& [name, edge] : edges)
+    if (*edge) f.group(name, dump_border_edge(**edge), true);
+  f.group("retained", joined(b.extra_xml.size(), " | ", [&](size_t i) { return b.extra_xml[i]; }));
+  if (b.left_is_start) f.add("left_is_start", "1");
+  if (b.right_is_end) f.add("right_is_end", "1");
+  f.group("attributes", dump_extra_attributes(b.attributes));
+  return f.text();
+}
+
+std::string dump_cell_margins(const CT_TblCellMar& m) {
+  Fields f;
+  const std::pair<std::string_view, const std::optional<Twips>*> edges[] = {
+      {"top", &m.top}, {"bottom", &m.bottom}, {"left", &m.left}, {"right", &m.right}};
+  for (size_t i = 0; i < std::size(edges); ++i) {
+    f.opt(edges[i].first, *edges[i].second);
+    f.group(str_cat({edges[i].first, "_extra"}), dump_extra_attributes(m.edge_attributes[i]));
+  }
+  if (m.left_is_start) f.add("left_is_start", "1");
+  if (m.right_is_end) f.add("right_is_end", "1");
+  f.group("retained", joined(m.extra_xml.size(), " | ", [&](size_t i) { return m.extra_xml[i]; }));
+  f.group("attributes", dump_extra_attributes(m.attributes));
+  return f.text();
+}
+
+std::string dump_table_look(const CT_TblLook& l) {
+  Fields f;
+  f.opt("val", l.val);
+  f.opt("first_row", l.first_row);
+  f.opt("last_row", l.last_row);
+  f.opt("first_column", l.first_column);
+  f.opt("last_column", l.last_column);
+  f.opt("no_h_band", l.no_h_band);
+  f.opt("no_v_band", l.no_v_band);
+  f.group("extra", dump_extra_attributes(l.extra_attributes));
+  return f.text();
+}
+
+std::string dump_table_properties(const CT_TblPr& p) {
+  Fields f;
+  f.opt("style_id", p.style_id);
+  if (p.width) f.add("width", dump_table_width(*p.width));
+  if (p.jc) f.add("jc", st_jc_token(*p.jc));
+  if (p.borders) f.group("borders", dump_table_borders(*p.borders), true);
+  if (p.cell_margin) f.group("cell_margin", dump_cell_margins(*p.cell_margin), true);
+  f.opt("layout", p.layout);
+  if (p.indent) f.add("indent", dump_table_width(*p.indent));
+  if (p.shading) f.group("shading", dump_shading(*p.shading), true);
+  if (p.look) f.group("look", dump_table_look(*p.look), true);
+  if (p.change) f.group("change", dump_revision(*p.change), true);
+  f.group("revision_xml", joined(p.revision_xml.size(), " | ", [&](size_t i) { return p.revision_xml[i]; }));
+  f.group("retained", joined(p.extra_xml.size(), " | ", [&](size_t i) {
+    return str_cat({std::to_string(p.extra_xml[i].slot), "=", p.extra_xml[i].fragment});
+  }));
+  f.opt("jc_token", p.jc_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
+  f.group("attributes", dump_extra_attributes(p.attributes));
+  return f.text();
+}
+
 }  // namespace tavro::oxml::testing

@@ -20,6 +20,8 @@
 // in document order (a fragment whose run index is out of step as "{@index:xml}"),
 // then its hyperlink spans, comment ranges ("commentRangeStart=id@run.raw_before"),
 // bookmarks, tracked changes ("revision[run/owner ...]") and start-tag attributes.
+// Table properties show their retained children as "retained[slot=xml | ...]" and
+// the other w:tblPrChange elements as "revision_xml[...]".
 // Nested records (borders, tabs, shading, the mark's run properties) show in brackets.
 // Two records show in short, as they have tests of their own: a tracked change as
 // `<kind>#<id> by <author> at <date>` with the index of the content it read (its raw
@@ -35,6 +37,7 @@
 #include "oxml/body/run.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
+#include "oxml/table/table_properties.h"
 
 namespace tavro::oxml::testing {
 
@@ -42,10 +45,15 @@ std::string dump_run_properties(const CT_RPr& r);
 std::string dump_paragraph_properties(const CT_PPr& p);
 std::string dump_run(const CT_R& r);
 std::string dump_paragraph(const CT_P& p);
+std::string dump_table_properties(const CT_TblPr& p);
 
 // The parts the dumps above are built from, for tests of the smaller records.
 std::string dump_shading(const CT_Shd& s);
 std::string dump_border_edge(const CT_BorderEdge& e);
+std::string dump_table_width(const CT_TblWidth& w);    // "w/type" and kept attributes
+std::string dump_table_borders(const CT_TblBorders& b);
+std::string dump_cell_margins(const CT_TblCellMar& m);
+std::string dump_table_look(const CT_TblLook& l);
 std::string dump_revision(const CT_Revision& r);
 // The element name of a change: "ins", "del", "moveFrom", ..., "sectPrChange".
 std::string_view revision_kind_token(RevisionKind k);
