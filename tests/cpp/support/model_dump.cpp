@@ -273,9 +273,7 @@ std::string dump_paragraph_properties(const CT_PPr& p) {
     const NumberingExtraFragment& x = p.num_pr_extra_xml[i];
     return str_cat({position_text({x.anchor, x.index}), "=", x.xml});
   }));
-  // The section has its own reader tests and dump (dump_positions); here only whether
-  // the paragraph carries one.
-  if (p.sect_pr) f.group("sect_pr", "", true);
+  if (p.sect_pr) f.group("sect_pr", dump_section_properties(*p.sect_pr), true);
   if (p.numbering_revision) f.group("numbering_revision", dump_revision(*p.numbering_revision), true);
   f.group("numbering_revision_xml",
           positioned(p.numbering_revision_xml, p.numbering_revision_xml_positions, position_text));
@@ -470,6 +468,94 @@ std::string dump_table_properties(const CT_TblPr& p) {
   f.opt("jc_token", p.jc_token);
   f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
   f.group("attributes", dump_extra_attributes(p.attributes));
+  return f.text();
+}
+
+namespace {
+
+std::string anchor_text(const std::optional<CT_SectPrReferenceAnchor>& a) {
+  if (!a) return "-";
+  return str_cat({hdr_ftr_type_token(a->reference.hdr_ftr_type), "/", a->reference.rel_id, "#",
+                  std::to_string(a->source_occurrence)});
+}
+
+std::string dump_references(const std::vector<HdrFtrRef>& refs) {
+  return joined(refs.size(), " ", [&](size_t i) {
+    std::string out = str_cat({hdr_ftr_type_token(refs[i].hdr_ftr_type), "/", refs[i].rel_id});
+    if (!refs[i].extra_attributes.empty()) out += str_cat({"{", dump_extra_attributes(refs[i].extra_attributes), "}"});
+    return out;
+  });
+}
+
+std::string dump_columns(const CT_Columns& c) {
+  Fields f;
+  f.opt("num", c.num);
+  f.opt("space", c.space);
+  f.opt("equal_width", c.equal_width);
+  f.opt("sep", c.sep);
+  for (const CT_Column& col : c.columns) {
+    Fields one;
+    one.opt("width", col.width);
+    one.opt("space", col.space);
+    one.group("extra", dump_extra_attributes(col.extra_attributes));
+    f.group("col", one.text(), true);
+  }
+  f.group("extra", dump_extra_attributes(c.extra_attributes));
+  f.group("retained", joined(c.extra_xml.size(), " | ", [&](size_t i) { return c.extra_xml[i]; }));
+  return f.text();
+}
+
+std::string dump_page_number(const CT_PageNumberType& n) {
+  Fields f;
+  f.opt("start", n.start);
+  f.opt("raw_xml", n.raw_xml);
+  f.opt("parsed_start", n.parsed_start);
+  f.opt("start_attribute_name", n.start_attribute_name);
+  f.opt("start_insertion_prefix", n.start_insertion_prefix);
+  f.group("reserved_insertion_prefixes", joined(n.reserved_insertion_prefixes.size(), " ", [&](size_t i) {
+    return n.reserved_insertion_prefixes[i];
+  }));
+  return f.text();
+}
+
+}  // namespace
+
+std::string dump_section_retained(const CT_SectPr& s) {
+  return positioned(s.extra_xml, s.extra_xml_positions, [](const SectPrChildPosition& p) {
+    if (const auto* schema = std::get_if<SectPrSchemaPosition>(&p))
+      return str_cat({"S", std::to_string(schema->slot), ".", std::to_string(schema->occurrence)});
+    const bool header = std::holds_alternative<SectPrHeaderPosition>(p);
+    const auto& [preceding, following] =
+        header ? std::pair{std::get<SectPrHeaderPosition>(p).preceding, std::get<SectPrHeaderPosition>(p).following}
+               : std::pair{std::get<SectPrFooterPosition>(p).preceding, std::get<SectPrFooterPosition>(p).following};
+    return str_cat({header ? "H(" : "F(", anchor_text(preceding), ",", anchor_text(following), ")"});
+  });
+}
+
+std::string dump_section_properties(const CT_SectPr& s) {
+  Fields f;
+  f.opt("page_width", s.page_width);
+  f.opt("page_height", s.page_height);
+  if (s.orientation) f.add("orientation", st_page_orientation_token(*s.orientation));
+  f.opt("margin_top", s.margin_top);
+  f.opt("margin_right", s.margin_right);
+  f.opt("margin_bottom", s.margin_bottom);
+  f.opt("margin_left", s.margin_left);
+  f.opt("gutter", s.gutter);
+  f.opt("header_distance", s.header_distance);
+  f.opt("footer_distance", s.footer_distance);
+  if (s.section_type) f.add("section_type", st_section_type_token(*s.section_type));
+  if (s.columns) f.group("columns", dump_columns(*s.columns), true);
+  if (s.page_number) f.group("page_number", dump_page_number(*s.page_number), true);
+  f.opt("title_pg", s.title_pg);
+  f.group("header_refs", dump_references(s.header_refs));
+  f.group("footer_refs", dump_references(s.footer_refs));
+  f.group("retained", dump_section_retained(s));
+  if (s.change) f.group("change", dump_revision(*s.change), true);
+  f.opt("orientation_token", s.orientation_token);
+  f.opt("section_type_token", s.section_type_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(s.extra_attributes));
+  f.group("attributes", dump_extra_attributes(s.attributes));
   return f.text();
 }
 

@@ -23,9 +23,8 @@
 // Table properties show their retained children as "retained[slot=xml | ...]" and
 // the other w:tblPrChange elements as "revision_xml[...]".
 // Nested records (borders, tabs, shading, the mark's run properties) show in brackets.
-// Two records show in short, as they have tests of their own: a tracked change as
-// `<kind>#<id> by <author> at <date>` with the index of the content it read (its raw
-// XML and content are left out), and a paragraph's w:sectPr by presence only.
+// A tracked change shows in short, as it has tests of its own: `<kind>#<id> by <author>
+// at <date>` with the index of the content it read (its raw XML and content are left out).
 #ifndef TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 #define TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 
@@ -37,6 +36,7 @@
 #include "oxml/body/run.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
+#include "oxml/section/section_properties.h"
 #include "oxml/table/table_properties.h"
 
 namespace tavro::oxml::testing {
@@ -46,6 +46,7 @@ std::string dump_paragraph_properties(const CT_PPr& p);
 std::string dump_run(const CT_R& r);
 std::string dump_paragraph(const CT_P& p);
 std::string dump_table_properties(const CT_TblPr& p);
+std::string dump_section_properties(const CT_SectPr& s);
 
 // The parts the dumps above are built from, for tests of the smaller records.
 std::string dump_shading(const CT_Shd& s);
@@ -58,6 +59,10 @@ std::string dump_revision(const CT_Revision& r);
 // The element name of a change: "ins", "del", "moveFrom", ..., "sectPrChange".
 std::string_view revision_kind_token(RevisionKind k);
 std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes);
+// A section's retained children, " | " between them: "S<slot>.<occurrence>=xml" at a
+// schema slot, "H(<before>,<after>)=xml" between header references (each
+// "<type>/<id>#<occurrence>" or "-"), "F(...)" between footer references.
+std::string dump_section_retained(const CT_SectPr& s);
 std::string dump_retained_children(const std::vector<std::string>& fragments,
                                    const std::vector<RetainedChildPosition>& positions);
 

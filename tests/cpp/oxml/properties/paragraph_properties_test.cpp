@@ -72,7 +72,7 @@ TEST(ParagraphProperties, ReadsChildrenIntoTheModel) {
        "<w:rPr><w:b/></w:rPr>"
        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr><w:keepNext/>",
        "keep_next=1 borders[top[val=single sz=4]] tabs[tab[val=left pos=720 source_occurrence=0]] rpr[bold=1]"
-       " sect_pr[]"},
+       " sect_pr[page_width=12240 page_height=15840]"},
       // A nested element named like the border container must not end it early and
       // throw the paragraph reader out of step.
       {"<w:pBdr><x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>"
@@ -84,13 +84,6 @@ TEST(ParagraphProperties, ReadsChildrenIntoTheModel) {
     ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
     EXPECT_EQ(dump_paragraph_properties(*p), c.dump) << c.children;
   }
-}
-
-TEST(ParagraphProperties, SectionInsideIsRead) {
-  auto p = ppr_of("<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  ASSERT_TRUE(p->sect_pr);
-  EXPECT_EQ(p->sect_pr->page_width, Twips{12240});
 }
 
 TEST(ParagraphProperties, NumberErrors) {
