@@ -401,6 +401,16 @@ std::string dump_paragraph(const CT_P& p) {
   return out;
 }
 
+namespace {
+
+std::string dump_table_fragments(const std::vector<TablePropertyFragment>& list) {
+  return joined(list.size(), " | ", [&](size_t i) {
+    return str_cat({std::to_string(list[i].slot), "=", list[i].fragment});
+  });
+}
+
+}  // namespace
+
 std::string dump_table_width(const CT_TblWidth& w) {
   std::string out = str_cat({std::to_string(w.w), "/", w.width_type});
   if (!w.extra_attributes.empty()) out += str_cat({" extra[", dump_extra_attributes(w.extra_attributes), "]"});
@@ -462,9 +472,7 @@ std::string dump_table_properties(const CT_TblPr& p) {
   if (p.look) f.group("look", dump_table_look(*p.look), true);
   if (p.change) f.group("change", dump_revision(*p.change), true);
   f.group("revision_xml", joined(p.revision_xml.size(), " | ", [&](size_t i) { return p.revision_xml[i]; }));
-  f.group("retained", joined(p.extra_xml.size(), " | ", [&](size_t i) {
-    return str_cat({std::to_string(p.extra_xml[i].slot), "=", p.extra_xml[i].fragment});
-  }));
+  f.group("retained", dump_table_fragments(p.extra_xml));
   f.opt("jc_token", p.jc_token);
   f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
   f.group("attributes", dump_extra_attributes(p.attributes));
@@ -557,6 +565,101 @@ std::string dump_section_properties(const CT_SectPr& s) {
   f.group("extra_attributes", dump_modelled_child_attributes(s.extra_attributes));
   f.group("attributes", dump_extra_attributes(s.attributes));
   return f.text();
+}
+
+namespace {
+
+// Appends " @<position>:<xml>" per fragment to `parts`.
+void add_positioned(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
+  for (const TableFragment& f : list) parts.push_back(str_cat({"@", std::to_string(f.position), ":", f.xml}));
+}
+
+std::string spaced(const std::vector<std::string>& parts) {
+  return joined(parts.size(), " ", [&](size_t i) { return parts[i]; });
+}
+
+}  // namespace
+
+std::string dump_row_properties(const CT_TrPr& p) {
+  Fields f;
+  f.opt("height", p.height);
+  f.opt("height_rule", p.height_rule);
+  f.opt("header", p.header);
+  if (p.jc) f.add("jc", st_jc_token(*p.jc));
+  f.opt("grid_before", p.grid_before);
+  f.opt("grid_after", p.grid_after);
+  f.opt("cant_split", p.cant_split);
+  f.opt("cnf_style", p.cnf_style);
+  f.group("revision_markers", joined(p.revision_markers.size(), " | ",
+                                     [&](size_t i) { return dump_revision(p.revision_markers[i]); }));
+  f.group("revision_xml", positioned(p.revision_xml, p.revision_xml_positions,
+                                     [](size_t slot) { return std::to_string(slot); }));
+  f.group("retained", dump_table_fragments(p.extra_xml));
+  f.opt("jc_token", p.jc_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
+  f.group("attributes", dump_extra_attributes(p.attributes));
+  return f.text();
+}
+
+std::string dump_cell_properties(const CT_TcPr& p) {
+  Fields f;
+  if (p.width) f.add("width", dump_table_width(*p.width));
+  f.opt("grid_span", p.grid_span);
+  f.opt("h_merge", p.h_merge);
+  if (p.v_merge) f.add("v_merge", *p.v_merge == ST_Merge::Restart ? "restart" : "continue");
+  if (p.borders) f.group("borders", dump_table_borders(*p.borders), true);
+  if (p.shading) f.group("shading", dump_shading(*p.shading), true);
+  if (p.v_align) f.add("v_align", st_vertical_jc_token(*p.v_align));
+  f.opt("no_wrap", p.no_wrap);
+  if (p.cell_margin) f.group("cell_margin", dump_cell_margins(*p.cell_margin), true);
+  f.opt("text_direction", p.text_direction);
+  f.opt("cnf_style", p.cnf_style);
+  f.group("retained", dump_table_fragments(p.extra_xml));
+  f.opt("v_align_token", p.v_align_token);
+  f.group("extra_attributes", dump_modelled_child_attributes(p.extra_attributes));
+  f.group("attributes", dump_extra_attributes(p.attributes));
+  return f.text();
+}
+
+std::string dump_table_cell(const CT_Tc& c) {
+  std::vector<std::string> parts;
+  if (c.properties) parts.push_back(str_cat({"pr[", dump_cell_properties(*c.properties), "]"}));
+  for (const CellItem& item : c.content) {
+    if (const auto* p = std::get_if<CT_P>(&item)) {
+      const std::string inner = dump_paragraph(*p);
+      parts.push_back(inner.empty() ? std::string("p") : str_cat({"p(", inner, ")"}));
+    } else {
+      parts.push_back(dump_table(std::get<CT_Tbl>(item)));
+    }
+  }
+  add_positioned(c.extra_xml, parts);
+  return str_cat({"tc(", spaced(parts), ")"});
+}
+
+std::string dump_table_row(const CT_Row& r) {
+  std::vector<std::string> parts;
+  if (!r.extra_attributes.empty()) parts.push_back(str_cat({"attributes[", dump_extra_attributes(r.extra_attributes), "]"}));
+  if (r.properties) parts.push_back(str_cat({"pr[", dump_row_properties(*r.properties), "]"}));
+  if (r.table_property_exception) parts.push_back(str_cat({"ex=", *r.table_property_exception}));
+  for (const CT_Tc& c : r.cells) parts.push_back(dump_table_cell(c));
+  add_positioned(r.extra_xml, parts);
+  return str_cat({"tr(", spaced(parts), ")"});
+}
+
+std::string dump_table(const CT_Tbl& t) {
+  std::vector<std::string> parts;
+  if (t.properties) parts.push_back(str_cat({"pr[", dump_table_properties(*t.properties), "]"}));
+  if (t.grid) {
+    std::string g = str_cat({"grid:", joined(t.grid->columns.size(), ",", [&](size_t i) {
+                               return std::to_string(t.grid->columns[i].width);
+                             })});
+    if (t.grid->grid_change_xml) g += str_cat({" chg=", *t.grid->grid_change_xml});
+    for (const std::string& x : t.grid->extra_xml) g += str_cat({" x=", x});
+    parts.push_back(std::move(g));
+  }
+  for (const CT_Row& r : t.rows) parts.push_back(dump_table_row(r));
+  add_positioned(t.extra_xml, parts);
+  return str_cat({"tbl(", spaced(parts), ")"});
 }
 
 }  // namespace tavro::oxml::testing

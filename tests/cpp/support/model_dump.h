@@ -20,6 +20,11 @@
 // in document order (a fragment whose run index is out of step as "{@index:xml}"),
 // then its hyperlink spans, comment ranges ("commentRangeStart=id@run.raw_before"),
 // bookmarks, tracked changes ("revision[run/owner ...]") and start-tag attributes.
+// A table shows as "tbl(pr[...] grid:<widths> [chg=<grid change>] [x=<other grid child>]
+// tr(...) ... @<position>:<fragment> ...)", a row as "tr(attributes[...] pr[...] ex=<row
+// exception> tc(...) ... @<position>:<fragment>)", a cell as "tc(pr[...] p p(<paragraph>)
+// tbl(...) ... @<position>:<fragment>)" (an empty paragraph as "p"). Nested tables are
+// dumped by recursion: for the small tables of tests, not for deep ones.
 // Table properties show their retained children as "retained[slot=xml | ...]" and
 // the other w:tblPrChange elements as "revision_xml[...]".
 // Nested records (borders, tabs, shading, the mark's run properties) show in brackets.
@@ -37,6 +42,7 @@
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
 #include "oxml/section/section_properties.h"
+#include "oxml/table/table.h"
 #include "oxml/table/table_properties.h"
 
 namespace tavro::oxml::testing {
@@ -47,6 +53,11 @@ std::string dump_run(const CT_R& r);
 std::string dump_paragraph(const CT_P& p);
 std::string dump_table_properties(const CT_TblPr& p);
 std::string dump_section_properties(const CT_SectPr& s);
+std::string dump_row_properties(const CT_TrPr& p);
+std::string dump_cell_properties(const CT_TcPr& p);
+std::string dump_table(const CT_Tbl& t);
+std::string dump_table_row(const CT_Row& r);
+std::string dump_table_cell(const CT_Tc& c);
 
 // The parts the dumps above are built from, for tests of the smaller records.
 std::string dump_shading(const CT_Shd& s);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "support/model_dump.h"
 #include "oxml/body/document_part.h"
 #include "table_property_test_util.h"
 
@@ -26,56 +27,9 @@ std::string without_w_declaration(std::string xml) {
   return xml;
 }
 
-void dump_fragments(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
-  for (const TableFragment& f : list)
-    parts.push_back(str_cat({"@", std::to_string(f.position), ":", without_w_declaration(f.xml)}));
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out.append(out.empty() ? "" : " ").append(p);
-  return out;
-}
-
-std::string dump(const CT_Tbl& t);
-
-// "tc(pr p tbl(...) @1:<fragment>)": the cell's properties, blocks and retained
-// children (these after the blocks, with their positions).
-std::string dump(const CT_Tc& c) {
-  std::vector<std::string> parts;
-  if (c.properties) parts.emplace_back("pr");
-  for (const CellItem& item : c.content)
-    parts.push_back(std::holds_alternative<CT_P>(item) ? std::string("p") : dump(std::get<CT_Tbl>(item)));
-  dump_fragments(c.extra_xml, parts);
-  return str_cat({"tc(", joined(parts), ")"});
-}
-
-std::string dump(const CT_Row& r) {
-  std::vector<std::string> parts;
-  if (r.properties) parts.emplace_back("pr");
-  if (r.table_property_exception) parts.push_back(str_cat({"ex=", without_w_declaration(*r.table_property_exception)}));
-  for (const CT_Tc& c : r.cells) parts.push_back(dump(c));
-  dump_fragments(r.extra_xml, parts);
-  return str_cat({"tr(", joined(parts), ")"});
-}
-
-// "tbl(pr grid:2880,1440 tr(...) @0:<fragment>)"; a grid change and other grid
-// children follow the widths as "chg=..." and "x=...".
-std::string dump(const CT_Tbl& t) {
-  std::vector<std::string> parts;
-  if (t.properties) parts.emplace_back("pr");
-  if (t.grid) {
-    std::string g = "grid:";
-    for (size_t i = 0; i < t.grid->columns.size(); ++i)
-      g.append(i ? "," : "").append(std::to_string(t.grid->columns[i].width));
-    if (t.grid->grid_change_xml) g.append(" chg=").append(without_w_declaration(*t.grid->grid_change_xml));
-    for (const std::string& x : t.grid->extra_xml) g.append(" x=").append(without_w_declaration(x));
-    parts.push_back(std::move(g));
-  }
-  for (const CT_Row& r : t.rows) parts.push_back(dump(r));
-  dump_fragments(t.extra_xml, parts);
-  return str_cat({"tbl(", joined(parts), ")"});
-}
+// The canonical dump without the w declaration that completion adds to fragments.
+std::string dump(const CT_Tbl& t) { return without_w_declaration(testing::dump_table(t)); }
+std::string dump(const CT_Tc& c) { return without_w_declaration(testing::dump_table_cell(c)); }
 
 Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
   return read_first(xml, [depth](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
@@ -97,7 +51,7 @@ TEST(ReadTable, Shapes) {
        "tbl(grid: tr() tr(tc(p) tc() tc()))"},
       {"<w:tblPr><w:tblStyle w:val=\"A\"/></w:tblPr><w:tr><w:trPr><w:cantSplit/></w:trPr>"
        "<w:tc><w:tcPr><w:noWrap/></w:tcPr><w:p/></w:tc></w:tr>",
-       "tbl(pr tr(pr tc(pr p)))"},
+       "tbl(pr[style_id=A] tr(pr[cant_split=1] tc(pr[no_wrap=1] p)))"},
       // The last grid wins, also when it is empty; widths as written, signs included.
       {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid>"
        "<w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"+1440\"/><w:gridCol w:w=\"-5\"/></w:tblGrid>",
@@ -113,7 +67,7 @@ TEST(ReadTable, Shapes) {
        "x=<w:foo>t</w:foo>)"},
       // Properties and grid count wherever they stand; the last start tag wins.
       {"<w:tr/><w:tblPr><w:jc w:val=\"center\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"9\"/></w:tblGrid>",
-       "tbl(pr grid:9 tr())"},
+       "tbl(pr[jc=center] grid:9 tr())"},
       // Positions among rows: a bookmark after the first row, a control around the third.
       {"<w:tr/><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:tr/><w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt>"
        "<w:bookmarkEnd w:id=\"0\"/><w:tr/>",
@@ -128,7 +82,7 @@ TEST(ReadTable, Shapes) {
       // Cell content: paragraphs, nested tables (empty ones too), retained blocks.
       {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id=\"1\"/><w:tbl><w:tr><w:tc><w:p/></w:tc>"
        "</w:tr></w:tbl><w:tbl/><w:sdt/><w:customXml><w:p/></w:customXml></w:tc></w:tr>",
-       "tbl(tr(tc(p tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
+       "tbl(tr(tc(p(R(T(a);)) tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
        "@3:<w:customXml><w:p/></w:customXml>)))"},
       // Text, comments and processing instructions between the children are dropped.
       {"x<!-- c --><?pi?><w:tr> <!-- c --><w:tc>y<?pi?><w:p/></w:tc></w:tr>", "tbl(tr(tc(p)))"},
@@ -172,16 +126,8 @@ TEST(ReadTable, ContainerTagAttributesAreKept) {
                          "<w:tc><w:tcPr w:rsidR=\"00C1\"></w:tcPr></w:tc></w:tr>"),
                    0);
   ASSERT_TRUE(t.ok()) << t.error().to_string();
-  ASSERT_TRUE(t->properties);
-  ASSERT_EQ(t->properties->attributes.size(), 1u);
-  EXPECT_EQ(t->properties->attributes[0].name, "w:rsidR");
-  EXPECT_EQ(t->properties->attributes[0].value, "00A2");
-  ASSERT_TRUE(t->rows.at(0).properties);
-  ASSERT_EQ(t->rows[0].properties->attributes.size(), 1u);
-  EXPECT_EQ(t->rows[0].properties->attributes[0].value, "00B1");
-  ASSERT_TRUE(t->rows[0].cells.at(0).properties);
-  ASSERT_EQ(t->rows[0].cells[0].properties->attributes.size(), 1u);
-  EXPECT_EQ(t->rows[0].cells[0].properties->attributes[0].value, "00C1");
+  EXPECT_EQ(dump(*t), "tbl(pr[jc=left attributes[w:rsidR=00A2(w)]] tr(pr[cant_split=1 attributes[w:rsidR=00B1(w)]]"
+                      " tc(pr[attributes[w:rsidR=00C1(w)]])))");
 }
 
 TEST(ReadTable, Errors) {
