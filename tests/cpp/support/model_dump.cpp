@@ -401,15 +401,11 @@ std::string dump_paragraph(const CT_P& p) {
   return out;
 }
 
-namespace {
-
 std::string dump_table_fragments(const std::vector<TablePropertyFragment>& list) {
   return joined(list.size(), " | ", [&](size_t i) {
     return str_cat({std::to_string(list[i].slot), "=", list[i].fragment});
   });
 }
-
-}  // namespace
 
 std::string dump_table_width(const CT_TblWidth& w) {
   std::string out = str_cat({std::to_string(w.w), "/", w.width_type});

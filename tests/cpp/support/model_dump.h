@@ -66,6 +66,8 @@ std::string dump_table_width(const CT_TblWidth& w);    // "w/type" and kept attr
 std::string dump_table_borders(const CT_TblBorders& b);
 std::string dump_cell_margins(const CT_TblCellMar& m);
 std::string dump_table_look(const CT_TblLook& l);
+// "slot=xml" per retained child of a table, row or cell property container.
+std::string dump_table_fragments(const std::vector<TablePropertyFragment>& list);
 std::string dump_revision(const CT_Revision& r);
 // The element name of a change: "ins", "del", "moveFrom", ..., "sectPrChange".
 std::string_view revision_kind_token(RevisionKind k);
