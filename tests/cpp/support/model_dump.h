@@ -33,6 +33,9 @@
 #ifndef TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 #define TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 
+#include <gtest/gtest.h>
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,24 @@
 #include "oxml/table/table_properties.h"
 
 namespace tavro::oxml::testing {
+
+// One row of a reader test: the input and the dump of what it must read into.
+struct DumpCase {
+  std::string_view input;
+  std::string_view dump;
+};
+
+// Reads each row's input with `read` (giving a Result) and compares `dump` of the record
+// with the row's dump; a read that fails ends the rows with a failure.
+template <class Read, class Dump>
+void expect_dumps(std::span<const DumpCase> cases, Read read, Dump dump) {
+  for (const DumpCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto record = read(c.input);
+    ASSERT_TRUE(record.ok()) << record.error().to_string();
+    EXPECT_EQ(dump(*record), c.dump);
+  }
+}
 
 std::string dump_run_properties(const CT_RPr& r);
 std::string dump_paragraph_properties(const CT_PPr& p);

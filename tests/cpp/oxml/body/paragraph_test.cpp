@@ -41,11 +41,7 @@ std::string run_text(const CT_R& run) {
 using testing::dump_paragraph;
 
 TEST(ReadParagraph, Structure) {
-  struct Case {
-    std::string_view inner;
-    std::string_view expected;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:pPr><w:jc w:val=\"center\"/></w:pPr>", "pPr[jc=center]"},
       {"<w:pPr/>", "{<w:pPr/>}"},
       {"<w:r/>", "{<w:r/>}"},
@@ -75,12 +71,7 @@ TEST(ReadParagraph, Structure) {
       {"<w:p/><p/><w:r><w:t>a</w:t></w:r>", "R(T(a);)"},
       {"<w:r><w:t>a</w:t></w:r><![CDATA[x]]>&amp;", "R(T(a);)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.inner);
-    auto p = read(c.inner);
-    ASSERT_TRUE(p.ok()) << p.error().to_string();
-    EXPECT_EQ(dump_paragraph(*p), c.expected);
-  }
+  testing::expect_dumps(cases, [](std::string_view inner) { return read(inner); }, dump_paragraph);
 }
 
 TEST(ReadParagraph, PropertiesKeepOnlyTheLast) {

@@ -25,11 +25,7 @@ Result<CT_R, xml::OxmlError> read(std::string_view inner) {
 }
 
 TEST(ReadRun, Content) {
-  struct Case {
-    std::string_view inner;
-    std::string_view expected;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:t xml:space=\"preserve\"> a </w:t>", "T( a ,p);"},
       {"<w:t> a </w:t>", "T( a );"},
       {"<w:t>a &amp; b &#x42;</w:t>", "T(a & b B);"},
@@ -57,12 +53,7 @@ TEST(ReadRun, Content) {
       {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>",
        "[0]<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>;"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.inner);
-    auto r = read(c.inner);
-    ASSERT_TRUE(r.ok()) << r.error().to_string();
-    EXPECT_EQ(dump_run(*r), c.expected);
-  }
+  testing::expect_dumps(cases, read, dump_run);
 }
 
 TEST(ReadRun, SecondPropertiesReplaceTheFirstAndBothCount) {

@@ -25,11 +25,7 @@ TEST(ParagraphProperties, DefaultRecord) {
 
 // Each row reads "<w:pPr>" + children + "</w:pPr>" and compares the whole record.
 TEST(ParagraphProperties, ReadsChildrenIntoTheModel) {
-  struct Case {
-    std::string_view children;
-    std::string_view dump;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // Every valued child; attributes beyond the model are kept by slot, an unprefixed
       // one too.
       {"<w:pStyle w:val=\"Heading1\"/><w:keepNext/><w:keepLines w:val=\"0\"/><w:pageBreakBefore w:val=\"on\"/>"
@@ -79,11 +75,7 @@ TEST(ParagraphProperties, ReadsChildrenIntoTheModel) {
        "<w:bottom w:val=\"double\"/></w:pBdr><w:keepNext/>",
        "keep_next=1 borders[bottom[val=double] retained[bottom=<x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>]]"},
   };
-  for (const Case& c : cases) {
-    auto p = ppr_of(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump_paragraph_properties(*p), c.dump) << c.children;
-  }
+  testing::expect_dumps(cases, ppr_of, dump_paragraph_properties);
 }
 
 TEST(ParagraphProperties, NumberErrors) {

@@ -25,11 +25,7 @@ TEST(RunProperties, EmptyContainerIsFresh) {
 
 // Each row reads "<w:rPr>" + children + "</w:rPr>" and compares the whole record.
 TEST(RunProperties, ReadsChildrenIntoTheModel) {
-  struct Case {
-    std::string_view children;
-    std::string_view dump;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // On/off spellings: only the exact tokens of on and off count; any other value is off.
       {"<w:b/>", "bold=1"},
       {"<w:b w:val=\"\"/>", "bold=1"},
@@ -99,11 +95,7 @@ TEST(RunProperties, ReadsChildrenIntoTheModel) {
        "bold=1 revision_markers[del#3 by A]"
        " retained[40:0=<w:rPrChange w:id=\"1\"/> | 2:0=<w:ins w:id=\"x\" w:author=\"A\"/>]"},
   };
-  for (const Case& c : cases) {
-    auto r = rpr_of(c.children);
-    ASSERT_TRUE(r) << c.children << ": " << r.error().to_string();
-    EXPECT_EQ(dump_run_properties(*r), c.dump) << c.children;
-  }
+  testing::expect_dumps(cases, rpr_of, dump_run_properties);
 }
 
 TEST(RunProperties, WordNamespaceUnderOtherPrefixOrDefault) {

@@ -19,11 +19,7 @@ using testing::sect_of;
 // Each row reads "<w:sectPr>" + children + "</w:sectPr>" inside a body that binds w and
 // r, and compares the whole record.
 TEST(SectionProperties, ReadsChildrenIntoTheModel) {
-  struct Case {
-    std::string_view children;
-    std::string_view dump;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // Page size: an attribute without a field is kept by slot.
       {"<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"/>",
        "page_width=12240 page_height=15840 extra_attributes[extra@4[w:code=1(w)]]"},
@@ -82,11 +78,7 @@ TEST(SectionProperties, ReadsChildrenIntoTheModel) {
       {"<w:titlePg/><w:docGrid w:linePitch=\"360\"/><x:y xmlns:x=\"urn:x\"/>",
        "title_pg=1 retained[S8.0=<w:docGrid w:linePitch=\"360\"/> | S8.0=<x:y xmlns:x=\"urn:x\"/>]"},
   };
-  for (const Case& c : cases) {
-    auto s = sect_of(c.children);
-    ASSERT_TRUE(s) << c.children << ": " << s.error().to_string();
-    EXPECT_EQ(dump_section_properties(*s), c.dump) << c.children;
-  }
+  testing::expect_dumps(cases, sect_of, dump_section_properties);
 }
 
 TEST(SectionProperties, Int32OverflowInBothForms) {

@@ -23,11 +23,7 @@ TEST(VerticalAlignment, Parse) {
 }
 
 TEST(CellProperties, RulesTable) {
-  struct Case {
-    std::string_view children;
-    std::string_view want;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:tcW w:w=\"2880\" w:type=\"dxa\"/><w:gridSpan w:val=\"3\"/><w:shd w:fill=\"FF0000\"/>",
        "width=2880/dxa grid_span=3 shading[val=clear fill=FF0000]"},
       {"<w:gridSpan w:val=\"2\"/><w:gridSpan/>", "grid_span=2"},
@@ -59,11 +55,7 @@ TEST(CellProperties, RulesTable) {
       {"<w:tcW w:w=\"100\"><x:y xmlns:x=\"urn:x\"/></w:tcW><w:vMerge>text</w:vMerge>",
        "retained[1=<w:tcW w:w=\"100\"><x:y xmlns:x=\"urn:x\"/></w:tcW> | 4=<w:vMerge>text</w:vMerge>]"},
   };
-  for (const Case& c : cases) {
-    auto p = tc_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump_cell_properties(*p), c.want) << c.children;
-  }
+  testing::expect_dumps(cases, tc_pr, dump_cell_properties);
 }
 
 TEST(CellProperties, SetsAndKeptAttributes) {

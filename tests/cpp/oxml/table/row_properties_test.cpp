@@ -17,11 +17,7 @@ Result<CT_TrPr, xml::OxmlError> tr_pr(std::string_view children) {
 }
 
 TEST(RowProperties, RulesTable) {
-  struct Case {
-    std::string_view children;
-    std::string_view want;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:trHeight w:val=\"360\" w:hRule=\"exact\"/>",
        "height=360 height_rule=exact"},
       {"<w:trHeight w:val=\"360\" w:hRule=\"sometimes\"/>",
@@ -49,11 +45,7 @@ TEST(RowProperties, RulesTable) {
       // gridBefore is Word-prefixed only.
       {"<x:gridBefore w:val=\"2\"/>", "retained[0=<x:gridBefore w:val=\"2\"/>]"},
   };
-  for (const Case& c : cases) {
-    auto p = tr_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump_row_properties(*p), c.want) << c.children;
-  }
+  testing::expect_dumps(cases, tr_pr, dump_row_properties);
 }
 
 TEST(RowProperties, KeepsWhatModelledChildrenCarryBeyondTheModel) {

@@ -41,11 +41,7 @@ TEST(TablePropertyChild, Classify) {
 
 // Each row reads "<w:tblPr>" + children + "</w:tblPr>" and compares the whole record.
 TEST(TableProperties, ReadsChildrenIntoTheModel) {
-  struct Case {
-    std::string_view children;
-    std::string_view dump;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // Every modelled child.
       {"<w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/>"
        "<w:tblInd w:w=\"-15\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:fill=\"EEEEEE\"/>"
@@ -86,11 +82,7 @@ TEST(TableProperties, ReadsChildrenIntoTheModel) {
        "<w:tblLayout w:type=\"fixed\" w:other=\"2\"/>",
        "style_id=A jc=left layout=fixed extra_attributes[extra@0[w14:x=1] extra@7[w:rsid=00(w)] extra@12[w:other=2(w)]]"},
   };
-  for (const Case& c : cases) {
-    auto p = tbl_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump_table_properties(*p), c.dump) << c.children;
-  }
+  testing::expect_dumps(cases, tbl_pr, dump_table_properties);
 }
 
 TEST(TableProperties, ChangeElements) {

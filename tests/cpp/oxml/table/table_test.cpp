@@ -40,11 +40,7 @@ Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
 std::string table(std::string_view children) { return str_cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
 
 TEST(ReadTable, Shapes) {
-  struct Case {
-    std::string_view children;
-    std::string_view expected;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // Empty forms: an empty row has no cells, an empty-element cell one paragraph, a
       // cell written with start and end tag nothing; empty property tags are ignored.
       {"<w:tblPr/><w:tblGrid/><w:tr/><w:tr><w:trPr/><w:tc/><w:tc></w:tc><w:tc><w:tcPr/></w:tc></w:tr>",
@@ -94,12 +90,9 @@ TEST(ReadTable, Shapes) {
       {"<w:tr><q:tc xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><q:p/></q:tc></w:tr>",
        "tbl(tr(tc(p)))"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.children);
-    auto t = read_at(table(c.children), 0);
-    ASSERT_TRUE(t.ok()) << t.error().to_string();
-    EXPECT_EQ(dump(*t), c.expected);
-  }
+  testing::expect_dumps(
+      cases, [](std::string_view children) { return read_at(table(children), 0); },
+      [](const CT_Tbl& t) { return dump(t); });
 }
 
 TEST(ReadTable, EndOfInputReturnsWhatWasRead) {
