@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "core/str_cat.h"
 
@@ -186,7 +187,10 @@ std::string dump_revision(const CT_Revision& r) {
   std::string out = str_cat({revision_kind_token(r.kind), "#", std::to_string(r.id)});
   if (!r.author.empty()) out += str_cat({" by ", r.author});
   if (r.timestamp) out += str_cat({" at ", *r.timestamp});
-  if (r.content.index() != 0) out += str_cat({" content=", std::to_string(r.content.index())});
+  // The kinds of RevisionContent, in its order; a marker (nothing read) is left out.
+  static constexpr std::string_view kContent[] = {"marker", "runs", "rPr", "pPr", "tblPr", "sectPr"};
+  static_assert(std::size(kContent) == std::variant_size_v<RevisionContent>);
+  if (r.content.index() != 0) out += str_cat({" content=", kContent[r.content.index()]});
   if (r.content_paragraph) out += " paragraph";
   if (!r.nested_revisions.empty()) out += str_cat({" nested=", std::to_string(r.nested_revisions.size())});
   return out;
@@ -378,7 +382,7 @@ std::string dump_paragraph(const CT_P& p) {
     mark.add("at", str_cat({std::to_string(b.run_index), ".", std::to_string(b.raw_before)}));
     mark.add("projected", std::to_string(b.projected_run_index));
     mark.add("tracked", std::to_string(b.tracked_run_index));
-    if (b.has_child_content) mark.add("content", "1");
+    if (b.has_child_content) mark.add("child_content", "1");
     // Binding records ("\0p\0uri") show as "xmlns:p".
     mark.group("prefixes", joined(b.word_prefixes.size(), " ", [&](size_t i) {
       const std::string_view entry = b.word_prefixes[i];

@@ -11,25 +11,31 @@
 // the model show as `name=value`, with `(w)` after a Word attribute; extra attributes of
 // modelled children as `extra@<slot>[...]`; retained fragments as
 // `retained[<slot>:<occurrence>[L|S]=<xml> | ...]` (L: live copy, S: superseded copy).
+//
 // A run shows as its items in order, each ended by ';': "rPr[...]", "T(text)" ("T(text,p)"
 // with xml:space="preserve"), "D(...)" for deleted text, "Tab", "Br(line|page|column)",
 // "Fn(id)", "En(id)", "Cr(id,raw_before)", an item's kept attributes in braces after it,
 // and each retained fragment as "[position]xml" where its position puts it (H: the
 // horizontal-rule mark), or at the end when its position does not follow the items.
+//
 // A paragraph shows as "pPr[...]", then its runs "R(...)" and retained fragments "{xml}"
 // in document order (a fragment whose run index is out of step as "{@index:xml}"),
 // then its hyperlink spans, comment ranges ("commentRangeStart=id@run.raw_before"),
 // bookmarks, tracked changes ("revision[run/owner ...]") and start-tag attributes.
+//
 // A table shows as "tbl(pr[...] grid:<widths> [chg=<grid change>] [x=<other grid child>]
 // tr(...) ... @<position>:<fragment> ...)", a row as "tr(attributes[...] pr[...] ex=<row
 // exception> tc(...) ... @<position>:<fragment>)", a cell as "tc(pr[...] p p(<paragraph>)
 // tbl(...) ... @<position>:<fragment>)" (an empty paragraph as "p"). Nested tables are
 // dumped by recursion: for the small tables of tests, not for deep ones.
+//
 // Table properties show their retained children as "retained[slot=xml | ...]" and
 // the other w:tblPrChange elements as "revision_xml[...]".
+//
 // Nested records (borders, tabs, shading, the mark's run properties) show in brackets.
 // A tracked change shows in short, as it has tests of its own: `<kind>#<id> by <author>
-// at <date>` with the index of the content it read (its raw XML and content are left out).
+// at <date>` and the kind of content it read ("content=runs", ...; its raw XML and the
+// content itself are left out).
 #ifndef TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 #define TAVRO_TESTS_SUPPORT_MODEL_DUMP_H_
 

@@ -56,10 +56,10 @@ TEST(ReadParagraph, Structure) {
       // has no run to be written from).
       {"<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>",
        "{<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>}"
-       " hyperlink[runs=0-0 preserved_raw_before=0] revision[0/hyperlink0 ins#1 by A content=1 paragraph]"},
+       " hyperlink[runs=0-0 preserved_raw_before=0] revision[0/hyperlink0 ins#1 by A content=runs paragraph]"},
       {"<w:r><w:t>a</w:t></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins><w:r/>",
        "R(T(a);){<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>}{<w:r/>}"
-       " revision[1/0 ins#1 by A content=1 paragraph]"},
+       " revision[1/0 ins#1 by A content=runs paragraph]"},
       {"<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>",
        "{<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>}"},
       {"<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:fldSimple w:instr=\"\"/>",
@@ -92,7 +92,7 @@ TEST(ReadParagraph, Bookmarks) {
             "{<w:bookmarkEnd w:id=\"abc\"></w:bookmarkEnd>}{<w:bookmarkEnd w:id=\"4\"> <w:x/> </w:bookmarkEnd>}"
             " bookmarkStart[id=3 name=a&b at=0.0 projected=0 tracked=0 prefixes[xmlns:w w xmlns:r]]"
             " bookmarkEnd[at=1.1 projected=1 tracked=1 prefixes[xmlns:w w xmlns:r]]"
-            " bookmarkEnd[id=4 at=1.2 projected=1 tracked=1 content=1 prefixes[xmlns:w w xmlns:r]]");
+            " bookmarkEnd[id=4 at=1.2 projected=1 tracked=1 child_content=1 prefixes[xmlns:w w xmlns:r]]");
 }
 
 TEST(ReadParagraph, CommentRanges) {
@@ -145,7 +145,7 @@ TEST(ReadParagraph, TrackedChanges) {
   // does not require an author.
   EXPECT_EQ(dump_paragraph(*p),
             str_cat({"R(T(a);){<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R(T(e);){", move, "}",
-                     " revision[1/1 ins#1 by A content=1 paragraph] revision[1/2 del#2 content=1]"
+                     " revision[1/1 ins#1 by A content=runs paragraph] revision[1/2 del#2 content=runs]"
                      " revision[2/0 moveFrom#3 by A]"}));
   ASSERT_EQ(p->revisions.size(), 3u);
   const ParagraphRevision& a = p->revisions[0];
@@ -164,7 +164,7 @@ TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   ASSERT_TRUE(p.ok()) << p.error().to_string();
   EXPECT_EQ(dump_paragraph(*p), str_cat({"R(T(a);){<w:proofErr/>}{", only, "}",
                                           " hyperlink[anchor=x runs=1-1 preserved_raw_before=1]"
-                                          " revision[1/hyperlink0 ins#1 by A content=1 paragraph]"}));
+                                          " revision[1/hyperlink0 ins#1 by A content=runs paragraph]"}));
   ASSERT_EQ(p->revisions.size(), 1u);
   EXPECT_EQ(revision_text(p->revisions[0].revision), "b");
 
@@ -181,7 +181,7 @@ TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   // The span's element is written from its runs; its changes stand at run_start plus the
   // span's one run before them.
   EXPECT_EQ(dump_paragraph(*m), str_cat({"R(T(a);)R(T(h);)R(T(i);) hyperlink[runs=1-3 retained[1/2=", anonymous,
-                                          "]] revision[2/hyperlink0 ins#1 by A content=1 paragraph]"
+                                          "]] revision[2/hyperlink0 ins#1 by A content=runs paragraph]"
                                           " revision[2/hyperlink0 del#2 by B]"}));
 }
 
