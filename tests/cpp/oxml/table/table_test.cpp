@@ -1,4 +1,4 @@
-// Tests src/oxml/table/table_reader.cpp: the shape read from tables, rows and cells (empty
+// Tests src/oxml/table/table.cpp: the shape read from tables, rows and cells (empty
 // forms, repeated containers, the grid), positions of retained children, the nesting
 // limit and the errors of the grid.
 #include "oxml/table/table.h"
