@@ -6,16 +6,17 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "opc/package.h"
 #include "opc/package_reader.h"
 #include "opc/package_writer.h"
+#include "support/corpus_archives.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ constexpr size_t kTargetSize = size_t{50} << 20;
 constexpr size_t kMediaPartSize = size_t{4} << 20;
 
 std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return tavro::testing::read_file(p).value_or(std::string());
 }
 
 struct Fixture {
@@ -39,10 +39,11 @@ struct Fixture {
 const Fixture& fixture() {
   static const Fixture f = [] {
     Fixture fx;
-    std::vector<std::filesystem::path> docs;
-    for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-      if (e.path().extension() == ".docx") docs.push_back(e.path());
-    std::sort(docs.begin(), docs.end());
+    if (!tavro::testing::corpus_dir()) {
+      std::fprintf(stderr, "%s\n", tavro::testing::corpus_missing_message().c_str());
+      std::exit(1);
+    }
+    const std::vector<std::filesystem::path> docs = tavro::testing::corpus_documents();
     Package big;
     std::string images;
     size_t n = 0;

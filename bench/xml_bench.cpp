@@ -61,6 +61,10 @@ std::string build_document() {
 
 const std::string& document() {
   static const std::string doc = [] {
+    if (!tavro::testing::corpus_dir()) {
+      std::fprintf(stderr, "%s\n", tavro::testing::corpus_missing_message().c_str());
+      std::exit(1);
+    }
     std::string d = build_document();
     if (d.size() < kMinDocumentBytes || !expat_accepts(d)) {
       std::fprintf(stderr, "could not build the benchmark document from %s\n", TAVRO_CORPUS_DIR);

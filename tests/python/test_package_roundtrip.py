@@ -14,12 +14,9 @@ import zipfile
 import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-CORPUS = ROOT.parent / "shared" / "corpus"
 TOOLS = ROOT / os.environ.get("TAVRO_TOOLS_DIR", "build/main/tests/tools")  # relative: to ROOT
 TOOL = TOOLS / "package_roundtrip"
 REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
-
-DOCUMENTS = sorted(CORPUS.glob("*.docx"))
 
 pytestmark = pytest.mark.skipif(
     not TOOL.is_file(),
@@ -60,8 +57,8 @@ def out_dir(tmp_path_factory):
     return tmp_path_factory.mktemp("roundtrip")
 
 
-@pytest.mark.parametrize("doc", DOCUMENTS, ids=[d.name for d in DOCUMENTS])
-def test_roundtrip(doc, out_dir):
+def test_roundtrip(corpus_document, out_dir):
+    doc = corpus_document
     out = out_dir / doc.name
     proc = subprocess.run([str(TOOL), str(doc), str(out)], capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr

@@ -29,6 +29,7 @@ std::string first_difference(const std::string& a, const std::string& b) {
 }
 
 TEST(ThemeCorpus, EveryThemePartRoundTrips) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
   for (const auto& path : testing::corpus_documents()) {
     const std::optional<std::string> bytes = testing::read_file(path);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/str_cat.h"
+#include "opc/package_reader.h"
 #include "opc/zip_reader.h"
 #include "opc/zip_source.h"
 
@@ -18,10 +20,46 @@ constexpr uint64_t kMaxEntryBytes = 256u << 20;
 
 std::vector<std::filesystem::path> corpus_documents() {
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
+  const std::optional<std::filesystem::path> dir = corpus_dir();
+  if (!dir) return files;
+  for (const auto& e : std::filesystem::directory_iterator(*dir))
     if (e.path().extension() == ".docx") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<CorpusPackage> corpus_packages() {
+  std::vector<CorpusPackage> out;
+  for (const auto& f : corpus_documents()) {
+    auto package = opc::read_package_from_path(f.string());
+    if (package) out.push_back({f, std::move(*package)});
+  }
+  return out;
+}
+
+std::vector<CorpusMainPart> corpus_main_parts() {
+  std::vector<CorpusMainPart> out;
+  for (CorpusPackage& p : corpus_packages())
+    if (const std::optional<std::string_view> part = opc::part_data(p.package, "/word/document.xml"))
+      out.push_back({std::move(p.file), std::string(*part)});
+  return out;
+}
+
+const std::vector<CorpusPart>& corpus_xml_parts() {
+  static const std::vector<CorpusPart> parts = [] {
+    std::vector<CorpusPart> out;
+    for (const auto& f : corpus_documents()) {
+      const std::optional<std::string> bytes = read_file(f);
+      if (!bytes) continue;
+      std::optional<std::vector<ArchiveEntry>> entries = read_archive_entries(*bytes);
+      if (!entries) continue;  // a few corpus files are deliberately not plain archives
+      for (ArchiveEntry& e : *entries)
+        if (is_xml_part_name(e.name))
+          out.push_back({str_cat({f.filename().string(), "!", e.name}), std::move(e.data)});
+    }
+    return out;
+  }();
+  return parts;
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {

@@ -1,7 +1,8 @@
 // The documents of the real-document corpus and the entries of their archives, for the
 // tests and benchmarks that run over every corpus part. The archives are read with the
 // package layer's ZIP reader (src/opc/zip_reader.h), so the corpus checks and the
-// product agree on what an archive holds.
+// product agree on what an archive holds. Where the corpus is, and the skip when it is
+// absent, come from support/corpus.h.
 #ifndef TAVRO_TESTS_SUPPORT_CORPUS_ARCHIVES_H_
 #define TAVRO_TESTS_SUPPORT_CORPUS_ARCHIVES_H_
 
@@ -11,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "opc/package.h"
+#include "support/corpus.h"
+
 namespace tavro::testing {
 
 struct ArchiveEntry {
@@ -18,8 +22,35 @@ struct ArchiveEntry {
   std::string data;  // inflated bytes
 };
 
-// The ".docx" files of the corpus directory, sorted by path.
+struct CorpusPart {
+  std::string where;  // "file.docx!word/document.xml"
+  std::string bytes;
+};
+
+// The ".docx" files of the corpus directory, sorted by path; none when the corpus is
+// absent (a test that needs them begins with TAVRO_SKIP_WITHOUT_CORPUS()).
 std::vector<std::filesystem::path> corpus_documents();
+
+struct CorpusPackage {
+  std::filesystem::path file;
+  opc::Package package;
+};
+
+// Every corpus document that the package reader reads, in file order; the few that are
+// deliberately not packages are left out (the reader's own tests judge them).
+std::vector<CorpusPackage> corpus_packages();
+
+struct CorpusMainPart {
+  std::filesystem::path file;
+  std::string xml;  // the part /word/document.xml
+};
+
+// The main document part of every corpus package that has one, in file order.
+std::vector<CorpusMainPart> corpus_main_parts();
+
+// Every XML part (is_xml_part_name) of every corpus document that is a readable
+// archive, in document and entry order; read once and kept for the program's life.
+const std::vector<CorpusPart>& corpus_xml_parts();
 
 // The whole file, or nothing.
 std::optional<std::string> read_file(const std::filesystem::path& path);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "opc/zip_reader.h"
+#include "oxml/common/property_reading.h"
 #include "opc/zip_source.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -61,12 +62,6 @@ std::set<std::string> wanted_parts(std::string_view content_types) {
 
 }  // namespace
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 const std::vector<CorpusPart>& corpus_parts() {
   static const std::vector<CorpusPart> parts = [] {
     std::vector<CorpusPart> out;
@@ -83,9 +78,9 @@ const std::vector<CorpusPart>& corpus_parts() {
         if (auto ct = read_entry(*zip, i)) wanted = wanted_parts(*ct);
       }
       for (size_t i = 0; i < zip->entries().size(); ++i) {
-        if (!wanted.count(cat({"/", zip->entries()[i].name}))) continue;
+        if (!wanted.count(str_cat({"/", zip->entries()[i].name}))) continue;
         if (auto data = read_entry(*zip, i))
-          out.push_back({cat({f.filename().string(), "!", zip->entries()[i].name}), std::move(*data)});
+          out.push_back({str_cat({f.filename().string(), "!", zip->entries()[i].name}), std::move(*data)});
       }
     }
     return out;
@@ -93,8 +88,25 @@ const std::vector<CorpusPart>& corpus_parts() {
   return parts;
 }
 
+bool open_container(OpenedContainer& container, const WordPrefixScope& parent) {
+  auto start = container.reader.next();
+  if (!start || !start->is_tag()) return false;
+  container.start_tag = start->content;
+  auto scope = extend_namespace_scope(start->content, parent);
+  auto decls = collect_word_namespace_declarations(start->content, parent);
+  if (!scope || !decls) return false;
+  container.scope = std::move(*scope);
+  container.bindings = apply_namespace_declarations({}, *decls);
+  return true;
+}
+
+void report_failures(const std::vector<std::string>& failures) {
+  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+}
+
 bool Kept::take_fragment(std::string_view start_tag_raw) {
-  const std::string prefix = cat({"<", start_tag_raw});
+  const std::string prefix = str_cat({"<", start_tag_raw});
   for (auto it = fragments.begin(); it != fragments.end(); ++it) {
     if (it->starts_with(prefix)) {
       fragments.erase(it);
@@ -118,7 +130,7 @@ void walk_containers(const CorpusPart& part, std::initializer_list<std::string_v
   for (;;) {
     auto ev = reader.next();
     if (!ev) {
-      failures.push_back(cat({part.where, ": XML error ", ev.error().to_string()}));
+      failures.push_back(str_cat({part.where, ": XML error ", ev.error().to_string()}));
       return;
     }
     if (ev->is_eof()) return;
@@ -139,7 +151,7 @@ void walk_containers(const CorpusPart& part, std::initializer_list<std::string_v
       }
       continue;
     }
-    const std::string where = cat({part.where, " @", std::to_string(ev->begin)});
+    const std::string where = str_cat({part.where, " @", std::to_string(ev->begin)});
     auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
     ASSERT_TRUE(bytes) << where;
     visit(local, where, *bytes, parent);

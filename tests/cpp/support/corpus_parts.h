@@ -12,19 +12,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/reader.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::oxml::testing {
 
-// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
-std::string cat(std::initializer_list<std::string_view> pieces);
+// Kept for the tests that were written against it; new code calls str_cat.
+inline std::string cat(std::initializer_list<std::string_view> pieces) { return str_cat(pieces); }
 
-struct CorpusPart {
-  std::string where;  // "file.docx!word/document.xml"
-  std::string bytes;
-};
+using tavro::testing::CorpusPart;
 
-// Read once and kept for the test program's life; parts above 64 MiB are skipped.
+// Read once and kept for the test program's life; parts above 64 MiB are skipped. None
+// when the corpus is absent (a test that needs them begins with
+// TAVRO_SKIP_WITHOUT_CORPUS()).
 const std::vector<CorpusPart>& corpus_parts();
 
 // Walks `part` keeping the Word prefix scope of every element, and hands each
@@ -35,6 +37,22 @@ using ContainerVisit = std::function<void(std::string_view local, const std::str
                                           const std::string& bytes, const WordPrefixScope& parent)>;
 void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,
                      std::vector<std::string>& failures, const ContainerVisit& visit);
+
+// A captured container opened as its reader expects it: the start tag read, the scope
+// with the tag's own declarations applied, and the bindings that complete retained
+// fragments. `bytes` must outlive it.
+struct OpenedContainer {
+  explicit OpenedContainer(std::string_view bytes) : reader(bytes) {}
+  xml::Reader reader;
+  std::string_view start_tag;  // the start tag's content (name and attributes)
+  WordPrefixScope scope;
+  std::vector<NamespaceBinding> bindings;
+};
+// False when the start tag or its declarations do not read.
+[[nodiscard]] bool open_container(OpenedContainer& container, const WordPrefixScope& parent);
+
+// Adds the first forty failures to the test, and one that counts them all.
+void report_failures(const std::vector<std::string>& failures);
 
 // What a record kept, to be matched off against what its source holds.
 struct Kept {

@@ -177,35 +177,29 @@ std::string capture_by_events(Reader& reader, const Event& start) {
 // sliced capture equals the event-by-event one, and non-trimmed captures are the
 // exact source bytes apart from end-tag whitespace.
 TEST(CaptureElementAsRawXml, MatchesTheEventDefinitionOnTheCorpus) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   size_t captures = 0;
-  for (const auto& f : testing::corpus_documents()) {
-    auto bytes = testing::read_file(f);
-    if (!bytes) continue;
-    auto entries = testing::read_archive_entries(*bytes);
-    if (!entries) continue;
-    for (const auto& part : *entries) {
-      if (!testing::is_xml_part_name(part.name)) continue;
-      for (bool trim : {false, true}) {
-        for (size_t depth = 1; depth <= 3; ++depth) {
-          ReaderSettings settings;
-          settings.trim_text_start = settings.trim_text_end = trim;
-          Reader a(part.data, settings);
-          Reader b(part.data, settings);
-          for (;;) {
-            auto ea = a.next();
-            auto eb = b.next();
-            ASSERT_EQ(ea.ok(), eb.ok());
-            if (!ea || ea->is_eof()) break;
-            if (!ea->is_start() || a.depth() != depth) continue;
-            auto captured = capture_element_as_raw_xml(a, *ea);
-            ASSERT_TRUE(captured.ok()) << part.name;
-            const std::string expected = capture_by_events(b, *eb);
-            ASSERT_EQ(*captured, expected) << f.filename().string() << "!" << part.name;
-            if (!trim && expected.find(" >") == std::string::npos) {
-              EXPECT_EQ(*captured, std::string_view(part.data).substr(ea->begin, b.offset() - ea->begin));
-            }
-            ++captures;
+  for (const testing::CorpusPart& part : testing::corpus_xml_parts()) {
+    for (bool trim : {false, true}) {
+      for (size_t depth = 1; depth <= 3; ++depth) {
+        ReaderSettings settings;
+        settings.trim_text_start = settings.trim_text_end = trim;
+        Reader a(part.bytes, settings);
+        Reader b(part.bytes, settings);
+        for (;;) {
+          auto ea = a.next();
+          auto eb = b.next();
+          ASSERT_EQ(ea.ok(), eb.ok());
+          if (!ea || ea->is_eof()) break;
+          if (!ea->is_start() || a.depth() != depth) continue;
+          auto captured = capture_element_as_raw_xml(a, *ea);
+          ASSERT_TRUE(captured.ok()) << part.where;
+          const std::string expected = capture_by_events(b, *eb);
+          ASSERT_EQ(*captured, expected) << part.where;
+          if (!trim && expected.find(" >") == std::string::npos) {
+            EXPECT_EQ(*captured, std::string_view(part.bytes).substr(ea->begin, b.offset() - ea->begin));
           }
+          ++captures;
         }
       }
     }

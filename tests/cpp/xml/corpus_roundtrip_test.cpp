@@ -16,26 +16,8 @@
 namespace tavro::xml {
 namespace {
 
-struct Part {
-  std::string where;  // "file.docx!word/document.xml"
-  std::string bytes;
-};
-
-const std::vector<Part>& corpus_parts() {
-  static const std::vector<Part> parts = [] {
-    std::vector<Part> out;
-    for (const auto& f : testing::corpus_documents()) {
-      auto bytes = testing::read_file(f);
-      if (!bytes) continue;
-      auto entries = testing::read_archive_entries(*bytes);
-      if (!entries) continue;  // a few corpus files are deliberately not plain archives
-      for (auto& e : *entries)
-        if (testing::is_xml_part_name(e.name)) out.push_back({f.filename().string() + "!" + e.name, std::move(e.data)});
-    }
-    return out;
-  }();
-  return parts;
-}
+using testing::corpus_xml_parts;
+using Part = testing::CorpusPart;
 
 // What the writer must produce: the part without a leading byte-order mark (the
 // reader skips it) and without whitespace between an end tag's name and its '>'.
@@ -60,8 +42,9 @@ std::string expected_form(std::string_view in) {
 }
 
 TEST(CorpusRoundTripTest, EveryPartIsReproducedByteForByte) {
-  const auto& parts = corpus_parts();
-  ASSERT_GT(parts.size(), 500u) << "corpus not found at " << TAVRO_CORPUS_DIR;
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const auto& parts = corpus_xml_parts();
+  ASSERT_GT(parts.size(), 500u) << "too few XML parts in the corpus at " << TAVRO_CORPUS_DIR;
   RecordProperty("parts", static_cast<int>(parts.size()));
   size_t checked = 0;
   for (const Part& p : parts) {
@@ -97,7 +80,8 @@ TEST(CorpusRoundTripTest, EveryPartIsReproducedByteForByte) {
 // The stricter configurations accept every part too: all parts are complete and
 // well-formed, and every namespace declaration is sound.
 TEST(CorpusRoundTripTest, StrictTrimmingAndNamespaceReadersAcceptEveryPart) {
-  for (const Part& p : corpus_parts()) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const Part& p : corpus_xml_parts()) {
     ReaderSettings s;
     s.strict = true;
     s.trim_text_start = s.trim_text_end = true;

@@ -158,18 +158,12 @@ TEST(CheckXmlWellFormed, NameClasses) {
 }
 
 TEST(CheckXmlWellFormed, EveryCorpusPartPasses) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
-  for (const auto& f : testing::corpus_documents()) {
-    auto bytes = testing::read_file(f);
-    if (!bytes) continue;
-    auto entries = testing::read_archive_entries(*bytes);
-    if (!entries) continue;  // a few corpus files are deliberately not plain archives
-    for (const auto& e : *entries) {
-      if (!testing::is_xml_part_name(e.name)) continue;
-      ++checked;
-      auto r = check_xml_well_formed(e.data);
-      EXPECT_TRUE(r.ok()) << f.filename().string() << "!" << e.name << ": " << error_text(r.error());
-    }
+  for (const testing::CorpusPart& part : testing::corpus_xml_parts()) {
+    ++checked;
+    auto r = check_xml_well_formed(part.bytes);
+    EXPECT_TRUE(r.ok()) << part.where << ": " << error_text(r.error());
   }
   EXPECT_GT(checked, 0u);
 }

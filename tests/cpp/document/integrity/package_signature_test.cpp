@@ -11,6 +11,7 @@
 
 #include "document/integrity/signature_references.h"
 #include "opc/package_reader.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::document {
 namespace {
@@ -449,20 +450,15 @@ TEST(SignatureRelationshipHelpers, FilterByTypeInOrder) {
 // No document of the corpus is signed: each must read as unsigned and not invalidated,
 // whatever its relationships hold.
 TEST(InspectPackageSignature, CorpusDocumentsAreUnsigned) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (e.path().extension() == ".docx") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  ASSERT_GT(files.size(), 100u) << "corpus not found at " << TAVRO_CORPUS_DIR;
-  size_t read = 0;
-  for (const auto& file : files) {
-    auto package = opc::read_package_from_path(file.string());
-    if (!package) continue;  // the reader's own tests judge the files it refuses
-    ++read;
-    EXPECT_EQ(outcome(package.value()), "unsigned") << file;
-    EXPECT_FALSE(detect_invalidated_package_signature(package.value())) << file;
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  ASSERT_GT(testing::corpus_documents().size(), 100u) << "too few documents in " << TAVRO_CORPUS_DIR;
+  // The reader's own tests judge the files it refuses.
+  const std::vector<testing::CorpusPackage> packages = testing::corpus_packages();
+  for (const testing::CorpusPackage& p : packages) {
+    EXPECT_EQ(outcome(p.package), "unsigned") << p.file;
+    EXPECT_FALSE(detect_invalidated_package_signature(p.package)) << p.file;
   }
-  EXPECT_GT(read, 100u);
+  EXPECT_GT(packages.size(), 100u);
 }
 
 }  // namespace

@@ -125,18 +125,16 @@ SourceCounts count_model(const DocumentBody& doc) {
 }
 
 TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   const std::vector<std::filesystem::path> files = testing::corpus_documents();
   ASSERT_FALSE(files.empty());
   size_t read = 0;
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.filename().string());
-    auto package = opc::read_package_from_path(f.string());
-    if (!package) continue;  // a few corpus files are deliberately not packages
-    const std::optional<std::string_view> part = opc::part_data(*package, "/word/document.xml");
-    if (!part) continue;
-    auto doc = read_document_part(*part);
-    if (part->find(kStrictWordNamespace) != std::string_view::npos &&
-        part->find(kWordMainNamespace) == std::string_view::npos) {
+  for (const testing::CorpusMainPart& main : testing::corpus_main_parts()) {
+    SCOPED_TRACE(main.file.filename().string());
+    const std::string_view part = main.xml;
+    auto doc = read_document_part(part);
+    if (part.find(kStrictWordNamespace) != std::string_view::npos &&
+        part.find(kWordMainNamespace) == std::string_view::npos) {
       // The strict vocabulary is not Word's: its root is refused by name.
       ASSERT_FALSE(doc.ok());
       EXPECT_EQ(doc.error().to_string(), "unexpected element: w:document");
@@ -144,7 +142,7 @@ TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
     }
     ASSERT_TRUE(doc.ok()) << doc.error().to_string();
     ++read;
-    const SourceCounts source = count_source(*part);
+    const SourceCounts source = count_source(part);
     const SourceCounts model = count_model(*doc);
     EXPECT_EQ(model.body, source.body);
     EXPECT_EQ(model.paragraphs, source.paragraphs);

@@ -273,29 +273,27 @@ size_t count_tables(const std::vector<BodyItem>& items) {
 }
 
 TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
-  const std::vector<std::filesystem::path> files = testing::corpus_documents();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  ASSERT_FALSE(parts.empty());
   const char* dump_dir = std::getenv("TAVRO_BODY_ROUNDTRIP_DUMP");
   size_t read = 0;
   std::map<std::string, size_t> difference_kinds;  // element name: documents that differ
   size_t tables = 0;
-  for (size_t n = 0; n < files.size(); ++n) {
-    const std::filesystem::path& f = files[n];
-    auto package = opc::read_package_from_path(f.string());
-    if (!package) continue;
-    const std::optional<std::string_view> part = opc::part_data(*package, "/word/document.xml");
-    if (!part) continue;
-    auto doc = read_document_part(*part);
+  for (size_t n = 0; n < parts.size(); ++n) {
+    const std::filesystem::path& f = parts[n].file;
+    const std::string_view part = parts[n].xml;
+    auto doc = read_document_part(part);
     if (!doc) continue;  // refusals are the reader's business, checked by its own tests
     ++read;
     tables += count_tables(doc->body.items);
     auto written = write_document_part(*doc);
     ASSERT_TRUE(written) << f << ": " << written.error().to_string();
     if (dump_dir != nullptr) {
-      dump(dump_dir, n, ".in.xml", *part);
+      dump(dump_dir, n, ".in.xml", part);
       dump(dump_dir, n, ".out.xml", *written);
     }
-    const TagAttributes in_tags = tag_attributes(*part);
+    const TagAttributes in_tags = tag_attributes(part);
     const TagAttributes out_tags = tag_attributes(*written);
     std::vector<std::string> root_in = in_tags.root;
     std::vector<std::string> root_out = out_tags.root;

@@ -1,4 +1,5 @@
 #include "oxml/body/document_part.h"
+#include "core/str_cat.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,8 @@ using Kind = xml::OxmlError::Kind;
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 std::string doc(std::string_view body_inner) {
-  return cat({"<?xml version=\"1.0\"?>\n<w:document ", kW, "><w:body>", body_inner, "</w:body></w:document>"});
+  return str_cat({"<?xml version=\"1.0\"?>\n<w:document ", kW, "><w:body>", body_inner, "</w:body></w:document>"});
 }
 
 // The kinds of the body's items: P for a paragraph, T for a table, the bytes of a
@@ -32,13 +27,13 @@ std::string items(const CT_Body& body) {
   for (const BodyItem& item : body.items) {
     if (std::holds_alternative<CT_P>(item)) out.append("P;");
     if (std::holds_alternative<CT_Tbl>(item)) out.append("T;");
-    if (auto* raw = std::get_if<RawXml>(&item)) out.append(cat({raw->xml, ";"}));
+    if (auto* raw = std::get_if<RawXml>(&item)) out.append(str_cat({raw->xml, ";"}));
   }
   return out;
 }
 
 TEST(ReadDocumentPart, EmptyBody) {
-  auto d = read_document_part(cat({"<w:document ", kW, "><w:body/></w:document>"}));
+  auto d = read_document_part(str_cat({"<w:document ", kW, "><w:body/></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
   EXPECT_TRUE(d->body.items.empty());
   EXPECT_FALSE(d->body.section_properties);
@@ -47,7 +42,7 @@ TEST(ReadDocumentPart, EmptyBody) {
 }
 
 TEST(ReadDocumentPart, RetainedRootDeclarations) {
-  auto d = read_document_part(cat({"<w:document ", kW,
+  auto d = read_document_part(str_cat({"<w:document ", kW,
                                    " xmlns:r=\"urn:r\" xmlns:mc=\"urn:mc\" xmlns:wp=\"urn:wp&amp;\" "
                                    "xmlns:w14=\"urn:w14\" xmlns=\"urn:d\" mc:Ignorable=\"w14\"><w:body/></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
@@ -67,7 +62,7 @@ TEST(ReadDocumentPart, DefaultNamespaceRoot) {
 }
 
 TEST(ReadDocumentPart, Backgrounds) {
-  auto d = read_document_part(cat({"<w:document ", kW, " xmlns:x=\"urn:x\">"
+  auto d = read_document_part(str_cat({"<w:document ", kW, " xmlns:x=\"urn:x\">"
                                    "<w:background w:color=\"FF0000\"/><x:background/><w:other><w:p/></w:other>"
                                    "<w:background w:color=\"00FF00\"></w:background><w:body/><w:after/>"
                                    "</w:document>  \n"}));
@@ -112,7 +107,7 @@ TEST(ReadDocumentPart, FirstSectionPropertiesAreRead) {
 }
 
 TEST(ReadDocumentPart, RetainedBlocksDeclareWhatTheBodyDeclared) {
-  auto d = read_document_part(cat({"<w:document ", kW, "><w:body xmlns:x=\"urn:x\"><x:y/></w:body></w:document>"}));
+  auto d = read_document_part(str_cat({"<w:document ", kW, "><w:body xmlns:x=\"urn:x\"><x:y/></w:body></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
   EXPECT_EQ(items(d->body), "<x:y xmlns:x=\"urn:x\"/>;");
 }
@@ -125,32 +120,32 @@ TEST(ReadDocumentPart, Errors) {
     std::string_view text;
   };
   const Case cases[] = {
-      {cat({"<w:document ", w, "><w:body/><w:body/></w:document>"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, "><w:body/><w:body/></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: w:body"},
-      {cat({"<w:document ", w, "><w:body/><w:body></w:body></w:document>"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, "><w:body/><w:body></w:body></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: w:body"},
-      {cat({"<w:document ", w, "><w:document/></w:document>"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, "><w:document/></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: w:document"},
-      {cat({"<w:document ", w, "><w:document></w:document><w:body/></w:document>"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, "><w:document></w:document><w:body/></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: w:document"},
-      {cat({"<w:document ", w, "/>"}), Kind::UnexpectedElement, "unexpected element: w:document"},
+      {str_cat({"<w:document ", w, "/>"}), Kind::UnexpectedElement, "unexpected element: w:document"},
       {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body/></w:document>",
        Kind::UnexpectedElement, "unexpected element: w:document"},
-      {cat({"<x/><w:document ", w, "><w:body/></w:document>"}), Kind::UnexpectedElement, "unexpected element: x"},
-      {cat({"<w:document ", w, "><w:body/></w:document><w:p/>"}), Kind::UnexpectedElement,
+      {str_cat({"<x/><w:document ", w, "><w:body/></w:document>"}), Kind::UnexpectedElement, "unexpected element: x"},
+      {str_cat({"<w:document ", w, "><w:body/></w:document><w:p/>"}), Kind::UnexpectedElement,
        "unexpected element: w:p"},
-      {cat({"<w:document ", w, "><w:body/></w:document>x"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, "><w:body/></w:document>x"}), Kind::UnexpectedElement,
        "unexpected element: text outside w:body"},
-      {cat({"<w:document ", w, ">x<w:body/></w:document>"}), Kind::UnexpectedElement,
+      {str_cat({"<w:document ", w, ">x<w:body/></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: text outside w:body"},
-      {cat({"<w:document ", w, "><w:body/>"}), Kind::MissingElement, "missing required element: w:document end"},
-      {cat({"<w:document ", w, "></w:document>"}), Kind::MissingElement, "missing required element: w:body"},
-      {cat({"<w:document ", w, "><w:body><w:p/>"}), Kind::MissingElement, "missing required element: w:body end"},
+      {str_cat({"<w:document ", w, "><w:body/>"}), Kind::MissingElement, "missing required element: w:document end"},
+      {str_cat({"<w:document ", w, "></w:document>"}), Kind::MissingElement, "missing required element: w:body"},
+      {str_cat({"<w:document ", w, "><w:body><w:p/>"}), Kind::MissingElement, "missing required element: w:body end"},
       {"", Kind::MissingElement, "missing required element: w:document end"},
-      {cat({"<w:document ", w, "><w:body><w:p><w:commentRangeStart/></w:p></w:body></w:document>"}),
+      {str_cat({"<w:document ", w, "><w:body><w:p><w:commentRangeStart/></w:p></w:body></w:document>"}),
        Kind::MissingElement, "missing required element: id attribute"},
-      {cat({"<w:document ", w, "><w:body></w:p></w:body></w:document>"}), Kind::Xml, ""},
-      {cat({"<w:document ", w, " a=b><w:body/></w:document>"}), Kind::XmlAttr, ""},
+      {str_cat({"<w:document ", w, "><w:body></w:p></w:body></w:document>"}), Kind::Xml, ""},
+      {str_cat({"<w:document ", w, " a=b><w:body/></w:document>"}), Kind::XmlAttr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -164,7 +159,7 @@ TEST(ReadDocumentPart, Errors) {
 }
 
 TEST(ReadBodyBlocks, GlossaryContainer) {
-  const std::string bytes = cat({"<w:docPartBody ", kW, "><w:p/></w:docPartBody><w:rest/>"});
+  const std::string bytes = str_cat({"<w:docPartBody ", kW, "><w:p/></w:docPartBody><w:rest/>"});
   xml::Reader reader(bytes);
   auto start = reader.next();
   ASSERT_TRUE(start.ok());

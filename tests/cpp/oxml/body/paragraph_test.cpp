@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/str_cat.h"
+#include "support/model_dump.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -17,16 +19,10 @@ constexpr std::string_view kDecls =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 // Reads `<w:p decls>inner</w:p>` as the body reader would: the scope of the w:p tag.
 Result<CT_P, xml::OxmlError> read(std::string_view inner, std::string_view close = "</w:p>") {
   static std::string bytes;  // the reader's events view it; tests read one at a time
-  bytes = cat({"<w:p ", kDecls, ">", inner, close});
+  bytes = str_cat({"<w:p ", kDecls, ">", inner, close});
   xml::Reader reader(bytes);
   auto start = reader.next();
   EXPECT_TRUE(start.ok());
@@ -42,68 +38,46 @@ std::string run_text(const CT_R& run) {
   return out;
 }
 
-// Fragments and runs in document order: "{xml}" for a fragment, "R:text" for a run.
-std::string dump(const CT_P& p) {
-  std::string out;
-  size_t next = 0;
-  for (size_t i = 0; i <= p.runs.size(); ++i) {
-    for (; next < p.extra_xml.size() && p.extra_xml[next].run_index == i; ++next)
-      out.append(cat({"{", p.extra_xml[next].xml, "}"}));
-    if (i < p.runs.size()) out.append(cat({"R:", run_text(p.runs[i]), ";"}));
-  }
-  for (; next < p.extra_xml.size(); ++next) out.append("{?}");
-  return out;
-}
+using testing::dump_paragraph;
 
 TEST(ReadParagraph, Structure) {
-  struct Case {
-    std::string_view inner;
-    std::string_view expected;
-  };
-  const Case cases[] = {
-      {"<w:pPr><w:jc w:val=\"center\"/></w:pPr>", ""},
+  const testing::DumpCase cases[] = {
+      {"<w:pPr><w:jc w:val=\"center\"/></w:pPr>", "pPr[jc=center]"},
       {"<w:pPr/>", "{<w:pPr/>}"},
       {"<w:r/>", "{<w:r/>}"},
-      {"abc<w:r><w:t>a</w:t></w:r>\n  <!--c-->\n  <w:r><w:t>b</w:t></w:r>", "R:a;{<!--c-->}R:b;"},
+      {"abc<w:r><w:t>a</w:t></w:r>\n  <!--c-->\n  <w:r><w:t>b</w:t></w:r>", "R(T(a);){<!--c-->}R(T(b);)"},
       {"<?pi x?><w:proofErr w:type=\"spellStart\"/>", "{<?pi x?>}{<w:proofErr w:type=\"spellStart\"/>}"},
       {"<w:r><w:t>a</w:t></w:r><w:hyperlink r:id=\"rId1\"><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r>"
        "</w:hyperlink><w:r><w:t>d</w:t></w:r>",
-       "R:a;R:b;R:c;R:d;"},
+       "R(T(a);)R(T(b);)R(T(c);)R(T(d);) hyperlink[rel_id=rId1 runs=1-3]"},
       {"<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>",
        "{<w:hyperlink> <w:bookmarkStart w:id=\"1\" w:name=\"x\"/> </w:hyperlink>}"},
       // A hyperlink holding only a tracked change keeps its element as a fragment (its span
       // has no run to be written from).
       {"<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>",
-       "{<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>}"},
+       "{<w:hyperlink><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins></w:hyperlink>}"
+       " hyperlink[runs=0-0 preserved_raw_before=0] revision[0/hyperlink0 ins#1 by A content=runs paragraph]"},
       {"<w:r><w:t>a</w:t></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins><w:r/>",
-       "R:a;{<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>}{<w:r/>}"},
+       "R(T(a);){<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>}{<w:r/>}"
+       " revision[1/0 ins#1 by A content=runs paragraph]"},
       {"<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>",
        "{<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>}"},
       {"<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:fldSimple w:instr=\"\"/>",
        "{<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>}{<w:fldSimple w:instr=\"\"/>}"},
       {"<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>",
        "{<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>}"},
-      {"<r><w:t>u</w:t></r><x:r><w:t>v</w:t></x:r>", "R:u;R:v;"},  // undeclared run prefixes
+      {"<r><w:t>u</w:t></r><x:r><w:t>v</w:t></x:r>", "R(T(u);)R(T(v);)"},  // undeclared run prefixes
       {"<o:r xmlns:o=\"urn:o\"><w:t>v</w:t></o:r>", "{<o:r xmlns:o=\"urn:o\"><w:t>v</w:t></o:r>}"},
-      {"<w:p/><p/><w:r><w:t>a</w:t></w:r>", "R:a;"},
-      {"<w:r><w:t>a</w:t></w:r><![CDATA[x]]>&amp;", "R:a;"},
+      {"<w:p/><p/><w:r><w:t>a</w:t></w:r>", "R(T(a);)"},
+      {"<w:r><w:t>a</w:t></w:r><![CDATA[x]]>&amp;", "R(T(a);)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.inner);
-    auto p = read(c.inner);
-    ASSERT_TRUE(p.ok()) << p.error().to_string();
-    EXPECT_EQ(dump(*p), c.expected);
-  }
+  testing::expect_dumps(cases, [](std::string_view inner) { return read(inner); }, dump_paragraph);
 }
 
 TEST(ReadParagraph, PropertiesKeepOnlyTheLast) {
   auto p = read("<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:pPr><w:keepNext/></w:pPr>");
   ASSERT_TRUE(p.ok());
-  ASSERT_TRUE(p->properties);
-  EXPECT_FALSE(p->properties->jc);
-  EXPECT_EQ(p->properties->keep_next, true);
-  EXPECT_TRUE(p->runs.empty() && p->hyperlinks.empty() && p->comment_ranges.empty() &&
-              p->bookmark_markers.empty() && p->extra_xml.empty());
+  EXPECT_EQ(dump_paragraph(*p), "pPr[keep_next=1]");
 }
 
 TEST(ReadParagraph, Bookmarks) {
@@ -111,44 +85,22 @@ TEST(ReadParagraph, Bookmarks) {
                 "<w:proofErr/><w:bookmarkEnd w:id=\"abc\"></w:bookmarkEnd>"
                 "<w:bookmarkEnd w:id=\"4\"> <w:x/> </w:bookmarkEnd>");
   ASSERT_TRUE(p.ok()) << p.error().to_string();
-  ASSERT_EQ(p->bookmark_markers.size(), 3u);
-  const BookmarkMarker& a = p->bookmark_markers[0];
-  EXPECT_TRUE(a.start);
-  EXPECT_EQ(a.id, 3);
-  EXPECT_EQ(a.name, "a&b");
-  EXPECT_EQ(a.run_index, 0u);
-  EXPECT_EQ(a.raw_before, 0u);
-  EXPECT_EQ(a.projected_run_index, 0u);
-  EXPECT_FALSE(a.has_child_content);
-  const BookmarkMarker& b = p->bookmark_markers[1];
-  EXPECT_FALSE(b.start);
-  EXPECT_EQ(b.id, std::nullopt);
-  EXPECT_EQ(b.run_index, 1u);
-  EXPECT_EQ(b.raw_before, 1u);  // after the proofErr at the same run index
-  EXPECT_EQ(b.tracked_run_index, 1u);
-  EXPECT_FALSE(b.has_child_content);
-  EXPECT_TRUE(p->bookmark_markers[2].has_child_content);
-  EXPECT_EQ(p->bookmark_markers[2].raw_before, 2u);
-  // The sources stay retained; each marker's raw before is its source's index.
-  EXPECT_EQ(dump(*p),
-            "{<w:bookmarkStart w:id=\"3\" w:name=\"a&amp;b\"/>}R:a;{<w:proofErr/>}"
-            "{<w:bookmarkEnd w:id=\"abc\"></w:bookmarkEnd>}{<w:bookmarkEnd w:id=\"4\"> <w:x/> </w:bookmarkEnd>}");
+  // The sources stay retained; each marker's raw before is its source's index (the
+  // first end marker stands after the proofErr at the same run index).
+  EXPECT_EQ(dump_paragraph(*p),
+            "{<w:bookmarkStart w:id=\"3\" w:name=\"a&amp;b\"/>}R(T(a);){<w:proofErr/>}"
+            "{<w:bookmarkEnd w:id=\"abc\"></w:bookmarkEnd>}{<w:bookmarkEnd w:id=\"4\"> <w:x/> </w:bookmarkEnd>}"
+            " bookmarkStart[id=3 name=a&b at=0.0 projected=0 tracked=0 prefixes[xmlns:w w xmlns:r]]"
+            " bookmarkEnd[at=1.1 projected=1 tracked=1 prefixes[xmlns:w w xmlns:r]]"
+            " bookmarkEnd[id=4 at=1.2 projected=1 tracked=1 child_content=1 prefixes[xmlns:w w xmlns:r]]");
 }
 
 TEST(ReadParagraph, CommentRanges) {
   auto p = read("<w:proofErr/><w:commentRangeStart w:id=\"5\"><w:x/></w:commentRangeStart>"
                 "<w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id=\"5\"/>");
   ASSERT_TRUE(p.ok()) << p.error().to_string();
-  ASSERT_EQ(p->comment_ranges.size(), 2u);
-  EXPECT_EQ(p->comment_ranges[0].kind, CommentRangeMarker::Kind::Start);
-  EXPECT_EQ(p->comment_ranges[0].id, 5);
-  EXPECT_EQ(p->comment_ranges[0].run_index, 0u);
-  EXPECT_EQ(p->comment_ranges[0].raw_before, 1u);
-  EXPECT_TRUE(p->comment_ranges[0].has_child_content);
-  EXPECT_EQ(p->comment_ranges[1].kind, CommentRangeMarker::Kind::End);
-  EXPECT_EQ(p->comment_ranges[1].run_index, 1u);
-  EXPECT_FALSE(p->comment_ranges[1].has_child_content);
-  EXPECT_EQ(dump(*p), "{<w:proofErr/>}R:a;");  // the markers' elements are not retained
+  // The markers' elements are not retained.
+  EXPECT_EQ(dump_paragraph(*p), "{<w:proofErr/>}R(T(a);) commentRangeStart=5@0.1+content commentRangeEnd=5@1.0");
 }
 
 TEST(ReadParagraph, Hyperlinks) {
@@ -159,33 +111,19 @@ TEST(ReadParagraph, Hyperlinks) {
                 "<w:hyperlink><w:r><w:t>n</w:t></w:r></w:hyperlink><w:r><w:t>c</w:t></w:r>"
                 "</w:hyperlink><w:r><w:t>d</w:t></w:r>");
   ASSERT_TRUE(p.ok()) << p.error().to_string();
-  EXPECT_EQ(dump(*p), "R:a;R:b;R:c;R:d;");
-  ASSERT_EQ(p->hyperlinks.size(), 1u);
-  const HyperlinkSpan& h = p->hyperlinks[0];
-  EXPECT_EQ(h.rel_id, "rId&1");
-  EXPECT_EQ(h.anchor, "x");
-  EXPECT_EQ(h.tooltip, "t");
-  EXPECT_EQ(h.doc_location, "d");
-  EXPECT_EQ(h.run_start, 1u);
-  EXPECT_EQ(h.run_end, 3u);
-  EXPECT_FALSE(h.preserved_raw_before);
-  const std::vector<std::pair<std::string, std::string>> attrs = {
-      {"w:history", "1"}, {"xmlns:q", "urn:q"}, {"q:z", "2"}};
-  EXPECT_EQ(h.extra_attributes, attrs);
-  ASSERT_EQ(h.extra_xml.size(), 3u);
-  EXPECT_EQ(h.extra_xml[0], (HyperlinkFragment{0, 0, "<w:proofErr/>"}));
-  EXPECT_EQ(h.extra_xml[1], (HyperlinkFragment{1, 0, "<!--c-->"}));
-  EXPECT_EQ(h.extra_xml[2], (HyperlinkFragment{1, 0, "<w:hyperlink><w:r><w:t>n</w:t></w:r></w:hyperlink>"}));
+  EXPECT_EQ(dump_paragraph(*p),
+            "R(T(a);)R(T(b);)R(T(c);)R(T(d);)"
+            " hyperlink[rel_id=rId&1 anchor=x tooltip=t doc_location=d runs=1-3"
+            " attributes[w:history=1 xmlns:q=urn:q q:z=2]"
+            " retained[0/0=<w:proofErr/> | 1/0=<!--c--> | 1/0=<w:hyperlink><w:r><w:t>n</w:t></w:r></w:hyperlink>]]");
 }
 
 TEST(ReadParagraph, BookmarkAfterHyperlinkCountsItsRuns) {
   auto p = read("<w:hyperlink><w:r/><w:r><w:t>b</w:t></w:r></w:hyperlink><w:bookmarkEnd w:id=\"1\"/>");
   ASSERT_TRUE(p.ok());
-  ASSERT_EQ(p->runs.size(), 1u);  // an empty-element run inside a hyperlink is a fragment of it
-  ASSERT_EQ(p->bookmark_markers.size(), 1u);
-  EXPECT_EQ(p->bookmark_markers[0].run_index, 1u);
-  EXPECT_EQ(p->bookmark_markers[0].projected_run_index, 1u);
-  EXPECT_EQ(p->hyperlinks[0].extra_xml.size(), 1u);
+  // An empty-element run inside a hyperlink is a fragment of it.
+  EXPECT_EQ(dump_paragraph(*p),
+            "R(T(b);){<w:bookmarkEnd w:id=\"1\"/>} hyperlink[runs=0-1 retained[0/0=<w:r/>]] bookmarkEnd[id=1 at=1.0 projected=1 tracked=1 prefixes[xmlns:w w xmlns:r]]");
 }
 
 std::string revision_text(const CT_Revision& r) {
@@ -200,80 +138,57 @@ TEST(ReadParagraph, TrackedChanges) {
   const std::string del = "<w:del w:id=\"2\"><w:r><w:t>c</w:t></w:r></w:del>";  // no author
   const std::string bad = "<w:ins w:id=\"x\" w:author=\"A\"><w:r><w:t>d</w:t></w:r></w:ins>";
   const std::string move = "<w:moveFrom w:id=\"3\" w:author=\"A\"/>";
-  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", ins, del, bad, "<w:r><w:t>e</w:t></w:r>", move}));
+  auto p = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", ins, del, bad, "<w:r><w:t>e</w:t></w:r>", move}));
   ASSERT_TRUE(p.ok()) << p.error().to_string();
   // Every change keeps its element as a fragment, read or not.
-  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R:e;{", move, "}"}));
+  // The first change's own source is the second fragment at run index 1; the paragraph
+  // does not require an author.
+  EXPECT_EQ(dump_paragraph(*p),
+            str_cat({"R(T(a);){<w:proofErr/>}{", ins, "}{", del, "}{", bad, "}R(T(e);){", move, "}",
+                     " revision[1/1 ins#1 by A content=runs paragraph] revision[1/2 del#2 content=runs]"
+                     " revision[2/0 moveFrom#3 by A]"}));
   ASSERT_EQ(p->revisions.size(), 3u);
   const ParagraphRevision& a = p->revisions[0];
-  EXPECT_EQ(a.run_index, 1u);
-  EXPECT_EQ(a.owner, 1u);  // its own source is the second fragment at run index 1
-  EXPECT_EQ(a.revision.kind, RevisionKind::Insertion);
   EXPECT_EQ(revision_text(a.revision), "b");
   EXPECT_EQ(a.revision.raw_xml, ins);
   ASSERT_TRUE(a.revision.content_paragraph);
   EXPECT_EQ((*a.revision.content_paragraph)->runs.size(), 1u);
-  const ParagraphRevision& b = p->revisions[1];
-  EXPECT_EQ(b.owner, 2u);
-  EXPECT_EQ(b.revision.kind, RevisionKind::Deletion);
-  EXPECT_EQ(b.revision.author, "");  // the paragraph does not require an author
-  EXPECT_EQ(revision_text(b.revision), "c");
-  const ParagraphRevision& c = p->revisions[2];
-  EXPECT_EQ(c.run_index, 2u);
-  EXPECT_EQ(c.owner, 0u);
-  EXPECT_EQ(c.revision.kind, RevisionKind::MoveFrom);
-  EXPECT_TRUE(std::holds_alternative<RevisionMarker>(c.revision.content));
-  EXPECT_EQ(c.revision.raw_xml, move);
+  EXPECT_EQ(revision_text(p->revisions[1].revision), "c");
+  EXPECT_EQ(p->revisions[2].revision.raw_xml, move);
 }
 
 TEST(ReadParagraph, TrackedChangesInHyperlinks) {
   const std::string ins = "<w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>b</w:t></w:r></w:ins>";
-  const std::string only = cat({"<w:hyperlink w:anchor=\"x\">", ins, "</w:hyperlink>"});
-  auto p = read(cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", only}));
+  const std::string only = str_cat({"<w:hyperlink w:anchor=\"x\">", ins, "</w:hyperlink>"});
+  auto p = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:proofErr/>", only}));
   ASSERT_TRUE(p.ok()) << p.error().to_string();
-  ASSERT_EQ(p->hyperlinks.size(), 1u);
-  const HyperlinkSpan& h = p->hyperlinks[0];
-  EXPECT_EQ(h.anchor, "x");
-  EXPECT_EQ(h.run_start, 1u);
-  EXPECT_EQ(h.run_end, 1u);
-  EXPECT_EQ(h.preserved_raw_before, 1u);
-  EXPECT_TRUE(h.extra_xml.empty());
-  EXPECT_EQ(dump(*p), cat({"R:a;{<w:proofErr/>}{", only, "}"}));
+  EXPECT_EQ(dump_paragraph(*p), str_cat({"R(T(a);){<w:proofErr/>}{", only, "}",
+                                          " hyperlink[anchor=x runs=1-1 preserved_raw_before=1]"
+                                          " revision[1/hyperlink0 ins#1 by A content=runs paragraph]"}));
   ASSERT_EQ(p->revisions.size(), 1u);
-  EXPECT_EQ(p->revisions[0].run_index, 1u);
-  EXPECT_EQ(p->revisions[0].owner, 0u | kHyperlinkRevisionOwner);
   EXPECT_EQ(revision_text(p->revisions[0].revision), "b");
 
   // Inside a hyperlink a change needs an author; one that does not read is a fragment of
   // the span, or, with nothing else to hold, the hyperlink stays one fragment whole.
   const std::string anonymous = "<w:ins w:id=\"1\"><w:r><w:t>b</w:t></w:r></w:ins>";
-  auto q = read(cat({"<w:hyperlink>", anonymous, "</w:hyperlink>"}));
+  auto q = read(str_cat({"<w:hyperlink>", anonymous, "</w:hyperlink>"}));
   ASSERT_TRUE(q.ok());
-  EXPECT_TRUE(q->hyperlinks.empty());
-  EXPECT_TRUE(q->revisions.empty());
-  EXPECT_EQ(dump(*q), cat({"{<w:hyperlink>", anonymous, "</w:hyperlink>}"}));
+  EXPECT_EQ(dump_paragraph(*q), str_cat({"{<w:hyperlink>", anonymous, "</w:hyperlink>}"}));
 
-  auto m = read(cat({"<w:r><w:t>a</w:t></w:r><w:hyperlink><w:r><w:t>h</w:t></w:r>", ins,
+  auto m = read(str_cat({"<w:r><w:t>a</w:t></w:r><w:hyperlink><w:r><w:t>h</w:t></w:r>", ins,
                      "<w:del w:id=\"2\" w:author=\"B\"/>", anonymous, "<w:r><w:t>i</w:t></w:r></w:hyperlink>"}));
   ASSERT_TRUE(m.ok()) << m.error().to_string();
-  ASSERT_EQ(m->hyperlinks.size(), 1u);
-  EXPECT_EQ(m->hyperlinks[0].run_start, 1u);
-  EXPECT_EQ(m->hyperlinks[0].run_end, 3u);
-  EXPECT_FALSE(m->hyperlinks[0].preserved_raw_before);
-  ASSERT_EQ(m->hyperlinks[0].extra_xml.size(), 1u);
-  EXPECT_EQ(m->hyperlinks[0].extra_xml[0], (HyperlinkFragment{1, 2, anonymous}));
-  EXPECT_EQ(dump(*m), "R:a;R:h;R:i;");  // the span's element is written from its runs
-  ASSERT_EQ(m->revisions.size(), 2u);
-  EXPECT_EQ(m->revisions[0].run_index, 2u);  // run_start plus the span's one run before it
-  EXPECT_EQ(m->revisions[0].owner, 0u | kHyperlinkRevisionOwner);
-  EXPECT_EQ(m->revisions[1].run_index, 2u);
-  EXPECT_EQ(m->revisions[1].revision.kind, RevisionKind::Deletion);
+  // The span's element is written from its runs; its changes stand at run_start plus the
+  // span's one run before them.
+  EXPECT_EQ(dump_paragraph(*m), str_cat({"R(T(a);)R(T(h);)R(T(i);) hyperlink[runs=1-3 retained[1/2=", anonymous,
+                                          "]] revision[2/hyperlink0 ins#1 by A content=runs paragraph]"
+                                          " revision[2/hyperlink0 del#2 by B]"}));
 }
 
 TEST(ReadParagraph, EndOfInputEndsTheParagraph) {
   auto p = read("<w:r><w:t>a</w:t></w:r><w:proofErr/>", "");
   ASSERT_TRUE(p.ok()) << p.error().to_string();
-  EXPECT_EQ(dump(*p), "R:a;{<w:proofErr/>}");
+  EXPECT_EQ(dump_paragraph(*p), "R(T(a);){<w:proofErr/>}");
 }
 
 TEST(ReadParagraph, Errors) {
@@ -306,7 +221,7 @@ TEST(ReadParagraph, Errors) {
 }
 
 TEST(ReadParagraph, TrimmingIsSwitchedOff) {
-  std::string bytes = cat({"<w:p ", kDecls, "> <!--c--> <w:r><w:t> a </w:t></w:r></w:p>"});
+  std::string bytes = str_cat({"<w:p ", kDecls, "> <!--c--> <w:r><w:t> a </w:t></w:r></w:p>"});
   xml::Reader reader(bytes, xml::ReaderSettings{.trim_text_start = true, .trim_text_end = true});
   ASSERT_TRUE(reader.next().ok());
   auto p = read_paragraph(reader, {"w"});

@@ -154,18 +154,15 @@ Counts count_model(const DocumentBody& doc) {
 }
 
 TEST(RevisionCorpus, EveryTrackedChangeOfTheBodyReads) {
-  const std::vector<std::filesystem::path> files = testing::corpus_documents();
-  ASSERT_FALSE(files.empty());
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  ASSERT_FALSE(parts.empty());
   size_t changes = 0;
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.filename().string());
-    auto package = opc::read_package_from_path(f.string());
-    if (!package) continue;  // a few corpus files are deliberately not packages
-    const std::optional<std::string_view> part = opc::part_data(*package, "/word/document.xml");
-    if (!part) continue;
-    auto doc = read_document_part(*part);
+  for (const testing::CorpusMainPart& main : parts) {
+    SCOPED_TRACE(main.file.filename().string());
+    auto doc = read_document_part(main.xml);
     if (!doc) continue;  // parts the body reader refuses are the body check's concern
-    const Counts source = count_source(*part);
+    const Counts source = count_source(main.xml);
     const Counts model = count_model(*doc);
     EXPECT_EQ(model, source);
     for (size_t n : source.changes) changes += n;

@@ -10,25 +10,14 @@
 #include "oxml/body/run.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/table/table_properties.h"
+#include "support/model_dump.h"
 
 namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-std::string_view kind_name(RevisionKind k) {
-  switch (k) {
-    case RevisionKind::Insertion: return "ins";
-    case RevisionKind::Deletion: return "del";
-    case RevisionKind::MoveFrom: return "moveFrom";
-    case RevisionKind::MoveTo: return "moveTo";
-    case RevisionKind::RunPropertyChange: return "rPrChange";
-    case RevisionKind::ParagraphPropertyChange: return "pPrChange";
-    case RevisionKind::TablePropertyChange: return "tblPrChange";
-    case RevisionKind::SectionPropertyChange: return "sectPrChange";
-  }
-  return "?";
-}
+using testing::revision_kind_token;
 
 std::string run_text(const CT_R& r) {
   std::string out;
@@ -51,7 +40,7 @@ std::string runs_text(const std::vector<CT_R>& runs) {
 // A compact, canonical form of a revision:
 //   kind id [by author] [at date] content [para[runs; n rev]] [{run index:nested ...}]
 std::string dump(const CT_Revision& r) {
-  std::string out = std::string(kind_name(r.kind)) + " " + std::to_string(r.id);
+  std::string out = std::string(revision_kind_token(r.kind)) + " " + std::to_string(r.id);
   if (!r.author.empty()) out += " by " + r.author;
   if (r.timestamp) out += " at " + *r.timestamp;
   struct Content {

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/str_cat.h"
 #include "oxml/body/fragment_readers.h"
+#include "support/model_dump.h"
 
 namespace tavro::oxml {
 namespace {
@@ -15,57 +17,15 @@ using Kind = xml::OxmlError::Kind;
 
 constexpr std::string_view kWDecl = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
-// Concatenation by appending (GCC 12 warns falsely on chains of operator+).
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
-std::string text_item(std::string_view tag, const CT_Text& t) {
-  return cat({tag, "(", t.text, t.preserve_space ? ",p" : "", ")"});
-}
-
-// A compact form of a run: modelled items and retained fragments in position order.
-std::string dump(const CT_R& run) {
-  std::string out;
-  if (run.properties) out.append("rPr;");
-  size_t next = 0;
-  const auto fragments_at = [&](uint64_t pos) {
-    for (; next < run.extra_xml.size() && (run.extra_xml_positions[next] & kRunPositionMask) == pos; ++next)
-      out.append(cat({"[", std::to_string(pos), "]", run.extra_xml[next], ";"}));
-  };
-  uint64_t pos = 0;
-  fragments_at(pos);
-  if (run.properties) fragments_at(++pos);
-  for (const RunContent& c : run.content) {
-    if (auto* t = std::get_if<RunText>(&c)) out.append(text_item("T", t->value));
-    if (auto* t = std::get_if<RunDeletedText>(&c)) out.append(text_item("D", t->value));
-    if (std::holds_alternative<RunTab>(c)) out.append("Tab");
-    if (auto* b = std::get_if<RunBreak>(&c))
-      out.append(b->type == BreakType::Page ? "Br(page)" : b->type == BreakType::Column ? "Br(column)" : "Br(line)");
-    if (auto* f = std::get_if<FootnoteRef>(&c)) out.append(cat({"Fn(", std::to_string(f->id), ")"}));
-    if (auto* f = std::get_if<EndnoteRef>(&c)) out.append(cat({"En(", std::to_string(f->id), ")"}));
-    if (auto* f = std::get_if<CommentReference>(&c))
-      out.append(cat({"Cr(", std::to_string(f->id), ",", std::to_string(f->raw_before), ")"}));
-    out.append(";");
-    fragments_at(++pos);
-  }
-  for (; next < run.extra_xml.size(); ++next) out.append(cat({"[?]", run.extra_xml[next], ";"}));
-  return out;
-}
+using testing::dump_run;
 
 Result<CT_R, xml::OxmlError> read(std::string_view inner) {
-  const std::string bytes = cat({"<w:r ", kWDecl, ">", inner, "</w:r>"});
+  const std::string bytes = str_cat({"<w:r ", kWDecl, ">", inner, "</w:r>"});
   return parse_run_fragment(bytes, {});
 }
 
 TEST(ReadRun, Content) {
-  struct Case {
-    std::string_view inner;
-    std::string_view expected;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:t xml:space=\"preserve\"> a </w:t>", "T( a ,p);"},
       {"<w:t> a </w:t>", "T( a );"},
       {"<w:t>a &amp; b &#x42;</w:t>", "T(a & b B);"},
@@ -77,13 +37,13 @@ TEST(ReadRun, Content) {
       {"<w:tab></w:tab>", "[0]<w:tab></w:tab>;"},
       {"<w:br w:type=\"page\"/><w:br w:type=\"column\"/><w:br w:type=\"x\"/><w:br/>",
        "Br(page);Br(column);Br(line);Br(line);"},
-      {"<w:br type=\"page\"/>", "Br(line);"},
+      {"<w:br type=\"page\"/>", "Br(line){type=page};"},  // an unprefixed type is no w:type, but kept
       {"<w:footnoteReference w:id=\"abc\"/><w:endnoteReference/><w:footnoteReference w:id=\"+4\"/>",
        "Fn(0);En(0);Fn(4);"},
       {"<w:footnoteReference w:id=\"2\"></w:footnoteReference>",
        "[0]<w:footnoteReference w:id=\"2\"></w:footnoteReference>;"},
-      {"<w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"/>", "rPr;[1]<w:fldChar w:fldCharType=\"begin\"/>;"},
-      {"<w:lastRenderedPageBreak/><w:rPr><w:b/></w:rPr><w:t>a</w:t>", "rPr;[0]<w:lastRenderedPageBreak/>;T(a);"},
+      {"<w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"/>", "rPr[bold=1];[1]<w:fldChar w:fldCharType=\"begin\"/>;"},
+      {"<w:lastRenderedPageBreak/><w:rPr><w:b/></w:rPr><w:t>a</w:t>", "rPr[bold=1];[0]<w:lastRenderedPageBreak/>;T(a);"},
       {"<w:rPr/><w:t>a</w:t>", "T(a);"},
       {"<w:instrText> PAGE </w:instrText><w:t>1</w:t>", "[0]<w:instrText> PAGE </w:instrText>;T(1);"},
       {"stray<!-- c --><?pi?><w:t>a</w:t>", "T(a);"},
@@ -93,42 +53,26 @@ TEST(ReadRun, Content) {
       {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>",
        "[0]<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>;"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.inner);
-    auto r = read(c.inner);
-    ASSERT_TRUE(r.ok()) << r.error().to_string();
-    EXPECT_EQ(dump(*r), c.expected);
-  }
+  testing::expect_dumps(cases, read, dump_run);
 }
 
 TEST(ReadRun, SecondPropertiesReplaceTheFirstAndBothCount) {
   auto r = read("<w:rPr><w:b/></w:rPr><w:rPr><w:i/></w:rPr><w:x/>");
   ASSERT_TRUE(r.ok());
-  ASSERT_TRUE(r->properties);
-  EXPECT_FALSE(r->properties->bold);
-  EXPECT_EQ(r->properties->italic, true);
-  ASSERT_EQ(r->extra_xml_positions.size(), 1u);
-  EXPECT_EQ(r->extra_xml_positions[0], 2u);
+  EXPECT_EQ(dump_run(*r), "rPr[italic=1];[2]<w:x/>;");
 }
 
 TEST(ReadRun, AttributesBeyondTheModelAreKept) {
   auto r = read("<w:br w:type=\"textWrapping\" w:clear=\"all\"/><w:tab/>"
                 "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/>");
   ASSERT_TRUE(r.ok());
-  ASSERT_EQ(r->content_attributes.size(), 2u);
-  EXPECT_EQ(r->content_attributes[0].content_index, 0u);
-  ASSERT_EQ(r->content_attributes[0].attributes.size(), 1u);
-  EXPECT_EQ(r->content_attributes[0].attributes[0].name, "w:clear");
-  EXPECT_EQ(r->content_attributes[0].attributes[0].value, "all");
-  EXPECT_EQ(r->content_attributes[1].content_index, 2u);
-  EXPECT_EQ(r->content_attributes[1].attributes[0].name, "w:customMarkFollows");
+  EXPECT_EQ(dump_run(*r), "Br(line){w:clear=all(w)};Tab;Fn(2){w:customMarkFollows=1(w)};");
 }
 
 TEST(ReadRun, PrefixBoundElsewhereIsRetained) {
-  auto r = parse_run_fragment(cat({"<w:r ", kWDecl, "><w:t xmlns:w=\"urn:other\">a</w:t></w:r>"}), {});
+  auto r = parse_run_fragment(str_cat({"<w:r ", kWDecl, "><w:t xmlns:w=\"urn:other\">a</w:t></w:r>"}), {});
   ASSERT_TRUE(r.ok());
-  EXPECT_TRUE(r->content.empty());
-  EXPECT_EQ(r->extra_xml.size(), 1u);
+  EXPECT_EQ(dump_run(*r), "[0]<w:t xmlns:w=\"urn:other\">a</w:t>;");
 }
 
 TEST(ReadRun, Errors) {
@@ -159,9 +103,9 @@ TEST(ReadRun, Errors) {
 }
 
 TEST(ReadRun, EndOfInputEndsTheRun) {
-  auto r = parse_run_fragment(cat({"<w:r ", kWDecl, "><w:tab/><w:t>abc"}), {});
+  auto r = parse_run_fragment(str_cat({"<w:r ", kWDecl, "><w:tab/><w:t>abc"}), {});
   ASSERT_TRUE(r.ok()) << r.error().to_string();
-  EXPECT_EQ(dump(*r), "Tab;T(abc);");
+  EXPECT_EQ(dump_run(*r), "Tab;T(abc);");
 }
 
 TEST(NewTextRun, PreserveSpace) {

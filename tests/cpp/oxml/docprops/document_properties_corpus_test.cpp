@@ -16,6 +16,7 @@
 #include "oxml/docprops/app_properties.h"
 #include "oxml/docprops/core_properties.h"
 #include "oxml/docprops/custom_properties.h"
+#include "support/corpus_archives.h"
 #include "support/xml_tree_dump.h"
 
 namespace tavro {
@@ -27,14 +28,6 @@ constexpr std::string_view kAppType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 constexpr std::string_view kCustomType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
-
-std::vector<std::filesystem::path> corpus_files() {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(TAVRO_CORPUS_DIR))
-    if (entry.path().extension() == ".docx") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // The part that the first internal package relationship of `type` points to.
 std::optional<std::string> property_part(const opc::Package& pkg, std::string_view type) {
@@ -81,10 +74,12 @@ std::string round_trip(std::string_view bytes, Read read, Write write) {
 }
 
 TEST(DocumentPropertiesCorpusTest, EveryPropertyPartRoundTrips) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
-  for (const auto& path : corpus_files()) {
-    auto pkg = opc::read_package_from_path(path.string());
-    if (!pkg) continue;  // packages the reader refuses are the package tests' business
+  // Packages the reader refuses are the package tests' business.
+  for (const testing::CorpusPackage& corpus : testing::corpus_packages()) {
+    const opc::Package* pkg = &corpus.package;
+    const std::filesystem::path& path = corpus.file;
     struct Kind {
       std::string_view type;
       std::string (*check)(std::string_view);

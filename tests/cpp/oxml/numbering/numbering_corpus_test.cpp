@@ -30,6 +30,7 @@ std::string first_difference(const std::string& want, const std::string& got) {
 }
 
 TEST(NumberingCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   size_t parts = 0, levels = 0, overrides = 0;
   for (const auto& path : testing::corpus_documents()) {
     auto file = testing::read_file(path);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "property_test_util.h"
+#include "support/model_dump.h"
 
 namespace tavro::oxml {
 namespace {
 
+using testing::dump_paragraph_properties;
 using testing::dump_retained;
 using testing::ppr_of;
 
@@ -21,74 +23,59 @@ TEST(ParagraphProperties, DefaultRecord) {
   }
 }
 
-TEST(ParagraphProperties, ModelledValues) {
-  auto p = ppr_of(
-      "<w:pStyle w:val=\"Heading1\"/><w:keepNext/><w:keepLines w:val=\"0\"/><w:pageBreakBefore w:val=\"on\"/>"
-      "<w:widowControl w:val=\"off\"/><w:suppressAutoHyphens/>"
-      "<w:spacing w:before=\"-240\" w:after=\"+120\" w:line=\"276\" w:lineRule=\"auto\" w:beforeAutospacing=\"on\""
-      " w:afterAutospacing=\"0\" w:beforeLines=\"50\" before=\"9\"/>"
-      "<w:ind w:left=\"720\" w:start=\"360\" w:right=\"10\" w:end=\"20\" w:firstLine=\"0\" w:hanging=\"5\""
-      " w:leftChars=\"100\"/>"
-      "<w:jc w:val=\"center\"/><w:outlineLvl w:val=\"+3\"/><w:shd w:val=\"pct10\" w:fill=\"auto\"/>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  EXPECT_EQ(p->style_id, "Heading1");
-  EXPECT_EQ(p->keep_next, true);
-  EXPECT_EQ(p->keep_lines, false);
-  EXPECT_EQ(p->page_break_before, true);
-  EXPECT_EQ(p->widow_control, false);
-  EXPECT_EQ(p->suppress_auto_hyphens, true);
-  EXPECT_EQ(p->space_before, Twips{-240});
-  EXPECT_EQ(p->space_after, Twips{120});
-  EXPECT_EQ(p->line_spacing, Twips{276});
-  EXPECT_EQ(p->line_rule, "auto");
-  EXPECT_EQ(p->before_autospacing, true);
-  EXPECT_EQ(p->after_autospacing, false);
-  EXPECT_EQ(p->ind_left, Twips{720});
-  EXPECT_EQ(p->ind_start, Twips{360});
-  EXPECT_EQ(p->ind_right, Twips{10});
-  EXPECT_EQ(p->ind_end, Twips{20});
-  EXPECT_EQ(p->ind_first_line, Twips{0});
-  EXPECT_EQ(p->ind_hanging, Twips{5});
-  EXPECT_EQ(p->jc, ST_Jc::Center);
-  EXPECT_EQ(p->outline_lvl, 3u);
-  ASSERT_TRUE(p->shading);
-  EXPECT_EQ(p->shading->val, "pct10");
-  EXPECT_TRUE(p->revision_xml.empty());
-  const auto* spacing = find_modelled_child_attributes(p->extra_attributes, 21);
-  ASSERT_NE(spacing, nullptr);
-  EXPECT_EQ(*spacing, (std::vector<ExtraAttribute>{{"w:beforeLines", "50", true}, {"before", "9", false}}));
-  const auto* ind = find_modelled_child_attributes(p->extra_attributes, 22);
-  ASSERT_NE(ind, nullptr);
-  EXPECT_EQ(*ind, (std::vector<ExtraAttribute>{{"w:leftChars", "100", true}}));
-}
-
-TEST(ParagraphProperties, StyleAndJustificationEdges) {
-  auto style = ppr_of("<w:pStyle w:val=\"Heading1\"/><w:pStyle/>");
-  ASSERT_TRUE(style);
-  EXPECT_EQ(style->style_id, std::nullopt);
-
-  auto middle = ppr_of("<w:jc w:val=\"middle\"/>");
-  ASSERT_TRUE(middle);
-  EXPECT_EQ(middle->jc, std::nullopt);
-  EXPECT_EQ(middle->jc_token, "middle");
-
-  // Aliases of Both keep their spelling for writing back (the kashida kinds differ).
-  auto kashida = ppr_of("<w:jc w:val=\"lowKashida\"/>");
-  ASSERT_TRUE(kashida);
-  EXPECT_EQ(kashida->jc, ST_Jc::Both);
-  EXPECT_EQ(kashida->jc_token, "lowKashida");
-  auto plain = ppr_of("<w:jc w:val=\"justify\"/><w:jc w:val=\"both\"/>");
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->jc_token, std::nullopt);
-
-  auto keep = ppr_of("<w:jc w:val=\"both\"/><w:jc/>");
-  ASSERT_TRUE(keep);
-  EXPECT_EQ(keep->jc, ST_Jc::Both);
-
-  auto start_tag = ppr_of("<w:jc w:val=\"center\"></w:jc>");
-  ASSERT_TRUE(start_tag);
-  EXPECT_EQ(start_tag->jc, std::nullopt);
-  EXPECT_EQ(retained(*start_tag), "26:0=<w:jc w:val=\"center\"></w:jc>");
+// Each row reads "<w:pPr>" + children + "</w:pPr>" and compares the whole record.
+TEST(ParagraphProperties, ReadsChildrenIntoTheModel) {
+  const testing::DumpCase cases[] = {
+      // Every valued child; attributes beyond the model are kept by slot, an unprefixed
+      // one too.
+      {"<w:pStyle w:val=\"Heading1\"/><w:keepNext/><w:keepLines w:val=\"0\"/><w:pageBreakBefore w:val=\"on\"/>"
+       "<w:widowControl w:val=\"off\"/><w:suppressAutoHyphens/>"
+       "<w:spacing w:before=\"-240\" w:after=\"+120\" w:line=\"276\" w:lineRule=\"auto\" w:beforeAutospacing=\"on\""
+       " w:afterAutospacing=\"0\" w:beforeLines=\"50\" before=\"9\"/>"
+       "<w:ind w:left=\"720\" w:start=\"360\" w:right=\"10\" w:end=\"20\" w:firstLine=\"0\" w:hanging=\"5\""
+       " w:leftChars=\"100\"/>"
+       "<w:jc w:val=\"center\"/><w:outlineLvl w:val=\"+3\"/><w:shd w:val=\"pct10\" w:fill=\"auto\"/>",
+       "style_id=Heading1 jc=center space_before=-240 space_after=120 line_spacing=276 line_rule=auto"
+       " before_autospacing=1 after_autospacing=0 ind_left=720 ind_right=10 ind_start=360 ind_end=20"
+       " ind_first_line=0 ind_hanging=5 keep_next=1 keep_lines=0 page_break_before=1 widow_control=0"
+       " suppress_auto_hyphens=1 outline_lvl=3 shading[val=pct10 fill=auto]"
+       " extra_attributes[extra@21[w:beforeLines=50(w) before=9] extra@22[w:leftChars=100(w)]]"},
+      // An unprefixed attribute is not read.
+      {"<w:spacing before=\"x\"/>", "extra_attributes[extra@21[before=x]]"},
+      // A w:pStyle without w:val takes the earlier style away.
+      {"<w:pStyle w:val=\"Heading1\"/><w:pStyle/>", ""},
+      // A token outside ST_Jc leaves no justification and is kept as written.
+      {"<w:jc w:val=\"middle\"/>", "jc_token=middle"},
+      // Aliases of Both keep their spelling for writing back (the kashida kinds differ);
+      // the writers' own token needs none.
+      {"<w:jc w:val=\"lowKashida\"/>", "jc=both jc_token=lowKashida"},
+      {"<w:jc w:val=\"justify\"/><w:jc w:val=\"both\"/>", "jc=both"},
+      // A w:jc without w:val keeps the earlier value.
+      {"<w:jc w:val=\"both\"/><w:jc/>", "jc=both"},
+      // A start-tag w:jc is not modelled: retained at its slot.
+      {"<w:jc w:val=\"center\"></w:jc>", "retained[26:0=<w:jc w:val=\"center\"></w:jc>]"},
+      // Dual-recorded w:bidi: the model holds the value, copies that carry more than
+      // w:val are kept (L: the live copy, S: one a later occurrence replaced).
+      {"<w:bidi/>", "bidi=1"},
+      {"<w:bidi w:val=\"0\" x:y=\"1\" xmlns:x=\"urn:x\"/>",
+       "bidi=0 retained[18:0L=<w:bidi w:val=\"0\" x:y=\"1\" xmlns:x=\"urn:x\"/>]"},
+      {"<w:bidi w:val=\"1\"/><w:bidi w:val=\"0\"/>", "bidi=0 retained[18:0S=<w:bidi w:val=\"1\"/>]"},
+      {"<w:bidi></w:bidi>", "bidi=1"},
+      {"<w:bidi><x/></w:bidi>", "retained[18:0=<w:bidi><x/></w:bidi>]"},
+      // The nested containers read into their own records.
+      {"<w:pBdr><w:top w:val=\"single\" w:sz=\"4\"/></w:pBdr>"
+       "<w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs>"
+       "<w:rPr><w:b/></w:rPr>"
+       "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr><w:keepNext/>",
+       "keep_next=1 borders[top[val=single sz=4]] tabs[tab[val=left pos=720 source_occurrence=0]] rpr[bold=1]"
+       " sect_pr[page_width=12240 page_height=15840]"},
+      // A nested element named like the border container must not end it early and
+      // throw the paragraph reader out of step.
+      {"<w:pBdr><x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>"
+       "<w:bottom w:val=\"double\"/></w:pBdr><w:keepNext/>",
+       "keep_next=1 borders[bottom[val=double] retained[bottom=<x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>]]"},
+  };
+  testing::expect_dumps(cases, ppr_of, dump_paragraph_properties);
 }
 
 TEST(ParagraphProperties, NumberErrors) {
@@ -108,9 +95,6 @@ TEST(ParagraphProperties, NumberErrors) {
     ASSERT_FALSE(p) << c.child;
     EXPECT_EQ(p.error().to_string(), c.text) << c.child;
   }
-  auto ignored = ppr_of("<w:spacing before=\"x\"/>");  // unprefixed: not read
-  ASSERT_TRUE(ignored);
-  EXPECT_EQ(ignored->space_before, std::nullopt);
 }
 
 TEST(ParagraphProperties, ForeignChildrenAtTheirPositions) {
@@ -143,27 +127,6 @@ TEST(ParagraphProperties, FragmentsAreCompletedWithBindingsOfTheContainer) {
   EXPECT_EQ(retained(*p), "36:0=<x:a xmlns:x=\"urn:x\"/>");
 }
 
-TEST(ParagraphProperties, Bidi) {
-  struct Case {
-    std::string_view children;
-    std::optional<bool> bidi;
-    std::string_view retained;
-  };
-  const Case cases[] = {
-      {"<w:bidi/>", true, ""},
-      {"<w:bidi w:val=\"0\" x:y=\"1\" xmlns:x=\"urn:x\"/>", false, "18:0L=<w:bidi w:val=\"0\" x:y=\"1\" xmlns:x=\"urn:x\"/>"},
-      {"<w:bidi w:val=\"1\"/><w:bidi w:val=\"0\"/>", false, "18:0S=<w:bidi w:val=\"1\"/>"},
-      {"<w:bidi></w:bidi>", true, ""},
-      {"<w:bidi><x/></w:bidi>", std::nullopt, "18:0=<w:bidi><x/></w:bidi>"},
-  };
-  for (const Case& c : cases) {
-    auto p = ppr_of(c.children);
-    ASSERT_TRUE(p) << c.children;
-    EXPECT_EQ(p->bidi, c.bidi) << c.children;
-    EXPECT_EQ(retained(*p), c.retained) << c.children;
-  }
-}
-
 TEST(ParagraphProperties, TwoPropertyChanges) {
   constexpr std::string_view first = "<w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr/></w:pPrChange>";
   constexpr std::string_view second = "<w:pPrChange w:id=\"2\" w:author=\"B\"/>";
@@ -177,42 +140,6 @@ TEST(ParagraphProperties, TwoPropertyChanges) {
   ASSERT_TRUE(unreadable);
   EXPECT_FALSE(unreadable->change);
   EXPECT_EQ(retained(*unreadable), "35:0=<w:pPrChange w:author=\"A\"/>");
-}
-
-TEST(ParagraphProperties, NestedContainers) {
-  auto p = ppr_of(
-      "<w:pBdr><w:top w:val=\"single\" w:sz=\"4\"/></w:pBdr>"
-      "<w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs>"
-      "<w:rPr><w:b/></w:rPr>"
-      "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr><w:keepNext/>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  ASSERT_TRUE(p->borders);
-  ASSERT_TRUE(p->borders->top);
-  EXPECT_EQ(p->borders->top->val, ST_Border::Single);
-  ASSERT_TRUE(p->tabs);
-  ASSERT_EQ(p->tabs->tabs.size(), 1u);
-  EXPECT_EQ(p->tabs->tabs[0].pos, Twips{720});
-  ASSERT_TRUE(p->rpr);
-  EXPECT_EQ(p->rpr->bold, true);
-  ASSERT_TRUE(p->sect_pr);
-  EXPECT_EQ(p->sect_pr->page_width, Twips{12240});
-  EXPECT_EQ(p->keep_next, true);
-}
-
-TEST(ParagraphProperties, BorderContainerNamedChildDoesNotEndIt) {
-  // A nested element named like the container must not end the border set early and
-  // throw the paragraph reader out of step.
-  auto p = ppr_of("<w:pBdr><x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>"
-                  "<w:bottom w:val=\"double\"/></w:pBdr><w:keepNext/>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  ASSERT_TRUE(p->borders);
-  ASSERT_TRUE(p->borders->bottom);
-  EXPECT_EQ(p->borders->bottom->val, ST_Border::Double);
-  EXPECT_EQ(p->keep_next, true);
-  ASSERT_EQ(p->borders->extra_xml.size(), 1u);
-  EXPECT_EQ(p->borders->extra_xml[0],
-            "<x:wrap xmlns:x=\"urn:x\"><w:pBdr/><w:pBdr></w:pBdr></x:wrap>");
-  EXPECT_EQ(p->borders->extra_xml_positions[0].slot, PBdrSlot::Bottom);
 }
 
 TEST(ParagraphProperties, SlotTests) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "support/corpus_parts.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/common/property_reading.h"
@@ -25,7 +26,6 @@
 namespace tavro::oxml {
 namespace {
 
-using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
 using testing::Kept;
@@ -168,7 +168,7 @@ struct Checker {
         if (named != table.end() && named->second.count(attr_local) && name.find(':') != std::string::npos) continue;
         auto value = decode_attribute_value((*a)->value);
         if (!value || !kept.take_attribute(name, *value))
-          missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
+          missing.push_back(str_cat({where, ": attribute ", name, " of ", ev->name}));
       }
       if (!empty) {
         if (is_nested_container(container, local)) {
@@ -177,7 +177,7 @@ struct Checker {
           (void)xml::capture_element_as_raw_xml(reader, *ev);  // read and kept by their own rules
         } else {
           (void)xml::capture_element_as_raw_xml(reader, *ev);
-          if (local != "cols") missing.push_back(cat({where, ": child with content ", ev->name}));
+          if (local != "cols") missing.push_back(str_cat({where, ": child with content ", ev->name}));
         }
       }
     }
@@ -189,6 +189,7 @@ struct Totals {
 };
 
 TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   const std::vector<Part>& parts = corpus_parts();
   ASSERT_FALSE(parts.empty());
   Totals totals;
@@ -212,18 +213,13 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else {
         ++totals.sectpr;
-        xml::Reader inner(bytes);
-        auto start = inner.next();
-        ASSERT_TRUE(start) << where;
-        auto scope = extend_namespace_scope(start->content, parent);
-        auto decls = collect_word_namespace_declarations(start->content, parent);
-        ASSERT_TRUE(scope && decls) << where;
-        auto r = read_section_properties_element(inner, start->content, *scope,
-                                                 apply_namespace_declarations({}, *decls));
+        testing::OpenedContainer c(bytes);
+        ASSERT_TRUE(testing::open_container(c, parent)) << where;
+        auto r = read_section_properties_element(c.reader, c.start_tag, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       }
       if (!error.empty()) {
-        failures.push_back(cat({where, ": ", error}));
+        failures.push_back(str_cat({where, ": ", error}));
         return;
       }
       xml::Reader again(bytes);
@@ -238,14 +234,13 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
         if (is_namespace_declaration(name)) continue;
         auto value = decode_attribute_value((*a)->value);
         if (!value || !checker.kept.take_attribute(name, *value))
-          checker.missing.push_back(cat({where, ": attribute ", name, " of the container"}));
+          checker.missing.push_back(str_cat({where, ": attribute ", name, " of the container"}));
       }
       checker.check_children(again, xml::local_name(root->name), where);
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
     });
   }
-  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
-  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  testing::report_failures(failures);
   EXPECT_GT(totals.ppr, 1000u);
   EXPECT_GT(totals.rpr, 1000u);
   EXPECT_GT(totals.sectpr, 50u);

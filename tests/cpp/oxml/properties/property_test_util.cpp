@@ -1,5 +1,6 @@
 #include "property_test_util.h"
 
+#include "support/model_dump.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml::testing {
@@ -39,65 +40,9 @@ Result<CT_SectPr, xml::OxmlError> sect_of(std::string_view children) {
 
 std::string dump_retained(const std::vector<std::string>& fragments,
                           const std::vector<RetainedChildPosition>& positions) {
-  std::string out;
-  for (size_t i = 0; i < fragments.size(); ++i) {
-    if (!out.empty()) out += " | ";
-    if (i < positions.size()) {
-      out += std::to_string(positions[i].slot);
-      out += ':';
-      out += std::to_string(positions[i].occurrence());
-      if (positions[i].key & kLiveCopyBit) out += "L";
-      if (positions[i].key & kSupersededCopyBit) out += "S";
-    } else {
-      out += "?";
-    }
-    out += '=';
-    out += fragments[i];
-  }
-  return out;
+  return dump_retained_children(fragments, positions);
 }
 
-namespace {
-std::string anchor_text(const std::optional<CT_SectPrReferenceAnchor>& a) {
-  if (!a) return "-";
-  std::string out(hdr_ftr_type_token(a->reference.hdr_ftr_type));
-  out += '/';
-  out += a->reference.rel_id;
-  out += '#';
-  out += std::to_string(a->source_occurrence);
-  return out;
-}
-}  // namespace
-
-std::string dump_positions(const CT_SectPr& s) {
-  std::string out;
-  for (size_t i = 0; i < s.extra_xml.size(); ++i) {
-    if (!out.empty()) out += " | ";
-    if (i < s.extra_xml_positions.size()) {
-      const SectPrChildPosition& p = s.extra_xml_positions[i];
-      if (const auto* schema = std::get_if<SectPrSchemaPosition>(&p)) {
-        out += 'S';
-        out += std::to_string(schema->slot);
-        out += '.';
-        out += std::to_string(schema->occurrence);
-      } else if (const auto* h = std::get_if<SectPrHeaderPosition>(&p)) {
-        out += "H(";
-        out += anchor_text(h->preceding);
-        out += ',';
-        out += anchor_text(h->following);
-        out += ')';
-      } else if (const auto* f = std::get_if<SectPrFooterPosition>(&p)) {
-        out += "F(";
-        out += anchor_text(f->preceding);
-        out += ',';
-        out += anchor_text(f->following);
-        out += ')';
-      }
-    }
-    out += '=';
-    out += s.extra_xml[i];
-  }
-  return out;
-}
+std::string dump_positions(const CT_SectPr& s) { return dump_section_retained(s); }
 
 }  // namespace tavro::oxml::testing

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "property_test_util.h"
+#include "support/model_dump.h"
 
 namespace tavro::oxml {
 namespace {
 
 using testing::dump_retained;
+using testing::dump_run_properties;
 using testing::rpr_of;
 
 std::string retained(const CT_RPr& r) { return dump_retained(r.revision_xml, r.revision_xml_positions); }
@@ -21,144 +23,101 @@ TEST(RunProperties, EmptyContainerIsFresh) {
   }
 }
 
-TEST(RunProperties, OnOffSpellings) {
-  struct Case {
-    std::string_view child;
-    std::optional<bool> bold;
-  };
-  const Case cases[] = {
-      {"<w:b/>", true},
-      {"<w:b w:val=\"\"/>", true},
-      {"<w:b w:val=\"1\"/>", true},
-      {"<w:b w:val=\"on\"/>", true},
-      {"<w:b w:val=\"true\"/>", true},
-      {"<w:b w:val=\"0\"/>", false},
-      {"<w:b w:val=\"off\"/>", false},
-      {"<w:b w:val=\"false\"/>", false},
-      {"<w:b w:val=\"yes\"/>", false},
-      {"<w:b w:val=\"On\"/>", false},
-      // An unprefixed val is not w:val: the value counts as absent.
-      {"<w:b val=\"0\"/>", true},
+// Each row reads "<w:rPr>" + children + "</w:rPr>" and compares the whole record.
+TEST(RunProperties, ReadsChildrenIntoTheModel) {
+  const testing::DumpCase cases[] = {
+      // On/off spellings: only the exact tokens of on and off count; any other value is off.
+      {"<w:b/>", "bold=1"},
+      {"<w:b w:val=\"\"/>", "bold=1"},
+      {"<w:b w:val=\"1\"/>", "bold=1"},
+      {"<w:b w:val=\"on\"/>", "bold=1"},
+      {"<w:b w:val=\"true\"/>", "bold=1"},
+      {"<w:b w:val=\"0\"/>", "bold=0"},
+      {"<w:b w:val=\"off\"/>", "bold=0"},
+      {"<w:b w:val=\"false\"/>", "bold=0"},
+      {"<w:b w:val=\"yes\"/>", "bold=0"},
+      {"<w:b w:val=\"On\"/>", "bold=0"},
+      // An unprefixed val is not w:val: the value counts as absent and the attribute is
+      // kept with the child's slot.
+      {"<w:b val=\"0\"/>", "bold=1 extra_attributes[extra@2[val=0]]"},
       // Under a prefix bound to another namespace the element is no Word child.
-      {"<x:b xmlns:x=\"urn:other\"/>", std::nullopt},
+      {"<x:b xmlns:x=\"urn:other\"/>", "retained[41:0=<x:b xmlns:x=\"urn:other\"/>]"},
+      // Underline: no w:val is single; a token outside the enumeration gives no underline
+      // for layout, is kept for writing back, and an earlier value is lost.
+      {"<w:u/>", "underline=single"},
+      {"<w:u w:val=\"double\"/>", "underline=double"},
+      {"<w:u w:val=\"none\"/>", "underline=none"},
+      {"<w:u w:val=\"wavyHeavy\"/>", "underline_token=wavyHeavy"},
+      {"<w:u w:val=\"single\"/><w:u w:val=\"dashLong\"/>", "underline_token=dashLong"},
+      {"<w:u w:val=\"thick\"/>", "underline=thick"},
+      {"<w:u w:val=\"dashLong\"/><w:u w:val=\"words\"/>", "underline=words"},
+      // Every valued child, and the attributes beyond the model kept by slot.
+      {"<w:rStyle w:val=\"Emph\"/>"
+       "<w:rFonts w:ascii=\"A\" w:hAnsi=\"H\" w:eastAsia=\"E\" w:cs=\"C\" w:asciiTheme=\"minorHAnsi\""
+       " w:hAnsiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"minorBidi\" w:hint=\"eastAsia\"/>"
+       "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeTint=\"99\" w:themeShade=\"BF\"/>"
+       "<w:sz w:val=\"24\"/><w:szCs w:val=\"+20\"/>"
+       "<w:highlight w:val=\"yellow\"/><w:u w:val=\"single\" w:color=\"00FF00\"/>"
+       "<w:vertAlign w:val=\"superscript\"/><w:spacing w:val=\"-20\"/><w:w w:val=\"90\"/>"
+       "<w:position w:val=\"-4\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"EEEEEE\" w:themeFill=\"bg1\"/>"
+       "<w:lang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\" x:y=\"1\" xmlns:x=\"urn:x\"/>",
+       "style_id=Emph font_ascii=A font_hansi=H font_east_asia=E font_cs=C font_ascii_theme=minorHAnsi"
+       " font_hansi_theme=minorHAnsi underline=single sz=24 sz_cs=20 color=FF0000 color_theme=accent1"
+       " highlight=yellow vert_align=superscript spacing=-20 width_scale=90 position=-4"
+       " shading[val=clear color=auto fill=EEEEEE extra[w:themeFill=bg1(w)]]"
+       " language=en-US language_east_asia=ja-JP language_bidi=ar-SA"
+       " language_extra_attributes[x:y=1 xmlns:x=urn:x]"
+       " extra_attributes[extra@1[w:eastAsiaTheme=minorEastAsia(w) w:cstheme=minorBidi(w) w:hint=eastAsia(w)]"
+       " extra@18[w:themeTint=99(w) w:themeShade=BF(w)] extra@26[w:color=00FF00(w)]]"},
+      // Valued children without w:val: rStyle and vertAlign go, sz and highlight keep the
+      // earlier value; an unknown highlight token replaces it.
+      {"<w:rStyle w:val=\"A\"/><w:rStyle/><w:sz w:val=\"20\"/><w:sz/><w:highlight w:val=\"red\"/>"
+       "<w:highlight/><w:vertAlign w:val=\"baseline\"/><w:vertAlign/>",
+       "sz=20 highlight=red"},
+      {"<w:highlight w:val=\"red\"/><w:highlight w:val=\"orange\"/>", "highlight_token=orange"},
+      {"<w:sz w:val=\"+4\"/>", "sz=4"},
+      {"<w:rStyle w:val=\"A&amp;B\"/>", "style_id=A&B"},
+      // Dual-recorded w:rtl: the model holds the value, copies that carry more than w:val
+      // are kept (L: the live copy, S: one a later occurrence replaced).
+      {"<w:rtl/>", "rtl=1"},
+      {"<w:rtl w:val=\"1\"/><w:rtl w:val=\"0\"/>", "rtl=0 retained[32:0S=<w:rtl w:val=\"1\"/>]"},
+      {"<w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/>", "rtl=1 retained[32:0L=<w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/>]"},
+      // A start tag followed at once by its end tag counts as the empty form.
+      {"<w:rtl></w:rtl>", "rtl=1"},
+      // With content it is retained and the value stays.
+      {"<w:rtl> </w:rtl>", "retained[32:0=<w:rtl> </w:rtl>]"},
+      // Three copies of which the last carried only w:val: it goes, the others keep bit
+      // 62 and both stand before it.
+      {"<w:rtl w:val=\"1\"/><w:rtl/><w:rtl w:val=\"0\"/>", "rtl=0 retained[32:0S=<w:rtl w:val=\"1\"/> | 32:0S=<w:rtl/>]"},
+      // A change without w:author and a marker without a numeric id do not read: both are
+      // retained, the readable w:del is a marker.
+      {"<w:rPrChange w:id=\"1\"/><w:ins w:id=\"x\" w:author=\"A\"/><w:b/><w:del w:id=\"3\" w:author=\"A\"/>",
+       "bold=1 revision_markers[del#3 by A]"
+       " retained[40:0=<w:rPrChange w:id=\"1\"/> | 2:0=<w:ins w:id=\"x\" w:author=\"A\"/>]"},
   };
-  for (const Case& c : cases) {
-    auto r = rpr_of(c.child);
-    ASSERT_TRUE(r) << c.child;
-    EXPECT_EQ(r->bold, c.bold) << c.child;
-  }
-}
-
-TEST(RunProperties, UnprefixedValIsKeptAsExtraAttribute) {
-  auto r = rpr_of("<w:b val=\"0\"/>");
-  ASSERT_TRUE(r);
-  const auto* extra = find_modelled_child_attributes(r->extra_attributes, 2);
-  ASSERT_NE(extra, nullptr);
-  ASSERT_EQ(extra->size(), 1u);
-  EXPECT_EQ((*extra)[0], (ExtraAttribute{"val", "0", false}));
+  testing::expect_dumps(cases, rpr_of, dump_run_properties);
 }
 
 TEST(RunProperties, WordNamespaceUnderOtherPrefixOrDefault) {
+  // "w" is not bound to Word here: its child is retained.
   auto other = parse_run_properties_fragment(
       "<x:rPr xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:i x:val=\"0\"/>"
       "<w:b/></x:rPr>",
       {}, {});
   ASSERT_TRUE(other);
-  EXPECT_EQ(other->italic, false);
-  EXPECT_EQ(other->bold, std::nullopt);  // "w" is not bound to Word here
-  ASSERT_EQ(other->revision_xml.size(), 1u);
+  EXPECT_EQ(dump_run_properties(*other), "italic=0 retained[41:0=<w:b/>]");
 
   auto dflt = parse_run_properties_fragment(
       "<rPr xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><b/></rPr>", {}, {});
   ASSERT_TRUE(dflt);
-  EXPECT_EQ(dflt->bold, true);
-}
-
-TEST(RunProperties, Underline) {
-  struct Case {
-    std::string_view children;
-    std::optional<ST_Underline> underline;
-    std::optional<std::string> token;
-  };
-  const Case cases[] = {
-      {"<w:u/>", ST_Underline::Single, std::nullopt},
-      {"<w:u w:val=\"double\"/>", ST_Underline::Double, std::nullopt},
-      {"<w:u w:val=\"none\"/>", ST_Underline::None, std::nullopt},
-      // Outside the enumeration: no underline for layout, token kept for writing back,
-      // and an earlier value is lost.
-      {"<w:u w:val=\"wavyHeavy\"/>", std::nullopt, "wavyHeavy"},
-      {"<w:u w:val=\"single\"/><w:u w:val=\"dashLong\"/>", std::nullopt, "dashLong"},
-      {"<w:u w:val=\"thick\"/>", ST_Underline::Thick, std::nullopt},
-      {"<w:u w:val=\"dashLong\"/><w:u w:val=\"words\"/>", ST_Underline::Words, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    auto r = rpr_of(c.children);
-    ASSERT_TRUE(r) << c.children;
-    EXPECT_EQ(r->underline, c.underline) << c.children;
-    EXPECT_EQ(r->underline_token, c.token) << c.children;
-  }
-}
-
-TEST(RunProperties, ValuesAndAttributesBeyondTheModel) {
-  auto r = rpr_of(
-      "<w:rStyle w:val=\"Emph\"/>"
-      "<w:rFonts w:ascii=\"A\" w:hAnsi=\"H\" w:eastAsia=\"E\" w:cs=\"C\" w:asciiTheme=\"minorHAnsi\""
-      " w:hAnsiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"minorBidi\" w:hint=\"eastAsia\"/>"
-      "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeTint=\"99\" w:themeShade=\"BF\"/>"
-      "<w:sz w:val=\"24\"/><w:szCs w:val=\"+20\"/>"
-      "<w:highlight w:val=\"yellow\"/><w:u w:val=\"single\" w:color=\"00FF00\"/>"
-      "<w:vertAlign w:val=\"superscript\"/><w:spacing w:val=\"-20\"/><w:w w:val=\"90\"/>"
-      "<w:position w:val=\"-4\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"EEEEEE\" w:themeFill=\"bg1\"/>"
-      "<w:lang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\" x:y=\"1\" xmlns:x=\"urn:x\"/>");
-  ASSERT_TRUE(r) << r.error().to_string();
-  EXPECT_EQ(r->style_id, "Emph");
-  EXPECT_EQ(r->font_ascii, "A");
-  EXPECT_EQ(r->font_hansi, "H");
-  EXPECT_EQ(r->font_east_asia, "E");
-  EXPECT_EQ(r->font_cs, "C");
-  EXPECT_EQ(r->font_ascii_theme, "minorHAnsi");
-  EXPECT_EQ(r->font_hansi_theme, "minorHAnsi");
-  EXPECT_EQ(r->color, "FF0000");
-  EXPECT_EQ(r->color_theme, "accent1");
-  EXPECT_EQ(r->sz, HalfPoint{24});
-  EXPECT_EQ(r->sz_cs, HalfPoint{20});
-  EXPECT_EQ(r->highlight, ST_HighlightColor::Yellow);
-  EXPECT_EQ(r->underline, ST_Underline::Single);
-  EXPECT_EQ(r->vert_align, "superscript");
-  EXPECT_EQ(r->spacing, Twips{-20});
-  EXPECT_EQ(r->width_scale, 90u);
-  EXPECT_EQ(r->position, -4);
-  ASSERT_TRUE(r->shading);
-  EXPECT_EQ(r->shading->fill, "EEEEEE");
-  ASSERT_EQ(r->shading->extra_attributes.size(), 1u);
-  EXPECT_EQ(r->shading->extra_attributes[0], (ExtraAttribute{"w:themeFill", "bg1", true}));
-  EXPECT_EQ(r->language, "en-US");
-  EXPECT_EQ(r->language_east_asia, "ja-JP");
-  EXPECT_EQ(r->language_bidi, "ar-SA");
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(r->language_extra_attributes, (Pairs{{"x:y", "1"}, {"xmlns:x", "urn:x"}}));
-  EXPECT_TRUE(r->revision_xml.empty());
-
-  const auto* fonts = find_modelled_child_attributes(r->extra_attributes, 1);
-  ASSERT_NE(fonts, nullptr);
-  EXPECT_EQ(*fonts, (std::vector<ExtraAttribute>{{"w:eastAsiaTheme", "minorEastAsia", true},
-                                                 {"w:cstheme", "minorBidi", true},
-                                                 {"w:hint", "eastAsia", true}}));
-  const auto* color = find_modelled_child_attributes(r->extra_attributes, 18);
-  ASSERT_NE(color, nullptr);
-  EXPECT_EQ(*color, (std::vector<ExtraAttribute>{{"w:themeTint", "99", true}, {"w:themeShade", "BF", true}}));
-  const auto* u = find_modelled_child_attributes(r->extra_attributes, 26);
-  ASSERT_NE(u, nullptr);
-  EXPECT_EQ(*u, (std::vector<ExtraAttribute>{{"w:color", "00FF00", true}}));
+  EXPECT_EQ(dump_run_properties(*dflt), "bold=1");
 }
 
 TEST(RunProperties, ForeignAttributeKeepsItsDeclaration) {
   auto r = parse_run_properties_fragment(
       "<w:rPr xmlns:w14=\"urn:w14\"><w:b w14:x=\"1\"/></w:rPr>", {"w"}, {});
   ASSERT_TRUE(r);
-  const auto* b = find_modelled_child_attributes(r->extra_attributes, 2);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(*b, (std::vector<ExtraAttribute>{{"w14:x", "1", false}, {"xmlns:w14", "urn:w14", false}}));
+  EXPECT_EQ(dump_run_properties(*r), "bold=1 extra_attributes[extra@2[w14:x=1 xmlns:w14=urn:w14]]");
 }
 
 TEST(RunProperties, NumberErrors) {
@@ -180,23 +139,6 @@ TEST(RunProperties, NumberErrors) {
     EXPECT_EQ(r.error().kind(), xml::OxmlError::Kind::ParseInt) << c.child;
     EXPECT_EQ(r.error().to_string(), c.text) << c.child;
   }
-  auto ok = rpr_of("<w:sz w:val=\"+4\"/>");
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(ok->sz, HalfPoint{4});
-}
-
-TEST(RunProperties, FieldsWithoutVal) {
-  auto r = rpr_of("<w:rStyle w:val=\"A\"/><w:rStyle/><w:sz w:val=\"20\"/><w:sz/><w:highlight w:val=\"red\"/>"
-                  "<w:highlight/><w:vertAlign w:val=\"baseline\"/><w:vertAlign/>");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->style_id, std::nullopt);
-  EXPECT_EQ(r->sz, HalfPoint{20});
-  EXPECT_EQ(r->highlight, ST_HighlightColor::Red);
-  EXPECT_EQ(r->vert_align, std::nullopt);
-  auto bad = rpr_of("<w:highlight w:val=\"red\"/><w:highlight w:val=\"orange\"/>");
-  ASSERT_TRUE(bad);
-  EXPECT_EQ(bad->highlight, std::nullopt);
-  EXPECT_EQ(bad->highlight_token, "orange");
 }
 
 TEST(RunProperties, RetainedPositions) {
@@ -224,35 +166,6 @@ TEST(RunProperties, RetainedPositions) {
   }
 }
 
-TEST(RunProperties, DualRecordedRtl) {
-  struct Case {
-    std::string_view children;
-    std::optional<bool> rtl;
-    std::string_view retained;
-  };
-  const Case cases[] = {
-      {"<w:rtl/>", true, ""},
-      {"<w:rtl w:val=\"1\"/><w:rtl w:val=\"0\"/>", false, "32:0S=<w:rtl w:val=\"1\"/>"},
-      {"<w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/>", true, "32:0L=<w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/>"},
-      // A start tag followed at once by its end tag counts as the empty form.
-      {"<w:rtl></w:rtl>", true, ""},
-      // With content it is retained and the value stays.
-      {"<w:rtl> </w:rtl>", std::nullopt, "32:0= <w:rtl> </w:rtl>"},
-      // Three copies of which the last carried only w:val: it goes, the others keep bit
-      // 62 and both stand before it.
-      {"<w:rtl w:val=\"1\"/><w:rtl/><w:rtl w:val=\"0\"/>", false,
-       "32:0S=<w:rtl w:val=\"1\"/> | 32:0S=<w:rtl/>"},
-  };
-  for (const Case& c : cases) {
-    auto r = rpr_of(c.children);
-    ASSERT_TRUE(r) << c.children;
-    EXPECT_EQ(r->rtl, c.rtl) << c.children;
-    std::string want(c.retained);
-    if (want.starts_with("32:0= ")) want = "32:0=" + want.substr(6);
-    EXPECT_EQ(retained(*r), want) << c.children;
-  }
-}
-
 TEST(RunProperties, PropertyChangeDemotion) {
   constexpr std::string_view first = "<w:rPrChange w:id=\"1\" w:author=\"A\"><w:rPr><w:b/></w:rPr></w:rPrChange>";
   constexpr std::string_view second = "<w:rPrChange w:id=\"2\" w:author=\"B\"/>";
@@ -266,31 +179,16 @@ TEST(RunProperties, PropertyChangeDemotion) {
   EXPECT_EQ(retained(*r), "40:0=" + std::string(first) + " | 40:0=<w:foo/> | 40:0=<w:bar/>");
 }
 
-TEST(RunProperties, UnreadableChangesAreRetained) {
-  // No w:author: not a readable change.
-  auto r = rpr_of("<w:rPrChange w:id=\"1\"/><w:ins w:id=\"x\" w:author=\"A\"/><w:b/>"
-                  "<w:del w:id=\"3\" w:author=\"A\"/>");
-  ASSERT_TRUE(r);
-  EXPECT_FALSE(r->change);
-  ASSERT_EQ(r->revision_markers.size(), 1u);
-  EXPECT_EQ(r->revision_markers[0].kind, RevisionKind::Deletion);
-  EXPECT_EQ(retained(*r), "40:0=<w:rPrChange w:id=\"1\"/> | 2:0=<w:ins w:id=\"x\" w:author=\"A\"/>");
-}
-
 TEST(RunProperties, TruncatedInputKeepsWhatWasRead) {
   auto r = parse_run_properties_fragment("<w:rPr><w:b/><w:i/>", {"w"}, {});
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->bold, true);
-  EXPECT_EQ(r->italic, true);
+  EXPECT_EQ(dump_run_properties(*r), "bold=1 italic=1");
 }
 
 TEST(RunProperties, DecodingFailsTheRead) {
   auto r = rpr_of("<w:rFonts w:hint=\"&nbsp;\"/>");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), xml::OxmlError::Kind::Xml);
-  auto amp = rpr_of("<w:rStyle w:val=\"A&amp;B\"/>");
-  ASSERT_TRUE(amp);
-  EXPECT_EQ(amp->style_id, "A&B");
 }
 
 TEST(RunProperties, ClassifyChild) {

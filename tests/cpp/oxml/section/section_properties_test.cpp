@@ -4,60 +4,81 @@
 
 #include <gtest/gtest.h>
 
+#include "core/str_cat.h"
 #include "oxml/properties/property_test_util.h"
+#include "support/model_dump.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
 
 using testing::dump_positions;
+using testing::dump_section_properties;
 using testing::sect_of;
 
-TEST(SectionProperties, PageSizeForms) {
-  auto empty = sect_of("<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"/>");
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->page_width, Twips{12240});
-  EXPECT_EQ(empty->page_height, Twips{15840});
-  EXPECT_EQ(empty->orientation, std::nullopt);
-  EXPECT_TRUE(empty->extra_xml.empty());
-  const auto* extra = find_modelled_child_attributes(empty->extra_attributes, kSectPrPgSzSlot);
-  ASSERT_NE(extra, nullptr);
-  EXPECT_EQ(*extra, (std::vector<ExtraAttribute>{{"w:code", "1", true}}));
-
-  // The start-tag form with an extra attribute is not modelled at all.
-  auto start = sect_of("<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"></w:pgSz>");
-  ASSERT_TRUE(start);
-  EXPECT_EQ(start->page_width, std::nullopt);
-  EXPECT_EQ(dump_positions(*start), "S4.0=<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"></w:pgSz>");
-
-  auto modelled = sect_of("<w:pgSz w:w=\"10\" w:orient=\"landscape\"> </w:pgSz><w:pgSz w:h=\"20\"/>");
-  ASSERT_TRUE(modelled);
-  EXPECT_EQ(modelled->page_width, Twips{10});
-  EXPECT_EQ(modelled->page_height, Twips{20});
-  EXPECT_EQ(modelled->orientation, ST_PageOrientation::Landscape);
-
-  auto odd = sect_of("<w:pgSz w:orient=\"sideways\"/>");
-  ASSERT_TRUE(odd);
-  EXPECT_EQ(odd->orientation, std::nullopt);
-  EXPECT_EQ(odd->orientation_token, "sideways");
-}
-
-TEST(SectionProperties, MarginsAndContent) {
-  auto m = sect_of("<w:pgMar w:left=\"1440\" w:start=\"1800\" w:end=\"5\" w:header=\"1\" w:footer=\"2\""
-                   " w:gutter=\"3\" w:top=\"4\" w:bottom=\"6\"/>");
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->margin_left, Twips{1800});
-  EXPECT_EQ(m->margin_right, Twips{5});
-  EXPECT_EQ(m->header_distance, Twips{1});
-  EXPECT_EQ(m->footer_distance, Twips{2});
-  EXPECT_EQ(m->gutter, Twips{3});
-  auto child = sect_of("<w:pgMar w:top=\"1\"><x:y xmlns:x=\"urn:x\"/></w:pgMar>");
-  ASSERT_TRUE(child);
-  EXPECT_EQ(child->margin_top, std::nullopt);
-  EXPECT_EQ(child->extra_xml.size(), 1u);
-  auto ws = sect_of("<w:pgMar w:top=\"1\">\n </w:pgMar>");
-  ASSERT_TRUE(ws);
-  EXPECT_EQ(ws->margin_top, Twips{1});
+// Each row reads "<w:sectPr>" + children + "</w:sectPr>" inside a body that binds w and
+// r, and compares the whole record.
+TEST(SectionProperties, ReadsChildrenIntoTheModel) {
+  const testing::DumpCase cases[] = {
+      // Page size: an attribute without a field is kept by slot.
+      {"<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"/>",
+       "page_width=12240 page_height=15840 extra_attributes[extra@4[w:code=1(w)]]"},
+      // The start-tag form with an extra attribute is not modelled at all.
+      {"<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"></w:pgSz>",
+       "retained[S4.0=<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"></w:pgSz>]"},
+      // Without content it is; a later one adds to it.
+      {"<w:pgSz w:w=\"10\" w:orient=\"landscape\"> </w:pgSz><w:pgSz w:h=\"20\"/>",
+       "page_width=10 page_height=20 orientation=landscape"},
+      {"<w:pgSz w:orient=\"sideways\"/>", "orientation_token=sideways"},
+      // Margins: w:start and w:end stand for left and right.
+      {"<w:pgMar w:left=\"1440\" w:start=\"1800\" w:end=\"5\" w:header=\"1\" w:footer=\"2\""
+       " w:gutter=\"3\" w:top=\"4\" w:bottom=\"6\"/>",
+       "margin_top=4 margin_right=5 margin_bottom=6 margin_left=1800 gutter=3 header_distance=1 footer_distance=2"},
+      {"<w:pgMar w:top=\"1\"><x:y xmlns:x=\"urn:x\"/></w:pgMar>",
+       "retained[S5.0=<w:pgMar w:top=\"1\"><x:y xmlns:x=\"urn:x\"/></w:pgMar>]"},
+      {"<w:pgMar w:top=\"1\">\n </w:pgMar>", "margin_top=1"},
+      // Beyond 64 bits the start-tag check fails: retained, no error.
+      {"<w:pgSz w:w=\"99999999999999999999\"></w:pgSz>",
+       "retained[S4.0=<w:pgSz w:w=\"99999999999999999999\"></w:pgSz>]"},
+      // Section type and title page.
+      {"<w:type w:val=\"nextColumn\"/>", "section_type=nextColumn"},
+      {"<w:type w:val=\"foo\"/>", "section_type_token=foo"},
+      {"<w:type w:val=\"evenPage\"/><w:type/>", "section_type=evenPage"},
+      {"<w:titlePg/>", "title_pg=1"},
+      {"<w:titlePg w:val=\"0\"/>", "title_pg=0"},
+      {"<w:titlePg w:val=\"false\"/>", "title_pg=0"},
+      {"<w:titlePg w:val=\"off\"/>", "title_pg=0"},
+      {"<w:titlePg w:val=\"on\"/>", "title_pg=1"},
+      {"<w:titlePg w:val=\"1\"/>", "title_pg=1"},
+      {"<w:titlePg w:val=\"\"/>", "title_pg=1"},
+      {"<w:pgSz w:w=\"1\"/><w:type w:val=\"continuous\"></w:type>",
+       "page_width=1 retained[S4.0=<w:type w:val=\"continuous\"></w:type>]"},
+      // Page numbering: a start that is no number is kept as written.
+      {"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"abc\"/>",
+       "page_number[raw_xml=<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"abc\"/> start_attribute_name=w:start"
+       " start_insertion_prefix=w reserved_insertion_prefixes[r w]]"},
+      // Only the first is modelled; the second is retained after it.
+      {"<w:pgNumType w:start=\"3\"/><w:pgNumType w:start=\"4\"/><w:foo/>",
+       "page_number[start=3 raw_xml=<w:pgNumType w:start=\"3\"/> parsed_start=3 start_attribute_name=w:start"
+       " start_insertion_prefix=w reserved_insertion_prefixes[r w]]"
+       " retained[S6.1=<w:pgNumType w:start=\"4\"/> | S6.1=<w:foo/>]"},
+      // Columns: the defaults stand in the record.
+      {"<w:cols/>", "columns[num=1 space=720 equal_width=1]"},
+      {"<w:cols w:equalWidth=\"0\" w:sep=\"on\"/>", "columns[num=1 space=720 equal_width=0 sep=1]"},
+      // A second w:cols replaces the first.
+      {"<w:cols w:num=\"3\"><w:col w:w=\"100\" w:space=\"5\"/><w:col w:w=\"200\"/>"
+       "<w:col w:w=\"300\"></w:col></w:cols><w:cols w:num=\"2\"/>",
+       "columns[num=2 space=720 equal_width=1]"},
+      // A start-tag w:col is retained inside the columns.
+      {"<w:cols w:num=\"3\"><w:col w:w=\"100\" w:space=\"5\"/><w:col w:w=\"200\"/>"
+       "<w:col w:w=\"300\"></w:col></w:cols>",
+       "columns[num=3 space=720 equal_width=1 col[width=100 space=5] col[width=200]"
+       " retained[<w:col w:w=\"300\"></w:col>]]"},
+      // Unmodelled children at their schema slot.
+      {"<w:titlePg/><w:docGrid w:linePitch=\"360\"/><x:y xmlns:x=\"urn:x\"/>",
+       "title_pg=1 retained[S8.0=<w:docGrid w:linePitch=\"360\"/> | S8.0=<x:y xmlns:x=\"urn:x\"/>]"},
+  };
+  testing::expect_dumps(cases, sect_of, dump_section_properties);
 }
 
 TEST(SectionProperties, Int32OverflowInBothForms) {
@@ -66,44 +87,12 @@ TEST(SectionProperties, Int32OverflowInBothForms) {
     ASSERT_FALSE(s) << xml;
     EXPECT_EQ(s.error().to_string(), "parse int error: number too large to fit in target type") << xml;
   }
-  // Beyond 64 bits the start-tag check fails: retained, no error.
-  auto big = sect_of("<w:pgSz w:w=\"99999999999999999999\"></w:pgSz>");
-  ASSERT_TRUE(big);
-  EXPECT_EQ(big->extra_xml.size(), 1u);
   auto bad = sect_of("<w:pgMar w:top=\"1x\"/>");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::ParseInt);
   auto dup = sect_of("<w:pgMar w:top=\"1\" w:top=\"2\"/>");
   ASSERT_FALSE(dup);
   EXPECT_EQ(dup.error().kind(), xml::OxmlError::Kind::XmlAttr);
-}
-
-TEST(SectionProperties, TypeAndTitlePage) {
-  struct Case {
-    std::string_view children;
-    std::optional<ST_SectionType> type;
-    std::optional<bool> title;
-  };
-  const Case cases[] = {
-      {"<w:type w:val=\"nextColumn\"/>", ST_SectionType::NextColumn, std::nullopt},
-      {"<w:type w:val=\"foo\"/>", std::nullopt, std::nullopt},
-      {"<w:type w:val=\"evenPage\"/><w:type/>", ST_SectionType::EvenPage, std::nullopt},
-      {"<w:titlePg/>", std::nullopt, true},
-      {"<w:titlePg w:val=\"0\"/>", std::nullopt, false},
-      {"<w:titlePg w:val=\"false\"/>", std::nullopt, false},
-      {"<w:titlePg w:val=\"off\"/>", std::nullopt, false},
-      {"<w:titlePg w:val=\"on\"/>", std::nullopt, true},
-      {"<w:titlePg w:val=\"1\"/>", std::nullopt, true},
-      {"<w:titlePg w:val=\"\"/>", std::nullopt, true},
-  };
-  for (const Case& c : cases) {
-    auto s = sect_of(c.children);
-    ASSERT_TRUE(s) << c.children;
-    EXPECT_EQ(s->section_type, c.type) << c.children;
-    EXPECT_EQ(s->title_pg, c.title) << c.children;
-  }
-  auto foo = sect_of("<w:type w:val=\"foo\"/>");
-  EXPECT_EQ(foo->section_type_token, "foo");
 }
 
 TEST(SectionProperties, ReferencesAndAnchors) {
@@ -129,76 +118,23 @@ TEST(SectionProperties, RelationshipIdUnderAnyPrefix) {
                               std::string(testing::kR) + "\"><w:headerReference x:id=\"rId1\"/>"
                               "<w:footerReference x:id=\"rId2\"></w:footerReference></w:sectPr>");
   ASSERT_TRUE(x);
-  ASSERT_EQ(x->header_refs.size(), 1u);
-  EXPECT_EQ(x->header_refs[0].rel_id, "rId1");
-  ASSERT_EQ(x->footer_refs.size(), 1u);
+  EXPECT_EQ(dump_section_properties(*x), "header_refs[default/rId1] footer_refs[default/rId2]");
 
   auto other = testing::sect_from("<w:sectPr xmlns:w=\"" + std::string(testing::kW) +
                                   "\" xmlns:r=\"urn:not-relationships\"><w:headerReference r:id=\"rId1\"/>"
                                   "<w:footerReference r:id=\"rId2\"></w:footerReference></w:sectPr>");
   ASSERT_TRUE(other);
-  EXPECT_TRUE(other->header_refs.empty());
-  EXPECT_TRUE(other->footer_refs.empty());
   // Nothing is dropped: both are retained among their references.
-  EXPECT_EQ(other->extra_xml.size(), 2u);
+  const std::string decls = str_cat({" xmlns:w=\"", testing::kW, "\" xmlns:r=\"urn:not-relationships\""});
+  EXPECT_EQ(dump_section_properties(*other),
+            str_cat({"retained[H(-,-)=<w:headerReference r:id=\"rId1\"", decls,
+                     "/> | F(-,-)=<w:footerReference r:id=\"rId2\"", decls, "></w:footerReference>]"}));
 }
 
-TEST(SectionProperties, PageNumbering) {
-  auto abc = sect_of("<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"abc\"/>");
-  ASSERT_TRUE(abc);
-  ASSERT_TRUE(abc->page_number);
-  EXPECT_EQ(abc->page_number->start, std::nullopt);
-  EXPECT_EQ(abc->page_number->parsed_start, std::nullopt);
-  EXPECT_EQ(abc->page_number->start_attribute_name, "w:start");
-  EXPECT_EQ(abc->page_number->raw_xml, "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"abc\"/>");
-  EXPECT_EQ(abc->page_number->start_insertion_prefix, "w");
-  EXPECT_EQ(abc->page_number->reserved_insertion_prefixes, (std::vector<std::string>{"r", "w"}));
-
-  auto two = sect_of("<w:pgNumType w:start=\"3\"/><w:pgNumType w:start=\"4\"/><w:foo/>");
-  ASSERT_TRUE(two);
-  EXPECT_EQ(two->page_number->start, 3u);
-  EXPECT_EQ(dump_positions(*two), "S6.1=<w:pgNumType w:start=\"4\"/> | S6.1=<w:foo/>");
-}
-
-TEST(SectionProperties, Columns) {
-  auto none = sect_of("<w:cols/>");
-  ASSERT_TRUE(none);
-  ASSERT_TRUE(none->columns);
-  EXPECT_EQ(none->columns->num, 1u);
-  EXPECT_EQ(none->columns->space, Twips{720});
-  EXPECT_EQ(none->columns->equal_width, true);
-  EXPECT_EQ(none->columns->sep, std::nullopt);
-
-  auto flags = sect_of("<w:cols w:equalWidth=\"0\" w:sep=\"on\"/>");
-  ASSERT_TRUE(flags);
-  EXPECT_EQ(flags->columns->equal_width, false);
-  EXPECT_EQ(flags->columns->sep, true);
-
+TEST(SectionProperties, NegativeColumnCountFails) {
   auto neg = sect_of("<w:cols w:num=\"-1\"/>");
   ASSERT_FALSE(neg);
   EXPECT_EQ(neg.error().kind(), xml::OxmlError::Kind::ParseInt);
-
-  auto cols = sect_of("<w:cols w:num=\"3\"><w:col w:w=\"100\" w:space=\"5\"/><w:col w:w=\"200\"/>"
-                      "<w:col w:w=\"300\"></w:col></w:cols><w:cols w:num=\"2\"/>");
-  ASSERT_TRUE(cols);
-  EXPECT_EQ(cols->columns->num, 2u);  // a second w:cols replaces the first
-
-  auto three = sect_of("<w:cols w:num=\"3\"><w:col w:w=\"100\" w:space=\"5\"/><w:col w:w=\"200\"/>"
-                       "<w:col w:w=\"300\"></w:col></w:cols>");
-  ASSERT_TRUE(three);
-  ASSERT_EQ(three->columns->columns.size(), 2u);
-  EXPECT_EQ(three->columns->columns[0].space, Twips{5});
-  EXPECT_EQ(three->columns->extra_xml, (std::vector<std::string>{"<w:col w:w=\"300\"></w:col>"}));
-}
-
-TEST(SectionProperties, SchemaPositions) {
-  auto s = sect_of("<w:titlePg/><w:docGrid w:linePitch=\"360\"/><x:y xmlns:x=\"urn:x\"/>");
-  ASSERT_TRUE(s);
-  EXPECT_EQ(dump_positions(*s), "S8.0=<w:docGrid w:linePitch=\"360\"/> | S8.0=<x:y xmlns:x=\"urn:x\"/>");
-  auto start_type = sect_of("<w:pgSz w:w=\"1\"/><w:type w:val=\"continuous\"></w:type>");
-  ASSERT_TRUE(start_type);
-  EXPECT_EQ(start_type->section_type, std::nullopt);
-  EXPECT_EQ(dump_positions(*start_type), "S4.0=<w:type w:val=\"continuous\"></w:type>");
 }
 
 TEST(SectionProperties, TwoChanges) {
@@ -215,8 +151,8 @@ TEST(SectionProperties, TruncatedInput) {
   auto s = testing::sect_from("<w:sectPr xmlns:w=\"" + std::string(testing::kW) +
                               "\"><w:pgSz w:w=\"5\"/><w:docGrid><w:x/>");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->page_width, Twips{5});
-  EXPECT_EQ(s->extra_xml.size(), 1u);
+  EXPECT_EQ(dump_section_properties(*s),
+            str_cat({"page_width=5 retained[S8.0=<w:docGrid xmlns:w=\"", testing::kW, "\"><w:x/>]"}));
 }
 
 TEST(SectionProperties, ElementAttributesAreKept) {
@@ -229,8 +165,7 @@ TEST(SectionProperties, ElementAttributesAreKept) {
   ASSERT_TRUE(scope);
   auto s = read_section_properties_element(reader, ev->content, *scope, {});
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->attributes, (std::vector<ExtraAttribute>{{"w:rsidR", "00A1", true}}));
-  EXPECT_EQ(s->title_pg, true);
+  EXPECT_EQ(dump_section_properties(*s), "title_pg=1 attributes[w:rsidR=00A1(w)]");
 }
 
 TEST(SectionProperties, ChildContent) {

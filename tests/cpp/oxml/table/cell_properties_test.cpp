@@ -3,32 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/model_dump.h"
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
 namespace {
 
-using testing::dump_fragments;
+using testing::dump_cell_properties;
 using testing::read_plain;
 
 Result<CT_TcPr, xml::OxmlError> tc_pr(std::string_view children) {
   return read_plain("<w:tcPr>" + std::string(children) + "</w:tcPr>", read_table_cell_properties);
-}
-
-std::string dump(const CT_TcPr& p) {
-  std::string out;
-  out += "w=" + (p.width ? std::to_string(p.width->w) + "/" + p.width->width_type : std::string("-"));
-  out += " span=" + (p.grid_span ? std::to_string(*p.grid_span) : std::string("-"));
-  out += " h=" + (p.h_merge ? "'" + *p.h_merge + "'" : std::string("-"));
-  out += " v=" + std::string(!p.v_merge ? "-" : *p.v_merge == ST_Merge::Restart ? "restart" : "continue");
-  out += " va=" + (p.v_align ? std::string(st_vertical_jc_token(*p.v_align)) : std::string("-")) + "/" +
-         p.v_align_token.value_or("-");
-  out += std::string(" nowrap=") + (p.no_wrap ? "1" : "-");
-  out += " dir=" + p.text_direction.value_or("-");
-  out += " cnf=" + p.cnf_style.value_or("-");
-  out += " shd=" + (p.shading ? p.shading->fill.value_or("?") : std::string("-"));
-  out += " extra=[" + dump_fragments(p.extra_xml) + "]";
-  return out;
 }
 
 TEST(VerticalAlignment, Parse) {
@@ -38,50 +23,39 @@ TEST(VerticalAlignment, Parse) {
 }
 
 TEST(CellProperties, RulesTable) {
-  struct Case {
-    std::string_view children;
-    std::string_view want;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:tcW w:w=\"2880\" w:type=\"dxa\"/><w:gridSpan w:val=\"3\"/><w:shd w:fill=\"FF0000\"/>",
-       "w=2880/dxa span=3 h=- v=- va=-/- nowrap=- dir=- cnf=- shd=FF0000 extra=[]"},
-      {"<w:gridSpan w:val=\"2\"/><w:gridSpan/>", "w=- span=2 h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:vMerge/>", "w=- span=- h=- v=continue va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:vMerge w:val=\"restart\"/>", "w=- span=- h=- v=restart va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:vMerge w:val=\"continue\"/>", "w=- span=- h=- v=continue va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:hMerge/>", "w=- span=- h='' v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:hMerge w:val=\"restart\"/>", "w=- span=- h='restart' v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:vAlign w:val=\"center\"/>", "w=- span=- h=- v=- va=center/- nowrap=- dir=- cnf=- shd=- extra=[]"},
+       "width=2880/dxa grid_span=3 shading[val=clear fill=FF0000]"},
+      {"<w:gridSpan w:val=\"2\"/><w:gridSpan/>", "grid_span=2"},
+      {"<w:vMerge/>", "v_merge=continue"},
+      {"<w:vMerge w:val=\"restart\"/>", "v_merge=restart"},
+      {"<w:vMerge w:val=\"continue\"/>", "v_merge=continue"},
+      {"<w:hMerge/>", "h_merge="},
+      {"<w:hMerge w:val=\"restart\"/>", "h_merge=restart"},
+      {"<w:vAlign w:val=\"center\"/>", "v_align=center"},
       // "both" reads as Top and is kept as written.
-      {"<w:vAlign w:val=\"both\"/>", "w=- span=- h=- v=- va=top/both nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:vAlign w:val=\"bottom\"/><w:vAlign/>", "w=- span=- h=- v=- va=bottom/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:noWrap w:val=\"0\"/>", "w=- span=- h=- v=- va=-/- nowrap=1 dir=- cnf=- shd=- extra=[]"},
-      {"<w:textDirection w:val=\"btLr\"/>", "w=- span=- h=- v=- va=-/- nowrap=- dir=btLr cnf=- shd=- extra=[]"},
-      {"<w:textDirection/>", "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[9=<w:textDirection/>]"},
+      {"<w:vAlign w:val=\"both\"/>", "v_align=top v_align_token=both"},
+      {"<w:vAlign w:val=\"bottom\"/><w:vAlign/>", "v_align=bottom"},
+      {"<w:noWrap w:val=\"0\"/>", "no_wrap=1 extra_attributes[extra@7[w:val=0(w)]]"},  // the val only kept
+      {"<w:textDirection w:val=\"btLr\"/>", "text_direction=btLr"},
+      {"<w:textDirection/>", "retained[9=<w:textDirection/>]"},
       {"<w:cnfStyle w:val=\"001000000000\"/><w:cnfStyle/>",
-       "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
+       ""},
       // Slots: w:foo after w:tcW (slot 1) gets 2; one before every listed child gets 0.
       {"<w:foo/><w:tcW w:w=\"1\"/><w:bar/><w:vAlign w:val=\"top\"/>",
-       "w=1/dxa span=- h=- v=- va=top/- nowrap=- dir=- cnf=- shd=- extra=[0=<w:foo/> | 2=<w:bar/>]"},
+       "width=1/dxa v_align=top retained[0=<w:foo/> | 2=<w:bar/>]"},
       {"<w:tcFitText/><w:hideMark/><w:headers/><w:cellIns w:id=\"1\"/><w:tcPrChange w:id=\"2\"/>",
-       "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[10=<w:tcFitText/> | 12=<w:hideMark/> | "
-       "13=<w:headers/> | 14=<w:cellIns w:id=\"1\"/> | 17=<w:tcPrChange w:id=\"2\"/>]"},
+       "retained[10=<w:tcFitText/> | 12=<w:hideMark/> | 13=<w:headers/> | 14=<w:cellIns w:id=\"1\"/> | 17=<w:tcPrChange w:id=\"2\"/>]"},
       // An empty w:tcBorders or w:tcMar is retained; a known name under a foreign prefix too.
       {"<w:tcBorders/><w:tcMar/><x:tcW xmlns:x=\"urn:x\" w:w=\"5\"/>",
-       "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[5=<w:tcBorders/> | 8=<w:tcMar/> | "
-       "9=<x:tcW xmlns:x=\"urn:x\" w:w=\"5\"/>]"},
+       "retained[5=<w:tcBorders/> | 8=<w:tcMar/> | 9=<x:tcW xmlns:x=\"urn:x\" w:w=\"5\"/>]"},
       // Start tags: nothing between the tags reads like the empty form; content keeps it whole.
       {"<w:tcW w:w=\"100\" w:type=\"pct\"></w:tcW>",
-       "w=100/pct span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[]"},
+       "width=100/pct"},
       {"<w:tcW w:w=\"100\"><x:y xmlns:x=\"urn:x\"/></w:tcW><w:vMerge>text</w:vMerge>",
-       "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[1=<w:tcW w:w=\"100\"><x:y xmlns:x=\"urn:x\"/></w:tcW> | "
-       "4=<w:vMerge>text</w:vMerge>]"},
+       "retained[1=<w:tcW w:w=\"100\"><x:y xmlns:x=\"urn:x\"/></w:tcW> | 4=<w:vMerge>text</w:vMerge>]"},
   };
-  for (const Case& c : cases) {
-    auto p = tc_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump(*p), c.want) << c.children;
-  }
+  testing::expect_dumps(cases, tc_pr, dump_cell_properties);
 }
 
 TEST(CellProperties, SetsAndKeptAttributes) {
@@ -89,12 +63,10 @@ TEST(CellProperties, SetsAndKeptAttributes) {
                  "<w:tcMar><w:start w:w=\"57\" w:type=\"dxa\"/></w:tcMar>"
                  "<w:cnfStyle w:val=\"1\" w:firstRow=\"1\"/><w:noWrap w:val=\"0\"/><w:gridSpan w:val=\"2\" w:x=\"y\"/>");
   ASSERT_TRUE(p) << p.error().to_string();
-  EXPECT_EQ(p->borders->top->val, ST_Border::Single);
-  EXPECT_EQ(p->borders->extra_xml, (std::vector<std::string>{"<w:tl2br w:val=\"nil\"/>"}));
-  EXPECT_EQ(p->cell_margin->left, Twips{57});
-  EXPECT_EQ(p->extra_attributes, (std::vector<ModelledChildAttributes>{{0, {{"w:firstRow", "1", true}}},
-                                                                       {7, {{"w:val", "0", true}}},
-                                                                       {2, {{"w:x", "y", true}}}}));
+  EXPECT_EQ(dump_cell_properties(*p),
+            "grid_span=2 borders[top[val=single] retained[<w:tl2br w:val=\"nil\"/>]] no_wrap=1"
+            " cell_margin[left=57 left_extra[w:type=dxa(w)] left_is_start=1] cnf_style=1"
+            " extra_attributes[extra@0[w:firstRow=1(w)] extra@7[w:val=0(w)] extra@2[w:x=y(w)]]");
 }
 
 TEST(CellProperties, ApplyChild) {

@@ -3,84 +3,58 @@
 
 #include <gtest/gtest.h>
 
+#include "support/model_dump.h"
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
 namespace {
 
-using testing::dump_fragments;
+using testing::dump_row_properties;
 using testing::read_plain;
 
 Result<CT_TrPr, xml::OxmlError> tr_pr(std::string_view children) {
   return read_plain("<w:trPr>" + std::string(children) + "</w:trPr>", read_row_properties);
 }
 
-std::string dump(const CT_TrPr& p) {
-  const auto flag = [](const std::optional<bool>& b) { return b ? (*b ? "1" : "0") : "-"; };
-  std::string out;
-  out += "h=" + (p.height ? std::to_string(p.height->value) : std::string("-"));
-  out += " rule=" + p.height_rule.value_or("-");
-  out += std::string(" hdr=") + flag(p.header) + " split=" + flag(p.cant_split);
-  out += " jc=" + (p.jc ? std::string(st_jc_token(*p.jc)) : std::string("-")) + "/" + p.jc_token.value_or("-");
-  out += " gb=" + (p.grid_before ? std::to_string(*p.grid_before) : std::string("-"));
-  out += " ga=" + (p.grid_after ? std::to_string(*p.grid_after) : std::string("-"));
-  out += " cnf=" + p.cnf_style.value_or("-");
-  out += " extra=[" + dump_fragments(p.extra_xml) + "]";
-  return out;
-}
-
 TEST(RowProperties, RulesTable) {
-  struct Case {
-    std::string_view children;
-    std::string_view want;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       {"<w:trHeight w:val=\"360\" w:hRule=\"exact\"/>",
-       "h=360 rule=exact hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
+       "height=360 height_rule=exact"},
       {"<w:trHeight w:val=\"360\" w:hRule=\"sometimes\"/>",
-       "h=360 rule=sometimes hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
+       "height=360 height_rule=sometimes"},
       // Local name only, attributes by local name whatever the prefix.
-      {"<trHeight val=\"-20\" x:hRule=\"atLeast\"/>", "h=-20 rule=atLeast hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
+      {"<trHeight val=\"-20\" x:hRule=\"atLeast\"/>", "height=-20 height_rule=atLeast"},
       {"<w:trHeight w:val=\"1\"/><w:trHeight w:hRule=\"auto\"/>",
-       "h=1 rule=auto hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
-      // A val on the flags is not looked at.
+       "height=1 height_rule=auto"},
+      // A val on the flags is not looked at, only kept.
       {"<w:tblHeader w:val=\"0\"/><w:cantSplit w:val=\"false\"/>",
-       "h=- rule=- hdr=1 split=1 jc=-/- gb=- ga=- cnf=- extra=[]"},
-      {"<w:jc val=\"center\"/>", "h=- rule=- hdr=- split=- jc=center/- gb=- ga=- cnf=- extra=[]"},
-      {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "h=- rule=- hdr=- split=- jc=-/middle gb=- ga=- cnf=- extra=[]"},
-      {"<w:jc w:val=\"center\"/><w:jc/>", "h=- rule=- hdr=- split=- jc=center/- gb=- ga=- cnf=- extra=[]"},
+       "header=1 cant_split=1 extra_attributes[extra@8[w:val=0(w)] extra@6[w:val=false(w)]]"},
+      {"<w:jc val=\"center\"/>", "jc=center"},
+      {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "jc_token=middle"},
+      {"<w:jc w:val=\"center\"/><w:jc/>", "jc=center"},
       {"<w:gridBefore w:val=\"2\"/><w:gridAfter w:val=\"+3\"/>",
-       "h=- rule=- hdr=- split=- jc=-/- gb=2 ga=3 cnf=- extra=[]"},
-      {"<w:gridBefore w:val=\"2\"/><w:gridBefore/>", "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
-      {"<w:cnfStyle w:val=\"100000000000\"/>", "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=100000000000 extra=[]"},
-      {"<w:cnfStyle w:val=\"1\"/><w:cnfStyle/>", "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
+       "grid_before=2 grid_after=3"},
+      {"<w:gridBefore w:val=\"2\"/><w:gridBefore/>", ""},
+      {"<w:cnfStyle w:val=\"100000000000\"/>", "cnf_style=100000000000"},
+      {"<w:cnfStyle w:val=\"1\"/><w:cnfStyle/>", ""},
       // Start tags are retained at their slot.
       {"<w:trHeight w:val=\"360\"></w:trHeight><w:cantSplit></w:cantSplit>",
-       "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[7=<w:trHeight w:val=\"360\"></w:trHeight> | "
-       "6=<w:cantSplit></w:cantSplit>]"},
+       "retained[7=<w:trHeight w:val=\"360\"></w:trHeight> | 6=<w:cantSplit></w:cantSplit>]"},
       {"<w:wBefore w:w=\"15\" w:type=\"dxa\"/><w:foo/><w:hidden/><w:trPrChange w:id=\"1\" w:author=\"A\"/>",
-       "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[4=<w:wBefore w:w=\"15\" w:type=\"dxa\"/> | 5=<w:foo/> | "
-       "11=<w:hidden/> | 14=<w:trPrChange w:id=\"1\" w:author=\"A\"/>]"},
+       "retained[4=<w:wBefore w:w=\"15\" w:type=\"dxa\"/> | 5=<w:foo/> | 11=<w:hidden/> | 14=<w:trPrChange w:id=\"1\" w:author=\"A\"/>]"},
       // gridBefore is Word-prefixed only.
-      {"<x:gridBefore w:val=\"2\"/>", "h=- rule=- hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[0=<x:gridBefore w:val=\"2\"/>]"},
+      {"<x:gridBefore w:val=\"2\"/>", "retained[0=<x:gridBefore w:val=\"2\"/>]"},
   };
-  for (const Case& c : cases) {
-    auto p = tr_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump(*p), c.want) << c.children;
-  }
+  testing::expect_dumps(cases, tr_pr, dump_row_properties);
 }
 
 TEST(RowProperties, KeepsWhatModelledChildrenCarryBeyondTheModel) {
   auto p = tr_pr("<w:tblHeader w:val=\"0\"/><w:cnfStyle w:val=\"1\" w:firstRow=\"1\"/>"
                  "<w:trHeight w:val=\"5\" w:hRule=\"exact\" w14:q=\"z\"/><w:jc val=\"left\" w:val=\"right\"/>");
   ASSERT_TRUE(p) << p.error().to_string();
-  EXPECT_EQ(p->jc, ST_Jc::Left);
-  EXPECT_EQ(p->extra_attributes,
-            (std::vector<ModelledChildAttributes>{{8, {{"w:val", "0", true}}},
-                                                  {0, {{"w:firstRow", "1", true}}},
-                                                  {7, {{"w14:q", "z", false}}},
-                                                  {10, {{"w:val", "right", true}}}}));
+  EXPECT_EQ(dump_row_properties(*p),
+            "height=5 height_rule=exact header=1 jc=left cnf_style=1 extra_attributes[extra@8[w:val=0(w)]"
+            " extra@0[w:firstRow=1(w)] extra@7[w14:q=z] extra@10[w:val=right(w)]]");
 }
 
 TEST(RowProperties, RevisionMarks) {
@@ -89,13 +63,11 @@ TEST(RowProperties, RevisionMarks) {
   const std::string anonymous = "<w:ins w:id=\"3\"/>";
   auto p = tr_pr("<w:cantSplit/>" + ins + anonymous + del);
   ASSERT_TRUE(p) << p.error().to_string();
+  EXPECT_EQ(dump_row_properties(*p),
+            "cant_split=1 revision_markers[ins#1 by A at 2020-01-01T00:00:00Z | del#2 by B]"
+            " revision_xml[12=<w:ins w:id=\"3\"/>]");
   ASSERT_EQ(p->revision_markers.size(), 2u);
-  EXPECT_EQ(p->revision_markers[0].kind, RevisionKind::Insertion);
   EXPECT_EQ(p->revision_markers[0].raw_xml, ins);
-  EXPECT_EQ(p->revision_markers[1].kind, RevisionKind::Deletion);
-  EXPECT_EQ(p->revision_xml, (std::vector<std::string>{anonymous}));
-  EXPECT_EQ(p->revision_xml_positions, (std::vector<size_t>{12}));
-  EXPECT_TRUE(p->extra_xml.empty());
 }
 
 TEST(RowProperties, Errors) {

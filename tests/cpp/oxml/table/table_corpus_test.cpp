@@ -144,21 +144,19 @@ TableCounts count_model(const DocumentBody& doc) {
 constexpr std::string_view kStrictWordNamespace = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
 TEST(TableCorpus, EveryTableReadsAndKeepsItsChildren) {
-  const std::vector<std::filesystem::path> files = testing::corpus_documents();
-  ASSERT_FALSE(files.empty());
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  ASSERT_FALSE(parts.empty());
   size_t tables = 0;
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.filename().string());
-    auto package = opc::read_package_from_path(f.string());
-    if (!package) continue;
-    const std::optional<std::string_view> part = opc::part_data(*package, "/word/document.xml");
-    if (!part) continue;
-    if (part->find(kStrictWordNamespace) != std::string_view::npos &&
-        part->find(kWordMainNamespace) == std::string_view::npos)
+  for (const testing::CorpusMainPart& main : parts) {
+    SCOPED_TRACE(main.file.filename().string());
+    const std::string_view part = main.xml;
+    if (part.find(kStrictWordNamespace) != std::string_view::npos &&
+        part.find(kWordMainNamespace) == std::string_view::npos)
       continue;  // refused by the body reader, as its own check shows
-    auto doc = read_document_part(*part);
+    auto doc = read_document_part(part);
     ASSERT_TRUE(doc.ok()) << doc.error().to_string();
-    const TableCounts source = count_source(*part);
+    const TableCounts source = count_source(part);
     const TableCounts model = count_model(*doc);
     EXPECT_EQ(model.tables, source.tables);
     EXPECT_EQ(model.rows, source.rows);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/model_dump.h"
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
 namespace {
 
 using testing::dump_fragments;
+using testing::dump_table_properties;
 using testing::read_first;
 using testing::read_plain;
 using testing::word_declaration;
@@ -37,88 +39,50 @@ TEST(TablePropertyChild, Classify) {
   EXPECT_EQ(classify_cell_property_child("w:tcPrChange", 1, {"w"}), (ChildSlot{17, 18}));
 }
 
-TEST(TableProperties, ModelledChildren) {
-  auto p = tbl_pr(
-      "<w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/>"
-      "<w:tblInd w:w=\"-15\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:fill=\"EEEEEE\"/>"
-      "<w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/>"
-      "<w:tblBorders><w:top w:val=\"single\"/></w:tblBorders>"
-      "<w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  EXPECT_EQ(p->style_id, "Grid");
-  EXPECT_EQ(p->width->w, 5000);
-  EXPECT_EQ(p->width->width_type, "pct");
-  EXPECT_EQ(p->jc, ST_Jc::Center);
-  EXPECT_EQ(p->indent->w, -15);
-  EXPECT_EQ(p->shading->fill, "EEEEEE");
-  EXPECT_EQ(p->layout, "fixed");
-  EXPECT_EQ(p->look->val, "04A0");
-  EXPECT_EQ(p->look->first_row, true);
-  EXPECT_EQ(p->borders->top->val, ST_Border::Single);
-  EXPECT_EQ(p->cell_margin->left, Twips{108});
-  EXPECT_TRUE(p->extra_xml.empty());
-  EXPECT_TRUE(p->extra_attributes.empty());
-}
-
-TEST(TableProperties, RulesTable) {
-  // Each case: children, then a dump of the fields it is about.
-  struct Case {
-    std::string_view children;
-    std::string want;
-  };
-  const auto dump = [](const CT_TblPr& p) {
-    std::string out;
-    out += "jc=" + (p.jc ? std::string(st_jc_token(*p.jc)) : std::string("-"));
-    out += " token=" + p.jc_token.value_or("-");
-    out += " style=" + p.style_id.value_or("-");
-    out += " layout=" + p.layout.value_or("-");
-    out += " width=" + (p.width ? std::to_string(p.width->w) + "/" + p.width->width_type : std::string("-"));
-    out += " extra=[" + dump_fragments(p.extra_xml) + "]";
-    return out;
-  };
-  const Case cases[] = {
-      {"<w:jc w:val=\"center\"/>", "jc=center token=- style=- layout=- width=- extra=[]"},
+// Each row reads "<w:tblPr>" + children + "</w:tblPr>" and compares the whole record.
+TEST(TableProperties, ReadsChildrenIntoTheModel) {
+  const testing::DumpCase cases[] = {
+      // Every modelled child.
+      {"<w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/>"
+       "<w:tblInd w:w=\"-15\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:fill=\"EEEEEE\"/>"
+       "<w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/>"
+       "<w:tblBorders><w:top w:val=\"single\"/></w:tblBorders>"
+       "<w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar>",
+       "style_id=Grid width=5000/pct jc=center borders[top[val=single]]"
+       " cell_margin[left=108 left_extra[w:type=dxa(w)]] layout=fixed indent=-15/dxa"
+       " shading[val=clear fill=EEEEEE] look[val=04A0 first_row=1]"},
+      {"<w:jc w:val=\"center\"/>", "jc=center"},
       // An invalid token clears jc without an error and is kept as written.
-      {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "jc=- token=middle style=- layout=- width=- extra=[]"},
-      {"<w:jc w:val=\"center\"/><w:jc/>", "jc=center token=- style=- layout=- width=- extra=[]"},
+      {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "jc_token=middle"},
+      {"<w:jc w:val=\"center\"/><w:jc/>", "jc=center"},
       // The table reader wants a Word-prefixed w:val.
-      {"<w:jc val=\"center\"/>", "jc=- token=- style=- layout=- width=- extra=[]"},
-      {"<w:jc w:val=\"justify\"/>", "jc=both token=justify style=- layout=- width=- extra=[]"},
-      {"<w:tblStyle w:val=\"A\"/><w:tblStyle/>", "jc=- token=- style=- layout=- width=- extra=[]"},
-      {"<w:tblLayout w:type=\"autofit\"/><w:tblLayout/>", "jc=- token=- style=- layout=autofit width=- extra=[]"},
-      {"<w:tblLayout w:type=\"anything\"/>", "jc=- token=- style=- layout=anything width=- extra=[]"},
-      {"<w:tblW/>", "jc=- token=- style=- layout=- width=0/dxa extra=[]"},
-      {"<w:tblW w:w=\"1440.00\"/>", "jc=- token=- style=- layout=- width=1440/dxa extra=[]"},
+      {"<w:jc val=\"center\"/>", "extra_attributes[extra@7[val=center]]"},
+      {"<w:jc w:val=\"justify\"/>", "jc=both jc_token=justify"},
+      {"<w:tblStyle w:val=\"A\"/><w:tblStyle/>", ""},
+      {"<w:tblLayout w:type=\"autofit\"/><w:tblLayout/>", "layout=autofit"},
+      {"<w:tblLayout w:type=\"anything\"/>", "layout=anything"},
+      {"<w:tblW/>", "width=0/dxa"},
+      {"<w:tblW w:w=\"1440.00\"/>", "width=1440/dxa"},
       // Start tags of the empty-element rules are retained at their slot, not modelled.
-      {"<w:tblW w:w=\"100\"><x/></w:tblW>", "jc=- token=- style=- layout=- width=- extra=[6=<w:tblW w:w=\"100\"><x/></w:tblW>]"},
-      {"<w:tblStyle w:val=\"A\"></w:tblStyle>", "jc=- token=- style=- layout=- width=- extra=[0=<w:tblStyle w:val=\"A\"></w:tblStyle>]"},
+      {"<w:tblW w:w=\"100\"><x/></w:tblW>", "retained[6=<w:tblW w:w=\"100\"><x/></w:tblW>]"},
+      {"<w:tblStyle w:val=\"A\"></w:tblStyle>", "retained[0=<w:tblStyle w:val=\"A\"></w:tblStyle>]"},
       // An empty w:tblBorders or w:tblCellMar is retained.
-      {"<w:tblBorders/>", "jc=- token=- style=- layout=- width=- extra=[10=<w:tblBorders/>]"},
-      {"<w:tblCellMar/>", "jc=- token=- style=- layout=- width=- extra=[13=<w:tblCellMar/>]"},
+      {"<w:tblBorders/>", "retained[10=<w:tblBorders/>]"},
+      {"<w:tblCellMar/>", "retained[13=<w:tblCellMar/>]"},
       // Unmodelled children: a known name at its slot, another after the last known one.
       {"<w:foo/><w:bidiVisual/><w:tblW w:w=\"1\"/><w:tblCaption w:val=\"c\"/><w:bar/>",
-       "jc=- token=- style=- layout=- width=1/dxa extra=[0=<w:foo/> | 3=<w:bidiVisual/> | 15=<w:tblCaption w:val=\"c\"/> | 16=<w:bar/>]"},
+       "width=1/dxa retained[0=<w:foo/> | 3=<w:bidiVisual/> | 15=<w:tblCaption w:val=\"c\"/> | 16=<w:bar/>]"},
       // A known name under a foreign prefix has no slot.
       {"<w:tblW w:w=\"1\"/><x:jc xmlns:x=\"urn:x\" w:val=\"center\"/>",
-       "jc=- token=- style=- layout=- width=1/dxa extra=[7=<x:jc xmlns:x=\"urn:x\" w:val=\"center\"/>]"},
+       "width=1/dxa retained[7=<x:jc xmlns:x=\"urn:x\" w:val=\"center\"/>]"},
       // Comments, text and processing instructions are ignored.
-      {"<!-- c --> text <?pi x?><w:jc w:val=\"left\"/>", "jc=left token=- style=- layout=- width=- extra=[]"},
+      {"<!-- c --> text <?pi x?><w:jc w:val=\"left\"/>", "jc=left"},
+      // Unnamed attributes of modelled children are kept by slot.
+      {"<w:tblStyle w:val=\"A\" w14:x=\"1\"/><w:jc w:val=\"left\" w:rsid=\"00\"/>"
+       "<w:tblLayout w:type=\"fixed\" w:other=\"2\"/>",
+       "style_id=A jc=left layout=fixed extra_attributes[extra@0[w14:x=1] extra@7[w:rsid=00(w)] extra@12[w:other=2(w)]]"},
   };
-  for (const Case& c : cases) {
-    auto p = tbl_pr(c.children);
-    ASSERT_TRUE(p) << c.children << ": " << p.error().to_string();
-    EXPECT_EQ(dump(*p), c.want) << c.children;
-  }
-}
-
-TEST(TableProperties, KeepsUnnamedAttributesOfModelledChildren) {
-  auto p = tbl_pr("<w:tblStyle w:val=\"A\" w14:x=\"1\"/><w:jc w:val=\"left\" w:rsid=\"00\"/>"
-                  "<w:tblLayout w:type=\"fixed\" w:other=\"2\"/>");
-  ASSERT_TRUE(p) << p.error().to_string();
-  EXPECT_EQ(p->extra_attributes,
-            (std::vector<ModelledChildAttributes>{{0, {{"w14:x", "1", false}}},
-                                                  {7, {{"w:rsid", "00", true}}},
-                                                  {12, {{"w:other", "2", true}}}}));
+  testing::expect_dumps(cases, tbl_pr, dump_table_properties);
 }
 
 TEST(TableProperties, ChangeElements) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "support/corpus_parts.h"
 #include "oxml/table/cell_properties.h"
 #include "oxml/common/property_reading.h"
@@ -26,7 +27,6 @@
 namespace tavro::oxml {
 namespace {
 
-using testing::cat;
 using testing::corpus_parts;
 using Part = testing::CorpusPart;
 using testing::Kept;
@@ -153,7 +153,7 @@ struct Checker {
       const Named& table = named_attributes(container);
       const auto named = table.find(local);
       if (named == table.end()) {
-        missing.push_back(cat({where, ": child ", ev->name, " neither modelled nor kept"}));
+        missing.push_back(str_cat({where, ": child ", ev->name, " neither modelled nor kept"}));
         if (ev->is_start()) (void)xml::capture_element_as_raw_xml(reader, *ev);
         continue;
       }
@@ -169,7 +169,7 @@ struct Checker {
         if (named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix)) continue;
         auto value = decode_attribute_value((*a)->value);
         if (!value || !kept.take_attribute(name, *value))
-          missing.push_back(cat({where, ": attribute ", name, " of ", ev->name}));
+          missing.push_back(str_cat({where, ": attribute ", name, " of ", ev->name}));
       }
       if (!ev->is_start()) continue;
       if (local == "tblBorders" || local == "tcBorders" || local == "tblCellMar" || local == "tcMar") {
@@ -180,7 +180,7 @@ struct Checker {
       // would have been kept.
       auto bytes = xml::capture_element_as_raw_xml(reader, *ev);
       const bool empty = bytes && fragment_has_no_content(*bytes).value_or(false);
-      if (!(container == "tcPr" && empty)) missing.push_back(cat({where, ": child with content ", ev->name}));
+      if (!(container == "tcPr" && empty)) missing.push_back(str_cat({where, ": child with content ", ev->name}));
     }
   }
 };
@@ -190,6 +190,7 @@ struct Totals {
 };
 
 TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
   const std::vector<Part>& parts = corpus_parts();
   ASSERT_FALSE(parts.empty());
   Totals totals;
@@ -201,30 +202,25 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
                         const WordPrefixScope& parent) {
       const bool tbl = local == "tblPr";
       const bool tr = local == "trPr";
-      xml::Reader inner(bytes);
-      auto start = inner.next();
-      ASSERT_TRUE(start) << where;
-      auto scope = extend_namespace_scope(start->content, parent);
-      auto decls = collect_word_namespace_declarations(start->content, parent);
-      ASSERT_TRUE(scope && decls) << where;
-      const std::vector<NamespaceBinding> bindings = apply_namespace_declarations({}, *decls);
+      testing::OpenedContainer c(bytes);
+      ASSERT_TRUE(testing::open_container(c, parent)) << where;
       Checker checker;
       std::string error;
       if (tbl) {
         ++totals.tbl;
-        auto r = read_table_properties(inner, *scope, bindings);
+        auto r = read_table_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else if (tr) {
         ++totals.tr;
-        auto r = read_row_properties(inner, *scope, bindings);
+        auto r = read_row_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       } else {
         ++totals.tc;
-        auto r = read_table_cell_properties(inner, *scope, bindings);
+        auto r = read_table_cell_properties(c.reader, c.scope, c.bindings);
         if (r) collect(checker.kept, *r); else error = r.error().to_string();
       }
       if (!error.empty()) {
-        failures.push_back(cat({where, ": ", error}));
+        failures.push_back(str_cat({where, ": ", error}));
         return;
       }
       xml::Reader again(bytes);
@@ -234,8 +230,7 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
     });
   }
-  for (size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
-  EXPECT_TRUE(failures.empty()) << failures.size() << " problems";
+  testing::report_failures(failures);
   EXPECT_GT(totals.tbl, 100u);
   EXPECT_GT(totals.tr, 10u);
   EXPECT_GT(totals.tc, 100u);

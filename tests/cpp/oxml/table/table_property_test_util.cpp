@@ -1,5 +1,7 @@
 #include "table_property_test_util.h"
 
+#include "support/model_dump.h"
+
 namespace tavro::oxml::testing {
 
 std::string word_declaration() {
@@ -21,15 +23,6 @@ std::string wrapped(std::string_view name, std::string_view children) {
   return out;
 }
 
-std::string dump_fragments(const std::vector<TablePropertyFragment>& list) {
-  std::string out;
-  for (const TablePropertyFragment& f : list) {
-    if (!out.empty()) out += " | ";
-    out += std::to_string(f.slot);
-    out += '=';
-    out += f.fragment;
-  }
-  return out;
-}
+std::string dump_fragments(const std::vector<TablePropertyFragment>& list) { return dump_table_fragments(list); }
 
 }  // namespace tavro::oxml::testing

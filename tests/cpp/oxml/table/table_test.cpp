@@ -1,4 +1,4 @@
-// Tests src/oxml/table/table_reader.cpp: the shape read from tables, rows and cells (empty
+// Tests src/oxml/table/table.cpp: the shape read from tables, rows and cells (empty
 // forms, repeated containers, the grid), positions of retained children, the nesting
 // limit and the errors of the grid.
 #include "oxml/table/table.h"
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
+#include "support/model_dump.h"
 #include "oxml/body/document_part.h"
 #include "table_property_test_util.h"
 
@@ -18,12 +20,6 @@ using testing::kWordNs;
 using testing::read_first;
 using testing::word_declaration;
 
-std::string cat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (std::string_view p : pieces) out.append(p);
-  return out;
-}
-
 // Fragments completed with the w binding read shorter without it.
 std::string without_w_declaration(std::string xml) {
   const std::string decl = word_declaration();
@@ -31,56 +27,9 @@ std::string without_w_declaration(std::string xml) {
   return xml;
 }
 
-void dump_fragments(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
-  for (const TableFragment& f : list)
-    parts.push_back(cat({"@", std::to_string(f.position), ":", without_w_declaration(f.xml)}));
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out.append(out.empty() ? "" : " ").append(p);
-  return out;
-}
-
-std::string dump(const CT_Tbl& t);
-
-// "tc(pr p tbl(...) @1:<fragment>)": the cell's properties, blocks and retained
-// children (these after the blocks, with their positions).
-std::string dump(const CT_Tc& c) {
-  std::vector<std::string> parts;
-  if (c.properties) parts.emplace_back("pr");
-  for (const CellItem& item : c.content)
-    parts.push_back(std::holds_alternative<CT_P>(item) ? std::string("p") : dump(std::get<CT_Tbl>(item)));
-  dump_fragments(c.extra_xml, parts);
-  return cat({"tc(", joined(parts), ")"});
-}
-
-std::string dump(const CT_Row& r) {
-  std::vector<std::string> parts;
-  if (r.properties) parts.emplace_back("pr");
-  if (r.table_property_exception) parts.push_back(cat({"ex=", without_w_declaration(*r.table_property_exception)}));
-  for (const CT_Tc& c : r.cells) parts.push_back(dump(c));
-  dump_fragments(r.extra_xml, parts);
-  return cat({"tr(", joined(parts), ")"});
-}
-
-// "tbl(pr grid:2880,1440 tr(...) @0:<fragment>)"; a grid change and other grid
-// children follow the widths as "chg=..." and "x=...".
-std::string dump(const CT_Tbl& t) {
-  std::vector<std::string> parts;
-  if (t.properties) parts.emplace_back("pr");
-  if (t.grid) {
-    std::string g = "grid:";
-    for (size_t i = 0; i < t.grid->columns.size(); ++i)
-      g.append(i ? "," : "").append(std::to_string(t.grid->columns[i].width));
-    if (t.grid->grid_change_xml) g.append(" chg=").append(without_w_declaration(*t.grid->grid_change_xml));
-    for (const std::string& x : t.grid->extra_xml) g.append(" x=").append(without_w_declaration(x));
-    parts.push_back(std::move(g));
-  }
-  for (const CT_Row& r : t.rows) parts.push_back(dump(r));
-  dump_fragments(t.extra_xml, parts);
-  return cat({"tbl(", joined(parts), ")"});
-}
+// The canonical dump without the w declaration that completion adds to fragments.
+std::string dump(const CT_Tbl& t) { return without_w_declaration(testing::dump_table(t)); }
+std::string dump(const CT_Tc& c) { return without_w_declaration(testing::dump_table_cell(c)); }
 
 Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
   return read_first(xml, [depth](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
@@ -88,21 +37,17 @@ Result<CT_Tbl, xml::OxmlError> read_at(std::string_view xml, size_t depth) {
   });
 }
 
-std::string table(std::string_view children) { return cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
+std::string table(std::string_view children) { return str_cat({"<w:tbl", word_declaration(), ">", children, "</w:tbl>"}); }
 
 TEST(ReadTable, Shapes) {
-  struct Case {
-    std::string_view children;
-    std::string_view expected;
-  };
-  const Case cases[] = {
+  const testing::DumpCase cases[] = {
       // Empty forms: an empty row has no cells, an empty-element cell one paragraph, a
       // cell written with start and end tag nothing; empty property tags are ignored.
       {"<w:tblPr/><w:tblGrid/><w:tr/><w:tr><w:trPr/><w:tc/><w:tc></w:tc><w:tc><w:tcPr/></w:tc></w:tr>",
        "tbl(grid: tr() tr(tc(p) tc() tc()))"},
       {"<w:tblPr><w:tblStyle w:val=\"A\"/></w:tblPr><w:tr><w:trPr><w:cantSplit/></w:trPr>"
        "<w:tc><w:tcPr><w:noWrap/></w:tcPr><w:p/></w:tc></w:tr>",
-       "tbl(pr tr(pr tc(pr p)))"},
+       "tbl(pr[style_id=A] tr(pr[cant_split=1] tc(pr[no_wrap=1] p)))"},
       // The last grid wins, also when it is empty; widths as written, signs included.
       {"<w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid>"
        "<w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"+1440\"/><w:gridCol w:w=\"-5\"/></w:tblGrid>",
@@ -118,7 +63,7 @@ TEST(ReadTable, Shapes) {
        "x=<w:foo>t</w:foo>)"},
       // Properties and grid count wherever they stand; the last start tag wins.
       {"<w:tr/><w:tblPr><w:jc w:val=\"center\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"9\"/></w:tblGrid>",
-       "tbl(pr grid:9 tr())"},
+       "tbl(pr[jc=center] grid:9 tr())"},
       // Positions among rows: a bookmark after the first row, a control around the third.
       {"<w:tr/><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:tr/><w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt>"
        "<w:bookmarkEnd w:id=\"0\"/><w:tr/>",
@@ -133,7 +78,7 @@ TEST(ReadTable, Shapes) {
       // Cell content: paragraphs, nested tables (empty ones too), retained blocks.
       {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id=\"1\"/><w:tbl><w:tr><w:tc><w:p/></w:tc>"
        "</w:tr></w:tbl><w:tbl/><w:sdt/><w:customXml><w:p/></w:customXml></w:tc></w:tr>",
-       "tbl(tr(tc(p tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
+       "tbl(tr(tc(p(R(T(a);)) tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
        "@3:<w:customXml><w:p/></w:customXml>)))"},
       // Text, comments and processing instructions between the children are dropped.
       {"x<!-- c --><?pi?><w:tr> <!-- c --><w:tc>y<?pi?><w:p/></w:tc></w:tr>", "tbl(tr(tc(p)))"},
@@ -145,12 +90,9 @@ TEST(ReadTable, Shapes) {
       {"<w:tr><q:tc xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><q:p/></q:tc></w:tr>",
        "tbl(tr(tc(p)))"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.children);
-    auto t = read_at(table(c.children), 0);
-    ASSERT_TRUE(t.ok()) << t.error().to_string();
-    EXPECT_EQ(dump(*t), c.expected);
-  }
+  testing::expect_dumps(
+      cases, [](std::string_view children) { return read_at(table(children), 0); },
+      [](const CT_Tbl& t) { return dump(t); });
 }
 
 TEST(ReadTable, EndOfInputReturnsWhatWasRead) {
@@ -165,7 +107,7 @@ TEST(ReadTable, EndOfInputReturnsWhatWasRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.children);
-    auto t = read_at(cat({"<w:tbl", word_declaration(), ">", c.children}), 0);
+    auto t = read_at(str_cat({"<w:tbl", word_declaration(), ">", c.children}), 0);
     ASSERT_TRUE(t.ok()) << t.error().to_string();
     EXPECT_EQ(dump(*t), c.expected);
   }
@@ -177,16 +119,8 @@ TEST(ReadTable, ContainerTagAttributesAreKept) {
                          "<w:tc><w:tcPr w:rsidR=\"00C1\"></w:tcPr></w:tc></w:tr>"),
                    0);
   ASSERT_TRUE(t.ok()) << t.error().to_string();
-  ASSERT_TRUE(t->properties);
-  ASSERT_EQ(t->properties->attributes.size(), 1u);
-  EXPECT_EQ(t->properties->attributes[0].name, "w:rsidR");
-  EXPECT_EQ(t->properties->attributes[0].value, "00A2");
-  ASSERT_TRUE(t->rows.at(0).properties);
-  ASSERT_EQ(t->rows[0].properties->attributes.size(), 1u);
-  EXPECT_EQ(t->rows[0].properties->attributes[0].value, "00B1");
-  ASSERT_TRUE(t->rows[0].cells.at(0).properties);
-  ASSERT_EQ(t->rows[0].cells[0].properties->attributes.size(), 1u);
-  EXPECT_EQ(t->rows[0].cells[0].properties->attributes[0].value, "00C1");
+  EXPECT_EQ(dump(*t), "tbl(pr[jc=left attributes[w:rsidR=00A2(w)]] tr(pr[cant_split=1 attributes[w:rsidR=00B1(w)]]"
+                      " tc(pr[attributes[w:rsidR=00C1(w)]])))");
 }
 
 TEST(ReadTable, Errors) {
@@ -257,7 +191,7 @@ TEST(ReadGridColumnWidth, Attributes) {
 
 TEST(ScopeBindingsWithoutWordDefault, DropsOnlyTheMainW) {
   auto scope = extend_namespace_scope(
-      cat({"w:tblGrid xmlns:w=\"", kWordNs, "\" xmlns:x=\"urn:x\" xmlns:q=\"", kWordNs, "\""}), {});
+      str_cat({"w:tblGrid xmlns:w=\"", kWordNs, "\" xmlns:x=\"urn:x\" xmlns:q=\"", kWordNs, "\""}), {});
   ASSERT_TRUE(scope.ok());
   const std::vector<NamespaceBinding> got = scope_bindings_without_word_default(*scope);
   const std::vector<NamespaceBinding> expected = {{"x", "urn:x"}, {"q", std::string(kWordNs)}};
@@ -294,7 +228,7 @@ TEST(ReadTable, NestingLimit) {
   // A cell read on its own at the deepest depth takes an empty-element table, which
   // opens nothing, but not a table with content.
   const auto cell_at_limit = [](std::string_view content) {
-    return read_first(cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
+    return read_first(str_cat({"<w:tc", word_declaration(), ">", content, "</w:tc>"}),
                       [](xml::Reader& r, const WordPrefixScope& s, const std::vector<NamespaceBinding>& b) {
                         return read_table_cell(r, s, b, kMaxTableDepth);
                       });
@@ -308,7 +242,7 @@ TEST(ReadTable, NestingLimit) {
 
   // A body table holding tables 31 levels deep reads; one more level fails the story.
   const auto body = [](size_t levels) {
-    return cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
+    return str_cat({"<w:document", word_declaration(), "><w:body>", nested(levels), "</w:body></w:document>"});
   };
   auto deep = read_document_part(body(kMaxTableDepth + 1));
   ASSERT_TRUE(deep.ok()) << deep.error().to_string();
@@ -328,7 +262,7 @@ TEST(ReadTable, NestingLimit) {
 TEST(ReadTable, FragmentsStandAloneWithTheDeclarationsAbove) {
   // Declarations of the body, of the table and of a nested table's tag reach the
   // fragments that use them; w itself comes from the document root.
-  auto d = read_document_part(cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
+  auto d = read_document_part(str_cat({"<w:document", word_declaration(), "><w:body xmlns:v=\"urn:v\">",
                                    "<w:tbl xmlns:q=\"urn:q\"><q:a/><w:tr><v:b/><w:tc><w:tbl xmlns:z=\"urn:z\">",
                                    "<w:tr><w:tc><z:c><v:d/></z:c></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>",
                                    "</w:body></w:document>"}));
@@ -342,7 +276,7 @@ TEST(ReadTable, ForeignGridTakesTheBindingsOfItsScope) {
   // The root's declarations are the writer's to make, so an ordinary fragment is not
   // completed with them; a grid of another namespace carries every binding its scope
   // records, the main w excepted.
-  auto d = read_document_part(cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
+  auto d = read_document_part(str_cat({"<w:document", word_declaration(), " xmlns:x=\"urn:x\"><w:body><w:tbl>",
                                    "<x:tblGrid/><x:other/></w:tbl></w:body></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
   EXPECT_EQ(dump(std::get<CT_Tbl>(d->body.items.at(0))), "tbl(@0:<x:tblGrid xmlns:x=\"urn:x\"/> @0:<x:other/>)");
