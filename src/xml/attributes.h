@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/result.h"
 #include "xml/error.h"
@@ -76,6 +78,26 @@ class Attributes {
   size_t count_ = 0;
   std::unique_ptr<Seen> more_;  // names beyond the first kInlineDuplicateCheck
 };
+
+// Calls `visit(attribute)` for each attribute still to come, in order. `visit` returns
+// void, or bool where false ends the walk before the later attributes are read (so a
+// malformed attribute after that point is not met). Fails with the iterator's first
+// error; the attributes before it have been visited.
+//
+//   TAVRO_TRY(for_each_attribute(attrs, [&](const Attribute& a) { names.push_back(a.name); }));
+template <typename Visit>
+[[nodiscard]] Result<void, Error> for_each_attribute(Attributes& attrs, Visit&& visit) {
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(std::move(a).error());
+    if (!a->has_value()) return Ok{};
+    if constexpr (std::is_same_v<decltype(visit(**a)), bool>) {
+      if (!visit(**a)) return Ok{};
+    } else {
+      visit(**a);
+    }
+  }
+}
 
 }  // namespace tavro::xml
 

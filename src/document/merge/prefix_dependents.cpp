@@ -22,7 +22,11 @@ struct ModeledChildren {
   std::array<std::string_view, 13> children;  // unused slots are empty
 };
 
-// The elements that the body writer re-creates from the model, by parent.
+// The elements that the body writer re-creates from the model, by parent, as the
+// stored owner records were made. Not all are re-created today: the readers keep `sdt`,
+// `fldSimple` and `drawing` verbatim, with the declarations they use. They stay listed
+// because a change here changes which dependents a stored part records; it belongs with
+// the readers that model them.
 constexpr std::array<ModeledChildren, 9> kModeledChildren = {{
     {"p",
      {"r", "del", "ins", "pPr", "sdt", "moveTo", "moveFrom", "hyperlink", "fldSimple",

@@ -112,13 +112,7 @@ void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer
 Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPrefixScope& prefixes,
                                            const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
     // By local name whatever the prefix: a fill of any namespace counts as w:fill.
     const std::string_view local = xml::local_name(attr.name);
     if (local == "val") {
@@ -128,7 +122,8 @@ Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPref
     } else if (local == "fill") {
       shd.fill = std::move(value);
     }
-  }
+    return Ok{};
+  }));
   // What the three fields do not hold (w:themeFill, w:themeFillTint, ...) is kept; the
   // local-name rule above means no val, color or fill of any prefix counts as extra.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_all_attributes(tag, prefixes, bindings));

@@ -1,4 +1,4 @@
-// Tested by tests/cpp/oxml/numbering_level_writer_test.cpp.
+// Tested by tests/cpp/oxml/numbering/numbering_writer_test.cpp.
 #include "oxml/numbering/numbering_level_writer.h"
 
 #include <algorithm>

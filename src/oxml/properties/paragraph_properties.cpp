@@ -6,6 +6,7 @@
 // but not modelled are recorded at their own slot at once. w:bidi is dual-recorded like
 // w:rtl in run properties, and of several w:pPrChange only the last readable one is
 // modelled, the earlier ones going back to the place where they were read.
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/properties/paragraph_properties.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
@@ -23,9 +25,26 @@ namespace tavro::oxml {
 namespace {
 
 bool is_modelled_slot(uint8_t slot) {
+  using detail::ppr_slot;
   switch (slot) {
-    case 0: case 1: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11:
-    case 18: case 21: case 22: case 26: case 30: case 33: case 34: case 35:
+    case ppr_slot("pStyle"):
+    case ppr_slot("keepNext"):
+    case ppr_slot("keepLines"):
+    case ppr_slot("pageBreakBefore"):
+    case ppr_slot("widowControl"):
+    case ppr_slot("numPr"):
+    case ppr_slot("pBdr"):
+    case ppr_slot("shd"):
+    case ppr_slot("tabs"):
+    case ppr_slot("suppressAutoHyphens"):
+    case ppr_slot("bidi"):
+    case ppr_slot("spacing"):
+    case ppr_slot("ind"):
+    case ppr_slot("jc"):
+    case ppr_slot("outlineLvl"):
+    case ppr_slot("rPr"):
+    case ppr_slot("sectPr"):
+    case ppr_slot("pPrChange"):
       return true;
     default:
       return false;
@@ -196,17 +215,12 @@ class ParagraphPropertiesReader {
         (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
       }
     }
-    return keep_extras(tag, child, 21,
+    return keep_extras(tag, child, detail::ppr_slot("spacing"),
                        {"before", "after", "line", "lineRule", "beforeAutospacing", "afterAutospacing"});
   }
 
   Result<void, xml::OxmlError> indentation(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
+    TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
       std::optional<Twips>* field = nullptr;
       if (is_word_attribute(attr.name, "left", child)) field = &rec_.ind_left;
       else if (is_word_attribute(attr.name, "right", child)) field = &rec_.ind_right;
@@ -214,12 +228,13 @@ class ParagraphPropertiesReader {
       else if (is_word_attribute(attr.name, "end", child)) field = &rec_.ind_end;
       else if (is_word_attribute(attr.name, "firstLine", child)) field = &rec_.ind_first_line;
       else if (is_word_attribute(attr.name, "hanging", child)) field = &rec_.ind_hanging;
-      if (field == nullptr) continue;
+      if (field == nullptr) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
       *field = Twips{n};
-    }
-    return keep_extras(tag, child, 22, {"left", "right", "start", "end", "firstLine", "hanging"});
+      return Ok{};
+    }));
+    return keep_extras(tag, child, detail::ppr_slot("ind"), {"left", "right", "start", "end", "firstLine", "hanging"});
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
@@ -227,7 +242,7 @@ class ParagraphPropertiesReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("pStyle")) {
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, 0, {"val"});
+      return keep_extras(tag, child, detail::ppr_slot("pStyle"), {"val"});
     }
     if (is("jc")) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
@@ -247,15 +262,15 @@ class ParagraphPropertiesReader {
           rec_.jc_token = std::move(*val);
         }
       }
-      return keep_extras(tag, child, 26, {"val"});
+      return keep_extras(tag, child, detail::ppr_slot("jc"), {"val"});
     }
     if (is("spacing")) return spacing(tag, child);
     if (is("ind")) return indentation(tag, child);
-    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, 1);
-    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, 2);
-    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, 3);
-    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, 5);
-    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, 11);
+    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, detail::ppr_slot("keepNext"));
+    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, detail::ppr_slot("keepLines"));
+    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, detail::ppr_slot("pageBreakBefore"));
+    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, detail::ppr_slot("widowControl"));
+    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, detail::ppr_slot("suppressAutoHyphens"));
     if (is("bidi")) {
       TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
       return bidi_modelled(tag, child, std::move(fragment));
@@ -266,7 +281,7 @@ class ParagraphPropertiesReader {
         TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(*val));
         rec_.outline_lvl = n;
       }
-      return keep_extras(tag, child, 30, {"val"});
+      return keep_extras(tag, child, detail::ppr_slot("outlineLvl"), {"val"});
     }
     if (is("shd")) {
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));

@@ -11,30 +11,15 @@
 #include <cassert>
 #include <utility>
 
+#include "oxml/properties/detail/property_slots.h"
 #include "xml/event.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
 
-constexpr std::array<std::string_view, 36> kPprSlots = {
-    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
-    "numPr", "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens",
-    "kinsoku", "wordWrap", "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN",
-    "bidi", "adjustRightInd", "snapToGrid", "spacing", "ind", "contextualSpacing",
-    "mirrorIndents", "suppressOverlap", "jc", "textDirection", "textAlignment",
-    "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange",
-};
-static_assert(kPprSlots.size() == kPprLastSlot);
-
-constexpr std::array<std::string_view, 41> kRprSlots = {
-    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
-    "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
-    "webHidden", "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight",
-    "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang",
-    "eastAsianLayout", "specVanish", "oMath", "ins", "rPrChange",
-};
-static_assert(kRprSlots.size() == kRprLastSlot);
+using detail::kPprSlots;
+using detail::kRprSlots;
 
 struct OrderingPair {
   uint8_t slot;

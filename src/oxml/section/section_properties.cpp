@@ -1,9 +1,9 @@
 // Tested by tests/cpp/oxml/section/section_properties_test.cpp.
 //
-// Reading keeps a current schema slot S and occurrence K for retained children, the
-// numbers H and F of modelled references, and the change index C. Positions among the
-// references are recorded as (slot 0 or 1, references so far) while reading and turned
-// into anchors on the neighbouring references at the end.
+// Reading keeps a current schema slot S and occurrence K for retained children, and the
+// change index C. Positions among the header and footer references are recorded as
+// (their slot, references of that kind so far) while reading and turned into anchors
+// on the neighbouring references at the end.
 #include "oxml/section/section_properties.h"
 
 #include <map>
@@ -76,8 +76,7 @@ class SectionReader {
     return Ok{};
   }
 
-  void change(std::string fragment, const WordPrefixScope& child) {
-    (void)child;
+  void change(std::string fragment) {
     auto r = read_revision_element(fragment, scope_, true);
     if (!r) {
       retain(std::move(fragment), kSectPrChangeSlot, 0);
@@ -142,7 +141,7 @@ class SectionReader {
     }
     if (is("pgNumType")) return page_number(ev.content, child, std::move(fragment));
     if (is("sectPrChange")) {
-      change(std::move(fragment), child);
+      change(std::move(fragment));
       return Ok{};
     }
     retain_unmodelled(std::move(fragment), ev.name, child);
@@ -209,7 +208,7 @@ class SectionReader {
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
     if (is("pgNumType")) return page_number(tag, child, std::move(fragment));
     if (is("sectPrChange")) {
-      change(std::move(fragment), child);
+      change(std::move(fragment));
       return Ok{};
     }
     retain_unmodelled(std::move(fragment), ev.name, child);

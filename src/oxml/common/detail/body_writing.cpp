@@ -1,4 +1,5 @@
-// Tested through tests/cpp/oxml/properties/run_properties_writer_test.cpp and run_writer_test.cpp.
+// Tested through tests/cpp/oxml/properties/run_properties_writer_test.cpp and
+// tests/cpp/oxml/body/run_writer_test.cpp.
 #include "oxml/common/detail/body_writing.h"
 
 #include <utility>

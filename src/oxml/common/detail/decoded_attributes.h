@@ -1,11 +1,13 @@
-// The attribute walk the property value readers share: every attribute of a tag, its
-// value decoded before anything looks at its name, so that one value that does not
-// decode fails the read whatever the attribute is. Linear in the tag.
+// The attribute walks of the model readers: every attribute of a tag in order, its
+// value raw (for_each_attribute) or decoded before anything looks at its name
+// (for_each_decoded_attribute: one value that does not decode fails the read whatever
+// the attribute is). Linear in the tag.
 #ifndef TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 #define TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/result.h"
@@ -16,20 +18,53 @@
 
 namespace tavro::oxml::detail {
 
-// Calls `take(attribute, decoded_value)` for each attribute of `tag` in order; `take`
-// returns Result<void, xml::OxmlError> and its first error ends the walk. Fails with
-// XmlAttr for a malformed attribute, Xml/Utf8 for a value, or what `take` returns.
+// What a `take` that can fail returns: Ok{} to go on, or the error that ends the walk.
+using AttributeStep = Result<void, xml::OxmlError>;
+
+// Calls `take(attribute)` for each attribute still to come in `attrs`, in order, with the
+// value raw: a reader decodes only the values it looks at, so a value it passes over
+// cannot fail the read. `take` returns void, bool, Result<void, xml::OxmlError> or
+// Result<bool, xml::OxmlError>; false ends the walk before the later attributes are
+// read, and the first error ends it too. Fails with XmlAttr (or Xml) for a malformed
+// attribute, or with what `take` returns.
 template <typename Take>
-[[nodiscard]] Result<void, xml::OxmlError> for_each_decoded_attribute(std::string_view tag, Take&& take) {
-  xml::Attributes attrs(tag);
+[[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(xml::Attributes& attrs, Take&& take) {
   for (;;) {
     auto a = attrs.next();
     if (!a) return Err(from_xml_error(std::move(a).error()));
     if (!a->has_value()) return Ok{};
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    TAVRO_TRY(take(attr, std::move(value)));
+    using Returned = decltype(take(**a));
+    if constexpr (std::is_void_v<Returned>) {
+      take(**a);
+    } else if constexpr (std::is_same_v<Returned, bool>) {
+      if (!take(**a)) return Ok{};
+    } else if constexpr (std::is_same_v<Returned, Result<void, xml::OxmlError>>) {
+      TAVRO_TRY(take(**a));
+    } else {
+      static_assert(std::is_same_v<Returned, Result<bool, xml::OxmlError>>);
+      TAVRO_ASSIGN_OR_RETURN(const bool more, take(**a));
+      if (!more) return Ok{};
+    }
   }
+}
+
+// The same over the raw content of a tag (offsets count from the tag's start).
+template <typename Take>
+[[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(std::string_view tag, Take&& take) {
+  xml::Attributes attrs(tag);
+  return detail::for_each_attribute(attrs, std::forward<Take>(take));
+}
+
+// Calls `take(attribute, decoded_value)` for each attribute of `tag` in order, every
+// value decoded before `take` looks at its name; `take` returns Result<void,
+// xml::OxmlError> and its first error ends the walk. Fails with XmlAttr for a
+// malformed attribute, Xml/Utf8 for a value, or what `take` returns.
+template <typename Take>
+[[nodiscard]] Result<void, xml::OxmlError> for_each_decoded_attribute(std::string_view tag, Take&& take) {
+  return detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    return take(attr, std::move(value));
+  });
 }
 
 }  // namespace tavro::oxml::detail
