@@ -12,6 +12,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -35,16 +36,15 @@ bool only_outside_space(std::string_view text) {
 Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_declarations(
     std::string_view tag) {
   std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     std::string_view prefix;
-    if (!xml::is_namespace_declaration(a->name, &prefix) || prefix.empty()) continue;
-    if (prefix == "w" || prefix == "r" || prefix == "mc") continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
+    if (!xml::is_namespace_declaration(a.name, &prefix) || prefix.empty()) return Ok{};
+    if (prefix == "w" || prefix == "r" || prefix == "mc") return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a.value));
+    out.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
+  return out;
 }
 
 // The root's attributes other than namespace declarations (mc:Ignorable above all, which
@@ -52,15 +52,14 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retaine
 Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
     std::string_view tag) {
   std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
-    if (xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(validate_utf8(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a.value));
+    out.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
+  return out;
 }
 
 class BodyBlocksReader {

@@ -1,5 +1,4 @@
 // Tested by tests/cpp/oxml/body/document_part_writer_test.cpp.
-#include "oxml/section/section_properties_writer.h"
 #include "oxml/body/document_part_writer.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/section/section_properties.h"
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/table/table_writer.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"

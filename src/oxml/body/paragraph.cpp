@@ -21,6 +21,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/fragment_readers.h"
@@ -275,23 +276,22 @@ class ParagraphReader {
   Result<void, xml::OxmlError> hyperlink(const xml::Event& ev, const WordPrefixScope& h) {
     HyperlinkSpan span;
     xml::Attributes attrs(ev);
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-      if (!a) break;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
-      if (is_attribute_in_namespace(a->name, "id", kRelationshipsNamespace, h)) {
+    TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a.value));
+      if (is_attribute_in_namespace(a.name, "id", kRelationshipsNamespace, h)) {
         span.rel_id = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "anchor", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "anchor", kWordMainNamespace, h)) {
         span.anchor = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "tooltip", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "tooltip", kWordMainNamespace, h)) {
         span.tooltip = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "docLocation", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "docLocation", kWordMainNamespace, h)) {
         span.doc_location = std::move(value);
       } else {
-        TAVRO_TRY(validate_utf8(a->name));
-        span.extra_attributes.emplace_back(std::string(a->name), std::move(value));
+        TAVRO_TRY(validate_utf8(a.name));
+        span.extra_attributes.emplace_back(std::string(a.name), std::move(value));
       }
-    }
+      return Ok{};
+    }));
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     TAVRO_ASSIGN_OR_RETURN(HyperlinkContent content, read_hyperlink_content(bytes, h));
     if (content.runs.empty() && content.revisions.empty()) {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/str_cat.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/paragraph.h"
@@ -334,16 +335,7 @@ bool revision_xml_is_readable(std::string_view bytes, const WordPrefixScope& sco
 Result<std::optional<std::string>, xml::OxmlError> read_word_attribute_value(std::string_view tag,
                                                                              std::string_view local,
                                                                              const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    if (is_word_attribute((*a)->name, local, scope)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string v, decode_attribute_value((*a)->value));
-      return std::optional<std::string>(std::move(v));
-    }
-  }
+  return detail::read_first_word_attribute(tag, local, scope);
 }
 
 Result<std::string, xml::OxmlError> require_word_attribute_value(std::string_view tag, std::string_view local,

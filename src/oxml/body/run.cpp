@@ -26,11 +26,12 @@ namespace {
 // attribute ends the search.
 bool has_preserve_space(std::string_view tag) {
   xml::Attributes attrs(tag, /*check_duplicates=*/false);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a || !a->has_value()) return false;
-    if ((*a)->name == "xml:space" && (*a)->value == "preserve") return true;
-  }
+  bool preserve = false;
+  static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    preserve = a.name == "xml:space" && a.value == "preserve";
+    return !preserve;
+  }));
+  return preserve;
 }
 
 // The raw bytes between the start tag the reader just delivered and its matching end

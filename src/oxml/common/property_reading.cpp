@@ -50,14 +50,7 @@ Result<int32_t, xml::OxmlError> parse_i32_value(std::string_view text) {
 
 Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(std::string_view tag,
                                                                           const WordPrefixScope& prefixes) {
-  // The walk stops at the first val: a malformed attribute after it is not met.
-  std::optional<std::string> val;
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> Result<bool, xml::OxmlError> {
-    if (!is_word_attribute(attr.name, "val", prefixes)) return true;
-    TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(attr.value));
-    return false;
-  }));
-  return val;
+  return detail::read_first_word_attribute(tag, "val", prefixes);
 }
 
 Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {

@@ -15,6 +15,7 @@
 #include "core/parse_int.h"
 #include "core/quote.h"
 #include "core/unicode.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/written_scope.h"
 #include "xml/attribute_lookup.h"
 #include "xml/attributes.h"
@@ -89,22 +90,21 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> extra_a
   std::vector<std::pair<std::string, std::string>> extras;
   bool fmtid = false, pid = false, name = false;
   xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) break;
-    const std::string_view local = xml::local_name(a->name);
+  TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    const std::string_view local = xml::local_name(a.name);
     bool* consumed = local == "fmtid" ? &fmtid : local == "pid" ? &pid : local == "name" ? &name : nullptr;
     if (consumed != nullptr && !*consumed) {
       *consumed = true;
-      continue;
+      return Ok{};
     }
     // The writer writes these three itself; a second one would be a duplicate.
-    if (a->name == "fmtid" || a->name == "pid" || a->name == "name") continue;
-    if (xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
-    extras.emplace_back(std::string(a->name), std::move(value));
-  }
+    if (a.name == "fmtid" || a.name == "pid" || a.name == "name") return Ok{};
+    if (xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(detail::check_copied_attribute_name(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a.value));
+    extras.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
   return extras;
 }
 

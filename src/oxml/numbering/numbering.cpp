@@ -8,6 +8,7 @@
 // left alone can be written back as those bytes.
 #include "oxml/numbering/numbering.h"
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -163,15 +164,7 @@ bool is_eight_hex_digits(std::string_view s) {
 Result<std::optional<std::string>, xml::OxmlError> find_word_attribute(std::string_view tag,
                                                                       const WordPrefixScope& scope,
                                                                       std::string_view local) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    if (!is_word_attribute((*a)->name, local, scope)) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
-    return std::optional<std::string>(std::move(value));
-  }
+  return detail::read_first_word_attribute(tag, local, scope);
 }
 
 Result<uint32_t, xml::OxmlError> read_word_u32_attribute(std::string_view tag, const WordPrefixScope& scope,
@@ -186,22 +179,20 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed,
     bool root) {
   std::vector<NumberingAttribute> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return out;
-    const std::string_view name = (*a)->name;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    const std::string_view name = attr.name;
     if (!is_valid_utf8(name)) return Err(detail::from_utf8_error(validate_utf8(name).error()));
     bool skip = false;
     for (std::string_view t : typed) skip = skip || is_word_attribute(name, t, scope);
-    if (skip) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+    if (skip) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (root && ((name == "xmlns:w" && value == kWordMainNamespace) ||
                  (name == "xmlns:r" && value == kRelationshipsNamespace)))
-      continue;
+      return Ok{};
     out.emplace_back(std::string(name), std::move(value));
-  }
+    return Ok{};
+  }));
+  return out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -65,17 +66,14 @@ uint8_t parse_numbering_on_off(std::string_view text) {
 
 Result<uint8_t, xml::OxmlError> read_on_off_element(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  xml::Attributes attrs(tag);
   size_t count = 0;
   std::string value;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    if (!is_word_attribute((*a)->name, "val", own)) continue;
-    TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value((*a)->value));
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (!is_word_attribute(attr.name, "val", own)) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
     ++count;
-  }
+    return Ok{};
+  }));
   if (count == 0) return uint8_t{1};
   if (count == 1) return parse_numbering_on_off(value);
   return uint8_t{2};

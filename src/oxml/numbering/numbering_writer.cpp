@@ -5,6 +5,7 @@
 // that is returned only when every step succeeded.
 #include "oxml/numbering/numbering_writer.h"
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/numbering/numbering_level_writer.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -196,17 +197,14 @@ Result<void, xml::OxmlError> collect_fragment_namespace_declarations(std::string
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
     if (ev.is_eof()) return Ok{};
     if (!ev.is_tag()) continue;
-    xml::Attributes attrs(ev.content);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const std::string_view name = (*a)->name;
-      if (!name.starts_with(kXmlnsColon)) continue;
+    TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+      const std::string_view name = attr.name;
+      if (!name.starts_with(kXmlnsColon)) return Ok{};
       if (!is_valid_utf8(name)) return Err(detail::from_utf8_error(validate_utf8(name).error()));
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       declarations.push_back({std::string(name.substr(kXmlnsColon.size())), std::move(value)});
-    }
+      return Ok{};
+    }));
   }
 }
 

@@ -6,12 +6,12 @@
 // but not modelled are recorded at their own slot at once. w:bidi is dual-recorded like
 // w:rtl in run properties, and of several w:pPrChange only the last readable one is
 // modelled, the earlier ones going back to the place where they were read.
-#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/properties/paragraph_properties.h"
 
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/properties/detail/property_slots.h"
@@ -196,12 +196,7 @@ class ParagraphPropertiesReader {
   }
 
   Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
+    TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
       const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
       if (word("before") || word("after") || word("line")) {
         TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
@@ -214,7 +209,8 @@ class ParagraphPropertiesReader {
         const bool on = value == "1" || value == "true" || value == "on";
         (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
       }
-    }
+      return Ok{};
+    }));
     return keep_extras(tag, child, detail::ppr_slot("spacing"),
                        {"before", "after", "line", "lineRule", "beforeAutospacing", "afterAutospacing"});
   }

@@ -1,5 +1,4 @@
 // Tested by tests/cpp/oxml/properties/paragraph_properties_writer_test.cpp.
-#include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/section/section_properties_writer.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 

@@ -5,12 +5,12 @@
 // where they go before the change element when one is modelled. The dual-recorded w:rtl
 // keeps a raw copy beside its value, dropped again at the end when it carried nothing
 // but its w:val.
-#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/properties/run_properties.h"
 
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/properties/detail/property_slots.h"

@@ -9,6 +9,7 @@
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -46,12 +47,7 @@ std::string_view st_tab_leader_token(ST_TabLeader v) { return kTabLeaderTokens[s
 Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const WordPrefixScope& prefixes,
                                                 const std::vector<NamespaceBinding>& bindings) {
   CT_TabStop tab;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_word_attribute(attr.name, "val", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       if (std::optional<ST_TabJc> v = tab_jc_from_token(value)) {
@@ -78,7 +74,8 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
         tab.leader_token = std::move(value);
       }
     }
-  }
+    return Ok{};
+  }));
   TAVRO_ASSIGN_OR_RETURN(tab.extra_attributes,
                          collect_extra_attributes(tag, prefixes, bindings, {"val", "pos", "leader"}));
   return tab;

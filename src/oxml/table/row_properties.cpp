@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
@@ -99,16 +100,10 @@ class RowPropertiesReader {
   }
 
   Result<void, xml::OxmlError> height(std::string_view tag, const WordPrefixScope& child, size_t slot) {
-    xml::Attributes attrs(tag);
     std::vector<ExtraAttribute> extra;
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_extra_attributes(tag, child, bindings_, {}));
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(xml::OxmlError(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      if (is_namespace_declaration(attr.name)) continue;
+    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
+      if (is_namespace_declaration(attr.name)) return Ok{};
       const std::string_view local = xml::local_name(attr.name);
       if (local == "val") {
         TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
@@ -116,7 +111,8 @@ class RowPropertiesReader {
       } else if (local == "hRule") {
         rec_.height_rule = std::move(value);
       }
-    }
+      return Ok{};
+    }));
     for (ExtraAttribute& e : all) {
       const std::string_view local = xml::local_name(e.name);
       if (is_namespace_declaration(e.name) || (local != "val" && local != "hRule")) extra.push_back(std::move(e));

@@ -15,6 +15,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -352,16 +353,14 @@ Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPre
 
 Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {
   int32_t width = 0;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return width;
-    const size_t colon = a->name.find(':');
-    if (colon == std::string_view::npos || a->name.substr(colon + 1) != "w") continue;
-    if (!detail::is_word_prefix(a->name.substr(0, colon), scope)) continue;
-    TAVRO_TRY(validate_utf8(a->value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a->value));
-  }
+  // The last w:w decides, and its value is parsed as written (no references expanded).
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (!is_word_attribute(a.name, "w", scope)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
+    return Ok{};
+  }));
+  return width;
 }
 
 std::vector<NamespaceBinding> scope_bindings_without_word_default(const WordPrefixScope& scope) {

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
@@ -135,15 +136,9 @@ class TablePropertiesReader {
 
   // The first Word-prefixed type sets the layout; none leaves it.
   Result<void, xml::OxmlError> layout(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(xml::OxmlError(std::move(a).error()));
-      if (!a->has_value()) return Ok{};
-      if (!is_word_attribute((*a)->name, "type", child)) continue;
-      TAVRO_ASSIGN_OR_RETURN(rec_.layout, decode_attribute_value((*a)->value));
-      return Ok{};
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, detail::read_first_word_attribute(tag, "type", child));
+    if (type) rec_.layout = std::move(type);
+    return Ok{};
   }
 
   xml::Reader& reader_;

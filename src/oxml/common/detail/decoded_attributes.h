@@ -5,6 +5,7 @@
 #ifndef TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 #define TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,20 @@ template <typename Take>
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     return take(attr, std::move(value));
   });
+}
+
+// The decoded value of the first Word attribute named `local` (see is_word_attribute),
+// or nothing. The walk stops there: a malformed attribute after it is not met. Fails
+// with XmlAttr for a malformed attribute before it, and the decoding errors.
+[[nodiscard]] inline Result<std::optional<std::string>, xml::OxmlError> read_first_word_attribute(
+    std::string_view tag, std::string_view local, const WordPrefixScope& prefixes) {
+  std::optional<std::string> found;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> Result<bool, xml::OxmlError> {
+    if (!is_word_attribute(attr.name, local, prefixes)) return true;
+    TAVRO_ASSIGN_OR_RETURN(found, decode_attribute_value(attr.value));
+    return false;
+  }));
+  return found;
 }
 
 }  // namespace tavro::oxml::detail
