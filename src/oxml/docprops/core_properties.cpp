@@ -11,6 +11,7 @@
 #include <bitset>
 
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/written_scope.h"
 #include "xml/attributes.h"
 #include "xml/element_text.h"
@@ -60,17 +61,16 @@ std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
 Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, CoreProperties& props,
                                                        std::vector<NamespaceBinding>& source_scope) {
   xml::Attributes attrs(root);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) break;
-    if (!xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(validate_utf8(a->name));
-    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
+  TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (!xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_TRY(detail::check_copied_attribute_name(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a.value));
     bool fixed = false;
-    for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a->name;
-    if (!fixed) props.root_namespaces.emplace_back(std::string(a->name), value);
-  }
+    for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a.name;
+    if (!fixed) props.root_namespaces.emplace_back(std::string(a.name), value);
+    return Ok{};
+  }));
   return detail::apply_tag_declarations(root.content, source_scope);
 }
 

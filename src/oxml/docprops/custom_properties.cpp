@@ -64,15 +64,14 @@ bool namespace_structure_is_valid(std::string_view bytes) {
       if (!n.ns.is(kCustomPropertiesNamespace) || n.local != "Properties") return false;
     } else if (depth == 1) {
       if (!n.ns.is(kCustomPropertiesNamespace) || n.local != "property") return false;
+      // A malformed attribute fails the check as a prefixed one does.
       xml::Attributes attrs(ev, /*check_duplicates=*/false);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a) return false;
-        if (!a->has_value()) break;
-        const std::string_view name = (**a).name;
-        if (xml::is_namespace_declaration(name)) continue;
-        if (name.find(':') != std::string_view::npos) return false;
-      }
+      bool prefixed = false;
+      const auto walked = xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+        prefixed = !xml::is_namespace_declaration(a.name) && a.name.find(':') != std::string_view::npos;
+        return !prefixed;
+      });
+      if (!walked || prefixed) return false;
     } else if (depth == 2) {
       if (!n.ns.is(kDocPropsVTypesNamespace)) return false;
     }
