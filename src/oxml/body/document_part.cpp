@@ -12,6 +12,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -69,28 +70,15 @@ class BodyBlocksReader {
       : reader_(reader), scope_(scope), inherited_(inherited), container_(container) {}
 
   Result<CT_Body, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      switch (ev.kind) {
-        case xml::EventKind::Eof:
-          return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
-        case xml::EventKind::End:
-          if (is_word_qname(ev.name, container_, scope_)) return std::move(body_);
-          break;
-        case xml::EventKind::Start: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(start_child(ev, child));
-          break;
-        }
-        case xml::EventKind::Empty: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(empty_child(ev, child));
-          break;
-        }
-        default:
-          break;  // text, comments and the like directly in the body are not kept
-      }
-    }
+    // Text, comments and the like directly in the body are not kept.
+    TAVRO_ASSIGN_OR_RETURN(
+        const detail::ChildWalkEnd end,
+        detail::walk_children(reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
+                              [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                              }));
+    if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+    return std::move(body_);
   }
 
  private:

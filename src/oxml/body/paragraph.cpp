@@ -21,6 +21,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -126,31 +127,18 @@ class ParagraphReader {
   Result<CT_P, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      switch (ev.kind) {
-        case xml::EventKind::Eof: return std::move(p_);
-        case xml::EventKind::End:
-          if (xml::local_name(ev.name) == "p") return std::move(p_);
-          break;
-        case xml::EventKind::Start: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(start_child(ev, std::move(child)));
-          break;
-        }
-        case xml::EventKind::Empty: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(empty_child(ev, child));
-          break;
-        }
-        case xml::EventKind::Comment:
-        case xml::EventKind::Pi:
-          keep(serialize_single_event(ev));
-          break;
-        default:
-          break;  // see the file comment on whitespace; other text, CDATA and references go
-      }
-    }
+    // The end of input ends the paragraph.
+    TAVRO_TRY(detail::walk_children(
+        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_),
+        [&](const xml::Event& ev, WordPrefixScope child) {
+          return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
+        },
+        [&](const xml::Event& ev) -> Result<void, xml::OxmlError> {
+          // See the file comment on whitespace; other text, CDATA and references go.
+          if (ev.kind == xml::EventKind::Comment || ev.kind == xml::EventKind::Pi) keep(serialize_single_event(ev));
+          return Ok{};
+        }));
+    return std::move(p_);
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -58,22 +59,12 @@ class ParagraphPropertiesReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_PPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (is_word_qname(ev.name, "pPr", scope_)) break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, scope_));
-      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child)) flush_pending_ppr_children(*s);
-      if (ev.is_start()) {
-        TAVRO_TRY(start_child(ev, child));
-      } else {
-        TAVRO_TRY(empty_child(ev, child));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child))
+                                        flush_pending_ppr_children(*s);
+                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                    }));
     for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
     pending_.clear();
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kPprDirectionSlot, bidi_extra_);

@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -38,21 +39,11 @@ class RunPropertiesReader {
       : reader_(reader), prefixes_(prefixes), bindings_(bindings) {}
 
   Result<CT_RPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (xml::local_name(ev.name) == "rPr") break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;  // text, comments and the rest are dropped
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, prefixes_));
-      if (ev.is_empty()) {
-        TAVRO_TRY(empty_child(ev, child));
-      } else {
-        TAVRO_TRY(start_child(ev, child));
-      }
-    }
+    // Text, comments and the rest are dropped.
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::word_prefixes_of(prefixes_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      return ev.is_empty() ? empty_child(ev, child) : start_child(ev, child);
+                                    }));
     flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
                                 rtl_extra_);

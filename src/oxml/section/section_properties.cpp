@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/section/page_number_start_editor.h"
@@ -25,21 +26,10 @@ class SectionReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_SectPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (xml::local_name(ev.name) == "sectPr") break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-      if (ev.is_start()) {
-        TAVRO_TRY(start_child(ev, child));
-      } else {
-        TAVRO_TRY(empty_child(ev, child));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("sectPr"), detail::extended_scope_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                    }));
     finish();
     return std::move(s_);
   }

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
@@ -27,21 +28,13 @@ class TablePropertiesReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_TblPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      // Children with content are consumed whole, so the first end tag is the
-      // container's own.
-      if (ev.is_eof() || ev.is_end()) break;
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-      const ChildSlot c = classify_table_property_child(ev.name, running_, child);
-      running_ = c.running;
-      if (ev.is_empty()) {
-        TAVRO_TRY(empty_child(ev, child, c.slot));
-      } else {
-        TAVRO_TRY(start_child(ev, child, c.slot));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::any_end_tag, detail::extended_scope_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      const ChildSlot c = classify_table_property_child(ev.name, running_, child);
+                                      running_ = c.running;
+                                      return ev.is_empty() ? empty_child(ev, child, c.slot)
+                                                           : start_child(ev, child, c.slot);
+                                    }));
     return std::move(rec_);
   }
 
