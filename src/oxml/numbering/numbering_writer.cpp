@@ -5,6 +5,7 @@
 // that is returned only when every step succeeded.
 #include "oxml/numbering/numbering_writer.h"
 
+#include "core/str_cat.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/numbering/numbering_level_writer.h"
@@ -18,13 +19,6 @@ namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kXmlnsColon = "xmlns:";
-
-std::string qualified(std::string_view prefix, std::string_view local) {
-  std::string out(prefix);
-  out.push_back(':');
-  out.append(local);
-  return out;
-}
 
 struct Declarations {
   std::vector<NamespaceBinding> list;
@@ -91,9 +85,9 @@ class PartWriter {
   xml::Writer& writer() { return writer_; }
 
   Result<void, xml::OxmlError> abstract_num(const CT_AbstractNum& a) {
-    const std::string name = qualified(w_, "abstractNum");
+    const std::string name = str_cat({w_, ":abstractNum"});
     writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "abstractNumId"), std::to_string(a.abstract_num_id));
+    writer_.attribute(str_cat({w_, ":abstractNumId"}), std::to_string(a.abstract_num_id));
     for (const NumberingAttribute& x : a.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
     RetainedFragmentCursor retained(a.extra_xml);
@@ -114,9 +108,9 @@ class PartWriter {
   }
 
   Result<void, xml::OxmlError> num(const CT_Num& n) {
-    const std::string name = qualified(w_, "num");
+    const std::string name = str_cat({w_, ":num"});
     writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "numId"), std::to_string(n.num_id));
+    writer_.attribute(str_cat({w_, ":numId"}), std::to_string(n.num_id));
     for (const NumberingAttribute& x : n.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
     RetainedFragmentCursor retained(n.extra_xml);
@@ -150,9 +144,9 @@ class PartWriter {
       writer_.append_raw(o.as_read->raw);
       return Ok{};
     }
-    const std::string name = qualified(w_, "lvlOverride");
+    const std::string name = str_cat({w_, ":lvlOverride"});
     writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "ilvl"), std::to_string(o.ilvl));
+    writer_.attribute(str_cat({w_, ":ilvl"}), std::to_string(o.ilvl));
     for (const NumberingAttribute& x : o.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
     write_retained_xml_at_position(writer_, o.extra_xml, 0);
@@ -246,19 +240,19 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
   PartWriter part(out, w, std::move(context));
   xml::Writer& writer = part.writer();
   writer.declaration();
-  const std::string root = qualified(w, "numbering");
+  const std::string root = str_cat({w, ":numbering"});
   writer.begin_tag(root);
   if (!has_namespace_declaration(numbering.extra_attributes, w, kWordMainNamespace))
-    writer.attribute(qualified("xmlns", w), kWordMainNamespace);
+    writer.attribute(str_cat({"xmlns:", w}), kWordMainNamespace);
   if (!has_namespace_declaration(numbering.extra_attributes, r, kRelationshipsNamespace))
-    writer.attribute(qualified("xmlns", r), kRelationshipsNamespace);
+    writer.attribute(str_cat({"xmlns:", r}), kRelationshipsNamespace);
   // The reader drops the root's own xmlns:w and xmlns:r, but retained bytes may still
   // use those prefixes. When a rebinding elsewhere moved the writer to w1 or r1, the
   // canonical binding is declared on the root as well (a nested rebinding still
   // shadows it where it stands), so such bytes keep their meaning.
   auto restore = [&](std::string_view prefix, const std::string& chosen, std::string_view uri, bool declared) {
     if (!declared || chosen == prefix) return;
-    const std::string name = qualified("xmlns", prefix);
+    const std::string name = str_cat({"xmlns:", prefix});
     for (const NumberingAttribute& a : numbering.extra_attributes)
       if (a.first == name) return;
     writer.attribute(name, uri);

@@ -26,13 +26,6 @@ using detail::write_on_off;
 using detail::write_slot_extra_attributes;
 using detail::write_val_element;
 
-void write_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
-  if (!edge) return;
-  w.begin_tag(name);
-  write_border_edge_attributes(*edge, w);
-  w.finish_empty();
-}
-
 void write_borders(xml::Writer& w, const CT_PBdr& b) {
   if (!b.top && !b.left && !b.bottom && !b.right && !b.between && !b.bar && b.extra_xml.empty() &&
       b.attributes.empty())
@@ -47,17 +40,17 @@ void write_borders(xml::Writer& w, const CT_PBdr& b) {
   detail::write_extra_attributes(w, b.attributes);
   w.finish_start();
   fragments_at(PBdrSlot::Top);
-  write_edge(w, "w:top", b.top);
+  detail::write_border_edge(w, "w:top", b.top);
   fragments_at(PBdrSlot::Left);
-  write_edge(w, "w:left", b.left);
+  detail::write_border_edge(w, "w:left", b.left);
   fragments_at(PBdrSlot::Bottom);
-  write_edge(w, "w:bottom", b.bottom);
+  detail::write_border_edge(w, "w:bottom", b.bottom);
   fragments_at(PBdrSlot::Right);
-  write_edge(w, "w:right", b.right);
+  detail::write_border_edge(w, "w:right", b.right);
   fragments_at(PBdrSlot::Between);
-  write_edge(w, "w:between", b.between);
+  detail::write_border_edge(w, "w:between", b.between);
   fragments_at(PBdrSlot::Bar);
-  write_edge(w, "w:bar", b.bar);
+  detail::write_border_edge(w, "w:bar", b.bar);
   fragments_at(PBdrSlot::End);
   if (!placed)
     for (const std::string& f : b.extra_xml) w.append_raw(f);

@@ -20,6 +20,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/table/detail/table_property_scheme.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/ns_reader.h"
@@ -27,13 +28,7 @@
 namespace tavro::oxml {
 namespace {
 
-// The declarations in force inside a child: `bindings` with the child tag's own, found
-// against the container's scope (the child's scope already holds them).
-Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string_view tag, const WordPrefixScope& scope,
-                                                                    const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(tag, scope));
-  return apply_namespace_declarations(bindings, own);
-}
+using detail::child_bindings;
 
 // A Word-prefixed w:tblGrid is the grid; the same local name under another prefix is
 // retained with the bindings its own scope records, so that it stands alone.

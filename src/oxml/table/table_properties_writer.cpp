@@ -72,13 +72,6 @@ std::optional<std::string_view> jc_value(const std::optional<ST_Jc>& jc, const s
 
 std::string decimal(int64_t v) { return std::to_string(v); }
 
-void write_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
-  if (!edge) return;
-  w.begin_tag(name);
-  write_border_edge_attributes(*edge, w);
-  w.finish_empty();
-}
-
 void write_margin_edge(xml::Writer& w, std::string_view name, const std::optional<Twips>& side,
                        const std::vector<ExtraAttribute>& attributes) {
   if (!side) return;
@@ -106,12 +99,12 @@ void write_width_element(xml::Writer& writer, const CT_TblWidth& width, std::str
 
 void write_border_set(xml::Writer& writer, const CT_TblBorders& borders, std::string_view name) {
   start_container(writer, name, borders.attributes);
-  write_edge(writer, "w:top", borders.top);
-  write_edge(writer, borders.left_is_start ? "w:start" : "w:left", borders.left);
-  write_edge(writer, "w:bottom", borders.bottom);
-  write_edge(writer, borders.right_is_end ? "w:end" : "w:right", borders.right);
-  write_edge(writer, "w:insideH", borders.inside_h);
-  write_edge(writer, "w:insideV", borders.inside_v);
+  detail::write_border_edge(writer, "w:top", borders.top);
+  detail::write_border_edge(writer, borders.left_is_start ? "w:start" : "w:left", borders.left);
+  detail::write_border_edge(writer, "w:bottom", borders.bottom);
+  detail::write_border_edge(writer, borders.right_is_end ? "w:end" : "w:right", borders.right);
+  detail::write_border_edge(writer, "w:insideH", borders.inside_h);
+  detail::write_border_edge(writer, "w:insideV", borders.inside_v);
   for (const std::string& f : borders.extra_xml) writer.append_raw(f);
   writer.end(name);
 }

@@ -52,6 +52,13 @@ void write_shading(xml::Writer& w, const CT_Shd& shd) {
   w.finish_empty();
 }
 
+void write_border_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
+  if (!edge) return;
+  w.begin_tag(name);
+  write_border_edge_attributes(*edge, w);
+  w.finish_empty();
+}
+
 Result<void, xml::OxmlError> append_source_copy_attributes(xml::Writer& w, const std::vector<std::string>& fragments,
                                                            const std::vector<RetainedChildPosition>& positions,
                                                            uint8_t slot) {
