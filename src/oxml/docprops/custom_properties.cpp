@@ -16,7 +16,9 @@
 #include "core/quote.h"
 #include "core/unicode.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/next_event.h"
 #include "oxml/common/detail/written_scope.h"
+#include "oxml/docprops/detail/custom_property_fields.h"
 #include "xml/attribute_lookup.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -24,17 +26,13 @@
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
-#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kNamespaceCheck = "custom properties namespace";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kWrittenRoot = {{
-    {"xmlns", kCustomPropertiesNamespace},
-    {"xmlns:vt", kDocPropsVTypesNamespace},
-}};
+using detail::kCustomWrittenRoot;
 
 // What a retained value needs beyond the written root: the source root's scope with
 // the property's own declarations, against the root the writer writes.
@@ -173,9 +171,7 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
 
   bool has_value = false;
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     if (ev.is_end()) {
       if (xml::local_name(ev.name) == "property") break;
@@ -193,7 +189,7 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
     TAVRO_TRY(detail::apply_tag_declarations(tag.content, scope));
     TAVRO_TRY(detail::complete_fragment(
         prop.value.text,
-        detail::bindings_missing_from(scope, detail::written_root_scope(kWrittenRoot, context.written_namespaces))));
+        detail::bindings_missing_from(scope, detail::written_root_scope(kCustomWrittenRoot, context.written_namespaces))));
   }
   return prop;
 }
@@ -322,9 +318,7 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
   bool done = false;
   xml::Reader reader(bytes);
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     const std::string_view local = xml::local_name(ev.name);
     if (ev.is_end()) {
@@ -356,39 +350,6 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
   }
   if (!done) return Err(xml::OxmlError::missing_element("Properties root"));
   return props;
-}
-
-std::string write_custom_properties_part(const CustomProperties& props) {
-  std::string out;
-  xml::Writer w(out);
-  detail::write_root_start(w, "Properties", kWrittenRoot, props.root_namespaces);
-  for (const CustomProperty& p : props.properties) {
-    w.begin_tag("property");
-    w.attribute("fmtid", p.fmtid);
-    w.attribute("pid", std::to_string(p.pid));
-    if (p.name) w.attribute("name", *p.name);
-    for (const auto& [name, value] : p.extra_attributes) w.attribute(name, value);
-    w.finish_start();
-    const CustomPropertyValue& v = p.value;
-    auto element = [&](std::string_view name, std::string_view text) {
-      w.start(name);
-      w.text(text);
-      w.end(name);
-    };
-    switch (v.kind) {
-      case CustomPropertyValue::Kind::Lpstr: element("vt:lpstr", v.text); break;
-      case CustomPropertyValue::Kind::Lpwstr: element("vt:lpwstr", v.text); break;
-      case CustomPropertyValue::Kind::Filetime: element("vt:filetime", v.text); break;
-      case CustomPropertyValue::Kind::I4: element("vt:i4", std::to_string(v.i4)); break;
-      case CustomPropertyValue::Kind::R8: element("vt:r8", format_custom_r8(v.r8)); break;
-      case CustomPropertyValue::Kind::Bool: element("vt:bool", v.boolean ? "true" : "false"); break;
-      case CustomPropertyValue::Kind::Empty: w.empty("vt:empty"); break;
-      case CustomPropertyValue::Kind::Raw: w.append_raw(v.text); break;
-    }
-    w.end("property");
-  }
-  w.end("Properties");
-  return out;
 }
 
 }  // namespace tavro::oxml
