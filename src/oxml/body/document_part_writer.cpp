@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "core/overloaded.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/section/section_properties.h"
@@ -13,17 +14,6 @@
 #include "xml/event.h"
 
 namespace tavro::oxml {
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
-
 Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
   writer.start("w:body");
   for (const BodyItem& item : body.items) {

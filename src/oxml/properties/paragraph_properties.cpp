@@ -15,6 +15,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/common/property_reading.h"
@@ -329,24 +330,7 @@ Result<CT_PPr, xml::OxmlError> read_paragraph_properties(xml::Reader& reader, co
 
 Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(std::string_view bytes,
                                                                   const WordPrefixScope& scope) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return CT_PPr{};
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                           collect_word_namespace_declarations(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, inner, decls));
-    if (ev.is_empty()) {
-      CT_PPr ppr;
-      ppr.attributes = std::move(own);
-      return ppr;
-    }
-    TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties(reader, inner, decls));
-    ppr.attributes = std::move(own);
-    return ppr;
-  }
+  return detail::parse_property_fragment<CT_PPr>(bytes, scope, {}, read_paragraph_properties);
 }
 
 }  // namespace tavro::oxml

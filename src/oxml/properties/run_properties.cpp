@@ -14,6 +14,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/common/property_reading.h"
@@ -371,26 +372,7 @@ Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader)
 Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(std::string_view bytes,
                                                             const WordPrefixScope& prefixes,
                                                             const std::vector<NamespaceBinding>& bindings) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return CT_RPr{};
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(ev.content, prefixes));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                           collect_word_namespace_declarations(ev.content, prefixes));
-    const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);
-    // The container's own attributes are not modelled; they are kept for the writer.
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, root, inside));
-    if (ev.is_empty()) {
-      CT_RPr rpr;
-      rpr.attributes = std::move(own);
-      return rpr;
-    }
-    TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties(reader, root, inside));
-    rpr.attributes = std::move(own);
-    return rpr;
-  }
+  return detail::parse_property_fragment<CT_RPr>(bytes, prefixes, bindings, read_run_properties);
 }
 
 }  // namespace tavro::oxml
