@@ -75,6 +75,7 @@ class BodyBlocksReader {
         const detail::ChildWalkEnd end,
         detail::walk_children(reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
                               [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                if (is_word_qname(ev.name, "p", child)) return paragraph(ev, child);
                                 return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
                               }));
     if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
@@ -94,13 +95,15 @@ class BodyBlocksReader {
     return Ok{};
   }
 
+  // A paragraph, empty or not: its reader takes either tag.
+  Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
+    TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
+    body_.items.emplace_back(std::move(p));
+    return Ok{};
+  }
+
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-      body_.items.emplace_back(std::move(p));
-      return Ok{};
-    }
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
@@ -121,11 +124,6 @@ class BodyBlocksReader {
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-      body_.items.emplace_back(std::move(p));
-      return Ok{};
-    }
     if (is("tbl")) {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};

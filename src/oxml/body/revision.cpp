@@ -163,20 +163,23 @@ TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_paragra
 
 // Table and section properties are read in place, completed with the tag's own
 // declarations only.
+template <typename Prior, typename Record, typename Read>
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_in_place(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child, Read read) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
+  auto record = read(reader, child, own);  // moved from the result: one record on the stack, not two
+  if (!record) return Err(std::move(record).error());
+  return RevisionContent(Prior{Box<Record>(std::move(record).value())});
+}
+
 TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_table_properties(
     xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
-  auto tblpr = read_table_properties(reader, child, own);  // moved from the result: one record on the stack, not two
-  if (!tblpr) return Err(std::move(tblpr).error());
-  return RevisionContent(PriorTableProperties{Box<CT_TblPr>(std::move(tblpr).value())});
+  return read_prior_in_place<PriorTableProperties, CT_TblPr>(reader, ev, scope, child, read_table_properties);
 }
 
 TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_section_properties(
     xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
-  auto sectpr = read_section_properties(reader, child, own);  // moved from the result: one record on the stack, not two
-  if (!sectpr) return Err(std::move(sectpr).error());
-  return RevisionContent(PriorSectionProperties{Box<CT_SectPr>(std::move(sectpr).value())});
+  return read_prior_in_place<PriorSectionProperties, CT_SectPr>(reader, ev, scope, child, read_section_properties);
 }
 
 // The children of a revision element whose start tag the reader has just delivered, in

@@ -2,6 +2,7 @@
 #include "oxml/properties/paragraph_properties_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,18 +40,20 @@ void write_borders(xml::Writer& w, const CT_PBdr& b) {
   w.begin_tag("w:pBdr");
   detail::write_extra_attributes(w, b.attributes);
   w.finish_start();
-  fragments_at(PBdrSlot::Top);
-  detail::write_border_edge(w, "w:top", b.top);
-  fragments_at(PBdrSlot::Left);
-  detail::write_border_edge(w, "w:left", b.left);
-  fragments_at(PBdrSlot::Bottom);
-  detail::write_border_edge(w, "w:bottom", b.bottom);
-  fragments_at(PBdrSlot::Right);
-  detail::write_border_edge(w, "w:right", b.right);
-  fragments_at(PBdrSlot::Between);
-  detail::write_border_edge(w, "w:between", b.between);
-  fragments_at(PBdrSlot::Bar);
-  detail::write_border_edge(w, "w:bar", b.bar);
+  // In PBdrSlot order; each edge after the fragments kept before it.
+  const std::array<std::pair<std::string_view, const std::optional<CT_BorderEdge>*>, 6> edges = {{
+      {"w:top", &b.top},
+      {"w:left", &b.left},
+      {"w:bottom", &b.bottom},
+      {"w:right", &b.right},
+      {"w:between", &b.between},
+      {"w:bar", &b.bar},
+  }};
+  static_assert(static_cast<size_t>(PBdrSlot::End) == 6);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    fragments_at(static_cast<PBdrSlot>(i));
+    detail::write_border_edge(w, edges[i].first, *edges[i].second);
+  }
   fragments_at(PBdrSlot::End);
   if (!placed)
     for (const std::string& f : b.extra_xml) w.append_raw(f);
