@@ -15,6 +15,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
@@ -234,22 +235,9 @@ class ParagraphPropertiesReader {
     }
     if (is("jc")) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-      if (val) {
-        auto jc = parse_st_jc(*val);
-        if (jc) {
-          rec_.jc = *jc;
-          // "justify" and the kashida spellings read as Both; the spelling is kept so
-          // that a save writes it back.
-          if (*val == st_jc_token(*jc)) {
-            rec_.jc_token.reset();
-          } else {
-            rec_.jc_token = std::move(*val);
-          }
-        } else {
-          rec_.jc.reset();
-          rec_.jc_token = std::move(*val);
-        }
-      }
+      // "justify" and the kashida spellings read as Both; the spelling is kept so
+      // that a save writes it back.
+      if (val) detail::set_typed_keeping_spelling(std::move(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
       return keep_extras(tag, child, detail::ppr_slot("jc"), {"val"});
     }
     if (is("spacing")) return spacing(tag, child);

@@ -14,6 +14,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
@@ -147,16 +148,7 @@ class RunPropertiesReader {
   Result<void, xml::OxmlError> highlight(std::string_view tag, const WordPrefixScope& child) {
     flush_pending_fragments(detail::rpr_slot("highlight"), 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-    if (val) {
-      auto h = parse_st_highlight_color(*val);
-      if (h) {
-        rec_.highlight = *h;
-        rec_.highlight_token.reset();
-      } else {
-        rec_.highlight.reset();
-        rec_.highlight_token = std::move(*val);
-      }
-    }
+    if (val) detail::set_typed_or_token(std::move(*val), parse_st_highlight_color, rec_.highlight, rec_.highlight_token);
     return keep_extras(tag, child, detail::rpr_slot("highlight"), {"val"});
   }
 

@@ -12,6 +12,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -67,12 +68,7 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       tab.pos = Twips{pos};
     } else if (is_word_attribute(attr.name, "leader", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      tab.leader = tab_leader_from_token(value);
-      if (tab.leader) {
-        tab.leader_token.reset();
-      } else {
-        tab.leader_token = std::move(value);
-      }
+      detail::set_typed_or_token(std::move(value), tab_leader_from_token, tab.leader, tab.leader_token);
     }
     return Ok{};
   }));

@@ -9,6 +9,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -120,14 +121,7 @@ Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, Pa
     if (!local || !is_element_name(element, *local)) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (*local == "orient") {
-      auto o = parse_st_page_orientation(value);
-      if (o) {
-        s.orientation = *o;
-        s.orientation_token.reset();
-      } else {
-        s.orientation.reset();
-        s.orientation_token = std::move(value);
-      }
+      detail::set_typed_or_token(std::move(value), parse_st_page_orientation, s.orientation, s.orientation_token);
       return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_i32_value(value));

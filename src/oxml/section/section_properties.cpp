@@ -13,6 +13,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/section/page_number_start_editor.h"
 #include "oxml/common/property_reading.h"
 #include "xml/event.h"
@@ -152,16 +153,7 @@ class SectionReader {
     }
     if (is("type")) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-      if (val) {
-        auto t = parse_st_section_type(*val);
-        if (t) {
-          s_.section_type = *t;
-          s_.section_type_token.reset();
-        } else {
-          s_.section_type.reset();
-          s_.section_type_token = std::move(*val);
-        }
-      }
+      if (val) detail::set_typed_or_token(std::move(*val), parse_st_section_type, s_.section_type, s_.section_type_token);
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, {"val"}));
       merge_modelled_child_attributes(s_.extra_attributes, kSectPrTypeSlot, extra);
       set_position(kSectPrTypeSlot, 0);

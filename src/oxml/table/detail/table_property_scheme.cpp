@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 
 namespace tavro::oxml::detail {
@@ -16,19 +17,8 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string
 }
 
 void apply_jc_value(std::optional<std::string> value, std::optional<ST_Jc>& jc, std::optional<std::string>& token) {
-  if (!value) return;
-  auto parsed = parse_st_jc(*value);
-  if (!parsed) {
-    jc.reset();
-    token = std::move(*value);
-    return;
-  }
-  jc = *parsed;
-  if (*value == st_jc_token(*parsed)) {
-    token.reset();
-  } else {
-    token = std::move(*value);  // "justify" and the kashida spellings read as Both
-  }
+  // "justify" and the kashida spellings read as Both.
+  if (value) set_typed_keeping_spelling(std::move(*value), parse_st_jc, st_jc_token, jc, token);
 }
 
 namespace {
