@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "core/result.h"
@@ -24,29 +23,13 @@ using AttributeStep = Result<void, xml::OxmlError>;
 
 // Calls `take(attribute)` for each attribute still to come in `attrs`, in order, with the
 // value raw: a reader decodes only the values it looks at, so a value it passes over
-// cannot fail the read. `take` returns void, bool, Result<void, xml::OxmlError> or
-// Result<bool, xml::OxmlError>; false ends the walk before the later attributes are
-// read, and the first error ends it too. Fails with XmlAttr (or Xml) for a malformed
-// attribute, or with what `take` returns.
+// cannot fail the read. `take` returns void, bool, AttributeStep or Result<bool,
+// xml::OxmlError>; false ends the walk before the later attributes are read, and the
+// first error ends it too. Fails with XmlAttr (or Xml) for a malformed attribute, or
+// with what `take` returns. The walk itself is xml::for_each_attribute's.
 template <typename Take>
 [[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(xml::Attributes& attrs, Take&& take) {
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return Ok{};
-    using Returned = decltype(take(**a));
-    if constexpr (std::is_void_v<Returned>) {
-      take(**a);
-    } else if constexpr (std::is_same_v<Returned, bool>) {
-      if (!take(**a)) return Ok{};
-    } else if constexpr (std::is_same_v<Returned, Result<void, xml::OxmlError>>) {
-      TAVRO_TRY(take(**a));
-    } else {
-      static_assert(std::is_same_v<Returned, Result<bool, xml::OxmlError>>);
-      TAVRO_ASSIGN_OR_RETURN(const bool more, take(**a));
-      if (!more) return Ok{};
-    }
-  }
+  return xml::for_each_attribute(attrs, std::forward<Take>(take), from_xml_error);
 }
 
 // The same over the raw content of a tag (offsets count from the tag's start).
