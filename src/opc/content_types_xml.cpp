@@ -36,18 +36,19 @@ Result<bool, OpcError> read_content_type_entry(const xml::Event& tag, std::strin
   }
   xml::Attributes attrs(tag, /*check_duplicates=*/true);
   std::optional<std::string> key, type;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
-    if (!*a) break;
-    std::optional<std::string>* field = nullptr;
-    if ((*a)->name == key_attr) field = &key;
-    else if ((*a)->name == "ContentType") field = &type;
-    if (field == nullptr) continue;
-    auto value = xml::unescape((*a)->value);
-    if (!value) return Err(OpcError::xml(std::move(value).error()));
-    *field = std::move(*value);
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, OpcError> {
+        std::optional<std::string>* field = nullptr;
+        if (a.name == key_attr) field = &key;
+        else if (a.name == "ContentType") field = &type;
+        if (field == nullptr) return Ok{};
+        auto value = xml::unescape(a.value);
+        if (!value) return Err(OpcError::xml(std::move(value).error()));
+        *field = std::move(*value);
+        return Ok{};
+      },
+      OpcError::xml_attr));
   if (!key || !type) return Err(OpcError::invalid_content_types());
   if (!kind->lower_keys.insert(ascii_lowercase(*key)).second) return Err(OpcError::invalid_content_types());
   kind->map->insert_or_assign(std::move(*key), std::move(*type));

@@ -17,20 +17,21 @@ namespace tavro::opc {
 Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& tag) {
   xml::Attributes attrs(tag, /*check_duplicates=*/true);
   std::optional<std::string> id, type, target, mode;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
-    if (!*a) break;
-    std::optional<std::string>* field = nullptr;
-    if ((*a)->name == "Id") field = &id;
-    else if ((*a)->name == "Type") field = &type;
-    else if ((*a)->name == "Target") field = &target;
-    else if ((*a)->name == "TargetMode") field = &mode;
-    if (field == nullptr) continue;
-    auto value = xml::unescape((*a)->value);
-    if (!value) return Err(OpcError::xml(std::move(value).error()));
-    *field = std::move(*value);
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, OpcError> {
+        std::optional<std::string>* field = nullptr;
+        if (a.name == "Id") field = &id;
+        else if (a.name == "Type") field = &type;
+        else if (a.name == "Target") field = &target;
+        else if (a.name == "TargetMode") field = &mode;
+        if (field == nullptr) return Ok{};
+        auto value = xml::unescape(a.value);
+        if (!value) return Err(OpcError::xml(std::move(value).error()));
+        *field = std::move(*value);
+        return Ok{};
+      },
+      OpcError::xml_attr));
   if (!id || !type || !target) return Err(OpcError::invalid_relationship());
   return Relationship{std::move(*id), std::move(*type), std::move(*target), std::move(mode)};
 }
