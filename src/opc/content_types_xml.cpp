@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/ascii.h"
+#include "opc/detail/named_attributes.h"
 #include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -34,21 +35,8 @@ Result<bool, OpcError> read_content_type_entry(const xml::Event& tag, std::strin
   } else {
     return false;
   }
-  xml::Attributes attrs(tag, /*check_duplicates=*/true);
   std::optional<std::string> key, type;
-  TAVRO_TRY(xml::for_each_attribute(
-      attrs,
-      [&](const xml::Attribute& a) -> Result<void, OpcError> {
-        std::optional<std::string>* field = nullptr;
-        if (a.name == key_attr) field = &key;
-        else if (a.name == "ContentType") field = &type;
-        if (field == nullptr) return Ok{};
-        auto value = xml::unescape(a.value);
-        if (!value) return Err(OpcError::xml(std::move(value).error()));
-        *field = std::move(*value);
-        return Ok{};
-      },
-      OpcError::xml_attr));
+  TAVRO_TRY(detail::read_named_attributes(tag, {{key_attr, &key}, {"ContentType", &type}}));
   if (!key || !type) return Err(OpcError::invalid_content_types());
   if (!kind->lower_keys.insert(ascii_lowercase(*key)).second) return Err(OpcError::invalid_content_types());
   kind->map->insert_or_assign(std::move(*key), std::move(*type));
