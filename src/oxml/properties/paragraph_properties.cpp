@@ -135,17 +135,15 @@ class ParagraphPropertiesReader {
       return read_num_pr_start_tag(reader_, ev.content, child, scope_, bindings_, rec_, numbering_);
     }
     if (is("pBdr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_PBdr borders, read_paragraph_borders(reader_, child, bindings_));
-      borders.attributes = std::move(own);
-      rec_.borders = std::move(borders);
+      TAVRO_ASSIGN_OR_RETURN(rec_.borders, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
+                               return read_paragraph_borders(reader_, child, bindings_);
+                             }));
       return Ok{};
     }
     if (is("tabs")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Tabs tabs, read_tab_list(reader_, child, bindings_));
-      tabs.attributes = std::move(own);
-      rec_.tabs = std::move(tabs);
+      TAVRO_ASSIGN_OR_RETURN(rec_.tabs, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
+                               return read_tab_list(reader_, child, bindings_);
+                             }));
       return Ok{};
     }
     if (is("sectPr")) {

@@ -248,10 +248,8 @@ Result<CT_SectPr, xml::OxmlError> read_section_properties(xml::Reader& reader, c
 Result<CT_SectPr, xml::OxmlError> read_section_properties_element(xml::Reader& reader, std::string_view tag,
                                                                  const WordPrefixScope& scope,
                                                                  const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties(reader, scope, bindings));
-  s.attributes = std::move(own);
-  return s;
+  return detail::read_container_with_attributes(tag, scope, bindings,
+                                                [&] { return read_section_properties(reader, scope, bindings); });
 }
 
 Result<bool, xml::OxmlError> fragment_has_child_content(std::string_view fragment) {

@@ -15,6 +15,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -185,10 +186,9 @@ class TableWalk {
   Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
                                                std::optional<Properties>& slot, Read read) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
-    TAVRO_ASSIGN_OR_RETURN(Properties p, read(reader_, child, inner));
-    p.attributes = std::move(own);
-    slot = std::move(p);
+    TAVRO_ASSIGN_OR_RETURN(slot, detail::read_container_with_attributes(ev.content, child, inner, [&] {
+                             return read(reader_, child, inner);
+                           }));
     return Ok{};
   }
 

@@ -15,9 +15,11 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -81,6 +83,20 @@ inline auto extended_scope_of(const WordPrefixScope& parent) {
 }
 inline auto word_prefixes_of(const WordPrefixScope& parent) {
   return [&parent](std::string_view tag) { return collect_word_namespace_prefixes(tag, parent); };
+}
+
+// A container whose start tag `tag` the reader has just delivered: its children read by
+// `read_children()` (a Result<Set, xml::OxmlError>, Set having `attributes`), and the
+// attributes of its own tag, none of them modelled, kept in `attributes`
+// (collect_all_attributes against `scope` and `bindings`, taken before the children).
+template <typename ReadChildren>
+[[nodiscard]] auto read_container_with_attributes(std::string_view tag, const WordPrefixScope& scope,
+                                                  const std::vector<NamespaceBinding>& bindings,
+                                                  ReadChildren&& read_children) -> decltype(read_children()) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, scope, bindings));
+  auto set = read_children();
+  if (set) set->attributes = std::move(own);
+  return set;
 }
 
 }  // namespace tavro::oxml::detail

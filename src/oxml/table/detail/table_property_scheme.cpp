@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 
@@ -29,10 +30,8 @@ Result<Set, xml::OxmlError> read_set(xml::Reader& reader, std::string_view tag, 
                                      const WordPrefixScope& child_scope, const std::vector<NamespaceBinding>& bindings,
                                      ReadChildren read_children) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, child_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(Set set, read_children(reader, child_scope, inside));
-  set.attributes = std::move(own);
-  return set;
+  return read_container_with_attributes(tag, child_scope, bindings,
+                                        [&]() -> Result<Set, xml::OxmlError> { return read_children(reader, child_scope, inside); });
 }
 
 }  // namespace
