@@ -10,6 +10,7 @@
 
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -74,7 +75,7 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   TAVRO_ASSIGN_OR_RETURN(an.abstract_num_id, read_word_u32_attribute(tag.content, scope, "abstractNumId"));
   TAVRO_ASSIGN_OR_RETURN(an.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"abstractNumId"}));
   if (tag.is_empty()) return an;
-  uint64_t slot = 0;
+  uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
@@ -85,19 +86,19 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
     if (is_word_qname(ev.name, "nsid", child)) {
       TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
                                                         an.nsid_source, an.extra_xml, slot));
-      if (took) slot = 1;
+      if (took) slot = detail::abstract_num_slot("nsid") + 1;
     } else if (is_word_qname(ev.name, "multiLevelType", child)) {
       TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
                                                         an.multi_level_type_source, an.extra_xml, slot));
-      if (took) slot = 2;
+      if (took) slot = detail::abstract_num_slot("multiLevelType") + 1;
     } else if (is_word_qname(ev.name, "tmpl", child)) {
       TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
                                                         an.tmpl_source, an.extra_xml, slot));
-      if (took) slot = 3;
+      if (took) slot = detail::abstract_num_slot("tmpl") + 1;
     } else if (is_word_qname(ev.name, "lvl", child)) {
       TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
       an.levels.push_back(std::move(lvl));
-      slot = 7 + an.levels.size();
+      slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
     } else {
       auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
       TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
@@ -112,7 +113,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
   TAVRO_ASSIGN_OR_RETURN(num.num_id, read_word_u32_attribute(tag.content, scope, "numId"));
   TAVRO_ASSIGN_OR_RETURN(num.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"numId"}));
   if (tag.is_empty()) return num;
-  uint64_t slot = 0;
+  uint64_t slot = detail::kNumAbstractNumIdSlot;
   bool seen_id = false;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
@@ -139,12 +140,12 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
     }
       num.abstract_num_id = *value;
       if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
-      slot = 1;
+      slot = detail::kNumFirstOverrideSlot;
     } else if (is_word_qname(ev.name, "lvlOverride", child)) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
       num.lvl_overrides.push_back(std::move(override_));
-      slot = 1 + num.lvl_overrides.size();
+      slot = detail::kNumFirstOverrideSlot + num.lvl_overrides.size();
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
       num.extra_xml.push_back({slot, std::move(raw)});
@@ -208,11 +209,14 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_numbering_root_a
 
 std::pair<uint64_t, uint64_t> abstract_num_child_slot(std::string_view qname, const WordPrefixScope& scope,
                                                       uint64_t current) {
-  if (is_word_qname(qname, "nsid", scope)) return {0, 1};
-  if (is_word_qname(qname, "tmpl", scope)) return {2, 3};
-  if (is_word_qname(qname, "name", scope)) return {3, 4};
-  if (is_word_qname(qname, "styleLink", scope)) return {4, 5};
-  if (is_word_qname(qname, "numStyleLink", scope)) return {5, 6};
+  using detail::abstract_num_slot;
+  if (is_word_qname(qname, "nsid", scope)) return {abstract_num_slot("nsid"), abstract_num_slot("nsid") + 1};
+  if (is_word_qname(qname, "tmpl", scope)) return {abstract_num_slot("tmpl"), abstract_num_slot("tmpl") + 1};
+  if (is_word_qname(qname, "name", scope)) return {abstract_num_slot("name"), abstract_num_slot("name") + 1};
+  if (is_word_qname(qname, "styleLink", scope))
+    return {abstract_num_slot("styleLink"), abstract_num_slot("styleLink") + 1};
+  if (is_word_qname(qname, "numStyleLink", scope))
+    return {abstract_num_slot("numStyleLink"), abstract_num_slot("numStyleLink") + 1};
   return {current, current};
 }
 

@@ -8,6 +8,7 @@
 #include "core/str_cat.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/numbering/numbering_level_writer.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -91,18 +92,21 @@ class PartWriter {
     for (const NumberingAttribute& x : a.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
     RetainedFragmentCursor retained(a.extra_xml);
-    retained.write_at(writer_, 0);
+    using detail::abstract_num_slot;
+    using detail::kAbstractNumFirstLevelSlot;
+    retained.write_at(writer_, abstract_num_slot("nsid"));
     TAVRO_TRY(text_child("nsid", a.nsid, a.nsid_source));
-    retained.write_at(writer_, 1);
+    retained.write_at(writer_, abstract_num_slot("multiLevelType"));
     TAVRO_TRY(text_child("multiLevelType", a.multi_level_type, a.multi_level_type_source));
-    retained.write_at(writer_, 2);
+    retained.write_at(writer_, abstract_num_slot("tmpl"));
     TAVRO_TRY(text_child("tmpl", a.tmpl, a.tmpl_source));
-    for (uint64_t p = 3; p <= 6; ++p) retained.write_at(writer_, p);
+    // name, styleLink and numStyleLink are not modelled: only their fragments stand here.
+    for (uint64_t p = abstract_num_slot("name"); p < kAbstractNumFirstLevelSlot; ++p) retained.write_at(writer_, p);
     for (size_t i = 0; i < a.levels.size(); ++i) {
-      retained.write_at(writer_, 7 + i);
+      retained.write_at(writer_, kAbstractNumFirstLevelSlot + i);
       TAVRO_TRY(write_numbering_level(writer_, a.levels[i], w_, context_));
     }
-    retained.write_at(writer_, 7 + a.levels.size());
+    retained.write_at(writer_, kAbstractNumFirstLevelSlot + a.levels.size());
     writer_.end(name);
     return Ok{};
   }
@@ -114,16 +118,16 @@ class PartWriter {
     for (const NumberingAttribute& x : n.extra_attributes) writer_.attribute(x.first, x.second);
     writer_.finish_start();
     RetainedFragmentCursor retained(n.extra_xml);
-    retained.write_at(writer_, 0);
+    retained.write_at(writer_, detail::kNumAbstractNumIdSlot);
     const std::string id = std::to_string(n.abstract_num_id);
     const auto& s = n.abstract_num_id_source;
     TAVRO_TRY(write_typed_child(writer_, w_, "abstractNumId", std::string_view(id), s ? &s->raw : nullptr,
                                 s ? &s->bindings : nullptr, s && s->as_read == n.abstract_num_id));
     for (size_t i = 0; i < n.lvl_overrides.size(); ++i) {
-      retained.write_at(writer_, i + 1);
+      retained.write_at(writer_, detail::kNumFirstOverrideSlot + i);
       TAVRO_TRY(level_override(n.lvl_overrides[i]));
     }
-    retained.write_at(writer_, n.lvl_overrides.size() + 1);
+    retained.write_at(writer_, detail::kNumFirstOverrideSlot + n.lvl_overrides.size());
     writer_.end(name);
     return Ok{};
   }
