@@ -139,18 +139,20 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
       continue;
     }
     const uint8_t k = *slot;
-    if (k == kLvlPPrSlot) {
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_level_paragraph_properties(child.raw, child_scope));
-      lvl.p_pr = ppr;
-      lvl.p_pr_source = RetainedSource<CT_PPr>{std::move(child.raw), std::move(ppr), child_scope};
+    // A property record: the typed copy and the source it was read from.
+    const auto properties = [&](auto& typed, auto& source, auto read) -> Result<void, xml::OxmlError> {
+      TAVRO_ASSIGN_OR_RETURN(auto record, read(child.raw, child_scope));
+      typed = record;
+      source = RetainedSource<decltype(record)>{std::move(child.raw), std::move(record), child_scope};
       c = k + 1;
+      return Ok{};
+    };
+    if (k == kLvlPPrSlot) {
+      TAVRO_TRY(properties(lvl.p_pr, lvl.p_pr_source, read_level_paragraph_properties));
       continue;
     }
     if (k == kLvlRPrSlot) {
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_level_run_properties(child.raw, child_scope));
-      lvl.r_pr = rpr;
-      lvl.r_pr_source = RetainedSource<CT_RPr>{std::move(child.raw), std::move(rpr), child_scope};
-      c = k + 1;
+      TAVRO_TRY(properties(lvl.r_pr, lvl.r_pr_source, read_level_run_properties));
       continue;
     }
     if (k == kLvlPStyleSlot) {
