@@ -1,7 +1,9 @@
 // Tested by tests/cpp/oxml/docprops/app_properties_test.cpp.
 //
 // A single pull pass: the root's state is two flags (inside, done), known fields are
-// read as text and parsed, every other child element is captured verbatim.
+// read as text and parsed, every other child element is captured verbatim. The walk is
+// this part's own: unlike the core reader it fails on a misplaced or missing root, and
+// unlike the custom reader it takes any child of the root.
 #include "oxml/docprops/app_properties.h"
 
 #include <bitset>

@@ -4,7 +4,8 @@
 // each direct child of the root that is not a value is kept as the exact slice of
 // the input it occupies, so nothing of the part is lost when it is written again.
 // A retained child still open at the end of input is dropped: written back it would
-// make the whole part malformed.
+// make the whole part malformed. The walk is this part's own: unlike the app and
+// custom readers it finds values at any depth and never fails on the structure.
 #include "oxml/docprops/core_properties.h"
 
 #include <bitset>

@@ -2,7 +2,8 @@
 //
 // Two passes over the part. The first resolves namespaces and checks only the
 // structure (root, property, value) so that a part from another vocabulary is refused
-// as a whole; the second reads the content by local names with the plain reader.
+// as a whole; the second reads the content by local names with the plain reader. The
+// walk is this part's own: only property children, each with exactly one value.
 #include "oxml/docprops/custom_properties.h"
 
 #include <array>
