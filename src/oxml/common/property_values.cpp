@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -30,16 +31,14 @@ std::string_view st_border_token(ST_Border v) { return kBorderTokens[static_cast
 
 std::optional<ST_Border> st_border_from_token(std::string_view token) {
   if (token == "nil") return ST_Border::None;
-  for (size_t i = 0; i < kBorderTokens.size(); ++i)
-    if (kBorderTokens[i] == token) return static_cast<ST_Border>(i);
+  if (std::optional<ST_Border> v = token_enum<ST_Border>(kBorderTokens, token)) return *v;
   return std::nullopt;
 }
 
 std::string_view st_jc_token(ST_Jc v) { return kJcTokens[static_cast<size_t>(v)]; }
 
 Result<ST_Jc, xml::OxmlError> parse_st_jc(std::string_view token) {
-  for (size_t i = 0; i < kJcTokens.size(); ++i)
-    if (kJcTokens[i] == token) return static_cast<ST_Jc>(i);
+  if (std::optional<ST_Jc> v = token_enum<ST_Jc>(kJcTokens, token)) return *v;
   if (token == "justify" || token == "lowKashida" || token == "mediumKashida" || token == "highKashida")
     return ST_Jc::Both;
   return Err(detail::invalid_value("invalid ST_Jc: " + std::string(token)));

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -66,15 +67,13 @@ bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
 }  // namespace
 
 uint8_t ppr_child_schema_slot(std::string_view local_name) {
-  for (size_t i = 0; i < kPprSlots.size(); ++i)
-    if (kPprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  if (std::optional<size_t> i = token_index(kPprSlots, local_name)) return static_cast<uint8_t>(*i);
   return kPprLastSlot;
 }
 
 uint8_t rpr_child_schema_slot(std::string_view local_name) {
   if (local_name == "del") return kRprMarkerSlot;
-  for (size_t i = 0; i < kRprSlots.size(); ++i)
-    if (kRprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  if (std::optional<size_t> i = token_index(kRprSlots, local_name)) return static_cast<uint8_t>(*i);
   return kRprLastSlot;
 }
 

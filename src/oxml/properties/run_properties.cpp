@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -308,8 +309,7 @@ class RunPropertiesReader {
 std::string_view st_underline_token(ST_Underline v) { return kUnderlineTokens[static_cast<size_t>(v)]; }
 
 std::optional<ST_Underline> st_underline_from_token(std::string_view token) {
-  for (size_t i = 0; i < kUnderlineTokens.size(); ++i)
-    if (kUnderlineTokens[i] == token) return static_cast<ST_Underline>(i);
+  if (std::optional<ST_Underline> v = token_enum<ST_Underline>(kUnderlineTokens, token)) return *v;
   return std::nullopt;
 }
 
@@ -318,8 +318,7 @@ std::string_view st_highlight_color_token(ST_HighlightColor v) {
 }
 
 Result<ST_HighlightColor, xml::OxmlError> parse_st_highlight_color(std::string_view token) {
-  for (size_t i = 0; i < kHighlightTokens.size(); ++i)
-    if (kHighlightTokens[i] == token) return static_cast<ST_HighlightColor>(i);
+  if (std::optional<ST_HighlightColor> v = token_enum<ST_HighlightColor>(kHighlightTokens, token)) return *v;
   return Err(detail::invalid_value("invalid ST_HighlightColor: " + std::string(token)));
 }
 

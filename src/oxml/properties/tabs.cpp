@@ -9,6 +9,7 @@
 #include <array>
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -29,14 +30,12 @@ constexpr std::array<std::string_view, 6> kTabLeaderTokens = {"none",  "dot",   
 std::optional<ST_TabJc> tab_jc_from_token(std::string_view t) {
   if (t == "start") return ST_TabJc::Left;
   if (t == "end") return ST_TabJc::Right;
-  for (size_t i = 0; i < kTabJcTokens.size(); ++i)
-    if (kTabJcTokens[i] == t) return static_cast<ST_TabJc>(i);
+  if (std::optional<ST_TabJc> v = token_enum<ST_TabJc>(kTabJcTokens, t)) return *v;
   return std::nullopt;
 }
 
 std::optional<ST_TabLeader> tab_leader_from_token(std::string_view t) {
-  for (size_t i = 0; i < kTabLeaderTokens.size(); ++i)
-    if (kTabLeaderTokens[i] == t) return static_cast<ST_TabLeader>(i);
+  if (std::optional<ST_TabLeader> v = token_enum<ST_TabLeader>(kTabLeaderTokens, t)) return *v;
   return std::nullopt;
 }
 

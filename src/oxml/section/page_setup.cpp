@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/parse_int.h"
+#include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -76,8 +77,7 @@ std::string_view st_section_type_token(ST_SectionType v) {
 }
 
 Result<ST_SectionType, xml::OxmlError> parse_st_section_type(std::string_view token) {
-  for (size_t i = 0; i < kSectionTypeTokens.size(); ++i)
-    if (kSectionTypeTokens[i] == token) return static_cast<ST_SectionType>(i);
+  if (std::optional<ST_SectionType> v = token_enum<ST_SectionType>(kSectionTypeTokens, token)) return *v;
   return Err(detail::invalid_value("invalid ST_SectionType: " + std::string(token)));
 }
 

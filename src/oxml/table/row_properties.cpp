@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
@@ -92,8 +93,7 @@ class RowPropertiesReader {
   // The slot a local-name-only rule keeps extras under: its own slot when the name is
   // Word-prefixed, else that of the schema name it stands for.
   static size_t named_slot(std::string_view local) {
-    for (size_t i = 0; i < kTrPrChildNames.size(); ++i)
-      if (kTrPrChildNames[i] == local) return i;
+    if (std::optional<size_t> i = token_index(kTrPrChildNames, local)) return *i;
     return kTrPrChildNames.size();
   }
 
