@@ -8,6 +8,7 @@
 // left alone can be written back as those bytes.
 #include "oxml/numbering/numbering.h"
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/numbering/detail/numbering_slots.h"
@@ -77,35 +78,34 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   if (tag.is_empty()) return an;
   uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return an;
-    if (ev.is_end() && xml::local_name(ev.name) == "abstractNum") return an;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "nsid", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
-                                                        an.nsid_source, an.extra_xml, slot));
-      if (took) slot = detail::abstract_num_slot("nsid") + 1;
-    } else if (is_word_qname(ev.name, "multiLevelType", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
-                                                        an.multi_level_type_source, an.extra_xml, slot));
-      if (took) slot = detail::abstract_num_slot("multiLevelType") + 1;
-    } else if (is_word_qname(ev.name, "tmpl", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
-                                                        an.tmpl_source, an.extra_xml, slot));
-      if (took) slot = detail::abstract_num_slot("tmpl") + 1;
-    } else if (is_word_qname(ev.name, "lvl", child)) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
-      an.levels.push_back(std::move(lvl));
-      slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
-    } else {
-      auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      an.extra_xml.push_back({at, std::move(raw)});
-      slot = next;
-    }
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("abstractNum"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
+        if (is_word_qname(ev.name, "nsid", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
+                                                            an.nsid_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("nsid") + 1;
+        } else if (is_word_qname(ev.name, "multiLevelType", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
+                                                            an.multi_level_type_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("multiLevelType") + 1;
+        } else if (is_word_qname(ev.name, "tmpl", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
+                                                            an.tmpl_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("tmpl") + 1;
+        } else if (is_word_qname(ev.name, "lvl", child)) {
+          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+          an.levels.push_back(std::move(lvl));
+          slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
+        } else {
+          auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          an.extra_xml.push_back({at, std::move(raw)});
+          slot = next;
+        }
+        return Ok{};
+      }));
+  return an;
 }
 
 Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
@@ -115,42 +115,41 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
   if (tag.is_empty()) return num;
   uint64_t slot = detail::kNumAbstractNumIdSlot;
   bool seen_id = false;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return num;
-    if (ev.is_end() && xml::local_name(ev.name) == "num") return num;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "abstractNumId", child)) {
-      // A repeated empty tag is kept unparsed; one with content is parsed first.
-      std::optional<uint32_t> value;
-      if (ev.is_start() || !seen_id) {
-        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
-        TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
-      }
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      if (seen_id) {
-        num.extra_xml.push_back({slot, std::move(raw)});
-        continue;
-      }
-      seen_id = true;
-      bool keep = true;
-      if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
-    }
-      num.abstract_num_id = *value;
-      if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
-      slot = detail::kNumFirstOverrideSlot;
-    } else if (is_word_qname(ev.name, "lvlOverride", child)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
-      num.lvl_overrides.push_back(std::move(override_));
-      slot = detail::kNumFirstOverrideSlot + num.lvl_overrides.size();
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      num.extra_xml.push_back({slot, std::move(raw)});
-    }
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("num"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
+        if (is_word_qname(ev.name, "abstractNumId", child)) {
+          // A repeated empty tag is kept unparsed; one with content is parsed first.
+          std::optional<uint32_t> value;
+          if (ev.is_start() || !seen_id) {
+            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
+            TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
+          }
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          if (seen_id) {
+            num.extra_xml.push_back({slot, std::move(raw)});
+            return Ok{};
+          }
+          seen_id = true;
+          bool keep = true;
+          if (ev.is_empty()) {
+          TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
+        }
+          num.abstract_num_id = *value;
+          if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          slot = detail::kNumFirstOverrideSlot;
+        } else if (is_word_qname(ev.name, "lvlOverride", child)) {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
+          num.lvl_overrides.push_back(std::move(override_));
+          slot = detail::kNumFirstOverrideSlot + num.lvl_overrides.size();
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          num.extra_xml.push_back({slot, std::move(raw)});
+        }
+        return Ok{};
+      }));
+  return num;
 }
 
 bool is_eight_hex_digits(std::string_view s) {
