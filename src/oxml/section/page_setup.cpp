@@ -7,6 +7,7 @@
 
 #include "core/parse_int.h"
 #include "core/token_table.h"
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -239,33 +240,28 @@ Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std
                                                        const WordPrefixScope& scope,
                                                        const std::vector<NamespaceBinding>& bindings) {
   TAVRO_ASSIGN_OR_RETURN(CT_Columns cols, read_columns_attributes(tag, scope, bindings));
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) break;
-    if (ev.is_end()) {
-      if (xml::local_name(ev.name) == "cols") break;
-      continue;
-    }
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (ev.is_empty() && is_word_qname(ev.name, "col", child)) {
-      CT_Column col;
-      TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
-        if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
-          TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-          TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
-          (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("cols"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+        if (ev.is_empty() && is_word_qname(ev.name, "col", child)) {
+          CT_Column col;
+          TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+            if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
+              TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+              TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+              (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+            }
+            return Ok{};
+          }));
+          TAVRO_ASSIGN_OR_RETURN(col.extra_attributes, collect_extra_attributes(ev.content, child, bindings, {"w", "space"}));
+          cols.columns.push_back(std::move(col));
+          return Ok{};
         }
+        // Anything else inside w:cols is not modelled; it is kept whole.
+        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
+        cols.extra_xml.push_back(std::move(fragment));
         return Ok{};
       }));
-      TAVRO_ASSIGN_OR_RETURN(col.extra_attributes, collect_extra_attributes(ev.content, child, bindings, {"w", "space"}));
-      cols.columns.push_back(std::move(col));
-      continue;
-    }
-    // Anything else inside w:cols is not modelled; it is kept whole.
-    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
-    cols.extra_xml.push_back(std::move(fragment));
-  }
   return cols;
 }
 
