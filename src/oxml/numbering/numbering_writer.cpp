@@ -86,11 +86,7 @@ class PartWriter {
   xml::Writer& writer() { return writer_; }
 
   Result<void, xml::OxmlError> abstract_num(const CT_AbstractNum& a) {
-    const std::string name = str_cat({w_, ":abstractNum"});
-    writer_.begin_tag(name);
-    writer_.attribute(str_cat({w_, ":abstractNumId"}), std::to_string(a.abstract_num_id));
-    for (const NumberingAttribute& x : a.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("abstractNum", "abstractNumId", a.abstract_num_id, a.extra_attributes);
     RetainedFragmentCursor retained(a.extra_xml);
     using detail::abstract_num_slot;
     using detail::kAbstractNumFirstLevelSlot;
@@ -112,11 +108,7 @@ class PartWriter {
   }
 
   Result<void, xml::OxmlError> num(const CT_Num& n) {
-    const std::string name = str_cat({w_, ":num"});
-    writer_.begin_tag(name);
-    writer_.attribute(str_cat({w_, ":numId"}), std::to_string(n.num_id));
-    for (const NumberingAttribute& x : n.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("num", "numId", n.num_id, n.extra_attributes);
     RetainedFragmentCursor retained(n.extra_xml);
     retained.write_at(writer_, detail::kNumAbstractNumIdSlot);
     const std::string id = std::to_string(n.abstract_num_id);
@@ -133,6 +125,18 @@ class PartWriter {
   }
 
  private:
+  // The start tag of a numbering element: its number attribute, then the attributes it
+  // kept. Returns the element's name for its end tag.
+  std::string open_element(std::string_view local, std::string_view id_local, uint32_t id,
+                           const std::vector<NumberingAttribute>& kept) {
+    std::string name = str_cat({w_, ":", local});
+    writer_.begin_tag(name);
+    writer_.attribute(str_cat({w_, ":", id_local}), std::to_string(id));
+    for (const NumberingAttribute& x : kept) writer_.attribute(x.first, x.second);
+    writer_.finish_start();
+    return name;
+  }
+
   Result<void, xml::OxmlError> text_child(std::string_view local, const std::optional<std::string>& value,
                                           const std::optional<RetainedSource<std::optional<std::string>>>& s) {
     std::optional<std::string_view> v;
@@ -148,11 +152,7 @@ class PartWriter {
       writer_.append_raw(o.as_read->raw);
       return Ok{};
     }
-    const std::string name = str_cat({w_, ":lvlOverride"});
-    writer_.begin_tag(name);
-    writer_.attribute(str_cat({w_, ":ilvl"}), std::to_string(o.ilvl));
-    for (const NumberingAttribute& x : o.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("lvlOverride", "ilvl", o.ilvl, o.extra_attributes);
     write_retained_xml_at_position(writer_, o.extra_xml, 0);
     std::string start;
     std::optional<std::string_view> v;
