@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/app_properties_writer.h"
 #include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/core_properties_writer.h"
 #include "oxml/docprops/custom_properties.h"
+#include "oxml/docprops/custom_properties_writer.h"
 
 namespace {
 

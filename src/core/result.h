@@ -105,12 +105,13 @@ class [[nodiscard]] Result<void, E> {
 
 // Evaluates a Result-returning expression and returns its error from the enclosing
 // function on failure. The enclosing function's error type must be constructible
-// from the expression's.
-#define TAVRO_TRY(expr)                                        \
-  do {                                                         \
-    auto&& tavro_try_result_ = (expr);                         \
-    if (!tavro_try_result_.ok())                               \
-      return ::tavro::Err(std::move(tavro_try_result_).error()); \
+// from the expression's. The temporary is named by line, so that a TAVRO_TRY inside a
+// lambda passed to another TAVRO_TRY does not shadow the outer one.
+#define TAVRO_TRY(expr) TAVRO_TRY_IMPL_(TAVRO_CONCAT_(tavro_try_result_, __LINE__), expr)
+#define TAVRO_TRY_IMPL_(tmp, expr)                   \
+  do {                                               \
+    auto&& tmp = (expr);                             \
+    if (!tmp.ok()) return ::tavro::Err(std::move(tmp).error()); \
   } while (0)
 
 // TAVRO_ASSIGN_OR_RETURN(auto x, f()); declares or assigns the value on success.

@@ -7,6 +7,7 @@
 
 #include "core/parse_int.h"
 #include "core/str_cat.h"
+#include "core/token_table.h"
 #include "core/utf8.h"
 #include "drawing/detail/tag_attributes.h"
 #include "drawing/reader_conventions.h"
@@ -103,8 +104,7 @@ bool is_plain_element(std::string_view captured) {
 std::string_view colour_modifier_name(ColourModifierKind kind) { return kModifierNames[static_cast<size_t>(kind)]; }
 
 std::optional<ColourModifierKind> colour_modifier_from_name(std::string_view local) {
-  for (size_t i = 0; i < kModifierNames.size(); ++i)
-    if (kModifierNames[i] == local) return static_cast<ColourModifierKind>(i);
+  if (std::optional<ColourModifierKind> v = token_enum<ColourModifierKind>(kModifierNames, local)) return *v;
   return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 // Tested by tests/cpp/drawing/theme_test.cpp.
 #include "drawing/colour_scheme.h"
+#include "core/token_table.h"
 
 namespace tavro::drawing {
 
 std::optional<size_t> colour_slot_index(std::string_view local) {
-  for (size_t i = 0; i < kColourSlotNames.size(); ++i)
-    if (kColourSlotNames[i] == local) return i;
+  if (std::optional<size_t> i = token_index(kColourSlotNames, local)) return *i;
   return std::nullopt;
 }
 

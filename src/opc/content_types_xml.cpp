@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/ascii.h"
+#include "opc/detail/named_attributes.h"
 #include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -34,20 +35,8 @@ Result<bool, OpcError> read_content_type_entry(const xml::Event& tag, std::strin
   } else {
     return false;
   }
-  xml::Attributes attrs(tag, /*check_duplicates=*/true);
   std::optional<std::string> key, type;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
-    if (!*a) break;
-    std::optional<std::string>* field = nullptr;
-    if ((*a)->name == key_attr) field = &key;
-    else if ((*a)->name == "ContentType") field = &type;
-    if (field == nullptr) continue;
-    auto value = xml::unescape((*a)->value);
-    if (!value) return Err(OpcError::xml(std::move(value).error()));
-    *field = std::move(*value);
-  }
+  TAVRO_TRY(detail::read_named_attributes(tag, {{key_attr, &key}, {"ContentType", &type}}));
   if (!key || !type) return Err(OpcError::invalid_content_types());
   if (!kind->lower_keys.insert(ascii_lowercase(*key)).second) return Err(OpcError::invalid_content_types());
   kind->map->insert_or_assign(std::move(*key), std::move(*type));

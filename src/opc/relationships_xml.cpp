@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "opc/detail/named_attributes.h"
 #include "opc/detail/skip_element.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -15,22 +16,9 @@ namespace tavro::opc {
 // are XmlAttr, values that do not decode are Xml, a missing Id, Type or Target is
 // InvalidRelationship. Only the exact unprefixed names count.
 Result<Relationship, OpcError> read_relationship_attributes(const xml::Event& tag) {
-  xml::Attributes attrs(tag, /*check_duplicates=*/true);
   std::optional<std::string> id, type, target, mode;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(OpcError::xml_attr(std::move(a).error()));
-    if (!*a) break;
-    std::optional<std::string>* field = nullptr;
-    if ((*a)->name == "Id") field = &id;
-    else if ((*a)->name == "Type") field = &type;
-    else if ((*a)->name == "Target") field = &target;
-    else if ((*a)->name == "TargetMode") field = &mode;
-    if (field == nullptr) continue;
-    auto value = xml::unescape((*a)->value);
-    if (!value) return Err(OpcError::xml(std::move(value).error()));
-    *field = std::move(*value);
-  }
+  TAVRO_TRY(detail::read_named_attributes(
+      tag, {{"Id", &id}, {"Type", &type}, {"Target", &target}, {"TargetMode", &mode}}));
   if (!id || !type || !target) return Err(OpcError::invalid_relationship());
   return Relationship{std::move(*id), std::move(*type), std::move(*target), std::move(mode)};
 }

@@ -27,31 +27,33 @@ Result<std::string, OxmlError> normalized_value(const Attribute& a) {
 Result<std::optional<std::string>, OxmlError> attribute_value_by_local_name(std::string_view raw_tag,
                                                                            std::string_view local) {
   Attributes attributes(raw_tag, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return std::optional<std::string>();
-    const Attribute& a = **next;
-    if (!local_name_matches(a.name, local)) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, normalized_value(a));
-    return std::optional<std::string>(std::move(value));
-  }
+  std::optional<std::string> found;  // the walk stops at the first match
+  TAVRO_TRY(for_each_attribute(
+      attributes,
+      [&](const Attribute& a) -> Result<bool, OxmlError> {
+        if (!local_name_matches(a.name, local)) return true;
+        TAVRO_ASSIGN_OR_RETURN(found, normalized_value(a));
+        return false;
+      },
+      OxmlError::xml_attr));
+  return found;
 }
 
 Result<std::vector<std::pair<std::string, std::string>>, OxmlError> collect_root_namespace_declarations(
     std::string_view raw_tag) {
   std::vector<std::pair<std::string, std::string>> declarations;
   Attributes attributes(raw_tag, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return declarations;
-    const Attribute& a = **next;
-    if (a.name.size() <= 5 || a.name.substr(0, 6) != "xmlns:" || a.name == "xmlns:vt") continue;
-    TAVRO_TRY(validate_utf8(a.name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, normalized_value(a));
-    declarations.emplace_back(std::string(a.name), std::move(value));
-  }
+  TAVRO_TRY(for_each_attribute(
+      attributes,
+      [&](const Attribute& a) -> Result<void, OxmlError> {
+        if (a.name.size() <= 5 || a.name.substr(0, 6) != "xmlns:" || a.name == "xmlns:vt") return Ok{};
+        TAVRO_TRY(validate_utf8(a.name));
+        TAVRO_ASSIGN_OR_RETURN(std::string value, normalized_value(a));
+        declarations.emplace_back(std::string(a.name), std::move(value));
+        return Ok{};
+      },
+      OxmlError::xml_attr));
+  return declarations;
 }
 
 }  // namespace tavro::xml

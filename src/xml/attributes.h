@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/result.h"
 #include "xml/error.h"
@@ -76,6 +78,51 @@ class Attributes {
   size_t count_ = 0;
   std::unique_ptr<Seen> more_;  // names beyond the first kInlineDuplicateCheck
 };
+
+namespace attributes_detail {
+template <typename R, typename Mapped>
+struct WalkError {
+  using type = Mapped;  // `visit` returns void or bool: only the iterator can fail
+};
+template <typename T, typename E, typename Mapped>
+struct WalkError<Result<T, E>, Mapped> {
+  using type = E;
+};
+struct KeepError {
+  Error operator()(Error e) const { return e; }
+};
+}  // namespace attributes_detail
+
+// Calls `visit(attribute)` for each attribute still to come, in order. `visit` returns
+// void, bool, Result<void, E> or Result<bool, E>; false ends the walk before the later
+// attributes are read (so a malformed attribute after that point is not met), and an
+// error of `visit` ends it with that error. The iterator's error is returned through
+// `map_error` (an Error as it is by default; a component passes its own mapping), so
+// the walk fails with E, or with what `map_error` gives when `visit` cannot fail.
+//
+//   TAVRO_TRY(for_each_attribute(attrs, [&](const Attribute& a) { names.push_back(a.name); }));
+template <typename Visit, typename MapError = attributes_detail::KeepError>
+[[nodiscard]] auto for_each_attribute(Attributes& attrs, Visit&& visit, MapError&& map_error = {})
+    -> Result<void, typename attributes_detail::WalkError<decltype(visit(std::declval<const Attribute&>())),
+                                                          decltype(map_error(std::declval<Error>()))>::type> {
+  using Returned = decltype(visit(std::declval<const Attribute&>()));
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(map_error(std::move(a).error()));
+    if (!a->has_value()) return Ok{};
+    if constexpr (std::is_void_v<Returned>) {
+      visit(**a);
+    } else if constexpr (std::is_same_v<Returned, bool>) {
+      if (!visit(**a)) return Ok{};
+    } else {
+      auto step = visit(**a);
+      if (!step) return Err(std::move(step).error());
+      if constexpr (!std::is_void_v<typename Returned::value_type>) {
+        if (!*step) return Ok{};
+      }
+    }
+  }
+}
 
 }  // namespace tavro::xml
 

@@ -70,28 +70,26 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
   const std::string_view raw = tag.raw_attributes();
   if (raw.find("xmlns") == std::string_view::npos) return Ok{};
   Attributes attrs(tag, /*check_duplicates=*/false);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<Attribute> a, attrs.next());
-    if (!a) return Ok{};
+  return for_each_attribute(attrs, [&](const Attribute& a) -> Result<void, Error> {
     std::string_view prefix;
-    if (!is_namespace_declaration(a->name, &prefix)) continue;
-    auto decoded = unescape(a->value, scratch_);
+    if (!is_namespace_declaration(a.name, &prefix)) return Ok{};
+    auto decoded = unescape(a.value, scratch_);
     if (!decoded) {
       Error e = std::move(decoded).error();
       // The decoder counts from the start of the value; report an input offset.
-      e.offset += a->offset + static_cast<size_t>(a->value.data() - a->name.data());
+      e.offset += a.offset + static_cast<size_t>(a.value.data() - a.name.data());
       return Err(std::move(e));
     }
     const std::string_view uri = *decoded;
     if (prefix == "xml") {
-      if (uri != kXmlNamespace) return Err(Error(ErrorKind::NsXmlPrefixRebound, a->offset, uri));
-      continue;  // predefined; nothing to record
+      if (uri != kXmlNamespace) return Err(Error(ErrorKind::NsXmlPrefixRebound, a.offset, uri));
+      return Ok{};  // predefined; nothing to record
     }
-    if (prefix == "xmlns") return Err(Error(ErrorKind::NsXmlnsPrefixDeclared, a->offset));
+    if (prefix == "xmlns") return Err(Error(ErrorKind::NsXmlnsPrefixDeclared, a.offset));
     // The default namespace bound to a reserved URI is left to the well-formedness
     // gate, which reports it in its own words; nothing here depends on it.
     if (!prefix.empty() && (uri == kXmlNamespace || uri == kXmlnsNamespace))
-      return Err(Error(ErrorKind::NsReservedUri, a->offset, prefix, uri));
+      return Err(Error(ErrorKind::NsReservedUri, a.offset, prefix, uri));
     Binding b;
     b.prefix = prefix;
     b.owned = uri.data() == scratch_.data();
@@ -106,7 +104,8 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
     latest_[prefix] = static_cast<int32_t>(bindings_.size());
     bindings_.push_back(b);
     cache_valid_ = false;
-  }
+    return Ok{};
+  });
 }
 
 Namespace NsReader::lookup(std::string_view prefix) const {

@@ -125,11 +125,7 @@ Result<void, GlossaryXmlErrorKind> check_tag(const NsReader& reader, const Event
   std::unordered_set<std::string> expanded_names;
   std::string scratch;
   Attributes attributes(tag, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return reader_failure(next.error());
-    if (!*next) return Ok{};
-    const Attribute& a = **next;
+  return for_each_attribute(attributes, [&](const Attribute& a) -> Result<void, GlossaryXmlErrorKind> {
     TAVRO_TRY(check_qualified(a.name));
     if (a.value.find('<') != std::string_view::npos) {
       return fail(Kind::InvalidReference, "attribute contains a literal less-than sign");
@@ -147,14 +143,15 @@ Result<void, GlossaryXmlErrorKind> check_tag(const NsReader& reader, const Event
       if (!is_valid_declaration(declared, a.name == "xmlns", *value)) {
         return fail(Kind::InvalidNamespace, "invalid namespace declaration");
       }
-      continue;
+      return Ok{};
     }
     TAVRO_TRY(check_prefix_bound(reader, a.name));
     const ResolvedName resolved = reader.resolve_attribute(a.name);
     std::string key = str_cat({resolved.ns.is_bound() ? "+" : "-", resolved.ns.uri_or_empty(),
                                std::string_view("\0", 1), resolved.local});
     if (!expanded_names.insert(std::move(key)).second) return fail(Kind::DuplicateExpandedAttribute);
-  }
+    return Ok{};
+  }, [](const Error& e) { return reader_failure(e).error; });
 }
 
 constexpr std::string_view kBadDeclarationAttributes = "attributes are invalid, duplicated, or out of order";
@@ -189,11 +186,7 @@ Result<void, GlossaryXmlErrorKind> check_declaration(const Event& decl) {
   }
   Attributes all(decl.content, decl.begin + 2, /*check_duplicates=*/true);
   enum class Seen { Nothing, Version, Encoding, Standalone } seen = Seen::Nothing;
-  for (;;) {
-    auto next = all.next();
-    if (!next) return fail(Kind::InvalidDeclaration, next.error().to_string());
-    if (!*next) return Ok{};
-    const Attribute& a = **next;
+  return for_each_attribute(all, [&](const Attribute& a) -> Result<void, GlossaryXmlErrorKind> {
     if (seen == Seen::Nothing && a.name != "version") {
       return fail(Kind::InvalidDeclaration, "must begin with version");
     }
@@ -207,7 +200,8 @@ Result<void, GlossaryXmlErrorKind> check_declaration(const Event& decl) {
     } else {
       return fail(Kind::InvalidDeclaration, std::string(kBadDeclarationAttributes));
     }
-  }
+    return Ok{};
+  }, [](const Error& e) { return fail(Kind::InvalidDeclaration, e.to_string()).error; });
 }
 
 Result<void, GlossaryXmlErrorKind> check_processing_instruction(const Event& pi) {

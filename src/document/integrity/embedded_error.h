@@ -2,8 +2,8 @@
 // Tested by tests/cpp/document/integrity/embedded_error_test.cpp.
 //
 // Every failure of these checks names the operation that was under way and carries a
-// message; its one text form is "{operation} failed: {message}". The document layer's
-// top-level error wraps it as its `InvalidEmbeddedMutation` variant, keeping that text.
+// message; its one text form is "{operation} failed: {message}". Callers get it as it
+// is: there is no document-level error type above it yet.
 //
 //   EmbeddedError e{EmbeddedOperation::kResolveEmbeddedContent, "/x.xml: required part is missing"};
 //   error_text(e);  // "resolve embedded content failed: /x.xml: required part is missing"

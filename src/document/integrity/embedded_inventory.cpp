@@ -115,12 +115,12 @@ Result<std::optional<std::string>, EmbeddedError> find_embedded_xml_attribute(co
   // same answer whichever name is asked for.
   xml::Attributes attributes(tag, /*check_duplicates=*/true);
   std::optional<std::string_view> raw_value;
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(scan_error(next.error()));
-    if (!next.value()) break;
-    if (!raw_value && next.value()->name == name) raw_value = next.value()->value;
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attributes,
+      [&](const xml::Attribute& a) {
+        if (!raw_value && a.name == name) raw_value = a.value;
+      },
+      scan_error));
   if (!raw_value) return std::optional<std::string>();
   auto decoded = xml::unescape(*raw_value);
   if (!decoded) return Err(scan_error(decoded.error()));

@@ -4,7 +4,7 @@
 // Two kinds: an XML error of the namespace-declaration readers (an attribute that
 // cannot be parsed, a declaration name that is not UTF-8, a value that cannot be
 // unescaped), carried as the OxmlError, and every other failure as a message text.
-// The document's top-level error wraps them as its `Oxml` and `Other` variants.
+// Callers get it as it is: there is no document-level error type above it yet.
 #ifndef TAVRO_DOCUMENT_MERGE_MERGE_ERROR_H_
 #define TAVRO_DOCUMENT_MERGE_MERGE_ERROR_H_
 

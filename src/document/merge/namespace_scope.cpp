@@ -40,19 +40,18 @@ std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope
 Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
                                                         NamespaceScope& scope) {
   xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(MergeError(xml::OxmlError::xml_attr(next.error())));
-    if (!next->has_value()) break;
-    const xml::Attribute& a = **next;
-    if (!is_namespace_declaration_name(a.name)) continue;
-    if (auto v = validate_utf8(a.name); !v) return Err(MergeError(xml::OxmlError(v.error())));
-    auto value = xml::unescape(a.value);
-    if (!value) return Err(MergeError(xml::OxmlError::xml(value.error())));
-    std::erase_if(scope, [&](const NamespaceDeclaration& d) { return d.name == a.name; });
-    scope.push_back({std::string(a.name), std::move(*value)});
-  }
-  return Ok{};
+  return xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, MergeError> {
+        if (!is_namespace_declaration_name(a.name)) return Ok{};
+        if (auto v = validate_utf8(a.name); !v) return Err(MergeError(xml::OxmlError(v.error())));
+        auto value = xml::unescape(a.value);
+        if (!value) return Err(MergeError(xml::OxmlError::xml(value.error())));
+        std::erase_if(scope, [&](const NamespaceDeclaration& d) { return d.name == a.name; });
+        scope.push_back({std::string(a.name), std::move(*value)});
+        return Ok{};
+      },
+      [](xml::Error e) { return MergeError(xml::OxmlError::xml_attr(std::move(e))); });
 }
 
 Result<NamespaceScope, MergeError> namespace_declarations_of_start_tag(std::string_view tag) {

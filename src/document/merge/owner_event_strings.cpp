@@ -62,23 +62,23 @@ Result<OwnerEventStrings, MergeError> logical_owner_event_strings(std::string_vi
                                canonical_xml_name(ev.name, element_scope, /*is_element=*/true));
         std::vector<std::string> names;
         std::vector<std::string> pairs;
+        const auto attribute_error = [](const xml::Error& e) {
+          return MergeError::other("invalid logical owner attribute: " + e.to_string());
+        };
         xml::Attributes attrs(ev, /*check_duplicates=*/false);
-        for (;;) {
-          auto a = attrs.next();
-          if (!a)
-            return Err(MergeError::other("invalid logical owner attribute: " + a.error().to_string()));
-          if (!a->has_value()) break;
-          const xml::Attribute& attr = **a;
-          if (is_namespace_declaration_name(attr.name)) continue;
-          TAVRO_ASSIGN_OR_RETURN(std::string name,
-                                 canonical_xml_name(attr.name, element_scope, /*is_element=*/false));
-          auto value = xml::unescape(attr.value);
-          if (!value)
-            return Err(
-                MergeError::other("invalid logical owner attribute: " + value.error().to_string()));
-          pairs.push_back(name + "=" + *value);
-          names.push_back(std::move(name));
-        }
+        TAVRO_TRY(xml::for_each_attribute(
+            attrs,
+            [&](const xml::Attribute& attr) -> Result<void, MergeError> {
+              if (is_namespace_declaration_name(attr.name)) return Ok{};
+              TAVRO_ASSIGN_OR_RETURN(std::string name,
+                                     canonical_xml_name(attr.name, element_scope, /*is_element=*/false));
+              auto value = xml::unescape(attr.value);
+              if (!value) return Err(attribute_error(value.error()));
+              pairs.push_back(name + "=" + *value);
+              names.push_back(std::move(name));
+              return Ok{};
+            },
+            attribute_error));
         std::sort(names.begin(), names.end());
         std::sort(pairs.begin(), pairs.end());
         add(out, "start:" + element + ":[" + join(names) + "]",

@@ -22,7 +22,11 @@ struct ModeledChildren {
   std::array<std::string_view, 13> children;  // unused slots are empty
 };
 
-// The elements that the body writer re-creates from the model, by parent.
+// The elements that the body writer re-creates from the model, by parent, as the
+// stored owner records were made. Not all are re-created today: the readers keep `sdt`,
+// `fldSimple` and `drawing` verbatim, with the declarations they use. They stay listed
+// because a change here changes which dependents a stored part records; it belongs with
+// the readers that model them.
 constexpr std::array<ModeledChildren, 9> kModeledChildren = {{
     {"p",
      {"r", "del", "ins", "pPr", "sdt", "moveTo", "moveFrom", "hyperlink", "fldSimple",
@@ -68,14 +72,11 @@ bool is_modeled_child(std::string_view parent, std::string_view child) {
 
 std::unordered_set<std::string> prefixes_declared_on_start_tag(std::string_view tag) {
   std::unordered_set<std::string> out;
+  // An unreadable attribute ends the scan.
   xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next || !next->has_value()) break;  // an unreadable attribute ends the scan
-    const xml::Attribute& a = **next;
-    if (!is_namespace_declaration_name(a.name) || !is_valid_utf8(a.name)) continue;
-    out.insert(declared_prefix(a.name));
-  }
+  static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    if (is_namespace_declaration_name(a.name) && is_valid_utf8(a.name)) out.insert(declared_prefix(a.name));
+  }));
   return out;
 }
 
@@ -94,15 +95,12 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
   std::vector<std::string_view> candidates;
   candidates.push_back(xml::name_prefix(qname));
   xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next || !next->has_value()) break;
-    const std::string_view an = (**next).name;
-    const size_t colon = an.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view prefix = an.substr(0, colon);
+  static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    const size_t colon = a.name.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string_view prefix = a.name.substr(0, colon);
     if (prefix != "xmlns") candidates.push_back(prefix);
-  }
+  }));
 
   for (std::string_view x : candidates) {
     const std::string prefix(x);

@@ -14,8 +14,11 @@
 // Merge mode (the re-serialized part): both count; the extra dependents this gives are
 // dropped by align_retained_namespace_owners.
 //
-// Each analysis re-reads one owner's XML: linear in its size, plus a linear search per
-// dependent when lists are compared.
+// Each analysis re-reads one owner's XML once, checking every prefix use against the
+// owner's declarations: O(size x declarations). Comparing two lists searches one for
+// each dependent of the other: quadratic in their length. Owners nest and each is
+// analysed over its whole XML, so a part with many owners costs up to quadratic in its
+// size (see namespace_owners.h); the fuzz target caps its input for this reason.
 #ifndef TAVRO_DOCUMENT_MERGE_PREFIX_DEPENDENTS_H_
 #define TAVRO_DOCUMENT_MERGE_PREFIX_DEPENDENTS_H_
 

@@ -18,6 +18,7 @@
 #include "document/merge/prefix_dependents.h"
 #include "xml/event.h"
 #include "xml/reader.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
@@ -71,19 +72,6 @@ std::optional<size_t> select_candidate(const RetainedNamespaceOwner& r,
   if (matches > 0) return single_content_match(all);
   if (c.size() == 1 && !r.shape_twin) return c[0].span;
   return std::nullopt;
-}
-
-void append_escaped_attribute_value(std::string& out, std::string_view value) {
-  for (char ch : value) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
 }
 
 }  // namespace
@@ -170,7 +158,7 @@ Result<std::string, MergeError> merge_retained_part_xml(
       added += ' ';
       added += d.name;
       added += "=\"";
-      append_escaped_attribute_value(added, d.value);
+      xml::append_escaped(added, d.value);
       added += '"';
     }
     // The added attributes go right after the tag's content, before ">" or "/>".

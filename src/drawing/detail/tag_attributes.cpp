@@ -17,21 +17,16 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
   // attribute of the same name.
   std::array<bool, kMaxKnownAttributes> exact_exists{};
   if (match == MatchBy::LocalName) {
+    // Lenient: an unreadable attribute ends this scan; the walk below reports it.
     xml::Attributes scan(raw_tag, 0, /*check_duplicates=*/false);
-    for (;;) {
-      auto next = scan.next();
-      if (!next || !*next) break;
+    static_cast<void>(xml::for_each_attribute(scan, [&](const xml::Attribute& a) {
       for (size_t i = 0; i < kMaxKnownAttributes; ++i)
-        if (!known[i].empty() && (**next).name == known[i]) exact_exists[i] = true;
-    }
+        if (!known[i].empty() && a.name == known[i]) exact_exists[i] = true;
+    }));
   }
   xml::Attributes attrs(raw_tag, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return out;
-    const xml::Attribute& a = **next;
-    if (skip_xmlns_a && a.name == "xmlns:a") continue;
+  TAVRO_TRY(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) -> Result<void, xml::OxmlError> {
+    if (skip_xmlns_a && a.name == "xmlns:a") return Ok{};
     if (!is_valid_utf8(a.value)) return Err(xml::OxmlError::xml(xml::Error(xml::ErrorKind::Encoding, a.offset, a.name)));
     auto value = xml::normalize_attribute_value(a.value);
     if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
@@ -45,10 +40,12 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
         taken = true;
       }
     }
-    if (taken) continue;
+    if (taken) return Ok{};
     TAVRO_TRY(validate_utf8(a.name));
     out.extra.emplace_back(std::string(a.name), std::move(value).value());
-  }
+    return Ok{};
+  }, xml::OxmlError::xml_attr));
+  return out;
 }
 
 }  // namespace tavro::drawing::detail

@@ -12,6 +12,8 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -35,16 +37,15 @@ bool only_outside_space(std::string_view text) {
 Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_declarations(
     std::string_view tag) {
   std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     std::string_view prefix;
-    if (!xml::is_namespace_declaration(a->name, &prefix) || prefix.empty()) continue;
-    if (prefix == "w" || prefix == "r" || prefix == "mc") continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
+    if (!xml::is_namespace_declaration(a.name, &prefix) || prefix.empty()) return Ok{};
+    if (prefix == "w" || prefix == "r" || prefix == "mc") return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a.value));
+    out.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
+  return out;
 }
 
 // The root's attributes other than namespace declarations (mc:Ignorable above all, which
@@ -52,15 +53,14 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retaine
 Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
     std::string_view tag) {
   std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
-    if (xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(validate_utf8(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a.value));
+    out.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
+  return out;
 }
 
 class BodyBlocksReader {
@@ -70,28 +70,16 @@ class BodyBlocksReader {
       : reader_(reader), scope_(scope), inherited_(inherited), container_(container) {}
 
   Result<CT_Body, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      switch (ev.kind) {
-        case xml::EventKind::Eof:
-          return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
-        case xml::EventKind::End:
-          if (is_word_qname(ev.name, container_, scope_)) return std::move(body_);
-          break;
-        case xml::EventKind::Start: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(start_child(ev, child));
-          break;
-        }
-        case xml::EventKind::Empty: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(empty_child(ev, child));
-          break;
-        }
-        default:
-          break;  // text, comments and the like directly in the body are not kept
-      }
-    }
+    // Text, comments and the like directly in the body are not kept.
+    TAVRO_ASSIGN_OR_RETURN(
+        const detail::ChildWalkEnd end,
+        detail::walk_children(reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
+                              [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                if (is_word_qname(ev.name, "p", child)) return paragraph(ev, child);
+                                return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                              }));
+    if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+    return std::move(body_);
   }
 
  private:
@@ -107,13 +95,15 @@ class BodyBlocksReader {
     return Ok{};
   }
 
+  // A paragraph, empty or not: its reader takes either tag.
+  Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
+    TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
+    body_.items.emplace_back(std::move(p));
+    return Ok{};
+  }
+
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-      body_.items.emplace_back(std::move(p));
-      return Ok{};
-    }
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
@@ -134,11 +124,6 @@ class BodyBlocksReader {
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-      body_.items.emplace_back(std::move(p));
-      return Ok{};
-    }
     if (is("tbl")) {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};

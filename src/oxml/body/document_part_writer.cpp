@@ -1,29 +1,19 @@
 // Tested by tests/cpp/oxml/body/document_part_writer_test.cpp.
-#include "oxml/section/section_properties_writer.h"
 #include "oxml/body/document_part_writer.h"
 
 #include <algorithm>
 #include <variant>
 
+#include "core/overloaded.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/section/section_properties.h"
+#include "oxml/section/section_properties_writer.h"
 #include "oxml/table/table_writer.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
-
 Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
   writer.start("w:body");
   for (const BodyItem& item : body.items) {

@@ -5,6 +5,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -61,18 +62,20 @@ bool is_attribute_in_namespace(std::string_view qname, std::string_view local,
 }
 
 Result<int32_t, xml::OxmlError> require_word_id_attribute(std::string_view tag, const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return Err(detail::missing_element("id attribute"));
-    if (!is_word_attribute((*a)->name, "id", scope)) continue;
-    auto value = xml::unescape((*a)->value);
+  // Unlike the property readers, the value is only unescaped (an unescaping error is
+  // Xml) and then parsed; the walk stops at the first id.
+  std::optional<int32_t> id;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> Result<bool, xml::OxmlError> {
+    if (!is_word_attribute(a.name, "id", scope)) return true;
+    auto value = xml::unescape(a.value);
     if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
-    auto id = parse_int<int32_t>(*value);
-    if (!id) return Err(xml::OxmlError(id.error()));
-    return *id;
-  }
+    auto parsed = parse_int<int32_t>(*value);
+    if (!parsed) return Err(xml::OxmlError(parsed.error()));
+    id = *parsed;
+    return false;
+  }));
+  if (!id) return Err(detail::missing_element("id attribute"));
+  return *id;
 }
 
 bool body_fragment_has_child_content(std::string_view bytes) {
@@ -129,15 +132,16 @@ std::string serialize_single_event(const xml::Event& event) {
 
 std::optional<std::string> find_retained_start_attribute(std::string_view tag, std::string_view local,
                                                          const WordPrefixScope& scope) {
+  // Lenient: a malformed attribute ends the search with nothing.
   xml::Attributes attrs(tag, /*check_duplicates=*/false);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a || !a->has_value()) return std::nullopt;
-    if (!is_word_attribute((*a)->name, local, scope)) continue;
-    auto value = xml::unescape((*a)->value);
-    if (!value || !is_valid_utf8(*value)) return std::nullopt;
-    return std::move(value).value();
-  }
+  std::optional<std::string> found;
+  static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    if (!is_word_attribute(a.name, local, scope)) return true;
+    auto value = xml::unescape(a.value);
+    if (value && is_valid_utf8(*value)) found = std::move(value).value();
+    return false;
+  }));
+  return found;
 }
 
 std::string unescaped_event_text(std::string_view bytes) {

@@ -21,6 +21,8 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/fragment_readers.h"
@@ -125,31 +127,18 @@ class ParagraphReader {
   Result<CT_P, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      switch (ev.kind) {
-        case xml::EventKind::Eof: return std::move(p_);
-        case xml::EventKind::End:
-          if (xml::local_name(ev.name) == "p") return std::move(p_);
-          break;
-        case xml::EventKind::Start: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(start_child(ev, std::move(child)));
-          break;
-        }
-        case xml::EventKind::Empty: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(empty_child(ev, child));
-          break;
-        }
-        case xml::EventKind::Comment:
-        case xml::EventKind::Pi:
-          keep(serialize_single_event(ev));
-          break;
-        default:
-          break;  // see the file comment on whitespace; other text, CDATA and references go
-      }
-    }
+    // The end of input ends the paragraph.
+    TAVRO_TRY(detail::walk_children(
+        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_),
+        [&](const xml::Event& ev, WordPrefixScope child) {
+          return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
+        },
+        [&](const xml::Event& ev) -> Result<void, xml::OxmlError> {
+          // See the file comment on whitespace; other text, CDATA and references go.
+          if (ev.kind == xml::EventKind::Comment || ev.kind == xml::EventKind::Pi) keep(serialize_single_event(ev));
+          return Ok{};
+        }));
+    return std::move(p_);
   }
 
  private:
@@ -275,23 +264,22 @@ class ParagraphReader {
   Result<void, xml::OxmlError> hyperlink(const xml::Event& ev, const WordPrefixScope& h) {
     HyperlinkSpan span;
     xml::Attributes attrs(ev);
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-      if (!a) break;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
-      if (is_attribute_in_namespace(a->name, "id", kRelationshipsNamespace, h)) {
+    TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a.value));
+      if (is_attribute_in_namespace(a.name, "id", kRelationshipsNamespace, h)) {
         span.rel_id = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "anchor", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "anchor", kWordMainNamespace, h)) {
         span.anchor = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "tooltip", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "tooltip", kWordMainNamespace, h)) {
         span.tooltip = std::move(value);
-      } else if (is_attribute_in_namespace(a->name, "docLocation", kWordMainNamespace, h)) {
+      } else if (is_attribute_in_namespace(a.name, "docLocation", kWordMainNamespace, h)) {
         span.doc_location = std::move(value);
       } else {
-        TAVRO_TRY(validate_utf8(a->name));
-        span.extra_attributes.emplace_back(std::string(a->name), std::move(value));
+        TAVRO_TRY(validate_utf8(a.name));
+        span.extra_attributes.emplace_back(std::string(a.name), std::move(value));
       }
-    }
+      return Ok{};
+    }));
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     TAVRO_ASSIGN_OR_RETURN(HyperlinkContent content, read_hyperlink_content(bytes, h));
     if (content.runs.empty() && content.revisions.empty()) {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/str_cat.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/paragraph.h"
@@ -162,20 +163,23 @@ TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_paragra
 
 // Table and section properties are read in place, completed with the tag's own
 // declarations only.
+template <typename Prior, typename Record, typename Read>
+TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_in_place(
+    xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child, Read read) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
+  auto record = read(reader, child, own);  // moved from the result: one record on the stack, not two
+  if (!record) return Err(std::move(record).error());
+  return RevisionContent(Prior{Box<Record>(std::move(record).value())});
+}
+
 TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_table_properties(
     xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
-  auto tblpr = read_table_properties(reader, child, own);  // moved from the result: one record on the stack, not two
-  if (!tblpr) return Err(std::move(tblpr).error());
-  return RevisionContent(PriorTableProperties{Box<CT_TblPr>(std::move(tblpr).value())});
+  return read_prior_in_place<PriorTableProperties, CT_TblPr>(reader, ev, scope, child, read_table_properties);
 }
 
 TAVRO_REVISION_BRANCH Result<RevisionContent, xml::OxmlError> read_prior_section_properties(
     xml::Reader& reader, const xml::Event& ev, const WordPrefixScope& scope, const WordPrefixScope& child) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope));
-  auto sectpr = read_section_properties(reader, child, own);  // moved from the result: one record on the stack, not two
-  if (!sectpr) return Err(std::move(sectpr).error());
-  return RevisionContent(PriorSectionProperties{Box<CT_SectPr>(std::move(sectpr).value())});
+  return read_prior_in_place<PriorSectionProperties, CT_SectPr>(reader, ev, scope, child, read_section_properties);
 }
 
 // The children of a revision element whose start tag the reader has just delivered, in
@@ -334,16 +338,7 @@ bool revision_xml_is_readable(std::string_view bytes, const WordPrefixScope& sco
 Result<std::optional<std::string>, xml::OxmlError> read_word_attribute_value(std::string_view tag,
                                                                              std::string_view local,
                                                                              const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    if (is_word_attribute((*a)->name, local, scope)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string v, decode_attribute_value((*a)->value));
-      return std::optional<std::string>(std::move(v));
-    }
-  }
+  return detail::read_first_word_attribute(tag, local, scope);
 }
 
 Result<std::string, xml::OxmlError> require_word_attribute_value(std::string_view tag, std::string_view local,

@@ -12,6 +12,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/fragment_readers.h"
@@ -26,11 +27,12 @@ namespace {
 // attribute ends the search.
 bool has_preserve_space(std::string_view tag) {
   xml::Attributes attrs(tag, /*check_duplicates=*/false);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a || !a->has_value()) return false;
-    if ((*a)->name == "xml:space" && (*a)->value == "preserve") return true;
-  }
+  bool preserve = false;
+  static_cast<void>(xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    preserve = a.name == "xml:space" && a.value == "preserve";
+    return !preserve;
+  }));
+  return preserve;
 }
 
 // The raw bytes between the start tag the reader just delivered and its matching end
@@ -70,27 +72,13 @@ class RunReader {
   RunReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
 
   Result<CT_R, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      switch (ev.kind) {
-        case xml::EventKind::Eof: return std::move(run_);
-        case xml::EventKind::End:
-          if (xml::local_name(ev.name) == "r") return std::move(run_);
-          break;
-        case xml::EventKind::Start: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(start_child(ev, child));
-          break;
-        }
-        case xml::EventKind::Empty: {
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-          TAVRO_TRY(empty_child(ev, child));
-          break;
-        }
-        default:
-          break;  // text, comments and the like directly inside w:r are not kept
-      }
-    }
+    // Text, comments and the like directly inside w:r are not kept; the end of input
+    // ends the run.
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                    }));
+    return std::move(run_);
   }
 
  private:

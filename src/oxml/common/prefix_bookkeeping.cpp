@@ -6,6 +6,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/used_prefixes.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
@@ -90,25 +91,21 @@ Result<std::string, xml::OxmlError> write_val_attribute_over_retained_source(
   };
 
   bool written = false;
-  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
   std::string scratch;
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) break;
-    const xml::Attribute& a = **next;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     TAVRO_TRY(validate_utf8(a.name));
     if (is_word_val_attribute(a.name, word_prefixes)) {
       if (value && !written) {
         append_attribute(a.name, *value);
         written = true;
       }
-      continue;
+      return Ok{};
     }
     auto unescaped = xml::unescape(a.value, scratch);
     if (!unescaped) return Err(xml::OxmlError::xml(std::move(unescaped).error()));
     append_attribute(a.name, *unescaped);
-  }
+    return Ok{};
+  }));
 
   if (value && !written) {
     std::string prefix;
@@ -186,17 +183,13 @@ Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const W
   const std::unordered_set<std::string_view> word_prefixes = word_prefix_set(own);
   size_t word_vals = 0;
   bool other = false;
-  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) break;
-    if (!own.empty() && is_word_val_attribute((*next)->name, word_prefixes)) {
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
+    if (!own.empty() && is_word_val_attribute(a.name, word_prefixes)) {
       ++word_vals;
     } else {
       other = true;
     }
-  }
+  }));
   return word_vals != 1 || other || own.empty() || has_content;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "xml/attributes.h"
@@ -49,17 +50,7 @@ Result<int32_t, xml::OxmlError> parse_i32_value(std::string_view text) {
 
 Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(std::string_view tag,
                                                                           const WordPrefixScope& prefixes) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    const xml::Attribute& attr = **a;
-    if (is_word_attribute(attr.name, "val", prefixes)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      return std::optional<std::string>(std::move(value));
-    }
-  }
+  return detail::read_first_word_attribute(tag, "val", prefixes);
 }
 
 Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {
@@ -70,14 +61,11 @@ Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPre
 
 Result<bool, xml::OxmlError> has_attributes_beyond_word_val(std::string_view tag,
                                                           const WordPrefixScope& prefixes) {
-  xml::Attributes attrs(tag);
   bool beyond = false;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return beyond;
-    if (!is_word_attribute((*a)->name, "val", prefixes)) beyond = true;
-  }
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) {
+    if (!is_word_attribute(attr.name, "val", prefixes)) beyond = true;
+  }));
+  return beyond;
 }
 
 Result<bool, xml::OxmlError> fragment_has_no_content(std::string_view fragment) {
@@ -106,26 +94,22 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     std::initializer_list<std::string_view> named, bool keep_all) {
   std::vector<ExtraAttribute> kept;
   std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) {
       TAVRO_ASSIGN_OR_RETURN(std::string uri, decode_attribute_value(attr.value));
       const std::string_view prefix = attr.name == "xmlns" ? std::string_view() : attr.name.substr(6);
       own.push_back(NamespaceBinding{std::string(prefix), std::move(uri)});
-      continue;
+      return Ok{};
     }
     const std::string_view prefix = xml::name_prefix(attr.name);
     const bool word = attr.name.find(':') != std::string_view::npos && detail::is_word_prefix(prefix, prefixes);
     if (!keep_all && word &&
         std::find(named.begin(), named.end(), xml::local_name(attr.name)) != named.end())
-      continue;
+      return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
-  }
+    return Ok{};
+  }));
   // Declarations for the non-Word prefixes the kept attributes use, once each; hashed,
   // so a tag with many prefixes stays linear.
   std::unordered_map<std::string_view, std::string_view> declared;

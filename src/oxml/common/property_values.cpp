@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -30,16 +31,14 @@ std::string_view st_border_token(ST_Border v) { return kBorderTokens[static_cast
 
 std::optional<ST_Border> st_border_from_token(std::string_view token) {
   if (token == "nil") return ST_Border::None;
-  for (size_t i = 0; i < kBorderTokens.size(); ++i)
-    if (kBorderTokens[i] == token) return static_cast<ST_Border>(i);
+  if (std::optional<ST_Border> v = token_enum<ST_Border>(kBorderTokens, token)) return *v;
   return std::nullopt;
 }
 
 std::string_view st_jc_token(ST_Jc v) { return kJcTokens[static_cast<size_t>(v)]; }
 
 Result<ST_Jc, xml::OxmlError> parse_st_jc(std::string_view token) {
-  for (size_t i = 0; i < kJcTokens.size(); ++i)
-    if (kJcTokens[i] == token) return static_cast<ST_Jc>(i);
+  if (std::optional<ST_Jc> v = token_enum<ST_Jc>(kJcTokens, token)) return *v;
   if (token == "justify" || token == "lowKashida" || token == "mediumKashida" || token == "highKashida")
     return ST_Jc::Both;
   return Err(detail::invalid_value("invalid ST_Jc: " + std::string(token)));
@@ -112,13 +111,7 @@ void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer
 Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPrefixScope& prefixes,
                                            const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
     // By local name whatever the prefix: a fill of any namespace counts as w:fill.
     const std::string_view local = xml::local_name(attr.name);
     if (local == "val") {
@@ -128,7 +121,8 @@ Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPref
     } else if (local == "fill") {
       shd.fill = std::move(value);
     }
-  }
+    return Ok{};
+  }));
   // What the three fields do not hold (w:themeFill, w:themeFillTint, ...) is kept; the
   // local-name rule above means no val, color or fill of any prefix counts as extra.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_all_attributes(tag, prefixes, bindings));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -20,17 +21,12 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   std::vector<ExtraAttribute> kept;
   std::unordered_set<std::string> own;  // prefixes the tag declares itself
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
     if (declaration) {
       own.emplace(declared);
-      if (declared == "w" || declared == "r") continue;
+      if (declared == "w" || declared == "r") return Ok{};
     }
     if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
     // A namespace name is taken as the scope took it, UTF-8 or not, so that the written
@@ -45,7 +41,8 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
                       detail::is_word_prefix(prefix, scope);
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
-  }
+    return Ok{};
+  }));
   if (inherited.empty()) return kept;
   // Hashed, so that a tag with many prefixes stays linear; the last inherited
   // declaration of a prefix is the one in force.

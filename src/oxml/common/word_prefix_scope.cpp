@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
@@ -29,20 +30,17 @@ struct Declaration {
 // no prefix occurs twice in the result.
 Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
   std::vector<Declaration> declarations;
-  xml::Attributes attributes(tag, 0, /*check_duplicates=*/true);
   std::string scratch;
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return declarations;
-    const xml::Attribute& a = **next;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     std::string_view prefix;
-    if (!xml::is_namespace_declaration(a.name, &prefix)) continue;
+    if (!xml::is_namespace_declaration(a.name, &prefix)) return Ok{};
     TAVRO_TRY(validate_utf8(prefix));
     auto uri = xml::unescape(a.value, scratch);
     if (!uri) return Err(xml::OxmlError::xml(std::move(uri).error()));
     declarations.push_back({prefix, std::string(*uri)});
-  }
+    return Ok{};
+  }));
+  return declarations;
 }
 
 // The prefix of a binding record, or nothing for a Word entry or a broken record.

@@ -1,104 +1,33 @@
 // Tested by tests/cpp/oxml/docprops/app_properties_test.cpp.
 //
 // A single pull pass: the root's state is two flags (inside, done), known fields are
-// read as text and parsed, every other child element is captured verbatim. The writer
-// replays `child_order` and then appends the fields that had no place.
+// read as text and parsed, every other child element is captured verbatim. The walk is
+// this part's own: unlike the core reader it fails on a misplaced or missing root, and
+// unlike the custom reader it takes any child of the root.
 #include "oxml/docprops/app_properties.h"
 
-#include <array>
 #include <bitset>
 
 #include "core/quote.h"
 #include "core/unicode.h"
+#include "oxml/common/detail/next_event.h"
 #include "oxml/common/detail/written_scope.h"
+#include "oxml/docprops/detail/app_property_fields.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
 #include "xml/reader.h"
-#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
 
-enum class FieldType { Text, Integer, Boolean };
+using detail::AppFieldType;
+using detail::app_field_info;
+using detail::bool_field;
+using detail::integer_field;
+using detail::kAppFields;
+using detail::kAppWrittenRoot;
+using detail::text_field;
 
-struct FieldInfo {
-  std::string_view element;
-  FieldType type;
-};
-
-constexpr std::array<FieldInfo, kAppPropertyFieldCount> kFields = {{
-    {"Template", FieldType::Text},
-    {"Manager", FieldType::Text},
-    {"Company", FieldType::Text},
-    {"Pages", FieldType::Integer},
-    {"Words", FieldType::Integer},
-    {"Characters", FieldType::Integer},
-    {"PresentationFormat", FieldType::Text},
-    {"Lines", FieldType::Integer},
-    {"Paragraphs", FieldType::Integer},
-    {"Slides", FieldType::Integer},
-    {"Notes", FieldType::Integer},
-    {"TotalTime", FieldType::Integer},
-    {"HiddenSlides", FieldType::Integer},
-    {"MMClips", FieldType::Integer},
-    {"ScaleCrop", FieldType::Boolean},
-    {"LinksUpToDate", FieldType::Boolean},
-    {"CharactersWithSpaces", FieldType::Integer},
-    {"SharedDoc", FieldType::Boolean},
-    {"HyperlinksChanged", FieldType::Boolean},
-    {"Application", FieldType::Text},
-    {"AppVersion", FieldType::Text},
-}};
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kWrittenRoot = {{
-    {"xmlns", kExtendedPropertiesNamespace},
-    {"xmlns:vt", kDocPropsVTypesNamespace},
-}};
-
-const FieldInfo& info(AppPropertyField f) { return kFields[static_cast<size_t>(f)]; }
-
-// Templates so that one table serves the reader (mutable) and the writer (const).
-template <class P>
-auto text_field(P& p, AppPropertyField f) -> decltype(&p.manager) {
-  switch (f) {
-    case AppPropertyField::Template: return &p.template_name;
-    case AppPropertyField::Manager: return &p.manager;
-    case AppPropertyField::Company: return &p.company;
-    case AppPropertyField::PresentationFormat: return &p.presentation_format;
-    case AppPropertyField::Application: return &p.application;
-    case AppPropertyField::AppVersion: return &p.app_version;
-    default: return nullptr;
-  }
-}
-
-template <class P>
-auto integer_field(P& p, AppPropertyField f) -> decltype(&p.pages) {
-  switch (f) {
-    case AppPropertyField::Pages: return &p.pages;
-    case AppPropertyField::Words: return &p.words;
-    case AppPropertyField::Characters: return &p.characters;
-    case AppPropertyField::Lines: return &p.lines;
-    case AppPropertyField::Paragraphs: return &p.paragraphs;
-    case AppPropertyField::Slides: return &p.slides;
-    case AppPropertyField::Notes: return &p.notes;
-    case AppPropertyField::TotalTime: return &p.total_time;
-    case AppPropertyField::HiddenSlides: return &p.hidden_slides;
-    case AppPropertyField::MMClips: return &p.mm_clips;
-    case AppPropertyField::CharactersWithSpaces: return &p.characters_with_spaces;
-    default: return nullptr;
-  }
-}
-
-template <class P>
-auto bool_field(P& p, AppPropertyField f) -> decltype(&p.scale_crop) {
-  switch (f) {
-    case AppPropertyField::ScaleCrop: return &p.scale_crop;
-    case AppPropertyField::LinksUpToDate: return &p.links_up_to_date;
-    case AppPropertyField::SharedDoc: return &p.shared_doc;
-    case AppPropertyField::HyperlinksChanged: return &p.hyperlinks_changed;
-    default: return nullptr;
-  }
-}
 
 xml::OxmlError unexpected(std::string_view local) {
   return xml::OxmlError::unexpected_element(std::string(local));
@@ -106,11 +35,11 @@ xml::OxmlError unexpected(std::string_view local) {
 
 }  // namespace
 
-std::string_view app_property_element_name(AppPropertyField field) { return info(field).element; }
+std::string_view app_property_element_name(AppPropertyField field) { return app_field_info(field).element; }
 
 std::optional<AppPropertyField> app_property_field_for_name(std::string_view local_name) {
-  for (size_t i = 0; i < kFields.size(); ++i)
-    if (kFields[i].element == local_name) return static_cast<AppPropertyField>(i);
+  for (size_t i = 0; i < kAppFields.size(); ++i)
+    if (kAppFields[i].element == local_name) return static_cast<AppPropertyField>(i);
   return std::nullopt;
 }
 
@@ -118,7 +47,7 @@ Result<int32_t, xml::OxmlError> parse_app_property_integer(AppPropertyField fiel
                                                            std::string_view text) {
   auto value = parse_int<int32_t>(trim_white_space(text));
   if (!value)
-    return Err(xml::OxmlError::invalid_value(std::string(info(field).element) +
+    return Err(xml::OxmlError::invalid_value(std::string(app_field_info(field).element) +
                                              " must be an integer, got " + quoted_form(text)));
   return *value;
 }
@@ -127,21 +56,21 @@ Result<bool, xml::OxmlError> parse_app_property_bool(AppPropertyField field, std
   const std::string_view t = trim_white_space(text);
   if (t == "1" || t == "true") return true;
   if (t == "0" || t == "false") return false;
-  return Err(xml::OxmlError::invalid_value(std::string(info(field).element) +
+  return Err(xml::OxmlError::invalid_value(std::string(app_field_info(field).element) +
                                            " must be a Boolean, got " + quoted_form(text)));
 }
 
 Result<void, xml::OxmlError> assign_app_property_field(AppProperties& props, AppPropertyField field,
                                                        std::string_view text) {
-  switch (info(field).type) {
-    case FieldType::Text:
+  switch (app_field_info(field).type) {
+    case AppFieldType::Text:
       *text_field(props, field) = std::string(text);
       return Ok{};
-    case FieldType::Integer: {
+    case AppFieldType::Integer: {
       TAVRO_ASSIGN_OR_RETURN(*integer_field(props, field), parse_app_property_integer(field, text));
       return Ok{};
     }
-    case FieldType::Boolean: {
+    case AppFieldType::Boolean: {
       TAVRO_ASSIGN_OR_RETURN(*bool_field(props, field), parse_app_property_bool(field, text));
       return Ok{};
     }
@@ -161,15 +90,13 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
     const size_t n = static_cast<size_t>(f);
     if (seen[n])
       return Err(xml::OxmlError::invalid_value("duplicate application property " +
-                                               std::string(info(f).element)));
+                                               std::string(app_field_info(f).element)));
     seen[n] = true;
     return Ok{};
   };
 
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     const std::string_view local = xml::local_name(ev.name);
     if (ev.is_start()) {
@@ -216,65 +143,10 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
   // The written root binds the default namespace and vt canonically; a retained child
   // that relied on other bindings of them gets its own declarations.
   const std::vector<NamespaceBinding> missing =
-      detail::bindings_missing_from(source_scope, detail::written_root_scope(kWrittenRoot, props.root_namespaces));
+      detail::bindings_missing_from(source_scope, detail::written_root_scope(kAppWrittenRoot, props.root_namespaces));
   for (std::string& fragment : props.retained_children)
     TAVRO_TRY(detail::complete_fragment(fragment, missing));
   return props;
-}
-
-void write_app_bool_element(xml::Writer& writer, std::string_view name, std::optional<bool> value) {
-  if (!value) return;
-  writer.start(name);
-  writer.text(*value ? "true" : "false");
-  writer.end(name);
-}
-
-void write_app_property_element(xml::Writer& writer, const AppProperties& props,
-                                AppPropertyField field) {
-  const AppProperties& p = props;
-  const std::string_view name = info(field).element;
-  switch (info(field).type) {
-    case FieldType::Text:
-      if (const auto& v = *text_field(p, field)) {
-        writer.start(name);
-        writer.text(*v);
-        writer.end(name);
-      }
-      return;
-    case FieldType::Integer:
-      if (const auto& v = *integer_field(p, field)) {
-        writer.start(name);
-        writer.text(std::to_string(*v));
-        writer.end(name);
-      }
-      return;
-    case FieldType::Boolean:
-      write_app_bool_element(writer, name, *bool_field(p, field));
-      return;
-  }
-}
-
-std::string write_app_properties_part(const AppProperties& props) {
-  std::string out;
-  xml::Writer w(out);
-  detail::write_root_start(w, "Properties", kWrittenRoot, props.root_namespaces);
-
-  std::bitset<kAppPropertyFieldCount> written;
-  for (const AppChildEntry& entry : props.child_order) {
-    if (entry.kind == AppChildEntry::Kind::Retained) {
-      if (entry.retained_index < props.retained_children.size())
-        w.append_raw(props.retained_children[entry.retained_index]);
-      continue;
-    }
-    const size_t n = static_cast<size_t>(entry.field);
-    if (n >= kAppPropertyFieldCount || written[n]) continue;
-    written[n] = true;
-    write_app_property_element(w, props, entry.field);
-  }
-  for (size_t n = 0; n < kAppPropertyFieldCount; ++n)
-    if (!written[n]) write_app_property_element(w, props, static_cast<AppPropertyField>(n));
-  w.end("Properties");
-  return out;
 }
 
 }  // namespace tavro::oxml

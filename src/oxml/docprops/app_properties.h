@@ -1,5 +1,6 @@
-// The extended (application) properties part, normally /docProps/app.xml: its model,
-// reader and writer. Tested by tests/cpp/oxml/docprops/app_properties_test.cpp.
+// The extended (application) properties part, normally /docProps/app.xml: its model
+// and reader (the writer is in app_properties_writer.h). Tested by
+// tests/cpp/oxml/docprops/app_properties_test.cpp.
 //
 // The model knows 21 fields (template, counts, application and version); every other
 // child element of the root is kept as a retained fragment, and `child_order` records
@@ -9,9 +10,8 @@
 //
 //   auto props = read_app_properties_part(bytes);   // Result<AppProperties, OxmlError>
 //   props->pages = 3;
-//   std::string out = write_app_properties_part(*props);
 //
-// Reading and writing are linear in the part's size.
+// Reading is linear in the part's size.
 #ifndef TAVRO_OXML_DOCPROPS_APP_PROPERTIES_H_
 #define TAVRO_OXML_DOCPROPS_APP_PROPERTIES_H_
 
@@ -27,10 +27,6 @@
 #include "oxml/docprops/property_child_entry.h"
 #include "oxml/docprops/doc_props_namespaces.h"
 #include "xml/oxml_error.h"
-
-namespace tavro::xml {
-class Writer;
-}
 
 namespace tavro::oxml {
 
@@ -110,12 +106,6 @@ struct AppProperties {
 // - Xml for reader errors; XmlAttr, Utf8, Xml from the root's namespace declarations.
 [[nodiscard]] Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view bytes);
 
-// Writes the part: declaration, the root with its two namespaces and
-// `root_namespaces`, the children in `child_order` (a field once, a retained fragment
-// verbatim; an invalid index is skipped), then the fields not yet written in field
-// order. No whitespace is added.
-std::string write_app_properties_part(const AppProperties& props);
-
 // The field whose element name equals `local_name` exactly, if any.
 std::optional<AppPropertyField> app_property_field_for_name(std::string_view local_name);
 
@@ -135,13 +125,6 @@ std::optional<AppPropertyField> app_property_field_for_name(std::string_view loc
 // "{} must be a Boolean, got {}".
 [[nodiscard]] Result<bool, xml::OxmlError> parse_app_property_bool(AppPropertyField field,
                                                                    std::string_view text);
-
-// Writes the field's element when it holds a value.
-void write_app_property_element(xml::Writer& writer, const AppProperties& props,
-                                AppPropertyField field);
-
-// Writes `name` with "true" or "false" when `value` is present.
-void write_app_bool_element(xml::Writer& writer, std::string_view name, std::optional<bool> value);
 
 }  // namespace tavro::oxml
 

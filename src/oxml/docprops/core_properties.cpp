@@ -4,53 +4,32 @@
 // each direct child of the root that is not a value is kept as the exact slice of
 // the input it occupies, so nothing of the part is lost when it is written again.
 // A retained child still open at the end of input is dropped: written back it would
-// make the whole part malformed.
+// make the whole part malformed. The walk is this part's own: unlike the app and
+// custom readers it finds values at any depth and never fails on the structure.
 #include "oxml/docprops/core_properties.h"
 
-#include <array>
 #include <bitset>
 
 #include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/next_event.h"
 #include "oxml/common/detail/written_scope.h"
+#include "oxml/docprops/detail/core_property_fields.h"
 #include "xml/attributes.h"
 #include "xml/element_text.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
-#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
 
-struct FieldInfo {
-  std::string_view local;    // the local name the reader looks for
-  std::string_view written;  // the qualified name the writer uses
-  bool is_date;
-};
-
-constexpr std::array<FieldInfo, kCorePropertyFieldCount> kFields = {{
-    {"title", "dc:title", false},
-    {"subject", "dc:subject", false},
-    {"creator", "dc:creator", false},
-    {"keywords", "cp:keywords", false},
-    {"description", "dc:description", false},
-    {"lastModifiedBy", "cp:lastModifiedBy", false},
-    {"created", "dcterms:created", true},
-    {"modified", "dcterms:modified", true},
-}};
-
-// The root declarations the writer always writes, in order.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kRootNamespaces = {{
-    {"xmlns:cp", kCorePropertiesNamespace},
-    {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
-    {"xmlns:dcterms", "http://purl.org/dc/terms/"},
-    {"xmlns:dcmitype", "http://purl.org/dc/dcmitype/"},
-    {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
-}};
+using detail::kCoreFields;
+using detail::kCoreRootNamespaces;
 
 std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
-  for (size_t i = 0; i < kFields.size(); ++i)
-    if (kFields[i].local == local) return static_cast<CorePropertyField>(i);
+  for (size_t i = 0; i < kCoreFields.size(); ++i)
+    if (kCoreFields[i].local == local) return static_cast<CorePropertyField>(i);
   return std::nullopt;
 }
 
@@ -60,24 +39,23 @@ std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
 Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, CoreProperties& props,
                                                        std::vector<NamespaceBinding>& source_scope) {
   xml::Attributes attrs(root);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) break;
-    if (!xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(validate_utf8(a->name));
-    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
+  TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (!xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_TRY(detail::check_copied_attribute_name(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a.value));
     bool fixed = false;
-    for (const auto& [name, uri] : kRootNamespaces) fixed = fixed || name == a->name;
-    if (!fixed) props.root_namespaces.emplace_back(std::string(a->name), value);
-  }
+    for (const auto& [name, uri] : kCoreRootNamespaces) fixed = fixed || name == a.name;
+    if (!fixed) props.root_namespaces.emplace_back(std::string(a.name), value);
+    return Ok{};
+  }));
   return detail::apply_tag_declarations(root.content, source_scope);
 }
 
 }  // namespace
 
 std::string_view core_property_element_name(CorePropertyField field) {
-  return kFields[static_cast<size_t>(field)].written;
+  return kCoreFields[static_cast<size_t>(field)].written;
 }
 
 std::optional<std::string>& CoreProperties::value(CorePropertyField field) {
@@ -126,9 +104,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
   const auto in_root = [&] { return depth == 1 && !root_closed; };
 
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     const std::string_view local = xml::local_name(ev.name);
     if (ev.is_start()) {
@@ -174,63 +150,10 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
       }
   }
   const std::vector<NamespaceBinding> missing = detail::bindings_missing_from(
-      source_scope, detail::written_root_scope(kRootNamespaces, props.root_namespaces));
+      source_scope, detail::written_root_scope(kCoreRootNamespaces, props.root_namespaces));
   for (std::string& fragment : props.retained_children)
     TAVRO_TRY(detail::complete_fragment(fragment, missing));
   return props;
-}
-
-void write_core_text_element(xml::Writer& writer, std::string_view name,
-                             const std::optional<std::string>& text) {
-  if (!text) return;
-  writer.start(name);
-  writer.text(*text);
-  writer.end(name);
-}
-
-void write_core_date_element(xml::Writer& writer, std::string_view name,
-                             const std::optional<std::string>& text) {
-  if (!text) return;
-  writer.start(name, {{"xsi:type", "dcterms:W3CDTF"}});
-  writer.text(*text);
-  writer.end(name);
-}
-
-std::string write_core_properties_part(const CoreProperties& props) {
-  std::string out;
-  xml::Writer w(out, xml::Indent{' ', 2});
-  detail::write_root_start(w, "cp:coreProperties", kRootNamespaces, props.root_namespaces);
-
-  std::bitset<kCorePropertyFieldCount> written;
-  auto write_field = [&](CorePropertyField f, bool from_source) {
-    const FieldInfo& info = kFields[static_cast<size_t>(f)];
-    const std::optional<std::string>& v = props.value(f);
-    // An element that stood in the source without a value is written back empty, so
-    // that reading the result gives the same record and the element is not lost.
-    static const std::optional<std::string> kEmpty = std::string();
-    const std::optional<std::string>& text = v || !from_source ? v : kEmpty;
-    if (info.is_date)
-      write_core_date_element(w, info.written, text);
-    else
-      write_core_text_element(w, info.written, text);
-  };
-  for (const CoreChildEntry& entry : props.child_order) {
-    if (entry.kind == CoreChildEntry::Kind::Retained) {
-      if (entry.retained_index < props.retained_children.size()) {
-        w.new_line();
-        w.append_raw(props.retained_children[entry.retained_index]);
-      }
-      continue;
-    }
-    const size_t n = static_cast<size_t>(entry.field);
-    if (n >= kCorePropertyFieldCount || written[n]) continue;
-    written[n] = true;
-    write_field(entry.field, /*from_source=*/true);
-  }
-  for (size_t n = 0; n < kCorePropertyFieldCount; ++n)
-    if (!written[n]) write_field(static_cast<CorePropertyField>(n), /*from_source=*/false);
-  w.end("cp:coreProperties");
-  return out;
 }
 
 }  // namespace tavro::oxml

@@ -1,5 +1,6 @@
-// The core properties part, normally /docProps/core.xml: its model, reader and
-// writer. Tested by tests/cpp/oxml/docprops/core_properties_test.cpp.
+// The core properties part, normally /docProps/core.xml: its model and reader (the
+// writer is in core_properties_writer.h). Tested by
+// tests/cpp/oxml/docprops/core_properties_test.cpp.
 //
 // The model holds eight values (title, creator, dates, ...). The part is rewritten at
 // every save, so the model also keeps every child of the root that it does not model
@@ -9,9 +10,8 @@
 //
 //   auto props = read_core_properties_part(bytes);   // Result<CoreProperties, OxmlError>
 //   props->title = "Report";
-//   std::string out = write_core_properties_part(*props);
 //
-// Reading and writing are linear in the part's size.
+// Reading is linear in the part's size.
 #ifndef TAVRO_OXML_DOCPROPS_CORE_PROPERTIES_H_
 #define TAVRO_OXML_DOCPROPS_CORE_PROPERTIES_H_
 
@@ -26,10 +26,6 @@
 #include "core/result.h"
 #include "oxml/docprops/property_child_entry.h"
 #include "xml/oxml_error.h"
-
-namespace tavro::xml {
-class Writer;
-}
 
 namespace tavro::oxml {
 
@@ -84,21 +80,6 @@ struct CoreProperties {
 // non-empty occurrence wins. Only the XML reader can fail: Xml (also XmlAttr, Utf8 or
 // Xml from the root's namespace declarations).
 [[nodiscard]] Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_view bytes);
-
-// Writes the part, indented by two spaces per level: declaration, the
-// cp:coreProperties root with its five namespaces and `root_namespaces`, the children
-// in `child_order`, then the values not yet written in field order. A value entry
-// whose value is absent writes an empty element, so an empty element of the source
-// survives; values without an entry write nothing when absent. Cannot fail.
-std::string write_core_properties_part(const CoreProperties& props);
-
-// Writes `name` with the escaped text; nothing when `text` is absent.
-void write_core_text_element(xml::Writer& writer, std::string_view name,
-                             const std::optional<std::string>& text);
-
-// As write_core_text_element, with xsi:type="dcterms:W3CDTF" on the element.
-void write_core_date_element(xml::Writer& writer, std::string_view name,
-                             const std::optional<std::string>& text);
 
 }  // namespace tavro::oxml
 

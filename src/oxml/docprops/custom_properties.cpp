@@ -2,7 +2,8 @@
 //
 // Two passes over the part. The first resolves namespaces and checks only the
 // structure (root, property, value) so that a part from another vocabulary is refused
-// as a whole; the second reads the content by local names with the plain reader.
+// as a whole; the second reads the content by local names with the plain reader. The
+// walk is this part's own: only property children, each with exactly one value.
 #include "oxml/docprops/custom_properties.h"
 
 #include <array>
@@ -15,7 +16,10 @@
 #include "core/parse_int.h"
 #include "core/quote.h"
 #include "core/unicode.h"
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/next_event.h"
 #include "oxml/common/detail/written_scope.h"
+#include "oxml/docprops/detail/custom_property_fields.h"
 #include "xml/attribute_lookup.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -23,17 +27,13 @@
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
-#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kNamespaceCheck = "custom properties namespace";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kWrittenRoot = {{
-    {"xmlns", kCustomPropertiesNamespace},
-    {"xmlns:vt", kDocPropsVTypesNamespace},
-}};
+using detail::kCustomWrittenRoot;
 
 // What a retained value needs beyond the written root: the source root's scope with
 // the property's own declarations, against the root the writer writes.
@@ -63,15 +63,14 @@ bool namespace_structure_is_valid(std::string_view bytes) {
       if (!n.ns.is(kCustomPropertiesNamespace) || n.local != "Properties") return false;
     } else if (depth == 1) {
       if (!n.ns.is(kCustomPropertiesNamespace) || n.local != "property") return false;
+      // A malformed attribute fails the check as a prefixed one does.
       xml::Attributes attrs(ev, /*check_duplicates=*/false);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a) return false;
-        if (!a->has_value()) break;
-        const std::string_view name = (**a).name;
-        if (xml::is_namespace_declaration(name)) continue;
-        if (name.find(':') != std::string_view::npos) return false;
-      }
+      bool prefixed = false;
+      const auto walked = xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+        prefixed = !xml::is_namespace_declaration(a.name) && a.name.find(':') != std::string_view::npos;
+        return !prefixed;
+      });
+      if (!walked || prefixed) return false;
     } else if (depth == 2) {
       if (!n.ns.is(kDocPropsVTypesNamespace)) return false;
     }
@@ -89,22 +88,21 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> extra_a
   std::vector<std::pair<std::string, std::string>> extras;
   bool fmtid = false, pid = false, name = false;
   xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) break;
-    const std::string_view local = xml::local_name(a->name);
+  TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    const std::string_view local = xml::local_name(a.name);
     bool* consumed = local == "fmtid" ? &fmtid : local == "pid" ? &pid : local == "name" ? &name : nullptr;
     if (consumed != nullptr && !*consumed) {
       *consumed = true;
-      continue;
+      return Ok{};
     }
     // The writer writes these three itself; a second one would be a duplicate.
-    if (a->name == "fmtid" || a->name == "pid" || a->name == "name") continue;
-    if (xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(detail::check_copied_attribute_name(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a->value));
-    extras.emplace_back(std::string(a->name), std::move(value));
-  }
+    if (a.name == "fmtid" || a.name == "pid" || a.name == "name") return Ok{};
+    if (xml::is_namespace_declaration(a.name)) return Ok{};
+    TAVRO_TRY(detail::check_copied_attribute_name(a.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::normalize_attribute_value(a.value));
+    extras.emplace_back(std::string(a.name), std::move(value));
+    return Ok{};
+  }));
   return extras;
 }
 
@@ -174,9 +172,7 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
 
   bool has_value = false;
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     if (ev.is_end()) {
       if (xml::local_name(ev.name) == "property") break;
@@ -194,7 +190,7 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
     TAVRO_TRY(detail::apply_tag_declarations(tag.content, scope));
     TAVRO_TRY(detail::complete_fragment(
         prop.value.text,
-        detail::bindings_missing_from(scope, detail::written_root_scope(kWrittenRoot, context.written_namespaces))));
+        detail::bindings_missing_from(scope, detail::written_root_scope(kCustomWrittenRoot, context.written_namespaces))));
   }
   return prop;
 }
@@ -323,9 +319,7 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
   bool done = false;
   xml::Reader reader(bytes);
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     const std::string_view local = xml::local_name(ev.name);
     if (ev.is_end()) {
@@ -357,39 +351,6 @@ Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string
   }
   if (!done) return Err(xml::OxmlError::missing_element("Properties root"));
   return props;
-}
-
-std::string write_custom_properties_part(const CustomProperties& props) {
-  std::string out;
-  xml::Writer w(out);
-  detail::write_root_start(w, "Properties", kWrittenRoot, props.root_namespaces);
-  for (const CustomProperty& p : props.properties) {
-    w.begin_tag("property");
-    w.attribute("fmtid", p.fmtid);
-    w.attribute("pid", std::to_string(p.pid));
-    if (p.name) w.attribute("name", *p.name);
-    for (const auto& [name, value] : p.extra_attributes) w.attribute(name, value);
-    w.finish_start();
-    const CustomPropertyValue& v = p.value;
-    auto element = [&](std::string_view name, std::string_view text) {
-      w.start(name);
-      w.text(text);
-      w.end(name);
-    };
-    switch (v.kind) {
-      case CustomPropertyValue::Kind::Lpstr: element("vt:lpstr", v.text); break;
-      case CustomPropertyValue::Kind::Lpwstr: element("vt:lpwstr", v.text); break;
-      case CustomPropertyValue::Kind::Filetime: element("vt:filetime", v.text); break;
-      case CustomPropertyValue::Kind::I4: element("vt:i4", std::to_string(v.i4)); break;
-      case CustomPropertyValue::Kind::R8: element("vt:r8", format_custom_r8(v.r8)); break;
-      case CustomPropertyValue::Kind::Bool: element("vt:bool", v.boolean ? "true" : "false"); break;
-      case CustomPropertyValue::Kind::Empty: w.empty("vt:empty"); break;
-      case CustomPropertyValue::Kind::Raw: w.append_raw(v.text); break;
-    }
-    w.end("property");
-  }
-  w.end("Properties");
-  return out;
 }
 
 }  // namespace tavro::oxml

@@ -1,5 +1,6 @@
 // The custom properties part, normally /docProps/custom.xml: user-defined document
-// properties with their typed values. Tested by tests/cpp/oxml/docprops/custom_properties_test.cpp.
+// properties with their typed values, and the reader (the writer is in
+// custom_properties_writer.h). Tested by tests/cpp/oxml/docprops/custom_properties_test.cpp.
 //
 // The reader checks the namespace structure of the whole part first (root, property
 // and value elements in their namespaces), then reads the content by local names.
@@ -9,9 +10,8 @@
 // the root that the written part does not make gets it on its own root tag.
 //
 //   auto props = read_custom_properties_part(bytes);  // Result<CustomProperties, OxmlError>
-//   std::string out = write_custom_properties_part(*props);
 //
-// Reading and writing are linear in the part's size.
+// Reading is linear in the part's size.
 #ifndef TAVRO_OXML_DOCPROPS_CUSTOM_PROPERTIES_H_
 #define TAVRO_OXML_DOCPROPS_CUSTOM_PROPERTIES_H_
 
@@ -90,10 +90,6 @@ struct CustomProperties {
 //   has more than one value";
 // - Xml, XmlAttr, Utf8 from the reader and the attribute helpers.
 [[nodiscard]] Result<CustomProperties, xml::OxmlError> read_custom_properties_part(std::string_view bytes);
-
-// Writes the part with no whitespace added; values take the prefix "vt" and the
-// canonical forms of numbers and Booleans. Cannot fail.
-std::string write_custom_properties_part(const CustomProperties& props);
 
 // The value of `name` on a property tag (raw content), looked up by local name; when
 // absent, MissingElement "custom property {} attribute". Errors of the lookup pass.

@@ -8,7 +8,10 @@
 // left alone can be written back as those bytes.
 #include "oxml/numbering/numbering.h"
 
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -73,37 +76,36 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   TAVRO_ASSIGN_OR_RETURN(an.abstract_num_id, read_word_u32_attribute(tag.content, scope, "abstractNumId"));
   TAVRO_ASSIGN_OR_RETURN(an.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"abstractNumId"}));
   if (tag.is_empty()) return an;
-  uint64_t slot = 0;
+  uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return an;
-    if (ev.is_end() && xml::local_name(ev.name) == "abstractNum") return an;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "nsid", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
-                                                        an.nsid_source, an.extra_xml, slot));
-      if (took) slot = 1;
-    } else if (is_word_qname(ev.name, "multiLevelType", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
-                                                        an.multi_level_type_source, an.extra_xml, slot));
-      if (took) slot = 2;
-    } else if (is_word_qname(ev.name, "tmpl", child)) {
-      TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
-                                                        an.tmpl_source, an.extra_xml, slot));
-      if (took) slot = 3;
-    } else if (is_word_qname(ev.name, "lvl", child)) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
-      an.levels.push_back(std::move(lvl));
-      slot = 7 + an.levels.size();
-    } else {
-      auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      an.extra_xml.push_back({at, std::move(raw)});
-      slot = next;
-    }
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("abstractNum"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
+        if (is_word_qname(ev.name, "nsid", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_nsid, an.nsid,
+                                                            an.nsid_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("nsid") + 1;
+        } else if (is_word_qname(ev.name, "multiLevelType", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_mlt, an.multi_level_type,
+                                                            an.multi_level_type_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("multiLevelType") + 1;
+        } else if (is_word_qname(ev.name, "tmpl", child)) {
+          TAVRO_ASSIGN_OR_RETURN(bool took, read_text_child(reader, ev, scope, child, seen_tmpl, an.tmpl,
+                                                            an.tmpl_source, an.extra_xml, slot));
+          if (took) slot = detail::abstract_num_slot("tmpl") + 1;
+        } else if (is_word_qname(ev.name, "lvl", child)) {
+          TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_level(reader, ev, child));
+          an.levels.push_back(std::move(lvl));
+          slot = detail::kAbstractNumFirstLevelSlot + an.levels.size();
+        } else {
+          auto [at, next] = abstract_num_child_slot(ev.name, child, slot);
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          an.extra_xml.push_back({at, std::move(raw)});
+          slot = next;
+        }
+        return Ok{};
+      }));
+  return an;
 }
 
 Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
@@ -111,44 +113,43 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
   TAVRO_ASSIGN_OR_RETURN(num.num_id, read_word_u32_attribute(tag.content, scope, "numId"));
   TAVRO_ASSIGN_OR_RETURN(num.extra_attributes, collect_unmodelled_attributes(tag.content, scope, {"numId"}));
   if (tag.is_empty()) return num;
-  uint64_t slot = 0;
+  uint64_t slot = detail::kNumAbstractNumIdSlot;
   bool seen_id = false;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return num;
-    if (ev.is_end() && xml::local_name(ev.name) == "num") return num;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "abstractNumId", child)) {
-      // A repeated empty tag is kept unparsed; one with content is parsed first.
-      std::optional<uint32_t> value;
-      if (ev.is_start() || !seen_id) {
-        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
-        TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
-      }
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      if (seen_id) {
-        num.extra_xml.push_back({slot, std::move(raw)});
-        continue;
-      }
-      seen_id = true;
-      bool keep = true;
-      if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
-    }
-      num.abstract_num_id = *value;
-      if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
-      slot = 1;
-    } else if (is_word_qname(ev.name, "lvlOverride", child)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
-      num.lvl_overrides.push_back(std::move(override_));
-      slot = 1 + num.lvl_overrides.size();
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
-      num.extra_xml.push_back({slot, std::move(raw)});
-    }
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("num"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
+        if (is_word_qname(ev.name, "abstractNumId", child)) {
+          // A repeated empty tag is kept unparsed; one with content is parsed first.
+          std::optional<uint32_t> value;
+          if (ev.is_start() || !seen_id) {
+            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
+            TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
+          }
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          if (seen_id) {
+            num.extra_xml.push_back({slot, std::move(raw)});
+            return Ok{};
+          }
+          seen_id = true;
+          bool keep = true;
+          if (ev.is_empty()) {
+          TAVRO_ASSIGN_OR_RETURN(keep, needs_retained_source(ev.content, scope, false));
+        }
+          num.abstract_num_id = *value;
+          if (keep) num.abstract_num_id_source = RetainedSource<uint32_t>{std::move(raw), *value, child};
+          slot = detail::kNumFirstOverrideSlot;
+        } else if (is_word_qname(ev.name, "lvlOverride", child)) {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          TAVRO_ASSIGN_OR_RETURN(CT_NumLvl override_, read_level_override(raw, child));
+          num.lvl_overrides.push_back(std::move(override_));
+          slot = detail::kNumFirstOverrideSlot + num.lvl_overrides.size();
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
+          num.extra_xml.push_back({slot, std::move(raw)});
+        }
+        return Ok{};
+      }));
+  return num;
 }
 
 bool is_eight_hex_digits(std::string_view s) {
@@ -163,15 +164,7 @@ bool is_eight_hex_digits(std::string_view s) {
 Result<std::optional<std::string>, xml::OxmlError> find_word_attribute(std::string_view tag,
                                                                       const WordPrefixScope& scope,
                                                                       std::string_view local) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    if (!is_word_attribute((*a)->name, local, scope)) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
-    return std::optional<std::string>(std::move(value));
-  }
+  return detail::read_first_word_attribute(tag, local, scope);
 }
 
 Result<uint32_t, xml::OxmlError> read_word_u32_attribute(std::string_view tag, const WordPrefixScope& scope,
@@ -186,22 +179,20 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> typed,
     bool root) {
   std::vector<NumberingAttribute> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return out;
-    const std::string_view name = (*a)->name;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    const std::string_view name = attr.name;
     if (!is_valid_utf8(name)) return Err(detail::from_utf8_error(validate_utf8(name).error()));
     bool skip = false;
     for (std::string_view t : typed) skip = skip || is_word_attribute(name, t, scope);
-    if (skip) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+    if (skip) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (root && ((name == "xmlns:w" && value == kWordMainNamespace) ||
                  (name == "xmlns:r" && value == kRelationshipsNamespace)))
-      continue;
+      return Ok{};
     out.emplace_back(std::string(name), std::move(value));
-  }
+    return Ok{};
+  }));
+  return out;
 }
 
 }  // namespace
@@ -217,11 +208,14 @@ Result<std::vector<NumberingAttribute>, xml::OxmlError> collect_numbering_root_a
 
 std::pair<uint64_t, uint64_t> abstract_num_child_slot(std::string_view qname, const WordPrefixScope& scope,
                                                       uint64_t current) {
-  if (is_word_qname(qname, "nsid", scope)) return {0, 1};
-  if (is_word_qname(qname, "tmpl", scope)) return {2, 3};
-  if (is_word_qname(qname, "name", scope)) return {3, 4};
-  if (is_word_qname(qname, "styleLink", scope)) return {4, 5};
-  if (is_word_qname(qname, "numStyleLink", scope)) return {5, 6};
+  using detail::abstract_num_slot;
+  if (is_word_qname(qname, "nsid", scope)) return {abstract_num_slot("nsid"), abstract_num_slot("nsid") + 1};
+  if (is_word_qname(qname, "tmpl", scope)) return {abstract_num_slot("tmpl"), abstract_num_slot("tmpl") + 1};
+  if (is_word_qname(qname, "name", scope)) return {abstract_num_slot("name"), abstract_num_slot("name") + 1};
+  if (is_word_qname(qname, "styleLink", scope))
+    return {abstract_num_slot("styleLink"), abstract_num_slot("styleLink") + 1};
+  if (is_word_qname(qname, "numStyleLink", scope))
+    return {abstract_num_slot("numStyleLink"), abstract_num_slot("numStyleLink") + 1};
   return {current, current};
 }
 

@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -65,17 +67,14 @@ uint8_t parse_numbering_on_off(std::string_view text) {
 
 Result<uint8_t, xml::OxmlError> read_on_off_element(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  xml::Attributes attrs(tag);
   size_t count = 0;
   std::string value;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    if (!is_word_attribute((*a)->name, "val", own)) continue;
-    TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value((*a)->value));
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (!is_word_attribute(attr.name, "val", own)) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
     ++count;
-  }
+    return Ok{};
+  }));
   if (count == 0) return uint8_t{1};
   if (count == 1) return parse_numbering_on_off(value);
   return uint8_t{2};
@@ -116,126 +115,126 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
   lvl.ilvl = ilvl;
   uint64_t c = 0;
   std::array<bool, kLvlEndSlot> taken{};
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return lvl;
-    if (ev.is_end() && xml::local_name(ev.name) == "lvl") return lvl;
-    if (!ev.is_tag()) continue;
-
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child_scope, extend_namespace_scope(ev.content, scope));
-    Child child;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(child.raw, xml::capture_element_as_raw_xml(reader, ev));
-      child.keeps_source = true;
-    } else {
-      child.raw = xml::serialize_empty_element(ev.content);
-      TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
-    }
-    auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw)}); };
-
-    const std::optional<uint8_t> slot = word_slot(ev.name, child_scope);
-    if (!slot || *slot == kLvlPicBulletIdSlot || *slot == kLvlLegacySlot) {
-      auto [at, next] = level_child_slot(ev.name, c, child_scope);
-      retain(at);
-      c = next;
-      continue;
-    }
-    const uint8_t k = *slot;
-    if (k == kLvlPPrSlot) {
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_level_paragraph_properties(child.raw, child_scope));
-      lvl.p_pr = ppr;
-      lvl.p_pr_source = RetainedSource<CT_PPr>{std::move(child.raw), std::move(ppr), child_scope};
-      c = k + 1;
-      continue;
-    }
-    if (k == kLvlRPrSlot) {
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_level_run_properties(child.raw, child_scope));
-      lvl.r_pr = rpr;
-      lvl.r_pr_source = RetainedSource<CT_RPr>{std::move(child.raw), std::move(rpr), child_scope};
-      c = k + 1;
-      continue;
-    }
-    if (k == kLvlPStyleSlot) {
-      if (taken[k]) {
-        retain(c);
-        continue;
-      }
-      TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
-      lvl.p_style = value;
-      if (child.keeps_source)
-        lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw), value, child_scope};
-      taken[k] = true;
-      c = k + 1;
-      continue;
-    }
-    // The other typed kinds: a repeat, a missing value or a value outside the kind's
-    // vocabulary keeps the child at its own slot.
-    bool accepted = false;
-    if (!taken[k]) {
-      if (k == kLvlIsLglSlot) {
-        TAVRO_ASSIGN_OR_RETURN(uint8_t on_off, read_on_off_element(ev.content, scope));
-        if (on_off != 2) {
-          take(lvl.is_lgl, lvl.is_lgl_source, on_off == 1, child, child_scope);
-          accepted = true;
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("lvl"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, WordPrefixScope child_scope) -> Result<void, xml::OxmlError> {
+        Child child;
+        if (ev.is_start()) {
+          TAVRO_ASSIGN_OR_RETURN(child.raw, xml::capture_element_as_raw_xml(reader, ev));
+          child.keeps_source = true;
+        } else {
+          child.raw = xml::serialize_empty_element(ev.content);
+          TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
         }
-      } else {
-        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
-        if (value) {
-          switch (k) {
-            case kLvlStartSlot:
-            case kLvlRestartSlot: {
-              auto number = parse_u32_value(*value);
-              if (!number) {
-                if (ev.is_start()) return Err(std::move(number).error());
-                break;
-              }
-              take(k == kLvlStartSlot ? lvl.start : lvl.lvl_restart,
-                   k == kLvlStartSlot ? lvl.start_source : lvl.lvl_restart_source, *number, child, child_scope);
+        auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw)}); };
+
+        const std::optional<uint8_t> slot = word_slot(ev.name, child_scope);
+        if (!slot || *slot == kLvlPicBulletIdSlot || *slot == kLvlLegacySlot) {
+          auto [at, next] = level_child_slot(ev.name, c, child_scope);
+          retain(at);
+          c = next;
+          return Ok{};
+        }
+        const uint8_t k = *slot;
+        // A property record: the typed copy and the source it was read from.
+        const auto properties = [&](auto& typed, auto& source, auto read) -> Result<void, xml::OxmlError> {
+          TAVRO_ASSIGN_OR_RETURN(auto record, read(child.raw, child_scope));
+          typed = record;
+          source = RetainedSource<decltype(record)>{std::move(child.raw), std::move(record), child_scope};
+          c = k + 1;
+          return Ok{};
+        };
+        if (k == kLvlPPrSlot) {
+          TAVRO_TRY(properties(lvl.p_pr, lvl.p_pr_source, read_level_paragraph_properties));
+          return Ok{};
+        }
+        if (k == kLvlRPrSlot) {
+          TAVRO_TRY(properties(lvl.r_pr, lvl.r_pr_source, read_level_run_properties));
+          return Ok{};
+        }
+        if (k == kLvlPStyleSlot) {
+          if (taken[k]) {
+            retain(c);
+            return Ok{};
+          }
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+          lvl.p_style = value;
+          if (child.keeps_source)
+            lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw), value, child_scope};
+          taken[k] = true;
+          c = k + 1;
+          return Ok{};
+        }
+        // The other typed kinds: a repeat, a missing value or a value outside the kind's
+        // vocabulary keeps the child at its own slot.
+        bool accepted = false;
+        if (!taken[k]) {
+          if (k == kLvlIsLglSlot) {
+            TAVRO_ASSIGN_OR_RETURN(uint8_t on_off, read_on_off_element(ev.content, scope));
+            if (on_off != 2) {
+              take(lvl.is_lgl, lvl.is_lgl_source, on_off == 1, child, child_scope);
               accepted = true;
-              break;
             }
-            case kLvlNumFmtSlot:
-              take(lvl.num_fmt, lvl.num_fmt_source, parse_number_format(*value), child, child_scope);
-              accepted = true;
-              break;
-            case kLvlSuffSlot: {
-              std::optional<LevelSuffix> s;
-              if (*value == "tab") s = LevelSuffix::Tab;
-              if (*value == "space") s = LevelSuffix::Space;
-              if (*value == "nothing") s = LevelSuffix::Nothing;
-              if (s) {
-                take(lvl.suffix, lvl.suffix_source, *s, child, child_scope);
-                accepted = true;
+          } else {
+            TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
+            if (value) {
+              switch (k) {
+                case kLvlStartSlot:
+                case kLvlRestartSlot: {
+                  auto number = parse_u32_value(*value);
+                  if (!number) {
+                    if (ev.is_start()) return Err(std::move(number).error());
+                    break;
+                  }
+                  take(k == kLvlStartSlot ? lvl.start : lvl.lvl_restart,
+                       k == kLvlStartSlot ? lvl.start_source : lvl.lvl_restart_source, *number, child, child_scope);
+                  accepted = true;
+                  break;
+                }
+                case kLvlNumFmtSlot:
+                  take(lvl.num_fmt, lvl.num_fmt_source, parse_number_format(*value), child, child_scope);
+                  accepted = true;
+                  break;
+                case kLvlSuffSlot: {
+                  std::optional<LevelSuffix> s;
+                  if (*value == "tab") s = LevelSuffix::Tab;
+                  if (*value == "space") s = LevelSuffix::Space;
+                  if (*value == "nothing") s = LevelSuffix::Nothing;
+                  if (s) {
+                    take(lvl.suffix, lvl.suffix_source, *s, child, child_scope);
+                    accepted = true;
+                  }
+                  break;
+                }
+                case kLvlTextSlot:
+                  take(lvl.lvl_text, lvl.lvl_text_source, std::move(*value), child, child_scope);
+                  accepted = true;
+                  break;
+                case kLvlJcSlot: {
+                  auto jc = parse_st_jc(*value);
+                  if (jc) {
+                    take(lvl.lvl_jc, lvl.lvl_jc_source, *jc, child, child_scope);
+                    accepted = true;
+                  }
+                  break;
+                }
+                default:
+                  break;
               }
-              break;
             }
-            case kLvlTextSlot:
-              take(lvl.lvl_text, lvl.lvl_text_source, std::move(*value), child, child_scope);
-              accepted = true;
-              break;
-            case kLvlJcSlot: {
-              auto jc = parse_st_jc(*value);
-              if (jc) {
-                take(lvl.lvl_jc, lvl.lvl_jc_source, *jc, child, child_scope);
-                accepted = true;
-              }
-              break;
-            }
-            default:
-              break;
           }
         }
-      }
-    }
-    if (accepted) {
-      taken[k] = true;
-    } else {
-      // A repeat goes after the typed child, so that reading the written level takes
-      // the same child again; anything else stays before it.
-      retain(taken[k] ? k + 1 : k);
-    }
-    c = k + 1;
-  }
+        if (accepted) {
+          taken[k] = true;
+        } else {
+          // A repeat goes after the typed child, so that reading the written level takes
+          // the same child again; anything else stays before it.
+          retain(taken[k] ? k + 1 : k);
+        }
+        c = k + 1;
+        return Ok{};
+      }));
+  return lvl;
 }
 
 }  // namespace tavro::oxml

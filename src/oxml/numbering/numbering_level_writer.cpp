@@ -1,21 +1,15 @@
-// Tested by tests/cpp/oxml/numbering_level_writer_test.cpp.
+// Tested by tests/cpp/oxml/numbering/numbering_writer_test.cpp.
 #include "oxml/numbering/numbering_level_writer.h"
 
 #include <algorithm>
 
+#include "core/str_cat.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
 namespace {
-
-std::string qualified(std::string_view prefix, std::string_view local) {
-  std::string out(prefix);
-  out.push_back(':');
-  out.append(local);
-  return out;
-}
 
 // The local name of an attribute: after the last colon, or the whole name.
 std::string_view attribute_local_name(std::string_view name) {
@@ -95,8 +89,8 @@ Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_
                                              bool unchanged) {
   if (source_raw == nullptr) {
     if (!value) return Ok{};
-    const std::string name = qualified(w_prefix, local);
-    const std::string val = qualified(w_prefix, "val");
+    const std::string name = str_cat({w_prefix, ":", local});
+    const std::string val = str_cat({w_prefix, ":val"});
     writer.begin_tag(name);
     writer.attribute(val, *value);
     writer.finish_empty();
@@ -127,15 +121,15 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   if ((lvl.p_pr || lvl.p_pr_source) && !ppr_unchanged) return Err(edited_properties());
   if ((lvl.r_pr || lvl.r_pr_source) && !rpr_unchanged) return Err(edited_properties());
 
-  const std::string name = qualified(w, "lvl");
+  const std::string name = str_cat({w, ":lvl"});
   writer.begin_tag(name);
-  writer.attribute(qualified(w, "ilvl"), decimal(lvl.ilvl));
-  if (lvl.tplc) writer.attribute(qualified(w, "tplc"), *lvl.tplc);
+  writer.attribute(str_cat({w, ":ilvl"}), decimal(lvl.ilvl));
+  if (lvl.tplc) writer.attribute(str_cat({w, ":tplc"}), *lvl.tplc);
   if (lvl.tentative) {
     // The token as read while it still says the same ("1" stays "1").
     const bool token_holds =
         lvl.tentative_token && parse_numbering_on_off(*lvl.tentative_token) == (*lvl.tentative ? 1 : 0);
-    writer.attribute(qualified(w, "tentative"),
+    writer.attribute(str_cat({w, ":tentative"}),
                      token_holds ? std::string_view(*lvl.tentative_token) : on_off_text(*lvl.tentative));
   }
   for (const NumberingAttribute& a : lvl.extra_attributes) writer.attribute(a.first, a.second);
@@ -155,8 +149,8 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   retained.write_at(writer, kLvlIsLglSlot);
   if (!lvl.is_lgl_source && lvl.is_lgl) {
     // A true flag is written bare, as the schema's default reads it.
-    writer.begin_tag(qualified(w, "isLgl"));
-    if (!*lvl.is_lgl) writer.attribute(qualified(w, "val"), "false");
+    writer.begin_tag(str_cat({w, ":isLgl"}));
+    if (!*lvl.is_lgl) writer.attribute(str_cat({w, ":val"}), "false");
     writer.finish_empty();
   } else {
     TAVRO_TRY(write_typed(writer, w, "isLgl", lvl.is_lgl, lvl.is_lgl_source,

@@ -1,6 +1,6 @@
 // The level writer: one CT_Lvl (numbering_level.h) back as a `w:lvl` element, and the
 // typed-child rule that the numbering part writer shares.
-// Tested by tests/cpp/oxml/numbering_level_writer_test.cpp.
+// Tested by tests/cpp/oxml/numbering/numbering_writer_test.cpp.
 //
 // Typed-child rule, for a typed value v and its optional source s:
 // - no source: an empty element w:N with w:val = v (nothing when v is absent);
@@ -11,10 +11,11 @@
 // through the event writer, which indents.
 //
 // The paragraph and run properties of a level are written back as the bytes they were
-// read from while their records are unchanged. Writing an edited or a new property
-// record needs the body's property writers, which this library does not have yet; such
-// a level fails with InvalidValue "numbering level properties were edited and cannot
-// be written yet" rather than losing what the record holds.
+// read from while their records are unchanged. An edited or a new property record is
+// not written yet: the level writer does not hand its records to the paragraph and run
+// property writers (properties/paragraph_properties_writer.h, run_properties_writer.h),
+// so such a level fails with InvalidValue "numbering level properties were edited and
+// cannot be written yet" rather than losing what the record holds.
 //
 //   xml::Writer w(out, xml::Indent{' ', 2});
 //   TAVRO_TRY(write_numbering_level(w, lvl, "w", PreserveContext{}));

@@ -5,7 +5,10 @@
 // that is returned only when every step succeeded.
 #include "oxml/numbering/numbering_writer.h"
 
+#include "core/str_cat.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/numbering/numbering_level_writer.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -17,13 +20,6 @@ namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kXmlnsColon = "xmlns:";
-
-std::string qualified(std::string_view prefix, std::string_view local) {
-  std::string out(prefix);
-  out.push_back(':');
-  out.append(local);
-  return out;
-}
 
 struct Declarations {
   std::vector<NamespaceBinding> list;
@@ -90,50 +86,57 @@ class PartWriter {
   xml::Writer& writer() { return writer_; }
 
   Result<void, xml::OxmlError> abstract_num(const CT_AbstractNum& a) {
-    const std::string name = qualified(w_, "abstractNum");
-    writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "abstractNumId"), std::to_string(a.abstract_num_id));
-    for (const NumberingAttribute& x : a.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("abstractNum", "abstractNumId", a.abstract_num_id, a.extra_attributes);
     RetainedFragmentCursor retained(a.extra_xml);
-    retained.write_at(writer_, 0);
+    using detail::abstract_num_slot;
+    using detail::kAbstractNumFirstLevelSlot;
+    retained.write_at(writer_, abstract_num_slot("nsid"));
     TAVRO_TRY(text_child("nsid", a.nsid, a.nsid_source));
-    retained.write_at(writer_, 1);
+    retained.write_at(writer_, abstract_num_slot("multiLevelType"));
     TAVRO_TRY(text_child("multiLevelType", a.multi_level_type, a.multi_level_type_source));
-    retained.write_at(writer_, 2);
+    retained.write_at(writer_, abstract_num_slot("tmpl"));
     TAVRO_TRY(text_child("tmpl", a.tmpl, a.tmpl_source));
-    for (uint64_t p = 3; p <= 6; ++p) retained.write_at(writer_, p);
+    // name, styleLink and numStyleLink are not modelled: only their fragments stand here.
+    for (uint64_t p = abstract_num_slot("name"); p < kAbstractNumFirstLevelSlot; ++p) retained.write_at(writer_, p);
     for (size_t i = 0; i < a.levels.size(); ++i) {
-      retained.write_at(writer_, 7 + i);
+      retained.write_at(writer_, kAbstractNumFirstLevelSlot + i);
       TAVRO_TRY(write_numbering_level(writer_, a.levels[i], w_, context_));
     }
-    retained.write_at(writer_, 7 + a.levels.size());
+    retained.write_at(writer_, kAbstractNumFirstLevelSlot + a.levels.size());
     writer_.end(name);
     return Ok{};
   }
 
   Result<void, xml::OxmlError> num(const CT_Num& n) {
-    const std::string name = qualified(w_, "num");
-    writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "numId"), std::to_string(n.num_id));
-    for (const NumberingAttribute& x : n.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("num", "numId", n.num_id, n.extra_attributes);
     RetainedFragmentCursor retained(n.extra_xml);
-    retained.write_at(writer_, 0);
+    retained.write_at(writer_, detail::kNumAbstractNumIdSlot);
     const std::string id = std::to_string(n.abstract_num_id);
     const auto& s = n.abstract_num_id_source;
     TAVRO_TRY(write_typed_child(writer_, w_, "abstractNumId", std::string_view(id), s ? &s->raw : nullptr,
                                 s ? &s->bindings : nullptr, s && s->as_read == n.abstract_num_id));
     for (size_t i = 0; i < n.lvl_overrides.size(); ++i) {
-      retained.write_at(writer_, i + 1);
+      retained.write_at(writer_, detail::kNumFirstOverrideSlot + i);
       TAVRO_TRY(level_override(n.lvl_overrides[i]));
     }
-    retained.write_at(writer_, n.lvl_overrides.size() + 1);
+    retained.write_at(writer_, detail::kNumFirstOverrideSlot + n.lvl_overrides.size());
     writer_.end(name);
     return Ok{};
   }
 
  private:
+  // The start tag of a numbering element: its number attribute, then the attributes it
+  // kept. Returns the element's name for its end tag.
+  std::string open_element(std::string_view local, std::string_view id_local, uint32_t id,
+                           const std::vector<NumberingAttribute>& kept) {
+    std::string name = str_cat({w_, ":", local});
+    writer_.begin_tag(name);
+    writer_.attribute(str_cat({w_, ":", id_local}), std::to_string(id));
+    for (const NumberingAttribute& x : kept) writer_.attribute(x.first, x.second);
+    writer_.finish_start();
+    return name;
+  }
+
   Result<void, xml::OxmlError> text_child(std::string_view local, const std::optional<std::string>& value,
                                           const std::optional<RetainedSource<std::optional<std::string>>>& s) {
     std::optional<std::string_view> v;
@@ -149,11 +152,7 @@ class PartWriter {
       writer_.append_raw(o.as_read->raw);
       return Ok{};
     }
-    const std::string name = qualified(w_, "lvlOverride");
-    writer_.begin_tag(name);
-    writer_.attribute(qualified(w_, "ilvl"), std::to_string(o.ilvl));
-    for (const NumberingAttribute& x : o.extra_attributes) writer_.attribute(x.first, x.second);
-    writer_.finish_start();
+    const std::string name = open_element("lvlOverride", "ilvl", o.ilvl, o.extra_attributes);
     write_retained_xml_at_position(writer_, o.extra_xml, 0);
     std::string start;
     std::optional<std::string_view> v;
@@ -196,17 +195,14 @@ Result<void, xml::OxmlError> collect_fragment_namespace_declarations(std::string
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
     if (ev.is_eof()) return Ok{};
     if (!ev.is_tag()) continue;
-    xml::Attributes attrs(ev.content);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const std::string_view name = (*a)->name;
-      if (!name.starts_with(kXmlnsColon)) continue;
+    TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+      const std::string_view name = attr.name;
+      if (!name.starts_with(kXmlnsColon)) return Ok{};
       if (!is_valid_utf8(name)) return Err(detail::from_utf8_error(validate_utf8(name).error()));
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value((*a)->value));
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       declarations.push_back({std::string(name.substr(kXmlnsColon.size())), std::move(value)});
-    }
+      return Ok{};
+    }));
   }
 }
 
@@ -248,19 +244,19 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
   PartWriter part(out, w, std::move(context));
   xml::Writer& writer = part.writer();
   writer.declaration();
-  const std::string root = qualified(w, "numbering");
+  const std::string root = str_cat({w, ":numbering"});
   writer.begin_tag(root);
   if (!has_namespace_declaration(numbering.extra_attributes, w, kWordMainNamespace))
-    writer.attribute(qualified("xmlns", w), kWordMainNamespace);
+    writer.attribute(str_cat({"xmlns:", w}), kWordMainNamespace);
   if (!has_namespace_declaration(numbering.extra_attributes, r, kRelationshipsNamespace))
-    writer.attribute(qualified("xmlns", r), kRelationshipsNamespace);
+    writer.attribute(str_cat({"xmlns:", r}), kRelationshipsNamespace);
   // The reader drops the root's own xmlns:w and xmlns:r, but retained bytes may still
   // use those prefixes. When a rebinding elsewhere moved the writer to w1 or r1, the
   // canonical binding is declared on the root as well (a nested rebinding still
   // shadows it where it stands), so such bytes keep their meaning.
   auto restore = [&](std::string_view prefix, const std::string& chosen, std::string_view uri, bool declared) {
     if (!declared || chosen == prefix) return;
-    const std::string name = qualified("xmlns", prefix);
+    const std::string name = str_cat({"xmlns:", prefix});
     for (const NumberingAttribute& a : numbering.extra_attributes)
       if (a.first == name) return;
     writer.attribute(name, uri);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -47,32 +48,28 @@ Result<CT_PBdr, xml::OxmlError> read_paragraph_borders(xml::Reader& reader, cons
     }
     pending.clear();
   };
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) break;
-    // Every child with content is consumed whole below, so the first end tag seen here
-    // is the container's own, whatever its children are named.
-    if (ev.is_end()) break;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, prefixes));
-    std::optional<PBdrSlot> slot;
-    if (is_word_qname(ev.name, xml::local_name(ev.name), child)) slot = pbdr_edge_slot(xml::local_name(ev.name));
-    if (ev.is_empty() && slot) {
-      flush(*slot);
-      TAVRO_ASSIGN_OR_RETURN(CT_BorderEdge edge, read_border_edge(ev.content, child, bindings));
-      edge_of(borders, *slot) = std::move(edge);
-      continue;
-    }
-    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
-    if (slot) {
-      // An edge written with a start tag and an end tag is not read; it goes back at
-      // the place of its edge.
-      borders.extra_xml.push_back(std::move(fragment));
-      borders.extra_xml_positions.push_back(PBdrChildPosition{*slot});
-    } else {
-      pending.push_back(std::move(fragment));
-    }
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::any_end_tag, detail::word_prefixes_of(prefixes),
+      [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+        std::optional<PBdrSlot> slot;
+        if (is_word_qname(ev.name, xml::local_name(ev.name), child)) slot = pbdr_edge_slot(xml::local_name(ev.name));
+        if (ev.is_empty() && slot) {
+          flush(*slot);
+          TAVRO_ASSIGN_OR_RETURN(CT_BorderEdge edge, read_border_edge(ev.content, child, bindings));
+          edge_of(borders, *slot) = std::move(edge);
+          return Ok{};
+        }
+        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
+        if (slot) {
+          // An edge written with a start tag and an end tag is not read; it goes back at
+          // the place of its edge.
+          borders.extra_xml.push_back(std::move(fragment));
+          borders.extra_xml_positions.push_back(PBdrChildPosition{*slot});
+        } else {
+          pending.push_back(std::move(fragment));
+        }
+        return Ok{};
+      }));
   flush(PBdrSlot::End);
   return borders;
 }

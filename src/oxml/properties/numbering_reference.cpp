@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/parse_int.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/properties/paragraph_properties.h"
@@ -53,15 +54,12 @@ Result<NumPrAttributes, xml::OxmlError> read_num_pr_attributes(std::string_view 
     std::string decoded;
   };
   std::vector<Record> records;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    if (auto valid = validate_utf8((*a)->name); !valid) return Err(detail::from_utf8_error(valid.error()));
-    TAVRO_ASSIGN_OR_RETURN(std::string decoded, decode_attribute_value((*a)->value));
-    records.push_back(Record{(*a)->name, (*a)->value, std::move(decoded)});
-  }
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
+    TAVRO_ASSIGN_OR_RETURN(std::string decoded, decode_attribute_value(attr.value));
+    records.push_back(Record{attr.name, attr.value, std::move(decoded)});
+    return Ok{};
+  }));
   NumPrAttributes out;
   for (const Record& r : records) {
     if (r.name == "xmlns") out.own_declarations.push_back(NamespaceBinding{"", r.decoded});
@@ -98,17 +96,14 @@ Result<std::optional<std::string>, xml::OxmlError> read_val_attribute_in_scope(s
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(tag, prefixes));
   std::optional<std::string> value;
   int count = 0;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    if (!is_word_attribute((*a)->name, "val", scope)) continue;
-    auto decoded = xml::unescape((*a)->value);
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (!is_word_attribute(attr.name, "val", scope)) return Ok{};
+    auto decoded = xml::unescape(attr.value);
     if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
     if (!is_valid_utf8(*decoded)) return Err(xml::OxmlError::xml(xml::Error(xml::ErrorKind::NonUtf8Name, 0)));
     if (++count == 1) value = std::move(decoded).value();
-  }
+    return Ok{};
+  }));
   if (count != 1) return std::optional<std::string>();
   return value;
 }

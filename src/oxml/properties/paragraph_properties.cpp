@@ -11,8 +11,13 @@
 #include <array>
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
+#include "oxml/properties/detail/property_fragment.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
@@ -23,9 +28,26 @@ namespace tavro::oxml {
 namespace {
 
 bool is_modelled_slot(uint8_t slot) {
+  using detail::ppr_slot;
   switch (slot) {
-    case 0: case 1: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11:
-    case 18: case 21: case 22: case 26: case 30: case 33: case 34: case 35:
+    case ppr_slot("pStyle"):
+    case ppr_slot("keepNext"):
+    case ppr_slot("keepLines"):
+    case ppr_slot("pageBreakBefore"):
+    case ppr_slot("widowControl"):
+    case ppr_slot("numPr"):
+    case ppr_slot("pBdr"):
+    case ppr_slot("shd"):
+    case ppr_slot("tabs"):
+    case ppr_slot("suppressAutoHyphens"):
+    case ppr_slot("bidi"):
+    case ppr_slot("spacing"):
+    case ppr_slot("ind"):
+    case ppr_slot("jc"):
+    case ppr_slot("outlineLvl"):
+    case ppr_slot("rPr"):
+    case ppr_slot("sectPr"):
+    case ppr_slot("pPrChange"):
       return true;
     default:
       return false;
@@ -39,22 +61,12 @@ class ParagraphPropertiesReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_PPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (is_word_qname(ev.name, "pPr", scope_)) break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, scope_));
-      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child)) flush_pending_ppr_children(*s);
-      if (ev.is_start()) {
-        TAVRO_TRY(start_child(ev, child));
-      } else {
-        TAVRO_TRY(empty_child(ev, child));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child))
+                                        flush_pending_ppr_children(*s);
+                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                    }));
     for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
     pending_.clear();
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kPprDirectionSlot, bidi_extra_);
@@ -123,17 +135,15 @@ class ParagraphPropertiesReader {
       return read_num_pr_start_tag(reader_, ev.content, child, scope_, bindings_, rec_, numbering_);
     }
     if (is("pBdr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_PBdr borders, read_paragraph_borders(reader_, child, bindings_));
-      borders.attributes = std::move(own);
-      rec_.borders = std::move(borders);
+      TAVRO_ASSIGN_OR_RETURN(rec_.borders, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
+                               return read_paragraph_borders(reader_, child, bindings_);
+                             }));
       return Ok{};
     }
     if (is("tabs")) {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, bindings_));
-      TAVRO_ASSIGN_OR_RETURN(CT_Tabs tabs, read_tab_list(reader_, child, bindings_));
-      tabs.attributes = std::move(own);
-      rec_.tabs = std::move(tabs);
+      TAVRO_ASSIGN_OR_RETURN(rec_.tabs, detail::read_container_with_attributes(ev.content, child, bindings_, [&] {
+                               return read_tab_list(reader_, child, bindings_);
+                             }));
       return Ok{};
     }
     if (is("sectPr")) {
@@ -177,12 +187,7 @@ class ParagraphPropertiesReader {
   }
 
   Result<void, xml::OxmlError> spacing(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
+    TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
       const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
       if (word("before") || word("after") || word("line")) {
         TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
@@ -195,18 +200,14 @@ class ParagraphPropertiesReader {
         const bool on = value == "1" || value == "true" || value == "on";
         (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
       }
-    }
-    return keep_extras(tag, child, 21,
+      return Ok{};
+    }));
+    return keep_extras(tag, child, detail::ppr_slot("spacing"),
                        {"before", "after", "line", "lineRule", "beforeAutospacing", "afterAutospacing"});
   }
 
   Result<void, xml::OxmlError> indentation(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
+    TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
       std::optional<Twips>* field = nullptr;
       if (is_word_attribute(attr.name, "left", child)) field = &rec_.ind_left;
       else if (is_word_attribute(attr.name, "right", child)) field = &rec_.ind_right;
@@ -214,12 +215,13 @@ class ParagraphPropertiesReader {
       else if (is_word_attribute(attr.name, "end", child)) field = &rec_.ind_end;
       else if (is_word_attribute(attr.name, "firstLine", child)) field = &rec_.ind_first_line;
       else if (is_word_attribute(attr.name, "hanging", child)) field = &rec_.ind_hanging;
-      if (field == nullptr) continue;
+      if (field == nullptr) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
       *field = Twips{n};
-    }
-    return keep_extras(tag, child, 22, {"left", "right", "start", "end", "firstLine", "hanging"});
+      return Ok{};
+    }));
+    return keep_extras(tag, child, detail::ppr_slot("ind"), {"left", "right", "start", "end", "firstLine", "hanging"});
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
@@ -227,35 +229,22 @@ class ParagraphPropertiesReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("pStyle")) {
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, 0, {"val"});
+      return keep_extras(tag, child, detail::ppr_slot("pStyle"), {"val"});
     }
     if (is("jc")) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-      if (val) {
-        auto jc = parse_st_jc(*val);
-        if (jc) {
-          rec_.jc = *jc;
-          // "justify" and the kashida spellings read as Both; the spelling is kept so
-          // that a save writes it back.
-          if (*val == st_jc_token(*jc)) {
-            rec_.jc_token.reset();
-          } else {
-            rec_.jc_token = std::move(*val);
-          }
-        } else {
-          rec_.jc.reset();
-          rec_.jc_token = std::move(*val);
-        }
-      }
-      return keep_extras(tag, child, 26, {"val"});
+      // "justify" and the kashida spellings read as Both; the spelling is kept so
+      // that a save writes it back.
+      if (val) detail::set_typed_keeping_spelling(std::move(*val), parse_st_jc, st_jc_token, rec_.jc, rec_.jc_token);
+      return keep_extras(tag, child, detail::ppr_slot("jc"), {"val"});
     }
     if (is("spacing")) return spacing(tag, child);
     if (is("ind")) return indentation(tag, child);
-    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, 1);
-    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, 2);
-    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, 3);
-    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, 5);
-    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, 11);
+    if (is("keepNext")) return on_off(rec_.keep_next, tag, child, detail::ppr_slot("keepNext"));
+    if (is("keepLines")) return on_off(rec_.keep_lines, tag, child, detail::ppr_slot("keepLines"));
+    if (is("pageBreakBefore")) return on_off(rec_.page_break_before, tag, child, detail::ppr_slot("pageBreakBefore"));
+    if (is("widowControl")) return on_off(rec_.widow_control, tag, child, detail::ppr_slot("widowControl"));
+    if (is("suppressAutoHyphens")) return on_off(rec_.suppress_auto_hyphens, tag, child, detail::ppr_slot("suppressAutoHyphens"));
     if (is("bidi")) {
       TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
       return bidi_modelled(tag, child, std::move(fragment));
@@ -266,7 +255,7 @@ class ParagraphPropertiesReader {
         TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(*val));
         rec_.outline_lvl = n;
       }
-      return keep_extras(tag, child, 30, {"val"});
+      return keep_extras(tag, child, detail::ppr_slot("outlineLvl"), {"val"});
     }
     if (is("shd")) {
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
@@ -327,24 +316,7 @@ Result<CT_PPr, xml::OxmlError> read_paragraph_properties(xml::Reader& reader, co
 
 Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(std::string_view bytes,
                                                                   const WordPrefixScope& scope) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return CT_PPr{};
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                           collect_word_namespace_declarations(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, inner, decls));
-    if (ev.is_empty()) {
-      CT_PPr ppr;
-      ppr.attributes = std::move(own);
-      return ppr;
-    }
-    TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties(reader, inner, decls));
-    ppr.attributes = std::move(own);
-    return ppr;
-  }
+  return detail::parse_property_fragment<CT_PPr>(bytes, scope, {}, read_paragraph_properties);
 }
 
 }  // namespace tavro::oxml

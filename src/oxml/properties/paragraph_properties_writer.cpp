@@ -1,8 +1,8 @@
 // Tested by tests/cpp/oxml/properties/paragraph_properties_writer_test.cpp.
-#include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,9 +12,11 @@
 
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/common/prefix_bookkeeping.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/section/section_properties_writer.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
 
@@ -24,13 +26,6 @@ namespace {
 using detail::write_on_off;
 using detail::write_slot_extra_attributes;
 using detail::write_val_element;
-
-void write_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
-  if (!edge) return;
-  w.begin_tag(name);
-  write_border_edge_attributes(*edge, w);
-  w.finish_empty();
-}
 
 void write_borders(xml::Writer& w, const CT_PBdr& b) {
   if (!b.top && !b.left && !b.bottom && !b.right && !b.between && !b.bar && b.extra_xml.empty() &&
@@ -45,18 +40,20 @@ void write_borders(xml::Writer& w, const CT_PBdr& b) {
   w.begin_tag("w:pBdr");
   detail::write_extra_attributes(w, b.attributes);
   w.finish_start();
-  fragments_at(PBdrSlot::Top);
-  write_edge(w, "w:top", b.top);
-  fragments_at(PBdrSlot::Left);
-  write_edge(w, "w:left", b.left);
-  fragments_at(PBdrSlot::Bottom);
-  write_edge(w, "w:bottom", b.bottom);
-  fragments_at(PBdrSlot::Right);
-  write_edge(w, "w:right", b.right);
-  fragments_at(PBdrSlot::Between);
-  write_edge(w, "w:between", b.between);
-  fragments_at(PBdrSlot::Bar);
-  write_edge(w, "w:bar", b.bar);
+  // In PBdrSlot order; each edge after the fragments kept before it.
+  const std::array<std::pair<std::string_view, const std::optional<CT_BorderEdge>*>, 6> edges = {{
+      {"w:top", &b.top},
+      {"w:left", &b.left},
+      {"w:bottom", &b.bottom},
+      {"w:right", &b.right},
+      {"w:between", &b.between},
+      {"w:bar", &b.bar},
+  }};
+  static_assert(static_cast<size_t>(PBdrSlot::End) == 6);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    fragments_at(static_cast<PBdrSlot>(i));
+    detail::write_border_edge(w, edges[i].first, *edges[i].second);
+  }
   fragments_at(PBdrSlot::End);
   if (!placed)
     for (const std::string& f : b.extra_xml) w.append_raw(f);
@@ -229,16 +226,16 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
   w.begin_tag("w:pPr");
   detail::write_extra_attributes(w, p.attributes);
   w.finish_start();
-  if (p.style_id) write_val_element(w, "w:pStyle", *p.style_id, x, 0);
-  write_on_off(w, "w:keepNext", p.keep_next, x, 1);
-  write_on_off(w, "w:keepLines", p.keep_lines, x, 2);
-  write_on_off(w, "w:pageBreakBefore", p.page_break_before, x, 3);
-  write_on_off(w, "w:widowControl", p.widow_control, x, 5);
+  if (p.style_id) write_val_element(w, "w:pStyle", *p.style_id, x, detail::ppr_slot("pStyle"));
+  write_on_off(w, "w:keepNext", p.keep_next, x, detail::ppr_slot("keepNext"));
+  write_on_off(w, "w:keepLines", p.keep_lines, x, detail::ppr_slot("keepLines"));
+  write_on_off(w, "w:pageBreakBefore", p.page_break_before, x, detail::ppr_slot("pageBreakBefore"));
+  write_on_off(w, "w:widowControl", p.widow_control, x, detail::ppr_slot("widowControl"));
   TAVRO_TRY(write_num_pr(w, p));
   if (p.borders) write_borders(w, *p.borders);
   if (p.shading) detail::write_shading(w, *p.shading);
   if (p.tabs) write_tabs(w, *p.tabs);
-  write_on_off(w, "w:suppressAutoHyphens", p.suppress_auto_hyphens, x, 11);
+  write_on_off(w, "w:suppressAutoHyphens", p.suppress_auto_hyphens, x, detail::ppr_slot("suppressAutoHyphens"));
   if (p.bidi) {
     w.begin_tag("w:bidi");
     if (!*p.bidi) w.attribute("w:val", "false");
@@ -246,7 +243,7 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
     w.finish_empty();
   }
   if (p.space_before || p.space_after || p.line_spacing || p.before_autospacing || p.after_autospacing ||
-      has_slot_extras(p, 21)) {
+      has_slot_extras(p, detail::ppr_slot("spacing"))) {
     w.begin_tag("w:spacing");
     if (p.space_before) w.attribute("w:before", std::to_string(p.space_before->value));
     if (p.space_after) w.attribute("w:after", std::to_string(p.space_after->value));
@@ -254,11 +251,11 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
     if (p.line_rule) w.attribute("w:lineRule", *p.line_rule);
     if (p.before_autospacing) w.attribute("w:beforeAutospacing", *p.before_autospacing ? "1" : "0");
     if (p.after_autospacing) w.attribute("w:afterAutospacing", *p.after_autospacing ? "1" : "0");
-    write_slot_extra_attributes(w, x, 21);
+    write_slot_extra_attributes(w, x, detail::ppr_slot("spacing"));
     w.finish_empty();
   }
   if (p.ind_left || p.ind_right || p.ind_start || p.ind_end || p.ind_first_line || p.ind_hanging ||
-      has_slot_extras(p, 22)) {
+      has_slot_extras(p, detail::ppr_slot("ind"))) {
     w.begin_tag("w:ind");
     if (p.ind_left) w.attribute("w:left", std::to_string(p.ind_left->value));
     if (p.ind_right) w.attribute("w:right", std::to_string(p.ind_right->value));
@@ -266,12 +263,12 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
     if (p.ind_end) w.attribute("w:end", std::to_string(p.ind_end->value));
     if (p.ind_first_line) w.attribute("w:firstLine", std::to_string(p.ind_first_line->value));
     if (p.ind_hanging) w.attribute("w:hanging", std::to_string(p.ind_hanging->value));
-    write_slot_extra_attributes(w, x, 22);
+    write_slot_extra_attributes(w, x, detail::ppr_slot("ind"));
     w.finish_empty();
   }
-  if (p.jc_token) write_val_element(w, "w:jc", *p.jc_token, x, 26);
-  else if (p.jc) write_val_element(w, "w:jc", st_jc_token(*p.jc), x, 26);
-  if (p.outline_lvl) write_val_element(w, "w:outlineLvl", std::to_string(*p.outline_lvl), x, 30);
+  if (p.jc_token) write_val_element(w, "w:jc", *p.jc_token, x, detail::ppr_slot("jc"));
+  else if (p.jc) write_val_element(w, "w:jc", st_jc_token(*p.jc), x, detail::ppr_slot("jc"));
+  if (p.outline_lvl) write_val_element(w, "w:outlineLvl", std::to_string(*p.outline_lvl), x, detail::ppr_slot("outlineLvl"));
   if (p.rpr) TAVRO_TRY(write_run_properties(w, *p.rpr, std::nullopt));
   if (p.sect_pr) TAVRO_TRY(write_section_properties(w, *p.sect_pr));
   if (with_retained)

@@ -11,30 +11,16 @@
 #include <cassert>
 #include <utility>
 
+#include "core/token_table.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "xml/event.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
 
-constexpr std::array<std::string_view, 36> kPprSlots = {
-    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
-    "numPr", "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens",
-    "kinsoku", "wordWrap", "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN",
-    "bidi", "adjustRightInd", "snapToGrid", "spacing", "ind", "contextualSpacing",
-    "mirrorIndents", "suppressOverlap", "jc", "textDirection", "textAlignment",
-    "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange",
-};
-static_assert(kPprSlots.size() == kPprLastSlot);
-
-constexpr std::array<std::string_view, 41> kRprSlots = {
-    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike",
-    "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
-    "webHidden", "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight",
-    "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em", "lang",
-    "eastAsianLayout", "specVanish", "oMath", "ins", "rPrChange",
-};
-static_assert(kRprSlots.size() == kRprLastSlot);
+using detail::kPprSlots;
+using detail::kRprSlots;
 
 struct OrderingPair {
   uint8_t slot;
@@ -81,15 +67,13 @@ bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
 }  // namespace
 
 uint8_t ppr_child_schema_slot(std::string_view local_name) {
-  for (size_t i = 0; i < kPprSlots.size(); ++i)
-    if (kPprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  if (std::optional<size_t> i = token_index(kPprSlots, local_name)) return static_cast<uint8_t>(*i);
   return kPprLastSlot;
 }
 
 uint8_t rpr_child_schema_slot(std::string_view local_name) {
   if (local_name == "del") return kRprMarkerSlot;
-  for (size_t i = 0; i < kRprSlots.size(); ++i)
-    if (kRprSlots[i] == local_name) return static_cast<uint8_t>(i);
+  if (std::optional<size_t> i = token_index(kRprSlots, local_name)) return static_cast<uint8_t>(*i);
   return kRprLastSlot;
 }
 

@@ -10,8 +10,14 @@
 #include <array>
 #include <utility>
 
+#include "core/token_table.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
+#include "oxml/properties/detail/property_fragment.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
@@ -36,21 +42,11 @@ class RunPropertiesReader {
       : reader_(reader), prefixes_(prefixes), bindings_(bindings) {}
 
   Result<CT_RPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (xml::local_name(ev.name) == "rPr") break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;  // text, comments and the rest are dropped
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, collect_word_namespace_prefixes(ev.content, prefixes_));
-      if (ev.is_empty()) {
-        TAVRO_TRY(empty_child(ev, child));
-      } else {
-        TAVRO_TRY(start_child(ev, child));
-      }
-    }
+    // Text, comments and the rest are dropped.
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::word_prefixes_of(prefixes_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      return ev.is_empty() ? empty_child(ev, child) : start_child(ev, child);
+                                    }));
     flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
                                 rtl_extra_);
@@ -110,41 +106,31 @@ class RunPropertiesReader {
   }
 
   Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
-    flush_pending_fragments(1, 0);
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    flush_pending_fragments(detail::rpr_slot("rFonts"), 0);
+    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
       if (is_word_attribute(attr.name, "ascii", child)) rec_.font_ascii = std::move(value);
       else if (is_word_attribute(attr.name, "hAnsi", child)) rec_.font_hansi = std::move(value);
       else if (is_word_attribute(attr.name, "eastAsia", child)) rec_.font_east_asia = std::move(value);
       else if (is_word_attribute(attr.name, "cs", child)) rec_.font_cs = std::move(value);
       else if (is_word_attribute(attr.name, "asciiTheme", child)) rec_.font_ascii_theme = std::move(value);
       else if (is_word_attribute(attr.name, "hAnsiTheme", child)) rec_.font_hansi_theme = std::move(value);
-    }
-    return keep_extras(tag, child, 1, {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
+      return Ok{};
+    }));
+    return keep_extras(tag, child, detail::rpr_slot("rFonts"), {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"});
   }
 
   Result<void, xml::OxmlError> color(std::string_view tag, const WordPrefixScope& child) {
-    flush_pending_fragments(18, 0);
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    flush_pending_fragments(detail::rpr_slot("color"), 0);
+    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
       if (is_word_attribute(attr.name, "val", child)) rec_.color = std::move(value);
       else if (is_word_attribute(attr.name, "themeColor", child)) rec_.color_theme = std::move(value);
-    }
-    return keep_extras(tag, child, 18, {"val", "themeColor"});
+      return Ok{};
+    }));
+    return keep_extras(tag, child, detail::rpr_slot("color"), {"val", "themeColor"});
   }
 
   Result<void, xml::OxmlError> underline(std::string_view tag, const WordPrefixScope& child) {
-    flush_pending_fragments(26, 0);
+    flush_pending_fragments(detail::rpr_slot("u"), 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
     rec_.underline_token.reset();
     if (!val) {
@@ -157,23 +143,14 @@ class RunPropertiesReader {
       rec_.underline.reset();
       rec_.underline_token = std::move(*val);
     }
-    return keep_extras(tag, child, 26, {"val"});
+    return keep_extras(tag, child, detail::rpr_slot("u"), {"val"});
   }
 
   Result<void, xml::OxmlError> highlight(std::string_view tag, const WordPrefixScope& child) {
-    flush_pending_fragments(25, 0);
+    flush_pending_fragments(detail::rpr_slot("highlight"), 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-    if (val) {
-      auto h = parse_st_highlight_color(*val);
-      if (h) {
-        rec_.highlight = *h;
-        rec_.highlight_token.reset();
-      } else {
-        rec_.highlight.reset();
-        rec_.highlight_token = std::move(*val);
-      }
-    }
-    return keep_extras(tag, child, 25, {"val"});
+    if (val) detail::set_typed_or_token(std::move(*val), parse_st_highlight_color, rec_.highlight, rec_.highlight_token);
+    return keep_extras(tag, child, detail::rpr_slot("highlight"), {"val"});
   }
 
   // The modelled w:rtl: value and flag from its tag, raw copy recorded as live.
@@ -220,39 +197,39 @@ class RunPropertiesReader {
     const std::string_view tag = ev.content;
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("rStyle")) {
-      flush_pending_fragments(0, 0);
+      flush_pending_fragments(detail::rpr_slot("rStyle"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, 0, {"val"});
+      return keep_extras(tag, child, detail::rpr_slot("rStyle"), {"val"});
     }
     if (is("rFonts")) return fonts(tag, child);
-    if (is("b")) return on_off(rec_.bold, tag, child, 2);
-    if (is("bCs")) return on_off(rec_.bold_cs, tag, child, 3);
-    if (is("i")) return on_off(rec_.italic, tag, child, 4);
-    if (is("iCs")) return on_off(rec_.italic_cs, tag, child, 5);
+    if (is("b")) return on_off(rec_.bold, tag, child, detail::rpr_slot("b"));
+    if (is("bCs")) return on_off(rec_.bold_cs, tag, child, detail::rpr_slot("bCs"));
+    if (is("i")) return on_off(rec_.italic, tag, child, detail::rpr_slot("i"));
+    if (is("iCs")) return on_off(rec_.italic_cs, tag, child, detail::rpr_slot("iCs"));
     if (is("u")) return underline(tag, child);
-    if (is("strike")) return on_off(rec_.strike, tag, child, 8);
-    if (is("dstrike")) return on_off(rec_.dstrike, tag, child, 9);
-    if (is("sz")) return number(rec_.sz, tag, child, 23, parse_u32_value);
-    if (is("szCs")) return number(rec_.sz_cs, tag, child, 24, parse_u32_value);
+    if (is("strike")) return on_off(rec_.strike, tag, child, detail::rpr_slot("strike"));
+    if (is("dstrike")) return on_off(rec_.dstrike, tag, child, detail::rpr_slot("dstrike"));
+    if (is("sz")) return number(rec_.sz, tag, child, detail::rpr_slot("sz"), parse_u32_value);
+    if (is("szCs")) return number(rec_.sz_cs, tag, child, detail::rpr_slot("szCs"), parse_u32_value);
     if (is("color")) return color(tag, child);
     if (is("highlight")) return highlight(tag, child);
-    if (is("caps")) return on_off(rec_.caps, tag, child, 6);
-    if (is("smallCaps")) return on_off(rec_.small_caps, tag, child, 7);
+    if (is("caps")) return on_off(rec_.caps, tag, child, detail::rpr_slot("caps"));
+    if (is("smallCaps")) return on_off(rec_.small_caps, tag, child, detail::rpr_slot("smallCaps"));
     if (is("vertAlign")) {
-      flush_pending_fragments(31, 0);
+      flush_pending_fragments(detail::rpr_slot("vertAlign"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
-      return keep_extras(tag, child, 31, {"val"});
+      return keep_extras(tag, child, detail::rpr_slot("vertAlign"), {"val"});
     }
-    if (is("spacing")) return number(rec_.spacing, tag, child, 19, parse_i32_value);
-    if (is("w")) return number(rec_.width_scale, tag, child, 20, parse_u32_value);
-    if (is("position")) return number(rec_.position, tag, child, 22, parse_i32_value);
+    if (is("spacing")) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_i32_value);
+    if (is("w")) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
+    if (is("position")) return number(rec_.position, tag, child, detail::rpr_slot("position"), parse_i32_value);
     if (is("shd")) {
-      flush_pending_fragments(29, 0);
+      flush_pending_fragments(detail::rpr_slot("shd"), 0);
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
       rec_.shading = std::move(shd);
       return Ok{};
     }
-    if (is("vanish")) return on_off(rec_.vanish, tag, child, 16);
+    if (is("vanish")) return on_off(rec_.vanish, tag, child, detail::rpr_slot("vanish"));
     if (is("rtl")) {
       TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
       TAVRO_TRY(rtl_modelled(tag, child, std::move(fragment)));
@@ -260,7 +237,7 @@ class RunPropertiesReader {
       return Ok{};
     }
     if (is("lang")) {
-      flush_pending_fragments(35, 0);
+      flush_pending_fragments(detail::rpr_slot("lang"), 0);
       TAVRO_TRY(read_language_attributes(tag, rec_, child));
       ++lang_count_;
       return Ok{};
@@ -296,12 +273,12 @@ class RunPropertiesReader {
     if (is("lang")) {
       TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
       if (empty) {
-        flush_pending_fragments(35, 0);
+        flush_pending_fragments(detail::rpr_slot("lang"), 0);
         TAVRO_TRY(read_language_attributes(tag_copy, rec_, child));
         ++lang_count_;
       } else {
         rec_.revision_xml.push_back(std::move(fragment));
-        rec_.revision_xml_positions.push_back(RetainedChildPosition{35, lang_count_});
+        rec_.revision_xml_positions.push_back(RetainedChildPosition{detail::rpr_slot("lang"), lang_count_});
       }
       return Ok{};
     }
@@ -332,8 +309,7 @@ class RunPropertiesReader {
 std::string_view st_underline_token(ST_Underline v) { return kUnderlineTokens[static_cast<size_t>(v)]; }
 
 std::optional<ST_Underline> st_underline_from_token(std::string_view token) {
-  for (size_t i = 0; i < kUnderlineTokens.size(); ++i)
-    if (kUnderlineTokens[i] == token) return static_cast<ST_Underline>(i);
+  if (std::optional<ST_Underline> v = token_enum<ST_Underline>(kUnderlineTokens, token)) return *v;
   return std::nullopt;
 }
 
@@ -342,8 +318,7 @@ std::string_view st_highlight_color_token(ST_HighlightColor v) {
 }
 
 Result<ST_HighlightColor, xml::OxmlError> parse_st_highlight_color(std::string_view token) {
-  for (size_t i = 0; i < kHighlightTokens.size(); ++i)
-    if (kHighlightTokens[i] == token) return static_cast<ST_HighlightColor>(i);
+  if (std::optional<ST_HighlightColor> v = token_enum<ST_HighlightColor>(kHighlightTokens, token)) return *v;
   return Err(detail::invalid_value("invalid ST_HighlightColor: " + std::string(token)));
 }
 
@@ -364,18 +339,14 @@ RprChildClass classify_rpr_child(std::string_view qname, const WordPrefixScope& 
 
 Result<void, xml::OxmlError> read_language_attributes(std::string_view tag, CT_RPr& rpr,
                                                     const WordPrefixScope& prefixes) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return Ok{};
-    const xml::Attribute& attr = **a;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
     if (is_word_attribute(attr.name, "val", prefixes)) rpr.language = std::move(value);
     else if (is_word_attribute(attr.name, "eastAsia", prefixes)) rpr.language_east_asia = std::move(value);
     else if (is_word_attribute(attr.name, "bidi", prefixes)) rpr.language_bidi = std::move(value);
     else rpr.language_extra_attributes.emplace_back(std::string(attr.name), std::move(value));
-  }
+    return Ok{};
+  }));
+  return Ok{};
 }
 
 Result<CT_RPr, xml::OxmlError> read_run_properties(xml::Reader& reader, const WordPrefixScope& prefixes,
@@ -392,26 +363,7 @@ Result<CT_RPr, xml::OxmlError> read_run_properties_w_prefix(xml::Reader& reader)
 Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(std::string_view bytes,
                                                             const WordPrefixScope& prefixes,
                                                             const std::vector<NamespaceBinding>& bindings) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return CT_RPr{};
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(ev.content, prefixes));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                           collect_word_namespace_declarations(ev.content, prefixes));
-    const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);
-    // The container's own attributes are not modelled; they are kept for the writer.
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, root, inside));
-    if (ev.is_empty()) {
-      CT_RPr rpr;
-      rpr.attributes = std::move(own);
-      return rpr;
-    }
-    TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties(reader, root, inside));
-    rpr.attributes = std::move(own);
-    return rpr;
-  }
+  return detail::parse_property_fragment<CT_RPr>(bytes, prefixes, bindings, read_run_properties);
 }
 
 }  // namespace tavro::oxml

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "oxml/common/detail/body_writing.h"
+#include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
 
 namespace tavro::oxml {
@@ -28,9 +29,9 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
   w.begin_tag("w:rPr");
   detail::write_extra_attributes(w, p.attributes);
   w.finish_start();
-  if (p.style_id) write_val_element(w, "w:rStyle", *p.style_id, x, 0);
+  if (p.style_id) write_val_element(w, "w:rStyle", *p.style_id, x, detail::rpr_slot("rStyle"));
   if (p.font_ascii || p.font_hansi || p.font_east_asia || p.font_cs || p.font_ascii_theme ||
-      p.font_hansi_theme || find_modelled_child_attributes(x, 1) != nullptr) {
+      p.font_hansi_theme || find_modelled_child_attributes(x, detail::rpr_slot("rFonts")) != nullptr) {
     w.begin_tag("w:rFonts");
     if (p.font_ascii) w.attribute("w:ascii", *p.font_ascii);
     if (p.font_hansi) w.attribute("w:hAnsi", *p.font_hansi);
@@ -38,41 +39,41 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
     if (p.font_cs) w.attribute("w:cs", *p.font_cs);
     if (p.font_ascii_theme) w.attribute("w:asciiTheme", *p.font_ascii_theme);
     if (p.font_hansi_theme) w.attribute("w:hAnsiTheme", *p.font_hansi_theme);
-    write_slot_extra_attributes(w, x, 1);
+    write_slot_extra_attributes(w, x, detail::rpr_slot("rFonts"));
     w.finish_empty();
   }
-  write_on_off(w, "w:b", p.bold, x, 2);
-  write_on_off(w, "w:bCs", p.bold_cs, x, 3);
-  write_on_off(w, "w:i", p.italic, x, 4);
-  write_on_off(w, "w:iCs", p.italic_cs, x, 5);
-  write_on_off(w, "w:caps", p.caps, x, 6);
-  write_on_off(w, "w:smallCaps", p.small_caps, x, 7);
-  write_on_off(w, "w:strike", p.strike, x, 8);
-  write_on_off(w, "w:dstrike", p.dstrike, x, 9);
-  write_on_off(w, "w:vanish", p.vanish, x, 16);
+  write_on_off(w, "w:b", p.bold, x, detail::rpr_slot("b"));
+  write_on_off(w, "w:bCs", p.bold_cs, x, detail::rpr_slot("bCs"));
+  write_on_off(w, "w:i", p.italic, x, detail::rpr_slot("i"));
+  write_on_off(w, "w:iCs", p.italic_cs, x, detail::rpr_slot("iCs"));
+  write_on_off(w, "w:caps", p.caps, x, detail::rpr_slot("caps"));
+  write_on_off(w, "w:smallCaps", p.small_caps, x, detail::rpr_slot("smallCaps"));
+  write_on_off(w, "w:strike", p.strike, x, detail::rpr_slot("strike"));
+  write_on_off(w, "w:dstrike", p.dstrike, x, detail::rpr_slot("dstrike"));
+  write_on_off(w, "w:vanish", p.vanish, x, detail::rpr_slot("vanish"));
   if (p.color) {
     w.begin_tag("w:color");
     w.attribute("w:val", *p.color);
     if (p.color_theme) w.attribute("w:themeColor", *p.color_theme);
-    write_slot_extra_attributes(w, x, 18);
+    write_slot_extra_attributes(w, x, detail::rpr_slot("color"));
     w.finish_empty();
   }
-  write_number(w, "w:spacing", p.spacing, p, 19);
-  if (p.width_scale) write_val_element(w, "w:w", std::to_string(*p.width_scale), x, 20);
-  if (p.position) write_val_element(w, "w:position", std::to_string(*p.position), x, 22);
-  write_number(w, "w:sz", p.sz, p, 23);
-  write_number(w, "w:szCs", p.sz_cs, p, 24);
+  write_number(w, "w:spacing", p.spacing, p, detail::rpr_slot("spacing"));
+  if (p.width_scale) write_val_element(w, "w:w", std::to_string(*p.width_scale), x, detail::rpr_slot("w"));
+  if (p.position) write_val_element(w, "w:position", std::to_string(*p.position), x, detail::rpr_slot("position"));
+  write_number(w, "w:sz", p.sz, p, detail::rpr_slot("sz"));
+  write_number(w, "w:szCs", p.sz_cs, p, detail::rpr_slot("szCs"));
   if (p.highlight || p.highlight_token) {
     write_val_element(w, "w:highlight",
                       p.highlight ? st_highlight_color_token(*p.highlight) : std::string_view(*p.highlight_token), x,
-                      25);
+                      detail::rpr_slot("highlight"));
   }
   if (p.underline || p.underline_token) {
     write_val_element(w, "w:u", p.underline ? st_underline_token(*p.underline) : std::string_view(*p.underline_token),
-                      x, 26);
+                      x, detail::rpr_slot("u"));
   }
   if (p.shading) detail::write_shading(w, *p.shading);
-  if (p.vert_align) write_val_element(w, "w:vertAlign", *p.vert_align, x, 31);
+  if (p.vert_align) write_val_element(w, "w:vertAlign", *p.vert_align, x, detail::rpr_slot("vertAlign"));
   if (p.rtl) {
     w.begin_tag("w:rtl");
     if (!*p.rtl) w.attribute("w:val", "false");

@@ -9,8 +9,11 @@
 #include <array>
 #include <utility>
 
+#include "core/token_table.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -27,14 +30,12 @@ constexpr std::array<std::string_view, 6> kTabLeaderTokens = {"none",  "dot",   
 std::optional<ST_TabJc> tab_jc_from_token(std::string_view t) {
   if (t == "start") return ST_TabJc::Left;
   if (t == "end") return ST_TabJc::Right;
-  for (size_t i = 0; i < kTabJcTokens.size(); ++i)
-    if (kTabJcTokens[i] == t) return static_cast<ST_TabJc>(i);
+  if (std::optional<ST_TabJc> v = token_enum<ST_TabJc>(kTabJcTokens, t)) return *v;
   return std::nullopt;
 }
 
 std::optional<ST_TabLeader> tab_leader_from_token(std::string_view t) {
-  for (size_t i = 0; i < kTabLeaderTokens.size(); ++i)
-    if (kTabLeaderTokens[i] == t) return static_cast<ST_TabLeader>(i);
+  if (std::optional<ST_TabLeader> v = token_enum<ST_TabLeader>(kTabLeaderTokens, t)) return *v;
   return std::nullopt;
 }
 
@@ -46,12 +47,7 @@ std::string_view st_tab_leader_token(ST_TabLeader v) { return kTabLeaderTokens[s
 Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const WordPrefixScope& prefixes,
                                                 const std::vector<NamespaceBinding>& bindings) {
   CT_TabStop tab;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_word_attribute(attr.name, "val", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       if (std::optional<ST_TabJc> v = tab_jc_from_token(value)) {
@@ -71,14 +67,10 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       tab.pos = Twips{pos};
     } else if (is_word_attribute(attr.name, "leader", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      tab.leader = tab_leader_from_token(value);
-      if (tab.leader) {
-        tab.leader_token.reset();
-      } else {
-        tab.leader_token = std::move(value);
-      }
+      detail::set_typed_or_token(std::move(value), tab_leader_from_token, tab.leader, tab.leader_token);
     }
-  }
+    return Ok{};
+  }));
   TAVRO_ASSIGN_OR_RETURN(tab.extra_attributes,
                          collect_extra_attributes(tag, prefixes, bindings, {"val", "pos", "leader"}));
   return tab;

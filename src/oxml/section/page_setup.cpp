@@ -6,8 +6,12 @@
 #include <utility>
 
 #include "core/parse_int.h"
+#include "core/token_table.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -74,8 +78,7 @@ std::string_view st_section_type_token(ST_SectionType v) {
 }
 
 Result<ST_SectionType, xml::OxmlError> parse_st_section_type(std::string_view token) {
-  for (size_t i = 0; i < kSectionTypeTokens.size(); ++i)
-    if (kSectionTypeTokens[i] == token) return static_cast<ST_SectionType>(i);
+  if (std::optional<ST_SectionType> v = token_enum<ST_SectionType>(kSectionTypeTokens, token)) return *v;
   return Err(detail::invalid_value("invalid ST_SectionType: " + std::string(token)));
 }
 
@@ -90,58 +93,42 @@ std::string_view hdr_ftr_type_token(HdrFtrType v) {
 
 Result<bool, xml::OxmlError> check_page_setup_attributes(std::string_view tag, PageSetupElement element,
                                                        const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
   bool passes = true;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return passes;
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_namespace_declaration(attr.name)) return Ok{};
     const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
     if (!local || !is_element_name(element, *local)) {
       passes = false;
-      continue;
+      return Ok{};
     }
-    auto decoded = decode_attribute_value(attr.value);
-    if (!decoded) return Err(std::move(decoded).error());
-    const std::string& value = *decoded;
+    TAVRO_ASSIGN_OR_RETURN(const std::string value, decode_attribute_value(attr.value));
     if (*local == "orient") {
       if (value != "portrait" && value != "landscape") passes = false;
     } else if (!parse_int<int64_t>(value).ok()) {
       passes = false;
     }
-  }
+    return Ok{};
+  }));
+  return passes;
 }
 
 Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, PageSetupElement element,
                                                       const WordPrefixScope& scope,
                                                       const std::vector<NamespaceBinding>& bindings,
                                                       CT_SectPr& s, std::vector<ExtraAttribute>* extra) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_namespace_declaration(attr.name)) return Ok{};
     const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
-    if (!local || !is_element_name(element, *local)) continue;
+    if (!local || !is_element_name(element, *local)) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     if (*local == "orient") {
-      auto o = parse_st_page_orientation(value);
-      if (o) {
-        s.orientation = *o;
-        s.orientation_token.reset();
-      } else {
-        s.orientation.reset();
-        s.orientation_token = std::move(value);
-      }
-      continue;
+      detail::set_typed_or_token(std::move(value), parse_st_page_orientation, s.orientation, s.orientation_token);
+      return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_i32_value(value));
     set_geometry(s, element, *local, Twips{v});
-  }
+    return Ok{};
+  }));
   if (extra != nullptr) {
     if (element == PageSetupElement::PgSz) {
       TAVRO_ASSIGN_OR_RETURN(*extra, collect_extra_attributes(tag, scope, bindings, {"w", "h", "orient"}));
@@ -165,16 +152,11 @@ bool is_relationship_id_attribute(std::string_view qname, const WordPrefixScope&
 }
 
 Result<bool, xml::OxmlError> check_header_footer_reference(std::string_view tag, const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
   int ids = 0;
   int types = 0;
   bool passes = true;
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return passes && ids == 1;
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_namespace_declaration(attr.name)) return Ok{};
     if (is_word_attribute(attr.name, "type", scope)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       if ((value != "default" && value != "first" && value != "even") || ++types > 1) passes = false;
@@ -184,7 +166,9 @@ Result<bool, xml::OxmlError> check_header_footer_reference(std::string_view tag,
     } else {
       passes = false;
     }
-  }
+    return Ok{};
+  }));
+  return passes && ids == 1;
 }
 
 Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
@@ -192,13 +176,8 @@ Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
   HdrFtrRef ref;
   bool has_id = false;
   std::vector<ExtraAttribute> extra;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_namespace_declaration(attr.name)) return Ok{};
     if (is_word_attribute(attr.name, "type", scope)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       ref.hdr_ftr_type = value == "even"    ? HdrFtrType::Even
@@ -208,7 +187,8 @@ Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
       TAVRO_ASSIGN_OR_RETURN(ref.rel_id, decode_attribute_value(attr.value));
       has_id = true;
     }
-  }
+    return Ok{};
+  }));
   if (!has_id) return std::optional<HdrFtrRef>();
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_all_attributes(tag, scope, bindings));
   for (ExtraAttribute& e : all) {
@@ -232,15 +212,10 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
   cols.num = 1;
   cols.space = Twips{720};
   cols.equal_width = true;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_namespace_declaration(attr.name)) return Ok{};
     const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
-    if (!local) continue;
+    if (!local) return Ok{};
     if (*local == "num") {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(value));
@@ -250,12 +225,12 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
       TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
       cols.space = Twips{n};
     } else if (*local == "equalWidth" || *local == "sep") {
-      auto decoded = decode_attribute_value(attr.value);
-      if (!decoded) return Err(std::move(decoded).error());
-      const bool on = *decoded == "1" || *decoded == "true" || *decoded == "on";
+      TAVRO_ASSIGN_OR_RETURN(const std::string value, decode_attribute_value(attr.value));
+      const bool on = value == "1" || value == "true" || value == "on";
       (*local == "sep" ? cols.sep : cols.equal_width) = on;
     }
-  }
+    return Ok{};
+  }));
   TAVRO_ASSIGN_OR_RETURN(cols.extra_attributes,
                          collect_extra_attributes(tag, scope, bindings, {"num", "space", "equalWidth", "sep"}));
   return cols;
@@ -265,37 +240,28 @@ Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std
                                                        const WordPrefixScope& scope,
                                                        const std::vector<NamespaceBinding>& bindings) {
   TAVRO_ASSIGN_OR_RETURN(CT_Columns cols, read_columns_attributes(tag, scope, bindings));
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) break;
-    if (ev.is_end()) {
-      if (xml::local_name(ev.name) == "cols") break;
-      continue;
-    }
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    if (ev.is_empty() && is_word_qname(ev.name, "col", child)) {
-      CT_Column col;
-      xml::Attributes attrs(ev.content);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-        if (!a->has_value()) break;
-        const xml::Attribute& attr = **a;
-        if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
-          TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-          TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
-          (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::end_tag_named("cols"), detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+        if (ev.is_empty() && is_word_qname(ev.name, "col", child)) {
+          CT_Column col;
+          TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+            if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
+              TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+              TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+              (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+            }
+            return Ok{};
+          }));
+          TAVRO_ASSIGN_OR_RETURN(col.extra_attributes, collect_extra_attributes(ev.content, child, bindings, {"w", "space"}));
+          cols.columns.push_back(std::move(col));
+          return Ok{};
         }
-      }
-      TAVRO_ASSIGN_OR_RETURN(col.extra_attributes, collect_extra_attributes(ev.content, child, bindings, {"w", "space"}));
-      cols.columns.push_back(std::move(col));
-      continue;
-    }
-    // Anything else inside w:cols is not modelled; it is kept whole.
-    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
-    cols.extra_xml.push_back(std::move(fragment));
-  }
+        // Anything else inside w:cols is not modelled; it is kept whole.
+        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
+        cols.extra_xml.push_back(std::move(fragment));
+        return Ok{};
+      }));
   return cols;
 }
 
@@ -304,13 +270,8 @@ Result<CT_PageNumberType, xml::OxmlError> read_page_number_type(std::string_view
                                                                const std::vector<NamespaceBinding>& bindings,
                                                                std::string fragment) {
   CT_PageNumberType page;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    if (!is_word_attribute(attr.name, "start", scope)) continue;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (!is_word_attribute(attr.name, "start", scope)) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     page.start_attribute_name = std::string(attr.name);
     auto n = parse_int<uint32_t>(value);
@@ -321,7 +282,8 @@ Result<CT_PageNumberType, xml::OxmlError> read_page_number_type(std::string_view
       page.start.reset();
       page.parsed_start.reset();
     }
-  }
+    return Ok{};
+  }));
   const std::string_view own_prefix = xml::name_prefix(tag.substr(0, tag.find_first_of(" \t\r\n")));
   if (!own_prefix.empty() && detail::is_word_prefix(own_prefix, scope)) {
     page.start_insertion_prefix = std::string(own_prefix);

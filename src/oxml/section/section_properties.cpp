@@ -1,17 +1,19 @@
 // Tested by tests/cpp/oxml/section/section_properties_test.cpp.
 //
-// Reading keeps a current schema slot S and occurrence K for retained children, the
-// numbers H and F of modelled references, and the change index C. Positions among the
-// references are recorded as (slot 0 or 1, references so far) while reading and turned
-// into anchors on the neighbouring references at the end.
+// Reading keeps a current schema slot S and occurrence K for retained children, and the
+// change index C. Positions among the header and footer references are recorded as
+// (their slot, references of that kind so far) while reading and turned into anchors
+// on the neighbouring references at the end.
 #include "oxml/section/section_properties.h"
 
 #include <map>
 #include <tuple>
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/section/page_number_start_editor.h"
 #include "oxml/common/property_reading.h"
 #include "xml/event.h"
@@ -25,21 +27,10 @@ class SectionReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_SectPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      if (ev.is_eof()) break;
-      if (ev.is_end()) {
-        if (xml::local_name(ev.name) == "sectPr") break;
-        continue;
-      }
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-      if (ev.is_start()) {
-        TAVRO_TRY(start_child(ev, child));
-      } else {
-        TAVRO_TRY(empty_child(ev, child));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("sectPr"), detail::extended_scope_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                    }));
     finish();
     return std::move(s_);
   }
@@ -76,8 +67,7 @@ class SectionReader {
     return Ok{};
   }
 
-  void change(std::string fragment, const WordPrefixScope& child) {
-    (void)child;
+  void change(std::string fragment) {
     auto r = read_revision_element(fragment, scope_, true);
     if (!r) {
       retain(std::move(fragment), kSectPrChangeSlot, 0);
@@ -142,7 +132,7 @@ class SectionReader {
     }
     if (is("pgNumType")) return page_number(ev.content, child, std::move(fragment));
     if (is("sectPrChange")) {
-      change(std::move(fragment), child);
+      change(std::move(fragment));
       return Ok{};
     }
     retain_unmodelled(std::move(fragment), ev.name, child);
@@ -163,16 +153,7 @@ class SectionReader {
     }
     if (is("type")) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
-      if (val) {
-        auto t = parse_st_section_type(*val);
-        if (t) {
-          s_.section_type = *t;
-          s_.section_type_token.reset();
-        } else {
-          s_.section_type.reset();
-          s_.section_type_token = std::move(*val);
-        }
-      }
+      if (val) detail::set_typed_or_token(std::move(*val), parse_st_section_type, s_.section_type, s_.section_type_token);
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(tag, child, bindings_, {"val"}));
       merge_modelled_child_attributes(s_.extra_attributes, kSectPrTypeSlot, extra);
       set_position(kSectPrTypeSlot, 0);
@@ -209,7 +190,7 @@ class SectionReader {
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
     if (is("pgNumType")) return page_number(tag, child, std::move(fragment));
     if (is("sectPrChange")) {
-      change(std::move(fragment), child);
+      change(std::move(fragment));
       return Ok{};
     }
     retain_unmodelled(std::move(fragment), ev.name, child);
@@ -267,10 +248,8 @@ Result<CT_SectPr, xml::OxmlError> read_section_properties(xml::Reader& reader, c
 Result<CT_SectPr, xml::OxmlError> read_section_properties_element(xml::Reader& reader, std::string_view tag,
                                                                  const WordPrefixScope& scope,
                                                                  const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties(reader, scope, bindings));
-  s.attributes = std::move(own);
-  return s;
+  return detail::read_container_with_attributes(tag, scope, bindings,
+                                                [&] { return read_section_properties(reader, scope, bindings); });
 }
 
 Result<bool, xml::OxmlError> fragment_has_child_content(std::string_view fragment) {

@@ -5,6 +5,7 @@
 
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/table/detail/edge_set.h"
 #include "oxml/table/table_width.h"
 #include "xml/event.h"
 
@@ -34,31 +35,23 @@ std::optional<Twips>& edge_field(CT_TblCellMar& m, CellMarginEdge e) {
 Result<CT_TblCellMar, xml::OxmlError> read_cell_margins(xml::Reader& reader, const WordPrefixScope& scope,
                                                        const std::vector<NamespaceBinding>& bindings) {
   CT_TblCellMar margins;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    // Children with content are captured whole, so the first end tag is the set's own.
-    if (ev.is_eof() || ev.is_end()) break;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    const std::string_view local = xml::local_name(ev.name);
-    std::optional<CellMarginEdge> edge;
-    if (ev.is_empty() && is_word_qname(ev.name, local, child)) edge = margin_edge(local);
-    if (edge) {
-      const auto index = static_cast<size_t>(*edge);
-      TAVRO_ASSIGN_OR_RETURN(std::optional<Twips> width, read_margin_edge_width(ev.content, child));
-      edge_field(margins, *edge) = width;
-      margins.edge_attributes[index].clear();
-      if (width) {
+  // The margin rule: an edge without a Word w undoes the edge and is kept whole.
+  TAVRO_TRY(detail::read_edge_set(
+      reader, scope, bindings, margins.extra_xml,
+      [&](const xml::Event& ev, std::string_view local, const WordPrefixScope& child) -> Result<bool, xml::OxmlError> {
+        const std::optional<CellMarginEdge> edge = margin_edge(local);
+        if (!edge) return false;
+        const auto index = static_cast<size_t>(*edge);
+        TAVRO_ASSIGN_OR_RETURN(std::optional<Twips> width, read_margin_edge_width(ev.content, child));
+        edge_field(margins, *edge) = width;
+        margins.edge_attributes[index].clear();
+        if (!width) return false;
         TAVRO_ASSIGN_OR_RETURN(margins.edge_attributes[index],
                                collect_extra_attributes(ev.content, child, bindings, {"w"}));
         if (*edge == CellMarginEdge::Left) margins.left_is_start = local == "start";
         if (*edge == CellMarginEdge::Right) margins.right_is_end = local == "end";
-        continue;
-      }
-    }
-    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::retain_completed(reader, ev, bindings));
-    margins.extra_xml.push_back(std::move(fragment));
-  }
+        return true;
+      }));
   return margins;
 }
 

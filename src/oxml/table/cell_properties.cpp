@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
@@ -112,36 +113,34 @@ Result<CT_TcPr, xml::OxmlError> read_table_cell_properties(xml::Reader& reader, 
                                                           const std::vector<NamespaceBinding>& bindings) {
   CT_TcPr cell;
   size_t running = 0;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    // Children with content are consumed whole, so the first end tag is the container's own.
-    if (ev.is_eof() || ev.is_end()) break;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
-    const ChildSlot c = classify_cell_property_child(ev.name, running, child);
-    running = c.running;
-    if (ev.is_start() && is_word_qname(ev.name, "tcBorders", child)) {
-      TAVRO_ASSIGN_OR_RETURN(cell.borders, detail::read_border_set(reader, ev.content, scope, child, bindings));
-      continue;
-    }
-    if (ev.is_start() && is_word_qname(ev.name, "tcMar", child)) {
-      TAVRO_ASSIGN_OR_RETURN(cell.cell_margin, detail::read_margin_set(reader, ev.content, scope, child, bindings));
-      continue;
-    }
-    std::string fragment;
-    bool try_model = true;
-    if (ev.is_empty()) {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
-      TAVRO_ASSIGN_OR_RETURN(try_model, fragment_has_no_content(fragment));
-    }
-    if (try_model) {
-      TAVRO_ASSIGN_OR_RETURN(bool taken, apply_cell_property_child(ev.content, cell, child, bindings));
-      if (taken) continue;
-    }
-    cell.extra_xml.push_back({c.slot, std::move(fragment)});
-  }
+  TAVRO_TRY(detail::walk_children(
+      reader, detail::any_end_tag, detail::extended_scope_of(scope),
+      [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+        const ChildSlot c = classify_cell_property_child(ev.name, running, child);
+        running = c.running;
+        if (ev.is_start() && is_word_qname(ev.name, "tcBorders", child)) {
+          TAVRO_ASSIGN_OR_RETURN(cell.borders, detail::read_border_set(reader, ev.content, scope, child, bindings));
+          return Ok{};
+        }
+        if (ev.is_start() && is_word_qname(ev.name, "tcMar", child)) {
+          TAVRO_ASSIGN_OR_RETURN(cell.cell_margin, detail::read_margin_set(reader, ev.content, scope, child, bindings));
+          return Ok{};
+        }
+        std::string fragment;
+        bool try_model = true;
+        if (ev.is_empty()) {
+          TAVRO_ASSIGN_OR_RETURN(fragment, detail::serialize_completed(ev, bindings));
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(fragment, detail::capture_completed(reader, ev, bindings));
+          TAVRO_ASSIGN_OR_RETURN(try_model, fragment_has_no_content(fragment));
+        }
+        if (try_model) {
+          TAVRO_ASSIGN_OR_RETURN(bool taken, apply_cell_property_child(ev.content, cell, child, bindings));
+          if (taken) return Ok{};
+        }
+        cell.extra_xml.push_back({c.slot, std::move(fragment)});
+        return Ok{};
+      }));
   return cell;
 }
 

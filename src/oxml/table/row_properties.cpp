@@ -7,6 +7,9 @@
 
 #include <utility>
 
+#include "core/token_table.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
@@ -23,43 +26,40 @@ class RowPropertiesReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_TrPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      // Children with content are consumed whole, so the first end tag is the
-      // container's own.
-      if (ev.is_eof() || ev.is_end()) break;
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-      const ChildSlot c = classify_row_property_child(ev.name, running_, child);
-      running_ = c.running;
-      const bool revision = is_word_qname(ev.name, "ins", child) || is_word_qname(ev.name, "del", child);
-      if (ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
-        if (revision) {
-          auto r = read_revision_element(fragment, scope_, true);  // reads a copy
-          mark(std::move(r), std::move(fragment), c.slot);
-        } else {
-          rec_.extra_xml.push_back({c.slot, std::move(fragment)});
-        }
-        continue;
-      }
-      if (revision) {
-        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
-        std::optional<CT_Revision> r = read_revision_element_lenient(fragment, scope_);
-        if (r) {
-          rec_.revision_markers.push_back(std::move(*r));
-        } else {
-          rec_.revision_xml.push_back(std::move(fragment));
-          rec_.revision_xml_positions.push_back(c.slot);
-        }
-        continue;
-      }
-      TAVRO_ASSIGN_OR_RETURN(bool taken, empty_child(ev, child, c.slot));
-      if (!taken) {
-        TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
-        rec_.extra_xml.push_back({c.slot, std::move(fragment)});
-      }
-    }
+    TAVRO_TRY(detail::walk_children(
+        reader_, detail::any_end_tag, detail::extended_scope_of(scope_),
+        [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+          const ChildSlot c = classify_row_property_child(ev.name, running_, child);
+          running_ = c.running;
+          const bool revision = is_word_qname(ev.name, "ins", child) || is_word_qname(ev.name, "del", child);
+          if (ev.is_start()) {
+            TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
+            if (revision) {
+              auto r = read_revision_element(fragment, scope_, true);  // reads a copy
+              mark(std::move(r), std::move(fragment), c.slot);
+            } else {
+              rec_.extra_xml.push_back({c.slot, std::move(fragment)});
+            }
+            return Ok{};
+          }
+          if (revision) {
+            TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+            std::optional<CT_Revision> r = read_revision_element_lenient(fragment, scope_);
+            if (r) {
+              rec_.revision_markers.push_back(std::move(*r));
+            } else {
+              rec_.revision_xml.push_back(std::move(fragment));
+              rec_.revision_xml_positions.push_back(c.slot);
+            }
+            return Ok{};
+          }
+          TAVRO_ASSIGN_OR_RETURN(bool taken, empty_child(ev, child, c.slot));
+          if (!taken) {
+            TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+            rec_.extra_xml.push_back({c.slot, std::move(fragment)});
+          }
+          return Ok{};
+        }));
     return std::move(rec_);
   }
 
@@ -93,22 +93,15 @@ class RowPropertiesReader {
   // The slot a local-name-only rule keeps extras under: its own slot when the name is
   // Word-prefixed, else that of the schema name it stands for.
   static size_t named_slot(std::string_view local) {
-    for (size_t i = 0; i < kTrPrChildNames.size(); ++i)
-      if (kTrPrChildNames[i] == local) return i;
+    if (std::optional<size_t> i = token_index(kTrPrChildNames, local)) return *i;
     return kTrPrChildNames.size();
   }
 
   Result<void, xml::OxmlError> height(std::string_view tag, const WordPrefixScope& child, size_t slot) {
-    xml::Attributes attrs(tag);
     std::vector<ExtraAttribute> extra;
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_extra_attributes(tag, child, bindings_, {}));
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(xml::OxmlError(std::move(a).error()));
-      if (!a->has_value()) break;
-      const xml::Attribute& attr = **a;
-      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      if (is_namespace_declaration(attr.name)) continue;
+    TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
+      if (is_namespace_declaration(attr.name)) return Ok{};
       const std::string_view local = xml::local_name(attr.name);
       if (local == "val") {
         TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
@@ -116,7 +109,8 @@ class RowPropertiesReader {
       } else if (local == "hRule") {
         rec_.height_rule = std::move(value);
       }
-    }
+      return Ok{};
+    }));
     for (ExtraAttribute& e : all) {
       const std::string_view local = xml::local_name(e.name);
       if (is_namespace_declaration(e.name) || (local != "val" && local != "hRule")) extra.push_back(std::move(e));

@@ -15,10 +15,13 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/table/detail/table_property_scheme.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/ns_reader.h"
@@ -26,13 +29,7 @@
 namespace tavro::oxml {
 namespace {
 
-// The declarations in force inside a child: `bindings` with the child tag's own, found
-// against the container's scope (the child's scope already holds them).
-Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string_view tag, const WordPrefixScope& scope,
-                                                                    const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(tag, scope));
-  return apply_namespace_declarations(bindings, own);
-}
+using detail::child_bindings;
 
 // A Word-prefixed w:tblGrid is the grid; the same local name under another prefix is
 // retained with the bindings its own scope records, so that it stands alone.
@@ -189,10 +186,9 @@ class TableWalk {
   Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
                                                std::optional<Properties>& slot, Read read) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, child, inner));
-    TAVRO_ASSIGN_OR_RETURN(Properties p, read(reader_, child, inner));
-    p.attributes = std::move(own);
-    slot = std::move(p);
+    TAVRO_ASSIGN_OR_RETURN(slot, detail::read_container_with_attributes(ev.content, child, inner, [&] {
+                             return read(reader_, child, inner);
+                           }));
     return Ok{};
   }
 
@@ -352,16 +348,14 @@ Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPre
 
 Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {
   int32_t width = 0;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return width;
-    const size_t colon = a->name.find(':');
-    if (colon == std::string_view::npos || a->name.substr(colon + 1) != "w") continue;
-    if (!detail::is_word_prefix(a->name.substr(0, colon), scope)) continue;
-    TAVRO_TRY(validate_utf8(a->value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a->value));
-  }
+  // The last w:w decides, and its value is parsed as written (no references expanded).
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (!is_word_attribute(a.name, "w", scope)) return Ok{};
+    TAVRO_TRY(validate_utf8(a.value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
+    return Ok{};
+  }));
+  return width;
 }
 
 std::vector<NamespaceBinding> scope_bindings_without_word_default(const WordPrefixScope& scope) {

@@ -30,16 +30,15 @@ Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, con
 }
 
 Result<std::optional<std::string>, xml::OxmlError> read_any_val_attribute(std::string_view tag) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<std::string>();
-    const xml::Attribute& attr = **a;
-    if (is_namespace_declaration(attr.name) || xml::local_name(attr.name) != "val") continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    return std::optional<std::string>(std::move(value));
-  }
+  // Any prefix, unlike read_first_word_attribute: the table readers take a val of any
+  // namespace. The walk stops at the first.
+  std::optional<std::string> found;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> Result<bool, xml::OxmlError> {
+    if (is_namespace_declaration(attr.name) || xml::local_name(attr.name) != "val") return true;
+    TAVRO_ASSIGN_OR_RETURN(found, decode_attribute_value(attr.value));
+    return false;
+  }));
+  return found;
 }
 
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes_beyond_any_val(

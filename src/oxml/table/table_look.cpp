@@ -47,7 +47,9 @@ Result<CT_TblLook, xml::OxmlError> read_table_look(std::string_view tag, const W
   xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
   for (;;) {
     auto a = attrs.next();
-    if (!a) break;  // the rest of the tag cannot be read: skipped
+    // Its own walk, not detail::for_each_attribute: the rest of a tag that cannot be
+    // read is skipped, not an error, and repeated names are all read.
+    if (!a) break;
     if (!a->has_value()) break;
     const xml::Attribute& attr = **a;
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
@@ -26,21 +28,13 @@ class TablePropertiesReader {
       : reader_(reader), scope_(scope), bindings_(bindings) {}
 
   Result<CT_TblPr, xml::OxmlError> run() {
-    for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
-      // Children with content are consumed whole, so the first end tag is the
-      // container's own.
-      if (ev.is_eof() || ev.is_end()) break;
-      if (!ev.is_tag()) continue;
-      TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
-      const ChildSlot c = classify_table_property_child(ev.name, running_, child);
-      running_ = c.running;
-      if (ev.is_empty()) {
-        TAVRO_TRY(empty_child(ev, child, c.slot));
-      } else {
-        TAVRO_TRY(start_child(ev, child, c.slot));
-      }
-    }
+    TAVRO_TRY(detail::walk_children(reader_, detail::any_end_tag, detail::extended_scope_of(scope_),
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      const ChildSlot c = classify_table_property_child(ev.name, running_, child);
+                                      running_ = c.running;
+                                      return ev.is_empty() ? empty_child(ev, child, c.slot)
+                                                           : start_child(ev, child, c.slot);
+                                    }));
     return std::move(rec_);
   }
 
@@ -135,15 +129,9 @@ class TablePropertiesReader {
 
   // The first Word-prefixed type sets the layout; none leaves it.
   Result<void, xml::OxmlError> layout(std::string_view tag, const WordPrefixScope& child) {
-    xml::Attributes attrs(tag);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(xml::OxmlError(std::move(a).error()));
-      if (!a->has_value()) return Ok{};
-      if (!is_word_attribute((*a)->name, "type", child)) continue;
-      TAVRO_ASSIGN_OR_RETURN(rec_.layout, decode_attribute_value((*a)->value));
-      return Ok{};
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, detail::read_first_word_attribute(tag, "type", child));
+    if (type) rec_.layout = std::move(type);
+    return Ok{};
   }
 
   xml::Reader& reader_;

@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "oxml/common/detail/body_writing.h"
+#include "oxml/common/detail/slot_table.h"
 #include "oxml/common/property_values.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/table/table_property_child.h"
 
 namespace tavro::oxml {
 namespace {
+
+// Slots by child name, from the tables in table_property_child.h.
+consteval size_t tblpr_slot(std::string_view local) { return detail::slot_in(kTblPrChildNames, local); }
+consteval size_t trpr_slot(std::string_view local) { return detail::slot_in(kTrPrChildNames, local); }
+consteval size_t tcpr_slot(std::string_view local) { return detail::slot_in(kTcPrChildNames, local); }
 
 void write_slot(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t slot) {
   for (const TablePropertyFragment& f : extra)
@@ -72,13 +78,6 @@ std::optional<std::string_view> jc_value(const std::optional<ST_Jc>& jc, const s
 
 std::string decimal(int64_t v) { return std::to_string(v); }
 
-void write_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
-  if (!edge) return;
-  w.begin_tag(name);
-  write_border_edge_attributes(*edge, w);
-  w.finish_empty();
-}
-
 void write_margin_edge(xml::Writer& w, std::string_view name, const std::optional<Twips>& side,
                        const std::vector<ExtraAttribute>& attributes) {
   if (!side) return;
@@ -106,12 +105,12 @@ void write_width_element(xml::Writer& writer, const CT_TblWidth& width, std::str
 
 void write_border_set(xml::Writer& writer, const CT_TblBorders& borders, std::string_view name) {
   start_container(writer, name, borders.attributes);
-  write_edge(writer, "w:top", borders.top);
-  write_edge(writer, borders.left_is_start ? "w:start" : "w:left", borders.left);
-  write_edge(writer, "w:bottom", borders.bottom);
-  write_edge(writer, borders.right_is_end ? "w:end" : "w:right", borders.right);
-  write_edge(writer, "w:insideH", borders.inside_h);
-  write_edge(writer, "w:insideV", borders.inside_v);
+  detail::write_border_edge(writer, "w:top", borders.top);
+  detail::write_border_edge(writer, borders.left_is_start ? "w:start" : "w:left", borders.left);
+  detail::write_border_edge(writer, "w:bottom", borders.bottom);
+  detail::write_border_edge(writer, borders.right_is_end ? "w:end" : "w:right", borders.right);
+  detail::write_border_edge(writer, "w:insideH", borders.inside_h);
+  detail::write_border_edge(writer, "w:insideV", borders.inside_v);
   for (const std::string& f : borders.extra_xml) writer.append_raw(f);
   writer.end(name);
 }
@@ -148,31 +147,31 @@ void write_table_look(xml::Writer& writer, const CT_TblLook& look) {
 void write_table_properties(xml::Writer& writer, const CT_TblPr& p) {
   const auto& x = p.extra_xml;
   start_container(writer, "w:tblPr", p.attributes);
-  write_slot(writer, x, 0);
-  write_val_child(writer, "w:tblStyle", opt_view(p.style_id), p.extra_attributes, 0);
-  write_slots(writer, x, 1, 6);
+  write_slot(writer, x, tblpr_slot("tblStyle"));
+  write_val_child(writer, "w:tblStyle", opt_view(p.style_id), p.extra_attributes, tblpr_slot("tblStyle"));
+  write_slots(writer, x, tblpr_slot("tblpPr"), tblpr_slot("tblW"));
   if (p.width) write_width_element(writer, *p.width, "w:tblW");
-  write_slot(writer, x, 7);
-  write_val_child(writer, "w:jc", jc_value(p.jc, p.jc_token), p.extra_attributes, 7);
-  write_slots(writer, x, 8, 9);
+  write_slot(writer, x, tblpr_slot("jc"));
+  write_val_child(writer, "w:jc", jc_value(p.jc, p.jc_token), p.extra_attributes, tblpr_slot("jc"));
+  write_slots(writer, x, tblpr_slot("tblCellSpacing"), tblpr_slot("tblInd"));
   if (p.indent) write_width_element(writer, *p.indent, "w:tblInd");
-  write_slot(writer, x, 10);
+  write_slot(writer, x, tblpr_slot("tblBorders"));
   // A present border set is written even when empty: it was read from a start tag.
   if (p.borders) write_border_set(writer, *p.borders, "w:tblBorders");
-  write_slot(writer, x, 11);
+  write_slot(writer, x, tblpr_slot("shd"));
   if (p.shading) detail::write_shading(writer, *p.shading);
-  write_slot(writer, x, 12);
-  if (p.layout || has_slot_attributes(p.extra_attributes, 12)) {
+  write_slot(writer, x, tblpr_slot("tblLayout"));
+  if (p.layout || has_slot_attributes(p.extra_attributes, tblpr_slot("tblLayout"))) {
     writer.begin_tag("w:tblLayout");
     if (p.layout) writer.attribute("w:type", *p.layout);
-    detail::write_slot_extra_attributes(writer, p.extra_attributes, 12);
+    detail::write_slot_extra_attributes(writer, p.extra_attributes, tblpr_slot("tblLayout"));
     writer.finish_empty();
   }
-  write_slot(writer, x, 13);
+  write_slot(writer, x, tblpr_slot("tblCellMar"));
   if (p.cell_margin) write_cell_margins(writer, *p.cell_margin, "w:tblCellMar");
-  write_slot(writer, x, 14);
+  write_slot(writer, x, tblpr_slot("tblLook"));
   if (p.look) write_table_look(writer, *p.look);
-  write_tail(writer, x, 15, kTblPrChildNames.size());
+  write_tail(writer, x, tblpr_slot("tblCaption"), kTblPrChildNames.size());
   for (const std::string& f : p.revision_xml) writer.append_raw(f);
   if (p.change) writer.append_raw(p.change->raw_xml);
   writer.end("w:tblPr");
@@ -192,43 +191,43 @@ void write_row_properties(xml::Writer& writer, const CT_TrPr& p) {
       if (keep(r.kind)) writer.append_raw(r.raw_xml);
   };
   start_container(writer, "w:trPr", p.attributes);
-  write_slot(writer, x, 0);
-  write_val_child(writer, "w:cnfStyle", opt_view(p.cnf_style), a, 0);
-  write_slots(writer, x, 1, 2);
+  write_slot(writer, x, trpr_slot("cnfStyle"));
+  write_val_child(writer, "w:cnfStyle", opt_view(p.cnf_style), a, trpr_slot("cnfStyle"));
+  write_slots(writer, x, trpr_slot("divId"), trpr_slot("gridBefore"));
   const std::optional<std::string> before = p.grid_before ? std::optional(decimal(*p.grid_before)) : std::nullopt;
-  write_val_child(writer, "w:gridBefore", opt_view(before), a, 2);
-  write_slot(writer, x, 3);
+  write_val_child(writer, "w:gridBefore", opt_view(before), a, trpr_slot("gridBefore"));
+  write_slot(writer, x, trpr_slot("gridAfter"));
   const std::optional<std::string> after = p.grid_after ? std::optional(decimal(*p.grid_after)) : std::nullopt;
-  write_val_child(writer, "w:gridAfter", opt_view(after), a, 3);
-  write_slots(writer, x, 4, 6);
-  write_flag_child(writer, "w:cantSplit", p.cant_split, a, 6);
-  write_slot(writer, x, 7);
+  write_val_child(writer, "w:gridAfter", opt_view(after), a, trpr_slot("gridAfter"));
+  write_slots(writer, x, trpr_slot("wBefore"), trpr_slot("cantSplit"));
+  write_flag_child(writer, "w:cantSplit", p.cant_split, a, trpr_slot("cantSplit"));
+  write_slot(writer, x, trpr_slot("trHeight"));
   // A rule without a height is kept too, so the row reads back with it.
-  if (p.height || p.height_rule || has_slot_attributes(a, 7)) {
+  if (p.height || p.height_rule || has_slot_attributes(a, trpr_slot("trHeight"))) {
     writer.begin_tag("w:trHeight");
     if (p.height) writer.attribute("w:val", decimal(p.height->value));
     if (p.height_rule) writer.attribute("w:hRule", *p.height_rule);
-    detail::write_slot_extra_attributes(writer, a, 7);
+    detail::write_slot_extra_attributes(writer, a, trpr_slot("trHeight"));
     writer.finish_empty();
   }
-  write_slot(writer, x, 8);
-  write_flag_child(writer, "w:tblHeader", p.header, a, 8);
-  write_slots(writer, x, 9, 10);
-  write_val_child(writer, "w:jc", jc_value(p.jc, p.jc_token), a, 10);
-  write_slots(writer, x, 11, 12);
-  revision_slot(12);
+  write_slot(writer, x, trpr_slot("tblHeader"));
+  write_flag_child(writer, "w:tblHeader", p.header, a, trpr_slot("tblHeader"));
+  write_slots(writer, x, trpr_slot("tblCellSpacing"), trpr_slot("jc"));
+  write_val_child(writer, "w:jc", jc_value(p.jc, p.jc_token), a, trpr_slot("jc"));
+  write_slots(writer, x, trpr_slot("hidden"), trpr_slot("ins"));
+  revision_slot(trpr_slot("ins"));
   markers([](RevisionKind k) { return k == RevisionKind::Insertion; });
-  write_slot(writer, x, 13);
-  revision_slot(13);
+  write_slot(writer, x, trpr_slot("del"));
+  revision_slot(trpr_slot("del"));
   markers([](RevisionKind k) { return k == RevisionKind::Deletion; });
   if (!placed)
     for (const std::string& f : p.revision_xml) writer.append_raw(f);
   markers([](RevisionKind k) { return k != RevisionKind::Insertion && k != RevisionKind::Deletion; });
-  write_tail(writer, x, 14, kTrPrChildNames.size());
+  write_tail(writer, x, trpr_slot("trPrChange"), kTrPrChildNames.size());
   // Revision fragments stored at other slots (a foreign or misplaced one) are not lost.
   if (placed)
     for (size_t i = 0; i < p.revision_xml.size(); ++i)
-      if (p.revision_xml_positions[i] != 12 && p.revision_xml_positions[i] != 13) writer.append_raw(p.revision_xml[i]);
+      if (p.revision_xml_positions[i] != trpr_slot("ins") && p.revision_xml_positions[i] != trpr_slot("del")) writer.append_raw(p.revision_xml[i]);
   writer.end("w:trPr");
 }
 
@@ -236,47 +235,47 @@ void write_table_cell_properties(xml::Writer& writer, const CT_TcPr& p) {
   const auto& x = p.extra_xml;
   const auto& a = p.extra_attributes;
   start_container(writer, "w:tcPr", p.attributes);
-  write_slot(writer, x, 0);
-  write_val_child(writer, "w:cnfStyle", opt_view(p.cnf_style), a, 0);
-  write_slot(writer, x, 1);
+  write_slot(writer, x, tcpr_slot("cnfStyle"));
+  write_val_child(writer, "w:cnfStyle", opt_view(p.cnf_style), a, tcpr_slot("cnfStyle"));
+  write_slot(writer, x, tcpr_slot("tcW"));
   if (p.width) write_width_element(writer, *p.width, "w:tcW");
-  write_slot(writer, x, 2);
+  write_slot(writer, x, tcpr_slot("gridSpan"));
   // A span of 1 is written too: it was in the source and reads back the same.
   const std::optional<std::string> span = p.grid_span ? std::optional(decimal(*p.grid_span)) : std::nullopt;
-  write_val_child(writer, "w:gridSpan", opt_view(span), a, 2);
-  write_slot(writer, x, 3);
-  if (p.h_merge || has_slot_attributes(a, 3)) {
+  write_val_child(writer, "w:gridSpan", opt_view(span), a, tcpr_slot("gridSpan"));
+  write_slot(writer, x, tcpr_slot("hMerge"));
+  if (p.h_merge || has_slot_attributes(a, tcpr_slot("hMerge"))) {
     const bool with_val = p.h_merge && !p.h_merge->empty();
-    write_val_child(writer, "w:hMerge", with_val ? opt_view(p.h_merge) : std::nullopt, a, 3);
-    if (!with_val && !has_slot_attributes(a, 3)) writer.empty("w:hMerge");
+    write_val_child(writer, "w:hMerge", with_val ? opt_view(p.h_merge) : std::nullopt, a, tcpr_slot("hMerge"));
+    if (!with_val && !has_slot_attributes(a, tcpr_slot("hMerge"))) writer.empty("w:hMerge");
   }
-  write_slot(writer, x, 4);
+  write_slot(writer, x, tcpr_slot("vMerge"));
   if (p.v_merge == ST_Merge::Restart) {
-    write_val_child(writer, "w:vMerge", std::string_view("restart"), a, 4);
-  } else if (p.v_merge || has_slot_attributes(a, 4)) {
+    write_val_child(writer, "w:vMerge", std::string_view("restart"), a, tcpr_slot("vMerge"));
+  } else if (p.v_merge || has_slot_attributes(a, tcpr_slot("vMerge"))) {
     writer.begin_tag("w:vMerge");
-    detail::write_slot_extra_attributes(writer, a, 4);
+    detail::write_slot_extra_attributes(writer, a, tcpr_slot("vMerge"));
     writer.finish_empty();
   }
-  write_slot(writer, x, 5);
+  write_slot(writer, x, tcpr_slot("tcBorders"));
   if (p.borders) write_border_set(writer, *p.borders, "w:tcBorders");
-  write_slot(writer, x, 6);
+  write_slot(writer, x, tcpr_slot("shd"));
   if (p.shading) detail::write_shading(writer, *p.shading);
-  write_slot(writer, x, 7);
-  write_flag_child(writer, "w:noWrap", p.no_wrap, a, 7);
-  write_slot(writer, x, 8);
+  write_slot(writer, x, tcpr_slot("noWrap"));
+  write_flag_child(writer, "w:noWrap", p.no_wrap, a, tcpr_slot("noWrap"));
+  write_slot(writer, x, tcpr_slot("tcMar"));
   if (p.cell_margin) write_cell_margins(writer, *p.cell_margin, "w:tcMar");
-  write_slot(writer, x, 9);
-  write_val_child(writer, "w:textDirection", opt_view(p.text_direction), a, 9);
-  write_slots(writer, x, 10, 11);
+  write_slot(writer, x, tcpr_slot("textDirection"));
+  write_val_child(writer, "w:textDirection", opt_view(p.text_direction), a, tcpr_slot("textDirection"));
+  write_slots(writer, x, tcpr_slot("tcFitText"), tcpr_slot("vAlign"));
   std::optional<std::string_view> v_align;
   if (p.v_align_token) {
     v_align = *p.v_align_token;
   } else if (p.v_align) {
     v_align = st_vertical_jc_token(*p.v_align);
   }
-  write_val_child(writer, "w:vAlign", v_align, a, 11);
-  write_tail(writer, x, 12, kTcPrChildNames.size());
+  write_val_child(writer, "w:vAlign", v_align, a, tcpr_slot("vAlign"));
+  write_tail(writer, x, tcpr_slot("hideMark"), kTcPrChildNames.size());
   writer.end("w:tcPr");
 }
 

@@ -65,17 +65,10 @@ Result<CT_TblWidth, xml::OxmlError> read_table_width(std::string_view tag, const
 
 Result<std::optional<Twips>, xml::OxmlError> read_margin_edge_width(std::string_view tag,
                                                                     const WordPrefixScope& scope) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return std::optional<Twips>();
-    const xml::Attribute& attr = **a;
-    if (!is_word_attribute(attr.name, "w", scope)) continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_table_measurement(value));
-    return std::optional<Twips>(Twips{n});
-  }
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, detail::read_first_word_attribute(tag, "w", scope));
+  if (!value) return std::optional<Twips>();
+  TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_table_measurement(*value));
+  return std::optional<Twips>(Twips{n});
 }
 
 }  // namespace tavro::oxml

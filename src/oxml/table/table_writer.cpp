@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/overloaded.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/table/table_properties_writer.h"
@@ -64,15 +65,6 @@ struct Frame {
   bool row_open = false;  // w:tr of `row` is started
   bool cell_open = false; // w:tc of `cell` is started
 };
-
-// Overloads for std::visit: a new cell item alternative fails to compile here instead of
-// being dropped.
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 

@@ -1,8 +1,10 @@
-// Tested through tests/cpp/oxml/properties/run_properties_writer_test.cpp and run_writer_test.cpp.
+// Tested through tests/cpp/oxml/properties/run_properties_writer_test.cpp and
+// tests/cpp/oxml/body/run_writer_test.cpp.
 #include "oxml/common/detail/body_writing.h"
 
 #include <utility>
 
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/written_scope.h"
 #include "xml/unescape.h"
@@ -50,6 +52,13 @@ void write_shading(xml::Writer& w, const CT_Shd& shd) {
   w.finish_empty();
 }
 
+void write_border_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge) {
+  if (!edge) return;
+  w.begin_tag(name);
+  write_border_edge_attributes(*edge, w);
+  w.finish_empty();
+}
+
 Result<void, xml::OxmlError> append_source_copy_attributes(xml::Writer& w, const std::vector<std::string>& fragments,
                                                            const std::vector<RetainedChildPosition>& positions,
                                                            uint8_t slot) {
@@ -62,20 +71,15 @@ Result<void, xml::OxmlError> append_source_copy_attributes(xml::Writer& w, const
       if (ev->is_eof()) return Ok{};
       if (!ev->is_tag()) continue;
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev->content, WordPrefixScope{"w"}));
-      xml::Attributes attrs(ev->raw_attributes());
-      for (;;) {
-        auto a = attrs.next();
-        if (!a) return Err(from_xml_error(std::move(a).error()));
-        if (!a->has_value()) break;
-        const xml::Attribute& attr = **a;
-        if (is_word_qname(attr.name, "val", scope) && attr.name.find(':') != std::string_view::npos) continue;
+      return detail::for_each_attribute(ev->raw_attributes(), [&](const xml::Attribute& attr) -> AttributeStep {
+        if (is_word_qname(attr.name, "val", scope) && attr.name.find(':') != std::string_view::npos) return Ok{};
         // References resolved, bytes otherwise as read: a value the reader took is
         // not refused here, or the document could not be saved.
         auto value = xml::unescape(attr.value);
         if (!value) return Err(xml::OxmlError::xml(std::move(value).error()));
         w.attribute(attr.name, *value);
-      }
-      return Ok{};
+        return Ok{};
+      });
     }
   }
   return Ok{};

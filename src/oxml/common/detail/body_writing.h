@@ -39,6 +39,10 @@ void write_val_element(xml::Writer& w, std::string_view name, std::string_view v
 // An empty w:shd: w:val, w:color and w:fill when present, then its kept attributes.
 void write_shading(xml::Writer& w, const CT_Shd& shd);
 
+// An empty border edge `name` with its attributes (write_border_edge_attributes);
+// nothing when the edge is absent.
+void write_border_edge(xml::Writer& w, std::string_view name, const std::optional<CT_BorderEdge>& edge);
+
 // Adds to the tag being built every attribute of the first tag of the source copy of
 // `slot` (the entry with kLiveCopyBit), except a val attribute under a prefix bound to
 // the Word namespace there ("w" unless the tag rebinds it). Values are decoded and

@@ -1,9 +1,11 @@
-// The attribute walk the property value readers share: every attribute of a tag, its
-// value decoded before anything looks at its name, so that one value that does not
-// decode fails the read whatever the attribute is. Linear in the tag.
+// The attribute walks of the model readers: every attribute of a tag in order, its
+// value raw (for_each_attribute) or decoded before anything looks at its name
+// (for_each_decoded_attribute: one value that does not decode fails the read whatever
+// the attribute is). Linear in the tag.
 #ifndef TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 #define TAVRO_OXML_COMMON_DETAIL_DECODED_ATTRIBUTES_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,20 +18,51 @@
 
 namespace tavro::oxml::detail {
 
-// Calls `take(attribute, decoded_value)` for each attribute of `tag` in order; `take`
-// returns Result<void, xml::OxmlError> and its first error ends the walk. Fails with
-// XmlAttr for a malformed attribute, Xml/Utf8 for a value, or what `take` returns.
+// What a `take` that can fail returns: Ok{} to go on, or the error that ends the walk.
+using AttributeStep = Result<void, xml::OxmlError>;
+
+// Calls `take(attribute)` for each attribute still to come in `attrs`, in order, with the
+// value raw: a reader decodes only the values it looks at, so a value it passes over
+// cannot fail the read. `take` returns void, bool, AttributeStep or Result<bool,
+// xml::OxmlError>; false ends the walk before the later attributes are read, and the
+// first error ends it too. Fails with XmlAttr (or Xml) for a malformed attribute, or
+// with what `take` returns. The walk itself is xml::for_each_attribute's.
+template <typename Take>
+[[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(xml::Attributes& attrs, Take&& take) {
+  return xml::for_each_attribute(attrs, std::forward<Take>(take), from_xml_error);
+}
+
+// The same over the raw content of a tag (offsets count from the tag's start).
+template <typename Take>
+[[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(std::string_view tag, Take&& take) {
+  xml::Attributes attrs(tag);
+  return detail::for_each_attribute(attrs, std::forward<Take>(take));
+}
+
+// Calls `take(attribute, decoded_value)` for each attribute of `tag` in order, every
+// value decoded before `take` looks at its name; `take` returns Result<void,
+// xml::OxmlError> and its first error ends the walk. Fails with XmlAttr for a
+// malformed attribute, Xml/Utf8 for a value, or what `take` returns.
 template <typename Take>
 [[nodiscard]] Result<void, xml::OxmlError> for_each_decoded_attribute(std::string_view tag, Take&& take) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(from_xml_error(std::move(a).error()));
-    if (!a->has_value()) return Ok{};
-    const xml::Attribute& attr = **a;
+  return detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-    TAVRO_TRY(take(attr, std::move(value)));
-  }
+    return take(attr, std::move(value));
+  });
+}
+
+// The decoded value of the first Word attribute named `local` (see is_word_attribute),
+// or nothing. The walk stops there: a malformed attribute after it is not met. Fails
+// with XmlAttr for a malformed attribute before it, and the decoding errors.
+[[nodiscard]] inline Result<std::optional<std::string>, xml::OxmlError> read_first_word_attribute(
+    std::string_view tag, std::string_view local, const WordPrefixScope& prefixes) {
+  std::optional<std::string> found;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> Result<bool, xml::OxmlError> {
+    if (!is_word_attribute(attr.name, local, prefixes)) return true;
+    TAVRO_ASSIGN_OR_RETURN(found, decode_attribute_value(attr.value));
+    return false;
+  }));
+  return found;
 }
 
 }  // namespace tavro::oxml::detail

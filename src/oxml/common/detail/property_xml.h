@@ -1,5 +1,6 @@
-// The reading steps every property reader repeats: next event with the error mapped,
-// the Word prefix list of a child, and capturing a child as a completed fragment.
+// The reading steps every property reader repeats: next event with the error mapped
+// (next_event.h), the Word prefix list of a child, and capturing a child as a
+// completed fragment.
 // Internal to src/oxml.
 #ifndef TAVRO_OXML_COMMON_DETAIL_PROPERTY_XML_H_
 #define TAVRO_OXML_COMMON_DETAIL_PROPERTY_XML_H_
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/detail/next_event.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -18,8 +20,6 @@ namespace tavro::oxml::detail {
 
 // A Word prefix entry (not a binding record) equal to `prefix`.
 bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes);
-
-[[nodiscard]] Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader);
 
 // The element captured whole (the reader just delivered its start tag `start`), then
 // completed with the declarations it needs from `bindings`.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/ns_reader.h"
@@ -72,13 +73,10 @@ template <typename OnName>
     TAVRO_TRY(open.open(ev.content));
     TAVRO_TRY(on_name(ev.name, /*is_element=*/true, std::as_const(open)));
     xml::Attributes attributes(ev, /*check_duplicates=*/true);
-    for (;;) {
-      auto attribute = attributes.next();
-      if (!attribute) return Err(xml::OxmlError::xml_attr(std::move(attribute).error()));
-      if (!*attribute) break;
-      if (xml::is_namespace_declaration((*attribute)->name)) continue;
-      TAVRO_TRY(on_name((*attribute)->name, /*is_element=*/false, std::as_const(open)));
-    }
+    TAVRO_TRY(detail::for_each_attribute(attributes, [&](const xml::Attribute& a) -> AttributeStep {
+      if (xml::is_namespace_declaration(a.name)) return Ok{};
+      return on_name(a.name, /*is_element=*/false, std::as_const(open));
+    }));
     if (!ev.is_start()) open.close();
   }
 }

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/typed_token.h"
 #include "oxml/common/property_reading.h"
 
 namespace tavro::oxml::detail {
@@ -16,41 +18,36 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> child_bindings(std::string
 }
 
 void apply_jc_value(std::optional<std::string> value, std::optional<ST_Jc>& jc, std::optional<std::string>& token) {
-  if (!value) return;
-  auto parsed = parse_st_jc(*value);
-  if (!parsed) {
-    jc.reset();
-    token = std::move(*value);
-    return;
-  }
-  jc = *parsed;
-  if (*value == st_jc_token(*parsed)) {
-    token.reset();
-  } else {
-    token = std::move(*value);  // "justify" and the kashida spellings read as Both
-  }
+  // "justify" and the kashida spellings read as Both.
+  if (value) set_typed_keeping_spelling(std::move(*value), parse_st_jc, st_jc_token, jc, token);
 }
+
+namespace {
+
+// A set read by `read_children` with the attributes of its own tag.
+template <typename Set, typename ReadChildren>
+Result<Set, xml::OxmlError> read_set(xml::Reader& reader, std::string_view tag, const WordPrefixScope& container_scope,
+                                     const WordPrefixScope& child_scope, const std::vector<NamespaceBinding>& bindings,
+                                     ReadChildren read_children) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
+  return read_container_with_attributes(tag, child_scope, bindings,
+                                        [&]() -> Result<Set, xml::OxmlError> { return read_children(reader, child_scope, inside); });
+}
+
+}  // namespace
 
 Result<CT_TblBorders, xml::OxmlError> read_border_set(xml::Reader& reader, std::string_view tag,
                                                       const WordPrefixScope& container_scope,
                                                       const WordPrefixScope& child_scope,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, child_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(CT_TblBorders set, read_table_borders(reader, child_scope, inside));
-  set.attributes = std::move(own);
-  return set;
+  return read_set<CT_TblBorders>(reader, tag, container_scope, child_scope, bindings, read_table_borders);
 }
 
 Result<CT_TblCellMar, xml::OxmlError> read_margin_set(xml::Reader& reader, std::string_view tag,
                                                       const WordPrefixScope& container_scope,
                                                       const WordPrefixScope& child_scope,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inside, child_bindings(tag, container_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag, child_scope, bindings));
-  TAVRO_ASSIGN_OR_RETURN(CT_TblCellMar set, read_cell_margins(reader, child_scope, inside));
-  set.attributes = std::move(own);
-  return set;
+  return read_set<CT_TblCellMar>(reader, tag, container_scope, child_scope, bindings, read_cell_margins);
 }
 
 }  // namespace tavro::oxml::detail

@@ -1,5 +1,6 @@
 // Tests of src/oxml/docprops/app_properties.cpp.
 #include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/app_properties_writer.h"
 
 #include <gtest/gtest.h>
 

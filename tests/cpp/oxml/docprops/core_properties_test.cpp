@@ -1,5 +1,6 @@
 // Tests of src/oxml/docprops/core_properties.cpp.
 #include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/core_properties_writer.h"
 
 #include <gtest/gtest.h>
 

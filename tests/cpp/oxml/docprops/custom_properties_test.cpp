@@ -1,5 +1,6 @@
 // Tests of src/oxml/docprops/custom_properties.cpp.
 #include "oxml/docprops/custom_properties.h"
+#include "oxml/docprops/custom_properties_writer.h"
 
 #include <gtest/gtest.h>
 

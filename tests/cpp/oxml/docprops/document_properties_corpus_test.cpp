@@ -14,8 +14,11 @@
 #include "opc/package.h"
 #include "opc/package_reader.h"
 #include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/app_properties_writer.h"
 #include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/core_properties_writer.h"
 #include "oxml/docprops/custom_properties.h"
+#include "oxml/docprops/custom_properties_writer.h"
 #include "support/corpus_archives.h"
 #include "support/xml_tree_dump.h"
 

@@ -1,0 +1,50 @@
+// The child walk of an edge set (w:tblBorders, w:tcBorders, w:tblCellMar, w:tcMar) that
+// the border and margin readers share. Internal to src/oxml; tested through
+// tests/cpp/oxml/table/table_borders_test.cpp and cell_margins_test.cpp.
+//
+// An empty-element Word child is offered to the set's own edge rule; a child the rule
+// does not take, and every child with content, is kept whole and completed in document
+// order. Children with content are captured whole, so the first end tag is the set's
+// own. Linear in the set.
+#ifndef TAVRO_OXML_TABLE_DETAIL_EDGE_SET_H_
+#define TAVRO_OXML_TABLE_DETAIL_EDGE_SET_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "oxml/common/detail/child_walk.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "xml/event.h"
+#include "xml/oxml_error.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml::detail {
+
+// `take_edge(ev, local, child_scope)` returns Result<bool, xml::OxmlError>: true when the
+// edge is modelled, false to keep the child whole. Fails with the reader's, the scope's,
+// the rule's and the capture's errors.
+template <typename TakeEdge>
+[[nodiscard]] Result<void, xml::OxmlError> read_edge_set(xml::Reader& reader, const WordPrefixScope& scope,
+                                                         const std::vector<NamespaceBinding>& bindings,
+                                                         std::vector<std::string>& extra_xml, TakeEdge&& take_edge) {
+  TAVRO_TRY(walk_children(reader, any_end_tag, extended_scope_of(scope),
+                          [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
+                            const std::string_view local = xml::local_name(ev.name);
+                            if (ev.is_empty() && is_word_qname(ev.name, local, child)) {
+                              TAVRO_ASSIGN_OR_RETURN(const bool taken, take_edge(ev, local, child));
+                              if (taken) return Ok{};
+                            }
+                            TAVRO_ASSIGN_OR_RETURN(std::string fragment, retain_completed(reader, ev, bindings));
+                            extra_xml.push_back(std::move(fragment));
+                            return Ok{};
+                          }));
+  return Ok{};
+}
+
+}  // namespace tavro::oxml::detail
+
+#endif  // TAVRO_OXML_TABLE_DETAIL_EDGE_SET_H_
