@@ -77,7 +77,7 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return an;
+    if (ev.is_eof()) return Err(detail::missing_element("end of w:abstractNum"));
     if (ev.is_end() && xml::local_name(ev.name) == "abstractNum") return an;
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
@@ -115,7 +115,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
   bool seen_id = false;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return num;
+    if (ev.is_eof()) return Err(detail::missing_element("end of w:num"));
     if (ev.is_end() && xml::local_name(ev.name) == "num") return num;
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
@@ -269,7 +269,7 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
     uint64_t c = 0;
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-      if (ev.is_eof()) break;
+      if (ev.is_eof()) return Err(detail::missing_element("end of w:lvlOverride"));
       if (ev.is_end() && xml::local_name(ev.name) == "lvlOverride") break;
       if (!ev.is_tag()) continue;
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
@@ -327,7 +327,11 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
   uint64_t m = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return numbering;
+    if (ev.is_eof()) {
+      // The root's end tag is missing: the part was cut off.
+      if (reader.depth() > 0) return Err(detail::missing_element("end of w:numbering"));
+      return numbering;
+    }
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, root_scope));
     if (is_word_qname(ev.name, "abstractNum", scope)) {

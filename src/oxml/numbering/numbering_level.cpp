@@ -118,7 +118,8 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
   std::array<bool, kLvlEndSlot> taken{};
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return lvl;
+    // A level cut off by the end of input would be written back as complete.
+    if (ev.is_eof()) return Err(detail::missing_element("end of w:lvl"));
     if (ev.is_end() && xml::local_name(ev.name) == "lvl") return lvl;
     if (!ev.is_tag()) continue;
 
@@ -141,6 +142,13 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
       continue;
     }
     const uint8_t k = *slot;
+    if ((k == kLvlPPrSlot || k == kLvlRPrSlot) && taken[k]) {
+      // A repeat keeps its content, after the typed one, instead of replacing it.
+      retain(k + 1);
+      c = k + 1;
+      continue;
+    }
+    if (k == kLvlPPrSlot || k == kLvlRPrSlot) taken[k] = true;
     if (k == kLvlPPrSlot) {
       TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_level_paragraph_properties(child.raw, child_scope));
       lvl.p_pr = ppr;
