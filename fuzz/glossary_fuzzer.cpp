@@ -3,26 +3,18 @@
 // the last block of each body, and checks that the written part reads again with
 // those values.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "oxml/glossary/glossary.h"
 #include "oxml/glossary/glossary_writer.h"
+#include "settling_round_trip.h"
 
-namespace {
-
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
-  if (size > kMaxInput) return 0;
+  if (size > tavro::fuzzing::kMaxPartInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto model = read_glossary_document_part(bytes);
   if (!model) return 0;

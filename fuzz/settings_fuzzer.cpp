@@ -2,27 +2,19 @@
 // model writes the input back, then edits every typed setting and checks that the
 // written part passes the gate and reads back to the edited values.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "oxml/settings/settings.h"
 #include "oxml/settings/settings_writer.h"
 #include "xml/well_formedness.h"
+#include "settling_round_trip.h"
 
-namespace {
-
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
-  if (size > kMaxInput) return 0;
+  if (size > tavro::fuzzing::kMaxPartInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
   auto model = read_settings_part(bytes);

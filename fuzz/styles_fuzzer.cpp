@@ -1,42 +1,19 @@
-// Reads bytes that pass the XML gate as a styles part, writes what was read, and checks
-// that the written part passes the gate, reads again, and that writing settles: the
-// second and third writes give equal bytes.
+// Reads bytes that pass the XML gate as a styles part and checks that writing what was
+// read settles (settling_round_trip.h); walks a style chain of what was read on the way.
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
-#include "xml/well_formedness.h"
-
-namespace {
-
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+#include "settling_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (!tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
-  auto model = tavro::oxml::read_styles_part(bytes);
-  if (!model) return 0;
-  (void)tavro::oxml::style_chain(*model, model->styles.empty() ? "" : model->styles[0].style_id);
-  auto written = tavro::oxml::write_styles_part(*model);
-  if (!written) return 0;
-  check(tavro::xml::check_xml_well_formed(*written).ok());
-  auto again = tavro::oxml::read_styles_part(*written);
-  check(again.ok());
-  auto second = tavro::oxml::write_styles_part(*again);
-  check(second.ok());
-  auto third_model = tavro::oxml::read_styles_part(*second);
-  check(third_model.ok());
-  auto third = tavro::oxml::write_styles_part(*third_model);
-  check(third.ok() && *third == *second);
+  using namespace tavro::oxml;
+  tavro::fuzzing::check_settling_round_trip(
+      std::string_view(reinterpret_cast<const char*>(data), size), read_styles_part, write_styles_part,
+      [](const CT_Styles& styles) {
+        // One chain: each walk is quadratic in the number of styles.
+        if (!styles.styles.empty()) (void)style_chain(styles, styles.styles.back().style_id);
+      });
   return 0;
 }

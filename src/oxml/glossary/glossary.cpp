@@ -14,6 +14,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/glossary/glossary_gate.h"
+#include "oxml/properties/numbering_reference.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
@@ -34,8 +35,6 @@ std::optional<std::string_view> word_local_name(std::string_view qname, const Wo
   return local;
 }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
 std::string written_out(const xml::Event& ev) {
   std::string s;
   xml::Writer w(s);
@@ -43,26 +42,10 @@ std::string written_out(const xml::Event& ev) {
   return s;
 }
 
-// The first Word-prefixed val of a tag; none when absent or given twice.
+// The Word val of a tag; none when absent or given twice.
 Result<std::optional<std::string>, xml::OxmlError> read_glossary_val_attribute(std::string_view tag,
                                                                               const WordPrefixScope& scope) {
-  std::optional<std::string> found;
-  size_t count = 0;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(detail::from_xml_error(std::move(a).error()));
-    if (!a->has_value()) break;
-    if (!is_word_attribute((*a)->name, "val", scope)) continue;
-    auto value = decode_attribute_value((*a)->value);
-    if (!value) {
-      if (value.error().kind() == xml::OxmlError::Kind::Utf8) return Err(std::move(value).error());
-      return Err(detail::invalid_value("invalid modeled glossary w:val attribute: " + value.error().to_string()));
-    }
-    if (++count == 1) found = std::move(*value);
-  }
-  if (count > 1) return std::optional<std::string>();
-  return found;
+  return read_val_attribute_in_scope(tag, scope);
 }
 
 // The val of the first tag of a captured child, with that tag's scope.
@@ -351,16 +334,9 @@ Result<GlossaryDocument, xml::OxmlError> read_glossary_document_part(std::string
         if (open.empty() && root_seen) root_closed = true;
         break;
       case xml::EventKind::Text:
-        if (restricted && !is_blank(ev.content))
-          return Err(detail::invalid_value("non-whitespace text in glossary element-only content"));
-        break;
       case xml::EventKind::CData:
-        if (open.empty() || (restricted && !is_blank(ev.content)))
-          return Err(detail::invalid_value("character data in glossary element-only content"));
-        break;
       case xml::EventKind::Reference:
-        if (open.empty() || (restricted && !is_whitespace_character_reference(ev.content)))
-          return Err(detail::invalid_value("character reference in glossary element-only content"));
+        TAVRO_TRY(check_glossary_character_content(ev, restricted, open.empty()));
         break;
       case xml::EventKind::Decl:
         if (!first) return Err(detail::invalid_value("misplaced or duplicate glossary XML declaration"));

@@ -84,6 +84,27 @@ bool is_whitespace_character_reference(std::string_view name) {
   return v == 0x9 || v == 0xA || v == 0xD || v == 0x20;
 }
 
+Result<void, xml::OxmlError> check_glossary_character_content(const xml::Event& ev, bool element_only,
+                                                              bool outside_root) {
+  switch (ev.kind) {
+    case xml::EventKind::Text:
+      if (element_only && !is_blank(ev.content))
+        return Err(detail::invalid_value("non-whitespace text in glossary element-only content"));
+      break;
+    case xml::EventKind::CData:
+      if (outside_root || (element_only && !is_blank(ev.content)))
+        return Err(detail::invalid_value("character data in glossary element-only content"));
+      break;
+    case xml::EventKind::Reference:
+      if (outside_root || (element_only && !is_whitespace_character_reference(ev.content)))
+        return Err(detail::invalid_value("character reference in glossary element-only content"));
+      break;
+    default:
+      break;
+  }
+  return Ok{};
+}
+
 Result<void, xml::OxmlError> check_glossary_xml(std::string_view bytes) {
   if (auto r = xml::check_xml_well_formed(bytes); !r.ok())
     return Err(detail::invalid_value(glossary_xml_message(r.error())));
@@ -110,16 +131,10 @@ Result<void, xml::OxmlError> check_glossary_xml(std::string_view bytes) {
         if (!element_only.empty()) element_only.pop_back();
         break;
       case xml::EventKind::Text:
-        if (restricted && !is_blank(ev.content))
-          return Err(detail::invalid_value("non-whitespace text in glossary element-only content"));
-        break;
       case xml::EventKind::CData:
-        if (restricted && !is_blank(ev.content))
-          return Err(detail::invalid_value("character data in glossary element-only content"));
-        break;
       case xml::EventKind::Reference:
-        if (restricted && !is_whitespace_character_reference(ev.content))
-          return Err(detail::invalid_value("character reference in glossary element-only content"));
+        // Outside the root is left to the structural pass of the reader.
+        TAVRO_TRY(check_glossary_character_content(ev, restricted, false));
         break;
       case xml::EventKind::Decl:
         if (!first || declaration_seen)

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "xml/event.h"
 #include "xml/oxml_error.h"
 #include "xml/well_formedness.h"
 
@@ -26,6 +27,15 @@ std::string glossary_xml_message(const xml::GlossaryXmlErrorKind& e);
 // True for a character reference (the name of a Reference event: "#32", "#x9") to
 // U+0009, U+000A, U+000D or U+0020.
 bool is_whitespace_character_reference(std::string_view name);
+
+// The rule for character content (Text, CData and Reference events; others pass):
+// inside an element-only element (`element_only`) only blank text, blank CDATA and
+// references to the four white-space characters are allowed; outside the root
+// (`outside_root`) CDATA and references are refused too. Errors: InvalidValue
+// "non-whitespace text in glossary element-only content", "character data in glossary
+// element-only content", "character reference in glossary element-only content".
+[[nodiscard]] Result<void, xml::OxmlError> check_glossary_character_content(const xml::Event& ev, bool element_only,
+                                                                          bool outside_root);
 
 // Errors: InvalidValue with the glossary messages ("glossary XML is not UTF-8",
 // "non-whitespace text in glossary element-only content", "character data in glossary

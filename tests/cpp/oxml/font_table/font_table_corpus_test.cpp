@@ -21,32 +21,25 @@ std::string body_dump(std::string_view xml) {
 }
 
 TEST(FontTableCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
-  const auto documents = testing::corpus_documents();
-  if (documents.empty()) GTEST_SKIP() << "no corpus";
+  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  for (const auto& path : documents) {
-    auto file = testing::read_file(path);
-    if (!file) continue;
-    auto entries = testing::read_archive_entries(*file);
-    if (!entries) continue;
-    for (const testing::ArchiveEntry& e : *entries) {
-      if (e.name != "word/fontTable.xml") continue;
-      if (e.data.find(kWordMainNamespace) == std::string::npos) continue;  // another namespace
-      SCOPED_TRACE(path.filename().string());
-      ++parts;
-      auto model = read_font_table_part(e.data);
-      ASSERT_TRUE(model.ok()) << model.error().to_string();
-      auto written = write_font_table_part(*model);
-      ASSERT_TRUE(written.ok()) << written.error().to_string();
-      auto again = read_font_table_part(*written);
-      ASSERT_TRUE(again.ok()) << again.error().to_string();
-      EXPECT_TRUE(again->fonts == model->fonts);
-      auto rewritten = write_font_table_part(*again);
-      ASSERT_TRUE(rewritten.ok());
-      EXPECT_TRUE(*rewritten == *written);
-      EXPECT_TRUE(body_dump(*written) == body_dump(e.data));
-    }
-  }
+  testing::for_each_corpus_entry("word/fontTable.xml", [&](const std::filesystem::path& path,
+                                                           const testing::ArchiveEntry& e) {
+    if (e.data.find(kWordMainNamespace) == std::string::npos) return;  // another namespace
+    SCOPED_TRACE(path.filename().string());
+    ++parts;
+    auto model = read_font_table_part(e.data);
+    ASSERT_TRUE(model.ok()) << model.error().to_string();
+    auto written = write_font_table_part(*model);
+    ASSERT_TRUE(written.ok()) << written.error().to_string();
+    auto again = read_font_table_part(*written);
+    ASSERT_TRUE(again.ok()) << again.error().to_string();
+    EXPECT_TRUE(again->fonts == model->fonts);
+    auto rewritten = write_font_table_part(*again);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_TRUE(*rewritten == *written);
+    EXPECT_TRUE(body_dump(*written) == body_dump(e.data));
+  });
   EXPECT_GT(parts, 0u);
 }
 

@@ -14,40 +14,32 @@ namespace tavro::oxml {
 namespace {
 
 TEST(SettingsCorpus, EveryPartWritesBackAndTakesAnEdit) {
-  const auto documents = testing::corpus_documents();
-  if (documents.empty()) GTEST_SKIP() << "no corpus";
+  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  for (const auto& path : documents) {
-    auto file = testing::read_file(path);
-    if (!file) continue;
-    auto entries = testing::read_archive_entries(*file);
-    if (!entries) continue;
-    for (const testing::ArchiveEntry& e : *entries) {
-      if (e.name != "word/settings.xml") continue;
-      auto model = read_settings_part(e.data);
-      if (!model.ok()) continue;  // a part in another namespace has no settings root
-      SCOPED_TRACE(path.filename().string());
-      ++parts;
-      auto written = write_settings_part(*model);
-      ASSERT_TRUE(written.ok());
-      EXPECT_TRUE(*written == e.data);
-      model->default_tab_stop = 1234;
-      auto edited = write_settings_part(*model);
-      ASSERT_TRUE(edited.ok()) << edited.error().to_string();
-      EXPECT_TRUE(xml::check_xml_well_formed(*edited).ok());
-      auto back = read_settings_part(*edited);
-      ASSERT_TRUE(back.ok()) << back.error().to_string();
-      EXPECT_TRUE(static_cast<const SettingsFields&>(*back) == static_cast<const SettingsFields&>(*model));
-      model->default_tab_stop = model->as_read->default_tab_stop;
-      if (model->default_tab_stop) {
-        // Undoing the edit gives a part that holds what the source held.
-        back->default_tab_stop = model->default_tab_stop;
-        auto undone = write_settings_part(*back);
-        ASSERT_TRUE(undone.ok());
-        EXPECT_TRUE(testing::xml_tree_dump(*undone) == testing::xml_tree_dump(e.data));
-      }
+  testing::for_each_corpus_entry("word/settings.xml", [&](const std::filesystem::path& path,
+                                                          const testing::ArchiveEntry& e) {
+    auto model = read_settings_part(e.data);
+    if (!model.ok()) return;  // a part in another namespace has no settings root
+    SCOPED_TRACE(path.filename().string());
+    ++parts;
+    auto written = write_settings_part(*model);
+    ASSERT_TRUE(written.ok());
+    EXPECT_TRUE(*written == e.data);
+    model->default_tab_stop = 1234;
+    auto edited = write_settings_part(*model);
+    ASSERT_TRUE(edited.ok()) << edited.error().to_string();
+    EXPECT_TRUE(xml::check_xml_well_formed(*edited).ok());
+    auto back = read_settings_part(*edited);
+    ASSERT_TRUE(back.ok()) << back.error().to_string();
+    EXPECT_TRUE(static_cast<const SettingsFields&>(*back) == static_cast<const SettingsFields&>(*model));
+    if (model->as_read->default_tab_stop) {
+      // Undoing the edit gives a part that holds what the source held.
+      back->default_tab_stop = model->as_read->default_tab_stop;
+      auto undone = write_settings_part(*back);
+      ASSERT_TRUE(undone.ok());
+      EXPECT_TRUE(testing::xml_tree_dump(*undone) == testing::xml_tree_dump(e.data));
     }
-  }
+  });
   EXPECT_GT(parts, 0u);
 }
 

@@ -55,51 +55,29 @@ std::vector<std::string> sorted_lines(const std::string& dump) {
   return lines;
 }
 
-// The first line where two dumps differ, for a short failure message.
-std::string first_difference(const std::string& want, const std::string& got) {
-  size_t line = 1, i = 0;
-  while (i < want.size() && i < got.size() && want[i] == got[i]) {
-    if (want[i] == '\n') ++line;
-    ++i;
-  }
-  auto line_at = [&](const std::string& s) {
-    size_t b = s.rfind('\n', i == 0 ? 0 : i - 1);
-    b = b == std::string::npos ? 0 : b + 1;
-    return s.substr(b, s.find('\n', i) - b);
-  };
-  return "line " + std::to_string(line) + ":\n  read:    " + line_at(want) + "\n  written: " + line_at(got);
-}
-
 TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
-  const auto documents = testing::corpus_documents();
-  if (documents.empty()) GTEST_SKIP() << "no corpus";
+  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  for (const auto& path : documents) {
-    auto file = testing::read_file(path);
-    if (!file) continue;
-    auto entries = testing::read_archive_entries(*file);
-    if (!entries) continue;
-    for (const testing::ArchiveEntry& e : *entries) {
-      if (e.name != "word/styles.xml") continue;
-      // Only the Transitional namespace is read; a part in another is no style set.
-      if (e.data.find(kWordMainNamespace) == std::string::npos) continue;
-      SCOPED_TRACE(path.filename().string());
-      ++parts;
-      auto model = read_styles_part(e.data);
-      ASSERT_TRUE(model.ok()) << model.error().to_string();
-      auto written = write_styles_part(*model);
-      ASSERT_TRUE(written.ok()) << written.error().to_string();
-      auto again = read_styles_part(*written);
-      ASSERT_TRUE(again.ok()) << again.error().to_string();
-      EXPECT_TRUE(*again == *model) << "the written part reads back differently";
-      auto rewritten = write_styles_part(*again);
-      ASSERT_TRUE(rewritten.ok());
-      EXPECT_TRUE(*rewritten == *written) << "a second write differs from the first";
-      const std::string got = canonical_on_off(testing::xml_tree_dump(*written));
-      const std::string want = canonical_on_off(testing::xml_tree_dump(e.data));
-      EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << first_difference(want, got);
-    }
-  }
+  testing::for_each_corpus_entry("word/styles.xml", [&](const std::filesystem::path& path,
+                                                        const testing::ArchiveEntry& e) {
+    // Only the Transitional namespace is read; a part in another is no style set.
+    if (e.data.find(kWordMainNamespace) == std::string::npos) return;
+    SCOPED_TRACE(path.filename().string());
+    ++parts;
+    auto model = read_styles_part(e.data);
+    ASSERT_TRUE(model.ok()) << model.error().to_string();
+    auto written = write_styles_part(*model);
+    ASSERT_TRUE(written.ok()) << written.error().to_string();
+    auto again = read_styles_part(*written);
+    ASSERT_TRUE(again.ok()) << again.error().to_string();
+    EXPECT_TRUE(*again == *model) << "the written part reads back differently";
+    auto rewritten = write_styles_part(*again);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_TRUE(*rewritten == *written) << "a second write differs from the first";
+    const std::string got = canonical_on_off(testing::xml_tree_dump(*written));
+    const std::string want = canonical_on_off(testing::xml_tree_dump(e.data));
+    EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << testing::first_dump_difference(want, got);
+  });
   EXPECT_GT(parts, 0u);
 }
 

@@ -6,17 +6,14 @@
 
 #include <string>
 
+#include "styles_test_util.h"
+
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kRootOpen =
-    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-
-std::string part(std::string_view body) { return std::string(kRootOpen) + std::string(body) + "</w:styles>"; }
 
 CT_Style only_style(std::string_view style_xml) {
-  auto styles = read_styles_part(part(style_xml));
+  auto styles = read_styles_part(styles_part(style_xml));
   EXPECT_TRUE(styles.ok()) << styles.error().to_string();
   if (!styles.ok() || styles->styles.size() != 1) {
     ADD_FAILURE() << "expected one style";
@@ -167,7 +164,7 @@ TEST(StylesReader, DefaultsRootAttributesAndRootChildren) {
   ASSERT_EQ(styles->root_attributes.size(), 2u);
   EXPECT_EQ(styles->root_attributes[1].name, "mc:Ignorable");
 
-  auto empty = read_styles_part(part("<w:docDefaults/>"));
+  auto empty = read_styles_part(styles_part("<w:docDefaults/>"));
   ASSERT_TRUE(empty.ok());
   ASSERT_TRUE(empty->doc_defaults);
   EXPECT_FALSE(empty->doc_defaults->run_properties || empty->doc_defaults->paragraph_properties);
@@ -182,10 +179,10 @@ TEST(StylesReader, Errors) {
       {"<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"urn:other\">"
        "<w:style/></w:styles>",
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
-      {part("<w:style><w:tblStylePr xmlns:r=\"urn:o\"><w:pPr/></w:tblStylePr></w:style>"),
+      {styles_part("<w:style><w:tblStylePr xmlns:r=\"urn:o\"><w:pPr/></w:tblStylePr></w:style>"),
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
-      {part("<w:style><w:name w:val=\"a\"></w:style>"), ""},
-      {part("<w:style w:styleId=\"a\" w:styleId=\"b\"/>"), ""},
+      {styles_part("<w:style><w:name w:val=\"a\"></w:style>"), ""},
+      {styles_part("<w:style w:styleId=\"a\" w:styleId=\"b\"/>"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -7,20 +7,17 @@
 
 #include <string>
 
+#include "styles_test_util.h"
+
 #include "oxml/styles/styles.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kRootOpen =
-    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
-
-std::string part(std::string_view body) { return std::string(kRootOpen) + std::string(body) + "</w:styles>"; }
 
 CT_Styles read(std::string_view body) {
-  auto styles = read_styles_part(part(body));
+  auto styles = read_styles_part(styles_part(body));
   EXPECT_TRUE(styles.ok()) << styles.error().to_string();
   return styles.ok() ? *styles : CT_Styles{};
 }
@@ -50,7 +47,7 @@ std::string children_of_first_style(const std::string& written) {
 
 TEST(StylesWriter, EmptySet) {
   EXPECT_EQ(write(CT_Styles{}),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + std::string(kRootOpen) +
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + std::string(kStylesRootOpen) +
                 "\n</w:styles>");
 }
 
