@@ -261,10 +261,17 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
     const bool root_end = in_root && ev.is_end() && r.depth() == 0;
     if (!ev.is_tag() && !root_end) continue;
     if (!in_root) {
-      if (ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(root_scope, extend_namespace_scope(ev.content, {}));
-        in_root = true;
+      in_root = true;
+      if (ev.is_empty()) {
+        // An empty root is opened to take the settings that were set.
+        out.append(*s.source, 0, start);
+        w.start_raw(ev.content);
+        insert_before(kAfterAll + 1);
+        w.end(ev.name);
+        copied = r.offset();
+        break;
       }
+      TAVRO_ASSIGN_OR_RETURN(root_scope, extend_namespace_scope(ev.content, {}));
       continue;
     }
     if (!root_child && !root_end) continue;

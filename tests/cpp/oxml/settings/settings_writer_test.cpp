@@ -86,5 +86,17 @@ TEST(SettingsWriter, EditsAreSplicedIntoTheSource) {
   }
 }
 
+// Former bug (found by fuzzing): an edit of a part whose root was an empty element
+// was dropped.
+TEST(SettingsWriter, EditOfAnEmptyRoot) {
+  const std::string source = std::string(kDecl) + std::string(kRoot.substr(0, kRoot.size() - 1)) + "/>";
+  auto s = read_settings_part(source);
+  ASSERT_TRUE(s.ok());
+  s->default_tab_stop = 1;
+  auto out = write_settings_part(*s);
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(*out, std::string(kDecl) + std::string(kRoot) + "<w:defaultTabStop w:val=\"1\"/></w:settings>");
+}
+
 }  // namespace
 }  // namespace tavro::oxml
