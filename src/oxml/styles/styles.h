@@ -99,7 +99,8 @@ struct CT_Style {
 
   ST_StyleType style_type = ST_StyleType::Paragraph;  // w:type
   std::optional<std::string> style_type_token;   // a w:type outside the four tokens, as
-                                                 // written (style_type stays Paragraph)
+                                                 // written (style_type stays Paragraph);
+                                                 // written instead of style_type while set
   std::string style_id;                          // w:styleId
   bool is_default = false;                       // w:default "1" or "true"
   std::optional<std::string> name;               // w:name
