@@ -132,8 +132,8 @@ struct CT_Numbering {
 // "end of w:lvlOverride", "end of w:lvl" (input that ends inside the element); Xml
 // (malformed XML, an unresolvable reference), XmlAttr (a malformed
 // attribute), Utf8 (a name or value that is not UTF-8), ParseInt (an abstractNumId,
-// numId or ilvl attribute, a w:abstractNumId value, or a w:start / w:lvlRestart with
-// content, that is not an unsigned 32-bit number), InvalidValue from the level
+// numId or ilvl attribute, or a w:abstractNumId value, that is not an unsigned 32-bit
+// number), InvalidValue from the level
 // override reader; the errors of the property readers.
 [[nodiscard]] Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes);
 

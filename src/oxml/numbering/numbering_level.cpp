@@ -192,11 +192,9 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
           switch (k) {
             case kLvlStartSlot:
             case kLvlRestartSlot: {
+              // A value that is no number is kept as written, in either form.
               auto number = parse_u32_value(*value);
-              if (!number) {
-                if (ev.is_start()) return Err(std::move(number).error());
-                break;
-              }
+              if (!number) break;
               take(k == kLvlStartSlot ? lvl.start : lvl.lvl_restart,
                    k == kLvlStartSlot ? lvl.start_source : lvl.lvl_restart_source, *number, child, child_scope);
               accepted = true;

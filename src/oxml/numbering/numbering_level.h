@@ -151,9 +151,8 @@ std::pair<uint64_t, uint64_t> level_child_slot(std::string_view qname, uint64_t 
 // the level with `ilvl` set and the start-tag fields (tplc, tentative,
 // extra_attributes) empty. `scope` is the level's own scope.
 // Errors: MissingElement "end of w:lvl" (input ending inside the level); Xml (reader),
-// XmlAttr, Utf8 (declarations), ParseInt (a w:start or
-// w:lvlRestart written with a start tag whose value is not an unsigned 32-bit number),
-// and the errors of the property readers.
+// XmlAttr, Utf8 (declarations), and the errors of the property readers. A w:start or
+// w:lvlRestart whose value is not an unsigned 32-bit number is retained at its slot.
 [[nodiscard]] Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_t ilvl,
                                                                 const WordPrefixScope& scope);
 

@@ -85,20 +85,18 @@ TEST(NumberingLevel, AcceptedValues) {
   EXPECT_EQ(read_ok("<w:lvlRestart w:val=\"0\"/>").lvl_restart, 0u);
 }
 
-TEST(NumberingLevel, StartWithContentAndABadNumberFails) {
-  struct Case {
-    std::string_view value;
-    std::string_view text;
-  } cases[] = {
-      {"-1", "parse int error: invalid digit found in string"},
-      {"", "parse int error: cannot parse integer from empty string"},
-      {"4294967296", "parse int error: number too large to fit in target type"},
-  };
-  for (const Case& c : cases) {
-    std::string buffer;
-    auto l = read("<w:start w:val=\"" + std::string(c.value) + "\"></w:start>", &buffer);
-    ASSERT_FALSE(l.ok()) << c.value;
-    EXPECT_EQ(l.error().to_string(), c.text);
+// Former bug: a w:start or w:lvlRestart written with a start tag and a value that is
+// no number failed the whole part; like the empty-element form, it is kept as written.
+TEST(NumberingLevel, StartWithContentAndABadNumberIsRetained) {
+  for (std::string_view value : {"-1", "", "4294967296"}) {
+    SCOPED_TRACE(value);
+    const std::string child = "<w:start w:val=\"" + std::string(value) + "\"></w:start>";
+    const CT_Lvl l = read_ok(child + "<w:lvlRestart w:val=\"" + std::string(value) + "\"></w:lvlRestart>");
+    EXPECT_FALSE(l.start || l.lvl_restart);
+    ASSERT_EQ(l.extra_xml.size(), 2u);
+    EXPECT_EQ(l.extra_xml[0].position, static_cast<uint64_t>(kLvlStartSlot));
+    EXPECT_EQ(l.extra_xml[0].xml, child);
+    EXPECT_EQ(l.extra_xml[1].position, static_cast<uint64_t>(kLvlRestartSlot));
   }
 }
 
