@@ -20,6 +20,7 @@
 #include "oxml/numbering/numbering.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
+#include "oxml/styles/detail/style_scalars.h"
 #include "xml/capture.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -61,28 +62,6 @@ constexpr std::array<RankName, 25> kRanks = {{
     {"", style_rank::kOther},
 }};
 
-bool is_toggle_rank(uint8_t r) {
-  return r == style_rank::kAutoRedefine || r == style_rank::kHidden || (r >= style_rank::kSemiHidden && r <= style_rank::kLocked);
-}
-
-// The canonical written name of a scalar rank.
-std::string_view canonical_scalar_name(uint8_t rank) {
-  switch (rank) {
-    case style_rank::kName: return "w:name";
-    case style_rank::kBasedOn: return "w:basedOn";
-    case style_rank::kNext: return "w:next";
-    case style_rank::kLink: return "w:link";
-    case style_rank::kAutoRedefine: return "w:autoRedefine";
-    case style_rank::kHidden: return "w:hidden";
-    case style_rank::kUiPriority: return "w:uiPriority";
-    case style_rank::kSemiHidden: return "w:semiHidden";
-    case style_rank::kUnhideWhenUsed: return "w:unhideWhenUsed";
-    case style_rank::kQFormat: return "w:qFormat";
-    case style_rank::kLocked: return "w:locked";
-    default: return {};
-  }
-}
-
 // A scalar child's value, typed; none when the child gives no usable value.
 struct ScalarValue {
   std::optional<std::string> text;
@@ -91,14 +70,15 @@ struct ScalarValue {
   bool usable() const { return text || toggle || number; }
 };
 
-Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, uint8_t rank, const WordPrefixScope& scope) {
+Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, const detail::StyleScalar& scalar,
+                                                const WordPrefixScope& scope) {
   ScalarValue v;
-  if (is_toggle_rank(rank)) {
+  if (scalar.toggle != nullptr) {
     TAVRO_ASSIGN_OR_RETURN(v.toggle, read_style_toggle(tag, scope));
     return v;
   }
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, find_word_attribute(tag, scope, "val"));
-  if (rank == style_rank::kUiPriority) {
+  if (scalar.text == nullptr) {
     if (text) v.number = parse_style_priority(*text);
     return v;
   }
@@ -106,24 +86,15 @@ Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, uint8_t ra
   return v;
 }
 
-void set_scalar(CT_Style& s, uint8_t rank, ScalarValue v) {
-  switch (rank) {
-    case style_rank::kName: s.name = std::move(v.text); break;
-    case style_rank::kBasedOn: s.based_on = std::move(v.text); break;
-    case style_rank::kNext: s.next_style = std::move(v.text); break;
-    case style_rank::kLink: s.linked_style = std::move(v.text); break;
-    case style_rank::kAutoRedefine: s.auto_redefine = v.toggle; break;
-    case style_rank::kHidden: s.hidden = v.toggle; break;
-    case style_rank::kUiPriority: s.priority = v.number; break;
-    case style_rank::kSemiHidden: s.semi_hidden = v.toggle; break;
-    case style_rank::kUnhideWhenUsed: s.unhide_when_used = v.toggle; break;
-    case style_rank::kQFormat: s.quick_format = v.toggle; break;
-    case style_rank::kLocked: s.locked = v.toggle; break;
-    default: break;
+void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
+  if (scalar.text != nullptr) {
+    s.*scalar.text = std::move(v.text);
+  } else if (scalar.toggle != nullptr) {
+    s.*scalar.toggle = v.toggle;
+  } else {
+    s.priority = v.number;
   }
 }
-
-bool is_scalar_rank(uint8_t r) { return r <= style_rank::kLocked && r != style_rank::kAliases; }
 
 // The bindings a kept fragment is completed with: those in scope but the canonical w
 // and r, which the writer declares on the root.
@@ -248,8 +219,8 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
     const uint8_t rank = style_child_rank(ev.name, child);
-    if (is_scalar_rank(rank)) {
-      TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, rank, child));
+    if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
+      TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, *scalar, child));
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
       bool usable = value.usable();
       bool keep_source = true;
@@ -259,13 +230,13 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
       } else {
         // The canonical form: the canonical name with at most an attribute "w:val".
         TAVRO_ASSIGN_OR_RETURN(bool other, has_attributes_beyond_word_val(ev.content, {"w"}));
-        keep_source = ev.name != canonical_scalar_name(rank) || other;
+        keep_source = ev.name != scalar->name || other;
       }
       if (!usable) {
         s.retained_children.push_back({rank, std::move(raw)});
         continue;
       }
-      set_scalar(s, rank, std::move(value));
+      set_scalar(s, *scalar, std::move(value));
       if (keep_source) s.scalar_sources.push_back({rank, std::move(raw)});
       continue;
     }

@@ -15,6 +15,7 @@
 #include "oxml/numbering/numbering.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
+#include "oxml/styles/detail/style_scalars.h"
 #include "oxml/styles/kept_fragment.h"
 #include "oxml/table/table_properties_writer.h"
 #include "xml/capture.h"
@@ -211,28 +212,20 @@ Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
   w.finish_start();
   RetainedFlusher kept(s.retained_children);
   using namespace style_rank;
-  TAVRO_TRY(write_string_child(w, s, "w:name", kName, s.name));
-  kept.flush_below(w, kBasedOn);
-  TAVRO_TRY(write_string_child(w, s, "w:basedOn", kBasedOn, s.based_on));
-  kept.flush_below(w, kNext);
-  TAVRO_TRY(write_string_child(w, s, "w:next", kNext, s.next_style));
-  kept.flush_below(w, kLink);
-  TAVRO_TRY(write_string_child(w, s, "w:link", kLink, s.linked_style));
-  kept.flush_below(w, kAutoRedefine);
-  TAVRO_TRY(write_toggle_child(w, s, "w:autoRedefine", kAutoRedefine, s.auto_redefine));
-  kept.flush_below(w, kHidden);
-  TAVRO_TRY(write_toggle_child(w, s, "w:hidden", kHidden, s.hidden));
-  kept.flush_below(w, kUiPriority);
-  TAVRO_TRY(write_priority_child(w, s));
-  kept.flush_below(w, kSemiHidden);
-  TAVRO_TRY(write_toggle_child(w, s, "w:semiHidden", kSemiHidden, s.semi_hidden));
-  kept.flush_below(w, kUnhideWhenUsed);
-  TAVRO_TRY(write_toggle_child(w, s, "w:unhideWhenUsed", kUnhideWhenUsed, s.unhide_when_used));
-  kept.flush_below(w, kQFormat);
-  TAVRO_TRY(write_toggle_child(w, s, "w:qFormat", kQFormat, s.quick_format));
-  kept.flush_below(w, kLocked);
-  TAVRO_TRY(write_toggle_child(w, s, "w:locked", kLocked, s.locked));
-  kept.flush_below(w, kPPr);
+  // The scalar children in rank order, each followed by the kept children up to the
+  // next one (those of ranks 12 to 19 after w:locked).
+  for (size_t i = 0; i < detail::kStyleScalars.size(); ++i) {
+    const detail::StyleScalar& scalar = detail::kStyleScalars[i];
+    if (scalar.text != nullptr) {
+      TAVRO_TRY(write_string_child(w, s, scalar.name, scalar.rank, s.*scalar.text));
+    } else if (scalar.toggle != nullptr) {
+      TAVRO_TRY(write_toggle_child(w, s, scalar.name, scalar.rank, s.*scalar.toggle));
+    } else {
+      TAVRO_TRY(write_priority_child(w, s));
+    }
+    const bool last = i + 1 == detail::kStyleScalars.size();
+    kept.flush_below(w, last ? kPPr : detail::kStyleScalars[i + 1].rank);
+  }
   if (s.paragraph_properties) TAVRO_TRY(write_paragraph_properties(w, *s.paragraph_properties));
   kept.flush_below(w, kRPr);
   if (s.run_properties) TAVRO_TRY(write_run_properties(w, *s.run_properties, std::nullopt));
