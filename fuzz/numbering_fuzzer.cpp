@@ -1,42 +1,16 @@
 // Reads bytes that pass the XML gate (as document open requires of every part) as a
-// numbering part, writes what was read, and checks that the written part passes the
-// gate too, reads again, and that writing settles: the second and third writes give
-// equal bytes (the first may reorder the root's declarations).
+// numbering part and checks that writing what was read settles
+// (settling_round_trip.h).
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "oxml/numbering/numbering.h"
 #include "oxml/numbering/numbering_writer.h"
-#include "xml/well_formedness.h"
-
-namespace {
-
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+#include "settling_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (!tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
-  auto model = tavro::oxml::read_numbering_part(bytes);
-  if (!model) return 0;
-  auto written = tavro::oxml::write_numbering_part(*model);
-  if (!written) return 0;
-  check(tavro::xml::check_xml_well_formed(*written).ok());
-  auto again = tavro::oxml::read_numbering_part(*written);
-  check(again.ok());
-  auto second = tavro::oxml::write_numbering_part(*again);
-  check(second.ok());
-  auto third_model = tavro::oxml::read_numbering_part(*second);
-  check(third_model.ok());
-  auto third = tavro::oxml::write_numbering_part(*third_model);
-  check(third.ok() && *third == *second);
+  using namespace tavro::oxml;
+  tavro::fuzzing::check_settling_round_trip(std::string_view(reinterpret_cast<const char*>(data), size),
+                                            read_numbering_part, write_numbering_part, [](const CT_Numbering&) {});
   return 0;
 }

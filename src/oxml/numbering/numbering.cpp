@@ -78,7 +78,7 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
   if (tag.is_empty()) return an;
   uint64_t slot = detail::abstract_num_slot("nsid");
   bool seen_nsid = false, seen_mlt = false, seen_tmpl = false;
-  TAVRO_TRY(detail::walk_children(
+  TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
       reader, detail::end_tag_named("abstractNum"), detail::extended_scope_of(scope),
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
         if (is_word_qname(ev.name, "nsid", child)) {
@@ -105,6 +105,9 @@ Result<CT_AbstractNum, xml::OxmlError> read_abstract_num(xml::Reader& reader, co
         }
         return Ok{};
       }));
+  // A part cut off inside a record is no part: completing it silently would lose what
+  // the writer of the file meant to follow.
+  if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:abstractNum"));
   return an;
 }
 
@@ -115,7 +118,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
   if (tag.is_empty()) return num;
   uint64_t slot = detail::kNumAbstractNumIdSlot;
   bool seen_id = false;
-  TAVRO_TRY(detail::walk_children(
+  TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
       reader, detail::end_tag_named("num"), detail::extended_scope_of(scope),
       [&](const xml::Event& ev, WordPrefixScope child) -> Result<void, xml::OxmlError> {
         if (is_word_qname(ev.name, "abstractNumId", child)) {
@@ -149,6 +152,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
         }
         return Ok{};
       }));
+  if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:num"));
   return num;
 }
 
@@ -263,7 +267,7 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
     uint64_t c = 0;
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-      if (ev.is_eof()) break;
+      if (ev.is_eof()) return Err(detail::missing_element("end of w:lvlOverride"));
       if (ev.is_end() && xml::local_name(ev.name) == "lvlOverride") break;
       if (!ev.is_tag()) continue;
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
@@ -321,7 +325,11 @@ Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes)
   uint64_t m = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
-    if (ev.is_eof()) return numbering;
+    if (ev.is_eof()) {
+      // The root's end tag is missing: the part was cut off.
+      if (reader.depth() > 0) return Err(detail::missing_element("end of w:numbering"));
+      return numbering;
+    }
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, root_scope));
     if (is_word_qname(ev.name, "abstractNum", scope)) {

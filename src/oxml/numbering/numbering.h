@@ -127,12 +127,13 @@ struct CT_Numbering {
 };
 
 // Reads the numbering part. A document element other than the Word w:numbering,
-// w:abstractNum or w:num is kept whole at root slot 1 and nothing is modelled; input
-// that ends inside a record keeps what was read of it.
-// Errors: Xml (malformed XML, an unresolvable reference), XmlAttr (a malformed
+// w:abstractNum or w:num is kept whole at root slot 1 and nothing is modelled.
+// Errors: MissingElement "end of w:numbering", "end of w:abstractNum", "end of w:num",
+// "end of w:lvlOverride", "end of w:lvl" (input that ends inside the element); Xml
+// (malformed XML, an unresolvable reference), XmlAttr (a malformed
 // attribute), Utf8 (a name or value that is not UTF-8), ParseInt (an abstractNumId,
-// numId or ilvl attribute, a w:abstractNumId value, or a w:start / w:lvlRestart with
-// content, that is not an unsigned 32-bit number), InvalidValue from the level
+// numId or ilvl attribute, or a w:abstractNumId value, that is not an unsigned 32-bit
+// number), InvalidValue from the level
 // override reader; the errors of the property readers.
 [[nodiscard]] Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes);
 

@@ -115,7 +115,7 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
   lvl.ilvl = ilvl;
   uint64_t c = 0;
   std::array<bool, kLvlEndSlot> taken{};
-  TAVRO_TRY(detail::walk_children(
+  TAVRO_ASSIGN_OR_RETURN(detail::ChildWalkEnd end, detail::walk_children(
       reader, detail::end_tag_named("lvl"), detail::extended_scope_of(scope),
       [&](const xml::Event& ev, WordPrefixScope child_scope) -> Result<void, xml::OxmlError> {
         Child child;
@@ -136,6 +136,13 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
           return Ok{};
         }
         const uint8_t k = *slot;
+        if ((k == kLvlPPrSlot || k == kLvlRPrSlot) && taken[k]) {
+          // A repeat keeps its content, after the typed one, instead of replacing it.
+          retain(k + 1);
+          c = k + 1;
+          return Ok{};
+        }
+        if (k == kLvlPPrSlot || k == kLvlRPrSlot) taken[k] = true;
         // A property record: the typed copy and the source it was read from.
         const auto properties = [&](auto& typed, auto& source, auto read) -> Result<void, xml::OxmlError> {
           TAVRO_ASSIGN_OR_RETURN(auto record, read(child.raw, child_scope));
@@ -181,11 +188,9 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
               switch (k) {
                 case kLvlStartSlot:
                 case kLvlRestartSlot: {
+                  // A value that is no number is kept as written, in either form.
                   auto number = parse_u32_value(*value);
-                  if (!number) {
-                    if (ev.is_start()) return Err(std::move(number).error());
-                    break;
-                  }
+                  if (!number) break;
                   take(k == kLvlStartSlot ? lvl.start : lvl.lvl_restart,
                        k == kLvlStartSlot ? lvl.start_source : lvl.lvl_restart_source, *number, child, child_scope);
                   accepted = true;
@@ -234,6 +239,8 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
         c = k + 1;
         return Ok{};
       }));
+  // A level cut off by the end of input would be written back as complete.
+  if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element("end of w:lvl"));
   return lvl;
 }
 

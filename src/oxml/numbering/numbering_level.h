@@ -13,7 +13,8 @@
 //
 // The paragraph and run properties of a level are read into CT_PPr and CT_RPr and
 // always keep the captured element as their source: a level read and written without
-// edits gives them back as the bytes that were read.
+// edits gives them back as the bytes that were read. A second w:pPr or w:rPr is
+// retained after the first, which stays typed.
 //
 //   ... after the <w:lvl w:ilvl="0"> start tag:
 //   TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_numbering_level(reader, 0, scope));
@@ -146,12 +147,12 @@ std::pair<uint64_t, uint64_t> level_child_slot(std::string_view qname, uint64_t 
                                                                      const WordPrefixScope& scope);
 
 // Reads the children of a `w:lvl` whose start tag the reader has just delivered, to
-// the end tag whose local name is "lvl" (any prefix) or the end of input, and returns
+// the end tag whose local name is "lvl" (any prefix), and returns
 // the level with `ilvl` set and the start-tag fields (tplc, tentative,
 // extra_attributes) empty. `scope` is the level's own scope.
-// Errors: Xml (reader), XmlAttr, Utf8 (declarations), ParseInt (a w:start or
-// w:lvlRestart written with a start tag whose value is not an unsigned 32-bit number),
-// and the errors of the property readers.
+// Errors: MissingElement "end of w:lvl" (input ending inside the level); Xml (reader),
+// XmlAttr, Utf8 (declarations), and the errors of the property readers. A w:start or
+// w:lvlRestart whose value is not an unsigned 32-bit number is retained at its slot.
 [[nodiscard]] Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_t ilvl,
                                                                 const WordPrefixScope& scope);
 

@@ -6,6 +6,8 @@
 #include "core/str_cat.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/prefix_bookkeeping.h"
+#include "oxml/properties/paragraph_properties_writer.h"
+#include "oxml/properties/run_properties_writer.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
@@ -39,21 +41,54 @@ std::optional<std::vector<std::optional<size_t>>> tab_occurrences(const CT_PPr& 
   return out;
 }
 
-xml::OxmlError edited_properties() {
-  return detail::invalid_value("numbering level properties were edited and cannot be written yet");
+// The record to write for an edited w:pPr: the edited fields, with what the level
+// reader left out of the record (the retained children of the container, the kept
+// w:numPr parts) taken from the source, so that an edit loses nothing else.
+Result<CT_PPr, xml::OxmlError> merged_paragraph_properties(const CT_PPr& edited,
+                                                           const std::optional<RetainedSource<CT_PPr>>& source) {
+  CT_PPr out = edited;
+  if (!source) return out;
+  TAVRO_ASSIGN_OR_RETURN(CT_PPr full, parse_paragraph_properties_fragment(source->raw, source->bindings));
+  out.revision_xml = std::move(full.revision_xml);
+  out.revision_xml_positions = std::move(full.revision_xml_positions);
+  out.numbering_revision_xml_positions = std::move(full.numbering_revision_xml_positions);
+  out.numbering_revision_position = full.numbering_revision_position;
+  out.num_pr_extra_attributes = std::move(full.num_pr_extra_attributes);
+  out.num_pr_extra_xml = std::move(full.num_pr_extra_xml);
+  if (edited.num_ilvl == source->as_read.num_ilvl) out.num_ilvl_raw = std::move(full.num_ilvl_raw);
+  if (edited.num_id == source->as_read.num_id) out.num_id_raw = std::move(full.num_id_raw);
+  return out;
 }
 
-// A level's w:pPr or w:rPr: the source bytes while the record is unchanged.
-template <class Record>
-Result<void, xml::OxmlError> write_properties(xml::Writer& writer, const std::optional<Record>& typed,
-                                              const std::optional<RetainedSource<Record>>& source,
-                                              bool unchanged) {
-  if (!typed && !source) return Ok{};
-  if (typed && source && unchanged) {
-    writer.append_raw(source->raw);
-    return Ok{};
+Result<CT_RPr, xml::OxmlError> merged_run_properties(const CT_RPr& edited,
+                                                     const std::optional<RetainedSource<CT_RPr>>& source) {
+  CT_RPr out = edited;
+  if (!source) return out;
+  TAVRO_ASSIGN_OR_RETURN(CT_RPr full, parse_run_properties_fragment(source->raw, source->bindings, {}));
+  out.revision_xml = std::move(full.revision_xml);
+  out.revision_xml_positions = std::move(full.revision_xml_positions);
+  return out;
+}
+
+// Writes an edited or new property record with the body's property writers, which
+// name the Word namespace w. Under another level prefix the element binds w itself.
+template <class Write>
+void write_property_record(xml::Writer& writer, std::string_view w, Write write) {
+  if (w == "w") {
+    write(writer);
+    return;
   }
-  return Err(edited_properties());
+  std::string bytes;
+  xml::Writer inner(bytes);
+  write(inner);
+  const size_t name_end = bytes.find_first_of(" />", 1);
+  if (name_end != std::string::npos) {
+    std::string declaration = " xmlns:w=\"";
+    xml::append_escaped(declaration, kWordMainNamespace);
+    declaration += '"';
+    bytes.insert(name_end, declaration);
+  }
+  writer.append_raw(bytes);
 }
 
 }  // namespace
@@ -105,7 +140,7 @@ Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_
 
 Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT_Lvl& lvl,
                                                  std::string_view w, const PreserveContext& context) {
-  (void)context;  // for the property merge once the body's property writers exist
+  (void)context;  // the property writers choose their own fallback prefixes
   for (const NumberingAttribute& a : lvl.extra_attributes) {
     const std::string_view local = attribute_local_name(a.first);
     if (lvl.tplc && local == "tplc")
@@ -113,13 +148,19 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     if (lvl.tentative && local == "tentative")
       return Err(detail::invalid_value("typed numbering tentative flag conflicts with a retained attribute"));
   }
-  // The property records are checked before anything is written, so that a level that
-  // cannot be written leaves no partial element behind.
+  // The property records are prepared before anything is written, so that a level
+  // whose source cannot be read again leaves no partial element behind.
   const bool ppr_unchanged =
       lvl.p_pr && lvl.p_pr_source && level_paragraph_properties_unchanged(*lvl.p_pr, lvl.p_pr_source->as_read);
   const bool rpr_unchanged = lvl.r_pr && lvl.r_pr_source && *lvl.r_pr == lvl.r_pr_source->as_read;
-  if ((lvl.p_pr || lvl.p_pr_source) && !ppr_unchanged) return Err(edited_properties());
-  if ((lvl.r_pr || lvl.r_pr_source) && !rpr_unchanged) return Err(edited_properties());
+  std::optional<CT_PPr> ppr_to_write;
+  std::optional<CT_RPr> rpr_to_write;
+  if (lvl.p_pr && !ppr_unchanged) {
+    TAVRO_ASSIGN_OR_RETURN(ppr_to_write, merged_paragraph_properties(*lvl.p_pr, lvl.p_pr_source));
+  }
+  if (lvl.r_pr && !rpr_unchanged) {
+    TAVRO_ASSIGN_OR_RETURN(rpr_to_write, merged_run_properties(*lvl.r_pr, lvl.r_pr_source));
+  }
 
   const std::string name = str_cat({w, ":lvl"});
   writer.begin_tag(name);
@@ -167,9 +208,21 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   TAVRO_TRY(write_typed(writer, w, "lvlJc", lvl.lvl_jc, lvl.lvl_jc_source,
                         [](ST_Jc jc) { return std::string(st_jc_token(jc)); }));
   retained.write_at(writer, kLvlPPrSlot);
-  TAVRO_TRY(write_properties(writer, lvl.p_pr, lvl.p_pr_source, ppr_unchanged));
+  if (ppr_unchanged) {
+    writer.append_raw(lvl.p_pr_source->raw);
+  } else if (ppr_to_write) {
+    Result<void, xml::OxmlError> written = Ok{};
+    write_property_record(writer, w, [&](xml::Writer& to) { written = write_paragraph_properties(to, *ppr_to_write); });
+    TAVRO_TRY(std::move(written));
+  }
   retained.write_at(writer, kLvlRPrSlot);
-  TAVRO_TRY(write_properties(writer, lvl.r_pr, lvl.r_pr_source, rpr_unchanged));
+  if (rpr_unchanged) {
+    writer.append_raw(lvl.r_pr_source->raw);
+  } else if (rpr_to_write) {
+    Result<void, xml::OxmlError> written = Ok{};
+    write_property_record(writer, w, [&](xml::Writer& to) { written = write_run_properties(to, *rpr_to_write, std::nullopt); });
+    TAVRO_TRY(std::move(written));
+  }
   retained.write_at(writer, kLvlEndSlot);
   writer.end(name);
   return Ok{};

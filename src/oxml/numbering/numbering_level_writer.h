@@ -11,11 +11,10 @@
 // through the event writer, which indents.
 //
 // The paragraph and run properties of a level are written back as the bytes they were
-// read from while their records are unchanged. An edited or a new property record is
-// not written yet: the level writer does not hand its records to the paragraph and run
-// property writers (properties/paragraph_properties_writer.h, run_properties_writer.h),
-// so such a level fails with InvalidValue "numbering level properties were edited and
-// cannot be written yet" rather than losing what the record holds.
+// read from while their records are unchanged. An edited or new record is written by
+// the body's property writers; what the level record does not hold (retained children
+// of the container, kept w:numPr parts) is taken from the source, so that an edit
+// neither loses content nor writes a child twice.
 //
 //   xml::Writer w(out, xml::Indent{' ', 2});
 //   TAVRO_TRY(write_numbering_level(w, lvl, "w", PreserveContext{}));
@@ -86,8 +85,8 @@ class RetainedFragmentCursor {
 
 // Writes the level. Errors: InvalidValue "typed numbering template code conflicts with
 // a retained attribute" (tplc set beside a kept attribute named tplc) and "typed
-// numbering tentative flag conflicts with a retained attribute"; InvalidValue "numbering
-// level properties were edited and cannot be written yet"; the typed-child rule's.
+// numbering tentative flag conflicts with a retained attribute"; the errors of reading
+// an edited record's source again and of the property writers; the typed-child rule's.
 [[nodiscard]] Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT_Lvl& lvl,
                                                                std::string_view w_prefix,
                                                                const PreserveContext& context);

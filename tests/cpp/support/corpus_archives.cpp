@@ -91,4 +91,22 @@ bool is_xml_part_name(std::string_view name) {
   return false;
 }
 
+size_t for_each_corpus_entry(
+    std::string_view entry_name,
+    const std::function<void(const std::filesystem::path& document, const ArchiveEntry& entry)>& visit) {
+  size_t visited = 0;
+  for (const std::filesystem::path& path : corpus_documents()) {
+    std::optional<std::string> file = read_file(path);
+    if (!file) continue;
+    std::optional<std::vector<ArchiveEntry>> entries = read_archive_entries(*file);
+    if (!entries) continue;
+    for (const ArchiveEntry& e : *entries) {
+      if (e.name != entry_name) continue;
+      ++visited;
+      visit(path, e);
+    }
+  }
+  return visited;
+}
+
 }  // namespace tavro::testing

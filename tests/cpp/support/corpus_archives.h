@@ -7,6 +7,7 @@
 #define TAVRO_TESTS_SUPPORT_CORPUS_ARCHIVES_H_
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 // nothing when the archive or one of its entries cannot be read completely (a few
 // corpus files are deliberately not plain archives).
 std::optional<std::vector<ArchiveEntry>> read_archive_entries(std::string_view archive);
+
+// Calls `visit` with every readable corpus document and its entry named `entry_name`
+// (such as "word/styles.xml"), in document order, and returns how many it visited.
+size_t for_each_corpus_entry(
+    std::string_view entry_name,
+    const std::function<void(const std::filesystem::path& document, const ArchiveEntry& entry)>& visit);
 
 // Whether an entry name ends in ".xml", ".rels" or ".vml": the XML parts of a package.
 bool is_xml_part_name(std::string_view name);

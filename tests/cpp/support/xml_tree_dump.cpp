@@ -116,4 +116,18 @@ std::string xml_tree_dump(std::string_view bytes, TextCanonicalizer canonical) {
   }
 }
 
+std::string first_dump_difference(const std::string& want, const std::string& got) {
+  size_t line = 1, i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) {
+    if (want[i] == '\n') ++line;
+    ++i;
+  }
+  auto line_at = [&](const std::string& s) {
+    size_t b = s.rfind('\n', i == 0 ? 0 : i - 1);
+    b = b == std::string::npos ? 0 : b + 1;
+    return s.substr(b, s.find('\n', i) - b);
+  };
+  return "line " + std::to_string(line) + ":\n  read:    " + line_at(want) + "\n  written: " + line_at(got);
+}
+
 }  // namespace tavro::testing

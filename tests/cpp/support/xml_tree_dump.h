@@ -18,6 +18,10 @@ using TextCanonicalizer = void (*)(std::string_view element, std::string& text);
 // The dump, or a line beginning "error: " when the part cannot be read.
 std::string xml_tree_dump(std::string_view xml, TextCanonicalizer canonical = nullptr);
 
+// The first line where two dumps differ, with its number, both sides quoted, for a
+// short failure message.
+std::string first_dump_difference(const std::string& want, const std::string& got);
+
 }  // namespace tavro::testing
 
 #endif  // TAVRO_TESTS_SUPPORT_XML_TREE_DUMP_H_

@@ -85,20 +85,18 @@ TEST(NumberingLevel, AcceptedValues) {
   EXPECT_EQ(read_ok("<w:lvlRestart w:val=\"0\"/>").lvl_restart, 0u);
 }
 
-TEST(NumberingLevel, StartWithContentAndABadNumberFails) {
-  struct Case {
-    std::string_view value;
-    std::string_view text;
-  } cases[] = {
-      {"-1", "parse int error: invalid digit found in string"},
-      {"", "parse int error: cannot parse integer from empty string"},
-      {"4294967296", "parse int error: number too large to fit in target type"},
-  };
-  for (const Case& c : cases) {
-    std::string buffer;
-    auto l = read("<w:start w:val=\"" + std::string(c.value) + "\"></w:start>", &buffer);
-    ASSERT_FALSE(l.ok()) << c.value;
-    EXPECT_EQ(l.error().to_string(), c.text);
+// Former bug: a w:start or w:lvlRestart written with a start tag and a value that is
+// no number failed the whole part; like the empty-element form, it is kept as written.
+TEST(NumberingLevel, StartWithContentAndABadNumberIsRetained) {
+  for (std::string_view value : {"-1", "", "4294967296"}) {
+    SCOPED_TRACE(value);
+    const std::string child = "<w:start w:val=\"" + std::string(value) + "\"></w:start>";
+    const CT_Lvl l = read_ok(child + "<w:lvlRestart w:val=\"" + std::string(value) + "\"></w:lvlRestart>");
+    EXPECT_FALSE(l.start || l.lvl_restart);
+    ASSERT_EQ(l.extra_xml.size(), 2u);
+    EXPECT_EQ(l.extra_xml[0].position, static_cast<uint64_t>(kLvlStartSlot));
+    EXPECT_EQ(l.extra_xml[0].xml, child);
+    EXPECT_EQ(l.extra_xml[1].position, static_cast<uint64_t>(kLvlRestartSlot));
   }
 }
 
@@ -129,7 +127,7 @@ TEST(NumberingLevel, RepeatsAndPositions) {
   ASSERT_EQ(l.extra_xml.size(), 1u);
 }
 
-TEST(NumberingLevel, CommentsAndWhiteSpaceLeaveNoTraceAndInputMayEndInside) {
+TEST(NumberingLevel, CommentsAndWhiteSpaceLeaveNoTraceAndInputMayNotEndInside) {
   const CT_Lvl a = read_ok("<w:start w:val=\"1\"/>");
   const CT_Lvl b = read_ok("\n  <!-- c --><w:start w:val=\"1\"/>\n");
   EXPECT_EQ(a, b);
@@ -137,9 +135,8 @@ TEST(NumberingLevel, CommentsAndWhiteSpaceLeaveNoTraceAndInputMayEndInside) {
   xml::Reader reader(input);
   ASSERT_TRUE(reader.next().ok());
   auto l = read_numbering_level(reader, 3, {"w"});
-  ASSERT_TRUE(l.ok());
-  EXPECT_EQ(l->ilvl, 3u);
-  EXPECT_EQ(l->start, 2u);
+  ASSERT_FALSE(l.ok());
+  EXPECT_EQ(l.error().to_string(), "missing required element: end of w:lvl");
 }
 
 TEST(NumberingLevel, PropertyContainersAlwaysKeepTheirSource) {
@@ -149,6 +146,22 @@ TEST(NumberingLevel, PropertyContainersAlwaysKeepTheirSource) {
   EXPECT_EQ(l.p_pr_source->as_read, *l.p_pr);
   EXPECT_EQ(l.p_pr_source->raw, "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>");
   EXPECT_EQ(l.r_pr->bold, true);
+}
+
+// Former bug: a second w:pPr or w:rPr replaced the first and its content was lost.
+TEST(NumberingLevel, RepeatedPropertyContainersAreKept) {
+  const CT_Lvl l = read_ok(
+      "<w:pPr><w:ind w:left=\"720\"/></w:pPr><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+      "<w:rPr><w:b/></w:rPr><w:rPr><w:i/></w:rPr>");
+  ASSERT_TRUE(l.p_pr && l.r_pr);
+  EXPECT_EQ(l.p_pr->ind_left, Twips{720});
+  EXPECT_FALSE(l.p_pr->jc);
+  EXPECT_EQ(l.r_pr->bold, true);
+  EXPECT_FALSE(l.r_pr->italic);
+  ASSERT_EQ(l.extra_xml.size(), 2u);
+  EXPECT_EQ(l.extra_xml[0].position, static_cast<uint64_t>(kLvlRPrSlot));
+  EXPECT_EQ(l.extra_xml[0].xml, "<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
+  EXPECT_EQ(l.extra_xml[1].position, static_cast<uint64_t>(kLvlEndSlot));
 }
 
 TEST(NumberingLevel, OnOffTokens) {

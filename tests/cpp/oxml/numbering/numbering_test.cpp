@@ -142,13 +142,31 @@ TEST(NumberingReader, AbstractNumIdSourcesAndRepeats) {
   EXPECT_EQ(num.extra_xml[0].position, 1u);
 }
 
-TEST(NumberingReader, InputEndingInsideARecordKeepsWhatWasRead) {
-  const CT_Numbering n = read_ok("<w:numbering " + kW + "><w:abstractNum w:abstractNumId=\"2\"><w:nsid w:val=\"A\"/>");
-  ASSERT_EQ(n.abstract_nums.size(), 1u);
-  EXPECT_EQ(n.abstract_nums[0].nsid, "A");
-  auto m = read_numbering_part("<w:numbering " + kW + "><w:num w:numId=\"1\"><w:abstractNumId w:val=\"4\"/>");
-  ASSERT_TRUE(m.ok());
-  EXPECT_EQ(m->nums.at(0).abstract_num_id, 4u);
+// Former bug: a part cut off inside a record read as a complete part, and the
+// record was written back as if nothing was missing.
+TEST(NumberingReader, InputEndingInsideARecordFails) {
+  struct Case {
+    std::string bytes;
+    std::string_view text;
+  };
+  const std::string root = "<w:numbering " + kW + ">";
+  const Case cases[] = {
+      {root + "<w:abstractNum w:abstractNumId=\"2\"><w:nsid w:val=\"A\"/>", "end of w:abstractNum"},
+      {root + "<w:abstractNum><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>", "end of w:lvl"},
+      {root + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"4\"/>", "end of w:num"},
+      {root + "<w:num w:numId=\"1\"><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"2\"/>", ""},
+      {root + "<x:a xmlns:x=\"urn:x\"><x:b/>", ""},
+      {root + "<w:num w:numId=\"1\"/>", "end of w:numbering"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    auto n = read_numbering_part(c.bytes);
+    ASSERT_FALSE(n.ok());
+    if (!c.text.empty()) {
+      EXPECT_EQ(n.error().to_string(), "missing required element: " + std::string(c.text));
+    }
+  }
+  EXPECT_TRUE(read_numbering_part(root + "</w:numbering>").ok());
 }
 
 TEST(NumberingReader, MalformedXmlFails) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "xml/well_formedness.h"
+
 #include <string>
 
 #include "oxml/numbering/numbering_level_writer.h"
@@ -178,18 +180,9 @@ TEST(NumberingLevelWriter, Failures) {
   CT_Lvl tentative;
   tentative.tentative = false;
   tentative.extra_attributes = {{"tentative", "1"}};
-  CT_Lvl edited = level("<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
-  edited.p_pr->jc = ST_Jc::Center;
-  CT_Lvl removed = level("<w:rPr><w:b/></w:rPr>");
-  removed.r_pr.reset();
-  CT_Lvl fresh;
-  fresh.p_pr = CT_PPr{};
   Case cases[] = {
       {tplc, "invalid value: typed numbering template code conflicts with a retained attribute"},
       {tentative, "invalid value: typed numbering tentative flag conflicts with a retained attribute"},
-      {edited, "invalid value: numbering level properties were edited and cannot be written yet"},
-      {removed, "invalid value: numbering level properties were edited and cannot be written yet"},
-      {fresh, "invalid value: numbering level properties were edited and cannot be written yet"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -265,12 +258,68 @@ TEST(NumberingPartWriter, RepeatedTypedChildrenDoNotSwapOnARoundTrip) {
   EXPECT_EQ(o.lvl->start, 7u);
 }
 
-TEST(NumberingPartWriter, FragmentCutOffByTheEndOfThePartFails) {
-  auto n = read_numbering_part("<w:numbering " + kW + "><x:a xmlns:x=\"urn:x\"><x:b/>");
-  ASSERT_TRUE(n.ok());
-  auto out = write_numbering_part(*n);
-  ASSERT_FALSE(out.ok());
-  EXPECT_EQ(out.error().kind(), xml::OxmlError::Kind::Xml);
+// Former bug: a level whose properties were edited could not be written at all.
+TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
+  const std::string ppr =
+      "<w:pPr><w:keepNext/><w:framePr w:w=\"5\"/><w:tabs><w:tab w:val=\"num\" w:pos=\"720\"/></w:tabs>"
+      "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>";
+  const std::string rpr = "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hint=\"default\"/><w:emboss/></w:rPr>";
+  struct Case {
+    std::string_view what;
+    void (*edit)(CT_Lvl&);
+    void (*check)(const CT_Lvl&);
+  };
+  const Case cases[] = {
+      {"indent", [](CT_Lvl& l) { l.p_pr->ind_left = Twips{1440}; },
+       [](const CT_Lvl& l) { EXPECT_EQ(l.p_pr->ind_left, Twips{1440}); }},
+      {"font", [](CT_Lvl& l) { l.r_pr->font_ascii = "Wingdings"; },
+       [](const CT_Lvl& l) { EXPECT_EQ(l.r_pr->font_ascii, "Wingdings"); }},
+      {"number format", [](CT_Lvl& l) { l.num_fmt = parse_number_format("lowerRoman"); },
+       [](const CT_Lvl& l) { EXPECT_EQ(l.num_fmt, parse_number_format("lowerRoman")); }},
+      {"removed", [](CT_Lvl& l) { l.r_pr.reset(); }, [](const CT_Lvl& l) { EXPECT_FALSE(l.r_pr); }},
+      {"new", [](CT_Lvl& l) { l.p_pr->jc = ST_Jc::Center; },
+       [](const CT_Lvl& l) { EXPECT_EQ(l.p_pr->jc, ST_Jc::Center); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CT_Numbering n = read_ok("<w:abstractNum><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>" + ppr + rpr +
+                             "</w:lvl></w:abstractNum>");
+    c.edit(n.abstract_nums[0].levels[0]);
+    const std::string out = write_ok(n);
+    EXPECT_TRUE(xml::check_xml_well_formed(out).ok()) << out;
+    auto back = read_numbering_part(out);
+    ASSERT_TRUE(back.ok()) << back.error().to_string();
+    const CT_Lvl& l = back->abstract_nums[0].levels[0];
+    c.check(l);
+    // Nothing is lost and nothing is written twice: each child the source held once.
+    for (std::string_view child : {"<w:keepNext", "<w:framePr", "<w:tab ", "<w:shd", "<w:ind", "<w:emboss"}) {
+      size_t count = 0;
+      for (size_t at = out.find(child); at != std::string::npos; at = out.find(child, at + 1)) ++count;
+      const bool removed_with_rpr = c.what == std::string_view("removed") && child == std::string_view("<w:emboss");
+      EXPECT_EQ(count, removed_with_rpr ? 0u : 1u) << child << " in " << out;
+    }
+    const CT_Lvl& edited = n.abstract_nums[0].levels[0];
+    if (edited.p_pr) {
+      EXPECT_EQ(l.p_pr->keep_next, true);
+    }
+  }
+  CT_Lvl fresh;
+  fresh.p_pr = CT_PPr{};
+  fresh.p_pr->ind_left = Twips{360};
+  fresh.r_pr = CT_RPr{};
+  fresh.r_pr->bold = true;
+  EXPECT_EQ(level_xml(fresh), "<w:lvl w:ilvl=\"0\"><w:pPr><w:ind w:left=\"360\"/></w:pPr><w:rPr><w:b/></w:rPr></w:lvl>");
+}
+
+TEST(NumberingLevelWriter, EditedPropertiesUnderAnotherPrefixBindW) {
+  CT_Lvl l;
+  l.r_pr = CT_RPr{};
+  l.r_pr->bold = true;
+  std::string out;
+  xml::Writer w(out);
+  ASSERT_TRUE(write_numbering_level(w, l, "p", PreserveContext{}).ok());
+  EXPECT_EQ(out, "<p:lvl p:ilvl=\"0\"><w:rPr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                 "<w:b/></w:rPr></p:lvl>");
 }
 
 }  // namespace

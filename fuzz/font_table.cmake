@@ -1,0 +1,1 @@
+tavro_fuzzer(font_table SOURCE font_table_fuzzer.cpp DEPS oxml)

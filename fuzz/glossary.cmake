@@ -1,0 +1,1 @@
+tavro_fuzzer(glossary SOURCE glossary_fuzzer.cpp DEPS oxml)

@@ -1,0 +1,1 @@
+tavro_fuzzer(settings SOURCE settings_fuzzer.cpp DEPS oxml)

@@ -1,0 +1,46 @@
+// The check the part fuzzers share: bytes that pass the XML gate are read; what was read
+// is written; the written part must pass the gate and read again, and writing must
+// settle (the second and third writes give equal bytes; the first may reorder the
+// root's declarations). A failed check aborts, which the fuzzer reports.
+#ifndef TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_
+#define TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_
+
+#include <cstddef>
+#include <cstdlib>
+#include <string_view>
+
+#include "xml/well_formedness.h"
+
+namespace tavro::fuzzing {
+
+inline constexpr size_t kMaxPartInput = 1 << 16;
+
+inline void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// `read(bytes)` and `write(model)` return Results; `inspect(model)` runs on the model
+// first read, for checks of its own.
+template <typename Read, typename Write, typename Inspect>
+void check_settling_round_trip(std::string_view bytes, Read read, Write write, Inspect inspect) {
+  if (bytes.size() > kMaxPartInput) return;
+  if (!xml::check_xml_well_formed(bytes).ok()) return;
+  auto model = read(bytes);
+  if (!model) return;
+  inspect(*model);
+  auto written = write(*model);
+  if (!written) return;
+  check(xml::check_xml_well_formed(*written).ok());
+  auto again = read(*written);
+  check(again.ok());
+  auto second = write(*again);
+  check(second.ok());
+  auto third_model = read(*second);
+  check(third_model.ok());
+  auto third = write(*third_model);
+  check(third.ok() && *third == *second);
+}
+
+}  // namespace tavro::fuzzing
+
+#endif  // TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_

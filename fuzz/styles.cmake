@@ -1,0 +1,1 @@
+tavro_fuzzer(styles SOURCE styles_fuzzer.cpp DEPS oxml)

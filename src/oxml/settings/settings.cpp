@@ -1,0 +1,268 @@
+// Tested by tests/cpp/oxml/settings/settings_test.cpp.
+//
+// A flat loop with a depth counter: root children are told apart by kind, w:compat and
+// w:docVars are entered for their entries, everything else is walked over. Singletons
+// count their occurrences and are kept only when met exactly once.
+#include "oxml/settings/settings.h"
+
+#include <array>
+
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/numbering/numbering.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+template <typename E, size_t N>
+std::optional<E> from_token(const std::array<std::string_view, N>& tokens, std::string_view token) {
+  for (size_t i = 0; i < N; ++i)
+    if (tokens[i] == token) return static_cast<E>(i);
+  return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 4> kDocProtect = {"readOnly", "comments", "trackedChanges", "forms"};
+constexpr std::array<std::string_view, 3> kCryptProv = {"rsaAES", "rsaFull", "custom"};
+constexpr std::array<std::string_view, 2> kAlgClass = {"hash", "custom"};
+constexpr std::array<std::string_view, 2> kAlgType = {"typeAny", "custom"};
+constexpr std::array<std::string_view, 3> kCharacterSpacing = {"doNotCompress", "compressPunctuation",
+                                                               "compressPunctuationAndJapaneseKana"};
+
+std::optional<bool> parse_on_off(std::string_view v) {
+  if (v == "1" || v == "on" || v == "true") return true;
+  if (v == "0" || v == "off" || v == "false") return false;
+  return std::nullopt;
+}
+
+// A decimal with one optional leading "+" (and "-" when signed), nothing else.
+std::optional<int64_t> parse_decimal(std::string_view v, bool allow_minus, int64_t max) {
+  bool negative = false;
+  if (!v.empty() && (v.front() == '+' || (allow_minus && v.front() == '-'))) {
+    negative = v.front() == '-';
+    v.remove_prefix(1);
+  }
+  if (v.empty() || v.size() > 12) return std::nullopt;
+  int64_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (negative) n = -n;
+  if (n > max || n < (allow_minus ? -max - 1 : 0)) return std::nullopt;
+  return n;
+}
+
+// The value of a Word attribute that is readable; an unreadable one counts as absent.
+std::optional<std::string> readable_attribute(std::string_view tag, const WordPrefixScope& scope,
+                                              std::string_view local) {
+  auto v = find_word_attribute(tag, scope, local);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+Result<std::optional<bool>, xml::OxmlError> read_on_off(std::string_view tag, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
+  if (!v) return std::optional<bool>(true);
+  return parse_on_off(*v);
+}
+
+struct Singleton {
+  size_t count = 0;
+};
+
+}  // namespace
+
+std::string_view st_doc_protect_token(ST_DocProtect v) { return kDocProtect[static_cast<size_t>(v)]; }
+std::string_view st_crypt_prov_token(ST_CryptProv v) { return kCryptProv[static_cast<size_t>(v)]; }
+std::string_view st_alg_class_token(ST_AlgClass v) { return kAlgClass[static_cast<size_t>(v)]; }
+std::string_view st_alg_type_token(ST_AlgType v) { return kAlgType[static_cast<size_t>(v)]; }
+std::string_view st_character_spacing_token(ST_CharacterSpacing v) {
+  return kCharacterSpacing[static_cast<size_t>(v)];
+}
+
+SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope& scope) {
+  if (xml::local_name(qname) == "mathPr") {
+    const size_t colon = qname.find(':');
+    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+    for (const NamespaceBinding& b : collect_recorded_bindings(scope))
+      if (b.prefix == prefix) return b.namespace_uri == kOfficeMathNamespace ? SettingsChild::MathPr : SettingsChild::Other;
+    return SettingsChild::Other;
+  }
+  struct Name {
+    std::string_view local;
+    SettingsChild kind;
+  };
+  static constexpr std::array<Name, 8> kNames = {{
+      {"documentProtection", SettingsChild::DocumentProtection},
+      {"themeFontLang", SettingsChild::ThemeFontLang},
+      {"autoHyphenation", SettingsChild::AutoHyphenation},
+      {"evenAndOddHeaders", SettingsChild::EvenAndOddHeaders},
+      {"defaultTabStop", SettingsChild::DefaultTabStop},
+      {"characterSpacingControl", SettingsChild::CharacterSpacingControl},
+      {"compat", SettingsChild::Compat},
+      {"docVars", SettingsChild::DocVars},
+  }};
+  for (const Name& n : kNames)
+    if (is_word_qname(qname, n.local, scope)) return n.kind;
+  return SettingsChild::Other;
+}
+
+std::optional<CT_DocProtect> read_document_protection(std::string_view tag, const WordPrefixScope& scope) {
+  CT_DocProtect p;
+  std::optional<std::string> edit = readable_attribute(tag, scope, "edit");
+  std::optional<ST_DocProtect> e = edit ? from_token<ST_DocProtect>(kDocProtect, *edit) : std::nullopt;
+  if (!e) return std::nullopt;
+  p.edit = *e;
+  bool valid = true;
+  auto on_off = [&](std::string_view local, std::optional<bool>& field) {
+    if (auto v = readable_attribute(tag, scope, local)) {
+      field = parse_on_off(*v);
+      valid = valid && field.has_value();
+    }
+  };
+  auto token = [&]<typename E, size_t N>(std::string_view local, const std::array<std::string_view, N>& tokens,
+                                         std::optional<E>& field) {
+    if (auto v = readable_attribute(tag, scope, local)) {
+      field = from_token<E>(tokens, *v);
+      valid = valid && field.has_value();
+    }
+  };
+  auto number = [&](std::string_view local, std::optional<uint32_t>& field) {
+    if (auto v = readable_attribute(tag, scope, local)) {
+      std::optional<int64_t> n = parse_decimal(*v, false, UINT32_MAX);
+      valid = valid && n.has_value();
+      if (n) field = static_cast<uint32_t>(*n);
+    }
+  };
+  on_off("enforcement", p.enforcement);
+  on_off("formatting", p.formatting);
+  token("cryptProviderType", kCryptProv, p.crypt_provider_type);
+  token("cryptAlgorithmClass", kAlgClass, p.crypt_algorithm_class);
+  token("cryptAlgorithmType", kAlgType, p.crypt_algorithm_type);
+  number("cryptAlgorithmSid", p.crypt_algorithm_sid);
+  number("cryptSpinCount", p.crypt_spin_count);
+  p.hash = readable_attribute(tag, scope, "hash");
+  p.salt = readable_attribute(tag, scope, "salt");
+  if (!valid) return std::nullopt;
+  return p;
+}
+
+Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
+  CT_Settings out;
+  xml::Reader reader(bytes);
+  WordPrefixScope root_scope, container_scope;
+  bool root_seen = false;
+  size_t depth = 0;
+  SettingsChild container = SettingsChild::Other;  // Compat or DocVars while inside one
+  std::array<size_t, kSettingsChildKinds> counts{};
+  SettingsFields found;  // the last occurrence of each singleton
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) break;
+    if (ev.is_end()) {
+      if (depth > 0) --depth;
+      if (depth == 1) container = SettingsChild::Other;
+      continue;
+    }
+    if (!ev.is_tag()) continue;
+    const WordPrefixScope& parent = container != SettingsChild::Other ? container_scope : root_scope;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent));
+    if (!root_seen) {
+      if (!is_word_qname(ev.name, "settings", scope)) return Err(detail::missing_element("settings root"));
+      root_seen = true;
+      root_scope = std::move(scope);
+      if (ev.is_start()) depth = 1;
+      continue;
+    }
+    if (depth == 0) continue;
+    if (depth == 2 && container != SettingsChild::Other) {
+      if (container == SettingsChild::DocVars && is_word_qname(ev.name, "docVar", scope)) {
+        auto name = readable_attribute(ev.content, scope, "name");
+        auto val = readable_attribute(ev.content, scope, "val");
+        if (name && val) out.doc_vars.push_back({std::move(*name), std::move(*val)});
+      } else if (container == SettingsChild::Compat && is_word_qname(ev.name, "compatSetting", scope)) {
+        auto name = readable_attribute(ev.content, scope, "name");
+        auto uri = readable_attribute(ev.content, scope, "uri");
+        auto val = readable_attribute(ev.content, scope, "val");
+        if (name && uri && val) out.compat_settings.push_back({std::move(*name), std::move(*uri), std::move(*val)});
+      }
+      if (ev.is_start()) ++depth;
+      continue;
+    }
+    if (depth > 1) {
+      if (ev.is_start()) ++depth;
+      continue;
+    }
+    const SettingsChild kind = settings_child_kind(ev.name, scope);
+    if (kind != SettingsChild::Other && kind != SettingsChild::Compat && kind != SettingsChild::DocVars)
+      ++counts[static_cast<size_t>(kind)];
+    switch (kind) {
+      case SettingsChild::MathPr: {
+        // Kept whole until the math property values are modelled.
+        TAVRO_ASSIGN_OR_RETURN(std::string raw,
+                               detail::retain_completed(reader, ev, collect_recorded_bindings(root_scope)));
+        found.math_properties_xml = std::move(raw);
+        continue;  // the capture consumed the end tag
+      }
+      case SettingsChild::DocumentProtection:
+        found.document_protection = read_document_protection(ev.content, scope);
+        break;
+      case SettingsChild::AutoHyphenation: {
+        TAVRO_ASSIGN_OR_RETURN(found.auto_hyphenation, read_on_off(ev.content, scope));
+        break;
+      }
+      case SettingsChild::EvenAndOddHeaders: {
+        TAVRO_ASSIGN_OR_RETURN(found.even_and_odd_headers, read_on_off(ev.content, scope));
+        break;
+      }
+      case SettingsChild::DefaultTabStop: {
+        found.default_tab_stop.reset();
+        if (auto v = readable_attribute(ev.content, scope, "val"))
+          if (auto n = parse_decimal(*v, true, INT32_MAX)) found.default_tab_stop = static_cast<int32_t>(*n);
+        break;
+      }
+      case SettingsChild::CharacterSpacingControl: {
+        auto v = readable_attribute(ev.content, scope, "val");
+        found.character_spacing_control =
+            v ? from_token<ST_CharacterSpacing>(kCharacterSpacing, *v) : std::nullopt;
+        break;
+      }
+      case SettingsChild::ThemeFontLang: {
+        ThemeFontLanguages langs;
+        TAVRO_ASSIGN_OR_RETURN(langs.val, find_word_attribute(ev.content, scope, "val"));
+        TAVRO_ASSIGN_OR_RETURN(langs.east_asia, find_word_attribute(ev.content, scope, "eastAsia"));
+        TAVRO_ASSIGN_OR_RETURN(langs.bidi, find_word_attribute(ev.content, scope, "bidi"));
+        found.theme_font_lang = std::move(langs);
+        break;
+      }
+      case SettingsChild::Compat:
+      case SettingsChild::DocVars:
+        if (ev.is_start()) {
+          container = kind;
+          container_scope = scope;
+        }
+        break;
+      case SettingsChild::Other:
+        break;
+    }
+    if (ev.is_start()) ++depth;
+  }
+  if (!root_seen) return Err(detail::missing_element("settings root"));
+  auto once = [&](SettingsChild k) { return counts[static_cast<size_t>(k)] == 1; };
+  if (once(SettingsChild::MathPr)) out.math_properties_xml = std::move(found.math_properties_xml);
+  if (once(SettingsChild::DocumentProtection)) out.document_protection = std::move(found.document_protection);
+  if (once(SettingsChild::ThemeFontLang)) out.theme_font_lang = std::move(found.theme_font_lang);
+  if (once(SettingsChild::AutoHyphenation)) out.auto_hyphenation = found.auto_hyphenation;
+  if (once(SettingsChild::EvenAndOddHeaders)) out.even_and_odd_headers = found.even_and_odd_headers;
+  if (once(SettingsChild::DefaultTabStop)) out.default_tab_stop = found.default_tab_stop;
+  if (once(SettingsChild::CharacterSpacingControl)) out.character_spacing_control = found.character_spacing_control;
+  out.source = std::string(bytes);
+  out.as_read = static_cast<const SettingsFields&>(out);
+  return out;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,31 @@
+// The settings part writer: a CT_Settings (settings.h) into the bytes of
+// `word/settings.xml`, on one line.
+// Tested by tests/cpp/oxml/settings/settings_writer_test.cpp.
+//
+// A model read from a part returns its `source` unchanged while its typed settings
+// equal `as_read`. When some were edited, the source is copied with only the elements
+// of the changed settings replaced: in place of their first occurrence, or, for a
+// setting the part did not have, before the first root child that follows it in the
+// schema order. w:compat and w:docVars keep their other children. A model without a
+// source (a blank document's) is written from its fields alone.
+//
+//   TAVRO_ASSIGN_OR_RETURN(std::string bytes, write_settings_part(CT_Settings{}));
+//
+// Linear in the source and the model.
+#ifndef TAVRO_OXML_SETTINGS_SETTINGS_WRITER_H_
+#define TAVRO_OXML_SETTINGS_SETTINGS_WRITER_H_
+
+#include <string>
+
+#include "core/result.h"
+#include "oxml/settings/settings.h"
+#include "xml/oxml_error.h"
+
+namespace tavro::oxml {
+
+// Errors: Xml, XmlAttr, Utf8 when an edited model's source must be read again.
+[[nodiscard]] Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& settings);
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_SETTINGS_SETTINGS_WRITER_H_

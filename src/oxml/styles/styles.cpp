@@ -1,0 +1,445 @@
+// Tested by tests/cpp/oxml/styles/styles_test.cpp.
+//
+// One flat pass of a trimming pull reader over the part. The root only sets the scope
+// and the kept root attributes; w:docDefaults and w:style read their own content up to
+// their end tag; every other root child is kept whole with the count of modelled
+// children before it. Inside a style each child is ranked, typed when its form allows,
+// and otherwise kept with its rank; only the first w:pPr, w:rPr and w:tblPr with
+// content are typed, so that a repeat is kept where it stood instead of replacing what
+// the first one held.
+#include "oxml/styles/styles.h"
+
+#include <algorithm>
+#include <array>
+
+#include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/properties/paragraph_properties_writer.h"
+#include "oxml/properties/run_properties_writer.h"
+#include "oxml/styles/detail/style_scalars.h"
+#include "xml/capture.h"
+#include "xml/event.h"
+#include "xml/reader.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::array<std::string_view, 4> kStyleTypeTokens = {"paragraph", "character", "table", "numbering"};
+
+struct RankName {
+  std::string_view local;
+  uint8_t rank;
+};
+constexpr std::array<RankName, 25> kRanks = {{
+    {"name", style_rank::kName},
+    {"aliases", style_rank::kAliases},
+    {"basedOn", style_rank::kBasedOn},
+    {"next", style_rank::kNext},
+    {"link", style_rank::kLink},
+    {"autoRedefine", style_rank::kAutoRedefine},
+    {"hidden", style_rank::kHidden},
+    {"uiPriority", style_rank::kUiPriority},
+    {"semiHidden", style_rank::kSemiHidden},
+    {"unhideWhenUsed", style_rank::kUnhideWhenUsed},
+    {"qFormat", style_rank::kQFormat},
+    {"locked", style_rank::kLocked},
+    {"personal", style_rank::kPersonal},
+    {"personalCompose", style_rank::kPersonalCompose},
+    {"personalReply", style_rank::kPersonalReply},
+    {"rsid", style_rank::kRsid},
+    {"pPr", style_rank::kPPr},
+    {"rPr", style_rank::kRPr},
+    {"tblPr", style_rank::kTblPr},
+    {"trPr", style_rank::kTrPr},
+    {"tcPr", style_rank::kTcPr},
+    {"tblStylePr", style_rank::kTblStylePr},
+    {"", style_rank::kOther},
+    {"", style_rank::kOther},
+    {"", style_rank::kOther},
+}};
+
+// A scalar child's value, typed; none when the child gives no usable value.
+struct ScalarValue {
+  std::optional<std::string> text;
+  std::optional<bool> toggle;
+  std::optional<uint32_t> number;
+  bool usable() const { return text || toggle || number; }
+};
+
+Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, const detail::StyleScalar& scalar,
+                                                const WordPrefixScope& scope) {
+  ScalarValue v;
+  if (scalar.toggle != nullptr) {
+    TAVRO_ASSIGN_OR_RETURN(v.toggle, read_style_toggle(tag, scope));
+    return v;
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, find_word_attribute(tag, scope, "val"));
+  if (scalar.text == nullptr) {
+    if (text) v.number = parse_style_priority(*text);
+    return v;
+  }
+  v.text = std::move(text);
+  return v;
+}
+
+void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
+  if (scalar.text != nullptr) {
+    s.*scalar.text = std::move(v.text);
+  } else if (scalar.toggle != nullptr) {
+    s.*scalar.toggle = v.toggle;
+  } else {
+    s.priority = v.number;
+  }
+}
+
+// The bindings a kept fragment is completed with: those in scope but the canonical w
+// and r, which the writer declares on the root.
+std::vector<NamespaceBinding> fragment_bindings(const WordPrefixScope& scope) {
+  std::vector<NamespaceBinding> out = collect_recorded_bindings(scope);
+  std::erase_if(out, [](const NamespaceBinding& b) {
+    return (b.prefix == "w" && b.namespace_uri == kWordMainNamespace) ||
+           (b.prefix == "r" && b.namespace_uri == kRelationshipsNamespace);
+  });
+  return out;
+}
+
+xml::OxmlError fixed_namespace_conflict(std::string_view prefix) {
+  return detail::invalid_value("xmlns:" + std::string(prefix) + " conflicts with the fixed style writer namespace");
+}
+
+// The writer binds w and r on the root; a style that needs them bound elsewhere cannot
+// be written back under those names.
+Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(tag));
+  std::vector<NamespaceBinding> all = collect_recorded_bindings(scope);
+  own.insert(own.end(), all.begin(), all.end());
+  for (const NamespaceBinding& b : own) {
+    if (b.prefix == "w" && b.namespace_uri != kWordMainNamespace) return Err(fixed_namespace_conflict("w"));
+    if (b.prefix == "r" && b.namespace_uri != kRelationshipsNamespace) return Err(fixed_namespace_conflict("r"));
+  }
+  return Ok{};
+}
+
+// The attributes of a style or override tag beyond the Word ones named in `modelled`.
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_unnamed_attributes(
+    std::string_view tag, const WordPrefixScope& scope, std::initializer_list<std::string_view> modelled) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_start_tag_attributes(tag, scope, {}));
+  std::erase_if(all, [&](const ExtraAttribute& a) {
+    if (!a.is_word) return false;
+    for (std::string_view m : modelled)
+      if (xml::local_name(a.name) == m) return true;
+    return false;
+  });
+  return all;
+}
+
+// True when the captured element holds nothing but blank text, comments and
+// processing instructions between its tags.
+Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
+  xml::Reader r(raw);
+  bool root_seen = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
+    if (ev.is_eof()) return true;
+    if (ev.is_start() && !root_seen) {
+      root_seen = true;
+      continue;
+    }
+    if (!root_seen || ev.is_end()) continue;
+    if (ev.kind == xml::EventKind::Comment || ev.kind == xml::EventKind::Pi) continue;
+    if (ev.kind == xml::EventKind::Text &&
+        ev.content.find_first_not_of(" \t\n\r") == std::string_view::npos)
+      continue;
+    return false;
+  }
+}
+
+Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view text, const WordPrefixScope& scope) {
+  xml::Reader r(text);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
+    if (ev.is_eof()) return CT_TblPr{};
+    if (!ev.is_start()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
+    if (is_word_qname(ev.name, "tblPr", inner)) return read_table_properties(r, inner, {});
+  }
+}
+
+Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
+                                                    const std::vector<NamespaceBinding>& bindings,
+                                                    const WordPrefixScope& scope) {
+  TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
+  CT_TblStylePr o;
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
+  o.override_type = type.value_or("");
+  TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
+  TAVRO_ASSIGN_OR_RETURN(o.xml, detail::capture_completed(reader, ev, bindings));
+  // Read from the kept text under w alone, as the writer reads it back, so that an
+  // override left alone compares equal.
+  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, {"w"}));
+  o.paragraph_properties = std::move(c.paragraph_properties);
+  o.table_properties = std::move(c.table_properties);
+  o.cell_properties = std::move(c.cell_properties);
+  return o;
+}
+
+// Steps through one w:style (its start tag just read, or an empty-element tag).
+Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
+  TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
+  CT_Style s;
+  TAVRO_TRY(detail::for_each_decoded_attribute(tag.content, [&](const xml::Attribute& a, std::string value)
+                                                                -> Result<void, xml::OxmlError> {
+    if (is_word_attribute(a.name, "styleId", scope)) {
+      s.style_id = std::move(value);
+    } else if (is_word_attribute(a.name, "type", scope)) {
+      std::optional<ST_StyleType> t = st_style_type_from_token(value);
+      s.style_type = t.value_or(ST_StyleType::Paragraph);
+      if (t) {
+        s.style_type_token.reset();
+      } else {
+        s.style_type_token = std::move(value);
+      }
+    } else if (is_word_attribute(a.name, "default", scope)) {
+      s.is_default = value == "1" || value == "true";
+    }
+    return Ok{};
+  }));
+  TAVRO_ASSIGN_OR_RETURN(s.extra_attributes,
+                         collect_unnamed_attributes(tag.content, scope, {"styleId", "type", "default"}));
+  if (tag.is_empty()) return s;
+  const std::vector<NamespaceBinding> bindings = fragment_bindings(scope);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return s;
+    if (ev.is_end() && xml::local_name(ev.name) == "style") return s;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    const uint8_t rank = style_child_rank(ev.name, child);
+    if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
+      TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, *scalar, child));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      bool usable = value.usable();
+      bool keep_source = true;
+      if (ev.is_start()) {
+        TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
+        usable = usable && simple;
+      } else {
+        // The canonical form: the canonical name with at most an attribute "w:val".
+        TAVRO_ASSIGN_OR_RETURN(bool other, has_attributes_beyond_word_val(ev.content, {"w"}));
+        keep_source = ev.name != scalar->name || other;
+      }
+      if (!usable) {
+        s.retained_children.push_back({rank, std::move(raw)});
+        continue;
+      }
+      set_scalar(s, *scalar, std::move(value));
+      if (keep_source) s.scalar_sources.push_back({rank, std::move(raw)});
+      continue;
+    }
+    // Properties that the writer would write as nothing (a w:rPr start tag without
+    // content) stay retained, so that the element survives.
+    if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(raw, scope));
+      if (ppr_is_empty(ppr)) {
+        TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), bindings));
+        s.retained_children.push_back({rank, std::move(raw)});
+      } else {
+        s.paragraph_properties = std::move(ppr);
+      }
+    } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(raw, scope, {}));
+      if (rpr_is_empty(rpr)) {
+        TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), bindings));
+        s.retained_children.push_back({rank, std::move(raw)});
+      } else {
+        s.run_properties = std::move(rpr);
+      }
+    } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(CT_TblPr tblpr, read_table_properties_text(raw, scope));
+      s.table_properties = tblpr;
+      s.table_properties_as_read = std::move(tblpr);
+      s.table_properties_xml = std::move(raw);
+    } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
+      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o, read_override(reader, ev, bindings, child));
+      s.table_style_overrides.push_back(std::move(o));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      s.retained_children.push_back({rank, std::move(raw)});
+    }
+  }
+}
+
+// Reads the last w:rPr of a w:rPrDefault, or the last w:pPr of a w:pPrDefault.
+Result<CT_DocDefaults, xml::OxmlError> read_doc_defaults_text(std::string_view text, const WordPrefixScope& parent) {
+  CT_DocDefaults d;
+  xml::Reader reader(text);
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::next_event(reader));
+  if (!tag.is_start()) return d;
+  TAVRO_ASSIGN_OR_RETURN(const WordPrefixScope scope, extend_namespace_scope(tag.content, parent));
+  std::string_view inside;  // "rPrDefault", "pPrDefault" or empty
+  std::optional<CT_RPr> rpr;
+  std::optional<CT_PPr> ppr;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return d;
+    if (ev.is_end()) {
+      std::string_view local = xml::local_name(ev.name);
+      if (local == "docDefaults") return d;
+      if (local == "rPrDefault" && inside == local) {
+        d.run_properties = std::move(rpr);
+        rpr.reset();
+        inside = {};
+      } else if (local == "pPrDefault" && inside == local) {
+        d.paragraph_properties = std::move(ppr);
+        ppr.reset();
+        inside = {};
+      }
+      continue;
+    }
+    if (!ev.is_start()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    std::string_view local = xml::local_name(ev.name);
+    if (inside.empty() && (local == "rPrDefault" || local == "pPrDefault")) {
+      inside = local == "rPrDefault" ? std::string_view("rPrDefault") : std::string_view("pPrDefault");
+      continue;
+    }
+    if (inside == "rPrDefault" && local == "rPr") {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(rpr, parse_run_properties_fragment(raw, scope, {}));
+    } else if (inside == "pPrDefault" && is_word_qname(ev.name, "pPr", child)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
+      TAVRO_ASSIGN_OR_RETURN(ppr, parse_paragraph_properties_fragment(raw, scope));
+    } else {
+      TAVRO_TRY(xml::skip_element(reader, ev.name));
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view st_style_type_token(ST_StyleType type) { return kStyleTypeTokens[static_cast<size_t>(type)]; }
+
+std::optional<ST_StyleType> st_style_type_from_token(std::string_view token) {
+  for (size_t i = 0; i < kStyleTypeTokens.size(); ++i)
+    if (kStyleTypeTokens[i] == token) return static_cast<ST_StyleType>(i);
+  return std::nullopt;
+}
+
+uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
+  for (const RankName& r : kRanks)
+    if (!r.local.empty() && is_word_qname(qname, r.local, scope)) return r.rank;
+  return style_rank::kOther;
+}
+
+Result<std::optional<bool>, xml::OxmlError> read_style_toggle(std::string_view tag, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
+  if (!v || *v == "1" || *v == "true" || *v == "on") return std::optional<bool>(true);
+  if (*v == "0" || *v == "false" || *v == "off") return std::optional<bool>(false);
+  return std::optional<bool>();
+}
+
+std::optional<uint32_t> parse_style_priority(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_content(std::string_view xml,
+                                                                                   const WordPrefixScope& scope) {
+  TableStyleOverrideContent c;
+  xml::Reader r(xml);
+  // Scopes of the open elements; an explicit stack, as deep as the reader allows.
+  std::vector<WordPrefixScope> open{scope};
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
+    if (ev.is_eof()) return c;
+    if (ev.is_end()) {
+      if (open.size() > 1) open.pop_back();
+      continue;
+    }
+    if (!ev.is_start()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
+    if (is_word_qname(ev.name, "pPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(r, ev));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, parse_paragraph_properties_fragment(raw, open.back()));
+    } else if (is_word_qname(ev.name, "tblPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(c.table_properties, read_table_properties(r, inner, {}));
+    } else if (is_word_qname(ev.name, "tcPr", inner)) {
+      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, read_table_cell_properties(r, inner, {}));
+    } else {
+      open.push_back(std::move(inner));
+    }
+  }
+}
+
+Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
+  CT_Styles out;
+  xml::ReaderSettings settings;
+  settings.trim_text_start = true;
+  settings.trim_text_end = true;
+  xml::Reader reader(bytes, settings);
+  WordPrefixScope scope;
+  bool in_root = false;
+  size_t modelled = 0;
+  bool defaults_counted = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return out;
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope tag_scope, extend_namespace_scope(ev.content, scope));
+    if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root) {
+      scope = std::move(tag_scope);
+      in_root = true;
+      TAVRO_ASSIGN_OR_RETURN(out.root_attributes, collect_start_tag_attributes(ev.content, scope, {}));
+      continue;
+    }
+    if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
+      // Read from its own copy, which is kept for writing it back unchanged.
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope));
+      d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
+      out.doc_defaults = std::move(d);
+      if (!defaults_counted) ++modelled;
+      defaults_counted = true;
+    } else if (is_word_qname(ev.name, "style", tag_scope)) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Style s, read_style(reader, ev, tag_scope));
+      out.styles.push_back(std::move(s));
+      ++modelled;
+    } else if (in_root) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      out.root_children.push_back({modelled, std::move(raw)});
+    } else if (ev.is_start()) {
+      TAVRO_TRY(xml::skip_element(reader, ev.name));
+    }
+  }
+}
+
+std::vector<size_t> style_chain(const CT_Styles& styles, std::string_view style_id) {
+  std::vector<size_t> chain;
+  std::optional<std::string_view> id = style_id;
+  while (id) {
+    auto it = std::find_if(styles.styles.begin(), styles.styles.end(),
+                           [&](const CT_Style& s) { return s.style_id == *id; });
+    if (it == styles.styles.end()) break;
+    const size_t index = static_cast<size_t>(it - styles.styles.begin());
+    if (std::find(chain.begin(), chain.end(), index) != chain.end()) break;
+    chain.push_back(index);
+    id = it->based_on ? std::optional<std::string_view>(*it->based_on) : std::nullopt;
+  }
+  return chain;
+}
+
+}  // namespace tavro::oxml

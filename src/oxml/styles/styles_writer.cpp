@@ -1,0 +1,297 @@
+// Tested by tests/cpp/oxml/styles/styles_writer_test.cpp.
+//
+// The style's children are written in rank order from the model, each followed by the
+// retained children of ranks up to the next modelled one (a stable sort by rank of
+// the retained list, walked by one cursor). Scalar children prefer their kept source:
+// unchanged it is appended as read, changed it is rewritten with the new value.
+#include "oxml/styles/styles_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/properties/paragraph_properties_writer.h"
+#include "oxml/properties/run_properties_writer.h"
+#include "oxml/styles/detail/style_scalars.h"
+#include "oxml/styles/kept_fragment.h"
+#include "oxml/table/table_properties_writer.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+const WordPrefixScope kWriterScope{"w"};
+
+const StyleChildFragment* first_source(const CT_Style& s, uint8_t rank) {
+  for (const StyleChildFragment& f : s.scalar_sources)
+    if (f.rank == rank) return &f;
+  return nullptr;
+}
+
+// The first tag of a fragment with its Word prefixes; none when it holds no element.
+struct FirstTag {
+  std::string content;
+  bool is_start = false;
+  WordPrefixScope scope;
+};
+Result<std::optional<FirstTag>, xml::OxmlError> first_tag(std::string_view fragment, bool start_only) {
+  xml::Reader r(fragment);
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
+    if (ev.is_eof()) return std::optional<FirstTag>();
+    if (!(start_only ? ev.is_start() : ev.is_tag())) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, kWriterScope));
+    return std::optional<FirstTag>(FirstTag{std::string(ev.content), ev.is_start(), std::move(scope)});
+  }
+}
+
+Result<void, xml::OxmlError> write_string_child(xml::Writer& w, const CT_Style& s, std::string_view name,
+                                                uint8_t rank, const std::optional<std::string>& value) {
+  if (!value) return Ok{};
+  if (const StyleChildFragment* src = first_source(s, rank)) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> kept, read_fragment_val(src->xml));
+    if (kept && *kept == *value) {
+      w.append_raw(src->xml);
+      return Ok{};
+    }
+    return rewrite_fragment_with_val(w, src->xml, *value);
+  }
+  w.empty(name, {{"w:val", *value}});
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> write_toggle_child(xml::Writer& w, const CT_Style& s, std::string_view name,
+                                                uint8_t rank, const std::optional<bool>& value) {
+  if (!value) return Ok{};
+  if (const StyleChildFragment* src = first_source(s, rank)) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<FirstTag> tag, first_tag(src->xml, false));
+    std::optional<bool> kept;
+    if (tag) {
+      TAVRO_ASSIGN_OR_RETURN(kept, read_style_toggle(tag->content, tag->scope));
+    }
+    if (kept && *kept == *value) {
+      w.append_raw(src->xml);
+      return Ok{};
+    }
+    return rewrite_fragment_with_val(w, src->xml, *value ? "1" : "0");
+  }
+  if (*value) {
+    w.empty(name);
+  } else {
+    w.empty(name, {{"w:val", "0"}});
+  }
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> write_priority_child(xml::Writer& w, const CT_Style& s) {
+  if (!s.priority) return Ok{};
+  const std::string text = std::to_string(*s.priority);
+  if (const StyleChildFragment* src = first_source(s, style_rank::kUiPriority)) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> kept, read_fragment_val(src->xml));
+    if (kept && parse_style_priority(*kept) == s.priority) {
+      w.append_raw(src->xml);
+      return Ok{};
+    }
+    return rewrite_fragment_with_val(w, src->xml, text);
+  }
+  w.empty("w:uiPriority", {{"w:val", text}});
+  return Ok{};
+}
+
+// The retained children in rank order, stable, and the cursor that flushes them.
+class RetainedFlusher {
+ public:
+  explicit RetainedFlusher(const std::vector<StyleChildFragment>& kept) {
+    for (const StyleChildFragment& f : kept) order_.push_back(&f);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const StyleChildFragment* a, const StyleChildFragment* b) { return a->rank < b->rank; });
+  }
+  void flush_below(xml::Writer& w, unsigned limit) {
+    while (next_ < order_.size() && order_[next_]->rank < limit) w.append_raw(order_[next_++]->xml);
+  }
+
+ private:
+  std::vector<const StyleChildFragment*> order_;
+  size_t next_ = 0;
+};
+
+bool same_optional(const auto& a, const auto& b) { return a.has_value() == b.has_value() && (!a || *a == *b); }
+
+// A table style override whose kept text no longer agrees with the model, rebuilt
+// from the model with the children it does not model (w:rPr, w:trPr, others).
+Result<std::string, xml::OxmlError> rebuild_override(const CT_TblStylePr& o) {
+  struct Kept {
+    int rank;
+    std::string xml;
+  };
+  std::vector<Kept> kept;
+  xml::Reader r(o.xml);
+  WordPrefixScope root_scope = kWriterScope;
+  std::vector<NamespaceBinding> root_decls;
+  bool in_root = false;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
+    if (ev.is_eof()) break;
+    if (!ev.is_tag()) continue;
+    if (!in_root) {
+      if (!ev.is_start()) continue;
+      in_root = true;
+      TAVRO_ASSIGN_OR_RETURN(root_scope, extend_namespace_scope(ev.content, kWriterScope));
+      TAVRO_ASSIGN_OR_RETURN(root_decls, collect_tag_namespace_declarations(ev.content));
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, root_scope));
+    if (is_word_qname(ev.name, "pPr", child) || is_word_qname(ev.name, "tblPr", child) ||
+        is_word_qname(ev.name, "tcPr", child)) {
+      if (ev.is_start()) TAVRO_TRY(xml::skip_element(r, ev.name));
+      continue;
+    }
+    const int rank = is_word_qname(ev.name, "rPr", child) ? 1 : is_word_qname(ev.name, "trPr", child) ? 3 : 5;
+    std::string raw;
+    if (ev.is_start()) {
+      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(r, ev));
+    } else {
+      raw = xml::serialize_empty_element(ev.content);
+    }
+    // The override's own declarations may be what the child relies on.
+    TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), root_decls));
+    kept.push_back({rank, std::move(raw)});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.rank < b.rank; });
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("w:tblStylePr");
+  w.attribute("w:type", o.override_type);
+  write_start_tag_attributes(w, o.extra_attributes, "w:type");
+  w.finish_start();
+  size_t next = 0;
+  auto flush = [&](int limit) {
+    while (next < kept.size() && kept[next].rank < limit) w.append_raw(kept[next++].xml);
+  };
+  if (o.paragraph_properties) TAVRO_TRY(write_paragraph_properties(w, *o.paragraph_properties));
+  flush(2);
+  if (o.table_properties) write_table_properties(w, *o.table_properties);
+  flush(4);
+  if (o.cell_properties) write_table_cell_properties(w, *o.cell_properties);
+  flush(6);
+  w.end("w:tblStylePr");
+  return out;
+}
+
+Result<void, xml::OxmlError> write_override(xml::Writer& w, const CT_TblStylePr& o) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<FirstTag> tag, first_tag(o.xml, true));
+  std::optional<std::string> type;
+  if (tag) {
+    TAVRO_ASSIGN_OR_RETURN(type, find_word_attribute(tag->content, tag->scope, "type"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent stored, read_table_style_override_content(o.xml, kWriterScope));
+  const bool unchanged = type && *type == o.override_type &&
+                         same_optional(stored.paragraph_properties, o.paragraph_properties) &&
+                         same_optional(stored.table_properties, o.table_properties) &&
+                         same_optional(stored.cell_properties, o.cell_properties);
+  if (unchanged) {
+    w.append_raw(o.xml);
+    return Ok{};
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::string rebuilt, rebuild_override(o));
+  w.append_raw(rebuilt);
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
+  w.begin_tag("w:style");
+  w.attribute("w:type", s.style_type_token ? std::string_view(*s.style_type_token) : st_style_type_token(s.style_type));
+  w.attribute("w:styleId", s.style_id);
+  if (s.is_default) w.attribute("w:default", "1");
+  write_start_tag_attributes(w, s.extra_attributes);
+  w.finish_start();
+  RetainedFlusher kept(s.retained_children);
+  using namespace style_rank;
+  // The scalar children in rank order, each followed by the kept children up to the
+  // next one (those of ranks 12 to 19 after w:locked).
+  for (size_t i = 0; i < detail::kStyleScalars.size(); ++i) {
+    const detail::StyleScalar& scalar = detail::kStyleScalars[i];
+    if (scalar.text != nullptr) {
+      TAVRO_TRY(write_string_child(w, s, scalar.name, scalar.rank, s.*scalar.text));
+    } else if (scalar.toggle != nullptr) {
+      TAVRO_TRY(write_toggle_child(w, s, scalar.name, scalar.rank, s.*scalar.toggle));
+    } else {
+      TAVRO_TRY(write_priority_child(w, s));
+    }
+    const bool last = i + 1 == detail::kStyleScalars.size();
+    kept.flush_below(w, last ? kPPr : detail::kStyleScalars[i + 1].rank);
+  }
+  if (s.paragraph_properties) TAVRO_TRY(write_paragraph_properties(w, *s.paragraph_properties));
+  kept.flush_below(w, kRPr);
+  if (s.run_properties) TAVRO_TRY(write_run_properties(w, *s.run_properties, std::nullopt));
+  kept.flush_below(w, kTblPr);
+  if (s.table_properties) {
+    if (s.table_properties_xml && s.table_properties_as_read && *s.table_properties_as_read == *s.table_properties) {
+      w.append_raw(*s.table_properties_xml);
+    } else {
+      write_table_properties(w, *s.table_properties);
+    }
+  }
+  kept.flush_below(w, kTblStylePr);
+  for (const CT_TblStylePr& o : s.table_style_overrides) TAVRO_TRY(write_override(w, o));
+  kept.flush_below(w, kOther + 1);
+  w.end("w:style");
+  return Ok{};
+}
+
+}  // namespace
+
+Result<std::string, xml::OxmlError> write_styles_part(const CT_Styles& styles) {
+  std::string out;
+  xml::Writer w(out, xml::Indent{' ', 2});
+  w.declaration();
+  w.begin_tag("w:styles");
+  w.attribute("xmlns:w", kWordMainNamespace);
+  w.attribute("xmlns:r", kRelationshipsNamespace);
+  write_start_tag_attributes(w, styles.root_attributes);
+  w.finish_start();
+  size_t written = 0, next_root = 0;
+  auto flush_root = [&] {
+    while (next_root < styles.root_children.size() && styles.root_children[next_root].position <= written)
+      w.append_raw(styles.root_children[next_root++].xml);
+  };
+  flush_root();
+  if (styles.doc_defaults) {
+    const CT_DocDefaults& d = *styles.doc_defaults;
+    if (d.source && d.source->run_properties == d.run_properties &&
+        d.source->paragraph_properties == d.paragraph_properties) {
+      w.new_line();
+      w.append_raw(d.source->xml);
+    } else {
+    w.start("w:docDefaults");
+    if (d.run_properties) {
+      w.start("w:rPrDefault");
+      TAVRO_TRY(write_run_properties(w, *d.run_properties, std::nullopt));
+      w.end("w:rPrDefault");
+    }
+    if (d.paragraph_properties) {
+      w.start("w:pPrDefault");
+      TAVRO_TRY(write_paragraph_properties(w, *d.paragraph_properties));
+      w.end("w:pPrDefault");
+    }
+    w.end("w:docDefaults");
+    }
+    ++written;
+    flush_root();
+  }
+  for (const CT_Style& s : styles.styles) {
+    TAVRO_TRY(write_style(w, s));
+    ++written;
+    flush_root();
+  }
+  while (next_root < styles.root_children.size()) w.append_raw(styles.root_children[next_root++].xml);
+  w.end("w:styles");
+  return out;
+}
+
+}  // namespace tavro::oxml

@@ -1,0 +1,112 @@
+// The settings part reader: the root, each typed setting with its invalid forms, the
+// exactly-once rule, document variables and compatibility settings.
+#include "oxml/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::oxml {
+namespace {
+
+std::string part(std::string_view body) {
+  return "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">" +
+         std::string(body) + "</w:settings>";
+}
+
+CT_Settings read(std::string_view body) {
+  auto s = read_settings_part(part(body));
+  EXPECT_TRUE(s.ok()) << s.error().to_string();
+  return s.ok() ? *s : CT_Settings{};
+}
+
+TEST(SettingsReader, EmptyRootKeepsSource) {
+  const std::string bytes = "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>";
+  auto s = read_settings_part(bytes);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(static_cast<const SettingsFields&>(*s), SettingsFields{});
+  EXPECT_EQ(s->source, bytes);
+}
+
+TEST(SettingsReader, RootErrors) {
+  for (std::string_view bytes : {std::string_view(""), std::string_view("<x:settings xmlns:x=\"urn:x\"/>"),
+                                 std::string_view("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>")}) {
+    SCOPED_TRACE(bytes);
+    auto s = read_settings_part(bytes);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().to_string(), "missing required element: settings root");
+  }
+  EXPECT_FALSE(read_settings_part(part("<w:autoHyphenation w:val=\"1\" w:val=\"2\"/>")).ok());
+}
+
+TEST(SettingsReader, DocumentProtection) {
+  struct Case {
+    std::string_view tag;
+    std::optional<CT_DocProtect> want;
+  };
+  CT_DocProtect forms;
+  forms.edit = ST_DocProtect::Forms;
+  forms.enforcement = true;
+  forms.crypt_spin_count = 100000;
+  CT_DocProtect full;
+  full.edit = ST_DocProtect::ReadOnly;
+  full.formatting = false;
+  full.crypt_provider_type = ST_CryptProv::RsaAes;
+  full.crypt_algorithm_class = ST_AlgClass::Hash;
+  full.crypt_algorithm_type = ST_AlgType::TypeAny;
+  full.crypt_algorithm_sid = 14;
+  full.hash = "aGFzaA==";
+  full.salt = "c2FsdA==";
+  const Case cases[] = {
+      {"<w:documentProtection w:edit=\"none\"/>", std::nullopt},
+      {"<w:documentProtection w:enforcement=\"1\"/>", std::nullopt},
+      {"<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\" w:cryptSpinCount=\"100000\"/>", forms},
+      {"<w:documentProtection w:edit=\"forms\" w:cryptSpinCount=\"-1\"/>", std::nullopt},
+      {"<w:documentProtection w:edit=\"forms\" w:enforcement=\"yes\"/>", std::nullopt},
+      {"<w:documentProtection w:edit=\"readOnly\" w:formatting=\"off\" w:cryptProviderType=\"rsaAES\" "
+       "w:cryptAlgorithmClass=\"hash\" w:cryptAlgorithmType=\"typeAny\" w:cryptAlgorithmSid=\"+14\" "
+       "w:hash=\"aGFzaA==\" w:salt=\"c2FsdA==\"/>",
+       full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(read(c.tag).document_protection, c.want);
+  }
+}
+
+TEST(SettingsReader, ScalarSettings) {
+  EXPECT_EQ(read("<w:autoHyphenation/>").auto_hyphenation, true);
+  EXPECT_EQ(read("<w:autoHyphenation w:val=\"off\"/>").auto_hyphenation, false);
+  EXPECT_EQ(read("<w:autoHyphenation w:val=\"maybe\"/>").auto_hyphenation, std::nullopt);
+  EXPECT_EQ(read("<w:evenAndOddHeaders w:val=\"true\"/>").even_and_odd_headers, true);
+  EXPECT_EQ(read("<w:defaultTabStop w:val=\"-720\"/>").default_tab_stop, -720);
+  EXPECT_EQ(read("<w:defaultTabStop w:val=\"720.5\"/>").default_tab_stop, std::nullopt);
+  EXPECT_EQ(read("<w:defaultTabStop w:val=\"720\"/><w:defaultTabStop w:val=\"720\"/>").default_tab_stop,
+            std::nullopt);
+  EXPECT_EQ(read("<w:characterSpacingControl w:val=\"compressPunctuation\"/>").character_spacing_control,
+            ST_CharacterSpacing::CompressPunctuation);
+  EXPECT_EQ(read("<w:characterSpacingControl w:val=\"x\"/>").character_spacing_control, std::nullopt);
+  EXPECT_EQ(read("<w:themeFontLang w:val=\"en-US\" w:bidi=\"ar-SA\"/>").theme_font_lang,
+            (ThemeFontLanguages{"en-US", std::nullopt, "ar-SA"}));
+  const CT_Settings math = read("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>");
+  ASSERT_TRUE(math.math_properties_xml);
+  EXPECT_NE(math.math_properties_xml->find("Cambria Math"), std::string::npos);
+  EXPECT_FALSE(read("<w:mathPr/>").math_properties_xml);
+}
+
+TEST(SettingsReader, ListsAndSkippedContent) {
+  const CT_Settings s = read(
+      "<w:docVars><w:docVar w:name=\"a\"/><w:docVar w:name=\"b\" w:val=\"2\"/></w:docVars>"
+      "<w:rsids><w:rsidRoot w:val=\"00\"/><w:defaultTabStop w:val=\"1\"/></w:rsids>"
+      "<w:compat><w:useFELayout/><w:compatSetting w:name=\"compatibilityMode\" "
+      "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/><w:compatSetting w:name=\"x\"/></w:compat>"
+      "<w:docVars><w:docVar w:name=\"c\" w:val=\"3\"/></w:docVars>");
+  EXPECT_EQ(s.doc_vars, (std::vector<CT_DocVar>{{"b", "2"}, {"c", "3"}}));
+  ASSERT_EQ(s.compat_settings.size(), 1u);
+  EXPECT_EQ(s.compat_settings[0].val, "15");
+  EXPECT_FALSE(s.default_tab_stop);  // only a root child counts
+}
+
+}  // namespace
+}  // namespace tavro::oxml

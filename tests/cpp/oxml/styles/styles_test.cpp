@@ -1,0 +1,218 @@
+// The styles part reader: attributes, scalar children and their kept sources, ranks of
+// retained children, properties, table style overrides, root retention and errors.
+#include "oxml/styles/styles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "styles_test_util.h"
+
+namespace tavro::oxml {
+namespace {
+
+
+CT_Style only_style(std::string_view style_xml) {
+  auto styles = read_styles_part(styles_part(style_xml));
+  EXPECT_TRUE(styles.ok()) << styles.error().to_string();
+  if (!styles.ok() || styles->styles.size() != 1) {
+    ADD_FAILURE() << "expected one style";
+    return {};
+  }
+  return styles->styles[0];
+}
+
+TEST(StylesReader, EmptyOrForeignRootGivesEmptySet) {
+  for (std::string_view bytes : {std::string_view(""), std::string_view("<x:styles xmlns:x=\"urn:x\"><x:style/></x:styles>")}) {
+    auto styles = read_styles_part(bytes);
+    ASSERT_TRUE(styles.ok());
+    EXPECT_EQ(*styles, CT_Styles{});
+  }
+}
+
+TEST(StylesReader, StyleAttributes) {
+  struct Case {
+    std::string_view xml;
+    ST_StyleType type;
+    bool is_default;
+    std::optional<std::string> token;
+  };
+  const Case cases[] = {
+      {"<w:style w:styleId=\"A\"/>", ST_StyleType::Paragraph, false, std::nullopt},
+      {"<w:style w:type=\"character\" w:default=\"true\"/>", ST_StyleType::Character, true, std::nullopt},
+      {"<w:style w:type=\"table\" w:default=\"1\"/>", ST_StyleType::Table, true, std::nullopt},
+      {"<w:style w:type=\"numbering\" w:default=\"on\"/>", ST_StyleType::Numbering, false, std::nullopt},
+      {"<w:style w:default=\"0\"/>", ST_StyleType::Paragraph, false, std::nullopt},
+      // Former bug: an unknown type failed the whole part; it is kept as written.
+      {"<w:style w:type=\"Paragraph\"/>", ST_StyleType::Paragraph, false, "Paragraph"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    CT_Style s = only_style(c.xml);
+    EXPECT_EQ(s.style_type, c.type);
+    EXPECT_EQ(s.is_default, c.is_default);
+    EXPECT_EQ(s.style_type_token, c.token);
+  }
+  CT_Style s = only_style("<w:style styleId=\"u\" w:styleId=\"a&amp;b\" x:k=\"v\" xmlns:x=\"urn:x\"/>");
+  EXPECT_EQ(s.style_id, "a&b");
+  ASSERT_GE(s.extra_attributes.size(), 2u);
+  EXPECT_EQ(s.extra_attributes[0].name, "styleId");
+}
+
+TEST(StylesReader, ScalarChildrenAndSources) {
+  struct Case {
+    std::string_view child;
+    uint8_t rank;
+    bool typed;        // the field took the value
+    bool source_kept;  // in scalar_sources (typed) or retained_children (not typed)
+  };
+  const Case cases[] = {
+      {"<w:hidden/>", style_rank::kHidden, true, false},
+      {"<w:hidden w:val=\"off\" x:a=\"1\" xmlns:x=\"urn:x\"/>", style_rank::kHidden, true, true},
+      {"<w:name w:val=\"A\"> <!--c--> </w:name>", style_rank::kName, true, true},
+      {"<w:name w:val=\"A\">text</w:name>", style_rank::kName, false, true},
+      {"<w:name/>", style_rank::kName, false, true},
+      {"<w:uiPriority w:val=\"+99\"/>", style_rank::kUiPriority, true, false},
+      {"<w:uiPriority/>", style_rank::kUiPriority, false, true},
+      // Former bugs: values that do not parse failed the whole part; they stay retained.
+      {"<w:uiPriority w:val=\"-1\"/>", style_rank::kUiPriority, false, true},
+      {"<w:uiPriority w:val=\"4294967296\"/>", style_rank::kUiPriority, false, true},
+      {"<w:uiPriority w:val=\"\"/>", style_rank::kUiPriority, false, true},
+      {"<w:qFormat w:val=\"maybe\"/>", style_rank::kQFormat, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.child);
+    CT_Style s = only_style("<w:style w:styleId=\"S\">" + std::string(c.child) + "</w:style>");
+    const bool typed = s.hidden.has_value() || s.name.has_value() || s.priority.has_value() ||
+                       s.quick_format.has_value();
+    EXPECT_EQ(typed, c.typed);
+    const auto& list = c.typed ? s.scalar_sources : s.retained_children;
+    EXPECT_EQ(list.size(), c.source_kept ? 1u : 0u);
+    if (!list.empty()) {
+      EXPECT_EQ(list[0].rank, c.rank);
+    }
+  }
+  CT_Style s = only_style(
+      "<w:style><w:hidden w:val=\"off\"/><w:uiPriority w:val=\"+99\"/><w:name w:val=\"a\"/>"
+      "<w:name w:val=\"b &amp; c\"/></w:style>");
+  EXPECT_EQ(s.hidden, false);
+  EXPECT_EQ(s.priority, 99u);
+  EXPECT_EQ(s.name, "b & c");
+}
+
+TEST(StylesReader, RanksOfRetainedChildren) {
+  CT_Style s = only_style(
+      "<w:style xmlns:x=\"urn:x\"><x:foo/><w:aliases w:val=\"a\"/><w:rsid w:val=\"00\"/><w:pPr/>"
+      "<w:unknown/></w:style>");
+  ASSERT_EQ(s.retained_children.size(), 5u);
+  EXPECT_EQ(s.retained_children[0].rank, style_rank::kOther);
+  EXPECT_NE(s.retained_children[0].xml.find("xmlns:x=\"urn:x\""), std::string::npos)
+      << s.retained_children[0].xml;
+  EXPECT_EQ(s.retained_children[1].rank, style_rank::kAliases);
+  EXPECT_EQ(s.retained_children[2].rank, style_rank::kRsid);
+  EXPECT_EQ(s.retained_children[3].rank, style_rank::kPPr);
+  EXPECT_FALSE(s.paragraph_properties.has_value());
+  EXPECT_EQ(s.retained_children[4].rank, style_rank::kOther);
+}
+
+TEST(StylesReader, PropertiesAndRepeats) {
+  CT_Style s = only_style(
+      "<w:style><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
+      "<w:pPr><w:jc w:val=\"right\"/></w:pPr></w:style>");
+  ASSERT_TRUE(s.paragraph_properties && s.paragraph_properties->jc);
+  EXPECT_EQ(*s.paragraph_properties->jc, ST_Jc::Center);
+  ASSERT_TRUE(s.run_properties);
+  EXPECT_EQ(s.run_properties->bold, true);
+  // A repeat does not replace the first: it is kept where it stood.
+  ASSERT_EQ(s.retained_children.size(), 1u);
+  EXPECT_EQ(s.retained_children[0].rank, style_rank::kPPr);
+  EXPECT_NE(s.retained_children[0].xml.find("right"), std::string::npos);
+}
+
+TEST(StylesReader, TableStyle) {
+  CT_Style s = only_style(
+      "<w:style w:type=\"table\"><w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:foo/></w:tblPr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
+      "<w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr></w:style>");
+  ASSERT_TRUE(s.table_properties && s.table_properties_as_read && s.table_properties_xml);
+  EXPECT_EQ(*s.table_properties, *s.table_properties_as_read);
+  EXPECT_NE(s.table_properties_xml->find("w:foo"), std::string::npos);
+  ASSERT_EQ(s.table_style_overrides.size(), 1u);
+  const CT_TblStylePr& o = s.table_style_overrides[0];
+  EXPECT_EQ(o.override_type, "firstRow");
+  EXPECT_TRUE(o.paragraph_properties && o.cell_properties);
+  EXPECT_FALSE(o.table_properties);
+  EXPECT_NE(o.xml.find("<w:b/>"), std::string::npos);
+}
+
+TEST(StylesReader, DefaultsRootAttributesAndRootChildren) {
+  auto styles = read_styles_part(
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:mc=\"urn:mc\" mc:Ignorable=\"w14\">"
+      "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault>"
+      "<w:pPrDefault><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+      "<w:latentStyles w:count=\"1\"><w:lsdException w:name=\"Normal\"/></w:latentStyles>"
+      "<w:style w:styleId=\"A\"/><w:style w:styleId=\"A\"/></w:styles>");
+  ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+  ASSERT_TRUE(styles->doc_defaults);
+  ASSERT_TRUE(styles->doc_defaults->run_properties && styles->doc_defaults->paragraph_properties);
+  EXPECT_EQ(styles->doc_defaults->run_properties->sz, HalfPoint{22});
+  EXPECT_EQ(styles->styles.size(), 2u);
+  ASSERT_EQ(styles->root_children.size(), 1u);
+  EXPECT_EQ(styles->root_children[0].position, 1u);
+  EXPECT_NE(styles->root_children[0].xml.find("lsdException"), std::string::npos);
+  ASSERT_EQ(styles->root_attributes.size(), 2u);
+  EXPECT_EQ(styles->root_attributes[1].name, "mc:Ignorable");
+
+  auto empty = read_styles_part(styles_part("<w:docDefaults/>"));
+  ASSERT_TRUE(empty.ok());
+  ASSERT_TRUE(empty->doc_defaults);
+  EXPECT_FALSE(empty->doc_defaults->run_properties || empty->doc_defaults->paragraph_properties);
+}
+
+TEST(StylesReader, Errors) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"urn:other\">"
+       "<w:style/></w:styles>",
+       "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
+      {styles_part("<w:style><w:tblStylePr xmlns:r=\"urn:o\"><w:pPr/></w:tblStylePr></w:style>"),
+       "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
+      {styles_part("<w:style><w:name w:val=\"a\"></w:style>"), ""},
+      {styles_part("<w:style w:styleId=\"a\" w:styleId=\"b\"/>"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    auto styles = read_styles_part(c.bytes);
+    ASSERT_FALSE(styles.ok());
+    if (!c.text.empty()) {
+      EXPECT_EQ(styles.error().to_string(), c.text);
+    }
+  }
+}
+
+TEST(StyleChain, FollowsBasedOnAndStopsOnLoops) {
+  CT_Styles styles;
+  auto add = [&](std::string id, std::optional<std::string> based_on) {
+    CT_Style s;
+    s.style_id = std::move(id);
+    s.based_on = std::move(based_on);
+    styles.styles.push_back(std::move(s));
+  };
+  add("A", "B");
+  add("B", "C");
+  add("C", "A");  // loops back
+  add("D", "Missing");
+  add("E", "E");  // based on itself
+  EXPECT_EQ(style_chain(styles, "A"), (std::vector<size_t>{0, 1, 2}));
+  EXPECT_EQ(style_chain(styles, "C"), (std::vector<size_t>{2, 0, 1}));
+  EXPECT_EQ(style_chain(styles, "D"), (std::vector<size_t>{3}));
+  EXPECT_EQ(style_chain(styles, "E"), (std::vector<size_t>{4}));
+  EXPECT_TRUE(style_chain(styles, "Z").empty());
+}
+
+}  // namespace
+}  // namespace tavro::oxml

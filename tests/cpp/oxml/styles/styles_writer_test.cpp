@@ -1,0 +1,168 @@
+// The styles part writer: the output form, scalar children from the model and from kept
+// sources, ordering of retained children, table properties and overrides, and the root
+// children that survive a write.
+#include "oxml/styles/styles_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "styles_test_util.h"
+
+#include "oxml/styles/styles.h"
+#include "xml/well_formedness.h"
+
+namespace tavro::oxml {
+namespace {
+
+
+CT_Styles read(std::string_view body) {
+  auto styles = read_styles_part(styles_part(body));
+  EXPECT_TRUE(styles.ok()) << styles.error().to_string();
+  return styles.ok() ? *styles : CT_Styles{};
+}
+
+std::string write(const CT_Styles& styles) {
+  auto out = write_styles_part(styles);
+  EXPECT_TRUE(out.ok()) << out.error().to_string();
+  return out.ok() ? *out : std::string();
+}
+
+// The text between the style's start tag and its end tag, without line breaks and
+// indentation, for comparing children.
+std::string children_of_first_style(const std::string& written) {
+  size_t b = written.find("<w:style ");
+  b = written.find('>', b) + 1;
+  size_t e = written.find("</w:style>", b);
+  std::string out;
+  for (char c : written.substr(b, e - b))
+    if (c != '\n') out += c;
+  std::string squeezed;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!(out[i] == ' ' && (i + 1 == out.size() || out[i + 1] == ' ' || out[i + 1] == '<') &&
+          (i == 0 || out[i - 1] == '>' || out[i - 1] == ' ')))
+      squeezed += out[i];
+  return squeezed;
+}
+
+TEST(StylesWriter, EmptySet) {
+  EXPECT_EQ(write(CT_Styles{}),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + std::string(kStylesRootOpen) +
+                "\n</w:styles>");
+}
+
+TEST(StylesWriter, StyleTagAndModelledChildren) {
+  CT_Style s;
+  s.style_id = "";
+  s.hidden = false;
+  s.semi_hidden = true;
+  s.priority = 9;
+  s.based_on = "Normal";
+  CT_Styles styles;
+  styles.styles.push_back(s);
+  const std::string out = write(styles);
+  EXPECT_NE(out.find("<w:style w:type=\"paragraph\" w:styleId=\"\">"), std::string::npos) << out;
+  EXPECT_EQ(children_of_first_style(out),
+            "<w:basedOn w:val=\"Normal\"/><w:hidden w:val=\"0\"/><w:uiPriority w:val=\"9\"/><w:semiHidden/>");
+}
+
+TEST(StylesWriter, KeptSourcesFollowTheModel) {
+  struct Case {
+    std::string_view child;
+    void (*edit)(CT_Style&);
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"<w:name w:val=\"Body\"></w:name>", [](CT_Style&) {}, "<w:name w:val=\"Body\"></w:name>"},
+      {"<w:name w:val=\"Body\"></w:name>", [](CT_Style& s) { s.name = "Text"; },
+       "<w:name w:val=\"Text\"></w:name>"},
+      {"<w:qFormat w:val=\"true\" w:custom=\"x\"/>", [](CT_Style&) {}, "<w:qFormat w:val=\"true\" w:custom=\"x\"/>"},
+      {"<w:qFormat w:val=\"true\" w:custom=\"x\"/>", [](CT_Style& s) { s.quick_format = false; },
+       "<w:qFormat w:val=\"0\" w:custom=\"x\"/>"},
+      {"<w:uiPriority w:val=\"+9\" w:x=\"1\"/>", [](CT_Style&) {}, "<w:uiPriority w:val=\"+9\" w:x=\"1\"/>"},
+      {"<w:uiPriority w:val=\"009\" w:x=\"1\"/>", [](CT_Style&) {}, "<w:uiPriority w:val=\"009\" w:x=\"1\"/>"},
+      {"<w:uiPriority w:val=\"9\" w:x=\"1\"/>", [](CT_Style& s) { s.priority = 10; },
+       "<w:uiPriority w:val=\"10\" w:x=\"1\"/>"},
+      {"<w:name w:val=\"a\" w:x=\"1\"/><w:name w:val=\"b\" w:x=\"2\"/>", [](CT_Style& s) { s.name = "c"; },
+       "<w:name w:val=\"c\" w:x=\"1\"/>"},
+      {"<w:name w:val=\"a\" w:x=\"1\"/>", [](CT_Style& s) { s.name.reset(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.child);
+    CT_Styles styles = read("<w:style w:styleId=\"S\">" + std::string(c.child) + "</w:style>");
+    ASSERT_EQ(styles.styles.size(), 1u);
+    c.edit(styles.styles[0]);
+    EXPECT_EQ(children_of_first_style(write(styles)), c.want);
+  }
+}
+
+TEST(StylesWriter, RetainedChildrenByRank) {
+  CT_Styles styles = read(
+      "<w:style w:type=\"table\" xmlns:x=\"urn:x\"><x:ext/><w:pPr/><w:rsid w:val=\"1\"/>"
+      "<w:basedOn w:val=\"B\"/><w:aliases w:val=\"al\"/><w:name w:val=\"N\"/>"
+      "<w:pPr><w:jc w:val=\"left\"/></w:pPr><w:tblStylePr w:type=\"band1Vert\"><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>"
+      "</w:style>");
+  const std::string got = children_of_first_style(write(styles));
+  const std::string_view order[] = {"<w:name ", "<w:aliases", "<w:basedOn", "<w:rsid", "<w:jc", "<w:pPr/>",
+                                    "<w:tblStylePr", "<x:ext"};
+  size_t at = 0;
+  for (std::string_view o : order) {
+    size_t next = got.find(o, at);
+    ASSERT_NE(next, std::string::npos) << o << " in " << got;
+    at = next;
+  }
+}
+
+TEST(StylesWriter, TableProperties) {
+  const std::string_view tblpr = "<w:tblPr><w:tblStyle w:val=\"T\" w:x=\"y\"/><w:foo w:a=\"b\"/></w:tblPr>";
+  CT_Styles styles = read("<w:style w:type=\"table\">" + std::string(tblpr) + "</w:style>");
+  EXPECT_EQ(children_of_first_style(write(styles)), tblpr);
+  styles.styles[0].table_properties->style_id = "U";
+  EXPECT_NE(children_of_first_style(write(styles)), tblpr);
+}
+
+TEST(StylesWriter, TableStyleOverrides) {
+  const std::string_view overrides =
+      "<w:tblStylePr w:type=\"firstRow\" w:x=\"1\"><w:rPr><w:b/></w:rPr><w:tcPr><w:noWrap/></w:tcPr>"
+      "<w:trPr><w:cantSplit/></w:trPr><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:tblStylePr>";
+  CT_Styles styles = read("<w:style w:type=\"table\">" + std::string(overrides) + "</w:style>");
+  EXPECT_EQ(children_of_first_style(write(styles)), overrides);
+
+  styles.styles[0].table_style_overrides[0].paragraph_properties->jc = ST_Jc::Right;
+  const std::string rebuilt = children_of_first_style(write(styles));
+  EXPECT_EQ(rebuilt,
+            "<w:tblStylePr w:type=\"firstRow\" w:x=\"1\"><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:rPr><w:b/></w:rPr>"
+            "<w:trPr><w:cantSplit/></w:trPr><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>");
+
+  CT_Styles untyped = read("<w:style w:type=\"table\"><w:tblStylePr><w:rPr><w:b/></w:rPr></w:tblStylePr></w:style>");
+  EXPECT_EQ(children_of_first_style(write(untyped)), "<w:tblStylePr w:type=\"\"><w:rPr><w:b/></w:rPr></w:tblStylePr>");
+}
+
+// Former bug: everything outside the defaults and the styles was lost on a write.
+TEST(StylesWriter, RootAttributesAndChildrenSurvive) {
+  const std::string source =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+      "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14\">"
+      "<w:docDefaults/><w:latentStyles w:defQFormat=\"0\"><w:lsdException w:name=\"Normal\" w14:x=\"1\"/>"
+      "</w:latentStyles><w:style w:styleId=\"A\"/><w:foo/><w:style w:styleId=\"B\"/></w:styles>";
+  auto styles = read_styles_part(source);
+  ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+  const std::string out = write(*styles);
+  EXPECT_TRUE(xml::check_xml_well_formed(out).ok()) << out;
+  const size_t latent = out.find("<w:latentStyles"), a = out.find("w:styleId=\"A\""), foo = out.find("<w:foo/>"),
+               b = out.find("w:styleId=\"B\"");
+  ASSERT_NE(latent, std::string::npos);
+  EXPECT_LT(out.find("<w:docDefaults"), latent);
+  EXPECT_LT(latent, a);
+  EXPECT_LT(a, foo);
+  EXPECT_LT(foo, b);
+  EXPECT_NE(out.find("mc:Ignorable=\"w14\""), std::string::npos);
+  auto again = read_styles_part(out);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, *styles);
+  EXPECT_EQ(write(*again), out);
+}
+
+}  // namespace
+}  // namespace tavro::oxml
