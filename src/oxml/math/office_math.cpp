@@ -660,16 +660,21 @@ std::optional<OfficeMathContent> read_office_math_content(std::string_view raw, 
   if (!name || !*name || (**name != "oMath" && **name != "oMathPara")) return std::nullopt;
   auto src = MathSource::parse(raw, bindings);
   if (!src || !src->m_prefix_canonical() || src->root() == kNoNode) return std::nullopt;
+  // The part's root declares what the paragraph's bindings hold; repeating all of them
+  // on every equation written back would only grow the part, and change it again
+  // whenever the root's declarations change. The equation declares m alone.
   MathReader reader(*src);
   if (**name == "oMath") {
     auto eq = reader.office_math(src->root());
     if (!eq) return std::nullopt;
+    eq->preservation.inherited_bindings.clear();
     return OfficeMathContent(std::in_place_index<0>, std::move(eq).value());
   }
   auto modelable = reader.paragraph_is_modelable(src->root());
   if (!modelable || !*modelable) return std::nullopt;
   auto para = reader.office_math_paragraph(src->root());
   if (!para) return std::nullopt;
+  para->preservation.inherited_bindings.clear();
   return OfficeMathContent(std::in_place_index<1>, std::move(para).value());
 }
 

@@ -257,7 +257,9 @@ using OfficeMathContent = std::variant<CT_OMath, CT_OMathPara>;
 // What a paragraph makes of one retained child: the equation it holds, or nothing when
 // it is no canonical m:oMath or modelable m:oMathPara, or when reading it fails (a
 // check or a malformed element). Never an error: such a child simply stays retained
-// as it was read, and the paragraph around it is still modelled.
+// as it was read, and the paragraph around it is still modelled. The equation's own
+// inherited bindings are left empty: written back inside its part, it relies on the
+// part's root for them and declares m alone.
 std::optional<OfficeMathContent> read_office_math_content(std::string_view raw, const MathBindings& bindings);
 
 // An equation of a paragraph: the fragment at `fragment_index` among those anchored at
