@@ -10,6 +10,8 @@
 #define TAVRO_OXML_MATH_MATH_PRESERVATION_H_
 
 #include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +32,37 @@ inline constexpr size_t kMaxMathNesting = 128;
 // is the default namespace. A new declaration of a prefix removes its earlier pairs.
 using MathBindings = std::vector<NamespaceBinding>;
 
+// An immutable binding list shared by the records that hold it: every node of an
+// equation keeps the bindings in scope where it stood, and nearly all of them stand in
+// the same few scopes (a document's root alone often declares some thirty prefixes).
+// Copying shares the list; comparing compares contents. Behaves as a const MathBindings.
+class SharedMathBindings {
+ public:
+  SharedMathBindings() = default;
+  SharedMathBindings(MathBindings bindings)  // NOLINT(google-explicit-constructor)
+      : list_(bindings.empty() ? nullptr : std::make_shared<const MathBindings>(std::move(bindings))) {}
+  SharedMathBindings(std::initializer_list<NamespaceBinding> bindings) : SharedMathBindings(MathBindings(bindings)) {}
+
+  const MathBindings& get() const { return list_ ? *list_ : empty_list(); }
+  operator const MathBindings&() const { return get(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return get().empty(); }
+  size_t size() const { return get().size(); }
+  MathBindings::const_iterator begin() const { return get().begin(); }
+  MathBindings::const_iterator end() const { return get().end(); }
+
+  friend bool operator==(const SharedMathBindings& a, const SharedMathBindings& b) {
+    return a.list_ == b.list_ || a.get() == b.get();
+  }
+  friend bool operator==(const SharedMathBindings& a, const MathBindings& b) { return a.get() == b; }
+
+ private:
+  static const MathBindings& empty_list() {
+    static const MathBindings kEmpty;
+    return kEmpty;
+  }
+  std::shared_ptr<const MathBindings> list_;  // null for the empty list
+};
+
 // One retained child node: its place and its bytes exactly as captured.
 struct MathRawChild {
   size_t position = 0;  // raw_children: modelled children of the parent read before it;
@@ -44,7 +77,7 @@ struct MathRawChild {
 struct PreservedChild {
   std::string name;       // local name of the child
   std::string raw;        // its complete XML as read
-  MathBindings bindings;  // the bindings in scope where it stood
+  SharedMathBindings bindings;  // the bindings in scope where it stood
 
   friend bool operator==(const PreservedChild&, const PreservedChild&) = default;
 };
@@ -55,7 +88,7 @@ struct Preservation {
                                                                 // declarations included
   std::vector<MathRawChild> raw_children;              // retained child nodes
   std::vector<PreservedChild> modeled_children;        // sources of modelled children
-  MathBindings inherited_bindings;                     // in scope where the element stood
+  SharedMathBindings inherited_bindings;               // in scope where the element stood
   std::vector<MathRawChild> property_raw_children;     // unmodelled container children
 
   // True when no list holds an entry.
@@ -67,7 +100,7 @@ struct Preservation {
 };
 
 // Appends a PreservedChild {name, raw, bindings} to `p.modeled_children`.
-void new_preserved_child(Preservation& p, std::string_view name, std::string_view raw, const MathBindings& bindings);
+void new_preserved_child(Preservation& p, std::string_view name, std::string_view raw, SharedMathBindings bindings);
 
 // Whether `p.modeled_children` holds an entry named `name`; the first such entry.
 bool has_modelled_child(const Preservation& p, std::string_view name);

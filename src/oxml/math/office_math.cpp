@@ -667,14 +667,14 @@ std::optional<OfficeMathContent> read_office_math_content(std::string_view raw, 
   if (**name == "oMath") {
     auto eq = reader.office_math(src->root());
     if (!eq) return std::nullopt;
-    eq->preservation.inherited_bindings.clear();
+    eq->preservation.inherited_bindings = SharedMathBindings();
     return OfficeMathContent(std::in_place_index<0>, std::move(eq).value());
   }
   auto modelable = reader.paragraph_is_modelable(src->root());
   if (!modelable || !*modelable) return std::nullopt;
   auto para = reader.office_math_paragraph(src->root());
   if (!para) return std::nullopt;
-  para->preservation.inherited_bindings.clear();
+  para->preservation.inherited_bindings = SharedMathBindings();
   return OfficeMathContent(std::in_place_index<1>, std::move(para).value());
 }
 

@@ -60,7 +60,7 @@ Result<Preservation, xml::OxmlError> classify_property_container(const MathSourc
                                                                bool check_values) {
   TAVRO_ASSIGN_OR_RETURN(Preservation p, src.scan(container_node));
   const std::span<const std::string_view> schema = math_property_schema_children(container);
-  const MathBindings& inner = src.bindings(src.node(container_node).scope);
+  const SharedMathBindings& inner = src.bindings(src.node(container_node).scope);
   std::vector<std::string_view> captured;
   std::optional<size_t> last;  // schema index of the last schema child seen
   for (const int32_t c : src.fragments(container_node)) {
@@ -140,8 +140,8 @@ Result<int32_t, xml::OxmlError> require_root(const detail::MathSource& src) {
 
 }  // namespace
 
-void new_preserved_child(Preservation& p, std::string_view name, std::string_view raw, const MathBindings& bindings) {
-  p.modeled_children.push_back(PreservedChild{std::string(name), std::string(raw), bindings});
+void new_preserved_child(Preservation& p, std::string_view name, std::string_view raw, SharedMathBindings bindings) {
+  p.modeled_children.push_back(PreservedChild{std::string(name), std::string(raw), std::move(bindings)});
 }
 
 const PreservedChild* find_modelled_child(const Preservation& p, std::string_view name) {
@@ -158,7 +158,7 @@ Result<ScannedMathElement, xml::OxmlError> scan_retained_math_element(std::strin
   TAVRO_ASSIGN_OR_RETURN(int32_t root, require_root(src));
   ScannedMathElement out;
   TAVRO_ASSIGN_OR_RETURN(out.preservation, src.scan(root));
-  out.child_bindings = src.bindings(src.node(root).scope);
+  out.child_bindings = src.bindings(src.node(root).scope).get();
   src.for_each_fragment(root, [&](int32_t c) { out.children.emplace_back(src.bytes(c)); });
   return out;
 }

@@ -74,6 +74,7 @@ Result<MathSource, xml::OxmlError> MathSource::parse(std::string_view source, co
     n.scope = n.outer_scope;
     const bool is_root = open.empty() && out.root_ == kNoNode;
     bool root_declares_m = false;
+    std::optional<MathBindings> declared;  // the element's own scope, once it declares
     xml::Attributes attrs(ev);
     std::string scratch;
     for (;;) {
@@ -87,11 +88,12 @@ Result<MathSource, xml::OxmlError> MathSource::parse(std::string_view source, co
         root_declares_m = true;
         if (uri != kMathNamespace) out.m_canonical_ = false;
       }
-      if (n.scope == n.outer_scope) {
-        n.scope = static_cast<uint32_t>(out.scopes_.size());
-        out.scopes_.push_back(out.scopes_[n.outer_scope]);
-      }
-      bind_prefix(out.scopes_[n.scope], prefix, uri);
+      if (!declared) declared = out.scopes_[n.outer_scope].get();
+      bind_prefix(*declared, prefix, uri);
+    }
+    if (declared) {
+      n.scope = static_cast<uint32_t>(out.scopes_.size());
+      out.scopes_.emplace_back(std::move(*declared));
     }
     if (is_root && !root_declares_m) {
       const auto m = resolve_in("m:x", out.scopes_[n.outer_scope]);

@@ -69,7 +69,7 @@ class MathSource {
     const MathNode& n = node(i);
     return source_.substr(n.begin, n.end - n.begin);
   }
-  const MathBindings& bindings(uint32_t scope) const { return scopes_[scope]; }
+  const SharedMathBindings& bindings(uint32_t scope) const { return scopes_[scope]; }
   // No m bound to another namespace, on the root (or inherited there) or below.
   bool m_prefix_canonical() const { return m_canonical_; }
 
@@ -97,7 +97,7 @@ class MathSource {
  private:
   std::string_view source_;
   std::vector<MathNode> nodes_;
-  std::vector<MathBindings> scopes_;
+  std::vector<SharedMathBindings> scopes_;
   int32_t root_ = kNoNode;
   bool m_canonical_ = true;
 };
