@@ -471,16 +471,22 @@ Result<size_t, xml::OxmlError> write_element_property_container(xml::Writer& w, 
                                                               std::span<const MathPropertyItem> items,
                                                               const Preservation& owner, bool condition) {
   if (!condition) return size_t{0};
-  const PreservedChild* source = find_modelled_child(owner, container);
-  if (!source) {
-    TAVRO_TRY(write_math_property_container(w, container, items, Preservation{}));
-    return size_t{0};
+  const bool source = has_modelled_child(owner, container);
+  if (source) write_raw_at(w, owner, 0);
+  TAVRO_TRY(write_math_property_container_from_source(w, container, items, owner.modeled_children));
+  return source ? size_t{1} : size_t{0};
+}
+
+Result<void, xml::OxmlError> write_math_property_container_from_source(
+    xml::Writer& w, std::string_view container, std::span<const MathPropertyItem> items,
+    const std::vector<PreservedChild>& modeled_children) {
+  for (const PreservedChild& source : modeled_children) {
+    if (source.name != container) continue;
+    TAVRO_ASSIGN_OR_RETURN(Preservation c, read_retained_property_container(source.raw, source.bindings, container,
+                                                                            math_property_known_children(container)));
+    return write_math_property_container(w, container, items, c);
   }
-  write_raw_at(w, owner, 0);
-  TAVRO_ASSIGN_OR_RETURN(Preservation c, read_retained_property_container(source->raw, source->bindings, container,
-                                                                          math_property_known_children(container)));
-  TAVRO_TRY(write_math_property_container(w, container, items, c));
-  return size_t{1};
+  return write_math_property_container(w, container, items, Preservation{});
 }
 
 }  // namespace tavro::oxml

@@ -74,6 +74,13 @@ void start_math_element(xml::Writer& w, std::string_view local, const Preservati
                                                                        std::span<const MathPropertyItem> items,
                                                                        const Preservation& c);
 
+// The container whose source is the first of `modeled_children` named `container`,
+// re-read (its typed children recorded, the others position-coded), merged with the
+// items; without such a source, the container from the items alone.
+[[nodiscard]] Result<void, xml::OxmlError> write_math_property_container_from_source(
+    xml::Writer& w, std::string_view container, std::span<const MathPropertyItem> items,
+    const std::vector<PreservedChild>& modeled_children);
+
 // The container of an element with preservation `owner`: with a recorded source and
 // `condition`, the owner's raw children of position 0 and then the container re-read
 // from its source (returns 1); without a source and with `condition`, the container

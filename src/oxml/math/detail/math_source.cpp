@@ -80,10 +80,15 @@ Result<MathSource, xml::OxmlError> MathSource::parse(std::string_view source, co
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
       if (!a) break;
+      // The writers collect the attributes of recorded sources again; a name or value
+      // they could not take fails here, so that no equation is modelled that cannot be
+      // written back.
+      TAVRO_TRY(validate_utf8(a->name));
+      TAVRO_ASSIGN_OR_RETURN(std::string_view value, xml::unescape(a->value, scratch));
       std::string_view prefix;
       if (!xml::is_namespace_declaration(a->name, &prefix)) continue;
       if (!is_valid_utf8(prefix)) continue;
-      TAVRO_ASSIGN_OR_RETURN(std::string_view uri, xml::unescape(a->value, scratch));
+      const std::string_view uri = value;
       if (a->name == "xmlns:m") {
         root_declares_m = true;
         if (uri != kMathNamespace) out.m_canonical_ = false;

@@ -57,7 +57,8 @@ class MathSource {
   // Reads `source` with `bindings` in force at its top.
   // Errors: InvalidValue "OfficeMath XML nesting exceeds 128 elements"; MissingElement
   // "OfficeMath closing element" (input ends with an element open); Xml (reader
-  // errors, a bad escape in a declaration); XmlAttr (a malformed or repeated attribute).
+  // errors, a bad escape in an attribute value); XmlAttr (a malformed or repeated attribute);
+  // Utf8 (an attribute name that is not UTF-8).
   [[nodiscard]] static Result<MathSource, xml::OxmlError> parse(std::string_view source, const MathBindings& bindings);
   template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
   static Result<MathSource, xml::OxmlError> parse(S&& source, const MathBindings& bindings) = delete;

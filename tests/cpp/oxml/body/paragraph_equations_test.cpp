@@ -74,6 +74,9 @@ TEST(ParagraphEquations, UnreadableEquationsStayRetained) {
       "<m:oMath><m:r><m:t>&nbsp;</m:t></m:r></m:oMath>",
       "<m:oMath><m:r xmlns:m=\"urn:other\"/></m:oMath>",
       "<m:oMathPara><m:oMath/><m:oMathParaPr/></m:oMathPara>",
+      // Former bugs: read, but refused by the writer when it took the source apart again.
+      "<m:oMath><m:acc><m:accPr><m:chr m:val=\"~\" q:x=\"&bad;\" xmlns:q=\"urn:q\"/></m:accPr><m:e/></m:acc></m:oMath>",
+      "<m:oMath><m:acc><m:accPr><m:chr m:val=\"~\" q:\xff=\"1\" xmlns:q=\"urn:q\"/></m:accPr><m:e/></m:acc></m:oMath>",
   };
   for (const std::string& eq : cases) {
     const std::string inner = "<w:r><w:t>a</w:t></w:r>" + eq + "<w:r><w:t>b</w:t></w:r>";

@@ -223,6 +223,20 @@ TEST(ReadOfficeMath, EquationAndRetainedChildren) {
   EXPECT_FALSE(read_office_math_content(conflict, {}));
 }
 
+// Former bug: every node kept its own copy of the bindings in scope, so a part whose
+// root declares many prefixes paid for them once per node. Nodes of one scope share them.
+TEST(ReadOfficeMath, NodesShareTheirBindings) {
+  MathBindings many = m_bindings();
+  for (int i = 0; i < 50; ++i) many.push_back({"p" + std::to_string(i), "urn:p" + std::to_string(i)});
+  auto eq = read_office_math("<m:oMath>" + std::string(kX) + std::string(kX) + "</m:oMath>", many);
+  ASSERT_TRUE(eq.ok());
+  const MathRun& a = std::get<0>(eq->expressions[0].node);
+  const MathRun& b = std::get<0>(eq->expressions[1].node);
+  EXPECT_EQ(a.preservation.inherited_bindings, many);
+  EXPECT_EQ(&a.preservation.inherited_bindings.get(), &b.preservation.inherited_bindings.get());
+  EXPECT_EQ(&a.preservation.modeled_children[0].bindings.get(), &eq->preservation.inherited_bindings.get());
+}
+
 TEST(ReadOfficeMath, Errors) {
   struct Case {
     std::string source;
