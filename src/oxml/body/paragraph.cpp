@@ -327,7 +327,7 @@ class ParagraphReader {
 
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(CT_P p, ParagraphReader(reader, scope).run());
-  p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
   return p;
 }
 

@@ -10,6 +10,7 @@
 #include "oxml/math/office_math.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "core/utf8.h"

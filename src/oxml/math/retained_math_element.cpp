@@ -36,11 +36,10 @@ Result<bool, xml::OxmlError> check_property_child(const MathSource& src, std::st
     TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
     if (!a) break;
     if (xml::is_namespace_declaration(a->name)) continue;
-    const size_t last_colon = a->name.rfind(':');
-    const std::string_view local =
-        last_colon == std::string_view::npos ? a->name : a->name.substr(last_colon + 1);
-    if (local != attribute) continue;
-    if (last_colon == std::string_view::npos) return false;
+    // The local part is what follows the first colon, as everywhere a name is resolved:
+    // the writer then replaces exactly the attributes counted here.
+    if (xml::local_name(a->name) != attribute) continue;
+    if (a->name.find(':') == std::string_view::npos) return false;
     const auto r = resolve_in(a->name, src.bindings(n.scope));
     if (!r || r->first != kMathNamespace) return false;
     ++counted;
@@ -178,6 +177,7 @@ Result<std::optional<std::pair<std::string, std::string>>, xml::OxmlError> resol
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
     if (ev.is_eof()) return Name();
     if (!ev.is_tag()) continue;
+    if (ev.raw_attributes().find("xmlns") == std::string_view::npos) return resolve_prefix_namespace(ev.name, bindings);
     MathBindings own = bindings;
     xml::Attributes attrs(ev);
     for (;;) {

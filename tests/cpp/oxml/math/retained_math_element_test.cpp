@@ -121,6 +121,9 @@ TEST(CheckMathPropertyChild, Values) {
       {"mathPr", "preSp", "<m:preSp/>", false},
       {"mathPr", "lMargin", "<m:lMargin/>", true},
       {"mathPr", "mathFont", "<m:mathFont m:val=\"\"/>", false},
+      // Former bug: the value attributes were counted by the text after the last colon
+      // but replaced by the one after the first, so the writer left one standing.
+      {"oMathParaPr", "jc", "<m:jc m:x:val=\"left\" m:val=\"right\"/>", true},
       {"fPr", "other", "<m:other val=\"anything\"/>", false},
       {"fPr", "other", "<m:other m:val=\"anything\"/>", true},
   };
