@@ -301,129 +301,88 @@ class MathReader {
     return detail::read_property_value(src_, container, kind.container, child);
   }
 
+  // A record whose argument children each land in the field `field` names for them
+  // (which may note that the argument was present), with `on_container` reading the
+  // values of its container.
+  template <class Record, class Container, class Field>
+  Result<MathElement, xml::OxmlError> record_of(int32_t node, const KindSpec& kind, Container on_container,
+                                                Field field) {
+    Record r;
+    TAVRO_ASSIGN_OR_RETURN(r.preservation, src_.scan(node));
+    TAVRO_TRY(children(
+        node, kind, r.preservation, [&](int32_t c) { return on_container(r, c); },
+        [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
+          MathArgument& slot = field(r, name);
+          TAVRO_ASSIGN_OR_RETURN(slot, argument(c));
+          return Ok{};
+        }));
+    return make(kind.kind, std::move(r));
+  }
+
+  // The container of the script forms: alnScr alone.
+  template <class Record>
+  Result<void, xml::OxmlError> alignment(Record& r, int32_t c) {
+    TAVRO_ASSIGN_OR_RETURN(r.alignment, on_off(c, "alnScr"));
+    return Ok{};
+  }
+
+  // A character value: the child's text, or the record's default when it is absent.
+  Result<void, xml::OxmlError> character(int32_t c, const KindSpec& kind, std::string_view child, std::string& out) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, value(c, kind, child));
+    if (v) out = std::move(*v);
+    return Ok{};
+  }
+
   Result<MathElement, xml::OxmlError> build(int32_t node, const KindSpec& kind) {
     switch (kind.kind) {
       case MathElementKind::Run: return run(node, kind);
-      case MathElementKind::Fraction: {
-        MathFraction f;
-        TAVRO_ASSIGN_OR_RETURN(f.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, f.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
+      case MathElementKind::Fraction:
+        return record_of<MathFraction>(
+            node, kind,
+            [&](MathFraction& f, int32_t c) -> Result<void, xml::OxmlError> {
               TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, value(c, kind, "type"));
               if (type) f.fraction_type = parse_fraction_type(*type).value_or(MathFractionType::Bar);
               return Ok{};
             },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              (name == "num" ? f.numerator : f.denominator) = std::move(a);
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(f));
-      }
+            [](MathFraction& f, std::string_view name) -> MathArgument& {
+              return name == "num" ? f.numerator : f.denominator;
+            });
       case MathElementKind::Subscript:
-      case MathElementKind::Superscript: {
-        MathScript s;
-        TAVRO_ASSIGN_OR_RETURN(s.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, s.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(s.alignment, on_off(c, "alnScr"));
-              return Ok{};
-            },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              (name == "e" ? s.base : s.script) = std::move(a);
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(s));
-      }
+      case MathElementKind::Superscript:
+        return record_of<MathScript>(
+            node, kind, [&](MathScript& s, int32_t c) { return alignment(s, c); },
+            [](MathScript& s, std::string_view name) -> MathArgument& { return name == "e" ? s.base : s.script; });
       case MathElementKind::SubSuperscript:
-      case MathElementKind::PreSubSuperscript: {
-        MathSubSuperscript s;
-        TAVRO_ASSIGN_OR_RETURN(s.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, s.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(s.alignment, on_off(c, "alnScr"));
-              return Ok{};
-            },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              (name == "e" ? s.base : name == "sub" ? s.subscript : s.superscript) = std::move(a);
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(s));
-      }
-      case MathElementKind::Radical: {
-        MathRadical r;
-        TAVRO_ASSIGN_OR_RETURN(r.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, r.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
+      case MathElementKind::PreSubSuperscript:
+        return record_of<MathSubSuperscript>(
+            node, kind, [&](MathSubSuperscript& s, int32_t c) { return alignment(s, c); },
+            [](MathSubSuperscript& s, std::string_view name) -> MathArgument& {
+              return name == "e" ? s.base : name == "sub" ? s.subscript : s.superscript;
+            });
+      case MathElementKind::Radical:
+        return record_of<MathRadical>(
+            node, kind,
+            [&](MathRadical& r, int32_t c) -> Result<void, xml::OxmlError> {
               TAVRO_ASSIGN_OR_RETURN(std::optional<bool> hide, on_off(c, "degHide"));
               r.hide_degree = hide.value_or(false);
               return Ok{};
             },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              if (name == "deg") {
-                r.degree = std::move(a);
-                r.degree_present = true;
-              } else {
-                r.base = std::move(a);
-              }
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(r));
-      }
-      case MathElementKind::Matrix: {
-        MathMatrix m;
-        TAVRO_ASSIGN_OR_RETURN(m.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, m.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> jc, value(c, kind, "baseJc"));
-              if (jc) m.properties.base_justification = parse_math_base_justification(*jc);
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> rsp, value(c, kind, "rSp"));
-              if (rsp) {
-                if (const auto v = parse_math_decimal(*rsp, 0xFFFF)) m.properties.row_spacing = static_cast<uint16_t>(*v);
-              }
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> csp, value(c, kind, "cSp"));
-              if (csp) {
-                if (const auto v = parse_math_decimal(*csp, 0xFFFFFFFF))
-                  m.properties.column_spacing = static_cast<uint32_t>(*v);
-              }
-              return Ok{};
-            },
-            [&](std::string_view, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathMatrixRow row, matrix_row(c));
-              m.rows.push_back(std::move(row));
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(m));
-      }
+            [](MathRadical& r, std::string_view name) -> MathArgument& {
+              if (name != "deg") return r.base;
+              r.degree_present = true;
+              return r.degree;
+            });
+      case MathElementKind::Matrix: return matrix(node, kind);
       case MathElementKind::LowerLimit:
-      case MathElementKind::UpperLimit: {
-        MathLimit l;
-        TAVRO_ASSIGN_OR_RETURN(l.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, l.preservation, [](int32_t) -> Result<void, xml::OxmlError> { return Ok{}; },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              (name == "e" ? l.base : l.limit) = std::move(a);
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(l));
-      }
-      case MathElementKind::Nary: {
-        MathNary y;
-        TAVRO_ASSIGN_OR_RETURN(y.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, y.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> chr, value(c, kind, "chr"));
-              if (chr) y.character = std::move(*chr);
+      case MathElementKind::UpperLimit:
+        return record_of<MathLimit>(
+            node, kind, [](MathLimit&, int32_t) -> Result<void, xml::OxmlError> { return Ok{}; },
+            [](MathLimit& l, std::string_view name) -> MathArgument& { return name == "e" ? l.base : l.limit; });
+      case MathElementKind::Nary:
+        return record_of<MathNary>(
+            node, kind,
+            [&](MathNary& y, int32_t c) -> Result<void, xml::OxmlError> {
+              TAVRO_TRY(character(c, kind, "chr", y.character));
               TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> loc, value(c, kind, "limLoc"));
               if (loc) y.limit_location = parse_math_limit_location(*loc);
               TAVRO_ASSIGN_OR_RETURN(y.grow, on_off(c, "grow"));
@@ -433,61 +392,61 @@ class MathReader {
               y.hide_superscript = sup.value_or(false);
               return Ok{};
             },
-            [&](std::string_view name, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
+            [](MathNary& y, std::string_view name) -> MathArgument& {
               if (name == "sub") {
-                y.subscript = std::move(a);
                 y.subscript_present = true;
-              } else if (name == "sup") {
-                y.superscript = std::move(a);
-                y.superscript_present = true;
-              } else {
-                y.base = std::move(a);
+                return y.subscript;
               }
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(y));
-      }
-      case MathElementKind::Delimiter: {
-        MathDelimiter d;
-        TAVRO_ASSIGN_OR_RETURN(d.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, d.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> beg, value(c, kind, "begChr"));
-              if (beg) d.begin_character = std::move(*beg);
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> end, value(c, kind, "endChr"));
-              if (end) d.end_character = std::move(*end);
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> sep, value(c, kind, "sepChr"));
-              if (sep) d.separator_character = std::move(*sep);
+              if (name == "sup") {
+                y.superscript_present = true;
+                return y.superscript;
+              }
+              return y.base;
+            });
+      case MathElementKind::Delimiter:
+        return record_of<MathDelimiter>(
+            node, kind,
+            [&](MathDelimiter& d, int32_t c) -> Result<void, xml::OxmlError> {
+              TAVRO_TRY(character(c, kind, "begChr", d.begin_character));
+              TAVRO_TRY(character(c, kind, "endChr", d.end_character));
+              TAVRO_TRY(character(c, kind, "sepChr", d.separator_character));
               TAVRO_ASSIGN_OR_RETURN(d.grow, on_off(c, "grow"));
               return Ok{};
             },
-            [&](std::string_view, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(MathArgument a, argument(c));
-              d.arguments.push_back(std::move(a));
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(d));
-      }
-      case MathElementKind::Accent: {
-        MathAccent a;
-        TAVRO_ASSIGN_OR_RETURN(a.preservation, src_.scan(node));
-        TAVRO_TRY(children(
-            node, kind, a.preservation,
-            [&](int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> chr, value(c, kind, "chr"));
-              if (chr) a.character = std::move(*chr);
-              return Ok{};
-            },
-            [&](std::string_view, int32_t c) -> Result<void, xml::OxmlError> {
-              TAVRO_ASSIGN_OR_RETURN(a.base, argument(c));
-              return Ok{};
-            }));
-        return make(kind.kind, std::move(a));
-      }
+            [](MathDelimiter& d, std::string_view) -> MathArgument& { return d.arguments.emplace_back(); });
+      case MathElementKind::Accent:
+        return record_of<MathAccent>(
+            node, kind, [&](MathAccent& a, int32_t c) { return character(c, kind, "chr", a.character); },
+            [](MathAccent& a, std::string_view) -> MathArgument& { return a.base; });
     }
     return Err(xml::OxmlError::missing_element("OfficeMath element"));
+  }
+
+  Result<MathElement, xml::OxmlError> matrix(int32_t node, const KindSpec& kind) {
+    MathMatrix m;
+    TAVRO_ASSIGN_OR_RETURN(m.preservation, src_.scan(node));
+    TAVRO_TRY(children(
+        node, kind, m.preservation,
+        [&](int32_t c) -> Result<void, xml::OxmlError> {
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> jc, value(c, kind, "baseJc"));
+          if (jc) m.properties.base_justification = parse_math_base_justification(*jc);
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> rsp, value(c, kind, "rSp"));
+          if (rsp) {
+            if (const auto v = parse_math_decimal(*rsp, 0xFFFF)) m.properties.row_spacing = static_cast<uint16_t>(*v);
+          }
+          TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> csp, value(c, kind, "cSp"));
+          if (csp) {
+            if (const auto v = parse_math_decimal(*csp, 0xFFFFFFFF))
+              m.properties.column_spacing = static_cast<uint32_t>(*v);
+          }
+          return Ok{};
+        },
+        [&](std::string_view, int32_t c) -> Result<void, xml::OxmlError> {
+          TAVRO_ASSIGN_OR_RETURN(MathMatrixRow row, matrix_row(c));
+          m.rows.push_back(std::move(row));
+          return Ok{};
+        }));
+    return make(kind.kind, std::move(m));
   }
 
   Result<MathMatrixRow, xml::OxmlError> matrix_row(int32_t node) {

@@ -27,28 +27,24 @@ inline MathElement read_element(std::string_view raw) {
   return e.ok() && e->has_value() ? **e : MathElement{};
 }
 
+// What `write` puts on a fresh writer, or "error: " and the error's text.
+template <class Write>
+std::string capture(Write write) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write(w);
+  if (!r) return "error: " + r.error().to_string();
+  return out;
+}
+
 inline std::string written(const MathElement& e) {
-  std::string out;
-  xml::Writer w(out);
-  auto r = write_math_element(w, e);
-  if (!r) return "error: " + r.error().to_string();
-  return out;
+  return capture([&](xml::Writer& w) { return write_math_element(w, e); });
 }
-
 inline std::string written(const CT_OMath& eq, bool declare) {
-  std::string out;
-  xml::Writer w(out);
-  auto r = write_office_math(w, eq, declare);
-  if (!r) return "error: " + r.error().to_string();
-  return out;
+  return capture([&](xml::Writer& w) { return write_office_math(w, eq, declare); });
 }
-
 inline std::string written(const OfficeMathContent& c) {
-  std::string out;
-  xml::Writer w(out);
-  auto r = write_office_math_content(w, c);
-  if (!r) return "error: " + r.error().to_string();
-  return out;
+  return capture([&](xml::Writer& w) { return write_office_math_content(w, c); });
 }
 
 // `inner` wrapped in an m:oMath that declares m.

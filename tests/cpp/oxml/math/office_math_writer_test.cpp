@@ -23,11 +23,7 @@ std::string arg(std::string_view name) {
 }
 
 std::string container(std::string_view name, std::span<const MathPropertyItem> items, const Preservation& p) {
-  std::string out;
-  xml::Writer w(out);
-  auto r = write_math_property_container(w, name, items, p);
-  if (!r) return "error: " + r.error().to_string();
-  return out;
+  return math_test::capture([&](xml::Writer& w) { return write_math_property_container(w, name, items, p); });
 }
 
 // Source, then what reading and writing it gives.
