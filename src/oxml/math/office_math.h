@@ -12,8 +12,8 @@
 // (detail/math_source.h), which also checks the nesting limit (kMaxMathNesting start
 // tags) and the binding of prefix m; the readers then descend that tree, so every byte
 // is tokenized once whatever the depth. The descent recurses once per modelled level,
-// which the nesting limit bounds. Linear in the source, plus the binding lists copied
-// into each node's Preservation.
+// which the nesting limit bounds. Linear in the source; the nodes of one scope share its
+// binding list.
 //
 //   TAVRO_ASSIGN_OR_RETURN(CT_OMath eq, read_office_math(fragment, bindings));
 #ifndef TAVRO_OXML_MATH_OFFICE_MATH_H_
