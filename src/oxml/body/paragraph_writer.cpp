@@ -79,7 +79,7 @@ class ParagraphItems {
   explicit ParagraphItems(const CT_P& p) : p_(p) {}
 
   // The comment markers and fragments of run position p, each fragment possibly
-  // replaced by the run-less hyperlink whose source it is.
+  // replaced by the equation read from it or the run-less hyperlink whose source it is.
   Result<void, xml::OxmlError> write_at(xml::Writer& w, size_t p) const {
     std::vector<size_t> fragments;
     for (size_t i = 0; i < p_.extra_xml.size(); ++i)
