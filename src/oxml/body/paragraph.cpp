@@ -314,7 +314,9 @@ class ParagraphReader {
 }  // namespace
 
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  return ParagraphReader(reader, scope).run();
+  TAVRO_ASSIGN_OR_RETURN(CT_P p, ParagraphReader(reader, scope).run());
+  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  return p;
 }
 
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,

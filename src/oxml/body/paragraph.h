@@ -12,9 +12,11 @@
 // is only that fragment. The tracked changes inside a hyperlink belong to its span,
 // and the span's element is kept as a fragment only when it holds no run.
 //
+// Equations (`m:oMath`, `m:oMathPara`) keep their fragment too; those that read become
+// `equations` entries naming it, and one that does not read stays only the fragment.
 // Read as retained fragments for now, each at its place, until their readers join:
-// content controls (`w:sdt`), simple fields (`w:fldSimple`), equations (`m:oMath`,
-// `m:oMathPara`); field characters and instruction text stay inside their runs.
+// content controls (`w:sdt`), simple fields (`w:fldSimple`); field characters and
+// instruction text stay inside their runs.
 //
 // One pass over the paragraph's events; every modelled child with content is captured
 // once and read again from its own bytes (a hyperlink's runs are captured once more from
@@ -41,6 +43,7 @@
 #include "oxml/body/run.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/math/office_math.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
@@ -85,6 +88,8 @@ struct CT_P {
                                                   // w14:paraId, declarations but those of w)
   std::vector<ParagraphRevision> revisions;       // in document order; run indexes never
                                                   // decrease
+  std::vector<ParagraphEquation> equations;       // in document order, each naming its own
+                                                  // fragment
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };

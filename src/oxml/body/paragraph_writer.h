@@ -1,6 +1,7 @@
 // The writer of `w:p`: a CT_P back into one element with its properties, its runs, the
 // hyperlinks that span them, its comment range markers and every retained fragment at
-// the run position (and place among the fragments there) the reader recorded.
+// the run position (and place among the fragments there) the reader recorded. An
+// equation is written from its model in the place of the fragment it was read from.
 // Tested by tests/cpp/oxml/body/paragraph_writer_test.cpp.
 //
 // Items of a position where a hyperlink starts go before its start tag, those where it
@@ -30,7 +31,7 @@
 namespace tavro::oxml {
 
 // Appends one w:p; `paragraph_id` (a comment's paragraph) becomes its w14:paraId.
-// Errors: those of the properties and run writers; what was written stays.
+// Errors: those of the properties, run and equation writers; what was written stays.
 [[nodiscard]] Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& paragraph,
                                                          const std::optional<std::string>& paragraph_id);
 

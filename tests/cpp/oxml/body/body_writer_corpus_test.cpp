@@ -27,6 +27,7 @@
 #include "oxml/section/section_properties_writer.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "oxml/math/office_math_writer.h"
 #include "xml/attributes.h"
 #include "support/corpus_archives.h"
 #include "xml/ns_reader.h"
@@ -96,6 +97,17 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
       r.properties.reset();
       for (uint64_t& pos : r.extra_xml_positions)
         if ((pos & kRunPositionMask) > 0) --pos;
+    }
+    // An equation's first write settles its spelling: both models are compared in the
+    // form one more write and read gives them, the source fragment being that written form.
+    for (ParagraphEquation& e : p->equations) {
+      std::string canonical;
+      xml::Writer w(canonical);
+      if (!write_office_math_content(w, e.content)) continue;
+      size_t k = 0;
+      for (ParagraphFragment& f : p->extra_xml)
+        if (f.run_index == e.run_index && k++ == e.fragment_index) f.xml = canonical;
+      if (auto reread = read_office_math_content(canonical, {})) e.content = std::move(*reread);
     }
     for (BookmarkMarker& m : p->bookmark_markers) {
       std::erase_if(m.word_prefixes, [](const std::string& e) {

@@ -1,0 +1,64 @@
+// Drives the equation readers and writer over arbitrary bytes: whatever reads as an
+// inline or display equation is written, read again and written again. The writer must
+// accept every model the readers build, the written form must read, and from there on
+// reading and writing is a fixed point (equal bytes, equal models). The renderability
+// test and the single-element readers run too, for crashes only.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "oxml/math/office_math.h"
+#include "oxml/math/office_math_writer.h"
+#include "oxml/math/retained_math_element.h"
+#include "oxml/math/unrenderable_math.h"
+#include "xml/writer.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::oxml;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string written(const OfficeMathContent& c) {
+  std::string out;
+  xml::Writer w(out);
+  check(write_office_math_content(w, c).ok());
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Half the inputs find m bound already, as inside a document whose root declares it.
+  MathBindings bindings;
+  if (size > 0 && (data[0] & 1)) bindings.push_back(NamespaceBinding{"m", std::string(kMathNamespace)});
+
+  (void)read_math_element(bytes, bindings);
+  (void)scan_retained_math_element(bytes, bindings);
+  if (auto e = read_math_element(bytes, bindings); e.ok() && e->has_value()) {
+    (void)math_element_has_unrenderable_preservation(**e);
+    std::string out;
+    xml::Writer w(out);
+    check(write_math_element(w, **e).ok());
+  }
+
+  const std::optional<OfficeMathContent> first = read_office_math_content(bytes, bindings);
+  if (!first) return 0;
+  (void)office_math_has_unrenderable_preservation(*first);
+  const std::string once = written(*first);
+  const std::optional<OfficeMathContent> second = read_office_math_content(once, bindings);
+  check(second.has_value());
+  const std::string twice = written(*second);
+  check(twice == once);
+  const std::optional<OfficeMathContent> third = read_office_math_content(twice, bindings);
+  check(third.has_value() && *third == *second);
+  return 0;
+}

@@ -1,0 +1,1 @@
+tavro_fuzzer(math SOURCE math_fuzzer.cpp DEPS oxml)
