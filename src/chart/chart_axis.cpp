@@ -35,9 +35,8 @@ struct Opened {
 // Root of a scaling or gridlines fragment: local name, chart entry checks.
 Result<std::optional<Opened>, ChartError> open_axis_part(xml::Reader& reader, std::string_view local,
                                                          const NamespaceScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(str_cat({"c:", local})));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, str_cat({"c:", local})));
+  const xml::Event* const root = &root_tag;
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope child, enter_chart_element(*root, scope));
   return std::optional<Opened>(Opened{*root, std::move(child)});
 }
@@ -47,14 +46,6 @@ Result<Recorded<double>, ChartError> read_finite_double_value(std::string_view r
   const std::optional<double> v = parse_cached_number(read.value);
   if (!v) return Err(chart_invalid_attribute_error(local, "val", read.value));
   return Recorded<double>{*v, std::move(read.record)};
-}
-
-template <class T>
-Result<void, ChartError> store(std::optional<T>& slot, std::optional<ElementRecord>& record, Recorded<T> read,
-                               std::string_view name) {
-  TAVRO_TRY(set_once(slot, read.value, name));
-  record = std::move(read.record);
-  return Ok{};
 }
 
 Result<AxisScaling, ChartError> read_axis_scaling(std::string_view raw, const NamespaceScope& scope) {
@@ -74,11 +65,11 @@ Result<AxisScaling, ChartError> read_axis_scaling(std::string_view raw, const Na
               TAVRO_ASSIGN_OR_RETURN(auto v, read_finite_double_value(child, name));
               auto& slot = name == "logBase" ? s.log_base : name == "max" ? s.max : s.min;
               auto& record = name == "logBase" ? s.log_base_xml : name == "max" ? s.max_xml : s.min_xml;
-              TAVRO_TRY(store(slot, record, std::move(v), str_cat({"c:", name})));
+              TAVRO_TRY(set_recorded_once(slot, record, std::move(v), str_cat({"c:", name})));
               position = std::max<uint32_t>(position, name == "logBase" ? 1 : name == "max" ? 3 : 4);
             } else if (name == "orientation") {
               TAVRO_ASSIGN_OR_RETURN(auto v, detail::read_token_value<ST_Orientation>(child, name, kOrientationTokens));
-              TAVRO_TRY(store(orientation, s.orientation_xml, std::move(v), "c:orientation"));
+              TAVRO_TRY(set_recorded_once(orientation, s.orientation_xml, std::move(v), "c:orientation"));
               position = std::max<uint32_t>(position, 2);
             } else {
               kept.add(std::move(child), position);
@@ -138,7 +129,7 @@ Result<void, ChartError> read_axis_child(AxisBuilder& b, const std::optional<std
   if (name == "axId" || name == "crossAx") {
     TAVRO_ASSIGN_OR_RETURN(auto v, read_axis_id_value(raw, name));
     const bool own = name == "axId";
-    TAVRO_TRY(store(own ? b.id : b.cross, own ? a.id_xml : a.cross_axis_id_xml, std::move(v), str_cat({"c:", name})));
+    TAVRO_TRY(set_recorded_once(own ? b.id : b.cross, own ? a.id_xml : a.cross_axis_id_xml, std::move(v), str_cat({"c:", name})));
     slot = own ? 1 : 14;
   } else if (name == "scaling") {
     TAVRO_ASSIGN_OR_RETURN(AxisScaling s, read_axis_scaling(raw, scope));
@@ -146,11 +137,11 @@ Result<void, ChartError> read_axis_child(AxisBuilder& b, const std::optional<std
     slot = 2;
   } else if (name == "delete") {
     TAVRO_ASSIGN_OR_RETURN(auto v, read_boolean_value_element(raw, name));
-    TAVRO_TRY(store(b.delete_axis, a.delete_xml, std::move(v), "c:delete"));
+    TAVRO_TRY(set_recorded_once(b.delete_axis, a.delete_xml, std::move(v), "c:delete"));
     slot = 3;
   } else if (name == "axPos") {
     TAVRO_ASSIGN_OR_RETURN(auto v, detail::read_token_value<ST_AxPos>(raw, name, kAxPosTokens));
-    TAVRO_TRY(store(b.position, a.position_xml, std::move(v), "c:axPos"));
+    TAVRO_TRY(set_recorded_once(b.position, a.position_xml, std::move(v), "c:axPos"));
     slot = 4;
   } else if (name == "majorGridlines" || name == "minorGridlines") {
     TAVRO_ASSIGN_OR_RETURN(AxisGridlines g, read_axis_gridlines(raw, name, scope));
@@ -168,12 +159,12 @@ Result<void, ChartError> read_axis_child(AxisBuilder& b, const std::optional<std
   } else if (name == "majorTickMark" || name == "minorTickMark") {
     TAVRO_ASSIGN_OR_RETURN(auto v, detail::read_token_value<ST_TickMark>(raw, name, kTickMarkTokens));
     const bool major = name == "majorTickMark";
-    TAVRO_TRY(store(major ? a.major_tick_mark : a.minor_tick_mark, major ? a.major_tick_mark_xml : a.minor_tick_mark_xml,
+    TAVRO_TRY(set_recorded_once(major ? a.major_tick_mark : a.minor_tick_mark, major ? a.major_tick_mark_xml : a.minor_tick_mark_xml,
                     std::move(v), str_cat({"c:", name})));
     slot = major ? 9 : 10;
   } else if (name == "tickLblPos") {
     TAVRO_ASSIGN_OR_RETURN(auto v, detail::read_token_value<ST_TickLblPos>(raw, name, kTickLblPosTokens));
-    TAVRO_TRY(store(b.tick_label_position, a.tick_label_position_xml, std::move(v), "c:tickLblPos"));
+    TAVRO_TRY(set_recorded_once(b.tick_label_position, a.tick_label_position_xml, std::move(v), "c:tickLblPos"));
     slot = 11;
   } else if (name == "spPr") {
     TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, read_chart_shape_properties(raw, scope));

@@ -47,6 +47,27 @@ Result<ChartDataReference, ChartError> read_reference(const std::pair<std::strin
   return read_number_reference(ref.second, scope);
 }
 
+// A wrapper that is kept whole when it holds no reference (c:tx, c:cat, c:bubbleSize):
+// the source goes to `slot`, or the raw wrapper to the slot before `number` with
+// `kept_raw` set. `seen` refuses a second wrapper before it is read.
+Result<void, ChartError> read_optional_wrapper(Builder& b, std::string_view local, std::string raw,
+                                               const std::vector<std::string_view>& accepted, uint32_t number,
+                                               bool& seen, std::optional<ChartDataSource>& slot, bool& kept_raw,
+                                               const NamespaceScope& scope) {
+  if (seen) return Err(ChartError::duplicate(str_cat({"c:", local})));
+  seen = true;
+  TAVRO_ASSIGN_OR_RETURN(WrapperContent w, read_series_data_source(raw, local, accepted, scope));
+  if (w.reference) {
+    TAVRO_ASSIGN_OR_RETURN(ChartDataReference ref, read_reference(*w.reference, scope));
+    slot = make_source(std::move(w), std::move(ref));
+  } else {
+    b.kept.add(std::move(raw), number - 1);
+    kept_raw = true;
+  }
+  b.raise(number);
+  return Ok{};
+}
+
 Result<void, ChartError> read_series_child(Builder& b, const std::optional<std::string>& local, std::string raw,
                                            const NamespaceScope& scope) {
   if (!local) {
@@ -59,17 +80,8 @@ Result<void, ChartError> read_series_child(Builder& b, const std::optional<std::
     TAVRO_TRY(set_once(name == "idx" ? b.index : b.order, std::move(v), str_cat({"c:", name})));
     b.raise(name == "idx" ? kIdx : kOrder);
   } else if (name == "tx") {
-    if (b.tx_seen) return Err(ChartError::duplicate("c:tx"));
-    b.tx_seen = true;
-    TAVRO_ASSIGN_OR_RETURN(WrapperContent w, read_series_data_source(raw, "tx", {"strRef"}, scope));
-    if (w.reference) {
-      TAVRO_ASSIGN_OR_RETURN(ChartDataReference ref, read_reference(*w.reference, scope));
-      b.series.title = make_source(std::move(w), std::move(ref));
-    } else {
-      b.kept.add(std::move(raw), kTx - 1);
-      b.series.title_kept_raw = true;
-    }
-    b.raise(kTx);
+    TAVRO_TRY(read_optional_wrapper(b, name, std::move(raw), {"strRef"}, kTx, b.tx_seen, b.series.title,
+                                    b.series.title_kept_raw, scope));
   } else if (name == "spPr") {
     TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, read_chart_shape_properties(raw, scope));
     TAVRO_TRY(set_once(b.shape, std::move(sp), "c:spPr"));
@@ -78,23 +90,18 @@ Result<void, ChartError> read_series_child(Builder& b, const std::optional<std::
     TAVRO_ASSIGN_OR_RETURN(DataLabelOptions labels, read_data_labels_fragment(raw, scope));
     TAVRO_TRY(set_once(b.labels, std::move(labels), "c:dLbls"));
     b.raise(kDLbls);
-  } else if (name == "cat" || name == "xVal") {
-    if (b.cat_or_x_seen) return Err(ChartError::duplicate(str_cat({"c:", name})));
+  } else if (name == "cat") {
+    b.cat_val_seen = true;
+    TAVRO_TRY(read_optional_wrapper(b, name, std::move(raw), {"strRef", "numRef"}, kCat, b.cat_or_x_seen,
+                                    b.series.categories, b.series.categories_kept_raw, scope));
+  } else if (name == "xVal") {
+    if (b.cat_or_x_seen) return Err(ChartError::duplicate("c:xVal"));
     b.cat_or_x_seen = true;
-    const bool x = name == "xVal";
-    (x ? b.xy_seen : b.cat_val_seen) = true;
-    const std::vector<std::string_view> accepted =
-        x ? std::vector<std::string_view>{"numRef"} : std::vector<std::string_view>{"strRef", "numRef"};
-    TAVRO_ASSIGN_OR_RETURN(WrapperContent w, read_series_data_source(raw, name, accepted, scope));
-    if (w.reference) {
-      TAVRO_ASSIGN_OR_RETURN(ChartDataReference ref, read_reference(*w.reference, scope));
-      b.series.categories = make_source(std::move(w), std::move(ref));
-    } else if (x) {
-      return Err(ChartError::missing("c:xVal/c:numRef"));
-    } else {
-      b.kept.add(std::move(raw), kCat - 1);
-      b.series.categories_kept_raw = true;
-    }
+    b.xy_seen = true;
+    TAVRO_ASSIGN_OR_RETURN(WrapperContent w, read_series_data_source(raw, name, {"numRef"}, scope));
+    if (!w.reference) return Err(ChartError::missing("c:xVal/c:numRef"));
+    TAVRO_ASSIGN_OR_RETURN(ChartDataReference ref, read_reference(*w.reference, scope));
+    b.series.categories = make_source(std::move(w), std::move(ref));
     b.raise(kCat);
   } else if (name == "val" || name == "yVal") {
     (name == "yVal" ? b.xy_seen : b.cat_val_seen) = true;
@@ -104,17 +111,8 @@ Result<void, ChartError> read_series_child(Builder& b, const std::optional<std::
     TAVRO_TRY(set_once(b.values, make_source(std::move(w), std::move(ref)), "c:val or c:yVal"));
     b.raise(kVal);
   } else if (name == "bubbleSize") {
-    if (b.bubble_seen) return Err(ChartError::duplicate("c:bubbleSize"));
-    b.bubble_seen = true;
-    TAVRO_ASSIGN_OR_RETURN(WrapperContent w, read_series_data_source(raw, name, {"numRef"}, scope));
-    if (w.reference) {
-      TAVRO_ASSIGN_OR_RETURN(ChartDataReference ref, read_reference(*w.reference, scope));
-      b.series.bubble_sizes = make_source(std::move(w), std::move(ref));
-    } else {
-      b.kept.add(std::move(raw), kBubble - 1);
-      b.series.bubble_sizes_kept_raw = true;
-    }
-    b.raise(kBubble);
+    TAVRO_TRY(read_optional_wrapper(b, name, std::move(raw), {"numRef"}, kBubble, b.bubble_seen, b.series.bubble_sizes,
+                                    b.series.bubble_sizes_kept_raw, scope));
   } else if (auto fixed = fixed_position(name)) {
     b.kept.add(std::move(raw), *fixed);
     b.raise(*fixed);
@@ -165,9 +163,8 @@ Result<ChartSeries, ChartError> read_chart_series(xml::Reader& reader, const xml
 
 Result<ChartSeries, ChartError> read_series_fragment(std::string_view raw, const NamespaceScope& scope) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing("c:ser"));
-  if (xml::local_name(root->name) != "ser") return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, "ser", "c:ser"));
+  const xml::Event* const root = &root_tag;
   if (root->is_empty()) return Err(ChartError::missing("c:idx"));
   TAVRO_TRY(check_own_namespace_declaration(*root));
   TAVRO_ASSIGN_OR_RETURN(bool in_chart, element_namespace_matches(*root, kChartNamespace, scope));

@@ -62,19 +62,10 @@ struct Kept {
   }
 };
 
-template <class T>
-Result<void, ChartError> store_flag(std::optional<T>& slot, std::optional<ElementRecord>& record, Recorded<T> read,
-                                    std::string_view name) {
-  TAVRO_TRY(set_once(slot, read.value, name));
-  record = std::move(read.record);
-  return Ok{};
-}
-
 Result<Chart, ChartError> read_chart_element(std::string_view raw, const NamespaceScope& space_scope) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing("c:chart"));
-  if (xml::local_name(root->name) != "chart") return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, "chart", "c:chart"));
+  const xml::Event* const root = &root_tag;
   if (root->is_empty()) return Err(ChartError::missing("c:plotArea"));
   TAVRO_TRY(check_prefix_declaration(*root, "c", kChartNamespace));
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope scope, extend_namespace_scope(space_scope, *root));
@@ -96,7 +87,7 @@ Result<Chart, ChartError> read_chart_element(std::string_view raw, const Namespa
             } else if (name == "autoTitleDeleted" || name == "plotVisOnly") {
               TAVRO_ASSIGN_OR_RETURN(auto v, read_boolean_value_element(child, name));
               const bool deleted = name == "autoTitleDeleted";
-              TAVRO_TRY(store_flag(deleted ? auto_title_deleted : plot_visible_only,
+              TAVRO_TRY(set_recorded_once(deleted ? auto_title_deleted : plot_visible_only,
                                    deleted ? chart.auto_title_deleted_xml : chart.plot_visible_only_xml, std::move(v),
                                    str_cat({"c:", name})));
               kept.raise(deleted ? 2 : 10);
@@ -110,7 +101,7 @@ Result<Chart, ChartError> read_chart_element(std::string_view raw, const Namespa
               kept.raise(9);
             } else if (name == "dispBlanksAs") {
               TAVRO_ASSIGN_OR_RETURN(auto v, read_display_blanks_as(child));
-              TAVRO_TRY(store_flag(blanks, chart.display_blanks_as_xml, std::move(v), "c:dispBlanksAs"));
+              TAVRO_TRY(set_recorded_once(blanks, chart.display_blanks_as_xml, std::move(v), "c:dispBlanksAs"));
               kept.raise(11);
             } else {
               kept.keep(kChartRetained, local, std::move(child));
@@ -151,9 +142,8 @@ Result<Recorded<ST_DispBlanksAs>, ChartError> read_display_blanks_as(std::string
 
 Result<ChartSpace, ChartError> read_chart_space_part(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing("c:chartSpace"));
-  if (xml::local_name(root->name) != "chartSpace") return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, "chartSpace", "c:chartSpace"));
+  const xml::Event* const root = &root_tag;
   TAVRO_TRY(read_chart_space_namespaces(*root));
   if (root->is_empty()) return Err(ChartError::missing("c:chart"));
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope scope, collect_xmlns_declarations(*root));

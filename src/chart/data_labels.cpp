@@ -105,9 +105,8 @@ Result<Recorded<ST_DLblPos>, ChartError> read_data_label_position(std::string_vi
 
 Result<DataLabelOptions, ChartError> read_data_labels_fragment(std::string_view raw, const NamespaceScope& scope) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing("c:dLbls"));
-  if (xml::local_name(root->name) != "dLbls") return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, "dLbls", "c:dLbls"));
+  const xml::Event* const root = &root_tag;
   TAVRO_TRY(check_own_namespace_declaration(*root));
   TAVRO_ASSIGN_OR_RETURN(bool in_chart, element_namespace_matches(*root, kChartNamespace, scope));
   if (!in_chart) return Err(ChartError::unexpected(element_qualified_name(*root)));

@@ -51,9 +51,8 @@ struct OpenedElement {
 // root fails with "ChartML requires {empty_missing}".
 Result<OpenedElement, ChartError> open_required(xml::Reader& reader, std::string_view local,
                                                 std::string_view empty_missing, const NamespaceScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(str_cat({"c:", local})));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, str_cat({"c:", local})));
+  const xml::Event* const root = &root_tag;
   if (root->is_empty()) return Err(ChartError::missing(std::string(empty_missing)));
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope child, enter_chart_element(*root, scope));
   return OpenedElement{*root, std::move(child)};

@@ -53,9 +53,8 @@ Result<ChartNumberFormat, ChartError> read_number_format_attributes(const xml::E
 
 Result<ChartNumberFormat, ChartError> read_number_format_element(std::string_view raw) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing("c:numFmt"));
-  if (xml::local_name(root->name) != "numFmt") return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, "numFmt", "c:numFmt"));
+  const xml::Event* const root = &root_tag;
   RetainedXml content;
   if (root->is_start()) {
     for (;;) {

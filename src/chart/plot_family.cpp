@@ -256,9 +256,8 @@ Result<ReadPlotFamily, ChartError> read_plot_family(std::string_view raw, const 
   const std::string_view local = plot_family_local_name(kind);
   const std::string display = str_cat({"c:", local});
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(display));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, display));
+  const xml::Event* const root = &root_tag;
   if (root->is_empty()) return Err(ChartError::missing(std::string(first_required(kind))));
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope scope, enter_chart_element(*root, inherited));
   TAVRO_ASSIGN_OR_RETURN(SplitAttributes attrs, split_chart_attributes(*root));

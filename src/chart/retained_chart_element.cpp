@@ -11,9 +11,8 @@ namespace tavro::chart {
 Result<RetainedChartElement, ChartError> read_retained_chart_element(std::string_view raw, std::string_view local,
                                                                      std::string_view display) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(std::string(display)));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, display));
+  const xml::Event* const root = &root_tag;
   TAVRO_TRY(check_prefix_declaration(*root, "c", kChartNamespace));
   RetainedChartElement out;
   TAVRO_ASSIGN_OR_RETURN(out.extra_attributes, collect_element_attributes(*root));

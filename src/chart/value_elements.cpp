@@ -23,9 +23,8 @@ bool is_text_like(xml::EventKind k) {
 Result<Recorded<std::optional<std::string>>, ChartError> read_value_element(std::string_view raw,
                                                                            std::string_view local) {
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(std::string(local)));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, local));
+  const xml::Event* const root = &root_tag;
   TAVRO_TRY(check_prefix_declaration(*root, "c", kChartNamespace));
   Recorded<std::optional<std::string>> out;
   TAVRO_ASSIGN_OR_RETURN(out.value, find_attribute_value(*root, "val"));
@@ -73,9 +72,8 @@ Result<Recorded<std::string>, ChartError> read_text_element(std::string_view raw
                                                             const NamespaceScope& scope) {
   const std::string display = str_cat({"c:", local});
   xml::Reader reader(raw);
-  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, detail::next_root_tag(reader));
-  if (!root) return Err(ChartError::missing(display));
-  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root_tag, detail::open_named_root(reader, local, display));
+  const xml::Event* const root = &root_tag;
   TAVRO_TRY(enter_chart_element(*root, scope));
   Recorded<std::string> out;
   TAVRO_ASSIGN_OR_RETURN(out.record.extra_attributes, collect_element_attributes(*root));

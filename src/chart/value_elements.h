@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "chart/chart_error.h"
 #include "chart/reading_frame.h"
@@ -64,6 +65,15 @@ template <class T, class U>
 [[nodiscard]] Result<void, ChartError> set_once(std::optional<T>& slot, U&& value, std::string_view name) {
   if (slot) return Err(ChartError::duplicate(std::string(name)));
   slot.emplace(std::forward<U>(value));
+  return Ok{};
+}
+
+// set_once for a value read with its record: the value to `slot`, the record beside it.
+template <class T>
+[[nodiscard]] Result<void, ChartError> set_recorded_once(std::optional<T>& slot, std::optional<ElementRecord>& record,
+                                                         Recorded<T> read, std::string_view name) {
+  TAVRO_TRY(set_once(slot, std::move(read.value), name));
+  record = std::move(read.record);
   return Ok{};
 }
 

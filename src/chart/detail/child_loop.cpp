@@ -13,6 +13,14 @@ Result<std::optional<xml::Event>, ChartError> next_root_tag(xml::Reader& reader)
   }
 }
 
+Result<xml::Event, ChartError> open_named_root(xml::Reader& reader, std::string_view local,
+                                               std::string_view missing) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Event> root, next_root_tag(reader));
+  if (!root) return Err(ChartError::missing(std::string(missing)));
+  if (xml::local_name(root->name) != local) return Err(ChartError::unexpected(element_qualified_name(*root)));
+  return *root;
+}
+
 namespace {
 
 bool is_text_like(xml::EventKind k) {

@@ -22,6 +22,11 @@ namespace tavro::chart::detail {
 // of input. Errors: XmlRead.
 [[nodiscard]] Result<std::optional<xml::Event>, ChartError> next_root_tag(xml::Reader& reader);
 
+// The first tag, which must have the local name `local`. Errors: "ChartML requires
+// {missing}" at the end of input; "unexpected ChartML element: {qname}" for another name.
+[[nodiscard]] Result<xml::Event, ChartError> open_named_root(xml::Reader& reader, std::string_view local,
+                                                             std::string_view missing);
+
 // A child element: its chart-namespace local name (none outside it) and its raw bytes.
 using ChildVisitor = std::function<Result<void, ChartError>(const std::optional<std::string>& local, std::string raw)>;
 // A text, CDATA, comment, processing-instruction or reference event, serialised.
