@@ -1,12 +1,4 @@
 // Tested by tests/cpp/chart/data_reference_test.cpp.
-//
-// Failures of the cache, in the order they are checked when it ends: "ChartML requires
-// c:ptCount"; "ChartML c:ptCount has invalid value: {n}" for 2^32 points or more;
-// "ChartML ptCount has invalid @val: {count}" when fewer points are claimed than
-// present; "ChartML pt has invalid @idx: {idx}" for an index not below the count or
-// not above the one before. A point: "ChartML pt has invalid @idx: <missing>|{text}",
-// "ChartML requires c:v", "ChartML contains duplicate c:v". A number value that is not
-// a finite number: "ChartML c:v has invalid value: {text}".
 #include "chart/data_reference.h"
 
 #include <algorithm>

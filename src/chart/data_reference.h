@@ -74,7 +74,16 @@ struct WrapperContent {
                                                                          std::string_view wrapper,
                                                                          const std::vector<std::string_view>& accepted,
                                                                          const NamespaceScope& scope);
-// Errors: listed with the reference, cache and point checks in the implementation.
+// Errors: "ChartML requires c:f" (empty reference or no c:f), "ChartML c:f has invalid
+// value: {f}" (blank or non-XML formula), "ChartML requires c:numCache|c:strCache",
+// "ChartML contains duplicate c:f|c:numCache|c:strCache"; of the cache "ChartML requires
+// c:ptCount", "ChartML contains duplicate c:ptCount|c:formatCode", "ChartML ptCount has
+// invalid @val: {}", "ChartML c:ptCount has invalid value: {n}", "ChartML pt has invalid
+// @idx: {}" (missing, malformed, not below the count, not increasing); of a point
+// "ChartML requires c:v", "ChartML contains duplicate c:v"; "ChartML c:v has invalid
+// value: {text}" for a number that is not finite; "ChartML c:formatCode has invalid
+// value: {}"; "ChartML c:strCache/c:pt/c:v has invalid value: {}" for a string with a
+// non-XML character; the entry checks of each element; XmlRead.
 [[nodiscard]] Result<ChartDataReference, ChartError> read_number_reference(std::string_view raw,
                                                                            const NamespaceScope& scope);
 [[nodiscard]] Result<ChartDataReference, ChartError> read_string_reference(std::string_view raw,
