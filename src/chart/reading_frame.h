@@ -22,12 +22,13 @@
 
 #include "chart/chart_error.h"
 #include "core/result.h"
+#include "drawing/reader_conventions.h"
 #include "xml/event.h"
 
 namespace tavro::chart {
 
 inline constexpr std::string_view kChartNamespace = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-inline constexpr std::string_view kDrawingMainNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr std::string_view kDrawingMainNamespace = drawing::kDrawingMlNamespace;
 inline constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
