@@ -78,7 +78,7 @@ Result<Recorded<std::string>, ChartError> read_text_element(std::string_view raw
   Recorded<std::string> out;
   TAVRO_ASSIGN_OR_RETURN(out.record.extra_attributes, collect_element_attributes(*root));
   if (root->is_empty()) return out;
-  uint32_t position = 0;  // 1 once a piece of text has been seen
+  uint32_t position = 0;  // 1 once any text has been seen
   RetainedXml kept;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());

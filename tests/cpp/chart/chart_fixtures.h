@@ -1,5 +1,5 @@
 // Small chart parts for the chart tests: series, axes and whole chart spaces built from
-// their pieces, so each test shows only the markup it is about.
+// their parts, so each test shows only the markup it is about.
 #ifndef TAVRO_TESTS_CHART_CHART_FIXTURES_H_
 #define TAVRO_TESTS_CHART_CHART_FIXTURES_H_
 
