@@ -1,0 +1,43 @@
+// Drives the chart-space reader over arbitrary bytes; when a read succeeds, reads the
+// same bytes again and requires the same model, and runs the checks chart drawing
+// runs on a typed plot area.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "chart/chart_space.h"
+#include "chart/series_values.h"
+
+namespace {
+
+using namespace tavro::chart;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto space = read_chart_space_part(input);
+  if (!space) {
+    (void)space.error().to_string();
+    return 0;
+  }
+  auto again = read_chart_space_part(input);
+  check(again.ok() && *again == *space);
+  const PlotArea& area = space->chart.plot_area;
+  if (area.is_typed()) {
+    check(validate_typed_plot_area(area).ok());
+    for (const auto& series : area.families->front().series) {
+      check(series_numeric_cache_points(series.values.reference).ok());
+      (void)series_category_labels(series, std::nullopt);
+    }
+    for (const auto& axis : area.axes) (void)linear_axis_scale(axis.scaling, 0, 10);
+  }
+  return 0;
+}
