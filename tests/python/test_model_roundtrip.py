@@ -8,7 +8,8 @@ the output must give the same bytes, and docx_equiv must find nothing lost.
 "Nothing lost" reads docx_equiv's verdict as the writers are meant to keep content: a
 part may differ only where a writer names what the source left implicit (an attribute
 with its default value, such as the column count of w:cols) or spells an on/off value
-in its own token ("false" for "0"). Every other difference counts.
+in its own token ("false" for "0", a bare element for "true"). Every other
+difference counts.
 """
 
 import importlib.util
@@ -89,6 +90,8 @@ def first_loss(a, b, path=""):
     saved = dict(b[1])
     for name, value in a[1]:
         if name not in saved:
+            if name.endswith("}val") and value in ON_OFF[1]:
+                continue  # a bare on/off element is true
             return f"{here}: attribute {name} lost"
         if not same_value(value, saved[name]):
             return f"{here}: attribute {name} {value!r} became {saved[name]!r}"

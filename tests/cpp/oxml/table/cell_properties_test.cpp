@@ -23,7 +23,7 @@ std::string dump(const CT_TcPr& p) {
   out += " v=" + std::string(!p.v_merge ? "-" : *p.v_merge == ST_Merge::Restart ? "restart" : "continue");
   out += " va=" + (p.v_align ? std::string(st_vertical_jc_token(*p.v_align)) : std::string("-")) + "/" +
          p.v_align_token.value_or("-");
-  out += std::string(" nowrap=") + (p.no_wrap ? "1" : "-");
+  out += std::string(" nowrap=") + (p.no_wrap ? (*p.no_wrap ? "1" : "0") : "-");
   out += " dir=" + p.text_direction.value_or("-");
   out += " cnf=" + p.cnf_style.value_or("-");
   out += " shd=" + (p.shading ? p.shading->fill.value_or("?") : std::string("-"));
@@ -55,7 +55,11 @@ TEST(CellProperties, RulesTable) {
       // "both" reads as Top and is kept as written.
       {"<w:vAlign w:val=\"both\"/>", "w=- span=- h=- v=- va=top/both nowrap=- dir=- cnf=- shd=- extra=[]"},
       {"<w:vAlign w:val=\"bottom\"/><w:vAlign/>", "w=- span=- h=- v=- va=bottom/- nowrap=- dir=- cnf=- shd=- extra=[]"},
-      {"<w:noWrap w:val=\"0\"/>", "w=- span=- h=- v=- va=-/- nowrap=1 dir=- cnf=- shd=- extra=[]"},
+      // Former bug: any w:val read as true.
+      {"<w:noWrap w:val=\"0\"/>", "w=- span=- h=- v=- va=-/- nowrap=0 dir=- cnf=- shd=- extra=[]"},
+      {"<w:noWrap w:val=\"off\"/>", "w=- span=- h=- v=- va=-/- nowrap=0 dir=- cnf=- shd=- extra=[]"},
+      {"<w:noWrap w:val=\"false\"/>", "w=- span=- h=- v=- va=-/- nowrap=0 dir=- cnf=- shd=- extra=[]"},
+      {"<w:noWrap w:val=\"true\"/>", "w=- span=- h=- v=- va=-/- nowrap=1 dir=- cnf=- shd=- extra=[]"},
       {"<w:textDirection w:val=\"btLr\"/>", "w=- span=- h=- v=- va=-/- nowrap=- dir=btLr cnf=- shd=- extra=[]"},
       {"<w:textDirection/>", "w=- span=- h=- v=- va=-/- nowrap=- dir=- cnf=- shd=- extra=[9=<w:textDirection/>]"},
       {"<w:cnfStyle w:val=\"001000000000\"/><w:cnfStyle/>",
@@ -92,8 +96,8 @@ TEST(CellProperties, SetsAndKeptAttributes) {
   EXPECT_EQ(p->borders->top->val, ST_Border::Single);
   EXPECT_EQ(p->borders->extra_xml, (std::vector<std::string>{"<w:tl2br w:val=\"nil\"/>"}));
   EXPECT_EQ(p->cell_margin->left, Twips{57});
+  EXPECT_EQ(p->no_wrap, false);
   EXPECT_EQ(p->extra_attributes, (std::vector<ModelledChildAttributes>{{0, {{"w:firstRow", "1", true}}},
-                                                                       {7, {{"w:val", "0", true}}},
                                                                        {2, {{"w:x", "y", true}}}}));
 }
 

@@ -43,8 +43,11 @@ TEST(RowProperties, RulesTable) {
       {"<trHeight val=\"-20\" x:hRule=\"atLeast\"/>", "h=-20 rule=atLeast hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
       {"<w:trHeight w:val=\"1\"/><w:trHeight w:hRule=\"auto\"/>",
        "h=1 rule=auto hdr=- split=- jc=-/- gb=- ga=- cnf=- extra=[]"},
-      // A val on the flags is not looked at.
+      // The flags are on/off values (former bug: any w:val read as true).
       {"<w:tblHeader w:val=\"0\"/><w:cantSplit w:val=\"false\"/>",
+       "h=- rule=- hdr=0 split=0 jc=-/- gb=- ga=- cnf=- extra=[]"},
+      {"<w:tblHeader w:val=\"off\"/><w:cantSplit/>", "h=- rule=- hdr=0 split=1 jc=-/- gb=- ga=- cnf=- extra=[]"},
+      {"<w:tblHeader w:val=\"on\"/><w:cantSplit w:val=\"1\"/>",
        "h=- rule=- hdr=1 split=1 jc=-/- gb=- ga=- cnf=- extra=[]"},
       {"<w:jc val=\"center\"/>", "h=- rule=- hdr=- split=- jc=center/- gb=- ga=- cnf=- extra=[]"},
       {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "h=- rule=- hdr=- split=- jc=-/middle gb=- ga=- cnf=- extra=[]"},
@@ -76,9 +79,9 @@ TEST(RowProperties, KeepsWhatModelledChildrenCarryBeyondTheModel) {
                  "<w:trHeight w:val=\"5\" w:hRule=\"exact\" w14:q=\"z\"/><w:jc val=\"left\" w:val=\"right\"/>");
   ASSERT_TRUE(p) << p.error().to_string();
   EXPECT_EQ(p->jc, ST_Jc::Left);
+  EXPECT_EQ(p->header, false);
   EXPECT_EQ(p->extra_attributes,
-            (std::vector<ModelledChildAttributes>{{8, {{"w:val", "0", true}}},
-                                                  {0, {{"w:firstRow", "1", true}}},
+            (std::vector<ModelledChildAttributes>{{0, {{"w:firstRow", "1", true}}},
                                                   {7, {{"w14:q", "z", false}}},
                                                   {10, {{"w:val", "right", true}}}}));
 }
