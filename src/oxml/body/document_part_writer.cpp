@@ -10,6 +10,7 @@
 #include "oxml/section/section_properties.h"
 #include "oxml/table/table_writer.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
@@ -72,6 +73,7 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
   for (const std::string& x : document.extra_xml) writer.append_raw(x);
   TAVRO_TRY(write_body_element(writer, document.body));
   writer.end("w:document");
+  TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;
 }
 

@@ -29,9 +29,12 @@ bool is_namespace_declaration(std::string_view qname) {
 }
 
 Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw) {
-  auto decoded = xml::unescape(raw);
+  // Normalised as an XML reader must: a literal tab or line break is a space, while a
+  // character reference keeps its character (and the writer writes it back as one).
+  auto decoded = xml::normalize_attribute_value(raw);
   if (!decoded) return Err(detail::from_xml_error(std::move(decoded).error()));
   if (auto valid = validate_utf8(*decoded); !valid) return Err(detail::from_utf8_error(valid.error()));
+  TAVRO_TRY(detail::refuse_forbidden_characters(*decoded));
   return std::move(decoded).value();
 }
 

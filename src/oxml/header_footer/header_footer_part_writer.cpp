@@ -9,6 +9,7 @@
 #include "oxml/common/detail/positioned_fragments.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/page_setup.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -35,6 +36,7 @@ Result<std::string, xml::OxmlError> write_header_footer_part(const CT_HdrFtr& st
   writer.finish_start();
   TAVRO_TRY(write_story_paragraphs(writer, story.paragraphs, story.extra_xml, story.extra_xml_positions));
   writer.end(root_name);
+  TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;
 }
 

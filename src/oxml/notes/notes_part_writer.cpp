@@ -11,6 +11,7 @@
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "oxml/section/page_setup.h"
 #include "xml/event.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -56,6 +57,7 @@ Result<std::string, xml::OxmlError> write_notes_part(const NotesPart& part) {
       writer, part.notes.size(), part.extra_xml, part.extra_xml_positions,
       [&](size_t i) { return write_note(writer, part.notes[i], element); }));
   writer.end(root);
+  TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;
 }
 

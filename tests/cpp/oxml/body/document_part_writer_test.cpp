@@ -45,3 +45,22 @@ TEST(WriteDocumentPart, KeptDrawingDeclarationIsNotRepeated) {
 
 }  // namespace
 }  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// Former bug: text set from outside with a character XML forbids was written as is.
+TEST(WriteDocumentPart, RefusesAForbiddenCharacter) {
+  DocumentBody doc;
+  CT_P p;
+  CT_R r;
+  r.content.push_back(RunText{CT_Text{"a\x01", false}});
+  p.runs.push_back(r);
+  doc.body.items = {p};
+  auto out = write_document_part(doc);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+}
+
+}  // namespace
+}  // namespace tavro::oxml

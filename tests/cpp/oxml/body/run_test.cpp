@@ -71,6 +71,9 @@ TEST(ReadRun, Content) {
       {"<w:t>a &amp; b &#x42;</w:t>", "T(a & b B);"},
       {"<w:t>x<w:b/>y</w:t>", "T(x<w:b/>y);"},  // nested markup becomes characters
       {"<w:t>a &nbsp; b</w:t>", "T(a &nbsp; b);"},
+      // Former bug: CDATA markup was unescaped as if it were text.
+      {"<w:t><![CDATA[a<b&c]]></w:t>", "T(a<b&c);"},
+      {"<w:t>&lt;<![CDATA[&amp;]]>x</w:t>", "T(<&amp;x);"},
       {"<w:delText>gone</w:delText>", "D(gone);"},
       {"<w:t/>", "[0]<w:t/>;"},
       {"<w:tab/>", "Tab;"},
@@ -145,6 +148,11 @@ TEST(ReadRun, Errors) {
       {"<w:t>\xff</w:t>", Kind::InvalidValue,
        "invalid value: cannot decode input using UTF-8: invalid utf-8 sequence of 1 bytes from index 0"},
       {"<w:t>a</w:x>", Kind::Xml, ""},
+      // Former bug: a reference to a character XML forbids was read into the text.
+      {"<w:t>a&#x1;</w:t>", Kind::InvalidValue, "invalid value: &#x1; is a character XML 1.0 does not allow"},
+      {"<w:t>&#xFFFF;</w:t>", Kind::InvalidValue, "invalid value: &#xFFFF; is a character XML 1.0 does not allow"},
+      {"<w:rPr><w:rStyle w:val=\"a&#8;\"/></w:rPr>", Kind::InvalidValue,
+       "invalid value: &#x8; is a character XML 1.0 does not allow"},
       {"<w:x xmlns:\xff=\"urn:x\"/>", Kind::Utf8, ""},
   };
   for (const Case& c : cases) {
