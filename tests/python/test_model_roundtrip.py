@@ -48,10 +48,6 @@ ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
 KNOWN_LOSSES = {
     "a__docx__0_level_headers.docx": "the section writer groups footer references after header references",
     "a__docx__codeblock.docx": "a w:br of another w:type loses it",
-    "a__docx__golden__table_one_row.docx": "an empty w:tcPr is not written",
-    "a__docx__golden__table_with_list_cell.docx": "an empty w:tcPr is not written",
-    "a__docx__golden__tables-default-widths.docx": "an empty w:tcPr is not written",
-    "a__docx__lists.docx": "an empty w:rPr of the paragraph mark is not written",
     "a__docx__sdt_elements.docx": "the section writer groups footer references after header references",
     "a__docx__table_gridbefore.docx": "a border value nil is written none",
     "a__docx__table_variable_width.docx": "a repeated run property keeps one copy",
@@ -60,8 +56,6 @@ KNOWN_LOSSES = {
     "b__features_steps_test_files_doc-add-section.docx": "the section writer groups footer references after header references",
     "b__features_steps_test_files_doc-odd-even-hdrs.docx": "the section writer groups footer references after header references",
     "b__features_steps_test_files_hdr-header-footer.docx": "the section writer groups footer references after header references",
-    "c__test_test-data_endnotes.docx": "an empty w:rPr of a run is not written",
-    "c__test_test-data_external-picture.docx": "an empty w:rPr of a run is not written",
 }
 
 

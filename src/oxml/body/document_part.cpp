@@ -15,6 +15,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/table/table.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -40,7 +41,7 @@ Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retaine
     TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
     if (!a) return out;
     std::string_view prefix;
-    if (!xml::is_namespace_declaration(a->name, &prefix) || prefix.empty()) continue;
+    if (!xml::is_namespace_declaration(a->name, &prefix)) continue;
     if (prefix == "w" || prefix == "r" || prefix == "mc") continue;
     TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
     out.emplace_back(std::string(a->name), std::move(value));
@@ -116,7 +117,10 @@ class BodyBlocksReader {
     }
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
+                             collect_start_tag_attributes(ev.content, child, inherited_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
+      t.extra_attributes = std::move(attributes);
       body_.items.emplace_back(std::move(t));
       return Ok{};
     }
@@ -215,7 +219,9 @@ class DocumentPartReader {
       if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
                              collect_word_namespace_declarations(ev.content, scope_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, s, {}));
       TAVRO_ASSIGN_OR_RETURN(doc_.body, read_body_blocks(reader_, s, decls, "body"));
+      doc_.body.attributes = std::move(attributes);
       body_read_ = true;
       return Ok{};
     }
@@ -228,9 +234,13 @@ class DocumentPartReader {
       }
       return Ok{};
     }
-    TAVRO_TRY(xml::skip_element(reader_, ev.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+    keep_child(std::move(raw));
     return Ok{};
   }
+
+  // A child the model does not know: kept whole on its side of the body.
+  void keep_child(std::string raw) { (body_read_ ? doc_.after_body_xml : doc_.extra_xml).push_back(std::move(raw)); }
 
   Result<void, xml::OxmlError> empty_tag(const xml::Event& ev) {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
@@ -248,7 +258,9 @@ class DocumentPartReader {
       } else {
         doc_.extra_xml.push_back(std::move(raw));
       }
+      return Ok{};
     }
+    keep_child(xml::serialize_empty_element(ev.content));
     return Ok{};
   }
 

@@ -16,7 +16,8 @@
 // `body`, nothing but white space as text outside the body, nothing after the root) and
 // reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
 // for `w:docPartBody`. Children of the root other than the body and background are
-// skipped: the body writer declares the root and its namespaces itself. The root's
+// kept whole before or after the body; the writer declares the root and its namespaces
+// itself. The root's
 // attributes other than declarations are kept (`root_attributes`), and so are those of
 // every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
 //
@@ -58,6 +59,8 @@ using BodyItem = std::variant<CT_P, CT_Tbl, RawXml>;
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";
 
+  std::vector<ExtraAttribute> attributes;        // of the container's tag (declarations
+                                                 // above all: retained content uses them)
   std::vector<BodyItem> items;                   // in document order
   std::optional<CT_SectPr> section_properties;   // the first w:sectPr of the container
 
@@ -68,14 +71,17 @@ struct DocumentBody {
   static constexpr std::string_view kXmlName = "w:document";
 
   CT_Body body;
-  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // xmlns:p declarations
-                                         // of w:document other than w, r and mc: name as
-                                         // written, decoded namespace name, in order
+  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // declarations of
+                                         // w:document other than those of w, r and mc (the
+                                         // default one included): name as written, decoded
+                                         // namespace name, in order
   std::vector<std::pair<std::string, std::string>> root_attributes;  // the other attributes
                                          // of w:document (mc:Ignorable, ...): name as
                                          // written, decoded value, in order
   std::optional<std::string> background;  // the last Word background child, as captured
-  std::vector<std::string> extra_xml;     // other children named background, as captured
+  std::vector<std::string> extra_xml;     // other children before the body (other
+                                          // backgrounds, unknown elements), as captured
+  std::vector<std::string> after_body_xml;  // children after the body, as captured
 
   friend bool operator==(const DocumentBody&, const DocumentBody&) = default;
 };

@@ -61,7 +61,7 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
   TAVRO_TRY(fragments_at(0));
   uint64_t count = 0;
   if (run.properties) {
-    TAVRO_TRY(write_run_properties(writer, *run.properties, word_namespace));
+    TAVRO_TRY(write_present_run_properties(writer, *run.properties, word_namespace));
     count = 1;
     TAVRO_TRY(fragments_at(1));
   }

@@ -144,6 +144,15 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     if (found != declared.end())
       kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
   }
+  // A container keeps its own declarations besides: the retained children written inside
+  // it use them. Those of w and r are the writers' own.
+  if (keep_all) {
+    for (const NamespaceBinding& b : own) {
+      if (b.prefix == "w" || b.prefix == "r" || (!b.prefix.empty() && done.count(b.prefix) != 0)) continue;
+      kept.push_back(ExtraAttribute{b.prefix.empty() ? std::string("xmlns") : "xmlns:" + b.prefix, b.namespace_uri,
+                                    false});
+    }
+  }
   return kept;
 }
 

@@ -76,7 +76,8 @@ std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<Namespace
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named);
 
-// The same for a tag of which no attribute is modelled (a container's own tag).
+// The same for a tag of which no attribute is modelled (a container's own tag), which
+// also keeps the tag's own declarations other than those of w and r.
 [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_all_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 

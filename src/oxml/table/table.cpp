@@ -256,7 +256,11 @@ class TableWalk {
       TAVRO_TRY(read_properties(top, ev, child, row.properties, read_row_properties));
       return Opened{};
     }
-    if (is("tc")) return open(top, ev, std::move(child), CT_Tc{}, top.depth);
+    if (is("tc")) {
+      CT_Tc cell;
+      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(cell), top.depth);
+    }
     // A second w:tblPrEx, and a content control standing for cells until controls are
     // read, stay at their place among the cells.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
@@ -299,7 +303,9 @@ class TableWalk {
     if (is("tbl")) {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
       if (nested > kMaxTableDepth) return Err(nesting_error());
-      return open(top, ev, std::move(child), CT_Tbl{}, nested);
+      CT_Tbl table;
+      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(table), nested);
     }
     // Block-level content controls are kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
@@ -319,7 +325,14 @@ class TableWalk {
       cell.content.emplace_back(CT_Tbl{});
       return Ok{};
     }
-    if (is("tcPr")) return Ok{};
+    if (is("tcPr") && cell.properties) return Ok{};  // what a start tag held stays
+    if (is("tcPr")) {
+      // Present but empty: written back as such.
+      CT_TcPr empty;
+      TAVRO_ASSIGN_OR_RETURN(empty.attributes, collect_all_attributes(ev.content, child, top.bindings));
+      cell.properties = std::move(empty);
+      return Ok{};
+    }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
     return Ok{};

@@ -93,6 +93,7 @@ struct CT_Tc;
 struct CT_Tbl {
   static constexpr std::string_view kXmlName = "w:tbl";
 
+  std::vector<ExtraAttribute> extra_attributes;  // of the w:tbl tag (declarations above all)
   std::optional<CT_TblPr> properties;  // the last w:tblPr start tag
   std::optional<CT_TblGrid> grid;      // the last w:tblGrid
   std::vector<CT_Row> rows;            // in document order
@@ -120,6 +121,7 @@ using CellItem = std::variant<CT_P, CT_Tbl>;
 struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";
 
+  std::vector<ExtraAttribute> extra_attributes;  // of the w:tc tag (declarations above all)
   std::optional<CT_TcPr> properties;  // the last w:tcPr start tag
   std::vector<CellItem> content;      // in document order
   std::vector<TableFragment> extra_xml;

@@ -28,7 +28,9 @@ void write_fragments_from(xml::Writer& w, const std::vector<TableFragment>& extr
 }
 
 void open_table(xml::Writer& w, const CT_Tbl& t) {
-  w.start("w:tbl");
+  w.begin_tag("w:tbl");
+  write_start_tag_attributes(w, t.extra_attributes);
+  w.finish_start();
   if (t.properties) write_table_properties(w, *t.properties);
   if (!t.grid) return;
   w.start("w:tblGrid");
@@ -51,8 +53,15 @@ void open_row(xml::Writer& w, const CT_Row& r) {
 }
 
 void open_cell(xml::Writer& w, const CT_Tc& c) {
-  w.start("w:tc");
-  if (c.properties) write_table_cell_properties(w, *c.properties);
+  w.begin_tag("w:tc");
+  write_start_tag_attributes(w, c.extra_attributes);
+  w.finish_start();
+  if (c.properties) {
+    // Properties read from the part but holding nothing come back as an empty w:tcPr.
+    const size_t before = w.buffer().size();
+    write_table_cell_properties(w, *c.properties);
+    if (w.buffer().size() == before) w.empty("w:tcPr");
+  }
 }
 
 // Where the writing of one open table stands.

@@ -89,14 +89,6 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
   }
   for_each_paragraph(doc.body.items, [](CT_P& paragraph) {
     CT_P* p = &paragraph;
-    if (p->properties && p->properties->rpr && *p->properties->rpr == CT_RPr{}) p->properties->rpr.reset();
-    for (CT_R& r : p->runs) {
-      if (!r.properties || *r.properties != CT_RPr{}) continue;
-      // The fragments after it no longer count it among the children before them.
-      r.properties.reset();
-      for (uint64_t& pos : r.extra_xml_positions)
-        if ((pos & kRunPositionMask) > 0) --pos;
-    }
     for (BookmarkMarker& m : p->bookmark_markers) {
       std::erase_if(m.word_prefixes, [](const std::string& e) {
         return e.starts_with(std::string_view("\0mc\0", 4)) || e.starts_with(std::string_view("\0wp\0", 4)) ||

@@ -99,8 +99,10 @@ TableCounts count_source(std::string_view xml) {
       stack.pop_back();
       std::vector<size_t>* list = list_of(f.kind);
       if (list == nullptr) continue;
-      // Empty property tags never count; of the start tags only the last is kept.
-      size_t dropped = f.property_tags - (f.property_starts > 0 ? 1 : 0);
+      // Of the property start tags only the last is kept; empty property tags count only
+      // in a cell without a start tag (an empty w:tcPr is kept).
+      const bool kept = f.property_starts > 0 || (f.kind == Kind::Tc && f.property_tags > 0);
+      size_t dropped = f.property_tags - (kept ? 1 : 0);
       if (f.grids > 1) dropped += f.grids - 1;
       (*list)[f.slot] = f.children - dropped;
     }

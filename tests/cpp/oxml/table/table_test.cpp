@@ -99,7 +99,7 @@ TEST(ReadTable, Shapes) {
       // Empty forms: an empty row has no cells, an empty-element cell one paragraph, a
       // cell written with start and end tag nothing; empty property tags are ignored.
       {"<w:tblPr/><w:tblGrid/><w:tr/><w:tr><w:trPr/><w:tc/><w:tc></w:tc><w:tc><w:tcPr/></w:tc></w:tr>",
-       "tbl(grid: tr() tr(tc(p) tc() tc()))"},
+       "tbl(grid: tr() tr(tc(p) tc() tc(pr)))"},
       {"<w:tblPr><w:tblStyle w:val=\"A\"/></w:tblPr><w:tr><w:trPr><w:cantSplit/></w:trPr>"
        "<w:tc><w:tcPr><w:noWrap/></w:tcPr><w:p/></w:tc></w:tr>",
        "tbl(pr tr(pr tc(pr p)))"},
