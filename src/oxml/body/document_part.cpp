@@ -130,10 +130,18 @@ class BodyBlocksReader {
       body_.section_properties = std::move(s);
       return Ok{};
     }
-    // Content controls (until their reader joins), later section properties
-    // and every unmodelled block stay in place as they are.
+    // Later section properties, content controls that do not read and every unmodelled
+    // block stay in place as they are.
     TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
-    return retain(std::move(raw));
+    TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(std::move(raw), inherited_));
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(completed, scope_, kBlockLevel)) {
+        body_.items.emplace_back(std::move(*sdt));
+        return Ok{};
+      }
+    }
+    body_.items.emplace_back(RawXml{std::move(completed)});
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {

@@ -1,10 +1,10 @@
 // DocumentBody, the model of the main document part, and CT_Body, the block content of
 // a body container. Tested by tests/cpp/oxml/body/document_part_test.cpp.
 //
-// The body is a list of blocks in document order. Paragraphs and tables are modelled;
-// every other block (block-level content controls until their reader joins, a second
-// w:sectPr, bookmarks directly in the body, elements of other namespaces) is retained as
-// a self-contained fragment at its place among the items. The section properties of
+// The body is a list of blocks in document order. Paragraphs and tables are modelled,
+// and content controls when they read (one that does not stays whole); every other
+// block (a second w:sectPr, bookmarks directly in the body, elements of other
+// namespaces) is retained as a self-contained fragment at its place among the items. The section properties of
 // the body are read from its first w:sectPr wherever it stands and written after the
 // last item.
 //
@@ -37,6 +37,8 @@
 
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/body/raw_xml.h"
+#include "oxml/content_control/content_control.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/table/table.h"
@@ -45,16 +47,9 @@
 
 namespace tavro::oxml {
 
-// A block the model does not represent, completed with the namespace declarations the
-// container inherited, so that it stands alone; written back verbatim.
-struct RawXml {
-  std::string xml;
-  friend bool operator==(const RawXml&, const RawXml&) = default;
-};
-
-// One block of a story body. Content controls join as their own variant, before
-// RawXml, when their reader does.
-using BodyItem = std::variant<CT_P, CT_Tbl, RawXml>;
+// One block of a story body. A RawXml block is completed with the namespace
+// declarations the container inherited, so that it stands alone.
+using BodyItem = std::variant<CT_P, CT_Tbl, CT_Sdt, RawXml>;
 
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";

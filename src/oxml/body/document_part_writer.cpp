@@ -7,6 +7,7 @@
 
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/table/table_writer.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -36,6 +37,7 @@ Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Bo
     TAVRO_TRY(std::visit(Overloaded{
                              [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
                              [&](const CT_Tbl& t) { return write_table(writer, t); },
+                             [&](const CT_Sdt& sdt) { return write_content_control(writer, sdt); },
                              [&](const RawXml& raw) -> Result<void, xml::OxmlError> {
                                writer.append_raw(raw.xml);
                                return Ok{};

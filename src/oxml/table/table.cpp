@@ -7,6 +7,8 @@
 // capture), so the only end tag the loop meets is the innermost open container's.
 #include "oxml/table/table.h"
 
+#include "oxml/content_control/content_control.h"
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -307,8 +309,14 @@ class TableWalk {
       TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(table), nested);
     }
-    // Block-level content controls are kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    // A content control that reads is modelled; one that does not is kept whole.
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(kept, top.scope, kCellBlockLevel)) {
+        cell.content.emplace_back(Box<CT_Sdt>(std::move(*sdt)));
+        return Opened{};
+      }
+    }
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
     return Opened{};
   }

@@ -50,6 +50,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/box.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -114,9 +115,12 @@ struct CT_Row {
   friend bool operator==(const CT_Row&, const CT_Row&) = default;
 };
 
-// One block of a cell. Content controls join as their own variant when their reader
-// does; a cell's unmodelled blocks go to its extra_xml, never here.
-using CellItem = std::variant<CT_P, CT_Tbl>;
+struct CT_Sdt;
+
+// One block of a cell: a paragraph, a table or a content control (held in a Box: a
+// control holds cells in turn). A cell's unmodelled blocks go to its extra_xml, never
+// here.
+using CellItem = std::variant<CT_P, CT_Tbl, Box<CT_Sdt>>;
 
 struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";

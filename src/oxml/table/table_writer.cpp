@@ -9,6 +9,8 @@
 
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/table/table_properties_writer.h"
 
 namespace tavro::oxml {
@@ -72,6 +74,8 @@ struct Frame {
   size_t item = 0;        // the next block of the open cell
   bool row_open = false;  // w:tr of `row` is started
   bool cell_open = false; // w:tc of `cell` is started
+  bool bare_table = false;  // a lone row or cell: no w:tbl around it
+  bool bare_row = false;    // a lone cell: no w:tr around it
 };
 
 // Overloads for std::visit: a new cell item alternative fails to compile here instead of
@@ -83,38 +87,42 @@ struct Overloaded : F... {
 template <typename... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace
-
-Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
+// Walks `root` with an explicit stack (tables nest in cells); a root frame may be bare,
+// standing for a lone row or cell.
+Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
   std::vector<Frame> stack;
-  open_table(writer, table);
-  stack.push_back(Frame{&table});
+  if (!root.bare_table) open_table(writer, *root.table);
+  stack.push_back(root);
   while (!stack.empty()) {
     Frame& f = stack.back();
     const CT_Tbl& t = *f.table;
     if (f.row == t.rows.size()) {
-      write_fragments_from(writer, t.extra_xml, t.rows.size());
-      writer.end("w:tbl");
+      if (!f.bare_table) {
+        write_fragments_from(writer, t.extra_xml, t.rows.size());
+        writer.end("w:tbl");
+      }
       stack.pop_back();
       continue;
     }
     const CT_Row& row = t.rows[f.row];
     if (!f.row_open) {
-      write_fragments_at(writer, t.extra_xml, f.row);
-      open_row(writer, row);
+      if (!f.bare_table) write_fragments_at(writer, t.extra_xml, f.row);
+      if (!f.bare_row) open_row(writer, row);
       f.row_open = true;
       f.cell = 0;
     }
     if (f.cell == row.cells.size()) {
-      write_fragments_from(writer, row.extra_xml, row.cells.size());
-      writer.end("w:tr");
+      if (!f.bare_row) {
+        write_fragments_from(writer, row.extra_xml, row.cells.size());
+        writer.end("w:tr");
+      }
       f.row_open = false;
       ++f.row;
       continue;
     }
     const CT_Tc& cell = row.cells[f.cell];
     if (!f.cell_open) {
-      write_fragments_at(writer, row.extra_xml, f.cell);
+      if (!f.bare_row) write_fragments_at(writer, row.extra_xml, f.cell);
       open_cell(writer, cell);
       f.cell_open = true;
       f.item = 0;
@@ -135,6 +143,7 @@ Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& tabl
                                nested = &n;
                                return Ok{};
                              },
+                             [&](const Box<CT_Sdt>& sdt) { return write_content_control(writer, *sdt); },
                          },
                          item));
     if (nested) {
@@ -143,6 +152,32 @@ Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& tabl
     }
   }
   return Ok{};
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
+  return write_frames(writer, Frame{&table});
+}
+
+// A lone row or cell is written as the only one of a table that is not written; the
+// copy costs what writing does.
+Result<void, xml::OxmlError> write_table_row(xml::Writer& writer, const CT_Row& row) {
+  CT_Tbl holder;
+  holder.rows.push_back(row);
+  Frame root{&holder};
+  root.bare_table = true;
+  return write_frames(writer, root);
+}
+
+Result<void, xml::OxmlError> write_table_cell(xml::Writer& writer, const CT_Tc& cell) {
+  CT_Tbl holder;
+  holder.rows.emplace_back();
+  holder.rows.back().cells.push_back(cell);
+  Frame root{&holder};
+  root.bare_table = true;
+  root.bare_row = true;
+  return write_frames(writer, root);
 }
 
 }  // namespace tavro::oxml
