@@ -1,0 +1,53 @@
+// Drives the header and footer part reader over arbitrary bytes and, when a read
+// succeeds, checks the model (a position for every retained child, in order, none past
+// the paragraphs; watermark sizes finite and positive, opacity in [0, 1]), then writes
+// the part and reads the output: it must read, and a second write must give the same
+// bytes.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "oxml/header_footer/header_footer_part.h"
+#include "oxml/header_footer/header_footer_part_writer.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::oxml;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+template <typename W>
+void check_size(const W& w) {
+  check(std::isfinite(w.width_pt) && w.width_pt > 0 && std::isfinite(w.height_pt) && w.height_pt > 0);
+  check(std::isfinite(w.rotation_degrees) && w.opacity >= 0 && w.opacity <= 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const VmlWatermark& w : scan_vml_watermarks(bytes)) std::visit([](const auto& v) { check_size(v); }, w);
+  auto part = read_header_footer_part(bytes);
+  if (!part) return 0;
+  check(part->extra_xml.size() == part->extra_xml_positions.size());
+  for (size_t i = 0; i < part->extra_xml_positions.size(); ++i) {
+    check(part->extra_xml_positions[i] <= part->paragraphs.size());
+    check(i == 0 || part->extra_xml_positions[i - 1] <= part->extra_xml_positions[i]);
+  }
+  auto first = write_header_footer_part(*part, "w:hdr");
+  if (!first) return 0;  // a paragraph the writer refuses (a forbidden character)
+  auto again = read_header_footer_part(*first);
+  check(again.ok());
+  auto second = write_header_footer_part(*again, "w:hdr");
+  check(second.ok() && *second == *first);
+  return 0;
+}

@@ -1,0 +1,52 @@
+// Drives the footnotes and endnotes part reader over arbitrary bytes and, when a read
+// succeeds, checks the model (positions parallel to the retained children, in order,
+// none past the items they count; a note read with id 0 or less is never Normal), then
+// writes the part and reads the output: it must read into as many notes, and a second
+// write must give the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "oxml/notes/notes_part.h"
+#include "oxml/notes/notes_part_writer.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::oxml;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void check_positions(const std::vector<std::string>& xml, const std::vector<size_t>& positions, size_t items) {
+  check(xml.size() == positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    check(positions[i] <= items);
+    check(i == 0 || positions[i - 1] <= positions[i]);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  auto part = read_notes_part(bytes);
+  if (!part) return 0;
+  check_positions(part->extra_xml, part->extra_xml_positions, part->notes.size());
+  for (const Note& n : part->notes) {
+    check_positions(n.extra_xml, n.extra_xml_positions, n.paragraphs.size());
+    check(n.id > 0 || n.note_type != NoteType::Normal);
+  }
+  auto first = write_notes_part(*part);
+  if (!first) return 0;  // a paragraph the writer refuses (a forbidden character)
+  auto again = read_notes_part(*first);
+  check(again.ok() && again->notes.size() == part->notes.size());
+  auto second = write_notes_part(*again);
+  check(second.ok() && *second == *first);
+  return 0;
+}
