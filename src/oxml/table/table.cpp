@@ -214,10 +214,12 @@ class TableWalk {
       TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
-    // A content control standing for rows is kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
                                                  ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
                                                  : detail::capture_completed(reader_, ev, top.bindings));
+    if (is("sdt") && keep_control(kept, top.scope, kRowLevel, table.rows.size(), table.extra_xml,
+                                  table.content_controls))
+      return Opened{};
     table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
     return Opened{};
   }
@@ -243,6 +245,18 @@ class TableWalk {
     return Ok{};
   }
 
+  // A control among rows or cells that reads: recorded before item `index`, after the
+  // fragments already there. False when it does not read.
+  static bool keep_control(std::string_view bytes, const WordPrefixScope& scope, uint8_t level, size_t index,
+                           const std::vector<TableFragment>& extra, std::vector<TableContentControl>& controls) {
+    std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope, level);
+    if (!sdt) return false;
+    size_t ordinal = 0;
+    for (const TableFragment& f : extra) ordinal += f.position == index ? 1 : 0;
+    controls.push_back(TableContentControl{index, ordinal, Box<CT_Sdt>(std::move(*sdt))});
+    return true;
+  }
+
   static std::vector<NamespaceBinding> foreign_grid_bindings(const Frame& top, const WordPrefixScope& child) {
     return apply_namespace_declarations(top.bindings, scope_bindings_without_word_default(child));
   }
@@ -263,9 +277,11 @@ class TableWalk {
       TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
-    // A second w:tblPrEx, and a content control standing for cells until controls are
-    // read, stay at their place among the cells.
+    // A second w:tblPrEx, and a content control that does not read, stay at their
+    // place among the cells.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    if (is("sdt") && keep_control(kept, top.scope, kCellLevel, row.cells.size(), row.extra_xml, row.content_controls))
+      return Opened{};
     row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
     return Opened{};
   }

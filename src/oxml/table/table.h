@@ -90,6 +90,16 @@ struct CT_TblGrid {
 
 struct CT_Row;
 struct CT_Tc;
+struct CT_Sdt;
+
+// A content control among the rows of a table or the cells of a row: before the row
+// (cell) `index`, after `ordinal` of the retained fragments recorded at that index.
+struct TableContentControl {
+  size_t index = 0;
+  size_t ordinal = 0;
+  Box<CT_Sdt> control;
+  friend bool operator==(const TableContentControl&, const TableContentControl&) = default;
+};
 
 struct CT_Tbl {
   static constexpr std::string_view kXmlName = "w:tbl";
@@ -99,6 +109,7 @@ struct CT_Tbl {
   std::optional<CT_TblGrid> grid;      // the last w:tblGrid
   std::vector<CT_Row> rows;            // in document order
   std::vector<TableFragment> extra_xml;
+  std::vector<TableContentControl> content_controls;  // row-level controls, in order
 
   friend bool operator==(const CT_Tbl&, const CT_Tbl&) = default;
 };
@@ -111,11 +122,10 @@ struct CT_Row {
   std::optional<std::string> table_property_exception;  // the first w:tblPrEx, whole
   std::vector<CT_Tc> cells;                              // in document order
   std::vector<TableFragment> extra_xml;
+  std::vector<TableContentControl> content_controls;     // cell-level controls, in order
 
   friend bool operator==(const CT_Row&, const CT_Row&) = default;
 };
-
-struct CT_Sdt;
 
 // One block of a cell: a paragraph, a table or a content control (held in a Box: a
 // control holds cells in turn). A cell's unmodelled blocks go to its extra_xml, never

@@ -16,17 +16,35 @@
 namespace tavro::oxml {
 namespace {
 
-void write_fragments_at(xml::Writer& w, const std::vector<TableFragment>& extra, size_t position) {
-  for (const TableFragment& f : extra)
-    if (f.position == position) w.append_raw(f.xml);
+// write_table_items_before_row: the fragments recorded at `position`, each preceded by
+// the controls recorded after as many fragments; controls past the last fragment follow.
+Result<void, xml::OxmlError> write_items_at(xml::Writer& w, const std::vector<TableFragment>& extra,
+                                            const std::vector<TableContentControl>& controls, size_t position) {
+  const auto controls_at = [&](size_t ordinal, bool and_later) -> Result<void, xml::OxmlError> {
+    for (const TableContentControl& c : controls)
+      if (c.index == position && (c.ordinal == ordinal || (and_later && c.ordinal > ordinal)))
+        TAVRO_TRY(write_content_control(w, *c.control));
+    return Ok{};
+  };
+  size_t ordinal = 0;
+  for (const TableFragment& f : extra) {
+    if (f.position != position) continue;
+    TAVRO_TRY(controls_at(ordinal++, false));
+    w.append_raw(f.xml);
+  }
+  return controls_at(ordinal, true);
 }
 
-// Fragments whose position is beyond the count (only a model built in memory) follow the
+// Items whose position is beyond the count (only a model built in memory) follow the
 // ones at the count, so that none is lost.
-void write_fragments_from(xml::Writer& w, const std::vector<TableFragment>& extra, size_t count) {
-  write_fragments_at(w, extra, count);
+Result<void, xml::OxmlError> write_items_from(xml::Writer& w, const std::vector<TableFragment>& extra,
+                                              const std::vector<TableContentControl>& controls, size_t count) {
+  TAVRO_TRY(write_items_at(w, extra, controls, count));
   for (const TableFragment& f : extra)
     if (f.position > count) w.append_raw(f.xml);
+  for (const TableContentControl& c : controls)
+    if (c.index > count) TAVRO_TRY(write_content_control(w, *c.control));
+  return Ok{};
 }
 
 void open_table(xml::Writer& w, const CT_Tbl& t) {
@@ -98,7 +116,7 @@ Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
     const CT_Tbl& t = *f.table;
     if (f.row == t.rows.size()) {
       if (!f.bare_table) {
-        write_fragments_from(writer, t.extra_xml, t.rows.size());
+        TAVRO_TRY(write_items_from(writer, t.extra_xml, t.content_controls, t.rows.size()));
         writer.end("w:tbl");
       }
       stack.pop_back();
@@ -106,14 +124,14 @@ Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
     }
     const CT_Row& row = t.rows[f.row];
     if (!f.row_open) {
-      if (!f.bare_table) write_fragments_at(writer, t.extra_xml, f.row);
+      if (!f.bare_table) TAVRO_TRY(write_items_at(writer, t.extra_xml, t.content_controls, f.row));
       if (!f.bare_row) open_row(writer, row);
       f.row_open = true;
       f.cell = 0;
     }
     if (f.cell == row.cells.size()) {
       if (!f.bare_row) {
-        write_fragments_from(writer, row.extra_xml, row.cells.size());
+        TAVRO_TRY(write_items_from(writer, row.extra_xml, row.content_controls, row.cells.size()));
         writer.end("w:tr");
       }
       f.row_open = false;
@@ -122,19 +140,19 @@ Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
     }
     const CT_Tc& cell = row.cells[f.cell];
     if (!f.cell_open) {
-      if (!f.bare_row) write_fragments_at(writer, row.extra_xml, f.cell);
+      if (!f.bare_row) TAVRO_TRY(write_items_at(writer, row.extra_xml, row.content_controls, f.cell));
       open_cell(writer, cell);
       f.cell_open = true;
       f.item = 0;
     }
     if (f.item == cell.content.size()) {
-      write_fragments_from(writer, cell.extra_xml, cell.content.size());
+      TAVRO_TRY(write_items_from(writer, cell.extra_xml, {}, cell.content.size()));
       writer.end("w:tc");
       f.cell_open = false;
       ++f.cell;
       continue;
     }
-    write_fragments_at(writer, cell.extra_xml, f.item);
+    TAVRO_TRY(write_items_at(writer, cell.extra_xml, {}, f.item));
     const CellItem& item = cell.content[f.item++];
     const CT_Tbl* nested = nullptr;
     TAVRO_TRY(std::visit(Overloaded{

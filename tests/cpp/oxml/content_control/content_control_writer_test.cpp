@@ -103,3 +103,41 @@ TEST(WriteContentControl, RowsAndCells) {
 
 }  // namespace
 }  // namespace tavro::oxml
+
+#include "oxml/body/document_part.h"
+#include "oxml/body/document_part_writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+// Controls among rows, cells and cell blocks come back between the retained children
+// where they stood.
+TEST(WriteContentControl, PlacedAmongRowsCellsAndBlocks) {
+  const std::string body =
+      "<w:tbl><w:tr></w:tr><w:bookmarkStart w:id=\"1\" w:name=\"a\"/><w:sdt><w:sdtContent><w:tr></w:tr></w:sdtContent></w:sdt>"
+      "<w:bookmarkEnd w:id=\"1\"/><w:tr><w:tc><w:p/></w:tc><w:sdt><w:sdtContent><w:tc><w:p/></w:tc></w:sdtContent>"
+      "</w:sdt><w:tc><w:sdt><w:sdtContent><w:p/></w:sdtContent></w:sdt><w:p/></w:tc></w:tr></w:tbl>"
+      "<w:sdt><w:sdtContent><w:p/></w:sdtContent></w:sdt>";
+  auto doc = read_document_part(
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
+      "</w:body></w:document>");
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->body.items.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<CT_Sdt>(doc->body.items[1]));
+  const CT_Tbl& t = std::get<CT_Tbl>(doc->body.items[0]);
+  ASSERT_EQ(t.content_controls.size(), 1u);
+  ASSERT_EQ(t.rows[1].content_controls.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<Box<CT_Sdt>>(t.rows[1].cells[1].content[0]));
+  auto out = write_document_part(*doc);
+  ASSERT_TRUE(out);
+  std::string flat;
+  for (char c : *out)
+    if (c != '\n' && c != ' ') flat.push_back(c);
+  std::string expected;
+  for (char c : body)
+    if (c != ' ') expected.push_back(c);
+  EXPECT_NE(flat.find(expected), std::string::npos) << *out;
+}
+
+}  // namespace
+}  // namespace tavro::oxml

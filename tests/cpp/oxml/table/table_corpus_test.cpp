@@ -120,12 +120,13 @@ void count_table(const CT_Tbl& root, TableCounts& out) {
     pending.pop_back();
     if (const CT_Tbl* const* t = std::get_if<const CT_Tbl*>(&node)) {
       const CT_Tbl& tbl = **t;
-      out.tables.push_back((tbl.properties ? 1 : 0) + (tbl.grid ? 1 : 0) + tbl.rows.size() + tbl.extra_xml.size());
+      out.tables.push_back((tbl.properties ? 1 : 0) + (tbl.grid ? 1 : 0) + tbl.rows.size() + tbl.extra_xml.size() +
+                           tbl.content_controls.size());
       for (auto it = tbl.rows.rbegin(); it != tbl.rows.rend(); ++it) pending.emplace_back(&*it);
     } else if (const CT_Row* const* r = std::get_if<const CT_Row*>(&node)) {
       const CT_Row& row = **r;
       out.rows.push_back((row.properties ? 1 : 0) + (row.table_property_exception ? 1 : 0) + row.cells.size() +
-                         row.extra_xml.size());
+                         row.extra_xml.size() + row.content_controls.size());
       for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) pending.emplace_back(&*it);
     } else {
       const CT_Tc& cell = *std::get<const CT_Tc*>(node);

@@ -49,8 +49,11 @@ std::string dump(const CT_Tbl& t);
 std::string dump(const CT_Tc& c) {
   std::vector<std::string> parts;
   if (c.properties) parts.emplace_back("pr");
-  for (const CellItem& item : c.content)
-    parts.push_back(std::holds_alternative<CT_P>(item) ? std::string("p") : dump(std::get<CT_Tbl>(item)));
+  for (const CellItem& item : c.content) {
+    if (std::holds_alternative<CT_P>(item)) parts.emplace_back("p");
+    else if (const CT_Tbl* t = std::get_if<CT_Tbl>(&item)) parts.push_back(dump(*t));
+    else parts.emplace_back("sdt");
+  }
   dump_fragments(c.extra_xml, parts);
   return cat({"tc(", joined(parts), ")"});
 }
@@ -61,6 +64,8 @@ std::string dump(const CT_Row& r) {
   if (r.table_property_exception) parts.push_back(cat({"ex=", without_w_declaration(*r.table_property_exception)}));
   for (const CT_Tc& c : r.cells) parts.push_back(dump(c));
   dump_fragments(r.extra_xml, parts);
+  for (const TableContentControl& k : r.content_controls)
+    parts.push_back(cat({"sdt@", std::to_string(k.index), ".", std::to_string(k.ordinal)}));
   return cat({"tr(", joined(parts), ")"});
 }
 
@@ -79,6 +84,8 @@ std::string dump(const CT_Tbl& t) {
   }
   for (const CT_Row& r : t.rows) parts.push_back(dump(r));
   dump_fragments(t.extra_xml, parts);
+  for (const TableContentControl& k : t.content_controls)
+    parts.push_back(cat({"sdt@", std::to_string(k.index), ".", std::to_string(k.ordinal)}));
   return cat({"tbl(", joined(parts), ")"});
 }
 
@@ -122,13 +129,14 @@ TEST(ReadTable, Shapes) {
       // Positions among rows: a bookmark after the first row, a control around the third.
       {"<w:tr/><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:tr/><w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt>"
        "<w:bookmarkEnd w:id=\"0\"/><w:tr/>",
-       "tbl(tr() tr() tr() @1:<w:bookmarkStart w:id=\"0\" w:name=\"a\"/> "
-       "@2:<w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt> @2:<w:bookmarkEnd w:id=\"0\"/>)"},
+       "tbl(tr() tr() tr() @1:<w:bookmarkStart w:id=\"0\" w:name=\"a\"/> @2:<w:bookmarkEnd w:id=\"0\"/> sdt@2.0)"},
       // The first row exception is the row's; a second one stays at its cell position.
       {"<w:tr><w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx><w:tc/><w:tblPrEx/>"
        "<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt></w:tr>",
-       "tbl(tr(ex=<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx> tc(p) @1:<w:tblPrEx/> "
-       "@1:<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt>))"},
+       "tbl(tr(ex=<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx> tc(p) @1:<w:tblPrEx/> sdt@1.1))"},
+      // A control that does not read stays at its place.
+      {"<w:tr/><w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt>",
+       "tbl(tr() @1:<w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt>)"},
       {"<w:tr><w:tblPrEx/><w:tblPrEx><w:jc/></w:tblPrEx></w:tr>", "tbl(tr(ex=<w:tblPrEx/> @0:<w:tblPrEx><w:jc/></w:tblPrEx>))"},
       // Cell content: paragraphs, nested tables (empty ones too), retained blocks.
       {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id=\"1\"/><w:tbl><w:tr><w:tc><w:p/></w:tc>"
