@@ -17,6 +17,8 @@
 // either way: the writers put the element back from there.
 #include "oxml/body/paragraph.h"
 
+#include "oxml/content_control/content_control.h"
+
 #include <utility>
 
 #include "core/parse_int.h"
@@ -216,9 +218,14 @@ class ParagraphReader {
       keep(std::move(bytes));
       return Ok{};
     }
-    // Content controls, simple fields, equations and everything unmodelled stay as
-    // they are.
+    // A content control that reads is modelled, its source kept as the fragment it
+    // stands for; simple fields, equations and everything unmodelled stay as they are.
+    const size_t before = raw_before();
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope_, kRunLevel))
+        p_.content_controls.push_back(ParagraphContentControl{run_index(), before, Box<CT_Sdt>(std::move(*sdt))});
+    }
     keep(std::move(bytes));
     return Ok{};
   }

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/box.h"
 #include "core/result.h"
 #include "oxml/body/bookmark_marker.h"
 #include "oxml/body/comment_range_marker.h"
@@ -72,6 +73,17 @@ struct ParagraphRevision {
   friend bool operator==(const ParagraphRevision&, const ParagraphRevision&) = default;
 };
 
+struct CT_Sdt;
+
+// A run-level content control of a paragraph that reads; its source stays the fragment
+// it replaces when written.
+struct ParagraphContentControl {
+  size_t run_index = 0;   // runs of the paragraph read before it
+  size_t raw_before = 0;  // the index of its own source among the fragments at run_index
+  Box<CT_Sdt> control;
+  friend bool operator==(const ParagraphContentControl&, const ParagraphContentControl&) = default;
+};
+
 struct CT_P {
   static constexpr std::string_view kXmlName = "w:p";
 
@@ -85,6 +97,7 @@ struct CT_P {
                                                   // w14:paraId, declarations but those of w)
   std::vector<ParagraphRevision> revisions;       // in document order; run indexes never
                                                   // decrease
+  std::vector<ParagraphContentControl> content_controls;  // in document order
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };

@@ -11,6 +11,8 @@
 #include "oxml/section/page_setup.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/body/run_writer.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 
@@ -78,8 +80,8 @@ class ParagraphItems {
   explicit ParagraphItems(const CT_P& p) : p_(p) {}
 
   // The comment markers and fragments of run position p, each fragment possibly
-  // replaced by the run-less hyperlink whose source it is.
-  void write_at(xml::Writer& w, size_t p) const {
+  // replaced by the run-less hyperlink or the content control whose source it is.
+  Result<void, xml::OxmlError> write_at(xml::Writer& w, size_t p) const {
     std::vector<size_t> fragments;
     for (size_t i = 0; i < p_.extra_xml.size(); ++i)
       if (p_.extra_xml[i].run_index == p) fragments.push_back(i);
@@ -92,7 +94,9 @@ class ParagraphItems {
         w.finish_empty();
       }
       if (k == count) break;
-      if (const std::optional<size_t> span = runless_span_at(p, k)) {
+      if (const CT_Sdt* control = control_at(p, k)) {
+        TAVRO_TRY(write_content_control(w, *control));
+      } else if (const std::optional<size_t> span = runless_span_at(p, k)) {
         // Written as the fragment was: inline, without indentation of its own.
         std::string buffer;
         xml::Writer inner(buffer);
@@ -102,6 +106,7 @@ class ParagraphItems {
         w.append_raw(p_.extra_xml[fragments[k]].xml);
       }
     }
+    return Ok{};
   }
 
   void write_empty_hyperlinks_at(xml::Writer& w, size_t p) const {
@@ -112,6 +117,12 @@ class ParagraphItems {
   }
 
  private:
+  const CT_Sdt* control_at(size_t p, size_t k) const {
+    for (const ParagraphContentControl& c : p_.content_controls)
+      if (c.run_index == p && c.raw_before == k) return &*c.control;
+    return nullptr;
+  }
+
   std::optional<size_t> runless_span_at(size_t p, size_t k) const {
     for (size_t i = 0; i < p_.hyperlinks.size(); ++i) {
       const HyperlinkSpan& s = p_.hyperlinks[i];
@@ -140,7 +151,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
                                              const std::optional<std::string>& paragraph_id) {
   if (!paragraph_id && !paragraph.properties && paragraph.runs.empty() && paragraph.hyperlinks.empty() &&
       paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty() &&
-      paragraph.revisions.empty()) {
+      paragraph.revisions.empty() && paragraph.content_controls.empty()) {
     writer.begin_tag("w:p");
     write_start_tag_attributes(writer, paragraph.extra_attributes);
     writer.finish_empty();
@@ -169,7 +180,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
       writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
       open = kNoSpan;
     }
-    items.write_at(writer, p);
+    TAVRO_TRY(items.write_at(writer, p));
     items.write_empty_hyperlinks_at(writer, p);
     std::optional<std::string> word_namespace;
     if (s != kNoSpan) {
@@ -187,7 +198,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
     write_hyperlink_items_at(writer, paragraph, open, n);
     writer.end(hyperlink_element_name(paragraph.hyperlinks[open]));
   }
-  items.write_at(writer, n);
+  TAVRO_TRY(items.write_at(writer, n));
   items.write_empty_hyperlinks_at(writer, n);
   writer.end("w:p");
   return Ok{};

@@ -141,3 +141,31 @@ TEST(WriteContentControl, PlacedAmongRowsCellsAndBlocks) {
 
 }  // namespace
 }  // namespace tavro::oxml
+
+#include "oxml/body/paragraph_writer.h"
+
+namespace tavro::oxml {
+namespace {
+
+TEST(WriteContentControl, RunLevelInAParagraph) {
+  const std::string part =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p>"
+      "<w:r><w:t>a</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:sdt><w:sdtContent><w:r><w:t>x</w:t>"
+      "</w:r></w:sdtContent></w:sdt><w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt></w:p></w:body></w:document>";
+  auto doc = read_document_part(part);
+  ASSERT_TRUE(doc);
+  CT_P& p = std::get<CT_P>(doc->body.items[0]);
+  ASSERT_EQ(p.content_controls.size(), 1u);  // the second does not read and stays XML
+  EXPECT_EQ(p.content_controls[0].run_index, 1u);
+  EXPECT_EQ(p.content_controls[0].raw_before, 1u);
+  std::get<CT_R>(p.content_controls[0].control->content[0]).content = {RunText{CT_Text{"y", false}}};
+  std::string out;
+  xml::Writer w(out);
+  ASSERT_TRUE(write_paragraph(w, p, std::nullopt));
+  EXPECT_EQ(out,
+            "<w:p><w:r><w:t>a</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:sdt><w:sdtContent><w:r>"
+            "<w:t>y</w:t></w:r></w:sdtContent></w:sdt><w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt></w:p>");
+}
+
+}  // namespace
+}  // namespace tavro::oxml
