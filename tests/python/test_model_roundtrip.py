@@ -47,7 +47,6 @@ ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
 # writer named is mended, and is reported when it passes.
 KNOWN_LOSSES = {
     "a__docx__0_level_headers.docx": "the section writer groups footer references after header references",
-    "a__docx__codeblock.docx": "a w:br of another w:type loses it",
     "a__docx__sdt_elements.docx": "the section writer groups footer references after header references",
     "a__docx__table_gridbefore.docx": "a border value nil is written none",
     "a__docx__table_variable_width.docx": "a repeated run property keeps one copy",

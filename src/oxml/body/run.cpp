@@ -183,6 +183,8 @@ class RunReader {
       RunBreak br;
       if (type == "page") br.type = BreakType::Page;
       if (type == "column") br.type = BreakType::Column;
+      // Any other type (textWrapping and its clear) stays among the kept attributes.
+      if (br.type == BreakType::Line) return modelled_with_attributes(ev, child, {}, br);
       return modelled_with_attributes(ev, child, {"type"}, br);
     }
     if (is("footnoteReference"))

@@ -120,9 +120,12 @@ TEST(ReadRun, AttributesBeyondTheModelAreKept) {
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r->content_attributes.size(), 2u);
   EXPECT_EQ(r->content_attributes[0].content_index, 0u);
-  ASSERT_EQ(r->content_attributes[0].attributes.size(), 1u);
-  EXPECT_EQ(r->content_attributes[0].attributes[0].name, "w:clear");
-  EXPECT_EQ(r->content_attributes[0].attributes[0].value, "all");
+  // A break type the model does not name is kept (former bug: it was lost).
+  ASSERT_EQ(r->content_attributes[0].attributes.size(), 2u);
+  EXPECT_EQ(r->content_attributes[0].attributes[0].name, "w:type");
+  EXPECT_EQ(r->content_attributes[0].attributes[0].value, "textWrapping");
+  EXPECT_EQ(r->content_attributes[0].attributes[1].name, "w:clear");
+  EXPECT_EQ(r->content_attributes[0].attributes[1].value, "all");
   EXPECT_EQ(r->content_attributes[1].content_index, 2u);
   EXPECT_EQ(r->content_attributes[1].attributes[0].name, "w:customMarkFollows");
 }
