@@ -15,6 +15,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/root_attributes.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/table/table.h"
 #include "xml/attributes.h"
@@ -29,39 +30,6 @@ bool only_outside_space(std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   return true;
-}
-
-// The named namespace declarations of the root, except those of w, r and mc, which the
-// writer always makes itself.
-Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_declarations(
-    std::string_view tag) {
-  std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
-    std::string_view prefix;
-    if (!xml::is_namespace_declaration(a->name, &prefix)) continue;
-    if (prefix == "w" || prefix == "r" || prefix == "mc") continue;
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
-}
-
-// The root's attributes other than namespace declarations (mc:Ignorable above all, which
-// tells consumers what they may skip), as written and decoded, in order.
-Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
-    std::string_view tag) {
-  std::vector<std::pair<std::string, std::string>> out;
-  xml::Attributes attrs(tag);
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(std::optional<xml::Attribute> a, attrs.next());
-    if (!a) return out;
-    if (xml::is_namespace_declaration(a->name)) continue;
-    TAVRO_TRY(validate_utf8(a->name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a->value));
-    out.emplace_back(std::string(a->name), std::move(value));
-  }
 }
 
 class BodyBlocksReader {
@@ -216,8 +184,9 @@ class DocumentPartReader {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
     if (is_word_qname(ev.name, "document", s)) {
       if (inside_ || after_) return Err(xml::OxmlError::unexpected_element("w:document"));
-      TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, retained_root_declarations(ev.content));
-      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, retained_root_attributes(ev.content));
+      // The writer declares w, r and mc itself.
+      TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, collect_root_declarations(ev.content, {"w", "r", "mc"}));
+      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, collect_root_attributes(ev.content));
       scope_ = std::move(s);
       inside_ = true;
       return Ok{};

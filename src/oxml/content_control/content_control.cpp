@@ -287,6 +287,22 @@ class ContentControlReader {
     }
   }
 
+  // A table, row or cell item, read with `read` (an empty-element one holds nothing),
+  // with the attributes of its tag.
+  template <typename Item, typename Read>
+  Result<void, xml::OxmlError> table_item(const xml::Event& ev, const WordPrefixScope& child,
+                                          const WordPrefixScope& scope, Read read) {
+    Item item;
+    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, child, {}));
+    if (ev.kind == xml::EventKind::Start) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(ev.content, scope));
+      TAVRO_ASSIGN_OR_RETURN(item, read(reader_, child, decls, 0));
+    }
+    item.extra_attributes = std::move(attributes);
+    sdt_.content.emplace_back(std::move(item));
+    return Ok{};
+  }
+
   Result<void, xml::OxmlError> content_child(const xml::Event& ev, const WordPrefixScope& child,
                                              const WordPrefixScope& scope) {
     const bool empty = ev.kind == xml::EventKind::Empty;
@@ -311,37 +327,9 @@ class ContentControlReader {
         sdt_.content.emplace_back(std::move(run));
         return Ok{};
       }
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
-                             collect_start_tag_attributes(ev.content, child, {}));
-      if (local == "tbl") {
-        CT_Tbl table;
-        if (!empty) {
-          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                                 collect_word_namespace_declarations(ev.content, scope));
-          TAVRO_ASSIGN_OR_RETURN(table, read_table(reader_, child, decls, 0));
-        }
-        table.extra_attributes = std::move(attributes);
-        sdt_.content.emplace_back(std::move(table));
-      } else if (local == "tr") {
-        CT_Row row;
-        if (!empty) {
-          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                                 collect_word_namespace_declarations(ev.content, scope));
-          TAVRO_ASSIGN_OR_RETURN(row, read_table_row(reader_, child, decls, 0));
-        }
-        row.extra_attributes = std::move(attributes);
-        sdt_.content.emplace_back(std::move(row));
-      } else {
-        CT_Tc cell;
-        if (!empty) {
-          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
-                                 collect_word_namespace_declarations(ev.content, scope));
-          TAVRO_ASSIGN_OR_RETURN(cell, read_table_cell(reader_, child, decls, 0));
-        }
-        cell.extra_attributes = std::move(attributes);
-        sdt_.content.emplace_back(std::move(cell));
-      }
-      return Ok{};
+      if (local == "tbl") return table_item<CT_Tbl>(ev, child, scope, read_table);
+      if (local == "tr") return table_item<CT_Row>(ev, child, scope, read_table_row);
+      return table_item<CT_Tc>(ev, child, scope, read_table_cell);
     }
     std::string raw;
     if (empty) {
