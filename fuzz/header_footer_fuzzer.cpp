@@ -1,8 +1,8 @@
 // Drives the header and footer part reader over arbitrary bytes and, when a read
 // succeeds, checks the model (a position for every retained child, in order, none past
 // the paragraphs; watermark sizes finite and positive, opacity in [0, 1]), then writes
-// the part and, when the output is well-formed, reads it: it must read, and a second
-// write must give the same bytes.
+// the part and, when the output is well-formed, reads it: it must read, and the
+// writes from then on must give the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,9 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An element the input ended inside is kept as far as it went, so the output of a
   // truncated part need not be well-formed; only well-formed output must read back.
   if (!xml::check_xml_well_formed(*first)) return 0;
+  // A retained element under a prefix the source left unbound is bound by the written
+  // root, so the first output may read otherwise than the source; from there on the
+  // part is a fixed point.
   auto again = read_header_footer_part(*first);
   check(again.ok());
   auto second = write_header_footer_part(*again, "w:hdr");
-  check(second.ok() && *second == *first);
+  check(second.ok());
+  auto third_model = read_header_footer_part(*second);
+  check(third_model.ok());
+  auto third = write_header_footer_part(*third_model, "w:hdr");
+  check(third.ok() && *third == *second);
   return 0;
 }

@@ -1,8 +1,8 @@
 // Drives the footnotes and endnotes part reader over arbitrary bytes and, when a read
 // succeeds, checks the model (positions parallel to the retained children, in order,
 // none past the items they count; a note read with id 0 or less is never Normal), then
-// writes the part and, when the output is well-formed, reads it: it must read into as
-// many notes, and a second write must give the same bytes.
+// writes the part and, when the output is well-formed, reads it: it must read, and the
+// writes from then on must give the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,9 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An element the input ended inside is kept as far as it went, so the output of a
   // truncated part need not be well-formed; only well-formed output must read back.
   if (!xml::check_xml_well_formed(*first)) return 0;
+  // A retained element under a prefix the source left unbound is bound by the written
+  // root, so the first output may read otherwise than the source; from there on the
+  // part is a fixed point.
   auto again = read_notes_part(*first);
-  check(again.ok() && again->notes.size() == part->notes.size());
+  check(again.ok());
   auto second = write_notes_part(*again);
-  check(second.ok() && *second == *first);
+  check(second.ok());
+  auto third_model = read_notes_part(*second);
+  check(third_model.ok());
+  auto third = write_notes_part(*third_model);
+  check(third.ok() && *third == *second);
   return 0;
 }

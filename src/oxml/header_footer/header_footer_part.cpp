@@ -46,6 +46,14 @@ class HeaderFooterReader {
         case xml::EventKind::Empty: {
           const std::string_view local = xml::local_name(ev.name);
           if (local == "hdr" || local == "ftr") break;
+          // An empty paragraph is a paragraph: the writer writes one so, and it must read
+          // back as what it was written from.
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, scope_));
+          if (is_word_qname(ev.name, "p", scope)) {
+            TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, scope, {}));
+            part_.paragraphs.push_back(std::move(p));
+            break;
+          }
           retain(xml::serialize_empty_element(ev.content));
           break;
         }

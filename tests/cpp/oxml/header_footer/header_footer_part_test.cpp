@@ -20,11 +20,11 @@ TEST(ReadHeaderFooterPart, ParagraphsAndRetainedChildrenInPlace) {
   auto h = read_header_footer_part(header("<w:tbl/><w:p><w:r><w:t>a</w:t></w:r></w:p>\n<w:p/><w:sdt><w:sdtContent/></w:sdt>"
                                           "<w:p w:rsidR=\"01\"/>"));
   ASSERT_TRUE(h) << h.error().to_string();
-  // An empty-element w:p is kept whole, not read as a paragraph.
-  ASSERT_EQ(h->paragraphs.size(), 1u);
-  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:tbl/>", "<w:p/>", "<w:sdt><w:sdtContent/></w:sdt>",
-                                                    "<w:p w:rsidR=\"01\"/>"}));
-  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{0, 1, 1, 1}));
+  // An empty-element w:p is a paragraph too, its attributes kept.
+  ASSERT_EQ(h->paragraphs.size(), 3u);
+  EXPECT_EQ(h->paragraphs[2].extra_attributes.size(), 1u);
+  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:tbl/>", "<w:sdt><w:sdtContent/></w:sdt>"}));
+  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{0, 2}));
   EXPECT_EQ(h->extra_namespaces,
             (RootAttributeList{{"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
                                {"xmlns:v", "urn:schemas-microsoft-com:vml"}}));
