@@ -1,10 +1,16 @@
 // Tested by tests/cpp/oxml/body/paragraph_helpers_test.cpp.
 #include "oxml/body/paragraph_helpers.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "oxml/body/fragment_readers.h"
+#include "oxml/body/paragraph_writer.h"
 #include "oxml/body/run.h"
+#include "oxml/section/page_setup.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml {
 namespace {
@@ -15,6 +21,27 @@ void lay_over(std::optional<T>& destination, const std::optional<T>& source) {
 }
 
 }  // namespace
+
+bool reparse_paragraph_xml(CT_P& paragraph) {
+  WordPrefixScope scope{"w", make_binding_record("r", kRelationshipsNamespace),
+                        make_binding_record("mc", kMarkupCompatibilityNamespace)};
+  for (const BookmarkMarker& m : paragraph.bookmark_markers)
+    for (const std::string& entry : m.word_prefixes)
+      if (std::find(scope.begin(), scope.end(), entry) == scope.end()) scope.push_back(entry);
+  std::string buffer;
+  xml::Writer writer(buffer);
+  if (!write_paragraph(writer, paragraph, std::nullopt)) return false;
+  xml::Reader reader(buffer);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return false;
+    if (ev->kind == xml::EventKind::Start && xml::local_name(ev->name) == "p") break;
+  }
+  auto again = read_paragraph(reader, scope);
+  if (!again) return false;
+  paragraph.bookmark_markers = std::move(again->bookmark_markers);
+  return true;
+}
 
 CT_R& push_text_run(CT_P& paragraph, std::string text) {
   paragraph.runs.push_back(new_text_run(std::move(text)));

@@ -49,5 +49,37 @@ TEST(CopyModeledParagraphProperties, LaysOver) {
   EXPECT_EQ(d, before);
 }
 
+TEST(ReparseParagraphXml, MarkersFollowThePresentParagraph) {
+  CT_P empty;
+  EXPECT_FALSE(reparse_paragraph_xml(empty));  // written <w:p/>
+
+  CT_P present;
+  present.properties = CT_PPr{};
+  EXPECT_TRUE(reparse_paragraph_xml(present));
+
+  CT_P p;
+  p.runs.push_back(new_text_run("a"));
+  p.extra_xml.push_back(ParagraphFragment{1, "<w:bookmarkStart w:id=\"5\" w:name=\"x\"/>"});
+  p.bookmark_markers.push_back(BookmarkMarker{});
+  p.bookmark_markers[0].id = 3;
+  // An edit puts a run before the bookmark and renumbers it.
+  p.runs.insert(p.runs.begin(), new_text_run("b"));
+  p.extra_xml[0] = ParagraphFragment{2, "<w:bookmarkStart w:id=\"9\" w:name=\"x\"/>"};
+  const CT_P before = p;
+  ASSERT_TRUE(reparse_paragraph_xml(p));
+  ASSERT_EQ(p.bookmark_markers.size(), 1u);
+  EXPECT_EQ(p.bookmark_markers[0].id, 9);
+  EXPECT_EQ(p.bookmark_markers[0].run_index, 2u);
+  EXPECT_EQ(p.runs, before.runs);
+  EXPECT_EQ(p.extra_xml, before.extra_xml);
+
+  // A prefix only the markers recorded stays bound for the re-read.
+  CT_P q;
+  q.extra_xml.push_back(ParagraphFragment{0, "<x:y/>"});
+  q.bookmark_markers.push_back(BookmarkMarker{});
+  q.bookmark_markers[0].word_prefixes = {make_binding_record("x", "urn:x")};
+  EXPECT_TRUE(reparse_paragraph_xml(q));
+}
+
 }  // namespace
 }  // namespace tavro::oxml
