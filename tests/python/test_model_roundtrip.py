@@ -59,9 +59,9 @@ KNOWN_LOSSES = {
 
 
 def load_equiv():
-    spec = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
