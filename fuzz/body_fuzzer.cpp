@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "oxml/body/bookmark_projection.h"
 #include "oxml/body/document_part.h"
 
 namespace {
@@ -104,10 +105,14 @@ void check_paragraph(const CT_P& p, Pending& pending) {
     check_revision(r.revision, pending);
   }
   for (const CommentRangeMarker& m : p.comment_ranges) check(m.run_index <= runs);
+  // Markers include those inside tracked changes, hyperlinks and content controls, whose
+  // run index and raw before are those of the structure they stand in; their places in
+  // the run sequences lie within them.
+  const size_t projected = paragraph_projected_runs(p).size();
+  const size_t tracked = paragraph_tracked_runs(p).size();
   for (const BookmarkMarker& m : p.bookmark_markers) {
-    check(m.run_index <= runs);
-    // A bookmark's own source is the fragment at its raw before.
-    check(m.raw_before < fragments_at(p, m.run_index));
+    check(m.projected_run_index <= projected);
+    check(m.tracked_run_index <= tracked);
   }
 }
 

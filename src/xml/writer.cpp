@@ -4,24 +4,68 @@
 
 namespace tavro::xml {
 
-void append_escaped(std::string& out, std::string_view s) {
+namespace {
+
+// The length of the character XML 1.0 forbids that starts at s[i] (a C0 control other
+// than tab, line feed and carriage return, U+FFFE or U+FFFF), or 0. Other code points
+// that are not characters cannot occur in UTF-8 text.
+size_t forbidden_at(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x20) return (c == '\t' || c == '\n' || c == '\r') ? 0 : 1;
+  if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+      (static_cast<unsigned char>(s[i + 2]) == 0xBE || static_cast<unsigned char>(s[i + 2]) == 0xBF))
+    return 3;
+  return 0;
+}
+
+char32_t code_point_at(std::string_view s, size_t i, size_t len) {
+  if (len == 1) return static_cast<unsigned char>(s[i]);
+  return static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
+}
+
+// Escapes `s` into `out`: the five predefined entities, a carriage return always and,
+// in an attribute value, tab and line feed as character references, which a reader
+// would otherwise normalise away. A forbidden character is left out and reported
+// through `forbidden` (the first one only).
+void append_escaped_impl(std::string& out, std::string_view s, bool attribute, std::optional<char32_t>* forbidden) {
   size_t run = 0;  // start of the bytes not yet copied
   for (size_t i = 0; i < s.size(); ++i) {
     std::string_view rep;
+    size_t len = 1;
     switch (s[i]) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '\'': rep = "&apos;"; break;
       case '"': rep = "&quot;"; break;
-      default: continue;
+      case '\r': rep = "&#xD;"; break;
+      case '\t':
+        if (!attribute) continue;
+        rep = "&#x9;";
+        break;
+      case '\n':
+        if (!attribute) continue;
+        rep = "&#xA;";
+        break;
+      default:
+        len = forbidden_at(s, i);
+        if (len == 0) continue;
+        if (forbidden != nullptr && !*forbidden) *forbidden = code_point_at(s, i, len);
+        break;
     }
     out.append(s.substr(run, i - run));
     out.append(rep);
-    run = i + 1;
+    run = i + len;
+    i += len - 1;
   }
   out.append(s.substr(run));
 }
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view s) { append_escaped_impl(out, s, false, nullptr); }
+
+void append_escaped_attribute(std::string& out, std::string_view s) { append_escaped_impl(out, s, true, nullptr); }
 
 void Writer::before_markup() {
   if (indent_.width == 0) return;
@@ -69,7 +113,7 @@ void Writer::attribute(std::string_view name, std::string_view value) {
   out_.push_back(' ');
   out_.append(name);
   out_.append("=\"");
-  append_escaped(out_, value);
+  append_escaped_impl(out_, value, true, &forbidden_);
   out_.push_back('"');
 }
 
@@ -119,7 +163,7 @@ void Writer::empty_raw(std::string_view raw_content) {
 }
 
 void Writer::text(std::string_view unescaped) {
-  append_escaped(out_, unescaped);
+  append_escaped_impl(out_, unescaped, false, &forbidden_);
   after_text();
 }
 

@@ -6,7 +6,10 @@
 // references as read, escapes unchanged; "<![CDATA[...]]>", "<!--...-->",
 // "<?...?>", "<!DOCTYPE ...>"), so a reader's events written back reproduce its input.
 // Building: start/empty/end with attributes in the order added, values in double
-// quotes; text and attribute values escape exactly & < > ' " and nothing else.
+// quotes; text and attribute values escape & < > ' " and a carriage return (attribute
+// values tab and line feed too). A character XML 1.0 forbids is never written: the
+// first one met is kept in forbidden_character(), for the part writer to refuse the
+// output with.
 //
 // Indentation (off unless set): a line feed and the indent of the current depth
 // before every markup event (tags, comments, processing instructions, declarations,
@@ -14,7 +17,7 @@
 // a reference; never a final line feed. append_raw() copies bytes verbatim and leaves
 // depth and that rule untouched; new_line() writes a line break and indent on demand.
 //
-// Writing never fails. Cost: linear in the bytes written; the buffer grows as a
+// Writing itself never fails. Cost: linear in the bytes written; the buffer grows as a
 // std::string does. The writer holds a reference to the buffer, which must outlive it.
 //
 //   std::string out;
@@ -28,6 +31,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,8 +49,14 @@ struct AttributeView {
   std::string_view value;  // unescaped; the writer escapes it
 };
 
-// Appends `s` to `out` with & < > ' " replaced by their predefined entities.
+// Appends `s` to `out` with & < > ' " replaced by their predefined entities and a
+// carriage return by "&#xD;", so that a reader gets it back rather than a line feed.
+// Characters XML 1.0 forbids (C0 controls but tab, line feed and carriage return;
+// U+FFFE, U+FFFF) are left out: Writer reports them, these plain helpers drop them.
 void append_escaped(std::string& out, std::string_view s);
+// The same for an attribute value, with tab and line feed as character references too
+// (a reader turns literal ones into spaces).
+void append_escaped_attribute(std::string& out, std::string_view s);
 
 class Writer {
  public:
@@ -88,6 +98,9 @@ class Writer {
   void new_line();
 
   size_t depth() const { return depth_; }
+  // The first character of text or an attribute value that was left out because XML 1.0
+  // forbids it; nothing when there was none.
+  std::optional<char32_t> forbidden_character() const { return forbidden_; }
   std::string& buffer() { return out_; }
 
  private:
@@ -98,6 +111,7 @@ class Writer {
   Indent indent_;
   size_t depth_ = 0;
   bool line_break_ = false;  // the next markup event starts a new line
+  std::optional<char32_t> forbidden_;  // the first forbidden character left out
 };
 
 }  // namespace tavro::xml

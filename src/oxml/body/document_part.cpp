@@ -17,6 +17,8 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/root_attributes.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/table/table.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -30,37 +32,6 @@ bool only_outside_space(std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   return true;
-}
-
-// The named namespace declarations of the root, except those of w, r and mc, which the
-// writer always makes itself.
-Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_declarations(
-    std::string_view tag) {
-  std::vector<std::pair<std::string, std::string>> out;
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
-    std::string_view prefix;
-    if (!xml::is_namespace_declaration(a.name, &prefix) || prefix.empty()) return Ok{};
-    if (prefix == "w" || prefix == "r" || prefix == "mc") return Ok{};
-    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(a.value));
-    out.emplace_back(std::string(a.name), std::move(value));
-    return Ok{};
-  }));
-  return out;
-}
-
-// The root's attributes other than namespace declarations (mc:Ignorable above all, which
-// tells consumers what they may skip), as written and decoded, in order.
-Result<std::vector<std::pair<std::string, std::string>>, xml::OxmlError> retained_root_attributes(
-    std::string_view tag) {
-  std::vector<std::pair<std::string, std::string>> out;
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
-    if (xml::is_namespace_declaration(a.name)) return Ok{};
-    TAVRO_TRY(validate_utf8(a.name));
-    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(a.value));
-    out.emplace_back(std::string(a.name), std::move(value));
-    return Ok{};
-  }));
-  return out;
 }
 
 class BodyBlocksReader {
@@ -106,7 +77,10 @@ class BodyBlocksReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
+                             collect_start_tag_attributes(ev.content, child, inherited_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
+      t.extra_attributes = std::move(attributes);
       body_.items.emplace_back(std::move(t));
       return Ok{};
     }
@@ -116,10 +90,18 @@ class BodyBlocksReader {
       body_.section_properties = std::move(s);
       return Ok{};
     }
-    // Content controls (until their reader joins), later section properties
-    // and every unmodelled block stay in place as they are.
+    // Later section properties, content controls that do not read and every unmodelled
+    // block stay in place as they are.
     TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
-    return retain(std::move(raw));
+    TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(std::move(raw), inherited_));
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(completed, scope_, kBlockLevel)) {
+        body_.items.emplace_back(std::move(*sdt));
+        return Ok{};
+      }
+    }
+    body_.items.emplace_back(RawXml{std::move(completed)});
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
@@ -189,8 +171,9 @@ class DocumentPartReader {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
     if (is_word_qname(ev.name, "document", s)) {
       if (inside_ || after_) return Err(xml::OxmlError::unexpected_element("w:document"));
-      TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, retained_root_declarations(ev.content));
-      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, retained_root_attributes(ev.content));
+      // The writer declares w, r and mc itself.
+      TAVRO_ASSIGN_OR_RETURN(doc_.extra_namespaces, collect_root_declarations(ev.content, {"w", "r", "mc"}));
+      TAVRO_ASSIGN_OR_RETURN(doc_.root_attributes, collect_root_attributes(ev.content));
       scope_ = std::move(s);
       inside_ = true;
       return Ok{};
@@ -200,7 +183,9 @@ class DocumentPartReader {
       if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
                              collect_word_namespace_declarations(ev.content, scope_));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, s, {}));
       TAVRO_ASSIGN_OR_RETURN(doc_.body, read_body_blocks(reader_, s, decls, "body"));
+      doc_.body.attributes = std::move(attributes);
       body_read_ = true;
       return Ok{};
     }
@@ -213,9 +198,13 @@ class DocumentPartReader {
       }
       return Ok{};
     }
-    TAVRO_TRY(xml::skip_element(reader_, ev.name));
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+    keep_child(std::move(raw));
     return Ok{};
   }
+
+  // A child the model does not know: kept whole on its side of the body.
+  void keep_child(std::string raw) { (body_read_ ? doc_.after_body_xml : doc_.extra_xml).push_back(std::move(raw)); }
 
   Result<void, xml::OxmlError> empty_tag(const xml::Event& ev) {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
@@ -233,7 +222,9 @@ class DocumentPartReader {
       } else {
         doc_.extra_xml.push_back(std::move(raw));
       }
+      return Ok{};
     }
+    keep_child(xml::serialize_empty_element(ev.content));
     return Ok{};
   }
 

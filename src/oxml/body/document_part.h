@@ -1,10 +1,10 @@
 // DocumentBody, the model of the main document part, and CT_Body, the block content of
 // a body container. Tested by tests/cpp/oxml/body/document_part_test.cpp.
 //
-// The body is a list of blocks in document order. Paragraphs and tables are modelled;
-// every other block (block-level content controls until their reader joins, a second
-// w:sectPr, bookmarks directly in the body, elements of other namespaces) is retained as
-// a self-contained fragment at its place among the items. The section properties of
+// The body is a list of blocks in document order. Paragraphs and tables are modelled,
+// and content controls when they read (one that does not stays whole); every other
+// block (a second w:sectPr, bookmarks directly in the body, elements of other
+// namespaces) is retained as a self-contained fragment at its place among the items. The section properties of
 // the body are read from its first w:sectPr wherever it stands and written after the
 // last item.
 //
@@ -16,7 +16,8 @@
 // `body`, nothing but white space as text outside the body, nothing after the root) and
 // reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
 // for `w:docPartBody`. Children of the root other than the body and background are
-// skipped: the body writer declares the root and its namespaces itself. The root's
+// kept whole before or after the body; the writer declares the root and its namespaces
+// itself. The root's
 // attributes other than declarations are kept (`root_attributes`), and so are those of
 // every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
 //
@@ -36,6 +37,8 @@
 
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/body/raw_xml.h"
+#include "oxml/content_control/content_control.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/table/table.h"
@@ -44,20 +47,15 @@
 
 namespace tavro::oxml {
 
-// A block the model does not represent, completed with the namespace declarations the
-// container inherited, so that it stands alone; written back verbatim.
-struct RawXml {
-  std::string xml;
-  friend bool operator==(const RawXml&, const RawXml&) = default;
-};
-
-// One block of a story body. Content controls join as their own variant, before
-// RawXml, when their reader does.
-using BodyItem = std::variant<CT_P, CT_Tbl, RawXml>;
+// One block of a story body. A RawXml block is completed with the namespace
+// declarations the container inherited, so that it stands alone.
+using BodyItem = std::variant<CT_P, CT_Tbl, CT_Sdt, RawXml>;
 
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";
 
+  std::vector<ExtraAttribute> attributes;        // of the container's tag (declarations
+                                                 // above all: retained content uses them)
   std::vector<BodyItem> items;                   // in document order
   std::optional<CT_SectPr> section_properties;   // the first w:sectPr of the container
 
@@ -68,14 +66,17 @@ struct DocumentBody {
   static constexpr std::string_view kXmlName = "w:document";
 
   CT_Body body;
-  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // xmlns:p declarations
-                                         // of w:document other than w, r and mc: name as
-                                         // written, decoded namespace name, in order
+  std::vector<std::pair<std::string, std::string>> extra_namespaces;  // declarations of
+                                         // w:document other than those of w, r and mc (the
+                                         // default one included): name as written, decoded
+                                         // namespace name, in order
   std::vector<std::pair<std::string, std::string>> root_attributes;  // the other attributes
                                          // of w:document (mc:Ignorable, ...): name as
                                          // written, decoded value, in order
   std::optional<std::string> background;  // the last Word background child, as captured
-  std::vector<std::string> extra_xml;     // other children named background, as captured
+  std::vector<std::string> extra_xml;     // other children before the body (other
+                                          // backgrounds, unknown elements), as captured
+  std::vector<std::string> after_body_xml;  // children after the body, as captured
 
   friend bool operator==(const DocumentBody&, const DocumentBody&) = default;
 };

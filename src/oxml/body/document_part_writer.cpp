@@ -7,21 +7,27 @@
 #include "core/overloaded.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/section/section_properties_writer.h"
 #include "oxml/table/table_writer.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
 Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
-  writer.start("w:body");
+  writer.begin_tag("w:body");
+  write_start_tag_attributes(writer, body.attributes);
+  writer.finish_start();
   for (const BodyItem& item : body.items) {
     // One overload per alternative and no catch-all: a new kind of body item fails to
     // compile here rather than being dropped on save.
     TAVRO_TRY(std::visit(Overloaded{
                              [&](const CT_P& p) { return write_paragraph(writer, p, std::nullopt); },
                              [&](const CT_Tbl& t) { return write_table(writer, t); },
+                             [&](const CT_Sdt& sdt) { return write_content_control(writer, sdt); },
                              [&](const RawXml& raw) -> Result<void, xml::OxmlError> {
                                writer.append_raw(raw.xml);
                                return Ok{};
@@ -61,7 +67,9 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
   if (document.background) writer.append_raw(*document.background);
   for (const std::string& x : document.extra_xml) writer.append_raw(x);
   TAVRO_TRY(write_body_element(writer, document.body));
+  for (const std::string& x : document.after_body_xml) writer.append_raw(x);
   writer.end("w:document");
+  TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;
 }
 

@@ -17,6 +17,9 @@
 // either way: the writers put the element back from there.
 #include "oxml/body/paragraph.h"
 
+#include "oxml/body/bookmark_projection.h"
+#include "oxml/content_control/content_control.h"
+
 #include <utility>
 
 #include "core/parse_int.h"
@@ -205,9 +208,17 @@ class ParagraphReader {
       keep(std::move(bytes));
       return Ok{};
     }
-    // Content controls, simple fields, equations and everything unmodelled stay as
-    // they are.
+    // A content control that reads is modelled, its source kept as the fragment it
+    // stands for; simple fields, equations and everything unmodelled stay as they are.
+    const size_t before = raw_before();
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope_, kRunLevel)) {
+        append_projected_bookmarks(p_.bookmark_markers, projected_, tracked_,
+                                   content_control_bookmark_projection(*sdt), run_index(), before);
+        p_.content_controls.push_back(ParagraphContentControl{run_index(), before, Box<CT_Sdt>(std::move(*sdt))});
+      }
+    }
     keep(std::move(bytes));
     return Ok{};
   }
@@ -234,7 +245,11 @@ class ParagraphReader {
   // A tracked change of the paragraph, whose own source becomes the fragment at `before`.
   void revision(const std::string& bytes, const WordPrefixScope& child, size_t before) {
     auto r = read_revision_element(bytes, child, false);
-    if (r) p_.revisions.push_back(ParagraphRevision{run_index(), before, std::move(r).value()});
+    if (!r) return;
+    // Its runs, and the bookmarks of an insertion's content, count in the sequences.
+    append_projected_bookmarks(p_.bookmark_markers, projected_, tracked_, revision_bookmark_projection(*r),
+                               run_index(), before);
+    p_.revisions.push_back(ParagraphRevision{run_index(), before, std::move(r).value()});
   }
 
   void comment_range(bool start, int32_t id, bool has_content) {
@@ -292,11 +307,16 @@ class ParagraphReader {
     if (content.runs.empty()) span.preserved_raw_before = raw_before();
     span.run_start = run_index();
     span.run_end = span.run_start + content.runs.size();
+    // The span's runs, its tracked changes' runs and its bookmarks count in the sequences.
+    append_projected_bookmarks(
+        p_.bookmark_markers, projected_, tracked_,
+        hyperlink_bookmark_projection(content.runs.size(), content.revisions, content.fragments, h), span.run_start,
+        raw_before());
     span.extra_xml = std::move(content.fragments);
     const uint64_t owner = p_.hyperlinks.size() | kHyperlinkRevisionOwner;
     for (NestedRevision& r : content.revisions)
       p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
-    for (CT_R& run : content.runs) append_run(std::move(run));
+    for (CT_R& run : content.runs) p_.runs.push_back(std::move(run));  // counted above
     p_.hyperlinks.push_back(std::move(span));
     if (content.runs.empty()) keep(std::move(bytes));
     return Ok{};

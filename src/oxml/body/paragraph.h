@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/box.h"
 #include "core/result.h"
 #include "oxml/body/bookmark_marker.h"
 #include "oxml/body/comment_range_marker.h"
@@ -75,6 +76,17 @@ struct ParagraphRevision {
   friend bool operator==(const ParagraphRevision&, const ParagraphRevision&) = default;
 };
 
+struct CT_Sdt;
+
+// A run-level content control of a paragraph that reads; its source stays the fragment
+// it replaces when written.
+struct ParagraphContentControl {
+  size_t run_index = 0;   // runs of the paragraph read before it
+  size_t raw_before = 0;  // the index of its own source among the fragments at run_index
+  Box<CT_Sdt> control;
+  friend bool operator==(const ParagraphContentControl&, const ParagraphContentControl&) = default;
+};
+
 struct CT_P {
   static constexpr std::string_view kXmlName = "w:p";
 
@@ -90,6 +102,7 @@ struct CT_P {
                                                   // decrease
   std::vector<ParagraphEquation> equations;       // in document order, each naming its own
                                                   // fragment
+  std::vector<ParagraphContentControl> content_controls;  // in document order
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };

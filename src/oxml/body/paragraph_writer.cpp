@@ -11,6 +11,8 @@
 #include "oxml/section/page_setup.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/body/run_writer.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/math/office_math_writer.h"
@@ -79,7 +81,8 @@ class ParagraphItems {
   explicit ParagraphItems(const CT_P& p) : p_(p) {}
 
   // The comment markers and fragments of run position p, each fragment possibly
-  // replaced by the equation read from it or the run-less hyperlink whose source it is.
+  // replaced by the equation read from it, the run-less hyperlink or the content control
+  // whose source it is.
   Result<void, xml::OxmlError> write_at(xml::Writer& w, size_t p) const {
     std::vector<size_t> fragments;
     for (size_t i = 0; i < p_.extra_xml.size(); ++i)
@@ -95,6 +98,8 @@ class ParagraphItems {
       if (k == count) break;
       if (const ParagraphEquation* eq = equation_at(p, k)) {
         TAVRO_TRY(write_office_math_content(w, eq->content));
+      } else if (const CT_Sdt* control = control_at(p, k)) {
+        TAVRO_TRY(write_content_control(w, *control));
       } else if (const std::optional<size_t> span = runless_span_at(p, k)) {
         // Written as the fragment was: inline, without indentation of its own.
         std::string buffer;
@@ -120,6 +125,12 @@ class ParagraphItems {
   const ParagraphEquation* equation_at(size_t p, size_t k) const {
     for (const ParagraphEquation& e : p_.equations)
       if (e.run_index == p && e.fragment_index == k) return &e;
+    return nullptr;
+  }
+
+  const CT_Sdt* control_at(size_t p, size_t k) const {
+    for (const ParagraphContentControl& c : p_.content_controls)
+      if (c.run_index == p && c.raw_before == k) return &*c.control;
     return nullptr;
   }
 
@@ -151,7 +162,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
                                              const std::optional<std::string>& paragraph_id) {
   if (!paragraph_id && !paragraph.properties && paragraph.runs.empty() && paragraph.hyperlinks.empty() &&
       paragraph.comment_ranges.empty() && paragraph.bookmark_markers.empty() && paragraph.extra_xml.empty() &&
-      paragraph.revisions.empty() && paragraph.equations.empty()) {
+      paragraph.revisions.empty() && paragraph.equations.empty() && paragraph.content_controls.empty()) {
     writer.begin_tag("w:p");
     write_start_tag_attributes(writer, paragraph.extra_attributes);
     writer.finish_empty();

@@ -3,7 +3,7 @@
 // One loop over the run's children. A child is classified in its own scope (the run's
 // scope extended with the child's declarations). Modelled children with content are
 // read in place: w:rPr is captured and read again as a fragment, w:t and w:delText take
-// the raw bytes between their tags; everything unmodelled is captured (or, for an
+// their text and CDATA; everything unmodelled is captured (or, for an
 // empty-element tag, serialized) and stored with the count of modelled children so far.
 #include "oxml/body/run.h"
 
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/parse_int.h"
+#include "core/str_cat.h"
 #include "core/utf8.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -19,6 +20,7 @@
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
+#include "xml/unescape.h"
 
 namespace tavro::oxml {
 namespace {
@@ -35,28 +37,48 @@ bool has_preserve_space(std::string_view tag) {
   return preserve;
 }
 
-// The raw bytes between the start tag the reader just delivered and its matching end
-// tag (same-named elements counted), or up to the end of the input.
-Result<std::string_view, xml::OxmlError> raw_element_content(xml::Reader& reader, const xml::Event& start) {
-  const size_t begin = reader.offset();
-  size_t depth = 1;
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return reader.input().substr(begin);
-    if (ev.is_start() && ev.name == start.name) ++depth;
-    if (ev.is_end() && ev.name == start.name && --depth == 0)
-      return reader.input().substr(begin, ev.begin - begin);
-  }
-}
-
+// The text of a w:t or w:delText whose start tag the reader just delivered, up to its
+// matching end tag or the end of the input: text with its references resolved, CDATA
+// sections as their characters, and other markup inside as the characters it is made
+// of. A reference that names no character is kept as written; one that names a
+// character XML 1.0 forbids is refused, since no well-formed part could hold it.
 Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml::Event& start) {
   CT_Text t;
   t.preserve_space = has_preserve_space(start.content);
-  TAVRO_ASSIGN_OR_RETURN(std::string_view raw, raw_element_content(reader, start));
-  if (auto valid = validate_utf8(raw); !valid)
-    return Err(detail::invalid_value("cannot decode input using UTF-8: " + error_text(valid.error())));
-  t.text = unescaped_event_text(raw);
-  return t;
+  size_t depth = 1;
+  const auto append = [&](std::string_view piece) -> Result<void, xml::OxmlError> {
+    if (auto valid = validate_utf8(piece); !valid)
+      return Err(detail::invalid_value("cannot decode input using UTF-8: " + error_text(valid.error())));
+    t.text.append(piece);
+    return Ok{};
+  };
+  for (;;) {
+    const size_t at = reader.offset();
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    switch (ev.kind) {
+      case xml::EventKind::Eof:
+        return t;
+      case xml::EventKind::Text:
+      case xml::EventKind::CData:
+        TAVRO_TRY(append(ev.content));
+        break;
+      case xml::EventKind::Reference: {
+        std::string c;
+        if (!xml::append_reference(ev.content, c)) {
+          TAVRO_TRY(append(str_cat({"&", ev.content, ";"})));
+          break;
+        }
+        TAVRO_TRY(detail::refuse_forbidden_characters(c));
+        t.text.append(c);
+        break;
+      }
+      default:
+        if (ev.kind == xml::EventKind::End && ev.name == start.name && --depth == 0) return t;
+        if (ev.kind == xml::EventKind::Start && ev.name == start.name) ++depth;
+        TAVRO_TRY(append(reader.input().substr(at, reader.offset() - at)));
+        break;
+    }
+  }
 }
 
 // A note reference id: absent or unparsable gives 0.
@@ -149,6 +171,8 @@ class RunReader {
       RunBreak br;
       if (type == "page") br.type = BreakType::Page;
       if (type == "column") br.type = BreakType::Column;
+      // Any other type (textWrapping and its clear) stays among the kept attributes.
+      if (br.type == BreakType::Line) return modelled_with_attributes(ev, child, {}, br);
       return modelled_with_attributes(ev, child, {"type"}, br);
     }
     if (is("footnoteReference"))

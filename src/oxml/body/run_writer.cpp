@@ -34,7 +34,14 @@ void write_empty(xml::Writer& w, std::string_view name, const std::vector<ExtraA
                  std::optional<std::pair<std::string_view, std::string>> attr = std::nullopt) {
   w.begin_tag(name);
   if (attr) w.attribute(attr->first, attr->second);
-  if (extra != nullptr) detail::write_extra_attributes(w, *extra);
+  if (extra != nullptr) {
+    // A kept attribute that the modelled one now replaces (a break's kept w:type once
+    // the break is a page or column break) is left out.
+    for (const ExtraAttribute& e : *extra) {
+      if (attr && e.is_word && xml::local_name(e.name) == xml::local_name(attr->first)) continue;
+      detail::write_extra_attributes(w, {e});
+    }
+  }
   w.finish_empty();
 }
 
@@ -61,7 +68,7 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
   TAVRO_TRY(fragments_at(0));
   uint64_t count = 0;
   if (run.properties) {
-    TAVRO_TRY(write_run_properties(writer, *run.properties, word_namespace));
+    TAVRO_TRY(write_present_run_properties(writer, *run.properties, word_namespace));
     count = 1;
     TAVRO_TRY(fragments_at(1));
   }

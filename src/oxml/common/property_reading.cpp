@@ -30,9 +30,12 @@ bool is_namespace_declaration(std::string_view qname) {
 }
 
 Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw) {
-  auto decoded = xml::unescape(raw);
+  // Normalised as an XML reader must: a literal tab or line break is a space, while a
+  // character reference keeps its character (and the writer writes it back as one).
+  auto decoded = xml::normalize_attribute_value(raw);
   if (!decoded) return Err(detail::from_xml_error(std::move(decoded).error()));
   if (auto valid = validate_utf8(*decoded); !valid) return Err(detail::from_utf8_error(valid.error()));
+  TAVRO_TRY(detail::refuse_forbidden_characters(*decoded));
   return std::move(decoded).value();
 }
 
@@ -124,6 +127,15 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     auto found = declared.find(prefix);
     if (found != declared.end())
       kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
+  }
+  // A container keeps its own declarations besides: the retained children written inside
+  // it use them. Those of w and r are the writers' own.
+  if (keep_all) {
+    for (const NamespaceBinding& b : own) {
+      if (b.prefix == "w" || b.prefix == "r" || (!b.prefix.empty() && done.count(b.prefix) != 0)) continue;
+      kept.push_back(ExtraAttribute{b.prefix.empty() ? std::string("xmlns") : "xmlns:" + b.prefix, b.namespace_uri,
+                                    false});
+    }
   }
   return kept;
 }

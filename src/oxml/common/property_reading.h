@@ -32,9 +32,10 @@ bool is_word_attribute(std::string_view qname, std::string_view local, const Wor
 // True for "xmlns" and names beginning "xmlns:".
 bool is_namespace_declaration(std::string_view qname);
 
-// An attribute value decoded: predefined entities and character references expanded,
-// the result valid UTF-8; no other normalisation. Fails with Xml (malformed or unknown
-// reference) or Utf8.
+// An attribute value decoded as an XML reader must: predefined entities and character
+// references expanded, literal tabs and line breaks made spaces, the result valid UTF-8.
+// Fails with Xml (malformed or unknown reference), Utf8, or InvalidValue for a character
+// XML 1.0 forbids (a reference such as &#x1;).
 [[nodiscard]] Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw);
 
 // Numbers: an optional sign ("+" only for unsigned) and ASCII digits, in range. Fails with
@@ -75,7 +76,8 @@ std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<Namespace
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named);
 
-// The same for a tag of which no attribute is modelled (a container's own tag).
+// The same for a tag of which no attribute is modelled (a container's own tag), which
+// also keeps the tag's own declarations other than those of w and r.
 [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_all_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 

@@ -269,7 +269,7 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
   if (p.jc_token) write_val_element(w, "w:jc", *p.jc_token, x, detail::ppr_slot("jc"));
   else if (p.jc) write_val_element(w, "w:jc", st_jc_token(*p.jc), x, detail::ppr_slot("jc"));
   if (p.outline_lvl) write_val_element(w, "w:outlineLvl", std::to_string(*p.outline_lvl), x, detail::ppr_slot("outlineLvl"));
-  if (p.rpr) TAVRO_TRY(write_run_properties(w, *p.rpr, std::nullopt));
+  if (p.rpr) TAVRO_TRY(write_present_run_properties(w, *p.rpr, std::nullopt));
   if (p.sect_pr) TAVRO_TRY(write_section_properties(w, *p.sect_pr));
   if (with_retained)
     for (const std::string& f : p.revision_xml) w.append_raw(f);

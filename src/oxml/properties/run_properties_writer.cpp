@@ -132,4 +132,17 @@ Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_
   return merge_retained_rpr_children(writer, buffer, completed);
 }
 
+Result<void, xml::OxmlError> write_present_run_properties(xml::Writer& writer, const CT_RPr& properties,
+                                                          const std::optional<std::string>& word_namespace) {
+  const size_t before = writer.buffer().size();
+  TAVRO_TRY(write_run_properties(writer, properties, word_namespace));
+  // As a start and an end tag: an empty-element w:rPr is not read as properties.
+  if (writer.buffer().size() == before) {
+    writer.start("w:rPr");
+    writer.text("");
+    writer.end("w:rPr");
+  }
+  return Ok{};
+}
+
 }  // namespace tavro::oxml

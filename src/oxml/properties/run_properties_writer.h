@@ -37,6 +37,11 @@ bool rpr_is_empty(const CT_RPr& properties);
 [[nodiscard]] Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_RPr& properties,
                                                               const std::optional<std::string>& word_namespace);
 
+// The same for run properties that stood in the part: when they hold nothing to write,
+// a w:rPr start and end tag, so that the element read comes back.
+[[nodiscard]] Result<void, xml::OxmlError> write_present_run_properties(
+    xml::Writer& writer, const CT_RPr& properties, const std::optional<std::string>& word_namespace);
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_OXML_PROPERTIES_RUN_PROPERTIES_WRITER_H_

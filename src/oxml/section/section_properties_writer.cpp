@@ -145,9 +145,9 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
     write_twips(w, "w:right", s.margin_right);
     write_twips(w, "w:bottom", s.margin_bottom);
     write_twips(w, "w:left", s.margin_left);
+    write_twips(w, "w:gutter", s.gutter);
     write_twips(w, "w:header", s.header_distance);
     write_twips(w, "w:footer", s.footer_distance);
-    write_twips(w, "w:gutter", s.gutter);
     write_slot_extras(w, s, kSectPrPgMarSlot);
     w.finish_empty();
   }
@@ -157,10 +157,16 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
   if (s.columns) {
     const CT_Columns& c = *s.columns;
     w.begin_tag("w:cols");
+    // Without column entries the space applies and only a false equal-width flag is
+    // worth saying; with entries each column carries its own space.
     if (c.num) w.attribute("w:num", std::to_string(*c.num));
-    write_twips(w, "w:space", c.space);
-    if (c.equal_width) w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");
-    if (c.sep) w.attribute("w:sep", *c.sep ? "1" : "0");
+    if (c.columns.empty()) {
+      write_twips(w, "w:space", c.space);
+      if (c.equal_width && !*c.equal_width) w.attribute("w:equalWidth", "0");
+    } else if (c.equal_width) {
+      w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");
+    }
+    if (c.sep && *c.sep) w.attribute("w:sep", "1");
     write_extras(w, c.extra_attributes);
     if (c.columns.empty() && c.extra_xml.empty()) {
       w.finish_empty();

@@ -66,8 +66,8 @@ Result<bool, xml::OxmlError> apply_cell_property_child(std::string_view tag, CT_
     return true;
   }
   if (is("noWrap")) {
-    cell.no_wrap = true;
-    TAVRO_TRY(keep_extras(cell, tag, scope, bindings, slot_of(), {}));  // a w:val is not looked at; kept
+    TAVRO_ASSIGN_OR_RETURN(cell.no_wrap, read_on_off_val(tag, scope));
+    TAVRO_TRY(keep_extras(cell, tag, scope, bindings, slot_of(), {"val"}));
     return true;
   }
   if (is("textDirection")) {

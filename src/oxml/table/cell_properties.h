@@ -52,7 +52,7 @@ struct CT_TcPr {
   std::optional<CT_TblBorders> borders;         // w:tcBorders
   std::optional<CT_Shd> shading;                // w:shd
   std::optional<ST_VerticalJc> v_align;         // w:vAlign
-  std::optional<bool> no_wrap;                  // true when a w:noWrap was read
+  std::optional<bool> no_wrap;                  // the on/off value of w:noWrap
   std::optional<CT_TblCellMar> cell_margin;     // w:tcMar
   std::optional<std::string> text_direction;    // w:textDirection w:val as written
   std::optional<std::string> cnf_style;         // w:cnfStyle w:val as written

@@ -128,8 +128,8 @@ class RowPropertiesReader {
       return true;
     }
     if (local == "tblHeader" || local == "cantSplit") {
-      (local == "tblHeader" ? rec_.header : rec_.cant_split) = true;
-      TAVRO_TRY(keep_extras(tag, child, by_name, {}));  // a w:val is not looked at; kept
+      TAVRO_ASSIGN_OR_RETURN((local == "tblHeader" ? rec_.header : rec_.cant_split), read_on_off_val(tag, child));
+      TAVRO_TRY(keep_extras(tag, child, by_name, {"val"}));
       return true;
     }
     if (local == "jc") {

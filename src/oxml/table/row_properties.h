@@ -38,11 +38,11 @@ struct CT_TrPr {
 
   std::optional<Twips> height;              // w:trHeight val
   std::optional<std::string> height_rule;   // w:trHeight hRule as written
-  std::optional<bool> header;               // true when an empty w:tblHeader was read
+  std::optional<bool> header;               // the on/off value of w:tblHeader
   std::optional<ST_Jc> jc;                  // w:jc val
   std::optional<uint32_t> grid_before;      // w:gridBefore w:val
   std::optional<uint32_t> grid_after;       // w:gridAfter w:val
-  std::optional<bool> cant_split;           // true when an empty w:cantSplit was read
+  std::optional<bool> cant_split;           // the on/off value of w:cantSplit
   std::optional<std::string> cnf_style;     // w:cnfStyle val as written
   std::vector<CT_Revision> revision_markers;  // the w:ins and w:del that read, in order
   std::vector<std::string> revision_xml;    // the w:ins and w:del that did not read, whole

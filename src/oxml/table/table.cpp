@@ -7,6 +7,8 @@
 // capture), so the only end tag the loop meets is the innermost open container's.
 #include "oxml/table/table.h"
 
+#include "oxml/content_control/content_control.h"
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -208,10 +210,12 @@ class TableWalk {
       TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
-    // A content control standing for rows is kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
                                                  ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
                                                  : detail::capture_completed(reader_, ev, top.bindings));
+    if (is("sdt") && keep_control(kept, top.scope, kRowLevel, table.rows.size(), table.extra_xml,
+                                  table.content_controls))
+      return Opened{};
     table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
     return Opened{};
   }
@@ -237,6 +241,18 @@ class TableWalk {
     return Ok{};
   }
 
+  // A control among rows or cells that reads: recorded before item `index`, after the
+  // fragments already there. False when it does not read.
+  static bool keep_control(std::string_view bytes, const WordPrefixScope& scope, uint8_t level, size_t index,
+                           const std::vector<TableFragment>& extra, std::vector<TableContentControl>& controls) {
+    std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope, level);
+    if (!sdt) return false;
+    size_t ordinal = 0;
+    for (const TableFragment& f : extra) ordinal += f.position == index ? 1 : 0;
+    controls.push_back(TableContentControl{index, ordinal, Box<CT_Sdt>(std::move(*sdt))});
+    return true;
+  }
+
   static std::vector<NamespaceBinding> foreign_grid_bindings(const Frame& top, const WordPrefixScope& child) {
     return apply_namespace_declarations(top.bindings, scope_bindings_without_word_default(child));
   }
@@ -252,10 +268,16 @@ class TableWalk {
       TAVRO_TRY(read_properties(top, ev, child, row.properties, read_row_properties));
       return Opened{};
     }
-    if (is("tc")) return open(top, ev, std::move(child), CT_Tc{}, top.depth);
-    // A second w:tblPrEx, and a content control standing for cells until controls are
-    // read, stay at their place among the cells.
+    if (is("tc")) {
+      CT_Tc cell;
+      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(cell), top.depth);
+    }
+    // A second w:tblPrEx, and a content control that does not read, stay at their
+    // place among the cells.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    if (is("sdt") && keep_control(kept, top.scope, kCellLevel, row.cells.size(), row.extra_xml, row.content_controls))
+      return Opened{};
     row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
     return Opened{};
   }
@@ -295,10 +317,18 @@ class TableWalk {
     if (is("tbl")) {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
       if (nested > kMaxTableDepth) return Err(nesting_error());
-      return open(top, ev, std::move(child), CT_Tbl{}, nested);
+      CT_Tbl table;
+      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      return open(top, ev, std::move(child), std::move(table), nested);
     }
-    // Block-level content controls are kept whole here until controls are read.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
+    // A content control that reads is modelled; one that does not is kept whole.
+    if (is("sdt")) {
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(kept, top.scope, kCellBlockLevel)) {
+        cell.content.emplace_back(Box<CT_Sdt>(std::move(*sdt)));
+        return Opened{};
+      }
+    }
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
     return Opened{};
   }
@@ -315,7 +345,14 @@ class TableWalk {
       cell.content.emplace_back(CT_Tbl{});
       return Ok{};
     }
-    if (is("tcPr")) return Ok{};
+    if (is("tcPr") && cell.properties) return Ok{};  // what a start tag held stays
+    if (is("tcPr")) {
+      // Present but empty: written back as such.
+      CT_TcPr empty;
+      TAVRO_ASSIGN_OR_RETURN(empty.attributes, collect_all_attributes(ev.content, child, top.bindings));
+      cell.properties = std::move(empty);
+      return Ok{};
+    }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
     cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
     return Ok{};

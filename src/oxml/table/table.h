@@ -50,6 +50,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/box.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -89,14 +90,26 @@ struct CT_TblGrid {
 
 struct CT_Row;
 struct CT_Tc;
+struct CT_Sdt;
+
+// A content control among the rows of a table or the cells of a row: before the row
+// (cell) `index`, after `ordinal` of the retained fragments recorded at that index.
+struct TableContentControl {
+  size_t index = 0;
+  size_t ordinal = 0;
+  Box<CT_Sdt> control;
+  friend bool operator==(const TableContentControl&, const TableContentControl&) = default;
+};
 
 struct CT_Tbl {
   static constexpr std::string_view kXmlName = "w:tbl";
 
+  std::vector<ExtraAttribute> extra_attributes;  // of the w:tbl tag (declarations above all)
   std::optional<CT_TblPr> properties;  // the last w:tblPr start tag
   std::optional<CT_TblGrid> grid;      // the last w:tblGrid
   std::vector<CT_Row> rows;            // in document order
   std::vector<TableFragment> extra_xml;
+  std::vector<TableContentControl> content_controls;  // row-level controls, in order
 
   friend bool operator==(const CT_Tbl&, const CT_Tbl&) = default;
 };
@@ -109,17 +122,20 @@ struct CT_Row {
   std::optional<std::string> table_property_exception;  // the first w:tblPrEx, whole
   std::vector<CT_Tc> cells;                              // in document order
   std::vector<TableFragment> extra_xml;
+  std::vector<TableContentControl> content_controls;     // cell-level controls, in order
 
   friend bool operator==(const CT_Row&, const CT_Row&) = default;
 };
 
-// One block of a cell. Content controls join as their own variant when their reader
-// does; a cell's unmodelled blocks go to its extra_xml, never here.
-using CellItem = std::variant<CT_P, CT_Tbl>;
+// One block of a cell: a paragraph, a table or a content control (held in a Box: a
+// control holds cells in turn). A cell's unmodelled blocks go to its extra_xml, never
+// here.
+using CellItem = std::variant<CT_P, CT_Tbl, Box<CT_Sdt>>;
 
 struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";
 
+  std::vector<ExtraAttribute> extra_attributes;  // of the w:tc tag (declarations above all)
   std::optional<CT_TcPr> properties;  // the last w:tcPr start tag
   std::vector<CellItem> content;      // in document order
   std::vector<TableFragment> extra_xml;

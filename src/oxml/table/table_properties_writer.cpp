@@ -58,8 +58,10 @@ void write_val_child(xml::Writer& w, std::string_view name, const std::optional<
 // A flag child: bare when true (false is never read), with the slot's kept attributes.
 void write_flag_child(xml::Writer& w, std::string_view name, const std::optional<bool>& value,
                       const std::vector<ModelledChildAttributes>& extras, size_t slot) {
-  if (!(value && *value) && !has_slot_attributes(extras, slot)) return;
+  // A false flag is written as such: it overrides a style that sets it.
+  if (!value && !has_slot_attributes(extras, slot)) return;
   w.begin_tag(name);
+  if (value && !*value) w.attribute("w:val", "false");
   detail::write_slot_extra_attributes(w, extras, static_cast<uint8_t>(slot));
   w.finish_empty();
 }

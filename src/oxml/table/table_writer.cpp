@@ -10,26 +10,48 @@
 #include "core/overloaded.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/table/table_properties_writer.h"
 
 namespace tavro::oxml {
 namespace {
 
-void write_fragments_at(xml::Writer& w, const std::vector<TableFragment>& extra, size_t position) {
-  for (const TableFragment& f : extra)
-    if (f.position == position) w.append_raw(f.xml);
+// write_table_items_before_row: the fragments recorded at `position`, each preceded by
+// the controls recorded after as many fragments; controls past the last fragment follow.
+Result<void, xml::OxmlError> write_items_at(xml::Writer& w, const std::vector<TableFragment>& extra,
+                                            const std::vector<TableContentControl>& controls, size_t position) {
+  const auto controls_at = [&](size_t ordinal, bool and_later) -> Result<void, xml::OxmlError> {
+    for (const TableContentControl& c : controls)
+      if (c.index == position && (c.ordinal == ordinal || (and_later && c.ordinal > ordinal)))
+        TAVRO_TRY(write_content_control(w, *c.control));
+    return Ok{};
+  };
+  size_t ordinal = 0;
+  for (const TableFragment& f : extra) {
+    if (f.position != position) continue;
+    TAVRO_TRY(controls_at(ordinal++, false));
+    w.append_raw(f.xml);
+  }
+  return controls_at(ordinal, true);
 }
 
-// Fragments whose position is beyond the count (only a model built in memory) follow the
+// Items whose position is beyond the count (only a model built in memory) follow the
 // ones at the count, so that none is lost.
-void write_fragments_from(xml::Writer& w, const std::vector<TableFragment>& extra, size_t count) {
-  write_fragments_at(w, extra, count);
+Result<void, xml::OxmlError> write_items_from(xml::Writer& w, const std::vector<TableFragment>& extra,
+                                              const std::vector<TableContentControl>& controls, size_t count) {
+  TAVRO_TRY(write_items_at(w, extra, controls, count));
   for (const TableFragment& f : extra)
     if (f.position > count) w.append_raw(f.xml);
+  for (const TableContentControl& c : controls)
+    if (c.index > count) TAVRO_TRY(write_content_control(w, *c.control));
+  return Ok{};
 }
 
 void open_table(xml::Writer& w, const CT_Tbl& t) {
-  w.start("w:tbl");
+  w.begin_tag("w:tbl");
+  write_start_tag_attributes(w, t.extra_attributes);
+  w.finish_start();
   if (t.properties) write_table_properties(w, *t.properties);
   if (!t.grid) return;
   w.start("w:tblGrid");
@@ -52,8 +74,15 @@ void open_row(xml::Writer& w, const CT_Row& r) {
 }
 
 void open_cell(xml::Writer& w, const CT_Tc& c) {
-  w.start("w:tc");
-  if (c.properties) write_table_cell_properties(w, *c.properties);
+  w.begin_tag("w:tc");
+  write_start_tag_attributes(w, c.extra_attributes);
+  w.finish_start();
+  if (c.properties) {
+    // Properties read from the part but holding nothing come back as an empty w:tcPr.
+    const size_t before = w.buffer().size();
+    write_table_cell_properties(w, *c.properties);
+    if (w.buffer().size() == before) w.empty("w:tcPr");
+  }
 }
 
 // Where the writing of one open table stands.
@@ -64,52 +93,58 @@ struct Frame {
   size_t item = 0;        // the next block of the open cell
   bool row_open = false;  // w:tr of `row` is started
   bool cell_open = false; // w:tc of `cell` is started
+  bool bare_table = false;  // a lone row or cell: no w:tbl around it
+  bool bare_row = false;    // a lone cell: no w:tr around it
 };
 
-}  // namespace
-
-Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
+// Walks `root` with an explicit stack (tables nest in cells); a root frame may be bare,
+// standing for a lone row or cell.
+Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
   std::vector<Frame> stack;
-  open_table(writer, table);
-  stack.push_back(Frame{&table});
+  if (!root.bare_table) open_table(writer, *root.table);
+  stack.push_back(root);
   while (!stack.empty()) {
     Frame& f = stack.back();
     const CT_Tbl& t = *f.table;
     if (f.row == t.rows.size()) {
-      write_fragments_from(writer, t.extra_xml, t.rows.size());
-      writer.end("w:tbl");
+      if (!f.bare_table) {
+        TAVRO_TRY(write_items_from(writer, t.extra_xml, t.content_controls, t.rows.size()));
+        writer.end("w:tbl");
+      }
       stack.pop_back();
       continue;
     }
     const CT_Row& row = t.rows[f.row];
     if (!f.row_open) {
-      write_fragments_at(writer, t.extra_xml, f.row);
-      open_row(writer, row);
+      if (!f.bare_table) TAVRO_TRY(write_items_at(writer, t.extra_xml, t.content_controls, f.row));
+      if (!f.bare_row) open_row(writer, row);
       f.row_open = true;
       f.cell = 0;
     }
     if (f.cell == row.cells.size()) {
-      write_fragments_from(writer, row.extra_xml, row.cells.size());
-      writer.end("w:tr");
+      if (!f.bare_row) {
+        TAVRO_TRY(write_items_from(writer, row.extra_xml, row.content_controls, row.cells.size()));
+        writer.end("w:tr");
+      }
       f.row_open = false;
       ++f.row;
       continue;
     }
     const CT_Tc& cell = row.cells[f.cell];
     if (!f.cell_open) {
-      write_fragments_at(writer, row.extra_xml, f.cell);
+      if (!f.bare_row) TAVRO_TRY(write_items_at(writer, row.extra_xml, row.content_controls, f.cell));
       open_cell(writer, cell);
       f.cell_open = true;
       f.item = 0;
     }
     if (f.item == cell.content.size()) {
-      write_fragments_from(writer, cell.extra_xml, cell.content.size());
+      TAVRO_TRY(write_items_from(writer, cell.extra_xml, {}, cell.content.size()));
       writer.end("w:tc");
       f.cell_open = false;
       ++f.cell;
       continue;
     }
-    write_fragments_at(writer, cell.extra_xml, f.item);
+    TAVRO_TRY(write_items_at(writer, cell.extra_xml, {}, f.item));
     const CellItem& item = cell.content[f.item++];
     const CT_Tbl* nested = nullptr;
     TAVRO_TRY(std::visit(Overloaded{
@@ -118,6 +153,7 @@ Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& tabl
                                nested = &n;
                                return Ok{};
                              },
+                             [&](const Box<CT_Sdt>& sdt) { return write_content_control(writer, *sdt); },
                          },
                          item));
     if (nested) {
@@ -126,6 +162,32 @@ Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& tabl
     }
   }
   return Ok{};
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
+  return write_frames(writer, Frame{&table});
+}
+
+// A lone row or cell is written as the only one of a table that is not written; the
+// copy costs what writing does.
+Result<void, xml::OxmlError> write_table_row(xml::Writer& writer, const CT_Row& row) {
+  CT_Tbl holder;
+  holder.rows.push_back(row);
+  Frame root{&holder};
+  root.bare_table = true;
+  return write_frames(writer, root);
+}
+
+Result<void, xml::OxmlError> write_table_cell(xml::Writer& writer, const CT_Tc& cell) {
+  CT_Tbl holder;
+  holder.rows.emplace_back();
+  holder.rows.back().cells.push_back(cell);
+  Frame root{&holder};
+  root.bare_table = true;
+  root.bare_row = true;
+  return write_frames(writer, root);
 }
 
 }  // namespace tavro::oxml

@@ -23,6 +23,11 @@ namespace tavro::oxml {
 // Appends one w:tbl. Errors: those of the paragraph writer; what was written stays.
 [[nodiscard]] Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table);
 
+// One w:tr, or one w:tc, standing alone (in a content control among rows or cells).
+// Errors as for write_table.
+[[nodiscard]] Result<void, xml::OxmlError> write_table_row(xml::Writer& writer, const CT_Row& row);
+[[nodiscard]] Result<void, xml::OxmlError> write_table_cell(xml::Writer& writer, const CT_Tc& cell);
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_OXML_TABLE_TABLE_WRITER_H_

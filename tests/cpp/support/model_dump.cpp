@@ -628,8 +628,10 @@ std::string dump_table_cell(const CT_Tc& c) {
     if (const auto* p = std::get_if<CT_P>(&item)) {
       const std::string inner = dump_paragraph(*p);
       parts.push_back(inner.empty() ? std::string("p") : str_cat({"p(", inner, ")"}));
+    } else if (const auto* t = std::get_if<CT_Tbl>(&item)) {
+      parts.push_back(dump_table(*t));
     } else {
-      parts.push_back(dump_table(std::get<CT_Tbl>(item)));
+      parts.emplace_back("sdt");
     }
   }
   add_positioned(c.extra_xml, parts);
@@ -643,6 +645,8 @@ std::string dump_table_row(const CT_Row& r) {
   if (r.table_property_exception) parts.push_back(str_cat({"ex=", *r.table_property_exception}));
   for (const CT_Tc& c : r.cells) parts.push_back(dump_table_cell(c));
   add_positioned(r.extra_xml, parts);
+  for (const TableContentControl& k : r.content_controls)
+    parts.push_back(str_cat({"sdt@", std::to_string(k.index), ".", std::to_string(k.ordinal)}));
   return str_cat({"tr(", spaced(parts), ")"});
 }
 
@@ -659,6 +663,8 @@ std::string dump_table(const CT_Tbl& t) {
   }
   for (const CT_Row& r : t.rows) parts.push_back(dump_table_row(r));
   add_positioned(t.extra_xml, parts);
+  for (const TableContentControl& k : t.content_controls)
+    parts.push_back(str_cat({"sdt@", std::to_string(k.index), ".", std::to_string(k.ordinal)}));
   return str_cat({"tbl(", spaced(parts), ")"});
 }
 

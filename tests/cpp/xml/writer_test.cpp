@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "xml/reader.h"
@@ -14,6 +15,34 @@ TEST(WriterTest, EscapesExactlyFiveCharacters) {
   std::string out;
   append_escaped(out, "a&b<c>d'e\"f\tg\nh\xC3\xA9");
   EXPECT_EQ(out, "a&amp;b&lt;c&gt;d&apos;e&quot;f\tg\nh\xC3\xA9");
+}
+
+TEST(WriterTest, EscapesWhatAReaderWouldNormalise) {
+  struct Case {
+    const char* what;
+    std::string_view text, attribute, expected;
+    std::optional<char32_t> forbidden;
+  };
+  const Case cases[] = {
+      {"plain", "a\tb\nc", "a", "<e a=\"a\">a\tb\nc</e>", std::nullopt},
+      // Former bugs: a reader turns these into line feeds and spaces.
+      {"carriage return in text", "a\rb", "", "<e a=\"\">a&#xD;b</e>", std::nullopt},
+      {"tab, line feed, carriage return in a value", "", "\t\n\r", "<e a=\"&#x9;&#xA;&#xD;\"></e>", std::nullopt},
+      // Former bug: a forbidden character was written, and the part was not well-formed.
+      {"forbidden characters are left out and reported", "a\x01" "b\xEF\xBF\xBF", "\x1F", "<e a=\"\">ab</e>", 0x1F},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Writer w(out);
+    w.start("e", {{"a", c.attribute}});
+    w.text(c.text);
+    w.end("e");
+    EXPECT_EQ(out, c.expected) << c.what;
+    EXPECT_EQ(w.forbidden_character(), c.forbidden) << c.what;
+  }
+  std::string attr;
+  append_escaped_attribute(attr, "\t\"\x02");
+  EXPECT_EQ(attr, "&#x9;&quot;");
 }
 
 TEST(WriterTest, BuildsTagsWithoutIndentation) {

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "core/parse_int.h"
+#include "core/result.h"
 #include "core/utf8.h"
 #include "xml/error.h"
 #include "xml/oxml_error.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml::detail {
 
@@ -18,6 +20,15 @@ xml::OxmlError from_utf8_error(Utf8Error e);
 xml::OxmlError from_parse_int_error(ParseIntError e);
 xml::OxmlError invalid_value(std::string message);
 xml::OxmlError missing_element(std::string what);
+
+// InvalidValue "&#xXXXX; is a character XML 1.0 does not allow" for the first C0
+// control other than tab, line feed and carriage return, U+FFFE or U+FFFF in decoded
+// text (only a character reference can have put it there); Ok otherwise.
+[[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_characters(std::string_view decoded);
+
+// InvalidValue "text holds U+XXXX, a character XML 1.0 does not allow" when the writer
+// left out such a character, so that no part is written without it; Ok otherwise.
+[[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_character(const xml::Writer& writer);
 
 }  // namespace tavro::oxml::detail
 

@@ -90,14 +90,6 @@ void normalize(DocumentBody& doc, const DocumentBody& source) {
   }
   for_each_paragraph(doc.body.items, [](CT_P& paragraph) {
     CT_P* p = &paragraph;
-    if (p->properties && p->properties->rpr && *p->properties->rpr == CT_RPr{}) p->properties->rpr.reset();
-    for (CT_R& r : p->runs) {
-      if (!r.properties || *r.properties != CT_RPr{}) continue;
-      // The fragments after it no longer count it among the children before them.
-      r.properties.reset();
-      for (uint64_t& pos : r.extra_xml_positions)
-        if ((pos & kRunPositionMask) > 0) --pos;
-    }
     // An equation's first write settles its spelling: both models are compared in the
     // form one more write and read gives them, the source fragment being that written form.
     for (ParagraphEquation& e : p->equations) {

@@ -46,8 +46,10 @@ TEST(ReadDocumentPart, RetainedRootDeclarations) {
                                    " xmlns:r=\"urn:r\" xmlns:mc=\"urn:mc\" xmlns:wp=\"urn:wp&amp;\" "
                                    "xmlns:w14=\"urn:w14\" xmlns=\"urn:d\" mc:Ignorable=\"w14\"><w:body/></w:document>"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
-  const std::vector<std::pair<std::string, std::string>> expected = {{"xmlns:wp", "urn:wp&"},
-                                                                      {"xmlns:w14", "urn:w14"}};
+  // Former bug: the default declaration was dropped, and unprefixed retained elements
+  // were written in no namespace.
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"xmlns:wp", "urn:wp&"}, {"xmlns:w14", "urn:w14"}, {"xmlns", "urn:d"}};
   EXPECT_EQ(d->extra_namespaces, expected);
 }
 
@@ -56,7 +58,8 @@ TEST(ReadDocumentPart, DefaultNamespaceRoot) {
       "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
       "<body><p><r><t>a</t></r></p></body></document>");
   ASSERT_TRUE(d.ok()) << d.error().to_string();
-  EXPECT_TRUE(d->extra_namespaces.empty());
+  EXPECT_EQ(d->extra_namespaces, (std::vector<std::pair<std::string, std::string>>{
+                                     {"xmlns", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"}}));
   ASSERT_EQ(d->body.items.size(), 1u);
   EXPECT_EQ(std::get<CT_P>(d->body.items[0]).runs.size(), 1u);
 }
@@ -68,7 +71,9 @@ TEST(ReadDocumentPart, Backgrounds) {
                                    "</w:document>  \n"}));
   ASSERT_TRUE(d.ok()) << d.error().to_string();
   EXPECT_EQ(d->background, "<w:background w:color=\"00FF00\"></w:background>");
-  EXPECT_EQ(d->extra_xml, std::vector<std::string>{"<x:background/>"});
+  // Former bug: unknown children of the root were skipped and lost.
+  EXPECT_EQ(d->extra_xml, (std::vector<std::string>{"<x:background/>", "<w:other><w:p/></w:other>"}));
+  EXPECT_EQ(d->after_body_xml, std::vector<std::string>{"<w:after/>"});
 }
 
 TEST(ReadDocumentPart, BodyBlocks) {

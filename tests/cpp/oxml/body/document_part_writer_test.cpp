@@ -6,6 +6,7 @@
 #include <string>
 
 #include "oxml/body/document_part.h"
+#include "xml/well_formedness.h"
 
 namespace tavro::oxml {
 namespace {
@@ -41,6 +42,73 @@ TEST(WriteDocumentPart, KeptDrawingDeclarationIsNotRepeated) {
   ASSERT_TRUE(out);
   EXPECT_EQ(out->find("wordprocessingDrawing"), std::string::npos);
   EXPECT_NE(out->find(std::string(kRoot) + " xmlns:wp=\"urn:mine\" xmlns:wp14=\"urn:x\">"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// Former bug: text set from outside with a character XML forbids was written as is.
+TEST(WriteDocumentPart, RefusesAForbiddenCharacter) {
+  DocumentBody doc;
+  CT_P p;
+  CT_R r;
+  r.content.push_back(RunText{CT_Text{"a\x01", false}});
+  p.runs.push_back(r);
+  doc.body.items = {p};
+  auto out = write_document_part(doc);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+}
+
+}  // namespace
+}  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// Former bugs: declarations on containers the writer names itself were dropped, so
+// retained content below them came out unbound; the default declaration of the root
+// was dropped; unknown children of the root were lost.
+TEST(WriteDocumentPart, DeclarationsAndUnknownChildrenSurvive) {
+  struct Case {
+    const char* what;
+    std::string body;  // inside w:document
+    std::string expected;
+  };
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const Case cases[] = {
+      {"w:body", "<w:body xmlns:x=\"urn:x\"><w:p><w:r><x:y/></w:r></w:p></w:body>", "<w:body xmlns:x=\"urn:x\">"},
+      {"w:tbl", "<w:body><w:tbl xmlns:x=\"urn:x\"><w:tr><w:tc><w:p><x:q/></w:p></w:tc></w:tr></w:tbl></w:body>",
+       "<w:tbl xmlns:x=\"urn:x\">"},
+      {"w:tc", "<w:body><w:tbl><w:tr><w:tc xmlns:x=\"urn:x\"><w:p><w:r><x:a/></w:r></w:p></w:tc></w:tr></w:tbl></w:body>",
+       "<w:tc xmlns:x=\"urn:x\">"},
+      {"nested w:tbl",
+       "<w:body><w:tbl><w:tr><w:tc><w:tbl xmlns:x=\"urn:x\"><w:tr><w:tc><w:p><x:q/></w:p></w:tc></w:tr></w:tbl>"
+       "<w:p/></w:tc></w:tr></w:tbl></w:body>",
+       "<w:tbl xmlns:x=\"urn:x\">"},
+      {"a run's w:rPr", "<w:body><w:p><w:r><w:rPr xmlns:x=\"urn:x\"><w:b/><x:t/></w:rPr></w:r></w:p></w:body>",
+       "<w:rPr xmlns:x=\"urn:x\">"},
+      {"the root's default namespace", "<w:body><foo xmlns:q=\"urn:q\"/></w:body>", "xmlns=\"urn:d\""},
+      {"unknown children of the root", "<w:foo a=\"1\"/><w:body/><w:bar/>", "<w:foo a=\"1\"/>"},
+      {"after the body", "<w:body/><w:bar/>", "</w:body><w:bar/>"},
+  };
+  for (const Case& c : cases) {
+    const std::string part = "<w:document " + w + " xmlns=\"urn:d\">" + c.body + "</w:document>";
+    auto doc = read_document_part(part);
+    ASSERT_TRUE(doc) << c.what << ": " << doc.error().to_string();
+    auto out = write_document_part(*doc);
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_TRUE(xml::check_xml_well_formed(*out)) << c.what << "\n" << *out;
+    EXPECT_NE(out->find(c.expected), std::string::npos) << c.what << "\n" << *out;
+    auto again = read_document_part(*out);
+    ASSERT_TRUE(again) << c.what;
+    auto twice = write_document_part(*again);
+    ASSERT_TRUE(twice) << c.what;
+    EXPECT_EQ(*twice, *out) << c.what;
+  }
 }
 
 }  // namespace

@@ -31,12 +31,15 @@ TEST(ReadRun, Content) {
       {"<w:t>a &amp; b &#x42;</w:t>", "T(a & b B);"},
       {"<w:t>x<w:b/>y</w:t>", "T(x<w:b/>y);"},  // nested markup becomes characters
       {"<w:t>a &nbsp; b</w:t>", "T(a &nbsp; b);"},
+      // Former bug: CDATA markup was unescaped as if it were text.
+      {"<w:t><![CDATA[a<b&c]]></w:t>", "T(a<b&c);"},
+      {"<w:t>&lt;<![CDATA[&amp;]]>x</w:t>", "T(<&amp;x);"},
       {"<w:delText>gone</w:delText>", "D(gone);"},
       {"<w:t/>", "[0]<w:t/>;"},
       {"<w:tab/>", "Tab;"},
       {"<w:tab></w:tab>", "[0]<w:tab></w:tab>;"},
       {"<w:br w:type=\"page\"/><w:br w:type=\"column\"/><w:br w:type=\"x\"/><w:br/>",
-       "Br(page);Br(column);Br(line);Br(line);"},
+       "Br(page);Br(column);Br(line){w:type=x(w)};Br(line);"},  // an unnamed type is kept
       {"<w:br type=\"page\"/>", "Br(line){type=page};"},  // an unprefixed type is no w:type, but kept
       {"<w:footnoteReference w:id=\"abc\"/><w:endnoteReference/><w:footnoteReference w:id=\"+4\"/>",
        "Fn(0);En(0);Fn(4);"},
@@ -66,7 +69,16 @@ TEST(ReadRun, AttributesBeyondTheModelAreKept) {
   auto r = read("<w:br w:type=\"textWrapping\" w:clear=\"all\"/><w:tab/>"
                 "<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"2\"/>");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(dump_run(*r), "Br(line){w:clear=all(w)};Tab;Fn(2){w:customMarkFollows=1(w)};");
+  ASSERT_EQ(r->content_attributes.size(), 2u);
+  EXPECT_EQ(r->content_attributes[0].content_index, 0u);
+  // A break type the model does not name is kept (former bug: it was lost).
+  ASSERT_EQ(r->content_attributes[0].attributes.size(), 2u);
+  EXPECT_EQ(r->content_attributes[0].attributes[0].name, "w:type");
+  EXPECT_EQ(r->content_attributes[0].attributes[0].value, "textWrapping");
+  EXPECT_EQ(r->content_attributes[0].attributes[1].name, "w:clear");
+  EXPECT_EQ(r->content_attributes[0].attributes[1].value, "all");
+  EXPECT_EQ(r->content_attributes[1].content_index, 2u);
+  EXPECT_EQ(r->content_attributes[1].attributes[0].name, "w:customMarkFollows");
 }
 
 TEST(ReadRun, PrefixBoundElsewhereIsRetained) {
@@ -89,6 +101,11 @@ TEST(ReadRun, Errors) {
       {"<w:t>\xff</w:t>", Kind::InvalidValue,
        "invalid value: cannot decode input using UTF-8: invalid utf-8 sequence of 1 bytes from index 0"},
       {"<w:t>a</w:x>", Kind::Xml, ""},
+      // Former bug: a reference to a character XML forbids was read into the text.
+      {"<w:t>a&#x1;</w:t>", Kind::InvalidValue, "invalid value: &#x1; is a character XML 1.0 does not allow"},
+      {"<w:t>&#xFFFF;</w:t>", Kind::InvalidValue, "invalid value: &#xFFFF; is a character XML 1.0 does not allow"},
+      {"<w:rPr><w:rStyle w:val=\"a&#8;\"/></w:rPr>", Kind::InvalidValue,
+       "invalid value: &#x8; is a character XML 1.0 does not allow"},
       {"<w:x xmlns:\xff=\"urn:x\"/>", Kind::Utf8, ""},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "oxml/body/fragment_readers.h"
 #include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::oxml {
@@ -51,6 +52,18 @@ TEST(WriteRun, AttributesWithoutAFieldGoBackOnTheirItem) {
   CT_R r = text_run({RunText{{"a", false}}, RunBreak{BreakType::Line}});
   r.content_attributes = {RunContentAttributes{1, {ExtraAttribute{"w:clear", "all", true}}}};
   EXPECT_EQ(written(r), "<w:r><w:t>a</w:t><w:br w:clear=\"all\"/></w:r>");
+}
+
+// Former bug: a break of another type (textWrapping) lost its w:type.
+TEST(WriteRun, OtherBreakTypesAreKept) {
+  auto r = parse_run_fragment(
+      "<w:r xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:br w:type=\"textWrapping\" "
+      "w:clear=\"all\"/></w:r>",
+      {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(written(*r), "<w:r><w:br w:type=\"textWrapping\" w:clear=\"all\"/></w:r>");
+  std::get<RunBreak>(r->content[0]).type = BreakType::Page;
+  EXPECT_EQ(written(*r), "<w:r><w:br w:type=\"page\" w:clear=\"all\"/></w:r>");
 }
 
 TEST(WriteRun, RetainedFragmentsByPosition) {

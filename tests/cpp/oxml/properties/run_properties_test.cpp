@@ -105,19 +105,19 @@ TEST(RunProperties, WordNamespaceUnderOtherPrefixOrDefault) {
       "<w:b/></x:rPr>",
       {}, {});
   ASSERT_TRUE(other);
-  EXPECT_EQ(dump_run_properties(*other), "italic=0 retained[41:0=<w:b/>]");
+  EXPECT_EQ(dump_run_properties(*other), "italic=0 retained[41:0=<w:b/>] attributes[xmlns:x=http://schemas.openxmlformats.org/wordprocessingml/2006/main]");
 
   auto dflt = parse_run_properties_fragment(
       "<rPr xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><b/></rPr>", {}, {});
   ASSERT_TRUE(dflt);
-  EXPECT_EQ(dump_run_properties(*dflt), "bold=1");
+  EXPECT_EQ(dump_run_properties(*dflt), "bold=1 attributes[xmlns=http://schemas.openxmlformats.org/wordprocessingml/2006/main]");
 }
 
 TEST(RunProperties, ForeignAttributeKeepsItsDeclaration) {
   auto r = parse_run_properties_fragment(
       "<w:rPr xmlns:w14=\"urn:w14\"><w:b w14:x=\"1\"/></w:rPr>", {"w"}, {});
   ASSERT_TRUE(r);
-  EXPECT_EQ(dump_run_properties(*r), "bold=1 extra_attributes[extra@2[w14:x=1 xmlns:w14=urn:w14]]");
+  EXPECT_EQ(dump_run_properties(*r), "bold=1 extra_attributes[extra@2[w14:x=1 xmlns:w14=urn:w14]] attributes[xmlns:w14=urn:w14]");
 }
 
 TEST(RunProperties, NumberErrors) {

@@ -82,7 +82,7 @@ TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
       // A foreign attribute of w:rtl survives on the modelled element, with the
       // declaration its source copy was completed with.
       {"<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>",
-       "<w:rPr><w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>"},
+       "<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
 }
@@ -107,13 +107,13 @@ TEST(WriteRunProperties, RetainedChildrenAfterEdits) {
   // The foreign attributes of w:rtl follow a false value; no w:rtl once cleared.
   CT_RPr r = read("<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>");
   r.rtl = false;
-  EXPECT_EQ(written(r), "<w:rPr><w:rtl w:val=\"false\" x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>");
+  EXPECT_EQ(written(r), "<w:rPr xmlns:x=\"urn:x\"><w:rtl w:val=\"false\" x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>");
   r.rtl.reset();
-  EXPECT_EQ(written(r), "<w:rPr></w:rPr>");
+  EXPECT_EQ(written(r), "<w:rPr xmlns:x=\"urn:x\"></w:rPr>");
 
   // Bytes the reader took in a foreign attribute are not refused on the way out.
   CT_RPr odd = read("<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"\x86&amp;\"/></w:rPr>");
-  EXPECT_EQ(written(odd), "<w:rPr><w:rtl x:a=\"\x86&amp;\" xmlns:x=\"urn:x\"/></w:rPr>");
+  EXPECT_EQ(written(odd), "<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"\x86&amp;\" xmlns:x=\"urn:x\"/></w:rPr>");
 }
 
 TEST(WriteRunProperties, RetainedFragmentsKeepTheirWordNamespace) {

@@ -36,7 +36,11 @@ TEST(CellProperties, RulesTable) {
       // "both" reads as Top and is kept as written.
       {"<w:vAlign w:val=\"both\"/>", "v_align=top v_align_token=both"},
       {"<w:vAlign w:val=\"bottom\"/><w:vAlign/>", "v_align=bottom"},
-      {"<w:noWrap w:val=\"0\"/>", "no_wrap=1 extra_attributes[extra@7[w:val=0(w)]]"},  // the val only kept
+      // Former bug: any w:val read as true.
+      {"<w:noWrap w:val=\"0\"/>", "no_wrap=0"},
+      {"<w:noWrap w:val=\"off\"/>", "no_wrap=0"},
+      {"<w:noWrap w:val=\"false\"/>", "no_wrap=0"},
+      {"<w:noWrap w:val=\"true\"/>", "no_wrap=1"},
       {"<w:textDirection w:val=\"btLr\"/>", "text_direction=btLr"},
       {"<w:textDirection/>", "retained[9=<w:textDirection/>]"},
       {"<w:cnfStyle w:val=\"001000000000\"/><w:cnfStyle/>",
@@ -64,9 +68,9 @@ TEST(CellProperties, SetsAndKeptAttributes) {
                  "<w:cnfStyle w:val=\"1\" w:firstRow=\"1\"/><w:noWrap w:val=\"0\"/><w:gridSpan w:val=\"2\" w:x=\"y\"/>");
   ASSERT_TRUE(p) << p.error().to_string();
   EXPECT_EQ(dump_cell_properties(*p),
-            "grid_span=2 borders[top[val=single] retained[<w:tl2br w:val=\"nil\"/>]] no_wrap=1"
+            "grid_span=2 borders[top[val=single] retained[<w:tl2br w:val=\"nil\"/>]] no_wrap=0"
             " cell_margin[left=57 left_extra[w:type=dxa(w)] left_is_start=1] cnf_style=1"
-            " extra_attributes[extra@0[w:firstRow=1(w)] extra@7[w:val=0(w)] extra@2[w:x=y(w)]]");
+            " extra_attributes[extra@0[w:firstRow=1(w)] extra@2[w:x=y(w)]]");
 }
 
 TEST(CellProperties, ApplyChild) {

@@ -26,9 +26,10 @@ TEST(RowProperties, RulesTable) {
       {"<trHeight val=\"-20\" x:hRule=\"atLeast\"/>", "height=-20 height_rule=atLeast"},
       {"<w:trHeight w:val=\"1\"/><w:trHeight w:hRule=\"auto\"/>",
        "height=1 height_rule=auto"},
-      // A val on the flags is not looked at, only kept.
-      {"<w:tblHeader w:val=\"0\"/><w:cantSplit w:val=\"false\"/>",
-       "header=1 cant_split=1 extra_attributes[extra@8[w:val=0(w)] extra@6[w:val=false(w)]]"},
+      // The flags are on/off values (former bug: any w:val read as true).
+      {"<w:tblHeader w:val=\"0\"/><w:cantSplit w:val=\"false\"/>", "header=0 cant_split=0"},
+      {"<w:tblHeader w:val=\"off\"/><w:cantSplit/>", "header=0 cant_split=1"},
+      {"<w:tblHeader w:val=\"on\"/><w:cantSplit w:val=\"1\"/>", "header=1 cant_split=1"},
       {"<w:jc val=\"center\"/>", "jc=center"},
       {"<w:jc w:val=\"center\"/><w:jc w:val=\"middle\"/>", "jc_token=middle"},
       {"<w:jc w:val=\"center\"/><w:jc/>", "jc=center"},
@@ -53,8 +54,8 @@ TEST(RowProperties, KeepsWhatModelledChildrenCarryBeyondTheModel) {
                  "<w:trHeight w:val=\"5\" w:hRule=\"exact\" w14:q=\"z\"/><w:jc val=\"left\" w:val=\"right\"/>");
   ASSERT_TRUE(p) << p.error().to_string();
   EXPECT_EQ(dump_row_properties(*p),
-            "height=5 height_rule=exact header=1 jc=left cnf_style=1 extra_attributes[extra@8[w:val=0(w)]"
-            " extra@0[w:firstRow=1(w)] extra@7[w14:q=z] extra@10[w:val=right(w)]]");
+            "height=5 height_rule=exact header=0 jc=left cnf_style=1 extra_attributes["
+            "extra@0[w:firstRow=1(w)] extra@7[w14:q=z] extra@10[w:val=right(w)]]");
 }
 
 TEST(RowProperties, RevisionMarks) {

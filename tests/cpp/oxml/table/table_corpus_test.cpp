@@ -99,8 +99,10 @@ TableCounts count_source(std::string_view xml) {
       stack.pop_back();
       std::vector<size_t>* list = list_of(f.kind);
       if (list == nullptr) continue;
-      // Empty property tags never count; of the start tags only the last is kept.
-      size_t dropped = f.property_tags - (f.property_starts > 0 ? 1 : 0);
+      // Of the property start tags only the last is kept; empty property tags count only
+      // in a cell without a start tag (an empty w:tcPr is kept).
+      const bool kept = f.property_starts > 0 || (f.kind == Kind::Tc && f.property_tags > 0);
+      size_t dropped = f.property_tags - (kept ? 1 : 0);
       if (f.grids > 1) dropped += f.grids - 1;
       (*list)[f.slot] = f.children - dropped;
     }
@@ -118,12 +120,13 @@ void count_table(const CT_Tbl& root, TableCounts& out) {
     pending.pop_back();
     if (const CT_Tbl* const* t = std::get_if<const CT_Tbl*>(&node)) {
       const CT_Tbl& tbl = **t;
-      out.tables.push_back((tbl.properties ? 1 : 0) + (tbl.grid ? 1 : 0) + tbl.rows.size() + tbl.extra_xml.size());
+      out.tables.push_back((tbl.properties ? 1 : 0) + (tbl.grid ? 1 : 0) + tbl.rows.size() + tbl.extra_xml.size() +
+                           tbl.content_controls.size());
       for (auto it = tbl.rows.rbegin(); it != tbl.rows.rend(); ++it) pending.emplace_back(&*it);
     } else if (const CT_Row* const* r = std::get_if<const CT_Row*>(&node)) {
       const CT_Row& row = **r;
       out.rows.push_back((row.properties ? 1 : 0) + (row.table_property_exception ? 1 : 0) + row.cells.size() +
-                         row.extra_xml.size());
+                         row.extra_xml.size() + row.content_controls.size());
       for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) pending.emplace_back(&*it);
     } else {
       const CT_Tc& cell = *std::get<const CT_Tc*>(node);

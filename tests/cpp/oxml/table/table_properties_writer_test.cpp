@@ -65,6 +65,9 @@ TEST(TablePropertiesWriter, CellPropertiesCases) {
          p.attributes = {{"xmlns:x", "urn:x", false}};
        },
        "<w:tcPr xmlns:x=\"urn:x\"><w:noWrap w:val=\"1\"/></w:tcPr>"},
+      // Former bug: a false flag was dropped, so a style's true won.
+      {"false flag written as such", [](CT_TcPr& p) { p.no_wrap = false; },
+       "<w:tcPr><w:noWrap w:val=\"false\"/></w:tcPr>"},
       {"borders with only insideV, start spelling", [](CT_TcPr& p) {
          CT_TblBorders b;
          b.inside_v = CT_BorderEdge{};

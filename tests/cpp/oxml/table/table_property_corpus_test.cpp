@@ -112,11 +112,11 @@ const Named& named_attributes(std::string_view container) {
   };
   static const Named tr = {
       {"trHeight", {"val", "hRule"}}, {"jc", {"val"}}, {"gridBefore", {"val"}}, {"gridAfter", {"val"}},
-      {"cnfStyle", {"val"}}, {"tblHeader", {}}, {"cantSplit", {}},
+      {"cnfStyle", {"val"}}, {"tblHeader", {"val"}}, {"cantSplit", {"val"}},
   };
   static const Named tc = {
       {"tcW", {"w", "type"}}, {"gridSpan", {"val"}}, {"hMerge", {"val"}}, {"vMerge", {"val"}},
-      {"vAlign", {"val"}}, {"shd", {"val", "color", "fill"}}, {"cnfStyle", {"val"}}, {"noWrap", {}},
+      {"vAlign", {"val"}}, {"shd", {"val", "color", "fill"}}, {"cnfStyle", {"val"}}, {"noWrap", {"val"}},
       {"textDirection", {"val"}}, {"tcBorders", {}}, {"tcMar", {}},
   };
   static const Named borders = {

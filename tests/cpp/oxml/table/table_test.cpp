@@ -44,7 +44,7 @@ TEST(ReadTable, Shapes) {
       // Empty forms: an empty row has no cells, an empty-element cell one paragraph, a
       // cell written with start and end tag nothing; empty property tags are ignored.
       {"<w:tblPr/><w:tblGrid/><w:tr/><w:tr><w:trPr/><w:tc/><w:tc></w:tc><w:tc><w:tcPr/></w:tc></w:tr>",
-       "tbl(grid: tr() tr(tc(p) tc() tc()))"},
+       "tbl(grid: tr() tr(tc(p) tc() tc(pr[])))"},
       {"<w:tblPr><w:tblStyle w:val=\"A\"/></w:tblPr><w:tr><w:trPr><w:cantSplit/></w:trPr>"
        "<w:tc><w:tcPr><w:noWrap/></w:tcPr><w:p/></w:tc></w:tr>",
        "tbl(pr[style_id=A] tr(pr[cant_split=1] tc(pr[no_wrap=1] p)))"},
@@ -67,13 +67,14 @@ TEST(ReadTable, Shapes) {
       // Positions among rows: a bookmark after the first row, a control around the third.
       {"<w:tr/><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:tr/><w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt>"
        "<w:bookmarkEnd w:id=\"0\"/><w:tr/>",
-       "tbl(tr() tr() tr() @1:<w:bookmarkStart w:id=\"0\" w:name=\"a\"/> "
-       "@2:<w:sdt><w:sdtContent><w:tr/></w:sdtContent></w:sdt> @2:<w:bookmarkEnd w:id=\"0\"/>)"},
+       "tbl(tr() tr() tr() @1:<w:bookmarkStart w:id=\"0\" w:name=\"a\"/> @2:<w:bookmarkEnd w:id=\"0\"/> sdt@2.0)"},
       // The first row exception is the row's; a second one stays at its cell position.
       {"<w:tr><w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx><w:tc/><w:tblPrEx/>"
        "<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt></w:tr>",
-       "tbl(tr(ex=<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx> tc(p) @1:<w:tblPrEx/> "
-       "@1:<w:sdt><w:sdtContent><w:tc/></w:sdtContent></w:sdt>))"},
+       "tbl(tr(ex=<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx> tc(p) @1:<w:tblPrEx/> sdt@1.1))"},
+      // A control that does not read stays at its place.
+      {"<w:tr/><w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt>",
+       "tbl(tr() @1:<w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt>)"},
       {"<w:tr><w:tblPrEx/><w:tblPrEx><w:jc/></w:tblPrEx></w:tr>", "tbl(tr(ex=<w:tblPrEx/> @0:<w:tblPrEx><w:jc/></w:tblPrEx>))"},
       // Cell content: paragraphs, nested tables (empty ones too), retained blocks.
       {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:bookmarkStart w:id=\"1\"/><w:tbl><w:tr><w:tc><w:p/></w:tc>"

@@ -1,0 +1,29 @@
+// Tests of src/oxml/common/root_attributes.cpp.
+#include "oxml/common/root_attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::oxml {
+namespace {
+
+TEST(RootAttributes, CollectAndWrite) {
+  constexpr std::string_view tag =
+      "w:hdr xmlns:w=\"u:w\" xmlns=\"u:d\" xmlns:mc=\"u:&amp;mc\" mc:Ignorable=\"a&lt;\" b:x=\"1\" xmlns:r=\"u:r\"";
+  auto decls = collect_root_declarations(tag, {"w", "r"});
+  auto attrs = collect_root_attributes(tag);
+  ASSERT_TRUE(decls && attrs);
+  EXPECT_EQ(*decls, (RootAttributeList{{"xmlns", "u:d"}, {"xmlns:mc", "u:&mc"}}));
+  EXPECT_EQ(*attrs, (RootAttributeList{{"mc:Ignorable", "a<"}, {"b:x", "1"}}));
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("w:hdr");
+  write_root_attributes(w, *decls, *attrs, {"w", "r"});
+  w.finish_empty();
+  EXPECT_EQ(out, "<w:hdr xmlns=\"u:d\" xmlns:mc=\"u:&amp;mc\" mc:Ignorable=\"a&lt;\"/>");
+  EXPECT_FALSE(collect_root_attributes("w:hdr a=\"1\" a=\"2\""));
+}
+
+}  // namespace
+}  // namespace tavro::oxml

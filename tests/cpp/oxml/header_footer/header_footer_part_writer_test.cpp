@@ -1,0 +1,84 @@
+// Tests of src/oxml/header_footer/header_footer_part_writer.cpp.
+#include "oxml/header_footer/header_footer_part_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kRootDeclarations =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+constexpr std::string_view kWp = " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"";
+
+TEST(WriteHeaderFooterPart, Shapes) {
+  struct Case {
+    const char* what;
+    CT_HdrFtr story;
+    std::string expected;
+  };
+  CT_HdrFtr placed;
+  placed.paragraphs = {CT_P{}, CT_P{}};
+  placed.extra_xml = {"<w:tbl/>", "<x/>", "<w:sdt/>"};
+  placed.extra_xml_positions = {1, 1, 7};
+  CT_HdrFtr unplaced = placed;
+  unplaced.extra_xml_positions = {0};
+  CT_HdrFtr own_wp;
+  own_wp.extra_namespaces = {{"xmlns:wpx", "urn:a"}, {"xmlns:wp", "urn:b"}, {"xmlns:mc", "urn:mc"}};
+  own_wp.root_attributes = {{"mc:Ignorable", "wpx"}, {"q:lost", "1"}};
+  const Case cases[] = {
+      {"empty", CT_HdrFtr{}, std::string(kDeclaration) + "<w:hdr" + std::string(kRootDeclarations) + std::string(kWp) + ">\n</w:hdr>"},
+      {"retained children at their places, past the end at the end", placed,
+       std::string(kDeclaration) + "<w:hdr" + std::string(kRootDeclarations) + std::string(kWp) +
+           ">\n  <w:p/><w:tbl/><x/>\n  <w:p/><w:sdt/>\n</w:hdr>"},
+      {"without positions all after the paragraphs", unplaced,
+       std::string(kDeclaration) + "<w:hdr" + std::string(kRootDeclarations) + std::string(kWp) +
+           ">\n  <w:p/>\n  <w:p/><w:tbl/><x/><w:sdt/>\n</w:hdr>"},
+      {"kept wp declaration, attribute of an unbound prefix left out", own_wp,
+       std::string(kDeclaration) + "<w:hdr" + std::string(kRootDeclarations) +
+           " xmlns:wpx=\"urn:a\" xmlns:wp=\"urn:b\" xmlns:mc=\"urn:mc\" mc:Ignorable=\"wpx\">\n</w:hdr>"},
+  };
+  for (const Case& c : cases) {
+    auto out = write_header_footer_part(c.story, "w:hdr");
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(*out, c.expected) << c.what;
+  }
+}
+
+TEST(WriteHeaderFooterPart, DeterministicAndRootNamed) {
+  CT_HdrFtr story;
+  story.paragraphs = {CT_P{}};
+  auto a = write_header_footer_part(story, "w:hdr");
+  auto b = write_header_footer_part(story, "w:hdr");
+  auto f = write_header_footer_part(story, "w:ftr");
+  ASSERT_TRUE(a && b && f);
+  EXPECT_EQ(*a, *b);
+  std::string renamed = *a;
+  for (size_t at = renamed.find("w:hdr"); at != std::string::npos; at = renamed.find("w:hdr", at))
+    renamed.replace(at, 5, "w:ftr");
+  EXPECT_EQ(renamed, *f);
+}
+
+TEST(WriteHeaderFooterPart, ReadWriteReadIsStable) {
+  const std::string source =
+      "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:v=\"urn:v\">"
+      "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:tbl><w:tr/></w:tbl><w:p/><v:x/></w:hdr>";
+  auto first = read_header_footer_part(source);
+  ASSERT_TRUE(first);
+  auto written = write_header_footer_part(*first, "w:hdr");
+  ASSERT_TRUE(written);
+  auto second = read_header_footer_part(*written);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->paragraphs.size(), first->paragraphs.size());
+  EXPECT_EQ(second->extra_xml, first->extra_xml);
+  EXPECT_EQ(second->extra_xml_positions, first->extra_xml_positions);
+  auto again = write_header_footer_part(*second, "w:hdr");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *written);
+}
+
+}  // namespace
+}  // namespace tavro::oxml

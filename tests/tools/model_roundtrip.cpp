@@ -1,0 +1,144 @@
+// model_roundtrip IN OUT: reads the package in IN, reads every part the model layer
+// covers into its model and writes it back through its writer (changed or not), copies
+// the other parts, and writes the package to OUT. Every written part must pass the
+// well-formedness gate. Prints `modelled <part name>` for
+// each part it modelled. Prints the first problem and exits 1; exits 2 on bad usage.
+// Driven over the corpus by tests/python/test_model_roundtrip.py.
+//
+// The parts are found through relationships: the main part from the package's
+// office-document relationship, the stories from the main part's relationships. Each
+// model adds one row to kModelledParts.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "opc/opc_error.h"
+#include "opc/package.h"
+#include "opc/package_reader.h"
+#include "opc/package_writer.h"
+#include "opc/relationship_set.h"
+#include "oxml/body/document_part.h"
+#include "oxml/body/document_part_writer.h"
+#include "oxml/header_footer/header_footer_part.h"
+#include "oxml/header_footer/header_footer_part_writer.h"
+#include "oxml/notes/notes_part.h"
+#include "oxml/notes/notes_part_writer.h"
+#include "xml/oxml_error.h"
+#include "xml/well_formedness.h"
+
+namespace {
+
+using namespace tavro;
+
+using PartRoundTrip = std::function<Result<std::string, xml::OxmlError>(std::string_view)>;
+
+// Reads `read` then writes with `write`: the round trip of one model.
+template <typename Read, typename Write>
+PartRoundTrip through(Read read, Write write) {
+  return [read, write](std::string_view bytes) -> Result<std::string, xml::OxmlError> {
+    auto model = read(bytes);
+    if (!model) return Err(model.error());
+    return write(*model);
+  };
+}
+
+struct ModelledPart {
+  std::string_view kind;          // shown in messages
+  std::string_view source;        // "package" (the package relationships) or "main"
+  std::string_view type_suffix;   // the relationship type ends in it (transitional or strict)
+  PartRoundTrip round_trip;
+};
+
+const std::vector<ModelledPart>& modelled_parts() {
+  static const std::vector<ModelledPart> kModelledParts = {
+      {"main document", "package", "/officeDocument",
+       through(oxml::read_document_part, oxml::write_document_part)},
+      {"header", "main", "/header",
+       through(oxml::read_header_footer_part,
+               [](const oxml::CT_HdrFtr& h) { return oxml::write_header_footer_part(h, "w:hdr"); })},
+      {"footer", "main", "/footer",
+       through(oxml::read_header_footer_part,
+               [](const oxml::CT_HdrFtr& f) { return oxml::write_header_footer_part(f, "w:ftr"); })},
+      {"footnotes", "main", "/footnotes",
+       through(oxml::read_notes_part, [](const oxml::NotesPart& n) { return oxml::write_notes_part(n); })},
+      {"endnotes", "main", "/endnotes",
+       through(oxml::read_notes_part, [](const oxml::NotesPart& n) { return oxml::write_notes_part(n); })},
+  };
+  return kModelledParts;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "model_roundtrip: %s\n", what.c_str());
+  return 1;
+}
+
+struct Target {
+  std::string part;
+  const ModelledPart* model;
+};
+
+// The internal targets of `set` whose type one of the rows with this source names.
+void collect_targets(const opc::RelationshipSet& set, std::string_view source_part, std::string_view source,
+                     std::vector<Target>& out) {
+  for (const opc::Relationship& rel : set.relationships) {
+    if (rel.target_mode && *rel.target_mode == "External") continue;
+    for (const ModelledPart& row : modelled_parts()) {
+      if (row.source != source || !ends_with(rel.rel_type, row.type_suffix)) continue;
+      std::string part = opc::resolve_relationship_target(source_part, rel.target);
+      bool seen = false;
+      for (const Target& t : out) seen = seen || t.part == part;
+      if (!seen) out.push_back({std::move(part), &row});
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: model_roundtrip IN OUT\n");
+    return 2;
+  }
+  auto package = opc::read_package_from_path(argv[1]);
+  if (!package) return fail(std::string("reading ") + argv[1] + ": " + opc::error_text(package.error()));
+
+  std::vector<Target> targets;
+  collect_targets(package->package_relationships, "/", "package", targets);
+  std::string main_part;
+  for (const Target& t : targets) {
+    if (t.model->source == "package") main_part = t.part;
+  }
+  if (!main_part.empty()) {
+    if (const opc::RelationshipSet* rels = opc::part_relationships(*package, main_part))
+      collect_targets(*rels, main_part, "main", targets);
+  }
+
+  for (const Target& t : targets) {
+    auto entry = opc::find_part_entry(package->parts, t.part);
+    if (!entry) continue;  // a dangling relationship: nothing to model
+    std::string name(entry->name);
+    auto written = t.model->round_trip(entry->bytes);
+    if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + xml::error_text(written.error()));
+    if (auto gate = xml::check_xml_well_formed(*written); !gate)
+      return fail(std::string(t.model->kind) + " " + name + " is not well-formed: " + xml::error_text(gate.error()));
+    opc::put_part(*package, name, std::move(*written));
+    std::printf("modelled %s\n", name.c_str());
+  }
+
+  std::string out;
+  if (auto w = opc::write_package_to_zip_bytes(*package, out); !w)
+    return fail("writing: " + opc::error_text(w.error()));
+  std::FILE* f = std::fopen(argv[2], "wb");
+  if (f == nullptr) return fail(std::string("cannot write ") + argv[2]);
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) return fail(std::string("cannot write ") + argv[2]);
+  return 0;
+}
