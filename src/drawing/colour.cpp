@@ -5,10 +5,10 @@
 // content makes it a retained child, so nothing inside it is lost.
 #include "drawing/colour.h"
 
-#include "core/parse_int.h"
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "drawing/detail/tag_attributes.h"
+#include "drawing/detail/values.h"
 #include "drawing/reader_conventions.h"
 #include "xml/capture.h"
 
@@ -39,18 +39,6 @@ std::string hex_text(const Rgb& rgb) {
   return out;
 }
 
-// A signed 32-bit decimal: optional sign, one or more digits, nothing else.
-std::optional<int32_t> parse_signed_decimal(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto v = parse_int<int32_t>(text);
-  if (!v) return std::nullopt;
-  return *v;
-}
-
 // The modifier of a tag, or nothing when its local name is no modifier kind.
 Result<std::optional<ColourModifier>, ColourError> modifier_from_tag(const xml::Event& tag) {
   const std::optional<ColourModifierKind> kind = colour_modifier_from_name(xml::local_name(tag.name));
@@ -62,7 +50,7 @@ Result<std::optional<ColourModifier>, ColourError> modifier_from_tag(const xml::
   m.kind = *kind;
   if (valued) {
     if (!attrs.known[0]) return Err(ColourError::missing_attribute(element_local_name(tag.name), "val"));
-    const std::optional<int32_t> v = parse_signed_decimal(*attrs.known[0]);
+    const std::optional<int32_t> v = detail::parse_decimal_int32(*attrs.known[0]);
     if (!v) return Err(ColourError::invalid_val(element_local_name(tag.name), *attrs.known[0]));
     m.value = *v;
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/fill.h"
 #include "drawing/retained_child.h"
 
 namespace tavro::drawing {
@@ -23,10 +24,6 @@ struct StyleEntryXml {
   std::string raw;
   friend bool operator==(const StyleEntryXml&, const StyleEntryXml&) = default;
 };
-
-// True for the local names of the five fill elements: noFill, solidFill, gradFill,
-// pattFill and blipFill (there is no group fill in a style list).
-bool is_fill_element_name(std::string_view qname);
 
 // a:fillStyleLst or a:bgFillStyleLst.
 struct FillStyleList {

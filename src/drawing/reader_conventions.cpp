@@ -3,6 +3,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "drawing/detail/values.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/unescape.h"
@@ -52,18 +53,6 @@ std::string decoded_event_text(const xml::Event& ev) {
 
 namespace {
 
-// The signed 32-bit decimal grammar shared by the text attributes.
-std::optional<int32_t> parse_signed_int32(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto v = parse_int<int32_t>(text);
-  if (!v) return std::nullopt;
-  return *v;
-}
-
 bool is_digits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -82,7 +71,7 @@ bool is_unsigned_plain_decimal(std::string_view text) {
 
 Result<int32_t, TextError> parse_int_attribute_in_range(std::string_view element, std::string_view attribute,
                                                         std::string_view value, int32_t min, int32_t max) {
-  const std::optional<int32_t> v = parse_signed_int32(value);
+  const std::optional<int32_t> v = detail::parse_decimal_int32(value);
   if (!v || *v < min || *v > max) return Err(text_invalid_attribute(element, attribute, value));
   return *v;
 }
@@ -106,7 +95,7 @@ TextError text_invalid_attribute(std::string_view element, std::string_view attr
 Result<void, TextError> check_bullet_size_percent(std::string_view value) {
   constexpr int32_t kMinThousandths = 25000;
   constexpr int32_t kMaxThousandths = 400000;
-  if (const std::optional<int32_t> v = parse_signed_int32(value)) {
+  if (const std::optional<int32_t> v = detail::parse_decimal_int32(value)) {
     if (*v < kMinThousandths || *v > kMaxThousandths)
       return Err(text_invalid_attribute("buSzPct", "val", std::to_string(*v)));
     return Ok{};
