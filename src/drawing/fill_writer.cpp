@@ -25,17 +25,6 @@ void optional_bool(xml::Writer& writer, std::string_view name, const std::option
   if (v) writer.attribute(name, detail::boolean_text(*v));
 }
 
-// Closes the open tag of `name` around its slot-0 children: empty when there are none.
-void close_with_children(std::string_view name, const std::vector<RetainedChild>& retained, xml::Writer& writer) {
-  if (retained.empty()) {
-    writer.finish_empty();
-    return;
-  }
-  writer.finish_start();
-  write_retained_at_position(retained, 0, writer);
-  writer.end(name);
-}
-
 void write_colour_content(const std::optional<ColourChoice>& colour, const std::vector<RetainedChild>& retained,
                           xml::Writer& writer) {
   write_retained_at_position(retained, 0, writer);
@@ -79,7 +68,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
       writer.begin_tag("a:lin");
       writer.attribute("ang", std::to_string(lin->ang));
       optional_bool(writer, "scaled", lin->scaled);
-      close_with_children("a:lin", lin->retained, writer);
+      finish_with_retained("a:lin", lin->retained, writer);
     } else {
       const auto& path = std::get<PathShading>(*g.shading);
       writer.begin_tag("a:path");
@@ -126,7 +115,7 @@ void write_blip(const Blip& blip, xml::Writer& writer) {
   optional_text(writer, "r:embed", blip.embed);
   optional_text(writer, "r:link", blip.link);
   write_extra_attributes(writer, blip.extra_attributes);
-  close_with_children("a:blip", blip.retained, writer);
+  finish_with_retained("a:blip", blip.retained, writer);
 }
 
 void write_picture(const PictureFill& p, xml::Writer& writer) {
@@ -165,7 +154,7 @@ void write_picture(const PictureFill& p, xml::Writer& writer) {
       optional_number(writer, "sy", tile.sy);
       optional_text(writer, "flip", tile.flip);
       optional_text(writer, "algn", tile.algn);
-      close_with_children("a:tile", tile.retained, writer);
+      finish_with_retained("a:tile", tile.retained, writer);
     }
   }
   write_retained_at_position(p.retained, 3, writer);
@@ -180,7 +169,7 @@ void write_relative_rect(std::string_view name, const RelativeRect& rect, xml::W
   optional_number(writer, "t", rect.t);
   optional_number(writer, "r", rect.r);
   optional_number(writer, "b", rect.b);
-  close_with_children(name, rect.retained, writer);
+  finish_with_retained(name, rect.retained, writer);
 }
 
 void write_colour_holder(std::string_view name, const std::optional<ColourChoice>& colour,
@@ -193,7 +182,7 @@ void write_colour_holder(std::string_view name, const std::optional<ColourChoice
 Result<void, FillError> write_fill(const Fill& fill, xml::Writer& writer) {
   if (const auto* no = std::get_if<NoFill>(&fill)) {
     writer.begin_tag("a:noFill");
-    close_with_children("a:noFill", no->retained, writer);
+    finish_with_retained("a:noFill", no->retained, writer);
   } else if (const auto* solid = std::get_if<SolidFill>(&fill)) {
     if (!solid->colour && solid->retained.empty()) {
       writer.empty("a:solidFill");
