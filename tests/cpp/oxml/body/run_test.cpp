@@ -42,6 +42,7 @@ std::string dump(const CT_R& run) {
     if (auto* t = std::get_if<RunText>(&c)) out.append(text_item("T", t->value));
     if (auto* t = std::get_if<RunDeletedText>(&c)) out.append(text_item("D", t->value));
     if (std::holds_alternative<RunTab>(c)) out.append("Tab");
+    if (std::holds_alternative<Drawing>(c)) out.append("Drawing");
     if (auto* b = std::get_if<RunBreak>(&c))
       out.append(b->type == BreakType::Page ? "Br(page)" : b->type == BreakType::Column ? "Br(column)" : "Br(line)");
     if (auto* f = std::get_if<FootnoteRef>(&c)) out.append(cat({"Fn(", std::to_string(f->id), ")"}));
@@ -90,8 +91,8 @@ TEST(ReadRun, Content) {
       {"<x:t xmlns:x=\"urn:x\">a</x:t>", "[0]<x:t xmlns:x=\"urn:x\">a</x:t>;"},
       {"<w:sym w:char=\"F04A\"/><w:commentReference w:id=\"3\"/>", "[0]<w:sym w:char=\"F04A\"/>;Cr(3,1);"},
       {"<w:a/><w:b/><w:commentReference w:id=\"3\"></w:commentReference>", "[0]<w:a/>;[0]<w:b/>;Cr(3,2);"},
-      {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>",
-       "[0]<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>;"},
+      {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>", "Drawing;"},
+      {"<w:drawing/>", "[0]<w:drawing/>;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inner);
