@@ -7,6 +7,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "drawing/detail/child_reading.h"
 #include "drawing/detail/tag_attributes.h"
 #include "drawing/detail/values.h"
 #include "drawing/reader_conventions.h"
@@ -56,34 +57,6 @@ Result<std::optional<ColourModifier>, ColourError> modifier_from_tag(const xml::
   }
   m.extra_attributes = std::move(attrs.extra);
   return std::optional<ColourModifier>(std::move(m));
-}
-
-// Whether a captured element holds nothing but blank text, comments and processing
-// instructions between its own start and end tag.
-bool is_plain_element(std::string_view captured) {
-  xml::Reader reader(captured);
-  auto first = reader.next();
-  if (!first || !first->is_start()) return false;
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev) return false;
-    switch (ev->kind) {
-      case xml::EventKind::Text:
-      case xml::EventKind::CData:
-        for (char ch : ev->content)
-          if (!xml::is_xml_space(ch)) return false;
-        continue;
-      case xml::EventKind::Comment:
-      case xml::EventKind::Pi:
-        continue;
-      case xml::EventKind::End: {
-        auto after = reader.next();
-        return after && after->is_eof();
-      }
-      default:
-        return false;
-    }
-  }
 }
 
 }  // namespace
@@ -171,7 +144,7 @@ Result<ColourChoice, ColourError> read_colour_choice(xml::Reader& reader, const 
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(std::optional<ColourModifier> m, modifier_from_tag(ev));
         TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-        if (m && is_plain_element(raw)) {
+        if (m && detail::is_plain_element(raw)) {
           TAVRO_TRY(check_fixed_drawingml_prefix(ev.content));
           modifiers.push_back(std::move(*m));
         } else {
@@ -200,6 +173,12 @@ Result<ColourChoice, ColourError> read_colour_choice(xml::Reader& reader, const 
         continue;
     }
   }
+}
+
+Result<ColourChoice, ColourError> read_colour_child(xml::Reader& reader, const xml::Event& tag) {
+  if (tag.is_start()) return read_colour_choice(reader, tag);
+  TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
+  return colour_choice_from_tag(tag, {}, {});
 }
 
 void write_colour_choice(const ColourChoice& colour, xml::Writer& writer) {

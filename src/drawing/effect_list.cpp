@@ -64,13 +64,7 @@ Result<OuterShadowEffect, EffectError> read_outer_shadow(xml::Reader& reader, co
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, "outerShdw"));
     if (ev.is_end()) break;
     if (!s.colour && is_colour_element_name(ev.name)) {
-      if (ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(s.colour, read_colour_choice(reader, ev));
-      } else {
-        auto checked = check_fixed_drawingml_prefix(ev.content);
-        if (!checked) return Err(EffectError(ColourError(std::move(checked).error())));
-        TAVRO_ASSIGN_OR_RETURN(s.colour, colour_choice_from_tag(ev, {}, {}));
-      }
+      TAVRO_ASSIGN_OR_RETURN(s.colour, read_colour_child(reader, ev));
       continue;
     }
     TAVRO_TRY(detail::retain_child(reader, ev, s.retained, s.colour ? 1 : 0));

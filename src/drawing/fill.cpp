@@ -104,13 +104,7 @@ Result<ColourHolder, FillError> read_colour_holder(xml::Reader& reader, const Ev
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) return out;
     if (!out.colour && is_colour_element_name(ev.name)) {
-      if (ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(out.colour, read_colour_choice(reader, ev));
-      } else {
-        auto checked = check_fixed_drawingml_prefix(ev.content);
-        if (!checked) return Err(FillError(ColourError(std::move(checked).error())));
-        TAVRO_ASSIGN_OR_RETURN(out.colour, colour_choice_from_tag(ev, {}, {}));
-      }
+      TAVRO_ASSIGN_OR_RETURN(out.colour, read_colour_child(reader, ev));
       continue;
     }
     TAVRO_TRY(detail::retain_child(reader, ev, out.retained, out.colour ? 1 : 0));

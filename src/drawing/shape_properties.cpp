@@ -49,31 +49,6 @@ Result<bool, TransformError> optional_boolean(const Event& tag, std::string_view
   return *v;
 }
 
-// Whether a captured element holds nothing but blank text or CDATA, comments and
-// processing instructions.
-bool is_plain_element(std::string_view captured) {
-  xml::Reader reader(captured);
-  auto first = reader.next();
-  if (!first || !first->is_start()) return false;
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev) return false;
-    switch (ev->kind) {
-      case xml::EventKind::Text:
-      case xml::EventKind::CData:
-        if (!std::all_of(ev->content.begin(), ev->content.end(), xml::is_xml_space)) return false;
-        continue;
-      case xml::EventKind::Comment:
-      case xml::EventKind::Pi:
-        continue;
-      case xml::EventKind::End:
-        return true;
-      default:
-        return false;
-    }
-  }
-}
-
 // a:off, a:ext, a:chOff or a:chExt (kind 1 to 4) into its member.
 Result<void, TransformError> read_point_offset(Transform2D& t, uint32_t kind, const Event& tag) {
   if (kind == 1 || kind == 3) {
@@ -133,7 +108,7 @@ Result<Transform2D, TransformError> read_transform(std::string_view bytes) {
     if (ev.is_end()) return t;
     const uint32_t kind = transform_child_kind(local_name(ev.name));
     TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::child_xml(reader, ev));
-    if (!has_member(t, kind) && (ev.is_empty() || is_plain_element(raw))) {
+    if (!has_member(t, kind) && (ev.is_empty() || detail::is_plain_element(raw))) {
       TAVRO_TRY(read_point_offset(t, kind, ev));
       position = std::max(position, kind);
       continue;

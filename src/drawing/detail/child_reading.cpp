@@ -43,6 +43,32 @@ Result<xml::Event, xml::OxmlError> first_tag(xml::Reader& reader) {
   }
 }
 
+bool is_plain_element(std::string_view captured) {
+  xml::Reader reader(captured);
+  auto first = reader.next();
+  if (!first || !first->is_start()) return false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return false;
+    switch (ev->kind) {
+      case xml::EventKind::Text:
+      case xml::EventKind::CData:
+        for (char ch : ev->content)
+          if (!xml::is_xml_space(ch)) return false;
+        continue;
+      case xml::EventKind::Comment:
+      case xml::EventKind::Pi:
+        continue;
+      case xml::EventKind::End: {
+        auto after = reader.next();
+        return after && after->is_eof();
+      }
+      default:
+        return false;
+    }
+  }
+}
+
 std::string closing_text(std::string_view local) { return str_cat({"closing a:", utf8_lossy(local)}); }
 
 }  // namespace tavro::drawing::detail

@@ -33,6 +33,10 @@ namespace tavro::drawing::detail {
 // The first Start or Empty tag of `reader`, or an Eof event when there is none.
 [[nodiscard]] Result<xml::Event, xml::OxmlError> first_tag(xml::Reader& reader);
 
+// Whether a captured element holds nothing but blank text or CDATA, comments and
+// processing instructions between its own start and end tag.
+bool is_plain_element(std::string_view captured);
+
 // "closing a:{local}", the text of a MissingElement for input that ends inside.
 std::string closing_text(std::string_view local);
 

@@ -472,6 +472,11 @@ ST_RelFromV parse_st_rel_from_v(std::string_view token) {
 }
 std::optional<ST_AlignH> parse_st_align_h(std::string_view token) { return token_of<ST_AlignH>(kAlignH, token); }
 std::optional<ST_AlignV> parse_st_align_v(std::string_view token) { return token_of<ST_AlignV>(kAlignV, token); }
+std::string_view st_rel_from_h_token(ST_RelFromH v) { return kRelFromH[static_cast<size_t>(v)]; }
+std::string_view st_rel_from_v_token(ST_RelFromV v) { return kRelFromV[static_cast<size_t>(v)]; }
+std::string_view st_align_h_token(ST_AlignH v) { return kAlignH[static_cast<size_t>(v)]; }
+std::string_view st_align_v_token(ST_AlignV v) { return kAlignV[static_cast<size_t>(v)]; }
+std::string_view wrap_type_name(WrapType v) { return kWrapNames[static_cast<size_t>(v)]; }
 
 Result<CT_Drawing, xml::OxmlError> read_drawing(xml::Reader& reader, const WordPrefixScope& scope) {
   CT_Drawing drawing;

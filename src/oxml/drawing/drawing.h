@@ -56,6 +56,12 @@ ST_RelFromH parse_st_rel_from_h(std::string_view token);
 ST_RelFromV parse_st_rel_from_v(std::string_view token);
 std::optional<ST_AlignH> parse_st_align_h(std::string_view token);
 std::optional<ST_AlignV> parse_st_align_v(std::string_view token);
+std::string_view st_rel_from_h_token(ST_RelFromH v);
+std::string_view st_rel_from_v_token(ST_RelFromV v);
+std::string_view st_align_h_token(ST_AlignH v);
+std::string_view st_align_v_token(ST_AlignV v);
+// The element name of a wrap type without prefix ("wrapNone", ...).
+std::string_view wrap_type_name(WrapType v);
 
 // A shape's summary and its text box.
 struct CT_Shape {

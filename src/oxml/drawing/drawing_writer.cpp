@@ -1,8 +1,7 @@
 // Tested by tests/cpp/oxml/drawing/drawing_writer_test.cpp.
 #include "oxml/drawing/drawing_writer.h"
 
-#include <array>
-
+#include "core/str_cat.h"
 #include "oxml/common/detail/body_writing.h"
 
 namespace tavro::oxml {
@@ -11,15 +10,6 @@ namespace {
 constexpr std::string_view kDrawingMainNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-constexpr std::array<std::string_view, 8> kRelFromH = {"page",        "margin",      "column",       "character",
-                                                       "leftMargin",  "rightMargin", "insideMargin", "outsideMargin"};
-constexpr std::array<std::string_view, 8> kRelFromV = {"page",      "margin",       "paragraph",    "line",
-                                                       "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
-constexpr std::array<std::string_view, 5> kAlignH = {"left", "center", "right", "inside", "outside"};
-constexpr std::array<std::string_view, 5> kAlignV = {"top", "center", "bottom", "inside", "outside"};
-constexpr std::array<std::string_view, 5> kWrapNames = {"wp:wrapNone", "wp:wrapSquare", "wp:wrapTopAndBottom",
-                                                        "wp:wrapTight", "wp:wrapThrough"};
 
 template <class Drawing>
 Result<GraphicTarget, xml::OxmlError> graphic_target(const Drawing& d) {
@@ -90,14 +80,12 @@ Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
                         {"layoutInCell", "1"},
                         {"allowOverlap", "1"}});
   w.empty("wp:simplePos", {{"x", "0"}, {"y", "0"}});
-  write_position(w, "wp:positionH", kRelFromH[static_cast<size_t>(d.pos_h_relative_from)],
-                 d.pos_h_align ? std::optional(kAlignH[static_cast<size_t>(*d.pos_h_align)]) : std::nullopt,
-                 d.pos_h_offset);
-  write_position(w, "wp:positionV", kRelFromV[static_cast<size_t>(d.pos_v_relative_from)],
-                 d.pos_v_align ? std::optional(kAlignV[static_cast<size_t>(*d.pos_v_align)]) : std::nullopt,
-                 d.pos_v_offset);
+  write_position(w, "wp:positionH", st_rel_from_h_token(d.pos_h_relative_from),
+                 d.pos_h_align ? std::optional(st_align_h_token(*d.pos_h_align)) : std::nullopt, d.pos_h_offset);
+  write_position(w, "wp:positionV", st_rel_from_v_token(d.pos_v_relative_from),
+                 d.pos_v_align ? std::optional(st_align_v_token(*d.pos_v_align)) : std::nullopt, d.pos_v_offset);
   write_extent(w, d);
-  w.empty(kWrapNames[static_cast<size_t>(d.wrap)]);
+  w.empty(str_cat({"wp:", wrap_type_name(d.wrap)}));
   write_doc_pr(w, d);
   write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
   w.end("wp:anchor");

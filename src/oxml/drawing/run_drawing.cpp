@@ -1,4 +1,4 @@
-// Tested by tests/cpp/oxml/drawing/run_drawing_test.cpp.
+// Tested by tests/cpp/oxml/drawing/drawing_test.cpp.
 #include "oxml/drawing/run_drawing.h"
 
 #include "oxml/drawing/drawing.h"

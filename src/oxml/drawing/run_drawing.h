@@ -2,7 +2,7 @@
 // `mc:AlternateContent` and `w:pict` stay retained fragments (the first adding the
 // drawing of its choice to alt_drawings, the second flagged when it is a horizontal
 // rule). Called by the run reader for each child start tag.
-// Tested by tests/cpp/oxml/drawing/run_drawing_test.cpp.
+// Tested by tests/cpp/oxml/drawing/drawing_test.cpp.
 //
 //   TAVRO_ASSIGN_OR_RETURN(bool taken, read_run_drawing_child(reader, ev, child, scope, run, count));
 #ifndef TAVRO_OXML_DRAWING_RUN_DRAWING_H_
