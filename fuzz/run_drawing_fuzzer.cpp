@@ -1,6 +1,7 @@
 // Drives the run reader over arbitrary bytes with drawings, alternate content and VML
-// pictures in mind; when a read succeeds, writes the run, reads it again and requires
-// the same drawings and a stable second write.
+// pictures in mind; when a read of well-formed input succeeds, writes the run, reads it
+// again and requires a stable second write. (A retained child cut off by the end of
+// the input is kept as far as it goes, so malformed input is only read.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "oxml/body/fragment_readers.h"
 #include "oxml/body/run_writer.h"
+#include "xml/well_formedness.h"
 #include "xml/writer.h"
 
 namespace {
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   check(run->extra_xml.size() == run->extra_xml_positions.size());
+  if (!xml::check_xml_well_formed(input)) return 0;
   std::string written;
   xml::Writer w(written);
   if (!write_run(w, *run, std::string("w"))) return 0;

@@ -259,6 +259,7 @@ Result<GradientFill, FillError> read_gradient_fill(xml::Reader& reader, const Ev
     // Stops accumulate over every a:gsLst; an empty-element one is no stop list.
     if (name == "gsLst" && ev.is_start()) {
       TAVRO_TRY(read_stop_list(reader, ev, fill));
+      fill.stop_list = true;
       slot = 1;
     } else if (name == "lin" && !fill.shading) {
       TAVRO_ASSIGN_OR_RETURN(LinearShading lin, read_linear_shading(reader, ev));
@@ -282,14 +283,12 @@ Result<PatternFill, FillError> read_pattern_fill(xml::Reader& reader, const Even
   PatternFill fill;
   fill.prst = find_attribute_by_local_name(start.content, "prst");
   uint32_t slot = 0;
-  bool fg_seen = false;
-  bool bg_seen = false;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) return fill;
     const std::string_view name = local_name(ev.name);
-    const bool fg = name == "fgClr" && !fg_seen;
-    const bool bg = name == "bgClr" && !bg_seen;
+    const bool fg = name == "fgClr" && !fill.fg_clr;
+    const bool bg = name == "bgClr" && !fill.bg_clr;
     if (fg || bg) {
       TAVRO_TRY(guard(ev));
       ColourHolder holder;
@@ -298,7 +297,7 @@ Result<PatternFill, FillError> read_pattern_fill(xml::Reader& reader, const Even
       }
       (fg ? fill.fg_colour : fill.bg_colour) = std::move(holder.colour);
       (fg ? fill.fg_retained : fill.bg_retained) = std::move(holder.retained);
-      (fg ? fg_seen : bg_seen) = true;
+      (fg ? fill.fg_clr : fill.bg_clr) = true;
       slot = fg ? 1 : 2;
       continue;
     }

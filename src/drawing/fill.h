@@ -75,6 +75,7 @@ struct PathShading {
 struct GradientFill {
   std::vector<GradientFillStop> stops;
   std::vector<RetainedChild> stop_list_retained;  // other children of a:gsLst; position = stops before
+  bool stop_list = false;  // an a:gsLst start tag was read: written back even when empty
   std::optional<std::variant<LinearShading, PathShading>> shading;
   std::optional<RelativeRect> tile_rect;
   std::optional<std::string> flip;  // "none", "x", "y" or "xy"
@@ -86,8 +87,10 @@ struct GradientFill {
 
 struct PatternFill {
   std::optional<std::string> prst;  // as written
+  bool fg_clr = false;  // an a:fgClr was read: written back even when empty
   std::optional<ColourChoice> fg_colour;
   std::vector<RetainedChild> fg_retained;  // 0 before the colour, 1 after it
+  bool bg_clr = false;  // likewise a:bgClr
   std::optional<ColourChoice> bg_colour;
   std::vector<RetainedChild> bg_retained;
   std::vector<RetainedChild> retained;  // 0 before a:fgClr, 1 after a:fgClr, 2 after a:bgClr

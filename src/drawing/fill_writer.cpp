@@ -36,13 +36,14 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
   writer.begin_tag("a:gradFill");
   optional_text(writer, "flip", g.flip);
   optional_bool(writer, "rotWithShape", g.rot_with_shape);
-  if (g.stops.empty() && g.stop_list_retained.empty() && !g.shading && !g.tile_rect && g.retained.empty()) {
+  const bool stop_list = g.stop_list || !g.stops.empty() || !g.stop_list_retained.empty();
+  if (!stop_list && !g.shading && !g.tile_rect && g.retained.empty()) {
     writer.finish_empty();
     return Ok{};
   }
   writer.finish_start();
   write_retained_at_position(g.retained, 0, writer);
-  if (!g.stops.empty() || !g.stop_list_retained.empty()) {
+  if (stop_list) {
     writer.start("a:gsLst");
     const size_t n = g.stops.size();
     for (size_t k = 0; k <= n; ++k) {
@@ -94,8 +95,8 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
 void write_pattern(const PatternFill& p, xml::Writer& writer) {
   writer.begin_tag("a:pattFill");
   optional_text(writer, "prst", p.prst);
-  const bool fg = p.fg_colour || !p.fg_retained.empty();
-  const bool bg = p.bg_colour || !p.bg_retained.empty();
+  const bool fg = p.fg_clr || p.fg_colour || !p.fg_retained.empty();
+  const bool bg = p.bg_clr || p.bg_colour || !p.bg_retained.empty();
   if (!fg && !bg && p.retained.empty()) {
     writer.finish_empty();
     return;

@@ -92,6 +92,10 @@ TEST(Fill, RepeatedChildrenAreKeptInPlace) {
       {"<a:blipFill><a:stretch/><a:tile/></a:blipFill>", "<a:blipFill><a:stretch/><a:tile/></a:blipFill>"},
       {"<a:pattFill><a:fgClr><a:srgbClr val=\"111111\"/></a:fgClr><a:fgClr/></a:pattFill>",
        "<a:pattFill><a:fgClr><a:srgbClr val=\"111111\"/></a:fgClr><a:fgClr/></a:pattFill>"},
+      // Found by fuzzing: an empty stop list or colour holder was dropped, moving what
+      // followed it to another slot.
+      {"<a:gradFill><a:gsLst></a:gsLst><a:x/></a:gradFill>", "<a:gradFill><a:gsLst></a:gsLst><a:x/></a:gradFill>"},
+      {"<a:pattFill><a:fgClr/><a:x/></a:pattFill>", "<a:pattFill><a:fgClr></a:fgClr><a:x/></a:pattFill>"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip(c.in), c.out) << c.in;
 }
