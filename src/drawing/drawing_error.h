@@ -68,9 +68,37 @@ class ColourError {
   std::string second_;
 };
 
+namespace detail {
+
+// What every DrawingML error group carries besides its kind: the XML-level error of
+// its Xml variant and up to three texts (element, attribute, value, or one item).
+class ErrorPayload {
+ public:
+  const xml::OxmlError& oxml_error() const { return *xml_; }  // Xml only
+  const std::string& first() const { return first_; }        // element, item, token or value
+  const std::string& second() const { return second_; }      // attribute
+  const std::string& third() const { return third_; }        // value
+
+  friend bool operator==(const ErrorPayload&, const ErrorPayload&) = default;
+
+ protected:
+  ErrorPayload() = default;
+  explicit ErrorPayload(xml::OxmlError e) : xml_(std::move(e)) {}
+  ErrorPayload(std::string a, std::string b, std::string c)
+      : first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+
+ private:
+  std::optional<xml::OxmlError> xml_;
+  std::string first_;
+  std::string second_;
+  std::string third_;
+};
+
+}  // namespace detail
+
 // Fill elements (a:noFill, a:solidFill, a:gradFill, a:pattFill, a:blipFill) and their
 // children.
-class FillError {
+class FillError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -82,7 +110,7 @@ class FillError {
     GradientStopOutOfRange,  // position               "DrawingML gradient stop is outside 0 to 100000: {}"
   };
 
-  FillError(xml::OxmlError e) : kind_(Kind::Xml), xml_(std::move(e)) {}  // NOLINT
+  FillError(xml::OxmlError e) : ErrorPayload(std::move(e)), kind_(Kind::Xml) {}  // NOLINT
   FillError(xml::Error e) : FillError(xml::OxmlError(std::move(e))) {}  // NOLINT
   FillError(ColourError e) : kind_(Kind::Colour), colour_(std::move(e)) {}  // NOLINT
 
@@ -100,11 +128,7 @@ class FillError {
   }
 
   Kind kind() const { return kind_; }
-  const xml::OxmlError& oxml_error() const { return *xml_; }    // Xml only
   const ColourError& colour_error() const { return *colour_; }  // Colour only
-  const std::string& first() const { return first_; }           // element
-  const std::string& second() const { return second_; }         // attribute
-  const std::string& third() const { return third_; }           // value
   int64_t number() const { return number_; }                    // GradientStopOutOfRange
 
   std::string to_string() const;
@@ -112,14 +136,10 @@ class FillError {
 
  private:
   FillError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::optional<xml::OxmlError> xml_;
   std::optional<ColourError> colour_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
   int64_t number_ = 0;
 };
 
@@ -127,7 +147,7 @@ class FillError {
 inline constexpr uint32_t kMaxLineWidth = 20116800;
 
 // a:ln and its children.
-class LineError {
+class LineError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -139,7 +159,7 @@ class LineError {
     WidthOutOfRange,    // width                  "DrawingML line width is outside 0 to 20116800: {}"
   };
 
-  LineError(xml::OxmlError e) : kind_(Kind::Xml), xml_(std::move(e)) {}  // NOLINT
+  LineError(xml::OxmlError e) : ErrorPayload(std::move(e)), kind_(Kind::Xml) {}  // NOLINT
   LineError(xml::Error e) : LineError(xml::OxmlError(std::move(e))) {}  // NOLINT
   LineError(FillError e) : kind_(Kind::Fill), fill_(std::move(e)) {}  // NOLINT
 
@@ -157,31 +177,23 @@ class LineError {
   }
 
   Kind kind() const { return kind_; }
-  const xml::OxmlError& oxml_error() const { return *xml_; }  // Xml only
-  const FillError& fill_error() const { return *fill_; }      // Fill only
-  const std::string& first() const { return first_; }
-  const std::string& second() const { return second_; }
-  const std::string& third() const { return third_; }
-  int64_t number() const { return number_; }  // WidthOutOfRange
+  const FillError& fill_error() const { return *fill_; }  // Fill only
+  int64_t number() const { return number_; }              // WidthOutOfRange
 
   std::string to_string() const;
   friend bool operator==(const LineError&, const LineError&) = default;
 
  private:
   LineError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::optional<xml::OxmlError> xml_;
   std::optional<FillError> fill_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
   int64_t number_ = 0;
 };
 
 // a:effectLst and a:outerShdw.
-class EffectError {
+class EffectError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -192,42 +204,32 @@ class EffectError {
     InvalidAttribute,          // element, attr, value   "DrawingML {} has invalid @{}: {}"
   };
 
-  EffectError(xml::OxmlError e) : kind_(Kind::Xml), xml_(std::move(e)) {}  // NOLINT
+  EffectError(xml::OxmlError e) : ErrorPayload(std::move(e)), kind_(Kind::Xml) {}  // NOLINT
   EffectError(xml::Error e) : EffectError(xml::OxmlError(std::move(e))) {}  // NOLINT
   EffectError(ColourError e) : kind_(Kind::Colour), colour_(std::move(e)) {}  // NOLINT
 
-  static EffectError unexpected_element(std::string element) {
-    return {Kind::UnexpectedElement, std::move(element)};
-  }
+  static EffectError unexpected_element(std::string element) { return {Kind::UnexpectedElement, std::move(element)}; }
   static EffectError outer_shadow_without_colour() { return EffectError(Kind::OuterShadowWithoutColour); }
   static EffectError invalid_attribute(std::string element, std::string attribute, std::string value) {
     return {Kind::InvalidAttribute, std::move(element), std::move(attribute), std::move(value)};
   }
 
   Kind kind() const { return kind_; }
-  const xml::OxmlError& oxml_error() const { return *xml_; }    // Xml only
   const ColourError& colour_error() const { return *colour_; }  // Colour only
-  const std::string& first() const { return first_; }
-  const std::string& second() const { return second_; }
-  const std::string& third() const { return third_; }
 
   std::string to_string() const;
   friend bool operator==(const EffectError&, const EffectError&) = default;
 
  private:
   EffectError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::optional<xml::OxmlError> xml_;
   std::optional<ColourError> colour_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
 };
 
 // a:xfrm and its children.
-class TransformError {
+class TransformError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -237,12 +239,10 @@ class TransformError {
     InvalidAttribute,   // element, attr, value   "DrawingML {} has invalid @{}: {}"
   };
 
-  TransformError(xml::OxmlError e) : kind_(Kind::Xml), xml_(std::move(e)) {}  // NOLINT
+  TransformError(xml::OxmlError e) : ErrorPayload(std::move(e)), kind_(Kind::Xml) {}  // NOLINT
   TransformError(xml::Error e) : TransformError(xml::OxmlError(std::move(e))) {}  // NOLINT
 
-  static TransformError unexpected_element(std::string element) {
-    return {Kind::UnexpectedElement, std::move(element)};
-  }
+  static TransformError unexpected_element(std::string element) { return {Kind::UnexpectedElement, std::move(element)}; }
   static TransformError missing_attribute(std::string element, std::string attribute) {
     return {Kind::MissingAttribute, std::move(element), std::move(attribute)};
   }
@@ -251,28 +251,21 @@ class TransformError {
   }
 
   Kind kind() const { return kind_; }
-  const xml::OxmlError& oxml_error() const { return *xml_; }  // Xml only
-  const std::string& first() const { return first_; }
-  const std::string& second() const { return second_; }
-  const std::string& third() const { return third_; }
 
   std::string to_string() const;
   friend bool operator==(const TransformError&, const TransformError&) = default;
 
  private:
   TransformError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::optional<xml::OxmlError> xml_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
 };
 
 // a:prstGeom, a:custGeom, guides and paths. Its Xml variant keeps the text of the
-// OxmlError only: geometry messages built here ("missing closing a:pt") share it.
-class GeometryError {
+// OxmlError only (in first()): geometry messages built here ("missing closing a:pt")
+// share it.
+class GeometryError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -288,13 +281,11 @@ class GeometryError {
     NonFiniteValue,         // value                  "non-finite value: {}"
   };
 
-  GeometryError(const xml::OxmlError& e) : kind_(Kind::Xml), first_(e.to_string()) {}  // NOLINT
+  GeometryError(const xml::OxmlError& e) : ErrorPayload(e.to_string(), {}, {}), kind_(Kind::Xml) {}  // NOLINT
   GeometryError(xml::Error e) : GeometryError(xml::OxmlError(std::move(e))) {}  // NOLINT
 
   static GeometryError xml_text(std::string text) { return {Kind::Xml, std::move(text)}; }
-  static GeometryError unexpected_element(std::string element) {
-    return {Kind::UnexpectedElement, std::move(element)};
-  }
+  static GeometryError unexpected_element(std::string element) { return {Kind::UnexpectedElement, std::move(element)}; }
   static GeometryError missing_attribute(std::string element, std::string attribute) {
     return {Kind::MissingAttribute, std::move(element), std::move(attribute)};
   }
@@ -316,9 +307,6 @@ class GeometryError {
   static GeometryError non_finite_value(std::string value) { return {Kind::NonFiniteValue, std::move(value)}; }
 
   Kind kind() const { return kind_; }
-  const std::string& first() const { return first_; }  // text, element, token or value
-  const std::string& second() const { return second_; }
-  const std::string& third() const { return third_; }
   uint32_t expected() const { return expected_; }  // GuideArity
   uint32_t actual() const { return actual_; }      // GuideArity
 
@@ -327,12 +315,9 @@ class GeometryError {
 
  private:
   GeometryError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
   uint32_t expected_ = 0;
   uint32_t actual_ = 0;
 };
@@ -390,7 +375,7 @@ class ShapePropertiesError {
 
 // Text bodies, body properties, list styles, paragraphs, runs, paragraph and run
 // properties and bullets; also the value checks of the text property writer.
-class TextError {
+class TextError : public detail::ErrorPayload {
  public:
   // Declaration order is part of the contract.
   enum class Kind {
@@ -404,7 +389,7 @@ class TextError {
     InvalidAttribute,       // element, attr, value   "DrawingML {} has invalid @{}: {}"
   };
 
-  TextError(xml::OxmlError e) : kind_(Kind::Xml), xml_(std::move(e)) {}  // NOLINT
+  TextError(xml::OxmlError e) : ErrorPayload(std::move(e)), kind_(Kind::Xml) {}  // NOLINT
   TextError(xml::Error e) : TextError(xml::OxmlError(std::move(e))) {}  // NOLINT
   TextError(ColourError e) : kind_(Kind::Colour), colour_(std::move(e)) {}  // NOLINT
   TextError(FillError e) : kind_(Kind::Fill), fill_(std::move(e)) {}  // NOLINT
@@ -420,27 +405,19 @@ class TextError {
   }
 
   Kind kind() const { return kind_; }
-  const xml::OxmlError& oxml_error() const { return *xml_; }    // Xml only
   const ColourError& colour_error() const { return *colour_; }  // Colour only
   const FillError& fill_error() const { return *fill_; }        // Fill only
-  const std::string& first() const { return first_; }
-  const std::string& second() const { return second_; }
-  const std::string& third() const { return third_; }
 
   std::string to_string() const;
   friend bool operator==(const TextError&, const TextError&) = default;
 
  private:
   TextError(Kind k, std::string a = {}, std::string b = {}, std::string c = {})
-      : kind_(k), first_(std::move(a)), second_(std::move(b)), third_(std::move(c)) {}
+      : ErrorPayload(std::move(a), std::move(b), std::move(c)), kind_(k) {}
 
   Kind kind_;
-  std::optional<xml::OxmlError> xml_;
   std::optional<ColourError> colour_;
   std::optional<FillError> fill_;
-  std::string first_;
-  std::string second_;
-  std::string third_;
 };
 
 // The theme part, read and written.
