@@ -1,1 +1,2 @@
 tavro_fuzzer(theme SOURCE theme_fuzzer.cpp DEPS drawing)
+tavro_fuzzer(shape_properties SOURCE shape_properties_fuzzer.cpp DEPS drawing)

@@ -5,11 +5,12 @@
 // content makes it a retained child, so nothing inside it is lost.
 #include "drawing/colour.h"
 
-#include "core/parse_int.h"
 #include "core/str_cat.h"
 #include "core/token_table.h"
 #include "core/utf8.h"
+#include "drawing/detail/child_reading.h"
 #include "drawing/detail/tag_attributes.h"
+#include "drawing/detail/values.h"
 #include "drawing/reader_conventions.h"
 #include "xml/capture.h"
 
@@ -40,18 +41,6 @@ std::string hex_text(const Rgb& rgb) {
   return out;
 }
 
-// A signed 32-bit decimal: optional sign, one or more digits, nothing else.
-std::optional<int32_t> parse_signed_decimal(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto v = parse_int<int32_t>(text);
-  if (!v) return std::nullopt;
-  return *v;
-}
-
 // The modifier of a tag, or nothing when its local name is no modifier kind.
 Result<std::optional<ColourModifier>, ColourError> modifier_from_tag(const xml::Event& tag) {
   const std::optional<ColourModifierKind> kind = colour_modifier_from_name(xml::local_name(tag.name));
@@ -63,40 +52,12 @@ Result<std::optional<ColourModifier>, ColourError> modifier_from_tag(const xml::
   m.kind = *kind;
   if (valued) {
     if (!attrs.known[0]) return Err(ColourError::missing_attribute(element_local_name(tag.name), "val"));
-    const std::optional<int32_t> v = parse_signed_decimal(*attrs.known[0]);
+    const std::optional<int32_t> v = detail::parse_decimal_int32(*attrs.known[0]);
     if (!v) return Err(ColourError::invalid_val(element_local_name(tag.name), *attrs.known[0]));
     m.value = *v;
   }
   m.extra_attributes = std::move(attrs.extra);
   return std::optional<ColourModifier>(std::move(m));
-}
-
-// Whether a captured element holds nothing but blank text, comments and processing
-// instructions between its own start and end tag.
-bool is_plain_element(std::string_view captured) {
-  xml::Reader reader(captured);
-  auto first = reader.next();
-  if (!first || !first->is_start()) return false;
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev) return false;
-    switch (ev->kind) {
-      case xml::EventKind::Text:
-      case xml::EventKind::CData:
-        for (char ch : ev->content)
-          if (!xml::is_xml_space(ch)) return false;
-        continue;
-      case xml::EventKind::Comment:
-      case xml::EventKind::Pi:
-        continue;
-      case xml::EventKind::End: {
-        auto after = reader.next();
-        return after && after->is_eof();
-      }
-      default:
-        return false;
-    }
-  }
 }
 
 }  // namespace
@@ -183,7 +144,7 @@ Result<ColourChoice, ColourError> read_colour_choice(xml::Reader& reader, const 
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(std::optional<ColourModifier> m, modifier_from_tag(ev));
         TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-        if (m && is_plain_element(raw)) {
+        if (m && detail::is_plain_element(raw)) {
           TAVRO_TRY(check_fixed_drawingml_prefix(ev.content));
           modifiers.push_back(std::move(*m));
         } else {
@@ -212,6 +173,12 @@ Result<ColourChoice, ColourError> read_colour_choice(xml::Reader& reader, const 
         continue;
     }
   }
+}
+
+Result<ColourChoice, ColourError> read_colour_child(xml::Reader& reader, const xml::Event& tag) {
+  if (tag.is_start()) return read_colour_choice(reader, tag);
+  TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
+  return colour_choice_from_tag(tag, {}, {});
 }
 
 void write_colour_choice(const ColourChoice& colour, xml::Writer& writer) {

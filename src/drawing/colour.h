@@ -108,6 +108,11 @@ bool is_colour_element_name(std::string_view qname);
                                                                       std::vector<ColourModifier> modifiers,
                                                                       std::vector<RetainedChild> retained);
 
+// A colour child of a container: a start tag through read_colour_choice, an
+// empty-element tag through the prefix guard and colour_choice_from_tag with empty
+// lists. Errors: those two give, all as ColourError.
+[[nodiscard]] Result<ColourChoice, ColourError> read_colour_child(xml::Reader& reader, const xml::Event& tag);
+
 // Appends the element under the prefix `a`: `val`, `lastClr` when present, the extra
 // attributes; an empty-element tag when there are neither modifiers nor retained
 // children. Retained children go back before the modifier of their position (a

@@ -1,10 +1,9 @@
 // The format scheme of a theme (a:fmtScheme): the fill, line, effect and background
 // fill style lists. Read by drawing/theme.h, written by drawing/theme_writer.h.
 //
-// The entries of the lists (fills, a:ln, a:effectLst) are kept as the XML they were
-// read from, checked only for their element name, and written back byte for byte; the
-// typed fill, line and effect models take their place once those readers exist. The
-// lists, their order and count, and everything around the entries are modelled.
+// The entries of the lists are typed: fills (drawing/fill.h), lines
+// (drawing/line_properties.h) and effect lists (drawing/effect_list.h), each keeping what
+// it does not model in its own retained lists.
 #ifndef TAVRO_DRAWING_FORMAT_SCHEME_H_
 #define TAVRO_DRAWING_FORMAT_SCHEME_H_
 
@@ -13,24 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/effect_list.h"
+#include "drawing/fill.h"
+#include "drawing/line_properties.h"
 #include "drawing/retained_child.h"
 
 namespace tavro::drawing {
 
-// One style entry as read: a start tag captured with its subtree, or an empty-element
-// tag serialized.
-struct StyleEntryXml {
-  std::string raw;
-  friend bool operator==(const StyleEntryXml&, const StyleEntryXml&) = default;
-};
-
-// True for the local names of the five fill elements: noFill, solidFill, gradFill,
-// pattFill and blipFill (there is no group fill in a style list).
-bool is_fill_element_name(std::string_view qname);
-
 // a:fillStyleLst or a:bgFillStyleLst.
 struct FillStyleList {
-  std::vector<StyleEntryXml> fills;     // the fill elements, document order, any number
+  std::vector<Fill> fills;               // the fill elements, document order, any number
   ExtraAttributes extra_attributes;     // every attribute
   std::vector<RetainedChild> retained;  // position = number of fills before it
   friend bool operator==(const FillStyleList&, const FillStyleList&) = default;
@@ -38,7 +29,7 @@ struct FillStyleList {
 
 // a:lnStyleLst.
 struct LineStyleList {
-  std::vector<StyleEntryXml> lines;     // every a:ln, document order, any number
+  std::vector<LineProperties> lines;     // every a:ln, document order, any number
   ExtraAttributes extra_attributes;     // every attribute
   std::vector<RetainedChild> retained;  // position = number of lines before it
   friend bool operator==(const LineStyleList&, const LineStyleList&) = default;
@@ -46,7 +37,7 @@ struct LineStyleList {
 
 // a:effectStyle.
 struct EffectStyle {
-  std::optional<StyleEntryXml> effect_list;  // a:effectLst; absent when there is none
+  std::optional<EffectList> effect_list;     // a:effectLst; absent when there is none
   ExtraAttributes extra_attributes;          // every attribute
   std::vector<RetainedChild> retained;       // 0 before the effect list, 1 after it
   friend bool operator==(const EffectStyle&, const EffectStyle&) = default;

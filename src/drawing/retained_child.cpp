@@ -9,6 +9,16 @@ void write_retained_at_position(const std::vector<RetainedChild>& retained, uint
     if (child.position == position) writer.append_raw(child.raw);
 }
 
+void finish_with_retained(std::string_view name, const std::vector<RetainedChild>& retained, xml::Writer& writer) {
+  if (retained.empty()) {
+    writer.finish_empty();
+    return;
+  }
+  writer.finish_start();
+  write_retained_at_position(retained, 0, writer);
+  writer.end(name);
+}
+
 void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value) {
   std::string escaped;
   escaped.reserve(value.size());

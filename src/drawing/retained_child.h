@@ -35,6 +35,10 @@ using ExtraAttributes = std::vector<std::pair<std::string, std::string>>;
 void write_retained_at_position(const std::vector<RetainedChild>& retained, uint32_t position,
                                 xml::Writer& writer);
 
+// Closes the open tag `name` (begin_tag and its attributes written) around the
+// children at position 0: an empty-element tag when the list is empty.
+void finish_with_retained(std::string_view name, const std::vector<RetainedChild>& retained, xml::Writer& writer);
+
 // Adds ` name="value"` to the open tag, escaping the value so that it reads back the
 // same: the five predefined characters, and tab, line feed and carriage return as
 // character references (attribute-value normalisation would turn them into spaces).

@@ -12,6 +12,9 @@
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "drawing/colour.h"
+#include "drawing/effect_list.h"
+#include "drawing/fill.h"
+#include "drawing/line_properties.h"
 #include "drawing/detail/tag_attributes.h"
 #include "drawing/reader_conventions.h"
 #include "xml/capture.h"
@@ -59,10 +62,12 @@ Result<void, ThemeError> retain(xml::Reader& reader, const Event& ev, std::vecto
 }
 
 // The element captured (start tag) or serialized (empty-element tag).
-Result<StyleEntryXml, ThemeError> capture_entry(xml::Reader& reader, const Event& ev) {
-  if (ev.is_empty()) return StyleEntryXml{xml::serialize_empty_element(ev.content)};
+// The bytes of an entry: a start tag captured with its subtree, an empty-element tag
+// serialized; the typed readers read them afresh.
+Result<std::string, ThemeError> entry_bytes(xml::Reader& reader, const Event& ev) {
+  if (ev.is_empty()) return xml::serialize_empty_element(ev.content);
   TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-  return StyleEntryXml{std::move(raw)};
+  return raw;
 }
 
 // The attributes of a modelled element: `known` (by qualified name) and the rest.
@@ -263,57 +268,59 @@ Result<FontScheme, ThemeError> read_font_scheme(xml::Reader& reader, const Event
 
 // ---- Format scheme ------------------------------------------------------------------
 
-Result<FillStyleList, ThemeError> read_fill_style_list(xml::Reader& reader, const Event& start) {
+Result<FillStyleList, ThemeError> read_fill_style_list(xml::Reader& reader, const Event& start, bool typed) {
   FillStyleList list;
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) return list;
-    if (!is_fill_element_name(ev.name)) {
+    if (!typed || !is_fill_element_name(ev.name)) {
       TAVRO_TRY(retain(reader, ev, list.retained, static_cast<uint32_t>(list.fills.size())));
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(StyleEntryXml fill, capture_entry(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, entry_bytes(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(Fill fill, read_fill_fragment(raw));
     list.fills.push_back(std::move(fill));
   }
 }
 
-Result<LineStyleList, ThemeError> read_line_style_list(xml::Reader& reader, const Event& start) {
+Result<LineStyleList, ThemeError> read_line_style_list(xml::Reader& reader, const Event& start, bool typed) {
   LineStyleList list;
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) return list;
-    if (local_name(ev.name) != "ln") {
+    if (!typed || local_name(ev.name) != "ln") {
       TAVRO_TRY(retain(reader, ev, list.retained, static_cast<uint32_t>(list.lines.size())));
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(StyleEntryXml line, capture_entry(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, entry_bytes(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(LineProperties line, read_line_properties(raw));
     list.lines.push_back(std::move(line));
   }
 }
 
-Result<EffectStyle, ThemeError> read_effect_style(xml::Reader& reader, const Event& start) {
+Result<EffectStyle, ThemeError> read_effect_style(xml::Reader& reader, const Event& start, bool typed) {
   EffectStyle style;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) break;
-    if (local_name(ev.name) != "effectLst") {
+    if (!typed || local_name(ev.name) != "effectLst") {
       TAVRO_TRY(retain(reader, ev, style.retained, style.effect_list ? 1 : 0));
       continue;
     }
     if (style.effect_list) return Err(ThemeError::duplicate("effectLst"));
-    TAVRO_ASSIGN_OR_RETURN(StyleEntryXml effects, capture_entry(reader, ev));
-    style.effect_list = std::move(effects);
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, entry_bytes(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(style.effect_list, read_effect_list(raw));
   }
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   style.extra_attributes = std::move(attrs.extra);
   return style;
 }
 
-Result<EffectStyleList, ThemeError> read_effect_style_list(xml::Reader& reader, const Event& start) {
+Result<EffectStyleList, ThemeError> read_effect_style_list(xml::Reader& reader, const Event& start, bool typed) {
   EffectStyleList list;
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
@@ -331,12 +338,12 @@ Result<EffectStyleList, ThemeError> read_effect_style_list(xml::Reader& reader, 
       list.styles.push_back(std::move(style));
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(EffectStyle style, read_effect_style(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(EffectStyle style, read_effect_style(reader, ev, typed));
     list.styles.push_back(std::move(style));
   }
 }
 
-Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const Event& start) {
+Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const Event& start, bool typed) {
   constexpr std::array<std::string_view, 4> kLists = {"fillStyleLst", "lnStyleLst", "effectStyleLst",
                                                       "bgFillStyleLst"};
   FormatScheme scheme;
@@ -346,20 +353,20 @@ Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const E
                             [&](size_t k, const Event& ev) -> Result<void, ThemeError> {
                               switch (k) {
                                 case 0: {
-                                  TAVRO_ASSIGN_OR_RETURN(scheme.fill_styles, read_fill_style_list(reader, ev));
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.fill_styles, read_fill_style_list(reader, ev, typed));
                                   break;
                                 }
                                 case 1: {
-                                  TAVRO_ASSIGN_OR_RETURN(scheme.line_styles, read_line_style_list(reader, ev));
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.line_styles, read_line_style_list(reader, ev, typed));
                                   break;
                                 }
                                 case 2: {
-                                  TAVRO_ASSIGN_OR_RETURN(scheme.effect_styles, read_effect_style_list(reader, ev));
+                                  TAVRO_ASSIGN_OR_RETURN(scheme.effect_styles, read_effect_style_list(reader, ev, typed));
                                   break;
                                 }
                                 default: {
                                   TAVRO_ASSIGN_OR_RETURN(scheme.background_fill_styles,
-                                                         read_fill_style_list(reader, ev));
+                                                         read_fill_style_list(reader, ev, typed));
                                   break;
                                 }
                               }
@@ -375,7 +382,7 @@ Result<FormatScheme, ThemeError> read_format_scheme(xml::Reader& reader, const E
 
 // ---- Theme ----------------------------------------------------------------------------
 
-Result<ThemeElements, ThemeError> read_elements(xml::Reader& reader, const Event& start) {
+Result<ThemeElements, ThemeError> read_elements(xml::Reader& reader, const Event& start, bool typed) {
   constexpr std::array<std::string_view, 3> kSchemes = {"clrScheme", "fontScheme", "fmtScheme"};
   ThemeElements elements;
   TAVRO_ASSIGN_OR_RETURN(
@@ -387,7 +394,7 @@ Result<ThemeElements, ThemeError> read_elements(xml::Reader& reader, const Event
                               } else if (k == 1) {
                                 TAVRO_ASSIGN_OR_RETURN(elements.font_scheme, read_font_scheme(reader, ev));
                               } else {
-                                TAVRO_ASSIGN_OR_RETURN(elements.format_scheme, read_format_scheme(reader, ev));
+                                TAVRO_ASSIGN_OR_RETURN(elements.format_scheme, read_format_scheme(reader, ev, typed));
                               }
                               return Ok{};
                             }));
@@ -409,6 +416,12 @@ std::optional<std::string> root_namespace(const Event& root, const detail::Split
 }
 
 Result<Theme, ThemeError> read_theme_elements(xml::Reader& reader, const Event& start) {
+  TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes root, attributes_of(start, {"name", "xmlns:a"}));
+  const std::optional<std::string> root_ns = root.known[1] ? root.known[1] : root_namespace(start, root);
+  // The typed fill, line and effect readers read the transitional value forms; a theme
+  // in another DrawingML namespace (strict percentages such as pos="50%") keeps its
+  // style list entries verbatim as retained children.
+  const bool typed = !root_ns || *root_ns == kDrawingMlNamespace;
   Theme theme;
   bool have_elements = false;
   for (;;) {
@@ -420,7 +433,7 @@ Result<Theme, ThemeError> read_theme_elements(xml::Reader& reader, const Event& 
     }
     if (have_elements) return Err(ThemeError::duplicate("themeElements"));
     if (ev.is_empty()) return Err(ThemeError::missing_child("themeElements children"));
-    TAVRO_ASSIGN_OR_RETURN(theme.elements, read_elements(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(theme.elements, read_elements(reader, ev, typed));
     have_elements = true;
   }
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start, {"name", "xmlns:a"}));

@@ -85,6 +85,8 @@ struct Theme {
 //     `typeface` of a:font;
 //   Colour: a colour element that fails to read, or an empty-element colour tag that
 //     binds `a` to another namespace;
+//   Fill, Line, Effect: a style list entry that its typed reader refuses (entries of a
+//     theme outside the transitional DrawingML namespace are kept verbatim instead);
 //   Xml: malformed XML, a malformed attribute, an attribute name not in UTF-8, or the
 //     end of input inside an element (MissingElement "closing DrawingML {local}").
 [[nodiscard]] Result<Theme, ThemeError> read_theme_part(std::string_view bytes);

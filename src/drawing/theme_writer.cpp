@@ -9,6 +9,9 @@
 
 #include "core/str_cat.h"
 #include "drawing/colour.h"
+#include "drawing/effect_list_writer.h"
+#include "drawing/fill_writer.h"
+#include "drawing/line_properties_writer.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing {
@@ -95,50 +98,61 @@ void write_font_scheme(xml::Writer& w, const FontScheme& scheme) {
 // A list of entries with retained children between them: slot k before entry k, slot
 // n after the last.
 template <class Entries, class WriteEntry>
-void write_list(xml::Writer& w, std::string_view name, const ExtraAttributes& extra, const Entries& entries,
-                const std::vector<RetainedChild>& retained, WriteEntry write_entry) {
+Result<void, ThemeError> write_list(xml::Writer& w, std::string_view name, const ExtraAttributes& extra,
+                                    const Entries& entries, const std::vector<RetainedChild>& retained,
+                                    WriteEntry write_entry) {
   open_tag(w, name, extra);
   for (size_t k = 0; k < entries.size(); ++k) {
     write_retained_at_position(retained, static_cast<uint32_t>(k), w);
-    write_entry(entries[k]);
+    TAVRO_TRY(write_entry(entries[k]));
   }
   write_retained_at_position(retained, static_cast<uint32_t>(entries.size()), w);
   w.end(name);
+  return Ok{};
 }
 
-void write_fill_style_list(xml::Writer& w, std::string_view name, const FillStyleList& list) {
-  write_list(w, name, list.extra_attributes, list.fills, list.retained,
-             [&](const StyleEntryXml& fill) { w.append_raw(fill.raw); });
-}
-
-void write_format_scheme(xml::Writer& w, const FormatScheme& scheme) {
+Result<void, ThemeError> write_format_scheme(xml::Writer& w, const FormatScheme& scheme) {
   w.begin_tag("a:fmtScheme");
   if (scheme.name) write_attribute(w, "name", *scheme.name);
   write_extra_attributes(w, scheme.extra_attributes);
   w.finish_start();
   write_retained_at_position(scheme.retained, 0, w);
-  write_fill_style_list(w, "a:fillStyleLst", scheme.fill_styles);
+  TAVRO_TRY(write_fill_style_list("a:fillStyleLst", scheme.fill_styles, w));
   write_retained_at_position(scheme.retained, 1, w);
   const LineStyleList& lines = scheme.line_styles;
-  write_list(w, "a:lnStyleLst", lines.extra_attributes, lines.lines, lines.retained,
-             [&](const StyleEntryXml& line) { w.append_raw(line.raw); });
+  const auto write_line = [&](const LineProperties& line) -> Result<void, ThemeError> {
+    TAVRO_TRY(write_line_properties(line, w));
+    return Ok{};
+  };
+  TAVRO_TRY(write_list(w, "a:lnStyleLst", lines.extra_attributes, lines.lines, lines.retained, write_line));
   write_retained_at_position(scheme.retained, 2, w);
   const EffectStyleList& effects = scheme.effect_styles;
-  write_list(w, "a:effectStyleLst", effects.extra_attributes, effects.styles, effects.retained,
-             [&](const EffectStyle& style) {
-               open_tag(w, "a:effectStyle", style.extra_attributes);
-               write_retained_at_position(style.retained, 0, w);
-               if (style.effect_list) w.append_raw(style.effect_list->raw);
-               write_retained_at_position(style.retained, 1, w);
-               w.end("a:effectStyle");
-             });
+  const auto write_style = [&](const EffectStyle& style) -> Result<void, ThemeError> {
+    open_tag(w, "a:effectStyle", style.extra_attributes);
+    write_retained_at_position(style.retained, 0, w);
+    if (style.effect_list) TAVRO_TRY(write_effect_list(*style.effect_list, w));
+    write_retained_at_position(style.retained, 1, w);
+    w.end("a:effectStyle");
+    return Ok{};
+  };
+  TAVRO_TRY(write_list(w, "a:effectStyleLst", effects.extra_attributes, effects.styles, effects.retained,
+                       write_style));
   write_retained_at_position(scheme.retained, 3, w);
-  write_fill_style_list(w, "a:bgFillStyleLst", scheme.background_fill_styles);
+  TAVRO_TRY(write_fill_style_list("a:bgFillStyleLst", scheme.background_fill_styles, w));
   write_retained_at_position(scheme.retained, 4, w);
   w.end("a:fmtScheme");
+  return Ok{};
 }
 
 }  // namespace
+
+Result<void, ThemeError> write_fill_style_list(std::string_view name, const FillStyleList& list, xml::Writer& w) {
+  const auto write_entry = [&](const Fill& fill) -> Result<void, ThemeError> {
+    TAVRO_TRY(write_fill(fill, w));
+    return Ok{};
+  };
+  return write_list(w, name, list.extra_attributes, list.fills, list.retained, write_entry);
+}
 
 Result<std::string, ThemeError> write_theme_part(const Theme& theme) {
   std::string out;
@@ -158,7 +172,7 @@ Result<std::string, ThemeError> write_theme_part(const Theme& theme) {
   write_retained_at_position(elements.retained, 1, w);
   write_font_scheme(w, elements.font_scheme);
   write_retained_at_position(elements.retained, 2, w);
-  write_format_scheme(w, elements.format_scheme);
+  TAVRO_TRY(write_format_scheme(w, elements.format_scheme));
   write_retained_at_position(elements.retained, 3, w);
   w.end("a:themeElements");
 

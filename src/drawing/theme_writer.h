@@ -15,20 +15,26 @@
 #define TAVRO_DRAWING_THEME_WRITER_H_
 
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "drawing/drawing_error.h"
 #include "drawing/theme.h"
+#include "xml/writer.h"
 
 namespace tavro::drawing {
 
 // The theme part's bytes: the XML declaration (version 1.0, UTF-8, standalone), then
 // a:theme with `xmlns:a` (the theme's DrawingML namespace), `name` when present and
 // the extra attributes.
-// The style list entries are kept as read, so nothing in the model can fail to write
-// today; the Result is the contract for the typed fills, lines and effect lists, whose
-// writers check their ranges again.
+// Errors: Fill, Line, Effect when a style list entry fails its writer's checks (a
+// gradient stop, line width, dash stop, miter limit or outer shadow out of range).
 [[nodiscard]] Result<std::string, ThemeError> write_theme_part(const Theme& theme);
+
+// `name` ("a:fillStyleLst" or "a:bgFillStyleLst") with its extra attributes, each fill
+// after the retained children before it. Errors: Fill.
+[[nodiscard]] Result<void, ThemeError> write_fill_style_list(std::string_view name, const FillStyleList& list,
+                                                             xml::Writer& writer);
 
 }  // namespace tavro::drawing
 

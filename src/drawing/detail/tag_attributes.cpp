@@ -2,6 +2,7 @@
 #include "drawing/detail/tag_attributes.h"
 
 #include "core/utf8.h"
+#include "drawing/reader_conventions.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/unescape.h"
@@ -34,7 +35,8 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
     for (size_t i = 0; i < kMaxKnownAttributes && !taken; ++i) {
       if (known[i].empty() || out.known[i]) continue;
       const bool hit = match == MatchBy::QualifiedName || exact_exists[i] ? a.name == known[i]
-                                                                          : xml::local_name_matches(a.name, known[i]);
+                                                                          : !is_namespace_declaration(a.name) &&
+                                                                                xml::local_name_matches(a.name, known[i]);
       if (hit) {
         out.known[i] = std::move(value).value();
         taken = true;

@@ -26,7 +26,8 @@ struct SplitAttributes {
 
 // One pass over the attributes of `raw_tag`. The first attribute matching known[i]
 // fills known[i] (by local name, an attribute whose qualified name is exactly known[i]
-// is preferred when there is one); every other attribute goes to `extra`, except `xmlns:a` when
+// is preferred when there is one; a namespace declaration never matches by local
+// name); every other attribute goes to `extra`, except `xmlns:a` when
 // `skip_xmlns_a`. Values have their references resolved (attribute-value normalisation).
 // Errors: XmlAttr for a malformed or repeated attribute; Utf8 for a kept name that is
 // not UTF-8; Xml for a value that is not UTF-8 or holds a bad reference.

@@ -18,6 +18,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/drawing/run_drawing.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/unescape.h"
@@ -139,8 +140,10 @@ class RunReader {
       modelled(CommentReference{id, run_.extra_xml.size()});
       return Ok{};
     }
-    // Drawings, alternate content, VML pictures, field characters, instruction text and
-    // every child of another namespace are kept as they are.
+    TAVRO_ASSIGN_OR_RETURN(const bool drawing, read_run_drawing_child(reader_, ev, child, scope_, run_, count_));
+    if (drawing) return Ok{};
+    // Field characters, instruction text and every child of another namespace are kept
+    // as they are.
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     retain(std::move(bytes));
     return Ok{};

@@ -2,12 +2,12 @@
 // inserts for new text. Tested by tests/cpp/oxml/body/run_test.cpp.
 //
 // The children the model knows become content items in document order: text, deleted
-// text, tabs, breaks, note and comment references. Every other child is kept as its
+// text, tabs, breaks, note and comment references, drawings. Every other child is kept as its
 // exact bytes with the number of modelled children read before it, so that the run
 // writer puts it back in place; a tab, break or reference written with a start and an
 // end tag is such a retained child too. Text is never trimmed, normalised or
-// re-encoded. Drawings, alternate content and VML pictures are retained children for
-// now; their typed views come with the drawing readers.
+// re-encoded. Alternate content and VML pictures stay retained children, with the
+// drawing of an alternate content's choice modelled beside them (oxml/drawing/).
 //
 // One pass over the run's events: linear in its size. The model owns all its bytes.
 //
@@ -28,6 +28,7 @@
 #include "oxml/common/retained_child.h"
 #include "oxml/properties/run_properties.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/drawing/drawing.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 
@@ -77,8 +78,13 @@ struct CommentReference {  // w:commentReference
   friend bool operator==(const CommentReference&, const CommentReference&) = default;
 };
 
+struct Drawing {  // w:drawing
+  CT_Drawing value;
+  friend bool operator==(const Drawing&, const Drawing&) = default;
+};
+
 using RunContent =
-    std::variant<RunText, RunDeletedText, RunTab, RunBreak, FootnoteRef, EndnoteRef, CommentReference>;
+    std::variant<RunText, RunDeletedText, RunTab, RunBreak, FootnoteRef, EndnoteRef, CommentReference, Drawing>;
 
 // Attributes of a modelled empty-element child that its item has no field for (the
 // w:clear of a text-wrapping break, the w:customMarkFollows of a note reference), kept
@@ -106,6 +112,8 @@ struct CT_R {
   std::vector<RunContentAttributes> content_attributes;  // by content index, ascending
   std::vector<ExtraAttribute> extra_attributes;  // of the w:r start tag, in order (rsids,
                                                  // declarations but those of w)
+  std::vector<CT_Drawing> alt_drawings;  // the drawings of retained mc:AlternateContent
+                                         // choices, in document order; not written
 
   friend bool operator==(const CT_R&, const CT_R&) = default;
 };

@@ -11,6 +11,7 @@
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/drawing/drawing_writer.h"
 
 namespace tavro::oxml {
 namespace {
@@ -97,6 +98,8 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
           TAVRO_TRY(detail::write_retained_fragment(writer, run.extra_xml[trailing_written], word_namespace));
       }
       write_empty(writer, "w:commentReference", extra, std::pair<std::string_view, std::string>("w:id", std::to_string(c->id)));
+    } else if (const auto* drawing = std::get_if<Drawing>(&item)) {
+      TAVRO_TRY(write_drawing(writer, drawing->value, word_namespace));
     }
     ++count;
     TAVRO_TRY(fragments_at(count));

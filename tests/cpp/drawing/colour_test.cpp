@@ -55,6 +55,10 @@ TEST(Colour, ReadsAndWritesBack) {
        "</a:schemeClr>",
        "<a:schemeClr val=\"accent1\"><a:lumMod val=\"50000\"/><a:lumMod val=\"-1\"/><a:alpha val=\"200000\"/>"
        "</a:schemeClr>"},
+      // Former bug: a declaration whose prefix is `val` was taken for the value and
+      // then lost on write; it is no value, and it is kept.
+      {"<a:srgbClr xmlns:val=\"ABCDEF\"/>", "error: DrawingML srgbClr requires @val"},
+      {"<a:srgbClr xmlns:val=\"urn:v\" val=\"ABCDEF\"/>", "<a:srgbClr val=\"ABCDEF\" xmlns:val=\"urn:v\"/>"},
       // A modifier with only blank text or a comment inside is still a modifier.
       {"<a:srgbClr val=\"000000\"><a:alpha val=\"40000\">\n  <!-- c --></a:alpha></a:srgbClr>",
        "<a:srgbClr val=\"000000\"><a:alpha val=\"40000\"/></a:srgbClr>"},

@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "drawing/theme_test_util.h"
 #include "drawing/theme_writer.h"
 
 namespace tavro::drawing {
 namespace {
+
+using testing::written;
 
 Theme built_in() {
   auto theme = read_built_in_theme();
@@ -88,9 +91,9 @@ TEST(BuiltInTheme, FormatSchemeAndRetainedChildren) {
   EXPECT_EQ(m.line_styles.lines.size(), 3u);
   ASSERT_EQ(m.effect_styles.styles.size(), 3u);
   EXPECT_EQ(m.background_fill_styles.fills.size(), 3u);
-  EXPECT_EQ(m.effect_styles.styles[0].effect_list->raw, "<a:effectLst/>");
-  EXPECT_NE(m.effect_styles.styles[2].effect_list->raw.find("<a:alpha val=\"63000\"/>"), std::string::npos);
-  EXPECT_EQ(m.line_styles.lines[2].raw.rfind("<a:ln w=\"25400\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">", 0), 0u);
+  EXPECT_EQ(written(*m.effect_styles.styles[0].effect_list), "<a:effectLst/>");
+  EXPECT_NE(written(*m.effect_styles.styles[2].effect_list).find("<a:alpha val=\"63000\"/>"), std::string::npos);
+  EXPECT_EQ(written(m.line_styles.lines[2]).rfind("<a:ln w=\"25400\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">", 0), 0u);
   ASSERT_EQ(theme.retained.size(), 3u);
   EXPECT_EQ(theme.retained[0].raw.rfind("<a:objectDefaults><a:lnDef>", 0), 0u);
   EXPECT_EQ(theme.retained[1].raw, "<a:extraClrSchemeLst/>");

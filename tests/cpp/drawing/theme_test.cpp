@@ -13,6 +13,7 @@ namespace {
 
 using testing::kMinimalTheme;
 using testing::replaced;
+using testing::written;
 
 std::string error_of(std::string_view xml) {
   auto theme = read_theme_part(xml);
@@ -42,12 +43,12 @@ TEST(ThemeReader, ReadsTheMinimalTheme) {
   const FormatScheme& formats = theme->elements.format_scheme;
   EXPECT_EQ(formats.name, "M");
   ASSERT_EQ(formats.fill_styles.fills.size(), 1u);
-  EXPECT_EQ(formats.fill_styles.fills[0].raw, "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>");
+  EXPECT_EQ(written(formats.fill_styles.fills[0]), "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>");
   ASSERT_EQ(formats.line_styles.lines.size(), 1u);
   ASSERT_EQ(formats.effect_styles.styles.size(), 1u);
-  EXPECT_EQ(formats.effect_styles.styles[0].effect_list->raw, "<a:effectLst/>");
+  EXPECT_EQ(written(*formats.effect_styles.styles[0].effect_list), "<a:effectLst/>");
   ASSERT_EQ(formats.background_fill_styles.fills.size(), 1u);
-  EXPECT_EQ(formats.background_fill_styles.fills[0].raw, "<a:noFill/>");
+  EXPECT_EQ(written(formats.background_fill_styles.fills[0]), "<a:noFill/>");
 }
 
 TEST(ThemeReader, ElementsAreMatchedByLocalName) {
@@ -60,13 +61,12 @@ TEST(ThemeReader, ElementsAreMatchedByLocalName) {
   ASSERT_TRUE(unprefixed.ok()) << unprefixed.error().to_string();
   ASSERT_TRUE(prefixed.ok());
   // The default declaration is an extra attribute there; the modelled values are the
-  // same (the captured style entries keep their own spelling).
+  // same, style entries included.
   EXPECT_EQ(unprefixed->extra_attributes, (ExtraAttributes{{"xmlns", std::string(kDrawingMlNamespace)}}));
   EXPECT_EQ(unprefixed->name, prefixed->name);
   EXPECT_TRUE(unprefixed->elements.colour_scheme == prefixed->elements.colour_scheme);
   EXPECT_TRUE(unprefixed->elements.font_scheme == prefixed->elements.font_scheme);
-  EXPECT_EQ(unprefixed->elements.format_scheme.fill_styles.fills[0].raw,
-            "<solidFill><schemeClr val=\"phClr\"/></solidFill>");
+  EXPECT_TRUE(unprefixed->elements.format_scheme == prefixed->elements.format_scheme);
 }
 
 struct ErrorCase {
@@ -125,6 +125,13 @@ TEST(ThemeReader, Errors) {
       {"empty colour tag rebinding a",
        with("<a:sysClr val=\"window\"/>", "<a:srgbClr xmlns:a=\"urn:other\" val=\"000000\"/>"),
        "invalid value: xmlns:a conflicts with the fixed DrawingML writer namespace"},
+      {"bad fill entry", with("<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:fillStyleLst>",
+                              "<a:gradFill><a:gsLst><a:gs pos=\"100001\"/></a:gsLst></a:gradFill></a:fillStyleLst>"),
+       "DrawingML gradient stop is outside 0 to 100000: 100001"},
+      {"bad line entry", with("<a:ln w=\"9525\">", "<a:ln w=\"20116801\">"),
+       "DrawingML line width is outside 0 to 20116800: 20116801"},
+      {"bad effect entry", with("<a:effectLst/>", "<a:effectLst><a:outerShdw/></a:effectLst>"),
+       "DrawingML outerShdw requires a colour child"},
       {"fontScheme without name", with("<a:fontScheme name=\"F\">", "<a:fontScheme>"),
        "DrawingML fontScheme requires @name"},
       {"majorFont after minorFont", with("</a:fontScheme>", "<a:majorFont></a:majorFont></a:fontScheme>"),
@@ -264,6 +271,22 @@ TEST(ThemeReader, TheRootNamespaceIsKeptForTheWriter) {
   ASSERT_TRUE(prefixed.ok()) << prefixed.error().to_string();
   EXPECT_EQ(prefixed->drawingml_namespace, kDrawingMlNamespace);
   EXPECT_EQ(prefixed->extra_attributes, (ExtraAttributes{{"xmlns:t", std::string(kDrawingMlNamespace)}}));
+}
+
+// A theme in the strict DrawingML namespace writes its values as percentages, which the
+// typed entries do not read; the entries stay verbatim in their places.
+TEST(ThemeReader, StrictStyleEntriesAreKeptVerbatim) {
+  const std::string strict =
+      replaced(replaced(kMinimalTheme, kDrawingMlNamespace, "http://purl.oclc.org/ooxml/drawingml/main"),
+               "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:fillStyleLst>",
+               "<a:gradFill><a:gsLst><a:gs pos=\"50%\"/></a:gsLst></a:gradFill></a:fillStyleLst>");
+  auto theme = read_theme_part(strict);
+  ASSERT_TRUE(theme.ok()) << theme.error().to_string();
+  const FillStyleList& fills = theme->elements.format_scheme.fill_styles;
+  EXPECT_TRUE(fills.fills.empty());
+  ASSERT_EQ(fills.retained.size(), 1u);
+  EXPECT_EQ(fills.retained[0].raw, "<a:gradFill><a:gsLst><a:gs pos=\"50%\"/></a:gsLst></a:gradFill>");
+  EXPECT_TRUE(theme->elements.format_scheme.line_styles.lines.empty());
 }
 
 }  // namespace

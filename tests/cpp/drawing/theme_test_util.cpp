@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "drawing/effect_list_writer.h"
+#include "drawing/fill_writer.h"
+#include "drawing/line_properties_writer.h"
+#include "xml/writer.h"
+
 namespace tavro::drawing::testing {
 
 const std::string_view kMinimalTheme =
@@ -49,5 +54,21 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
   out += text.substr(at + from.size());
   return out;
 }
+
+namespace {
+
+template <class Value, class Write>
+std::string written_with(const Value& value, Write write) {
+  std::string out;
+  xml::Writer w(out);
+  auto r = write(value, w);
+  return r ? out : "error: " + r.error().to_string();
+}
+
+}  // namespace
+
+std::string written(const Fill& fill) { return written_with(fill, write_fill); }
+std::string written(const LineProperties& line) { return written_with(line, write_line_properties); }
+std::string written(const EffectList& effects) { return written_with(effects, write_effect_list); }
 
 }  // namespace tavro::drawing::testing

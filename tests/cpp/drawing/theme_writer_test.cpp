@@ -80,6 +80,27 @@ TEST(ThemeWriter, RetainedChildrenGoBackToTheirSlots) {
   EXPECT_TRUE(again->elements.format_scheme.line_styles.lines.empty());
 }
 
+TEST(ThemeWriter, StyleEntriesAreCheckedAgain) {
+  Theme theme = read(kMinimalTheme);
+  FormatScheme& formats = theme.elements.format_scheme;
+  formats.line_styles.lines[0].width = kMaxLineWidth + 1;
+  auto line = write_theme_part(theme);
+  ASSERT_FALSE(line.ok());
+  EXPECT_EQ(line.error().kind(), ThemeError::Kind::Line);
+  formats.line_styles.lines[0].width.reset();
+  formats.effect_styles.styles[0].effect_list->outer_shadow = OuterShadowEffect{};
+  auto effect = write_theme_part(theme);
+  ASSERT_FALSE(effect.ok());
+  EXPECT_EQ(effect.error().to_string(), "DrawingML outerShdw requires a colour child");
+  formats.effect_styles.styles[0].effect_list->outer_shadow->retained.push_back({"<a:hslClr/>", 0});
+  GradientFill bad;
+  bad.stops.push_back({-1, std::nullopt, {}});
+  formats.background_fill_styles.fills.push_back(bad);
+  auto fill = write_theme_part(theme);
+  ASSERT_FALSE(fill.ok());
+  EXPECT_EQ(fill.error(), ThemeError(FillError::gradient_stop_out_of_range(-1)));
+}
+
 TEST(ThemeWriter, AStrictThemeStaysInItsNamespace) {
   const std::string strict = replaced(kMinimalTheme, "http://schemas.openxmlformats.org/drawingml/2006/main",
                                       "http://purl.oclc.org/ooxml/drawingml/main");

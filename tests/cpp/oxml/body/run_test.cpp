@@ -53,8 +53,8 @@ TEST(ReadRun, Content) {
       {"<x:t xmlns:x=\"urn:x\">a</x:t>", "[0]<x:t xmlns:x=\"urn:x\">a</x:t>;"},
       {"<w:sym w:char=\"F04A\"/><w:commentReference w:id=\"3\"/>", "[0]<w:sym w:char=\"F04A\"/>;Cr(3,1);"},
       {"<w:a/><w:b/><w:commentReference w:id=\"3\"></w:commentReference>", "[0]<w:a/>;[0]<w:b/>;Cr(3,2);"},
-      {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>",
-       "[0]<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>;"},
+      {"<w:drawing><wp:inline xmlns:wp=\"urn:wp\"/></w:drawing>", "Drawing;"},
+      {"<w:drawing/>", "[0]<w:drawing/>;"},
   };
   testing::expect_dumps(cases, read, dump_run);
 }

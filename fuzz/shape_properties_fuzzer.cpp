@@ -1,0 +1,54 @@
+// Drives the shape properties reader (and through it the transform, geometry, fill,
+// line and effect readers) over arbitrary bytes; when a read succeeds, writes the
+// value, reads the output again and requires the same model and a stable second
+// write. The guides of a custom geometry are evaluated too, which must never trap.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "drawing/shape_properties.h"
+#include "drawing/shape_properties_writer.h"
+#include "xml/writer.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::drawing;
+
+constexpr size_t kMaxInput = 1 << 16;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto sp = read_shape_properties(input);
+  if (!sp) {
+    (void)sp.error().to_string();
+    return 0;
+  }
+  if (sp->custom_geometry) {
+    GuideValues values{{"w", 100}, {"h", 100}};
+    if (sp->custom_geometry->adjust_values) (void)evaluate_guide_list(*sp->custom_geometry->adjust_values, values);
+    if (sp->custom_geometry->guides) (void)evaluate_guide_list(*sp->custom_geometry->guides, values);
+  }
+  std::string written;
+  xml::Writer w(written);
+  if (!write_chart_shape_properties(*sp, w)) return 0;  // a value its writer refuses
+  // A character XML forbids is left out by the event writer and refused by the part
+  // writer that finishes the part; standing alone here, the output is not comparable.
+  if (w.forbidden_character()) return 0;
+  auto again = read_shape_properties(written);
+  check(again.ok());
+  check(*again == *sp);
+  std::string twice;
+  xml::Writer w2(twice);
+  check(write_chart_shape_properties(*again, w2).ok());
+  check(twice == written);
+  return 0;
+}

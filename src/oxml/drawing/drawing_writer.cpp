@@ -1,0 +1,142 @@
+// Tested by tests/cpp/oxml/drawing/drawing_writer_test.cpp.
+#include "oxml/drawing/drawing_writer.h"
+
+#include "core/str_cat.h"
+#include "oxml/common/detail/body_writing.h"
+
+namespace tavro::oxml {
+namespace {
+
+constexpr std::string_view kDrawingMainNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+template <class Drawing>
+Result<GraphicTarget, xml::OxmlError> graphic_target(const Drawing& d) {
+  const bool picture = !d.embed_id.empty();
+  const bool chart = d.chart_rel_id && !d.chart_rel_id->empty();
+  if (picture && chart)
+    return Err(xml::OxmlError::invalid_value("a Word drawing cannot contain both picture and chart relationships"));
+  if (!picture && !chart)
+    return Err(xml::OxmlError::invalid_value("a Word drawing requires exactly one picture or chart relationship"));
+  if (picture) return GraphicTarget(PictureTarget{d.embed_id});
+  return GraphicTarget(ChartTarget{*d.chart_rel_id});
+}
+
+template <class Drawing>
+void write_extent(xml::Writer& w, const Drawing& d) {
+  w.empty("wp:extent", {{"cx", std::to_string(d.extent_cx)}, {"cy", std::to_string(d.extent_cy)}});
+}
+
+template <class Drawing>
+void write_doc_pr(xml::Writer& w, const Drawing& d) {
+  w.begin_tag("wp:docPr");
+  w.attribute("id", std::to_string(d.doc_pr_id));
+  w.attribute("name", d.name.value_or("Picture"));
+  if (d.description) w.attribute("descr", *d.description);
+  w.finish_empty();
+}
+
+void write_position(xml::Writer& w, std::string_view name, std::string_view relative_from,
+                    std::optional<std::string_view> align, int64_t offset) {
+  w.start(name, {{"relativeFrom", relative_from}});
+  if (align) {
+    w.start("wp:align");
+    w.text(*align);
+    w.end("wp:align");
+  } else {
+    w.start("wp:posOffset");
+    w.text(std::to_string(offset));
+    w.end("wp:posOffset");
+  }
+  w.end(name);
+}
+
+Result<void, xml::OxmlError> write_inline(xml::Writer& w, const CT_Inline& d,
+                                          const std::optional<std::string>& word_namespace) {
+  if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
+  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
+  w.start("wp:inline", {{"xmlns:wp", kWordDrawingNamespace}});
+  write_extent(w, d);
+  write_doc_pr(w, d);
+  write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
+  w.end("wp:inline");
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
+                                          const std::optional<std::string>& word_namespace) {
+  if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
+  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
+  w.start("wp:anchor", {{"xmlns:wp", kWordDrawingNamespace},
+                        {"distT", std::to_string(d.dist_t)},
+                        {"distB", std::to_string(d.dist_b)},
+                        {"distL", std::to_string(d.dist_l)},
+                        {"distR", std::to_string(d.dist_r)},
+                        {"simplePos", "0"},
+                        {"relativeHeight", std::to_string(d.relative_height)},
+                        {"behindDoc", d.behind_doc ? "1" : "0"},
+                        {"locked", "0"},
+                        {"layoutInCell", "1"},
+                        {"allowOverlap", "1"}});
+  w.empty("wp:simplePos", {{"x", "0"}, {"y", "0"}});
+  write_position(w, "wp:positionH", st_rel_from_h_token(d.pos_h_relative_from),
+                 d.pos_h_align ? std::optional(st_align_h_token(*d.pos_h_align)) : std::nullopt, d.pos_h_offset);
+  write_position(w, "wp:positionV", st_rel_from_v_token(d.pos_v_relative_from),
+                 d.pos_v_align ? std::optional(st_align_v_token(*d.pos_v_align)) : std::nullopt, d.pos_v_offset);
+  write_extent(w, d);
+  w.empty(str_cat({"wp:", wrap_type_name(d.wrap)}));
+  write_doc_pr(w, d);
+  write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
+  w.end("wp:anchor");
+  return Ok{};
+}
+
+}  // namespace
+
+void write_run_graphic(xml::Writer& w, const GraphicTarget& target, int64_t extent_cx, int64_t extent_cy,
+                       const std::optional<std::string>& name) {
+  w.start("a:graphic", {{"xmlns:a", kDrawingMainNamespace}});
+  if (const auto* chart = std::get_if<ChartTarget>(&target)) {
+    w.start("a:graphicData", {{"uri", kDrawingChartNamespace}});
+    w.empty("c:chart",
+            {{"xmlns:c", kDrawingChartNamespace}, {"xmlns:r", kRelationshipsNamespace}, {"r:id", chart->relationship_id}});
+  } else {
+    const auto& picture = std::get<PictureTarget>(target);
+    w.start("a:graphicData", {{"uri", kDrawingPictureNamespace}});
+    w.start("pic:pic", {{"xmlns:pic", kDrawingPictureNamespace}});
+    w.start("pic:nvPicPr");
+    w.empty("pic:cNvPr", {{"id", "0"}, {"name", name.value_or("Picture")}});
+    w.empty("pic:cNvPicPr");
+    w.end("pic:nvPicPr");
+    w.start("pic:blipFill");
+    w.empty("a:blip", {{"r:embed", picture.relationship_id}});
+    w.start("a:stretch");
+    w.empty("a:fillRect");
+    w.end("a:stretch");
+    w.end("pic:blipFill");
+    w.start("pic:spPr");
+    w.start("a:xfrm");
+    w.empty("a:off", {{"x", "0"}, {"y", "0"}});
+    w.empty("a:ext", {{"cx", std::to_string(extent_cx)}, {"cy", std::to_string(extent_cy)}});
+    w.end("a:xfrm");
+    w.start("a:prstGeom", {{"prst", "rect"}});
+    w.empty("a:avLst");
+    w.end("a:prstGeom");
+    w.end("pic:spPr");
+    w.end("pic:pic");
+  }
+  w.end("a:graphicData");
+  w.end("a:graphic");
+}
+
+Result<void, xml::OxmlError> write_drawing(xml::Writer& writer, const CT_Drawing& drawing,
+                                           const std::optional<std::string>& word_namespace) {
+  writer.start("w:drawing");
+  if (drawing.inline_) TAVRO_TRY(write_inline(writer, *drawing.inline_, word_namespace));
+  if (drawing.anchor) TAVRO_TRY(write_anchor(writer, *drawing.anchor, word_namespace));
+  writer.end("w:drawing");
+  return Ok{};
+}
+
+}  // namespace tavro::oxml
