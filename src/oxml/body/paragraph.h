@@ -12,9 +12,11 @@
 // is only that fragment. The tracked changes inside a hyperlink belong to its span,
 // and the span's element is kept as a fragment only when it holds no run.
 //
-// Read as retained fragments for now, each at its place, until their readers join:
-// content controls (`w:sdt`), simple fields (`w:fldSimple`), equations (`m:oMath`,
-// `m:oMathPara`); field characters and instruction text stay inside their runs.
+// Fields become runs of their own holding one Field: a `w:fldSimple` where it stands,
+// complex fields (field characters spread over runs) once the paragraph is read
+// (oxml/field/field_assembly.h); field characters that cannot be modelled stay inside
+// their runs. Read as retained fragments for now, each at its place, until their
+// readers join: content controls (`w:sdt`), equations (`m:oMath`, `m:oMathPara`).
 //
 // One pass over the paragraph's events; every modelled child with content is captured
 // once and read again from its own bytes (a hyperlink's runs are captured once more from

@@ -91,6 +91,8 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
       }
       write_empty(writer, "w:commentReference", extra, std::pair<std::string_view, std::string>("w:id", std::to_string(c->id)));
     }
+    // A Field is written by the paragraph writer, and only when it is alone in its run;
+    // beside other items it is left out but still counts.
     ++count;
     TAVRO_TRY(fragments_at(count));
   }

@@ -42,14 +42,21 @@ std::string run_text(const CT_R& run) {
   return out;
 }
 
-// Fragments and runs in document order: "{xml}" for a fragment, "R:text" for a run.
+// Fragments and runs in document order: "{xml}" for a fragment, "R:text" for a run,
+// "F:name=result" for a run holding a field.
 std::string dump(const CT_P& p) {
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i <= p.runs.size(); ++i) {
     for (; next < p.extra_xml.size() && p.extra_xml[next].run_index == i; ++next)
       out.append(cat({"{", p.extra_xml[next].xml, "}"}));
-    if (i < p.runs.size()) out.append(cat({"R:", run_text(p.runs[i]), ";"}));
+    if (i >= p.runs.size()) continue;
+    const auto* field = p.runs[i].content.size() == 1 ? std::get_if<Box<Field>>(&p.runs[i].content[0]) : nullptr;
+    if (field != nullptr) {
+      out.append(cat({"F:", (*field)->instruction.name, "=", (*field)->cached_result, ";"}));
+    } else {
+      out.append(cat({"R:", run_text(p.runs[i]), ";"}));
+    }
   }
   for (; next < p.extra_xml.size(); ++next) out.append("{?}");
   return out;
@@ -80,7 +87,7 @@ TEST(ReadParagraph, Structure) {
       {"<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>",
        "{<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>}"},
       {"<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:fldSimple w:instr=\"\"/>",
-       "{<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>}{<w:fldSimple w:instr=\"\"/>}"},
+       "F:PAGE=1;{<w:fldSimple w:instr=\"\"/>}"},
       {"<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>",
        "{<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>}"},
       {"<r><w:t>u</w:t></r><x:r><w:t>v</w:t></x:r>", "R:u;R:v;"},  // undeclared run prefixes
