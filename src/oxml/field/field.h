@@ -85,7 +85,11 @@ enum class FieldForm : uint8_t {
   Complex,  // w:fldChar begin, separate and end
 };
 
-// A field read from a document, with everything as read.
+// A field read from a document, with everything as read. Its original_instruction is
+// the instruction as read with every nested field reduced to an outline (its own
+// outlined instruction and its source id, nothing else): the nested field keeps what
+// it was read as in its own source, and a full copy at every level would double the
+// model per level of nesting.
 struct ParsedFieldSource {
   uint64_t source_id = 0;  // process-wide identity of the field as read
   FieldForm form = FieldForm::Simple;
@@ -132,8 +136,14 @@ struct Field {
 // atomic increment).
 uint64_t next_field_source_id();
 
+// `instruction` with every nested field replaced by its outline: a Field whose
+// instruction is outlined the same way and whose source is a Parsed source holding only
+// the nested field's source id. Linear in the instruction's size.
+FieldInstruction instruction_as_read(const FieldInstruction& instruction);
+
 // False for a New source; for a Parsed one, true when instruction, result, dirty flag
-// and form data all equal what was read.
+// and form data all equal what was read (a nested field: the same source id and itself
+// unchanged).
 bool field_source_unchanged(const Field& field);
 
 // The instruction to write: the current one when it is equivalent to the one the

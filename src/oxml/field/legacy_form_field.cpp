@@ -432,7 +432,7 @@ Field read_legacy_form_field(FieldInstruction instruction, std::string cached_re
   ParsedFieldSource source;
   source.source_id = next_field_source_id();
   source.form = form;
-  source.original_instruction = instruction;
+  source.original_instruction = instruction_as_read(instruction);
   source.original_cached_result = cached_result;
   source.cached_segments = std::move(cached_segments);
   source.original_dirty = dirty;

@@ -1,4 +1,4 @@
-// Tested by tests/cpp/oxml/field/legacy_form_writer_test.cpp.
+// Tested by tests/cpp/oxml/field/legacy_form_field_test.cpp.
 //
 // Every event of the source is copied as read; only the target element's tag is
 // rewritten (its w:val value text replaced between its quotes) or a new target element

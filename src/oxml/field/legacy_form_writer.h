@@ -1,6 +1,6 @@
 // Legacy form data written back: the current value of a form field put into the
 // retained w:ffData of its source, every other byte kept.
-// Tested by tests/cpp/oxml/field/legacy_form_writer_test.cpp.
+// Tested by tests/cpp/oxml/field/legacy_form_field_test.cpp.
 //
 // Only the value is written: w:default of a text input, w:checked of a check box,
 // w:result of a drop-down list, each set on the existing element or inserted where the
