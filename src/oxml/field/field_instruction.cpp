@@ -42,6 +42,16 @@ void lex_into(std::string_view text, std::vector<Token>& tokens) {
   }
 }
 
+// The name of a switch word: the text after its backslash, ASCII letters lower-cased.
+std::string switch_name(std::string_view word) {
+  std::string name;
+  for (size_t k = 1; k < word.size(); ++k) {
+    const char c = word[k];
+    name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  }
+  return name;
+}
+
 bool is_switch_word(const Token& t) {
   return !t.nested && !t.word.quoted && t.word.text.size() >= 2 && t.word.text.front() == '\\';
 }
@@ -76,6 +86,11 @@ std::vector<InstructionWord> lex_field_instruction(std::string_view text) {
     const Unit u = next_unit(text, pos);
     pos = u.end;
     const std::string_view bytes = text.substr(u.begin, u.end - u.begin);
+    const bool starts = word.text.empty() && !word.quoted;
+    if (in_quotes || !is_white_space(u.c)) {
+      if (starts) word.begin = u.begin;
+      word.end = u.end;
+    }
     if (!in_quotes) {
       if (u.c == '"') {
         in_quotes = true;
@@ -92,12 +107,25 @@ std::vector<InstructionWord> lex_field_instruction(std::string_view text) {
     } else if (u.c == '\\' && pos < text.size() && (text[pos] == '\\' || text[pos] == '"')) {
       word.text.push_back(text[pos]);
       ++pos;
+      word.end = pos;
     } else {
       word.text.append(bytes);
     }
   }
   emit();
   return words;
+}
+
+std::optional<size_t> first_argument_word(const std::vector<InstructionWord>& words, std::string_view name) {
+  const auto is_switch = [&](size_t i) {
+    return !words[i].quoted && words[i].text.size() >= 2 && words[i].text.front() == '\\';
+  };
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (!is_switch(i)) return i;
+    if (field_switch_takes_argument(name, switch_name(words[i].text)) && i + 1 < words.size() && !is_switch(i + 1))
+      ++i;
+  }
+  return std::nullopt;
 }
 
 bool field_switch_takes_argument(std::string_view field_name, std::string_view switch_name) {
@@ -160,10 +188,7 @@ std::pair<FieldInstruction, std::vector<FieldToken>> parse_field_instruction_par
       continue;
     }
     FieldSwitch sw;
-    for (size_t k = 1; k < t.word.text.size(); ++k) {
-      const char c = t.word.text[k];
-      sw.name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-    }
+    sw.name = switch_name(t.word.text);
     if (field_switch_takes_argument(instruction.name, sw.name) && i + 1 < tokens.size() &&
         !is_switch_word(tokens[i + 1])) {
       Token& next = tokens[++i];

@@ -72,9 +72,15 @@ using FieldInstructionPart = std::variant<std::string, Box<Field>>;
 struct InstructionWord {
   std::string text;     // quotes removed, escapes resolved
   bool quoted = false;  // some part of the word stood inside double quotes
+  size_t begin = 0;     // its bytes in the lexed text, quotes included
+  size_t end = 0;
 
   friend bool operator==(const InstructionWord&, const InstructionWord&) = default;
 };
+
+// The index among `words` (the lexed instruction of field `name`) of the word the parser
+// takes as the first argument; nothing when there is none.
+std::optional<size_t> first_argument_word(const std::vector<InstructionWord>& words, std::string_view name);
 
 // The words of an instruction text. An unterminated quote runs to the end; two double
 // quotes alone give one empty quoted word. Never fails.
