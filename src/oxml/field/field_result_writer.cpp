@@ -52,13 +52,8 @@ Result<void, xml::OxmlError> write_field_text_element(xml::Writer& w, std::strin
                                                       std::optional<std::string_view> template_tag, bool declare) {
   std::vector<xml::Attribute> kept;
   if (template_tag) {
-    xml::Attributes attrs(*template_tag, 0, /*check_duplicates=*/false);
-    for (;;) {
-      auto a = attrs.next();
-      if (!a) return Err(xml::OxmlError::xml_attr(a.error()));
-      if (!a->has_value()) break;
-      if ((*a)->name != "xml:space") kept.push_back(**a);
-    }
+    TAVRO_ASSIGN_OR_RETURN(kept, detail::attributes_except(*template_tag,
+                                                           [](std::string_view name) { return name == "xml:space"; }));
   }
   w.begin_tag("w:t");
   for (const xml::Attribute& a : kept) detail::write_attribute_as_written(w, a);

@@ -16,20 +16,13 @@ Result<void, xml::OxmlError> rewrite_field_start_tag(xml::Writer& writer, std::s
                                                      const WordPrefixScope& word_prefixes, TypedFieldAttribute typed,
                                                      std::optional<bool> dirty, bool declare_w, bool empty) {
   // Collected first, so that a malformed attribute writes nothing.
-  std::vector<xml::Attribute> kept;
-  xml::Attributes attrs(tag, /*base=*/0, /*check_duplicates=*/false);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(xml::OxmlError::xml_attr(a.error()));
-    if (!a->has_value()) break;
-    const xml::Attribute& attr = **a;
-    if (declare_w && attr.name == "xmlns:w") continue;
-    if (attr.name.find(':') != std::string_view::npos) {
-      const std::optional<std::string_view> local = detail::word_local_name(attr.name, word_prefixes);
-      if (local && (*local == typed.local || *local == "dirty")) continue;
-    }
-    kept.push_back(attr);
-  }
+  TAVRO_ASSIGN_OR_RETURN(std::vector<xml::Attribute> kept,
+                         detail::attributes_except(tag, [&](std::string_view name) {
+                           if (declare_w && name == "xmlns:w") return true;
+                           if (name.find(':') == std::string_view::npos) return false;
+                           const std::optional<std::string_view> local = detail::word_local_name(name, word_prefixes);
+                           return local && (*local == typed.local || *local == "dirty");
+                         }));
   writer.begin_tag(element_name);
   for (const xml::Attribute& a : kept) detail::write_attribute_as_written(writer, a);
   if (declare_w) writer.attribute("xmlns:w", kWordMainNamespace);

@@ -12,6 +12,7 @@
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/common/fragment_namespaces.h"
+#include "oxml/field/detail/field_xml.h"
 #include "oxml/field/detail/form_element.h"
 #include "oxml/field/field_result_writer.h"
 #include "oxml/field/field_tag.h"
@@ -23,12 +24,6 @@
 
 namespace tavro::oxml {
 namespace {
-
-struct Frame {
-  WordPrefixScope scope;
-  std::string end_name;  // set for a rewritten start tag
-  bool run = false;      // a run whose children take part
-};
 
 bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
   for (const std::string& e : scope)
@@ -253,10 +248,9 @@ void write_new_simple_field(xml::Writer& w, const Field& field, bool declare_w) 
 Result<std::string, xml::OxmlError> write_complex_field(const Field& field, std::string_view source,
                                                         const WordPrefixScope& word_prefixes, bool result_changed) {
   std::string out;
-  xml::Writer w(out);
-  xml::Reader reader(source);
-  std::vector<Frame> frames;
-  size_t depth = 0;
+  detail::SourceCopy copy(source, word_prefixes, out);
+  xml::Writer& w = copy.writer();
+  size_t depth = 0;  // begin characters not yet closed, the field's own included
   bool in_result = false;
   bool written = false;
   const bool own_declare = !has_word_entry(word_prefixes, "w");
@@ -264,164 +258,112 @@ Result<std::string, xml::OxmlError> write_complex_field(const Field& field, std:
     written = true;
     return write_field_result_content(w, field.cached_result, std::nullopt, own_declare);
   };
-  const auto skip = [&](const xml::Event& ev) -> Result<void, xml::OxmlError> {
-    if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
-    return Ok{};
-  };
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
-    if (ev.is_eof()) return out;
-    if (ev.is_end()) {
-      if (frames.empty()) {
-        w.write(ev);
-        continue;
-      }
-      const Frame top = std::move(frames.back());
-      frames.pop_back();
-      if (!top.end_name.empty()) {
-        w.end(top.end_name);
-      } else {
-        w.write(ev);
-      }
-      continue;
-    }
-    if (!ev.is_tag()) {
-      w.write(ev);
-      continue;
-    }
-    const WordPrefixScope& parent = frames.empty() ? word_prefixes : frames.back().scope;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent));
-    const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
-    const bool takes_part = frames.size() == 1 && frames.front().run;
-    Frame frame{scope, {}, frames.empty() && local == "r"};
+    TAVRO_ASSIGN_OR_RETURN(std::optional<detail::SourceTag> tag, copy.next());
+    if (!tag) return out;
+    const xml::Event& ev = tag->event;
+    const std::optional<std::string_view>& local = tag->local;
+    const bool takes_part = copy.in_top_run();
     if (takes_part && local == "fldChar") {
-      const std::optional<std::string> type = find_retained_start_attribute(ev.content, "fldCharType", scope);
+      const std::optional<std::string> type = find_retained_start_attribute(ev.content, "fldCharType", tag->scope);
       const auto retag = [&](std::string_view t, std::optional<bool> dirty) -> Result<void, xml::OxmlError> {
-        TAVRO_TRY(rewrite_field_start_tag(w, ev.content, "w:fldChar", scope, {"fldCharType", t}, dirty, own_declare,
-                                          ev.is_empty()));
-        frame.end_name = "w:fldChar";
+        TAVRO_TRY(rewrite_field_start_tag(w, ev.content, "w:fldChar", tag->scope, {"fldCharType", t}, dirty,
+                                          own_declare, ev.is_empty()));
+        copy.enter(*tag, "w:fldChar", false);
         return Ok{};
       };
       const size_t before = depth;
-      bool handled = true;
       if (type == "begin" && depth == 0) {
         depth = 1;
         TAVRO_TRY(retag("begin", field.dirty));
-      } else if (type == "separate" && depth == 1) {
+        continue;
+      }
+      if (type == "separate" && depth == 1) {
         in_result = true;
         TAVRO_TRY(retag("separate", std::nullopt));
-      } else if (type == "end" && depth == 1) {
+        continue;
+      }
+      if (type == "end" && depth == 1) {
         if (result_changed && in_result && !written) TAVRO_TRY(write_result());
         depth = 0;
         in_result = false;
         TAVRO_TRY(retag("end", std::nullopt));
+        continue;
+      }
+      if (type == "begin" && depth >= 1) {
+        if (result_changed && in_result && depth == 1 && !written) TAVRO_TRY(write_result());
+        ++depth;
+      } else if (type == "end" && depth >= 2) {
+        --depth;
+      }
+      // The characters of a field nested in the replaced result go with it.
+      if (result_changed && in_result && written && (before >= 2 || (before == 1 && type == "begin"))) {
+        TAVRO_TRY(copy.skip(*tag));
       } else {
-        handled = false;
-        if (type == "begin" && depth >= 1) {
-          if (result_changed && in_result && depth == 1 && !written) TAVRO_TRY(write_result());
-          ++depth;
-        } else if (type == "end" && depth >= 2) {
-          --depth;
-        }
+        copy.copy(*tag);
       }
-      if (!handled) {
-        if (result_changed && in_result && written && (before >= 2 || (before == 1 && type == "begin"))) {
-          TAVRO_TRY(skip(ev));
-          continue;
-        }
-        w.write(ev);
-      }
-      if (ev.is_start()) frames.push_back(std::move(frame));
       continue;
     }
     if (takes_part && result_changed && in_result && depth == 1 && (local == "t" || local == "tab" || local == "br")) {
-      TAVRO_TRY(skip(ev));
+      TAVRO_TRY(copy.skip(*tag));
       if (!written) TAVRO_TRY(write_result());
       continue;
     }
     if (takes_part && result_changed && in_result && depth >= 2 &&
         (local == "instrText" || local == "t" || local == "tab" || local == "br")) {
-      TAVRO_TRY(skip(ev));
+      TAVRO_TRY(copy.skip(*tag));
       continue;
     }
-    w.write(ev);
-    if (ev.is_start()) frames.push_back(std::move(frame));
+    copy.copy(*tag, copy.depth() == 0 && local == "r");
   }
 }
 
 Result<std::string, xml::OxmlError> write_simple_field(const Field& field, std::string_view source,
                                                        const WordPrefixScope& word_prefixes, bool result_changed) {
   std::string out;
-  xml::Writer w(out);
-  xml::Reader reader(source);
-  std::vector<Frame> frames;
+  detail::SourceCopy copy(source, word_prefixes, out);
+  xml::Writer& w = copy.writer();
   bool written = false;
+  // At the end tag of the rewritten w:fldSimple: a result with no run to go into gets one.
+  const auto before_end = [&]() -> Result<void, xml::OxmlError> {
+    if (result_changed && !written) TAVRO_TRY(write_simple_field_result_run(w, field, false));
+    return Ok{};
+  };
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
-    if (ev.is_eof()) return out;
-    if (ev.is_end()) {
-      if (frames.empty()) {
-        w.write(ev);
-        continue;
-      }
-      const Frame top = std::move(frames.back());
-      frames.pop_back();
-      if (top.end_name.empty()) {
-        w.write(ev);
-        continue;
-      }
-      if (result_changed && !written) TAVRO_TRY(write_simple_field_result_run(w, field, false));
-      w.end(top.end_name);
-      continue;
-    }
-    if (!ev.is_tag()) {
-      w.write(ev);
-      continue;
-    }
-    const WordPrefixScope& parent = frames.empty() ? word_prefixes : frames.back().scope;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent));
-    const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
-    Frame frame{scope, {}, frames.size() == 1 && local == "r"};
-    if (frames.empty() && local == "fldSimple") {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<detail::SourceTag> tag, copy.next(before_end));
+    if (!tag) return out;
+    const xml::Event& ev = tag->event;
+    const std::optional<std::string_view>& local = tag->local;
+    if (copy.depth() == 0 && local == "fldSimple") {
       // An empty-element source with a changed result gains the result run, so the
       // edit is not lost.
       const bool expand = ev.is_empty() && result_changed;
-      TAVRO_TRY(rewrite_field_start_tag(w, ev.content, "w:fldSimple", scope, {"instr", field.instruction.raw},
+      TAVRO_TRY(rewrite_field_start_tag(w, ev.content, "w:fldSimple", tag->scope, {"instr", field.instruction.raw},
                                         field.dirty, true, ev.is_empty() && !expand));
       if (expand) {
         TAVRO_TRY(write_simple_field_result_run(w, field, false));
         w.end("w:fldSimple");
       }
-      if (ev.is_start()) {
-        frame.end_name = "w:fldSimple";
-        frames.push_back(std::move(frame));
-      }
+      copy.enter(*tag, "w:fldSimple", false);
       continue;
     }
-    if (frames.size() == 2 && frames.back().run && result_changed) {
-      if (local == "t" || local == "delText") {
-        if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
-        if (!written) {
-          TAVRO_TRY(write_field_result_content(w, field.cached_result, ev.content, false));
-        } else {
-          TAVRO_TRY(write_field_text_element(w, "", ev.content, false));
-        }
-        written = true;
-        continue;
+    if (copy.in_run_at(1) && result_changed && (local == "t" || local == "delText")) {
+      TAVRO_TRY(copy.skip(*tag));
+      if (!written) {
+        TAVRO_TRY(write_field_result_content(w, field.cached_result, ev.content, false));
+      } else {
+        TAVRO_TRY(write_field_text_element(w, "", ev.content, false));
       }
-      if (local == "tab" || local == "br") {
-        if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
-        if (!written) TAVRO_TRY(write_field_result_content(w, field.cached_result, std::nullopt, false));
-        written = true;
-        continue;
-      }
+      written = true;
+      continue;
     }
-    w.write(ev);
-    if (ev.is_start()) frames.push_back(std::move(frame));
+    if (copy.in_run_at(1) && result_changed && (local == "tab" || local == "br")) {
+      TAVRO_TRY(copy.skip(*tag));
+      if (!written) TAVRO_TRY(write_field_result_content(w, field.cached_result, std::nullopt, false));
+      written = true;
+      continue;
+    }
+    copy.copy(*tag, copy.depth() == 1 && local == "r");
   }
 }
 

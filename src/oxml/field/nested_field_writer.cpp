@@ -52,15 +52,9 @@ bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
 
 Result<void, xml::OxmlError> write_instr_text_element(xml::Writer& w, std::string_view tag,
                                                       std::optional<std::string_view> text, bool declare) {
-  std::vector<xml::Attribute> kept;
-  xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(xml::OxmlError::xml_attr(a.error()));
-    if (!a->has_value()) break;
-    if ((*a)->name == "xml:space" || (declare && (*a)->name == "xmlns:w")) continue;
-    kept.push_back(**a);
-  }
+  TAVRO_ASSIGN_OR_RETURN(std::vector<xml::Attribute> kept, detail::attributes_except(tag, [&](std::string_view name) {
+                           return name == "xml:space" || (declare && name == "xmlns:w");
+                         }));
   w.begin_tag("w:instrText");
   for (const xml::Attribute& a : kept) detail::write_attribute_as_written(w, a);
   if (declare) w.attribute("xmlns:w", kWordMainNamespace);
@@ -80,28 +74,16 @@ Result<std::string, xml::OxmlError> rewrite_nested_field_instruction(const Field
   text.push_back(' ');
   const bool declare = !has_word_entry(word_prefixes, "w");
   std::string out;
-  xml::Writer w(out);
-  xml::Reader reader(source);
-  std::vector<std::pair<WordPrefixScope, bool>> frames;  // scope, top-level run
+  detail::SourceCopy copy(source, word_prefixes, out);
   size_t depth = 0;
   bool in_result = false;
   bool replaced = false;
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
-    if (ev.is_eof()) break;
-    if (ev.is_end() && !frames.empty()) frames.pop_back();
-    if (!ev.is_tag()) {
-      w.write(ev);
-      continue;
-    }
-    const WordPrefixScope& parent = frames.empty() ? word_prefixes : frames.back().first;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent));
-    const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
-    const bool takes_part = frames.size() == 1 && frames.front().second;
-    if (takes_part && local == "fldChar") {
-      const std::optional<std::string> type = find_retained_start_attribute(ev.content, "fldCharType", scope);
+    TAVRO_ASSIGN_OR_RETURN(std::optional<detail::SourceTag> tag, copy.next());
+    if (!tag) break;
+    const std::optional<std::string_view>& local = tag->local;
+    if (copy.in_top_run() && local == "fldChar") {
+      const std::optional<std::string> type = find_retained_start_attribute(tag->event.content, "fldCharType", tag->scope);
       if (type == "begin") {
         ++depth;
       } else if (type == "separate" && depth == 1) {
@@ -109,15 +91,14 @@ Result<std::string, xml::OxmlError> rewrite_nested_field_instruction(const Field
       } else if (type == "end" && depth >= 1) {
         if (--depth == 0) in_result = false;
       }
-    } else if (takes_part && local == "instrText" && depth == 1 && !in_result) {
-      if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
-      TAVRO_TRY(write_instr_text_element(w, ev.content, replaced ? std::nullopt : std::optional<std::string_view>(text),
-                                         declare));
+    } else if (copy.in_top_run() && local == "instrText" && depth == 1 && !in_result) {
+      TAVRO_TRY(copy.skip(*tag));
+      TAVRO_TRY(write_instr_text_element(copy.writer(), tag->event.content,
+                                         replaced ? std::nullopt : std::optional<std::string_view>(text), declare));
       replaced = true;
       continue;
     }
-    w.write(ev);
-    if (ev.is_start()) frames.emplace_back(std::move(scope), frames.empty() && local == "r");
+    copy.copy(*tag, copy.depth() == 0 && local == "r");
   }
   if (!replaced) return Err(xml::OxmlError::missing_element("nested complex field instruction text"));
   return out;
