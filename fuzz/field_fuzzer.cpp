@@ -3,9 +3,10 @@
 // - even: the bytes are instruction text; formatting the parsed instruction and
 //   parsing that again must give an equivalent instruction (when the name is one plain
 //   word, which the formatter writes bare);
-// - odd: the bytes are the content of a w:p; when it reads, writing it, reading that
-//   and writing again must give the same model and the same bytes, and every field
-//   must survive being written with its result and dirty flag changed.
+// - odd: the bytes are the content of a w:p; when it reads, every field must survive
+//   being written with its result and dirty flag changed, and, for well-formed input
+//   (what the part readers see behind the well-formedness gate), writing it, reading
+//   that and writing again must give the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 #include "oxml/field/field_instruction.h"
 #include "oxml/field/field_writer.h"
 #include "xml/reader.h"
+#include "xml/well_formedness.h"
 #include "xml/writer.h"
 
 namespace {
@@ -66,14 +68,15 @@ void paragraph(std::string_view content) {
   if (!p) return;
   std::string first;
   xml::Writer w(first);
-  if (!write_paragraph(w, *p, std::nullopt)) return;
-  const std::string again_bytes = std::string(kOpen) + inner_of(first) + "</w:p>";
-  auto again = read(again_bytes);
-  if (!again) return;  // retained bytes that read once need not read inside another paragraph
-  std::string second;
-  xml::Writer w2(second);
-  check(write_paragraph(w2, *again, std::nullopt).ok());
-  check(second == first);
+  if (write_paragraph(w, *p, std::nullopt) && xml::check_xml_well_formed(bytes).ok()) {
+    const std::string again_bytes = std::string(kOpen) + inner_of(first) + "</w:p>";
+    auto again = read(again_bytes);
+    check(again.ok());
+    std::string second;
+    xml::Writer w2(second);
+    check(write_paragraph(w2, *again, std::nullopt).ok());
+    check(second == first);
+  }
   for (CT_R& run : p->runs) {
     if (run.content.size() != 1) continue;
     auto* box = std::get_if<Box<Field>>(&run.content[0]);
