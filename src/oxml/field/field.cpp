@@ -1,4 +1,4 @@
-// Tested by tests/cpp/oxml/field/field_test.cpp.
+// Tested by tests/cpp/oxml/field/field_instruction_test.cpp.
 #include "oxml/field/field.h"
 
 #include <atomic>

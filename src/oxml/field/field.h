@@ -1,6 +1,6 @@
 // Field, one Word field held in run content, with where it came from, its legacy form
 // data, and the tests the writers use to decide how to write it back.
-// Tested by tests/cpp/oxml/field/field_test.cpp.
+// Tested by tests/cpp/oxml/field/field_instruction_test.cpp.
 //
 // A field read from a document keeps everything as read in its Parsed source (the XML,
 // the instruction, the result, the dirty flag, the form data), so that a field nobody
@@ -71,7 +71,7 @@ struct LegacyFormFieldData {
   friend bool operator==(const LegacyFormFieldData&, const LegacyFormFieldData&) = default;
 };
 
-// One run's piece of a stored result.
+// One run's share of a stored result.
 struct CachedDisplaySegment {
   size_t run_index = 0;               // the source run it came from
   std::optional<CT_RPr> properties;   // that run's properties

@@ -4,7 +4,7 @@
 //
 // An instruction is a field name followed by arguments and backslash switches. The
 // lexer splits text into words (quotes removed, backslash escapes inside quotes
-// resolved); the parser turns words and the fields nested between text pieces into a
+// resolved); the parser turns words and the fields nested between stretches of text into a
 // name (upper-cased), arguments and switches (names ASCII-lower-cased), consuming the
 // word after a switch only for the switches that take one. The formatter writes all
 // arguments before all switches; nested fields are no part of the text. Nothing here
@@ -66,7 +66,7 @@ struct FieldToken {
   friend bool operator==(const FieldToken&, const FieldToken&) = default;
 };
 
-// One piece of parser input: instruction text, or a complete nested field.
+// One part of parser input: instruction text, or a complete nested field.
 using FieldInstructionPart = std::variant<std::string, Box<Field>>;
 
 struct InstructionWord {

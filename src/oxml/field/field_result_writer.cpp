@@ -26,9 +26,9 @@ void write_control(xml::Writer& w, char c, bool declare) {
 // element written without a template.
 Result<void, xml::OxmlError> write_split(xml::Writer& w, std::string_view text,
                                          std::optional<std::string_view> first_template, bool declare_plain) {
-  const auto text_element = [&](std::string_view piece) -> Result<void, xml::OxmlError> {
+  const auto text_element = [&](std::string_view stretch) -> Result<void, xml::OxmlError> {
     const std::optional<std::string_view> t = std::exchange(first_template, std::nullopt);
-    return write_field_text_element(w, piece, t, declare_plain && !t);
+    return write_field_text_element(w, stretch, t, declare_plain && !t);
   };
   if (first_template && !text.empty() && is_control(text.front())) TAVRO_TRY(text_element(""));
   size_t start = 0;

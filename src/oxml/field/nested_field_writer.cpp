@@ -105,8 +105,8 @@ Result<std::string, xml::OxmlError> rewrite_nested_field_instruction(const Field
 }
 
 // The source without the content ranges of the fields nested in its own instruction.
-Result<std::string, xml::OxmlError> drop_nested_fields(std::string_view piece, const WordPrefixScope& word_prefixes) {
-  TAVRO_ASSIGN_OR_RETURN(FieldSourceMap map, locate_nested_field_spans(piece, word_prefixes));
+Result<std::string, xml::OxmlError> drop_nested_fields(std::string_view own_runs, const WordPrefixScope& word_prefixes) {
+  TAVRO_ASSIGN_OR_RETURN(FieldSourceMap map, locate_nested_field_spans(own_runs, word_prefixes));
   std::vector<std::pair<size_t, size_t>> ranges;
   for (const NestedFieldSpan& s : map.nested_spans)
     for (size_t r = s.first_run; r <= s.last_run && r < map.runs.size(); ++r)
@@ -114,25 +114,25 @@ Result<std::string, xml::OxmlError> drop_nested_fields(std::string_view piece, c
         if (range.first >= s.start && range.second <= s.end) ranges.push_back(range);
   std::sort(ranges.begin(), ranges.end());
   ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
-  std::string out(piece);
+  std::string out(own_runs);
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) out.erase(it->first, it->second - it->first);
   return out;
 }
 
-std::string cut_piece(std::string_view source, const FieldSourceMap& map, const NestedFieldSpan& s) {
+std::string cut_own_runs(std::string_view source, const FieldSourceMap& map, const NestedFieldSpan& s) {
   const FieldSourceRun& first = map.runs[s.first_run];
   const FieldSourceRun& last = map.runs[s.last_run];
   const auto part = [&](size_t a, size_t b) { return source.substr(a, b - a); };
-  std::string piece(part(first.start, first.content_start));
+  std::string own_runs(part(first.start, first.content_start));
   if (s.first_run != s.last_run) {
-    piece += part(s.start, first.end);
-    piece += part(first.end, last.content_start);
-    piece += part(last.content_start, s.end);
+    own_runs += part(s.start, first.end);
+    own_runs += part(first.end, last.content_start);
+    own_runs += part(last.content_start, s.end);
   } else {
-    piece += part(s.start, s.end);
+    own_runs += part(s.start, s.end);
   }
-  piece += part(last.content_end, last.end);
-  return piece;
+  own_runs += part(last.content_end, last.end);
+  return own_runs;
 }
 
 }  // namespace
@@ -237,30 +237,30 @@ Result<std::string, xml::OxmlError> write_complex_field_with_nested_fields(const
     const Field& n = *nested[k];
     const NestedFieldSpan& span = map.nested_spans[k];
     if (field_source_unchanged(n)) continue;
-    std::string piece = cut_piece(source, map, span);
+    std::string own_runs = cut_own_runs(source, map, span);
     const auto* parsed = std::get_if<ParsedFieldSource>(&n.source);
     if (parsed == nullptr) return Err(xml::OxmlError::missing_element("parsed nested field source"));
     if (n.instruction.raw != parsed->original_instruction.raw &&
         field_instructions_equivalent(n.instruction, parsed->original_instruction)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string reduced, drop_nested_fields(piece, word_prefixes));
-      TAVRO_ASSIGN_OR_RETURN(piece, rewrite_nested_field_instruction(n, reduced, word_prefixes));
+      TAVRO_ASSIGN_OR_RETURN(std::string reduced, drop_nested_fields(own_runs, word_prefixes));
+      TAVRO_ASSIGN_OR_RETURN(own_runs, rewrite_nested_field_instruction(n, reduced, word_prefixes));
     } else {
-      TAVRO_ASSIGN_OR_RETURN(piece, write_complex_field_with_nested_fields(n, piece, word_prefixes));
+      TAVRO_ASSIGN_OR_RETURN(own_runs, write_complex_field_with_nested_fields(n, own_runs, word_prefixes));
     }
     if (!n.legacy_form && parsed->original_legacy_form) return Err(legacy_form_data_error());
     if (n.legacy_form && n.legacy_form != parsed->original_legacy_form) {
-      TAVRO_ASSIGN_OR_RETURN(piece, write_legacy_form_data(piece, word_prefixes, *n.legacy_form));
+      TAVRO_ASSIGN_OR_RETURN(own_runs, write_legacy_form_data(own_runs, word_prefixes, *n.legacy_form));
     }
     if (n.cached_result != parsed->original_cached_result) {
-      TAVRO_ASSIGN_OR_RETURN(piece, write_complex_field(n, piece, word_prefixes, true));
+      TAVRO_ASSIGN_OR_RETURN(own_runs, write_complex_field(n, own_runs, word_prefixes, true));
     } else if (n.dirty != parsed->original_dirty) {
-      TAVRO_ASSIGN_OR_RETURN(piece, write_complex_field(n, piece, word_prefixes, false));
+      TAVRO_ASSIGN_OR_RETURN(own_runs, write_complex_field(n, own_runs, word_prefixes, false));
     }
-    TAVRO_ASSIGN_OR_RETURN(FieldSourceMap updated, locate_nested_field_spans(piece, word_prefixes));
+    TAVRO_ASSIGN_OR_RETURN(FieldSourceMap updated, locate_nested_field_spans(own_runs, word_prefixes));
     if (updated.runs.empty()) return Err(xml::OxmlError::missing_element("updated nested field runs"));
     const size_t from = updated.runs.front().content_start;
     const size_t to = updated.runs.back().content_end;
-    replacements.push_back(Replacement{span.start, span.end, piece.substr(from, to - from)});
+    replacements.push_back(Replacement{span.start, span.end, own_runs.substr(from, to - from)});
   }
   std::string out(source);
   for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)

@@ -30,9 +30,9 @@ IdentityRemap remap() {
   return r;
 }
 
-std::string instr_runs(std::initializer_list<std::string_view> pieces) {
+std::string instr_runs(std::initializer_list<std::string_view> texts) {
   std::string out = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>";
-  for (std::string_view p : pieces) out += str_cat({"<w:r><w:instrText>", p, "</w:instrText></w:r>"});
+  for (std::string_view p : texts) out += str_cat({"<w:r><w:instrText>", p, "</w:instrText></w:r>"});
   return out + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
 }
 

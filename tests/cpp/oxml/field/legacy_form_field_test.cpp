@@ -36,9 +36,9 @@ std::string read(std::string_view instruction, std::string_view xml, std::string
   return *data ? dump(**data) : "none";
 }
 
-std::string repeat(std::string_view piece, size_t n) {
+std::string repeat(std::string_view unit, size_t n) {
   std::string out;
-  for (size_t i = 0; i < n; ++i) out += piece;
+  for (size_t i = 0; i < n; ++i) out += unit;
   return out;
 }
 
