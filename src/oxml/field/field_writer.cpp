@@ -54,8 +54,8 @@ Result<KeptBeginRun, xml::OxmlError> keep_begin_run(const ParsedFieldSource& sou
   std::vector<WordPrefixScope> scopes{source.word_prefixes};
   std::optional<CT_RPr> run_properties;
   bool in_begin = false;  // inside the begin character
-  bool done = false;
-  while (!done) {
+  bool found = false;     // the begin character has been met; its run is the last read
+  for (;;) {
     auto next = reader.next();
     if (!next) return Err(xml::OxmlError::xml(next.error()));
     const xml::Event& ev = *next;
@@ -64,7 +64,7 @@ Result<KeptBeginRun, xml::OxmlError> keep_begin_run(const ParsedFieldSource& sou
       if (scopes.size() > 1) scopes.pop_back();
       if (scopes.size() == 2) in_begin = false;
       if (scopes.size() == 1) {
-        if (kept.form_data || done) break;
+        if (found) break;
         run_properties.reset();
       }
       continue;
@@ -80,9 +80,10 @@ Result<KeptBeginRun, xml::OxmlError> keep_begin_run(const ParsedFieldSource& sou
       run_properties = std::move(rpr);
       continue;
     }
-    if (depth == 1 && local == "fldChar" && find_retained_start_attribute(ev.content, "fldCharType", scope) == "begin") {
+    if (depth == 1 && !found && local == "fldChar" &&
+        find_retained_start_attribute(ev.content, "fldCharType", scope) == "begin") {
       kept.properties = run_properties;
-      done = ev.is_empty();
+      found = true;
       in_begin = ev.is_start();
     } else if (depth == 2 && in_begin && local == "ffData") {
       std::string bytes = ev.is_start() ? std::string() : xml::serialize_empty_element(ev.content);

@@ -167,6 +167,23 @@ TEST(WriteField, ARewrittenComplexFieldKeepsItsFormDataAndRunProperties) {
   EXPECT_EQ(r.error().to_string(), "missing required element: typed legacy form data");
 }
 
+TEST(WriteField, AChangedInstructionIsWrittenAnewInItsForm) {
+  // A simple field stays simple, with the formatter's text.
+  EXPECT_EQ(edit("<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>2</w:t></w:r></w:fldSimple>",
+                 [](Field& f) { f.instruction.switches.push_back(FieldSwitch{"*", FieldArgument(std::string("roman"))}); }),
+            "<w:fldSimple w:instr=\"PAGE \\* roman\"><w:r><w:t>2</w:t></w:r></w:fldSimple>");
+  // The begin run's properties are kept, not those of a field nested later on.
+  const std::string source =
+      "<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"></w:fldChar></w:r>"
+      "<w:r><w:instrText>IF </w:instrText></w:r>"
+      "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+      "<w:r><w:instrText>PAGE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  const std::string out = edit(source, [](Field& f) { f.instruction.switches.push_back(FieldSwitch{"x", std::nullopt}); });
+  EXPECT_TRUE(out.starts_with("<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>")) << out;
+  EXPECT_EQ(out.find("<w:i/>"), std::string::npos) << out;
+}
+
 TEST(WriteField, RefusesNestingPastTheLimit) {
   Field f = new_field_from_instruction("A");
   for (size_t i = 0; i < kMaxFieldNestingDepth; ++i) {
