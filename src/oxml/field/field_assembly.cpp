@@ -247,70 +247,97 @@ class Assembler {
       }
   }
 
-  bool blocked(size_t b, size_t e) const {
-    const auto inside = [&](size_t p) { return b < p && p <= e; };
-    for (const CommentRangeMarker& m : p_.comment_ranges)
-      if (inside(m.run_index)) return true;
-    for (const BookmarkMarker& m : p_.bookmark_markers)
-      if (inside(m.run_index)) return true;
-    for (const ParagraphRevision& r : p_.revisions)
-      if (inside(r.run_index)) return true;
-    for (const HyperlinkSpan& s : p_.hyperlinks)
-      if (e >= s.run_start && b < s.run_end && (b < s.run_start || e >= s.run_end)) return true;
-    return false;
-  }
-
+  // Installs every recorded field that can be, in one pass over the paragraph, so that
+  // a paragraph of many fields costs linear time. Nothing before a field's runs moves
+  // before it is installed, so its raw_xml is still the source of its runs.
   void install_all() {
-    // Fields that share a run with another field, which installing one after the other
-    // would write twice or lose, stay as read (see the file comment of the header).
-    std::vector<bool> keep(recorded_.size(), true);
-    for (size_t i = 0; i + 1 < recorded_.size(); ++i) {
-      if (recorded_[i].end_run >= recorded_[i + 1].begin_run) keep[i] = keep[i + 1] = false;
-    }
-    for (size_t i = recorded_.size(); i-- > 0;) {
-      if (!keep[i] || blocked(recorded_[i].begin_run, recorded_[i].end_run)) continue;
-      install(std::move(recorded_[i]));
-    }
-  }
-
-  void install(Recorded rec) {
-    const size_t b = rec.begin_run;
-    const size_t e = rec.end_run;
-    // The field's raw_xml is already the source of runs b..e: nothing before them has
-    // moved, since groups are installed from the last to the first.
-    const auto inside = [&](size_t p) { return b < p && p <= e; };
-    std::erase_if(p_.extra_xml, [&](const ParagraphFragment& f) { return inside(f.run_index); });
-    for (HyperlinkSpan& s : p_.hyperlinks)
-      std::erase_if(s.extra_xml, [&](const HyperlinkFragment& f) { return inside(s.run_start + f.run_offset); });
-
-    p_.runs.erase(p_.runs.begin() + static_cast<std::ptrdiff_t>(b), p_.runs.begin() + static_cast<std::ptrdiff_t>(e + 1));
-    p_.runs.insert(p_.runs.begin() + static_cast<std::ptrdiff_t>(b), field_run(std::move(rec.field)));
-    sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(b), sources_.begin() + static_cast<std::ptrdiff_t>(e + 1));
-    sources_.insert(sources_.begin() + static_cast<std::ptrdiff_t>(b), std::nullopt);
-
-    const size_t removed = e - b;  // runs b..e become one
-    const auto move = [&](size_t p) -> size_t {
-      if (p > e) return p - removed;
-      if (inside(p)) return b + 1;
-      return p;
+    const size_t n = p_.runs.size();
+    // Positions that a field may not enclose (b < p <= e), as prefix counts: comment
+    // ranges, bookmarks, tracked changes, hyperlinks without runs, and the places where
+    // the hyperlink a run belongs to changes (a field must lie inside one or none).
+    std::vector<size_t> stops(n + 2, 0);
+    const auto stop_at = [&](size_t pos) {
+      if (pos <= n) ++stops[pos + 1];
     };
+    for (const CommentRangeMarker& m : p_.comment_ranges) stop_at(m.run_index);
+    for (const BookmarkMarker& m : p_.bookmark_markers) stop_at(m.run_index);
+    for (const ParagraphRevision& r : p_.revisions) stop_at(r.run_index);
+    constexpr size_t kNoSpan = SIZE_MAX;
+    std::vector<size_t> span_of(n, kNoSpan);
+    for (size_t k = 0; k < p_.hyperlinks.size(); ++k) {
+      const HyperlinkSpan& h = p_.hyperlinks[k];
+      if (h.run_start == h.run_end) stop_at(h.run_start);
+      for (size_t i = h.run_start; i < h.run_end && i < n; ++i) span_of[i] = k;
+    }
+    for (size_t i = 1; i < n; ++i)
+      if (span_of[i] != span_of[i - 1]) stop_at(i);
+    for (size_t i = 1; i < stops.size(); ++i) stops[i] += stops[i - 1];
+    const auto blocked = [&](size_t b, size_t e) { return stops[e + 1] - stops[b + 1] > 0; };
+
+    // Fields that share a run with another field, which installing one after the other
+    // would write twice or lose, stay as read (see the header).
+    std::vector<Recorded*> installed;
+    for (size_t i = 0; i < recorded_.size(); ++i) {
+      const bool shares = (i > 0 && recorded_[i - 1].end_run >= recorded_[i].begin_run) ||
+                          (i + 1 < recorded_.size() && recorded_[i].end_run >= recorded_[i + 1].begin_run);
+      if (!shares && !blocked(recorded_[i].begin_run, recorded_[i].end_run)) installed.push_back(&recorded_[i]);
+    }
+    if (installed.empty()) return;
+
+    // Where each old run position goes: runs b..e become one run at b, positions
+    // inside (b, e] go just after it, later ones move up by what was removed before.
+    std::vector<size_t> moved(n + 1);
+    std::vector<bool> inside(n + 1, false);
+    std::vector<size_t> removed_before(n + 1, 0);
+    size_t removed = 0;
+    size_t g = 0;
+    for (size_t pos = 0; pos <= n; ++pos) {
+      while (g < installed.size() && installed[g]->end_run < pos) {
+        removed += installed[g]->end_run - installed[g]->begin_run;
+        ++g;
+      }
+      removed_before[pos] = removed;
+      const bool in = g < installed.size() && installed[g]->begin_run < pos && pos <= installed[g]->end_run;
+      inside[pos] = in;
+      moved[pos] = in ? installed[g]->begin_run - removed + 1 : pos - removed;
+    }
+    const auto move = [&](size_t pos) { return pos <= n ? moved[pos] : pos - removed; };
+    const auto is_inside = [&](size_t pos) { return pos <= n && inside[pos]; };
+
+    std::vector<CT_R> runs;
+    std::vector<std::optional<std::string>> sources;
+    g = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (g < installed.size() && installed[g]->begin_run == i) {
+        runs.push_back(field_run(std::move(installed[g]->field)));
+        sources.emplace_back();
+        i = installed[g++]->end_run;
+        continue;
+      }
+      runs.push_back(std::move(p_.runs[i]));
+      sources.push_back(std::move(sources_[i]));
+    }
+    p_.runs = std::move(runs);
+    sources_ = std::move(sources);
+
+    std::erase_if(p_.extra_xml, [&](const ParagraphFragment& f) { return is_inside(f.run_index); });
     for (ParagraphFragment& f : p_.extra_xml) f.run_index = move(f.run_index);
     for (CommentRangeMarker& m : p_.comment_ranges) m.run_index = move(m.run_index);
     for (BookmarkMarker& m : p_.bookmark_markers) {
-      if (m.run_index > e) {
-        m.projected_run_index = m.projected_run_index >= removed ? m.projected_run_index - removed : 0;
-        m.tracked_run_index = m.tracked_run_index >= removed ? m.tracked_run_index - removed : 0;
-      }
+      const size_t d = m.run_index <= n ? removed_before[m.run_index] : removed;
+      m.projected_run_index = m.projected_run_index >= d ? m.projected_run_index - d : 0;
+      m.tracked_run_index = m.tracked_run_index >= d ? m.tracked_run_index - d : 0;
       m.run_index = move(m.run_index);
     }
     for (ParagraphRevision& r : p_.revisions) r.run_index = move(r.run_index);
-    for (HyperlinkSpan& s : p_.hyperlinks) {
-      const size_t old_start = s.run_start;
-      s.run_start = move(s.run_start);
-      s.run_end = move(s.run_end);
-      for (HyperlinkFragment& f : s.extra_xml) {
+    for (HyperlinkSpan& h : p_.hyperlinks) {
+      const size_t old_start = h.run_start;
+      std::erase_if(h.extra_xml, [&](const HyperlinkFragment& f) { return is_inside(old_start + f.run_offset); });
+      h.run_start = move(h.run_start);
+      h.run_end = move(h.run_end);
+      for (HyperlinkFragment& f : h.extra_xml) {
         const size_t absolute = move(old_start + f.run_offset);
-        f.run_offset = absolute >= s.run_start ? absolute - s.run_start : 0;
+        f.run_offset = absolute >= h.run_start ? absolute - h.run_start : 0;
       }
     }
   }

@@ -176,6 +176,24 @@ TEST(AssembleParagraphComplexFields, NestingIsBounded) {
   }
 }
 
+// Many fields in one paragraph are installed in one pass: a hostile paragraph of
+// thousands of fields, each after a bookmark, reads in linear time.
+TEST(AssembleParagraphComplexFields, ManyFieldsInOneParagraph) {
+  constexpr size_t kFields = 30000;
+  std::string inner;
+  for (size_t i = 0; i < kFields; ++i)
+    inner += str_cat({"<w:bookmarkStart w:id=\"", std::to_string(i), "\" w:name=\"b\"/>", kBegin, instr("PAGE"),
+                      kEnd});
+  auto p = read_paragraph_xml(inner);
+  ASSERT_TRUE(p.ok());
+  ASSERT_EQ(p->runs.size(), kFields);
+  EXPECT_NE(field_at(*p, kFields - 1), nullptr);
+  EXPECT_EQ(p->bookmark_markers.back().run_index, kFields - 1);
+  EXPECT_EQ(p->bookmark_markers.back().projected_run_index, kFields - 1);
+  EXPECT_EQ(p->extra_xml.back().run_index, kFields - 1);
+  EXPECT_EQ(write_paragraph_xml(*p), inner);
+}
+
 TEST(ParseSimpleFieldFragment, ReadsTheResultRuns) {
   auto p = read_paragraph_xml(
       "<w:fldSimple w:instr=\" PAGE \" w:dirty=\"true\"><w:r><w:rPr><w:i/></w:rPr><w:t>1</w:t></w:r>"
