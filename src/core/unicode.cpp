@@ -2,6 +2,10 @@
 #include "core/unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "core/utf8.h"
 
@@ -64,5 +68,34 @@ std::string_view trim_white_space(std::string_view s) {
 }
 
 bool is_all_white_space(std::string_view s) { return trim_white_space_start(s).empty(); }
+
+std::string to_upper_full(std::string_view s) {
+  bool ascii = true;
+  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+  }
+  if (!is_valid_utf8(s) || s.size() > INT32_MAX / 4) return std::string(s);
+  UErrorCode status = U_ZERO_ERROR;
+  std::vector<UChar> wide(s.size() + 1);
+  int32_t wide_len = 0;
+  u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &wide_len, s.data(), static_cast<int32_t>(s.size()),
+                &status);
+  if (U_FAILURE(status)) return std::string(s);
+  // Full mappings can grow a string up to three times.
+  std::vector<UChar> upper(static_cast<size_t>(wide_len) * 3 + 1);
+  const int32_t upper_len =
+      u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), wide.data(), wide_len, "", &status);
+  if (U_FAILURE(status)) return std::string(s);
+  std::string out(static_cast<size_t>(upper_len) * 3 + 1, '\0');
+  int32_t out_len = 0;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &out_len, upper.data(), upper_len, &status);
+  if (U_FAILURE(status)) return std::string(s);
+  out.resize(static_cast<size_t>(out_len));
+  return out;
+}
 
 }  // namespace tavro

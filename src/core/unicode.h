@@ -4,6 +4,7 @@
 #ifndef TAVRO_CORE_UNICODE_H_
 #define TAVRO_CORE_UNICODE_H_
 
+#include <string>
 #include <string_view>
 
 namespace tavro {
@@ -27,6 +28,10 @@ std::string_view trim_white_space_end(std::string_view utf8);
 
 // True when the text is empty or holds only White_Space characters.
 bool is_all_white_space(std::string_view utf8);
+
+// The text under the full Unicode upper-case mapping of the root locale ("ß" becomes
+// "SS"). Invalid UTF-8 comes back unchanged.
+std::string to_upper_full(std::string_view utf8);
 
 }  // namespace tavro
 

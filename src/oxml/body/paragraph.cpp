@@ -29,6 +29,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/fragment_readers.h"
+#include "oxml/field/field_assembly.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/unescape.h"
@@ -58,6 +59,7 @@ struct HyperlinkContent {
   std::vector<CT_R> runs;
   std::vector<HyperlinkFragment> fragments;
   std::vector<NestedRevision> revisions;  // run_index: the hyperlink's runs before it
+  std::vector<std::string> run_sources;   // the bytes of each run
 };
 
 Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view bytes,
@@ -92,6 +94,7 @@ Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view
         if (is_word_qname(ev.name, "r", c)) {
           TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(child, c));
           out.runs.push_back(std::move(run));
+          out.run_sources.push_back(std::move(child));
           revisions_before = 0;
         } else if (is_revision_wrapper_name(ev.name, c)) {
           revision_or_keep(std::move(child), c);
@@ -141,7 +144,7 @@ class ParagraphReader {
           if (ev.kind == xml::EventKind::Comment || ev.kind == xml::EventKind::Pi) keep(serialize_single_event(ev));
           return Ok{};
         }));
-    return std::move(p_);
+    return finish();
   }
 
  private:
@@ -157,10 +160,18 @@ class ParagraphReader {
     p_.extra_xml.push_back(ParagraphFragment{run_index(), std::move(xml)});
   }
 
-  void append_run(CT_R run) {
+  void append_run(CT_R run, std::optional<std::string> source) {
     p_.runs.push_back(std::move(run));
+    run_sources_.push_back(std::move(source));
     ++projected_;
     ++tracked_;
+  }
+
+  // Complex fields are paired once every run is known; the run sources go with it.
+  Result<CT_P, xml::OxmlError> finish() {
+    TAVRO_TRY(assemble_paragraph_complex_fields(p_, run_sources_, scope_));
+    run_sources_.clear();
+    return std::move(p_);
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
@@ -183,10 +194,20 @@ class ParagraphReader {
     if (is("r")) {
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
-      append_run(std::move(run));
+      append_run(std::move(run), std::move(bytes));
       return Ok{};
     }
     if (is("hyperlink")) return hyperlink(ev, child);
+    if (is("fldSimple")) {
+      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(std::optional<Field> field, parse_simple_field_fragment(bytes, child));
+      if (field) {
+        append_run(field_run(std::move(*field)), std::nullopt);
+      } else {
+        keep(std::move(bytes));
+      }
+      return Ok{};
+    }
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
@@ -209,7 +230,7 @@ class ParagraphReader {
       return Ok{};
     }
     // A content control that reads is modelled, its source kept as the fragment it
-    // stands for; simple fields, equations and everything unmodelled stay as they are.
+    // stands for; equations and everything unmodelled stay as they are.
     const size_t before = raw_before();
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
     if (is("sdt")) {
@@ -234,6 +255,12 @@ class ParagraphReader {
       bookmark(ev, child, raw_before(), false);
       keep(xml::serialize_empty_element(ev.content));
       return Ok{};
+    }
+    if (is("fldSimple")) {
+      if (std::optional<Field> field = read_empty_simple_field(ev, child)) {
+        append_run(field_run(std::move(*field)), std::nullopt);
+        return Ok{};
+      }
     }
     if (xml::local_name(ev.name) == "p") return Ok{};  // a paragraph inside a paragraph holds nothing
     std::string bytes = xml::serialize_empty_element(ev.content);
@@ -316,7 +343,10 @@ class ParagraphReader {
     const uint64_t owner = p_.hyperlinks.size() | kHyperlinkRevisionOwner;
     for (NestedRevision& r : content.revisions)
       p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
-    for (CT_R& run : content.runs) p_.runs.push_back(std::move(run));  // counted above
+    for (size_t i = 0; i < content.runs.size(); ++i) {  // counted above
+      p_.runs.push_back(std::move(content.runs[i]));
+      run_sources_.push_back(std::move(content.run_sources[i]));
+    }
     p_.hyperlinks.push_back(std::move(span));
     if (content.runs.empty()) keep(std::move(bytes));
     return Ok{};
@@ -325,6 +355,7 @@ class ParagraphReader {
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
   CT_P p_;
+  std::vector<std::optional<std::string>> run_sources_;  // one per run: its w:r as read
   size_t projected_ = 0;      // runs of the projected run sequence so far
   size_t tracked_ = 0;        // runs of the tracked run sequence so far
   size_t raw_count_run_ = 0;  // the run index that raw_count_ counts fragments at

@@ -12,11 +12,12 @@
 // is only that fragment. The tracked changes inside a hyperlink belong to its span,
 // and the span's element is kept as a fragment only when it holds no run.
 //
-// Equations (`m:oMath`, `m:oMathPara`) keep their fragment too; those that read become
-// `equations` entries naming it, and one that does not read stays only the fragment.
-// Read as retained fragments for now, each at its place, until their readers join:
-// content controls (`w:sdt`), simple fields (`w:fldSimple`); field characters and
-// instruction text stay inside their runs.
+// Fields become runs of their own holding one Field: a `w:fldSimple` where it stands,
+// complex fields (field characters spread over runs) once the paragraph is read
+// (oxml/field/field_assembly.h); field characters that cannot be modelled stay inside
+// their runs. Equations (`m:oMath`, `m:oMathPara`) keep their fragment too; those that
+// read become `equations` entries naming it, and one that does not read stays only the
+// fragment. Content controls (`w:sdt`) that read are modelled the same way.
 //
 // One pass over the paragraph's events; every modelled child with content is captured
 // once and read again from its own bytes (a hyperlink's runs are captured once more from

@@ -15,6 +15,8 @@
 #include "oxml/content_control/content_control_writer.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/field/field_assembly.h"
+#include "oxml/field/field_writer.h"
 #include "oxml/math/office_math_writer.h"
 
 namespace tavro::oxml {
@@ -203,7 +205,11 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
       write_hyperlink_items_at(writer, paragraph, s, p);
       word_namespace = span_word_namespace(span);
     }
-    TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
+    if (const Field* field = sole_field_of(paragraph.runs[p])) {
+      TAVRO_TRY(write_field(writer, *field, word_namespace));
+    } else {
+      TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
+    }
   }
   if (open != kNoSpan) {
     write_hyperlink_items_at(writer, paragraph, open, n);

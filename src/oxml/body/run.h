@@ -24,11 +24,13 @@
 #include <variant>
 #include <vector>
 
+#include "core/box.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/properties/run_properties.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/drawing/drawing.h"
+#include "oxml/field/field.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 
@@ -48,7 +50,9 @@ enum class BreakType : uint8_t {
   Column,  // "column"
 };
 
-// The items of RunContent. Drawings and fields join them with their readers.
+// The items of RunContent. Drawings join them with their reader. A Field (a whole
+// simple or complex field) is never read from a w:r: the paragraph reader and field
+// assembly put it alone into a run of its own.
 struct RunText {
   CT_Text value;  // w:t
   friend bool operator==(const RunText&, const RunText&) = default;
@@ -83,8 +87,8 @@ struct Drawing {  // w:drawing
   friend bool operator==(const Drawing&, const Drawing&) = default;
 };
 
-using RunContent =
-    std::variant<RunText, RunDeletedText, RunTab, RunBreak, FootnoteRef, EndnoteRef, CommentReference, Drawing>;
+using RunContent = std::variant<RunText, RunDeletedText, RunTab, RunBreak, FootnoteRef, EndnoteRef,
+                                CommentReference, Drawing, Box<Field>>;
 
 // Attributes of a modelled empty-element child that its item has no field for (the
 // w:clear of a text-wrapping break, the w:customMarkFollows of a note reference), kept

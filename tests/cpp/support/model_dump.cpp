@@ -319,6 +319,8 @@ std::string dump_run(const CT_R& r) {
     if (const auto* d = std::get_if<RunDeletedText>(&c)) text("D", d->value);
     if (std::holds_alternative<RunTab>(c)) out += "Tab";
     if (std::holds_alternative<Drawing>(c)) out += "Drawing";
+    if (const auto* f = std::get_if<Box<Field>>(&c))
+      out += str_cat({"Field(", (*f)->instruction.name, "=", (*f)->cached_result, ")"});
     if (const auto* b = std::get_if<RunBreak>(&c))
       out += b->type == BreakType::Page ? "Br(page)" : b->type == BreakType::Column ? "Br(column)" : "Br(line)";
     if (const auto* fn = std::get_if<FootnoteRef>(&c)) out += str_cat({"Fn(", std::to_string(fn->id), ")"});

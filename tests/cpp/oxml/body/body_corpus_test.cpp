@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ bool is_element_fragment(std::string_view xml) {
   return !xml.starts_with("<!--") && !xml.starts_with("<?");
 }
 
+// A run holding a field stands for its source: a w:fldSimple is one paragraph child
+// and no run; a complex field is the runs and fragments its source holds.
+struct FieldCounts {
+  size_t children = 0;       // paragraph (or hyperlink) children it stands for
+  std::vector<size_t> runs;  // child counts of the runs among them
+};
+
+std::optional<FieldCounts> field_counts(const CT_R& run) {
+  if (run.content.size() != 1) return std::nullopt;
+  const auto* field = std::get_if<Box<Field>>(&run.content[0]);
+  if (field == nullptr) return std::nullopt;
+  const auto& source = std::get<ParsedFieldSource>((*field)->source);
+  if (source.form == FieldForm::Simple) return FieldCounts{1, {}};
+  const std::string wrapped = "<document><body><p>" + source.raw_xml + "</p></body></document>";
+  SourceCounts inner = count_source(wrapped);
+  return FieldCounts{inner.paragraphs.at(0), std::move(inner.runs)};
+}
+
 SourceCounts count_model(const DocumentBody& doc) {
   SourceCounts out;
   out.body = doc.body.items.size() + (doc.body.section_properties ? 1 : 0);
@@ -112,14 +131,27 @@ SourceCounts count_model(const DocumentBody& doc) {
       }
       in_spans += h.run_end - h.run_start;
       size_t n = h.run_end - h.run_start;
+      for (size_t r = h.run_start; r < h.run_end && r < p->runs.size(); ++r)
+        if (auto fc = field_counts(p->runs[r])) n += fc->children - 1;
       for (const HyperlinkFragment& f : h.extra_xml) n += is_element_fragment(f.xml) ? 1 : 0;
       out.hyperlinks.push_back(n);
     }
     size_t n = (p->properties ? 1 : 0) + (p->runs.size() - in_spans) + (p->hyperlinks.size() - change_only_spans) +
                p->comment_ranges.size();
     for (const ParagraphFragment& f : p->extra_xml) n += is_element_fragment(f.xml) ? 1 : 0;
+    for (size_t r = 0; r < p->runs.size(); ++r) {
+      bool in_span = false;
+      for (const HyperlinkSpan& h : p->hyperlinks) in_span = in_span || (r >= h.run_start && r < h.run_end);
+      if (auto fc = field_counts(p->runs[r]); fc && !in_span) n += fc->children - 1;
+    }
     out.paragraphs.push_back(n);
-    for (const CT_R& r : p->runs) out.runs.push_back((r.properties ? 1 : 0) + r.content.size() + r.extra_xml.size());
+    for (const CT_R& r : p->runs) {
+      if (auto fc = field_counts(r)) {
+        out.runs.insert(out.runs.end(), fc->runs.begin(), fc->runs.end());
+        continue;
+      }
+      out.runs.push_back((r.properties ? 1 : 0) + r.content.size() + r.extra_xml.size());
+    }
   }
   return out;
 }

@@ -40,6 +40,7 @@ std::string run_text(const CT_R& run) {
 
 using testing::dump_paragraph;
 
+
 TEST(ReadParagraph, Structure) {
   const testing::DumpCase cases[] = {
       {"<w:pPr><w:jc w:val=\"center\"/></w:pPr>", "pPr[jc=center]"},
@@ -63,7 +64,7 @@ TEST(ReadParagraph, Structure) {
       {"<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>",
        "{<w:sdt><w:sdtContent><w:r><w:t>x</w:t></w:r></w:sdtContent></w:sdt>}"},
       {"<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:fldSimple w:instr=\"\"/>",
-       "{<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>}{<w:fldSimple w:instr=\"\"/>}"},
+       "R(Field(PAGE=1);){<w:fldSimple w:instr=\"\"/>}"},
       {"<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>",
        "{<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"/>}"},
       {"<r><w:t>u</w:t></r><x:r><w:t>v</w:t></x:r>", "R(T(u);)R(T(v);)"},  // undeclared run prefixes

@@ -1,0 +1,1 @@
+tavro_fuzzer(field SOURCE field_fuzzer.cpp DEPS oxml)
