@@ -17,16 +17,13 @@
 #include <string>
 
 #include "core/result.h"
+#include "oxml/common/namespaces.h"
 #include "oxml/body/document_part.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
 
-inline constexpr std::string_view kMarkupCompatibilityNamespace =
-    "http://schemas.openxmlformats.org/markup-compatibility/2006";
-inline constexpr std::string_view kWordprocessingDrawingNamespace =
-    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
 // The complete part, declaration included, or the first error of a nested writer.
 [[nodiscard]] Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document);

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "oxml/common/namespaces.h"
 #include "oxml/section/page_setup.h"  // kRelationshipsNamespace
 #include "oxml/body/run.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -33,8 +34,6 @@
 namespace tavro::oxml {
 
 // The markup-compatibility namespace (mc:AlternateContent).
-inline constexpr std::string_view kMarkupCompatibilityNamespace =
-    "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 // Reads a captured `w:r`: skips to the first start tag whose local name is "r",
 // whatever its prefix, extends `scope` with it and reads the run (read_run); the tag's

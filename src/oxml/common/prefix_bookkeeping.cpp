@@ -16,10 +16,6 @@
 namespace tavro::oxml {
 namespace {
 
-bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
-  return std::find(scope.begin(), scope.end(), prefix) != scope.end();
-}
-
 // The Word prefix entries of a scope, for lookups per attribute that stay constant
 // time however many prefixes a hostile tag declares.
 std::unordered_set<std::string_view> word_prefix_set(const WordPrefixScope& scope) {

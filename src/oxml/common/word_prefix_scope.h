@@ -61,6 +61,14 @@ inline bool is_binding_record(std::string_view entry) {
   return !entry.empty() && entry.front() == '\0';
 }
 
+// True when `prefix` is one of the Word prefixes of `scope`; a binding record never
+// matches, as it starts with NUL. Linear in the scope.
+inline bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
+  for (const std::string& e : scope)
+    if (!is_binding_record(e) && e == prefix) return true;
+  return false;
+}
+
 // The Word name test. True when `qname` contains ':', the text after its first ':'
 // equals `local_name` and the text before it equals a Word prefix entry of `scope`; or
 // when `qname` has no ':', equals `local_name` and `scope` holds the empty entry. An

@@ -7,6 +7,7 @@
 // Each open element has a frame holding the scope it stands in and its place on the
 // picture path; prefixes are resolved through the scope's binding records.
 #include "oxml/drawing/drawing.h"
+#include "oxml/common/namespaces.h"
 
 #include <array>
 
@@ -26,9 +27,6 @@ namespace {
 using xml::Event;
 using xml::local_name;
 
-constexpr std::string_view kDrawingMainNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr std::string_view kRelationshipsNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // How deep text boxes may hold drawings that hold text boxes. Deeper text-box
 // paragraphs are not read into the model; their bytes stay in raw_xml.
@@ -72,7 +70,7 @@ bool in_namespace(const WordPrefixScope& scope, std::string_view qname, std::str
 }
 
 bool is_doc_pr_element(const Event& tag, const WordPrefixScope& scope) {
-  return local_name(tag.name) == "docPr" && in_namespace(scope, tag.name, kWordDrawingNamespace);
+  return local_name(tag.name) == "docPr" && in_namespace(scope, tag.name, kWordprocessingDrawingNamespace);
 }
 
 std::string_view trim_ascii(std::string_view s) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "oxml/common/namespaces.h"
 #include "core/result.h"
 #include "drawing/shape_properties.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -36,10 +37,6 @@ namespace tavro::oxml {
 
 struct CT_P;  // oxml/body/paragraph.h: text-box paragraphs hold runs, which hold drawings
 
-inline constexpr std::string_view kWordDrawingNamespace =
-    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
-inline constexpr std::string_view kDrawingPictureNamespace = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-inline constexpr std::string_view kDrawingChartNamespace = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 inline constexpr std::string_view kVmlNamespace = "urn:schemas-microsoft-com:vml";
 inline constexpr std::string_view kVmlOfficeNamespace = "urn:schemas-microsoft-com:office:office";
 

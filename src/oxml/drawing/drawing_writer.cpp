@@ -1,5 +1,6 @@
 // Tested by tests/cpp/oxml/drawing/drawing_writer_test.cpp.
 #include "oxml/drawing/drawing_writer.h"
+#include "oxml/common/namespaces.h"
 
 #include "core/str_cat.h"
 #include "oxml/common/detail/body_writing.h"
@@ -7,9 +8,6 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kDrawingMainNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr std::string_view kRelationshipsNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 template <class Drawing>
 Result<GraphicTarget, xml::OxmlError> graphic_target(const Drawing& d) {
@@ -56,7 +54,7 @@ Result<void, xml::OxmlError> write_inline(xml::Writer& w, const CT_Inline& d,
                                           const std::optional<std::string>& word_namespace) {
   if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
   TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
-  w.start("wp:inline", {{"xmlns:wp", kWordDrawingNamespace}});
+  w.start("wp:inline", {{"xmlns:wp", kWordprocessingDrawingNamespace}});
   write_extent(w, d);
   write_doc_pr(w, d);
   write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
@@ -68,7 +66,7 @@ Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
                                           const std::optional<std::string>& word_namespace) {
   if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
   TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
-  w.start("wp:anchor", {{"xmlns:wp", kWordDrawingNamespace},
+  w.start("wp:anchor", {{"xmlns:wp", kWordprocessingDrawingNamespace},
                         {"distT", std::to_string(d.dist_t)},
                         {"distB", std::to_string(d.dist_b)},
                         {"distL", std::to_string(d.dist_l)},

@@ -1,5 +1,6 @@
 // Tested by tests/cpp/oxml/drawing/drawing_test.cpp.
 #include "oxml/drawing/run_drawing.h"
+#include "oxml/common/namespaces.h"
 
 #include "oxml/drawing/drawing.h"
 #include "xml/capture.h"
@@ -7,12 +8,11 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kMarkupCompatibilityUri = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 bool is_markup_compatibility(std::string_view qname, const WordPrefixScope& scope) {
   const std::string_view prefix = xml::name_prefix(qname);
   for (const NamespaceBinding& b : collect_recorded_bindings(scope))
-    if (b.prefix == prefix) return b.namespace_uri == kMarkupCompatibilityUri;
+    if (b.prefix == prefix) return b.namespace_uri == kMarkupCompatibilityNamespace;
   return false;
 }
 

@@ -25,12 +25,6 @@
 namespace tavro::oxml {
 namespace {
 
-bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
-  for (const std::string& e : scope)
-    if (!is_binding_record(e) && e == prefix) return true;
-  return false;
-}
-
 bool has_nested(const FieldInstruction& i) {
   for (const FieldArgument& a : i.arguments)
     if (std::holds_alternative<Box<Field>>(a)) return true;

@@ -6,6 +6,7 @@
 // the instruction text, so a field nested in another's instruction is rewritten on its
 // own and the outer instruction never sees its text.
 #include "oxml/field/identity_attributes.h"
+#include "oxml/common/namespaces.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,18 +25,13 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kWordprocessingDrawing =
-    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
-constexpr std::string_view kDrawingMain = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr std::string_view kDrawingPicture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-constexpr std::string_view kWordprocessingShape = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
 
 enum class Group : uint8_t { Word, WordDrawing, Drawing, Other };
 
 Group group_of(const xml::Namespace& ns) {
   if (ns.is(kWordMainNamespace)) return Group::Word;
-  if (ns.is(kWordprocessingDrawing)) return Group::WordDrawing;
-  if (ns.is(kDrawingMain) || ns.is(kDrawingPicture) || ns.is(kWordprocessingShape)) return Group::Drawing;
+  if (ns.is(kWordprocessingDrawingNamespace)) return Group::WordDrawing;
+  if (ns.is(kDrawingMainNamespace) || ns.is(kDrawingPictureNamespace) || ns.is(kWordprocessingShapeNamespace)) return Group::Drawing;
   return Group::Other;
 }
 

@@ -45,12 +45,6 @@ void write_new_target(std::string& out, std::string_view prefix, const Target& t
   out += "\"/>";
 }
 
-bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
-  for (const std::string& e : scope)
-    if (!is_binding_record(e) && e == prefix) return true;
-  return false;
-}
-
 // The target's tag, exactly as read, with its w:val set: the value text between the
 // quotes of its first Word val replaced, or a val appended when it has none.
 Result<void, xml::OxmlError> set_word_val_attribute(std::string& out, const xml::Event& ev,

@@ -44,12 +44,6 @@ void track_nested_field_char(const std::optional<std::string>& type, size_t star
   }
 }
 
-bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
-  for (const std::string& e : scope)
-    if (!is_binding_record(e) && e == prefix) return true;
-  return false;
-}
-
 Result<void, xml::OxmlError> write_instr_text_element(xml::Writer& w, std::string_view tag,
                                                       std::optional<std::string_view> text, bool declare) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<xml::Attribute> kept, detail::attributes_except(tag, [&](std::string_view name) {

@@ -4,6 +4,7 @@
 // hidden (opaque) and the story kind it keeps. End tags are not matched by name here
 // (the reader does not check them), so a stray one is reported by this scan itself.
 #include "oxml/field/story_elements.h"
+#include "oxml/common/namespaces.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +22,6 @@ namespace tavro::oxml {
 namespace {
 
 constexpr std::string_view kVml = "urn:schemas-microsoft-com:vml";
-constexpr std::string_view kWordprocessingDrawing =
-    "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
 struct Open {
   std::string_view local;
@@ -113,7 +112,7 @@ Result<std::vector<StoryElementSpan>, xml::OxmlError> scan_story_xml_elements(st
     e.start = ev.begin;
     e.word = n.ns.is(kWordMainNamespace);
     e.vml = n.ns.is(kVml);
-    e.drawing = n.ns.is(kWordprocessingDrawing);
+    e.drawing = n.ns.is(kWordprocessingDrawingNamespace);
     const Open* parent = stack.empty() ? nullptr : &stack.back();
     const bool in_story = parent != nullptr && parent->kind != kNoStory;
     bool opaque = parent != nullptr && parent->opaque;

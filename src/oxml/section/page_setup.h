@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/namespaces.h"
 #include "oxml/common/property_values.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -25,8 +26,6 @@
 
 namespace tavro::oxml {
 
-inline constexpr std::string_view kRelationshipsNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 enum class ST_PageOrientation : uint8_t { Portrait, Landscape };
 std::string_view st_page_orientation_token(ST_PageOrientation v);
