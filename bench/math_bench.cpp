@@ -3,11 +3,15 @@
 // fraction ..., two XML levels per formula level, within the readers' nesting limit).
 //
 // BM_ReadDocument/BM_WriteDocument vary N at the deepest D: the time per byte should
-// stay flat (complexity O(N)). BM_ReadEquation varies D for one equation: reading each
-// level's bytes again per level would make this quadratic in D; one pass over the
-// source keeps it linear. The baseline is the pull reader alone over the same bytes.
+// stay flat (complexity O(N)), beside BM_TokenizeDocument, the pull reader alone over
+// the same parts, and BM_ReadShallowDocument, parts of the same size whose equations
+// nest one level only (deep nesting must cost no more per byte than shallow).
+// BM_ReadEquation varies D for one equation: reading each level's bytes again per level
+// would make this quadratic in D; one pass over the source keeps it linear, beside
+// BM_TokenizeEquation, the pull reader alone over the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,14 +36,21 @@ std::string nested_equation(int depth) {
   return s + "</m:oMath>";
 }
 
-std::string document(int paragraphs, int depth) {
+// A main document part of paragraphs holding equations nested `depth` levels, of at
+// least `bytes` bytes.
+std::string document_of_size(size_t bytes, int depth) {
   std::string s =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
       "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><w:body>";
-  const std::string eq = nested_equation(depth);
-  for (int i = 0; i < paragraphs; ++i) s += "<w:p><w:r><w:t>Let</w:t></w:r>" + eq + "</w:p>";
+  const std::string paragraph = "<w:p><w:r><w:t>Let</w:t></w:r>" + nested_equation(depth) + "</w:p>";
+  while (s.size() < bytes) s += paragraph;
   return s + "</w:body></w:document>";
+}
+
+// N paragraphs of the deepest equation.
+std::string document(int paragraphs) {
+  return document_of_size(static_cast<size_t>(paragraphs) * nested_equation(kDeepest).size(), kDeepest);
 }
 
 void require(bool ok, const char* what) {
@@ -49,8 +60,7 @@ void require(bool ok, const char* what) {
   }
 }
 
-void BM_ReadDocument(benchmark::State& state) {
-  const std::string part = document(static_cast<int>(state.range(0)), kDeepest);
+void read_part(benchmark::State& state, const std::string& part) {
   for (auto _ : state) {
     auto doc = read_document_part(part);
     require(doc.ok(), "read");
@@ -59,10 +69,36 @@ void BM_ReadDocument(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * part.size()));
   state.SetComplexityN(static_cast<int64_t>(part.size()));
 }
+
+void BM_ReadDocument(benchmark::State& state) { read_part(state, document(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_ReadDocument)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
 
+void BM_ReadShallowDocument(benchmark::State& state) {
+  read_part(state, document_of_size(document(static_cast<int>(state.range(0))).size(), 1));
+}
+BENCHMARK(BM_ReadShallowDocument)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
+
+size_t count_events(const std::string& bytes) {
+  xml::Reader r(bytes);
+  size_t events = 0;
+  for (;;) {
+    auto ev = r.next();
+    require(ev.ok(), "tokenize");
+    if (ev->is_eof()) return events;
+    ++events;
+  }
+}
+
+void BM_TokenizeDocument(benchmark::State& state) {
+  const std::string part = document(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(count_events(part));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * part.size()));
+  state.SetComplexityN(static_cast<int64_t>(part.size()));
+}
+BENCHMARK(BM_TokenizeDocument)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
+
 void BM_WriteDocument(benchmark::State& state) {
-  const std::string part = document(static_cast<int>(state.range(0)), kDeepest);
+  const std::string part = document(static_cast<int>(state.range(0)));
   auto doc = read_document_part(part);
   require(doc.ok(), "read");
   size_t bytes = 0;
@@ -92,17 +128,7 @@ BENCHMARK(BM_ReadEquation)->DenseRange(2, kDeepest, 10)->Complexity(benchmark::o
 
 void BM_TokenizeEquation(benchmark::State& state) {
   const std::string eq = nested_equation(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    xml::Reader r(eq);
-    size_t events = 0;
-    for (;;) {
-      auto ev = r.next();
-      require(ev.ok(), "tokenize");
-      if (ev->is_eof()) break;
-      ++events;
-    }
-    benchmark::DoNotOptimize(events);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(count_events(eq));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * eq.size()));
 }
 BENCHMARK(BM_TokenizeEquation)->DenseRange(2, kDeepest, 10);

@@ -68,7 +68,11 @@ def load_equiv():
 def run_tool(src, dst):
     proc = subprocess.run([str(TOOL), str(src), str(dst)], capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr
-    return [line.split(" ", 1)[1] for line in proc.stdout.splitlines() if line.startswith("modelled ")]
+    lines = proc.stdout.splitlines()
+    modelled = [line.split(" ", 1)[1] for line in lines if line.startswith("modelled ")]
+    # What each story's model held: fields, equations modelled and equations retained.
+    counted = [line.split(" ", 1)[1] for line in lines if line.startswith("counted ")]
+    return modelled, counted
 
 
 def same_value(a, b):
@@ -166,12 +170,12 @@ def test_model_roundtrip(doc, out_dir, equiv):
         pytest.skip("the model reads the transitional vocabulary only; this document is strict")
     first = out_dir / ("1_" + doc.name)
     second = out_dir / ("2_" + doc.name)
-    modelled = run_tool(doc, first)
+    modelled, counted = run_tool(doc, first)
     assert modelled, "no part was modelled"
     missing = [p for p in story_parts(doc) if p not in modelled]
     assert not missing, f"story parts not modelled: {missing}"
 
-    assert run_tool(first, second) == modelled
+    assert run_tool(first, second) == (modelled, counted), "the written parts model differently"
     assert first.read_bytes() == second.read_bytes(), "a second round trip gives other bytes"
 
     found = losses(equiv, doc, first)

@@ -2,7 +2,10 @@
 // covers into its model and writes it back through its writer (changed or not), copies
 // the other parts, and writes the package to OUT. Every written part must pass the
 // well-formedness gate. Prints `modelled <part name>` for
-// each part it modelled. Prints the first problem and exits 1; exits 2 on bad usage.
+// each part it modelled, then `counted <part name> fields=F equations=E retained_equations=R`:
+// the fields read into the model (nested ones included), the equations modelled, and
+// the m:oMath and m:oMathPara children of paragraphs left retained (the model cannot
+// hold them). Prints the first problem and exits 1; exits 2 on bad usage.
 // Driven over the corpus by tests/python/test_model_roundtrip.py.
 //
 // The parts are found through relationships: the main part from the package's
@@ -12,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/result.h"
@@ -22,26 +26,154 @@
 #include "opc/relationship_set.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "oxml/field/field.h"
+#include "oxml/field/field_assembly.h"
 #include "oxml/header_footer/header_footer_part.h"
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "oxml/notes/notes_part.h"
 #include "oxml/notes/notes_part_writer.h"
 #include "xml/oxml_error.h"
+#include "xml/reader.h"
 #include "xml/well_formedness.h"
 
 namespace {
 
 using namespace tavro;
 
-using PartRoundTrip = std::function<Result<std::string, xml::OxmlError>(std::string_view)>;
+// What one story's model holds of fields and equations.
+struct StoryCounts {
+  size_t fields = 0;
+  size_t equations = 0;
+  size_t retained_equations = 0;
+};
 
-// Reads `read` then writes with `write`: the round trip of one model.
+// Whether a retained fragment is an equation: its first element is named oMath or
+// oMathPara (the paragraph reader models only those in the OfficeMath namespace).
+bool is_equation_fragment(std::string_view xml) {
+  xml::Reader reader(xml);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return false;
+    if (!ev->is_tag()) continue;
+    const std::string_view local = xml::local_name(ev->name);
+    return local == "oMath" || local == "oMathPara";
+  }
+}
+
+void count_field_tree(const oxml::Field& field, StoryCounts& counts) {
+  std::vector<const oxml::Field*> stack{&field};
+  const auto push = [&](const oxml::FieldArgument& a) {
+    if (const auto* nested = std::get_if<Box<oxml::Field>>(&a)) stack.push_back(&**nested);
+  };
+  while (!stack.empty()) {
+    const oxml::Field* f = stack.back();
+    stack.pop_back();
+    ++counts.fields;
+    for (const oxml::FieldArgument& a : f->instruction.arguments) push(a);
+    for (const oxml::FieldSwitch& sw : f->instruction.switches)
+      if (sw.argument) push(*sw.argument);
+  }
+}
+
+void count_run(const oxml::CT_R& run, StoryCounts& counts) {
+  if (const oxml::Field* f = oxml::sole_field_of(run)) count_field_tree(*f, counts);
+}
+
+// Walks the blocks of a story with an explicit stack: tables, cells and content
+// controls hold blocks in turn.
+class StoryCounter {
+ public:
+  using Item = std::variant<const oxml::CT_P*, const oxml::CT_Tbl*, const oxml::CT_Row*, const oxml::CT_Tc*,
+                            const oxml::CT_Sdt*>;
+
+  void add(Item item) { stack_.push_back(item); }
+
+  StoryCounts run() {
+    while (!stack_.empty()) {
+      const Item item = stack_.back();
+      stack_.pop_back();
+      std::visit([this](const auto* node) { visit(*node); }, item);
+    }
+    return counts_;
+  }
+
+ private:
+  void visit(const oxml::CT_P& p) {
+    for (const oxml::CT_R& r : p.runs) count_run(r, counts_);
+    counts_.equations += p.equations.size();
+    size_t equation_fragments = 0;
+    for (const oxml::ParagraphFragment& f : p.extra_xml) equation_fragments += is_equation_fragment(f.xml);
+    counts_.retained_equations += equation_fragments - p.equations.size();
+    for (const oxml::ParagraphContentControl& c : p.content_controls) add(&*c.control);
+  }
+  void visit(const oxml::CT_Tbl& t) {
+    for (const oxml::CT_Row& r : t.rows) add(&r);
+    for (const oxml::TableContentControl& c : t.content_controls) add(&*c.control);
+  }
+  void visit(const oxml::CT_Row& r) {
+    for (const oxml::CT_Tc& c : r.cells) add(&c);
+    for (const oxml::TableContentControl& c : r.content_controls) add(&*c.control);
+  }
+  void visit(const oxml::CT_Tc& c) {
+    for (const oxml::CellItem& item : c.content)
+      std::visit([this](const auto& x) { add_value(x); }, item);
+  }
+  void visit(const oxml::CT_Sdt& s) {
+    for (const oxml::ControlContent& item : s.content)
+      std::visit([this](const auto& x) { add_value(x); }, item);
+  }
+
+  void add_value(const oxml::CT_P& p) { add(&p); }
+  void add_value(const oxml::CT_Tbl& t) { add(&t); }
+  void add_value(const oxml::CT_Row& r) { add(&r); }
+  void add_value(const oxml::CT_Tc& c) { add(&c); }
+  void add_value(const Box<oxml::CT_Sdt>& s) { add(&*s); }
+  void add_value(const oxml::CT_R& r) { count_run(r, counts_); }
+  void add_value(const oxml::RawXml&) {}
+
+  std::vector<Item> stack_;
+  StoryCounts counts_;
+};
+
+StoryCounts count_story(const oxml::DocumentBody& d) {
+  StoryCounter counter;
+  for (const oxml::BodyItem& item : d.body.items) {
+    if (const auto* p = std::get_if<oxml::CT_P>(&item)) counter.add(p);
+    if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) counter.add(t);
+    if (const auto* s = std::get_if<oxml::CT_Sdt>(&item)) counter.add(s);
+  }
+  return counter.run();
+}
+
+StoryCounts count_story(const oxml::CT_HdrFtr& h) {
+  StoryCounter counter;
+  for (const oxml::CT_P& p : h.paragraphs) counter.add(&p);
+  return counter.run();
+}
+
+StoryCounts count_story(const oxml::NotesPart& n) {
+  StoryCounter counter;
+  for (const oxml::Note& note : n.notes)
+    for (const oxml::CT_P& p : note.paragraphs) counter.add(&p);
+  return counter.run();
+}
+
+struct RoundTripped {
+  std::string bytes;
+  StoryCounts counts;
+};
+
+using PartRoundTrip = std::function<Result<RoundTripped, xml::OxmlError>(std::string_view)>;
+
+// Reads `read` then writes with `write`: the round trip of one model, and what it held.
 template <typename Read, typename Write>
 PartRoundTrip through(Read read, Write write) {
-  return [read, write](std::string_view bytes) -> Result<std::string, xml::OxmlError> {
+  return [read, write](std::string_view bytes) -> Result<RoundTripped, xml::OxmlError> {
     auto model = read(bytes);
     if (!model) return Err(model.error());
-    return write(*model);
+    auto written = write(*model);
+    if (!written) return Err(written.error());
+    return RoundTripped{std::move(*written), count_story(*model)};
   };
 }
 
@@ -126,10 +258,13 @@ int main(int argc, char** argv) {
     std::string name(entry->name);
     auto written = t.model->round_trip(entry->bytes);
     if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + xml::error_text(written.error()));
-    if (auto gate = xml::check_xml_well_formed(*written); !gate)
+    if (auto gate = xml::check_xml_well_formed(written->bytes); !gate)
       return fail(std::string(t.model->kind) + " " + name + " is not well-formed: " + xml::error_text(gate.error()));
-    opc::put_part(*package, name, std::move(*written));
+    opc::put_part(*package, name, std::move(written->bytes));
     std::printf("modelled %s\n", name.c_str());
+    const StoryCounts& c = written->counts;
+    std::printf("counted %s fields=%zu equations=%zu retained_equations=%zu\n", name.c_str(), c.fields, c.equations,
+                c.retained_equations);
   }
 
   std::string out;

@@ -2,7 +2,10 @@
 #include "oxml/field/field.h"
 
 #include <atomic>
+#include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace tavro::oxml {
 namespace {
@@ -16,12 +19,164 @@ const Field* nested_of(const FieldArgument& a) {
 
 }  // namespace
 
-uint64_t next_field_source_id() { return g_next_source_id.fetch_add(1, std::memory_order_relaxed); }
+// Copying, comparing and destroying walk a field's nested fields with a work list: each
+// step handles one field's own members and hands its nested fields on, so no call
+// nests inside another over the depth of the fields.
+namespace {
 
-const FieldInstruction& original_field_instruction(const Field& field) {
-  if (const auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) return parsed->original_instruction;
+// Calls `visit` with every argument slot of `instruction` (positional and switch
+// arguments) that holds a nested field.
+template <class Instruction, class Visit>
+void for_each_nested_field_slot(Instruction& instruction, Visit visit) {
+  for (auto& a : instruction.arguments)
+    if (std::holds_alternative<Box<Field>>(a)) visit(a);
+  for (auto& s : instruction.switches)
+    if (s.argument && std::holds_alternative<Box<Field>>(*s.argument)) visit(*s.argument);
+}
+
+template <class F>
+auto& recorded_instruction(F& field) {
+  if (auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) return parsed->original_instruction;
   return std::get<NewFieldSource>(field.source).original_instruction;
 }
+
+using FieldCopyWork = std::vector<std::pair<const Field*, Field*>>;
+
+// `to` gets `from`'s text, name and text arguments; each nested field becomes an empty
+// Field for the work list to fill.
+void copy_instruction_level(const FieldInstruction& from, FieldInstruction& to, FieldCopyWork& work) {
+  to.raw = from.raw;
+  to.name = from.name;
+  const auto copy_argument = [&](const FieldArgument& a) -> FieldArgument {
+    const auto* nested = std::get_if<Box<Field>>(&a);
+    if (nested == nullptr) return std::get<std::string>(a);
+    Box<Field> slot{Field()};
+    work.emplace_back(&**nested, &*slot);  // the Field stays where it is when the Box moves
+    return FieldArgument(std::move(slot));
+  };
+  to.arguments.clear();
+  to.arguments.reserve(from.arguments.size());
+  for (const FieldArgument& a : from.arguments) to.arguments.push_back(copy_argument(a));
+  to.switches.clear();
+  to.switches.reserve(from.switches.size());
+  for (const FieldSwitch& s : from.switches)
+    to.switches.push_back(
+        FieldSwitch{s.name, s.argument ? std::optional<FieldArgument>(copy_argument(*s.argument)) : std::nullopt});
+}
+
+void copy_field_level(const Field& from, Field& to, FieldCopyWork& work) {
+  to.cached_result = from.cached_result;
+  to.dirty = from.dirty;
+  to.legacy_form = from.legacy_form;
+  to.legacy_form_parse_error = from.legacy_form_parse_error;
+  to.nested_order = from.nested_order;
+  copy_instruction_level(from.instruction, to.instruction, work);
+  if (const auto* parsed = std::get_if<ParsedFieldSource>(&from.source)) {
+    ParsedFieldSource source;
+    source.source_id = parsed->source_id;
+    source.form = parsed->form;
+    source.raw_xml = parsed->raw_xml;
+    source.original_cached_result = parsed->original_cached_result;
+    source.cached_segments = parsed->cached_segments;
+    source.original_dirty = parsed->original_dirty;
+    source.original_legacy_form = parsed->original_legacy_form;
+    source.word_prefixes = parsed->word_prefixes;
+    to.source = std::move(source);
+  } else {
+    to.source = NewFieldSource{};
+  }
+  copy_instruction_level(recorded_instruction(from), recorded_instruction(to), work);
+}
+
+using FieldCompareWork = std::vector<std::pair<const Field*, const Field*>>;
+
+bool argument_level_equal(const FieldArgument& a, const FieldArgument& b, FieldCompareWork& work) {
+  if (a.index() != b.index()) return false;
+  if (const auto* nested = std::get_if<Box<Field>>(&a)) {
+    work.emplace_back(&**nested, &*std::get<Box<Field>>(b));
+    return true;
+  }
+  return std::get<std::string>(a) == std::get<std::string>(b);
+}
+
+bool instruction_level_equal(const FieldInstruction& a, const FieldInstruction& b, FieldCompareWork& work) {
+  if (a.raw != b.raw || a.name != b.name || a.arguments.size() != b.arguments.size() ||
+      a.switches.size() != b.switches.size())
+    return false;
+  for (size_t i = 0; i < a.arguments.size(); ++i)
+    if (!argument_level_equal(a.arguments[i], b.arguments[i], work)) return false;
+  for (size_t i = 0; i < a.switches.size(); ++i) {
+    const FieldSwitch& x = a.switches[i];
+    const FieldSwitch& y = b.switches[i];
+    if (x.name != y.name || x.argument.has_value() != y.argument.has_value()) return false;
+    if (x.argument && !argument_level_equal(*x.argument, *y.argument, work)) return false;
+  }
+  return true;
+}
+
+bool field_level_equal(const Field& a, const Field& b, FieldCompareWork& work) {
+  if (a.cached_result != b.cached_result || a.dirty != b.dirty || a.legacy_form != b.legacy_form ||
+      a.legacy_form_parse_error != b.legacy_form_parse_error || a.nested_order != b.nested_order ||
+      a.source.index() != b.source.index())
+    return false;
+  if (const auto* parsed = std::get_if<ParsedFieldSource>(&a.source))
+    if (!parsed->equal_but_instruction(std::get<ParsedFieldSource>(b.source))) return false;
+  return instruction_level_equal(a.instruction, b.instruction, work) &&
+         instruction_level_equal(recorded_instruction(a), recorded_instruction(b), work);
+}
+
+// Moves the nested fields of `field` onto `pending`, leaving text in their slots.
+void detach_nested_fields(Field& field, std::vector<Box<Field>>& pending) {
+  const auto detach = [&](FieldArgument& slot) {
+    pending.push_back(std::move(std::get<Box<Field>>(slot)));
+    slot = std::string();
+  };
+  for_each_nested_field_slot(field.instruction, detach);
+  for_each_nested_field_slot(recorded_instruction(field), detach);
+}
+
+}  // namespace
+
+Field::Field(const Field& other) {
+  FieldCopyWork work;
+  copy_field_level(other, *this, work);
+  while (!work.empty()) {
+    const auto [from, to] = work.back();
+    work.pop_back();
+    copy_field_level(*from, *to, work);
+  }
+}
+
+Field& Field::operator=(const Field& other) {
+  if (this != &other) *this = Field(other);
+  return *this;
+}
+
+Field::~Field() {
+  std::vector<Box<Field>> pending;
+  detach_nested_fields(*this, pending);
+  while (!pending.empty()) {
+    // Each field is emptied of its nested fields before it goes, so its own destructor
+    // finds none.
+    Box<Field> next = std::move(pending.back());
+    pending.pop_back();
+    detach_nested_fields(*next, pending);
+  }
+}
+
+bool operator==(const Field& a, const Field& b) {
+  FieldCompareWork work{{&a, &b}};
+  while (!work.empty()) {
+    const auto [x, y] = work.back();
+    work.pop_back();
+    if (!field_level_equal(*x, *y, work)) return false;
+  }
+  return true;
+}
+
+uint64_t next_field_source_id() { return g_next_source_id.fetch_add(1, std::memory_order_relaxed); }
+
+const FieldInstruction& original_field_instruction(const Field& field) { return recorded_instruction(field); }
 
 FieldInstruction instruction_as_read(const FieldInstruction& instruction) {
   const auto outline = [](const FieldArgument& a) -> FieldArgument {

@@ -9,8 +9,9 @@
 //
 // Fields nest (a field inside another's instruction). The readers never nest them more
 // than kMaxFieldNestingDepth deep: deeper groups stay retained XML in their runs, so
-// that comparing, copying, destroying and writing a read model (which recurse over the
-// nesting) use bounded stack.
+// that the writers and the instruction helpers, which recurse over the nesting, use
+// bounded stack on a read model (the writers refuse a deeper one built in memory).
+// Copying, comparing and destroying a Field use no recursion at all.
 //
 //   Field f = new_field_from_instruction("PAGE");
 //   if (!field_source_unchanged(f)) ... write anew ...
@@ -104,10 +105,13 @@ struct ParsedFieldSource {
   // Everything but source_id, which only tells read fields apart: two reads of the
   // same document give equal models. Code that pairs fields compares ids itself.
   friend bool operator==(const ParsedFieldSource& a, const ParsedFieldSource& b) {
-    return a.form == b.form && a.raw_xml == b.raw_xml && a.original_instruction == b.original_instruction &&
-           a.original_cached_result == b.original_cached_result && a.cached_segments == b.cached_segments &&
-           a.original_dirty == b.original_dirty && a.original_legacy_form == b.original_legacy_form &&
-           a.word_prefixes == b.word_prefixes;
+    return a.original_instruction == b.original_instruction && a.equal_but_instruction(b);
+  }
+  // The same, leaving out the instruction (which Field's comparison walks itself).
+  bool equal_but_instruction(const ParsedFieldSource& b) const {
+    return form == b.form && raw_xml == b.raw_xml && original_cached_result == b.original_cached_result &&
+           cached_segments == b.cached_segments && original_dirty == b.original_dirty &&
+           original_legacy_form == b.original_legacy_form && word_prefixes == b.word_prefixes;
   }
 };
 
@@ -120,6 +124,10 @@ struct NewFieldSource {
 
 using FieldSource = std::variant<ParsedFieldSource, NewFieldSource>;
 
+// Copying, comparing and destroying a Field walk its nested fields (in the instruction
+// and in the source's record of it) with an explicit stack, so that a model built in
+// memory, which no reader bounds, may nest any depth without exhausting the stack.
+// Each is linear in the number of nested fields.
 struct Field {
   FieldInstruction instruction;
   std::string cached_result;  // the displayed result, tabs and breaks as control characters
@@ -129,7 +137,14 @@ struct Field {
   std::vector<FieldToken> nested_order;   // one entry per nested field, in source order
   FieldSource source = NewFieldSource{};
 
-  friend bool operator==(const Field&, const Field&) = default;
+  Field() = default;
+  Field(const Field& other);
+  Field(Field&&) noexcept = default;
+  Field& operator=(const Field& other);
+  Field& operator=(Field&&) noexcept = default;
+  ~Field();
+
+  friend bool operator==(const Field& a, const Field& b);
 };
 
 // The next value of the process-wide source identity counter (starts at 1; relaxed

@@ -255,7 +255,7 @@ class Assembler {
   void install_all() {
     const size_t n = p_.runs.size();
     // Positions that a field may not enclose (b < p <= e), as prefix counts: comment
-    // ranges, bookmarks, tracked changes, hyperlinks without runs, and the places where
+    // ranges, bookmarks, tracked changes, content controls, hyperlinks without runs, and the places where
     // the hyperlink a run belongs to changes (a field must lie inside one or none).
     std::vector<size_t> stops(n + 2, 0);
     const auto stop_at = [&](size_t pos) {
@@ -264,6 +264,7 @@ class Assembler {
     for (const CommentRangeMarker& m : p_.comment_ranges) stop_at(m.run_index);
     for (const BookmarkMarker& m : p_.bookmark_markers) stop_at(m.run_index);
     for (const ParagraphRevision& r : p_.revisions) stop_at(r.run_index);
+    for (const ParagraphContentControl& c : p_.content_controls) stop_at(c.run_index);
     constexpr size_t kNoSpan = SIZE_MAX;
     std::vector<size_t> span_of(n, kNoSpan);
     for (size_t k = 0; k < p_.hyperlinks.size(); ++k) {
@@ -332,6 +333,9 @@ class Assembler {
       m.run_index = move(m.run_index);
     }
     for (ParagraphRevision& r : p_.revisions) r.run_index = move(r.run_index);
+    // A control keeps its raw_before: the fragments at its new position are those of
+    // its old one, as nothing inside a field's span is left there.
+    for (ParagraphContentControl& c : p_.content_controls) c.run_index = move(c.run_index);
     for (HyperlinkSpan& h : p_.hyperlinks) {
       const size_t old_start = h.run_start;
       std::erase_if(h.extra_xml, [&](const HyperlinkFragment& f) { return is_inside(old_start + f.run_offset); });

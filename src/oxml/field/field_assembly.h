@@ -8,8 +8,8 @@
 // stack, and replaces the runs of each well-formed outermost field by one run holding
 // the field, moving every position the paragraph records. What cannot be modelled
 // keeps its runs exactly as read: characters that do not pair up, a field crossing a
-// bookmark, comment range, tracked change or hyperlink boundary, fields sharing a run,
-// and groups nested deeper than kMaxFieldNestingDepth.
+// bookmark, comment range, tracked change, content control or hyperlink boundary,
+// fields sharing a run, and groups nested deeper than kMaxFieldNestingDepth.
 //
 // Every run with a source is read once more; linear in the paragraph's size times the
 // nesting depth (a nested field's source is collected once per level).

@@ -10,8 +10,9 @@
 // arguments before all switches; nested fields are no part of the text. Nothing here
 // fails and nothing is stored.
 //
-// Nested fields are owned through Box<Field>. Comparing, copying and formatting walk
-// them recursively; the readers never build more than kMaxFieldNestingDepth levels
+// Nested fields are owned through Box<Field>. Copying, comparing and destroying them
+// use an explicit stack (oxml/field/field.h); formatting and the equivalence test
+// recurse, and the readers never build more than kMaxFieldNestingDepth levels
 // (oxml/field/field.h), which bounds that recursion.
 //
 //   FieldInstruction i = parse_field_instruction(" pageref _Toc1 \\H ");

@@ -594,9 +594,8 @@ Result<bool, xml::OxmlError> math_prefix_is_canonical(std::string_view raw, cons
 
 Result<void, xml::OxmlError> require_math_root(std::string_view raw, const MathBindings& bindings,
                                                std::string_view local) {
-  TAVRO_ASSIGN_OR_RETURN(auto name, resolve_first_element_name(raw, bindings));
-  if (!name || name->first != kMathNamespace || name->second != local)
-    return Err(xml::OxmlError::missing_element("OfficeMath " + std::string(local) + " root"));
+  TAVRO_ASSIGN_OR_RETURN(bool named, is_math_element_named(raw, bindings, local));
+  if (!named) return Err(xml::OxmlError::missing_element("OfficeMath " + std::string(local) + " root"));
   return Ok{};
 }
 

@@ -43,6 +43,24 @@ MathPropertyItem item(std::string_view child, std::string_view value) {
   return MathPropertyItem{child, "val", std::string(value)};
 }
 
+// Slots of a container's fixed item list: an item for a value that is set.
+template <class T>
+std::optional<MathPropertyItem> math_token_slot(std::string_view child, const std::optional<T>& value) {
+  if (!value) return std::nullopt;
+  return item(child, math_token(*value));
+}
+
+std::optional<MathPropertyItem> math_on_off_slot(std::string_view child, const std::optional<bool>& value) {
+  if (!value) return std::nullopt;
+  return item(child, on_off_token(*value));
+}
+
+template <class T>
+std::optional<MathPropertyItem> math_numeric_slot(std::string_view child, const std::optional<T>& value) {
+  if (!value) return std::nullopt;
+  return numeric_property_item(child, *value);
+}
+
 bool starts_or_ends_with_white_space(std::string_view text) {
   if (text.empty()) return false;
   size_t pos = 0;
@@ -159,9 +177,8 @@ class ElementWriter {
   }
 
   static Items alignment_items(const std::optional<bool>& alignment) {
-    Items items;
-    if (alignment) items.push_back(item("alnScr", on_off_token(*alignment)));
-    return items;
+    const std::optional<MathPropertyItem> slots[] = {math_on_off_slot("alnScr", alignment)};
+    return collect_property_items(slots);
   }
 
   Result<void, xml::OxmlError> element_at_depth(const MathElement& e) {
@@ -215,10 +232,10 @@ class ElementWriter {
           return !r.cells.empty();
         });
         if (!rows_ok) return Err(xml::OxmlError::invalid_value("OfficeMath matrix requires at least one nonempty row"));
-        Items items;
-        if (m.properties.base_justification) items.push_back(item("baseJc", math_token(*m.properties.base_justification)));
-        if (m.properties.row_spacing) items.push_back(numeric_property_item("rSp", *m.properties.row_spacing));
-        if (m.properties.column_spacing) items.push_back(numeric_property_item("cSp", *m.properties.column_spacing));
+        const std::optional<MathPropertyItem> slots[] = {
+            math_token_slot("baseJc", m.properties.base_justification),
+            math_numeric_slot("rSp", m.properties.row_spacing), math_numeric_slot("cSp", m.properties.column_spacing)};
+        const Items items = collect_property_items(slots);
         TAVRO_ASSIGN_OR_RETURN(size_t k, open(name, m.preservation, "mPr", items,
                                               has_source_or(m.preservation, "mPr", items)));
         write_raw_at(w_, m.preservation, k);
@@ -243,11 +260,10 @@ class ElementWriter {
         const MathNary& n = std::get<10>(e.node);
         if (count_unicode_scalars(n.character) > 1)
           return Err(xml::OxmlError::invalid_value("OfficeMath n-ary character must contain at most one Unicode scalar"));
-        Items items{item("chr", n.character)};
-        if (n.limit_location) items.push_back(item("limLoc", math_token(*n.limit_location)));
-        if (n.grow) items.push_back(item("grow", on_off_token(*n.grow)));
-        items.push_back(item("subHide", on_off_token(n.hide_subscript)));
-        items.push_back(item("supHide", on_off_token(n.hide_superscript)));
+        const std::optional<MathPropertyItem> slots[] = {
+            item("chr", n.character), math_token_slot("limLoc", n.limit_location), math_on_off_slot("grow", n.grow),
+            item("subHide", on_off_token(n.hide_subscript)), item("supHide", on_off_token(n.hide_superscript))};
+        const Items items = collect_property_items(slots);
         TAVRO_ASSIGN_OR_RETURN(size_t s, open(name, n.preservation, "naryPr", items, true));
         TAVRO_TRY(optional_argument(n.preservation, s, "sub", n.subscript, n.subscript_present));
         TAVRO_TRY(optional_argument(n.preservation, s, "sup", n.superscript, n.superscript_present));
@@ -259,9 +275,10 @@ class ElementWriter {
         if (d.arguments.empty() || count_unicode_scalars(d.begin_character) > 1 ||
             count_unicode_scalars(d.separator_character) > 1 || count_unicode_scalars(d.end_character) > 1)
           return Err(xml::OxmlError::invalid_value("OfficeMath delimiter requires arguments and scalar characters"));
-        Items items{item("begChr", d.begin_character), item("sepChr", d.separator_character),
-                    item("endChr", d.end_character)};
-        if (d.grow) items.push_back(item("grow", on_off_token(*d.grow)));
+        const std::optional<MathPropertyItem> slots[] = {item("begChr", d.begin_character),
+                                                         item("sepChr", d.separator_character),
+                                                         item("endChr", d.end_character), math_on_off_slot("grow", d.grow)};
+        const Items items = collect_property_items(slots);
         TAVRO_ASSIGN_OR_RETURN(size_t k, open(name, d.preservation, "dPr", items, true));
         write_raw_at(w_, d.preservation, k);
         for (size_t i = 0; i < d.arguments.size(); ++i) {
@@ -337,6 +354,13 @@ class ElementWriter {
 
 }  // namespace
 
+std::vector<MathPropertyItem> collect_property_items(std::span<const std::optional<MathPropertyItem>> slots) {
+  std::vector<MathPropertyItem> items;
+  for (const std::optional<MathPropertyItem>& slot : slots)
+    if (slot) items.push_back(*slot);
+  return items;
+}
+
 MathPropertyItem numeric_property_item(std::string_view child, uint64_t value) {
   return MathPropertyItem{child, "val", std::to_string(value)};
 }
@@ -401,23 +425,22 @@ Result<void, xml::OxmlError> write_office_math_content(xml::Writer& w, const Off
 }
 
 Result<void, xml::OxmlError> write_math_run_properties(xml::Writer& w, const MathRunProperties& p) {
-  Items items;
-  if (p.literal) items.push_back(item("lit", on_off_token(*p.literal)));
-  if (p.normal) items.push_back(item("nor", on_off_token(*p.normal)));
-  if (p.script) items.push_back(item("scr", math_token(*p.script)));
-  if (p.style) items.push_back(item("sty", math_token(*p.style)));
+  // m:brk carries m:alnAt when an alignment is set, and stands alone for a break only.
+  std::optional<MathPropertyItem> brk;
   if (p.break_alignment) {
-    items.push_back(MathPropertyItem{"brk", "alnAt", std::to_string(*p.break_alignment)});
+    brk = MathPropertyItem{"brk", "alnAt", std::to_string(*p.break_alignment)};
   } else if (p.break_before) {
-    items.push_back(MathPropertyItem{"brk", "alnAt", std::nullopt});
+    brk = MathPropertyItem{"brk", "alnAt", std::nullopt};
   }
-  return write_math_property_container(w, "rPr", items, p.preservation);
+  const std::optional<MathPropertyItem> slots[] = {math_on_off_slot("lit", p.literal),
+                                                   math_on_off_slot("nor", p.normal), math_token_slot("scr", p.script),
+                                                   math_token_slot("sty", p.style), std::move(brk)};
+  return write_math_property_container(w, "rPr", collect_property_items(slots), p.preservation);
 }
 
 Result<void, xml::OxmlError> write_math_paragraph_properties(xml::Writer& w, const MathParagraphProperties& p) {
-  Items items;
-  if (p.justification) items.push_back(item("jc", math_token(*p.justification)));
-  return write_math_property_container(w, "oMathParaPr", items, p.preservation);
+  const std::optional<MathPropertyItem> slots[] = {math_token_slot("jc", p.justification)};
+  return write_math_property_container(w, "oMathParaPr", collect_property_items(slots), p.preservation);
 }
 
 Result<void, xml::OxmlError> write_math_property_container(xml::Writer& w, std::string_view container,

@@ -89,6 +89,12 @@ void start_math_element(xml::Writer& w, std::string_view local, const Preservati
     xml::Writer& w, std::string_view container, std::span<const MathPropertyItem> items, const Preservation& owner,
     bool condition);
 
+// The items of a container's fixed list of slots (one per child it models, in schema
+// order): the present ones, in slot order.
+//   const std::optional<MathPropertyItem> slots[] = {jc_item, std::nullopt, grow_item};
+//   write_math_property_container(w, "dPr", collect_property_items(slots), p);  // jc, grow
+std::vector<MathPropertyItem> collect_property_items(std::span<const std::optional<MathPropertyItem>> slots);
+
 // The numeric item: the decimal text of `value`.
 MathPropertyItem numeric_property_item(std::string_view child, uint64_t value);
 

@@ -199,6 +199,19 @@ Result<std::optional<std::string>, xml::OxmlError> resolve_math_element_name(std
   return std::optional<std::string>(utf8_lossy(name->second));
 }
 
+Result<bool, xml::OxmlError> is_math_element_named(std::string_view raw, const MathBindings& bindings,
+                                                   std::string_view local) {
+  TAVRO_ASSIGN_OR_RETURN(auto name, resolve_first_element_name(raw, bindings));
+  return name && name->first == kMathNamespace && name->second == local;
+}
+
+Result<void, xml::OxmlError> check_canonical_math_prefix(std::string_view raw, const MathBindings& bindings,
+                                                         std::string_view local) {
+  TAVRO_ASSIGN_OR_RETURN(bool named, is_math_element_named(raw, bindings, local));
+  if (!named) return Err(xml::OxmlError::missing_element("m:" + std::string(local)));
+  return Ok{};
+}
+
 Result<Preservation, xml::OxmlError> read_retained_property_container(std::string_view raw,
                                                                     const MathBindings& bindings,
                                                                     std::string_view container,

@@ -60,6 +60,18 @@ std::optional<std::pair<std::string, std::string>> resolve_prefix_namespace(std:
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> resolve_math_element_name(
     std::string_view raw, const MathBindings& bindings);
 
+// Whether the first element of `raw` is `local` in the OfficeMath namespace, whatever
+// prefix names it there.
+[[nodiscard]] Result<bool, xml::OxmlError> is_math_element_named(std::string_view raw, const MathBindings& bindings,
+                                                                std::string_view local);
+
+// Ok when the first element of `raw` is `local` in the OfficeMath namespace (the check
+// a part makes before taking an element such as m:mathPr as its own), else
+// MissingElement "m:{local}".
+[[nodiscard]] Result<void, xml::OxmlError> check_canonical_math_prefix(std::string_view raw,
+                                                                     const MathBindings& bindings,
+                                                                     std::string_view local);
+
 // The container's attributes and inherited bindings, its first child of each name in
 // `modelled` as a modelled child, and every other child in `property_raw_children`
 // with its position code among the container's schema children.

@@ -56,6 +56,7 @@ TEST(AssembleParagraphComplexFields, PairsCharactersAndKeepsTheRest) {
     std::string_view dump;
   };
   const std::string bookmark = "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>";
+  const std::string control = "<w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>c</w:t></w:r></w:sdtContent></w:sdt>";
   const std::string field5 = str_cat({std::string(kBegin), instr("PAGE"), kSeparate, text("3"), kEnd});
   const Case cases[] = {
       {str_cat({kBegin, instr("PAGE"), kEnd, text("x")}), "F:PAGE=;R;"},
@@ -75,6 +76,8 @@ TEST(AssembleParagraphComplexFields, PairsCharactersAndKeepsTheRest) {
       {str_cat({kBegin, instr("A"), kSeparate, kSeparate, kEnd}), "R;R;R;R;R;"},
       {str_cat({kBegin, instr("A"), bookmark, kEnd}), "R;R;{}R;"},
       {str_cat({bookmark, kBegin, instr("A"), kEnd}), "{}F:A=;"},
+      {str_cat({kBegin, instr("A"), control, kEnd}), "R;R;{}R;"},
+      {str_cat({control, kBegin, instr("A"), kEnd, control}), "{}F:A=;{}"},
       {str_cat({"<w:hyperlink w:anchor=\"a\">", kBegin, instr("A"), kEnd, "</w:hyperlink>"}), "F:A=;"},
       {str_cat({kBegin, instr("A"), "<w:hyperlink w:anchor=\"a\">", kEnd, text("x"), "</w:hyperlink>"}), "R;R;R;R;"},
       // Two fields that share a run: neither is assembled, so neither is written twice.
@@ -106,7 +109,9 @@ TEST(AssembleParagraphComplexFields, PairsCharactersAndKeepsTheRest) {
 TEST(AssembleParagraphComplexFields, RecordsSegmentsNestingAndPositions) {
   auto p = read_paragraph_xml(str_cat({text("a"), kBegin, instr("IF "), kBegin, instr("PAGE"), kEnd, instr(" x"),
                                        kSeparate, "<w:r><w:rPr><w:b/></w:rPr><w:t>1</w:t></w:r>", text("2"), kEnd,
-                                       "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>", text("z")}));
+                                       "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>",
+                                       "<w:sdt><w:sdtContent><w:r><w:t>c</w:t></w:r></w:sdtContent></w:sdt>",
+                                       text("z")}));
   ASSERT_TRUE(p.ok());
   ASSERT_EQ(p->runs.size(), 3u);
   const Field* f = field_at(*p, 1);
@@ -125,6 +130,8 @@ TEST(AssembleParagraphComplexFields, RecordsSegmentsNestingAndPositions) {
   ASSERT_EQ(p->bookmark_markers.size(), 1u);
   EXPECT_EQ(p->bookmark_markers[0].run_index, 2u);  // 11 runs before it, 9 of them now one
   EXPECT_EQ(p->bookmark_markers[0].projected_run_index, 2u);
+  ASSERT_EQ(p->content_controls.size(), 1u);
+  EXPECT_EQ(p->content_controls[0].run_index, 2u);
 }
 
 TEST(AssembleParagraphComplexFields, DirtyFlagsMerge) {

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/str_cat.h"
@@ -228,6 +230,48 @@ TEST(FieldNestingDepth, CountsLevelsWithoutRecursion) {
   outer.instruction.switches.push_back(FieldSwitch{"d", FieldArgument(Box<Field>(f))});
   outer.instruction.arguments.emplace_back(Box<Field>(outer));
   EXPECT_EQ(field_nesting_depth(outer), 3u);
+}
+
+// A model built in memory is bounded by no reader: copying, comparing and destroying a
+// field nested far past the readers' limit must not recurse over its depth. Levels
+// alternate between nesting in the instruction and in the source's record of it.
+TEST(Field, DeepModelsCopyCompareAndDestroyWithoutRecursion) {
+  constexpr size_t kDepth = 100000;
+  Field deep = new_field_from_instruction("A");
+  for (size_t i = 1; i < kDepth; ++i) {
+    Field outer;
+    outer.instruction.name = "B";
+    if (i % 2 == 0) {
+      outer.instruction.arguments.emplace_back(Box<Field>(std::move(deep)));
+    } else {
+      ParsedFieldSource source;
+      source.original_instruction.switches.push_back(FieldSwitch{"d", FieldArgument(Box<Field>(std::move(deep)))});
+      outer.source = std::move(source);
+    }
+    deep = std::move(outer);
+  }
+  const auto innermost = [](Field& f) {
+    Field* at = &f;
+    for (;;) {
+      FieldInstruction& own = at->instruction;
+      FieldInstruction* recorded = nullptr;
+      if (auto* parsed = std::get_if<ParsedFieldSource>(&at->source)) recorded = &parsed->original_instruction;
+      if (!own.arguments.empty()) {
+        at = &*std::get<Box<Field>>(own.arguments[0]);
+      } else if (recorded != nullptr && !recorded->switches.empty()) {
+        at = &*std::get<Box<Field>>(*recorded->switches[0].argument);
+      } else {
+        return at;
+      }
+    }
+  };
+  Field copy = deep;
+  EXPECT_TRUE(copy == deep);
+  EXPECT_EQ(innermost(copy)->instruction.name, "A");
+  innermost(copy)->cached_result = "changed";
+  EXPECT_FALSE(copy == deep);
+  copy = deep;  // the old copy is destroyed, a new one made
+  EXPECT_TRUE(copy == deep);
 }
 
 }  // namespace

@@ -166,6 +166,17 @@ TEST(WriteOfficeMathParagraph, PropertiesAndPositions) {
                 "><m:oMathParaPr><m:jc m:val=\"centerGroup\"/></m:oMathParaPr><!--0--><m:oMath></m:oMath></m:oMathPara>");
 }
 
+TEST(CollectPropertyItems, KeepsThePresentSlotsInOrder) {
+  const std::optional<MathPropertyItem> slots[] = {std::nullopt, MathPropertyItem{"a", "val", "1"}, std::nullopt,
+                                                   MathPropertyItem{"brk", "alnAt", std::nullopt}};
+  const std::vector<MathPropertyItem> items = collect_property_items(slots);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].child, "a");
+  EXPECT_EQ(items[1].child, "brk");
+  EXPECT_FALSE(items[1].value.has_value());
+  EXPECT_TRUE(collect_property_items({}).empty());
+}
+
 TEST(WriteMathPropertyContainer, Merging) {
   const std::vector<MathPropertyItem> two = {{"a", "val", "1"}, {"b", "val", "2"}};
   Preservation positions;

@@ -61,6 +61,16 @@ TEST(ResolveMathElementName, Bindings) {
     ASSERT_TRUE(name.ok()) << c.raw;
     EXPECT_EQ(*name, c.local) << c.raw;
   }
+  // The check a part makes of its own m:mathPr: the name in the namespace, any prefix.
+  for (const Case& c : cases) {
+    const auto checked = check_canonical_math_prefix(c.raw, c.bindings, "oMath");
+    const bool is_omath = c.local == std::optional<std::string>("oMath");
+    EXPECT_EQ(checked.ok(), is_omath) << c.raw;
+    if (!is_omath && !checked.ok()) {
+      EXPECT_EQ(checked.error().to_string(), "missing required element: m:oMath") << c.raw;
+    }
+  }
+
   // A declaration repeated on the way down leaves one pair, the inner one, last.
   auto s = scan_retained_math_element("<a xmlns:m=\"urn:inner\"/>", {{"m", "urn:outer"}, {"w", "urn:w"}});
   ASSERT_TRUE(s.ok());
