@@ -4,8 +4,9 @@
 //
 // BM_ReadDocument/BM_WriteDocument vary N at the deepest D: the time per byte should
 // stay flat (complexity O(N)), beside BM_TokenizeDocument, the pull reader alone over
-// the same parts, and BM_ReadShallowDocument, parts of the same size whose equations
-// nest one level only (deep nesting must cost no more per byte than shallow).
+// the same parts, BM_ReadShallowDocument, parts of the same size whose equations nest
+// one level only (deep nesting must cost no more per byte than shallow), and
+// BM_ReadPlainDocument, parts of the same size without equations.
 // BM_ReadEquation varies D for one equation: reading each level's bytes again per level
 // would make this quadratic in D; one pass over the source keeps it linear, beside
 // BM_TokenizeEquation, the pull reader alone over the same bytes.
@@ -36,14 +37,15 @@ std::string nested_equation(int depth) {
   return s + "</m:oMath>";
 }
 
-// A main document part of paragraphs holding equations nested `depth` levels, of at
-// least `bytes` bytes.
+// A main document part of paragraphs holding equations nested `depth` levels (none
+// for a depth below 0), of at least `bytes` bytes.
 std::string document_of_size(size_t bytes, int depth) {
   std::string s =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
       "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><w:body>";
-  const std::string paragraph = "<w:p><w:r><w:t>Let</w:t></w:r>" + nested_equation(depth) + "</w:p>";
+  const std::string paragraph =
+      "<w:p><w:r><w:t>Let</w:t></w:r>" + (depth < 0 ? std::string() : nested_equation(depth)) + "</w:p>";
   while (s.size() < bytes) s += paragraph;
   return s + "</w:body></w:document>";
 }
@@ -77,6 +79,11 @@ void BM_ReadShallowDocument(benchmark::State& state) {
   read_part(state, document_of_size(document(static_cast<int>(state.range(0))).size(), 1));
 }
 BENCHMARK(BM_ReadShallowDocument)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
+
+void BM_ReadPlainDocument(benchmark::State& state) {
+  read_part(state, document_of_size(document(static_cast<int>(state.range(0))).size(), -1));
+}
+BENCHMARK(BM_ReadPlainDocument)->RangeMultiplier(4)->Range(16, 1024)->Complexity(benchmark::oN);
 
 size_t count_events(const std::string& bytes) {
   xml::Reader r(bytes);
