@@ -6,7 +6,8 @@
 // - odd: the bytes are the content of a w:p; when it reads, every field must survive
 //   being written with its result and dirty flag changed, and, for well-formed input
 //   (what the part readers see behind the well-formedness gate), writing it, reading
-//   that and writing again must give the same bytes.
+//   that and writing again must give the same bytes. A copy of the model equals it, and
+//   the comparison instance writes each field's runs as the save path does.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "oxml/body/paragraph.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/field/field_assembly.h"
+#include "oxml/field/field_comparison_writer.h"
 #include "oxml/field/field_instruction.h"
 #include "oxml/field/field_writer.h"
 #include "xml/reader.h"
@@ -77,11 +79,19 @@ void paragraph(std::string_view content) {
     check(write_paragraph(w2, *again, std::nullopt).ok());
     check(second == first);
   }
+  const CT_P copy = *p;
+  check(copy == *p);
   for (CT_R& run : p->runs) {
     if (run.content.size() != 1) continue;
     auto* box = std::get_if<Box<Field>>(&run.content[0]);
     if (box == nullptr) continue;
     Field& f = **box;
+    std::string canonical;
+    xml::Writer cw(canonical);
+    const bool written = write_complex_field_runs(cw, f, false).ok();
+    std::string lent;
+    // The comparison also refuses a character the writer left out; otherwise the same.
+    if (write_complex_field_runs_for_comparison(lent, f, false)) check(written && lent == canonical);
     f.cached_result += "x\t";
     f.dirty = !f.dirty.value_or(false);
     std::string out;

@@ -2,12 +2,14 @@
 // inline or display equation is written, read again and written again. The writer must
 // accept every model the readers build, the written form must read, and from there on
 // reading and writing is a fixed point (equal bytes, equal models). The renderability
-// test and the single-element readers run too, for crashes only.
+// test and the single-element readers run too, for crashes only. The comparison
+// instance writes an inline equation as the save path does.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "oxml/math/math_comparison_writer.h"
 #include "oxml/math/office_math.h"
 #include "oxml/math/office_math_writer.h"
 #include "oxml/math/retained_math_element.h"
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   (void)read_math_element(bytes, bindings);
   (void)scan_retained_math_element(bytes, bindings);
+  (void)check_canonical_math_prefix(bytes, bindings, "oMath");
   if (auto e = read_math_element(bytes, bindings); e.ok() && e->has_value()) {
     (void)math_element_has_unrenderable_preservation(**e);
     std::string out;
@@ -54,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!first) return 0;
   (void)office_math_has_unrenderable_preservation(*first);
   const std::string once = written(*first);
+  if (const CT_OMath* inline_equation = std::get_if<0>(&*first)) {
+    std::string lent;
+    if (write_office_math_for_comparison(lent, *inline_equation, true)) check(lent == once);
+  }
   const std::optional<OfficeMathContent> second = read_office_math_content(once, bindings);
   check(second.has_value());
   const std::string twice = written(*second);
