@@ -6,6 +6,7 @@
 
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/properties/detail/property_slots.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/property_order.h"
 
 namespace tavro::oxml {
@@ -143,6 +144,8 @@ Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_
   std::string buffer;
   xml::Writer scratch(buffer);
   TAVRO_TRY(write_rpr_in_schema_order(scratch, properties, word_namespace));
+  // The scratch writer leaves out a forbidden character; the part writer would never know.
+  TAVRO_TRY(detail::refuse_forbidden_character(scratch));
   return write_in_source_child_order(writer, buffer, properties.source_order, rpr_child_schema_slot);
 }
 
