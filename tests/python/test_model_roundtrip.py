@@ -43,21 +43,6 @@ STRICT_WORD_NS = "http://purl.oclc.org/ooxml/wordprocessingml/main"
 STORY_TYPES = ("/header", "/footer", "/footnotes", "/endnotes")
 ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
 
-# Documents that still lose something, with what; each is expected to fail until the
-# writer named is mended, and is reported when it passes.
-KNOWN_LOSSES = {
-    "a__docx__0_level_headers.docx": "the section writer groups footer references after header references",
-    "a__docx__sdt_elements.docx": "the section writer groups footer references after header references",
-    "a__docx__table_gridbefore.docx": "a border value nil is written none",
-    "a__docx__table_variable_width.docx": "a repeated run property keeps one copy",
-    "a__docx__trim_last_inline.docx": "a repeated run property keeps one copy",
-    "a__wasm__examples__docx-with-equations-to-latex__equations.docx": "run properties out of schema order come back in it",
-    "b__features_steps_test_files_doc-add-section.docx": "the section writer groups footer references after header references",
-    "b__features_steps_test_files_doc-odd-even-hdrs.docx": "the section writer groups footer references after header references",
-    "b__features_steps_test_files_hdr-header-footer.docx": "the section writer groups footer references after header references",
-}
-
-
 def load_equiv():
     found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
     module = importlib.util.module_from_spec(found)
@@ -156,15 +141,7 @@ def equiv():
     return load_equiv()
 
 
-def params():
-    for doc in DOCUMENTS:
-        marks = []
-        if doc.name in KNOWN_LOSSES:
-            marks.append(pytest.mark.xfail(reason=KNOWN_LOSSES[doc.name], strict=True))
-        yield pytest.param(doc, id=doc.name, marks=marks)
-
-
-@pytest.mark.parametrize("doc", params())
+@pytest.mark.parametrize("doc", DOCUMENTS, ids=[doc.name for doc in DOCUMENTS])
 def test_model_roundtrip(doc, out_dir, equiv):
     if is_strict(doc):
         pytest.skip("the model reads the transitional vocabulary only; this document is strict")

@@ -1,13 +1,16 @@
 // CommentRangeMarker: a `w:commentRangeStart` or `w:commentRangeEnd` of a paragraph.
 // Tested by tests/cpp/oxml/body/paragraph_test.cpp.
 //
-// Only the id and the place are kept: the element is written anew from the marker, so
-// its other attributes and any content it held are not retained.
+// The element is written anew from the marker: its id, its other attributes and its
+// place are kept; any content it held is not.
 #ifndef TAVRO_OXML_BODY_COMMENT_RANGE_MARKER_H_
 #define TAVRO_OXML_BODY_COMMENT_RANGE_MARKER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "oxml/common/retained_child.h"
 
 namespace tavro::oxml {
 
@@ -20,6 +23,7 @@ struct CommentRangeMarker {
   size_t raw_before = 0;           // it stands just before the fragment with this index
                                    // among those at `run_index`
   bool has_child_content = false;  // the element held a child, text or a reference
+  std::vector<ExtraAttribute> extra_attributes;  // every attribute but the Word id, in order
 
   friend bool operator==(const CommentRangeMarker&, const CommentRangeMarker&) = default;
 };

@@ -28,6 +28,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
 #include "xml/attributes.h"
@@ -210,8 +211,10 @@ class ParagraphReader {
     }
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
+      const bool start = is("commentRangeStart");
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-      comment_range(is("commentRangeStart"), id, body_fragment_has_child_content(bytes));
+      comment_range(start, id, body_fragment_has_child_content(bytes), std::move(extra));
       return Ok{};
     }
     if (is("bookmarkStart") || is("bookmarkEnd")) {
@@ -248,7 +251,8 @@ class ParagraphReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
-      comment_range(is("commentRangeStart"), id, false);
+      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
+      comment_range(is("commentRangeStart"), id, false, std::move(extra));
       return Ok{};
     }
     if (is("bookmarkStart") || is("bookmarkEnd")) {
@@ -279,14 +283,15 @@ class ParagraphReader {
     p_.revisions.push_back(ParagraphRevision{run_index(), before, std::move(r).value()});
   }
 
-  void comment_range(bool start, int32_t id, bool has_content) {
+  void comment_range(bool start, int32_t id, bool has_content, std::vector<ExtraAttribute> extra) {
     CommentRangeMarker m;
     m.kind = start ? CommentRangeMarker::Kind::Start : CommentRangeMarker::Kind::End;
     m.id = id;
     m.run_index = run_index();
     m.raw_before = raw_before();
     m.has_child_content = has_content;
-    p_.comment_ranges.push_back(m);
+    m.extra_attributes = std::move(extra);
+    p_.comment_ranges.push_back(std::move(m));
   }
 
   void bookmark(const xml::Event& ev, WordPrefixScope child, size_t before, bool has_content) {

@@ -1,5 +1,5 @@
-// Small operations on the paragraph and run models that other subsystems call: adding a
-// text run, telling whether a run fragment reads, laying one set of paragraph
+// Small operations on the paragraph and run models that other subsystems call: listing
+// the complex fields of a paragraph's XML, adding a text run, telling whether a run fragment reads, laying one set of paragraph
 // properties over another, and bringing bookmark markers back in line after an edit. Tested by tests/cpp/oxml/body/paragraph_helpers_test.cpp.
 //
 //   push_text_run(paragraph, "Reply").properties = rpr;
@@ -9,12 +9,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/properties/paragraph_properties.h"
+#include "xml/oxml_error.h"
 
 namespace tavro::oxml {
+
+// Reads `bytes`, whose first element must be a Word `w:p` (its prefix bound to the
+// WordprocessingML namespace in `scope` or by the element's own declarations), and lists
+// the source XML of the complex fields its paragraph holds: those of the runs in
+// document order (the runs of inline content controls where the controls stand), each
+// field before the fields nested in its instruction, then those inside the paragraphs
+// that tracked changes carry, nested changes after their outer one. A nested field is
+// passed over, with what it nests, when its field's instruction was edited into an
+// equivalent one with another raw text. Nothing after the paragraph is read.
+// Errors: MissingElement "w:p root" (no element, or a first element that is not a Word
+// `p`); the reader's Xml error; those of extend_namespace_scope and read_paragraph.
+[[nodiscard]] Result<std::vector<std::string>, xml::OxmlError> parse_paragraph_xml_root(std::string_view bytes,
+                                                                                       const WordPrefixScope& scope);
 
 // Appends new_text_run(text) to the paragraph's runs and gives it (valid until the runs
 // change).

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/body/run_writer.h"
@@ -95,6 +96,7 @@ class ParagraphItems {
         if (m.run_index != p || std::min(m.raw_before, count) != k) continue;
         w.begin_tag(m.kind == CommentRangeMarker::Kind::Start ? "w:commentRangeStart" : "w:commentRangeEnd");
         w.attribute("w:id", std::to_string(m.id));
+        detail::write_extra_attributes(w, m.extra_attributes);
         w.finish_empty();
       }
       if (k == count) break;

@@ -76,10 +76,10 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
         if (is_word_attribute(attr.name, "val", prefixes)) {
           if (std::optional<ST_Border> v = st_border_from_token(value)) {
-            // "nil" is None and is written back as "none", as every reader of the format takes
-            // the two alike.
+            // "nil" is None, and keeps its spelling so that the edge goes back as it came.
             edge.val = *v;
             edge.val_token.reset();
+            if (value == "nil") edge.val_token = std::move(value);
           } else {
             edge.val_token = std::move(value);  // "invalid ST_Border: {}" is not an error here
           }

@@ -63,8 +63,9 @@ struct CT_BorderEdge {
   std::optional<uint32_t> space;      // w:space
   std::optional<std::string> color;   // w:color as written, not validated
   std::optional<std::string> val_token;  // the last w:val when outside ST_Border (an art
-                                         // border; val unchanged): written back in place of
-                                         // `val`; whoever sets val clears it
+                                         // border; val unchanged) or "nil" (val None):
+                                         // written back in place of `val`; whoever sets
+                                         // val clears it
   std::vector<ExtraAttribute> extra_attributes;  // themeColor, shadow, frame, ...
 
   friend bool operator==(const CT_BorderEdge&, const CT_BorderEdge&) = default;

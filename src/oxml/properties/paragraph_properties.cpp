@@ -63,6 +63,7 @@ class ParagraphPropertiesReader {
   Result<CT_PPr, xml::OxmlError> run() {
     TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      source_order_.add(ppr_child_schema_slot(xml::local_name(ev.name)));
                                       if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child))
                                         flush_pending_ppr_children(*s);
                                       return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
@@ -70,6 +71,7 @@ class ParagraphPropertiesReader {
     for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
     pending_.clear();
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kPprDirectionSlot, bidi_extra_);
+    rec_.source_order = source_order_.take();
     return std::move(rec_);
   }
 
@@ -284,6 +286,7 @@ class ParagraphPropertiesReader {
   std::vector<std::string> pending_;      // retained children waiting for their slot
   std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
   size_t change_index_ = 0;               // where a superseded w:pPrChange goes back
+  SourceChildOrder source_order_;         // the slots of the children as they stand
   bool bidi_extra_ = false;               // the last dual-recorded w:bidi had more than w:val
   NumberingReadState numbering_;
 };

@@ -13,6 +13,7 @@
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/properties/detail/property_slots.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -289,8 +290,9 @@ bool ppr_is_empty(const CT_PPr& p) {
          p.extra_attributes.empty() && p.attributes.empty();
 }
 
-Result<void, xml::OxmlError> write_paragraph_properties(xml::Writer& writer, const CT_PPr& properties) {
-  if (ppr_is_empty(properties)) return Ok{};
+namespace {
+
+Result<void, xml::OxmlError> write_ppr_in_schema_order(xml::Writer& writer, const CT_PPr& properties) {
   const bool merge = !properties.revision_xml.empty() &&
                      properties.revision_xml.size() == properties.revision_xml_positions.size();
   if (!merge) return write_modelled(writer, properties, true);
@@ -298,6 +300,20 @@ Result<void, xml::OxmlError> write_paragraph_properties(xml::Writer& writer, con
   xml::Writer inner(buffer);
   TAVRO_TRY(write_modelled(inner, properties, false));
   return merge_retained_ppr_children(writer, buffer, properties);
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_paragraph_properties(xml::Writer& writer, const CT_PPr& properties) {
+  if (ppr_is_empty(properties)) return Ok{};
+  if (properties.source_order.empty()) return write_ppr_in_schema_order(writer, properties);
+  // Written in schema order first, then put back in the order the source had.
+  std::string buffer;
+  xml::Writer scratch(buffer);
+  TAVRO_TRY(write_ppr_in_schema_order(scratch, properties));
+  // The scratch writer leaves out a forbidden character; the part writer would never know.
+  TAVRO_TRY(detail::refuse_forbidden_character(scratch));
+  return write_in_source_child_order(writer, buffer, properties.source_order, ppr_child_schema_slot);
 }
 
 }  // namespace tavro::oxml

@@ -262,3 +262,86 @@ Result<void, xml::OxmlError> merge_retained_rpr_children(xml::Writer& writer, st
 }
 
 }  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace {
+
+// The reordered container, or nothing when the written children are not the source's.
+Result<std::optional<std::string>, xml::OxmlError> restore_source_child_order(
+    std::string_view written, const std::vector<uint8_t>& source_slots, uint8_t (*slot_of)(std::string_view)) {
+  struct Child {
+    uint8_t slot;
+    size_t begin;
+    size_t end;
+  };
+  std::vector<Child> children;
+  size_t content_begin = 0;
+  size_t content_end = 0;
+  xml::Reader reader(written);
+  // Only the container and its direct children are looked at; a child with content is
+  // passed over whole.
+  for (bool in_container = false;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return std::optional<std::string>();
+    if (!in_container) {
+      if (!ev->is_start()) {
+        if (ev->is_tag()) return std::optional<std::string>();  // a container without children
+        continue;
+      }
+      in_container = true;
+      content_begin = ev->end;
+      continue;
+    }
+    if (ev->is_end()) {
+      content_end = ev->begin;
+      break;
+    }
+    if (!ev->is_tag()) return std::optional<std::string>();
+    Child c{slot_of(xml::local_name(ev->name)), ev->begin, ev->end};
+    if (ev->is_start()) {
+      for (size_t depth = 1; depth > 0;) {
+        auto inner = reader.next();
+        if (!inner) return Err(xml::OxmlError::xml(std::move(inner).error()));
+        if (inner->is_eof()) return std::optional<std::string>();
+        if (inner->is_start()) ++depth;
+        if (inner->is_end()) --depth;
+        c.end = inner->end;
+      }
+    }
+    children.push_back(c);
+  }
+  if (children.size() != source_slots.size()) return std::optional<std::string>();
+  // Per slot, the written children of that slot in written order; the source's slot
+  // sequence then takes them one by one.
+  std::array<std::vector<size_t>, 256> by_slot;
+  for (size_t i = 0; i < children.size(); ++i) by_slot[children[i].slot].push_back(i);
+  std::array<size_t, 256> taken{};
+  std::string out(written.substr(0, content_begin));
+  out.reserve(written.size());
+  for (uint8_t slot : source_slots) {
+    if (taken[slot] == by_slot[slot].size()) return std::optional<std::string>();
+    const Child& c = children[by_slot[slot][taken[slot]++]];
+    out.append(written.substr(c.begin, c.end - c.begin));
+  }
+  out.append(written.substr(content_end));
+  return std::optional<std::string>(std::move(out));
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_in_source_child_order(xml::Writer& writer, std::string_view written,
+                                                         const std::vector<uint8_t>& source_slots,
+                                                         uint8_t (*slot_of)(std::string_view)) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> restored,
+                         restore_source_child_order(written, source_slots, slot_of));
+  xml::Reader reader(restored ? std::string_view(*restored) : written);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
+    if (ev->is_eof()) return Ok{};
+    writer.write(*ev);
+  }
+}
+
+}  // namespace tavro::oxml

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,35 @@ uint8_t rpr_child_schema_slot(std::string_view local_name);
 // indices within revision_xml_positions).
 bool compare_ppr_children_canonical(const CT_PPr& container, size_t a, size_t b);
 bool compare_rpr_children_canonical(const CT_RPr& container, size_t a, size_t b);
+
+// Writes `written`, a container as a property writer produced it (start tag, children,
+// end tag), with its children put back in the order its source had them:
+// `source_slots` holds the slot of each child of the source, in source order, as
+// `slot_of` gives it by local name. Reordered only when the written children have
+// exactly the source's slots, repeats counted, and nothing but elements between them;
+// otherwise (an edit added or removed a child) `written` is written as it is, in the
+// writer's schema order. Children of one slot keep their written order. The events go
+// through `writer`, so that its line breaks apply. Fails with the reader's error over
+// `written`. Linear in its size.
+[[nodiscard]] Result<void, xml::OxmlError> write_in_source_child_order(xml::Writer& writer, std::string_view written,
+                                                                     const std::vector<uint8_t>& source_slots,
+                                                                     uint8_t (*slot_of)(std::string_view));
+
+// The slot of every child element of the container the reader stands in, when they
+// are out of schema order (a slot lower than one before it); empty when in order, so
+// that the writer's order stands. Fed one child at a time by the property readers.
+class SourceChildOrder {
+ public:
+  void add(uint8_t slot) {
+    if (!slots_.empty() && slot < slots_.back()) out_of_order_ = true;
+    slots_.push_back(slot);
+  }
+  std::vector<uint8_t> take() { return out_of_order_ ? std::move(slots_) : std::vector<uint8_t>{}; }
+
+ private:
+  std::vector<uint8_t> slots_;
+  bool out_of_order_ = false;
+};
 
 // The constants and lists one container contributes to the ordering.
 struct RetainedOrderInput {

@@ -8,6 +8,7 @@
 #include "oxml/properties/run_properties.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "core/token_table.h"
@@ -35,6 +36,14 @@ constexpr std::array<std::string_view, 17> kHighlightTokens = {
     "darkRed", "darkYellow", "green", "lightGray", "magenta", "none", "red", "white", "yellow",
 };
 
+// The children whose one value the model holds. A later one is read over an earlier
+// one; a repeat written exactly as the one before it changes nothing in the model and
+// is retained after it instead, so that it is not lost.
+constexpr std::array<std::string_view, 22> kRprSingleValueChildren = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "vanish",
+    "color", "spacing", "w", "position", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "lang",
+};
+
 class RunPropertiesReader {
  public:
   RunPropertiesReader(xml::Reader& reader, const WordPrefixScope& prefixes,
@@ -45,11 +54,13 @@ class RunPropertiesReader {
     // Text, comments and the rest are dropped.
     TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::word_prefixes_of(prefixes_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                      source_order_.add(rpr_child_schema_slot(xml::local_name(ev.name)));
                                       return ev.is_empty() ? empty_child(ev, child) : start_child(ev, child);
                                     }));
     flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
                                 rtl_extra_);
+    rec_.source_order = source_order_.take();
     return std::move(rec_);
   }
 
@@ -193,9 +204,28 @@ class RunPropertiesReader {
     change_index_ = rec_.revision_xml.size();
   }
 
+  // True when `ev` repeats the single-value child before it of its name byte for byte;
+  // it is then retained.
+  Result<bool, xml::OxmlError> retain_repeat(const xml::Event& ev, const WordPrefixScope& child) {
+    const RprChildClass c = classify_rpr_child(ev.name, child);
+    if (!c.known_word_child || !token_index(kRprSingleValueChildren, xml::local_name(ev.name))) return false;
+    std::optional<std::string_view>& last = last_single_value_tag_[c.slot];
+    if (last != ev.content) {
+      last = ev.content;
+      return false;
+    }
+    flush_pending_fragments(c.slot, 1);
+    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
+    rec_.revision_xml.push_back(std::move(fragment));
+    rec_.revision_xml_positions.push_back(RetainedChildPosition{c.slot, 1});
+    return true;
+  }
+
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
     const std::string_view tag = ev.content;
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    TAVRO_ASSIGN_OR_RETURN(bool repeat, retain_repeat(ev, child));
+    if (repeat) return Ok{};
     if (is("rStyle")) {
       flush_pending_fragments(detail::rpr_slot("rStyle"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
@@ -302,6 +332,10 @@ class RunPropertiesReader {
   uint64_t rtl_count_ = 0;            // w:rtl children met so far
   bool rtl_extra_ = false;            // the last modelled w:rtl carried more than w:val
   size_t change_index_ = 0;           // where a superseded w:rPrChange goes back
+  SourceChildOrder source_order_;     // the slots of the children as they stand
+  // The last single-value child of each slot, as its tag's bytes in the input (valid
+  // while the read lasts).
+  std::array<std::optional<std::string_view>, kRprLastSlot> last_single_value_tag_;
 };
 
 }  // namespace

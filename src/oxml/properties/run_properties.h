@@ -97,6 +97,9 @@ struct CT_RPr {
                                                 // empty-element children, by slot
   std::vector<ExtraAttribute> attributes;       // attributes of the w:rPr tag itself (filled by
                                                 // parse_run_properties_fragment)
+  std::vector<uint8_t> source_order;            // the slot of every child as read, when they
+                                                // stood out of schema order; the writer keeps
+                                                // that order while the same children are written
 
   friend bool operator==(const CT_RPr&, const CT_RPr&) = default;
 };

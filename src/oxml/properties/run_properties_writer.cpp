@@ -6,6 +6,7 @@
 
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/properties/detail/property_slots.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/property_order.h"
 
 namespace tavro::oxml {
@@ -109,9 +110,10 @@ bool rpr_is_empty(const CT_RPr& p) {
          !p.highlight_token && p.extra_attributes.empty() && p.attributes.empty();
 }
 
-Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_RPr& properties,
-                                                const std::optional<std::string>& word_namespace) {
-  if (rpr_is_empty(properties)) return Ok{};
+namespace {
+
+Result<void, xml::OxmlError> write_rpr_in_schema_order(xml::Writer& writer, const CT_RPr& properties,
+                                                       const std::optional<std::string>& word_namespace) {
   const bool merge = !properties.revision_xml.empty() &&
                      properties.revision_xml.size() == properties.revision_xml_positions.size();
   if (!merge) return write_modelled(writer, properties, word_namespace, true);
@@ -130,6 +132,21 @@ Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_
     f = std::move(out);
   }
   return merge_retained_rpr_children(writer, buffer, completed);
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_RPr& properties,
+                                                const std::optional<std::string>& word_namespace) {
+  if (rpr_is_empty(properties)) return Ok{};
+  if (properties.source_order.empty()) return write_rpr_in_schema_order(writer, properties, word_namespace);
+  // Written in schema order first, then put back in the order the source had.
+  std::string buffer;
+  xml::Writer scratch(buffer);
+  TAVRO_TRY(write_rpr_in_schema_order(scratch, properties, word_namespace));
+  // The scratch writer leaves out a forbidden character; the part writer would never know.
+  TAVRO_TRY(detail::refuse_forbidden_character(scratch));
+  return write_in_source_child_order(writer, buffer, properties.source_order, rpr_child_schema_slot);
 }
 
 Result<void, xml::OxmlError> write_present_run_properties(xml::Writer& writer, const CT_RPr& properties,

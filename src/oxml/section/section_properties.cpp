@@ -6,6 +6,7 @@
 // on the neighbouring references at the end.
 #include "oxml/section/section_properties.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -124,6 +125,7 @@ class SectionReader {
       }
       if (ref) {
         refs.push_back(std::move(*ref));
+        s_.reference_order.push_back(header ? HdrFtrRefKind::Header : HdrFtrRefKind::Footer);
       } else {
         retain(std::move(fragment), slot, refs.size());
       }
@@ -171,6 +173,7 @@ class SectionReader {
       TAVRO_ASSIGN_OR_RETURN(std::optional<HdrFtrRef> ref, read_header_footer_reference(tag, child, bindings_));
       if (ref) {
         refs.push_back(std::move(*ref));
+        s_.reference_order.push_back(header ? HdrFtrRefKind::Header : HdrFtrRefKind::Footer);
       } else {
         // No relationship id: nothing to model, but the element is not dropped.
         TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
@@ -198,6 +201,8 @@ class SectionReader {
   }
 
   void finish() {
+    // Headers first and footers after is the order the writer has anyway.
+    if (std::is_sorted(s_.reference_order.begin(), s_.reference_order.end())) s_.reference_order.clear();
     const std::vector<CT_SectPrReferenceAnchor> headers = reference_anchors(s_.header_refs);
     const std::vector<CT_SectPrReferenceAnchor> footers = reference_anchors(s_.footer_refs);
     for (SectPrChildPosition& p : s_.extra_xml_positions) {

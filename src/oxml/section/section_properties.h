@@ -71,6 +71,9 @@ inline constexpr uint8_t kSectPrColsSlot = 7;
 inline constexpr uint8_t kSectPrTitlePgSlot = 8;
 inline constexpr uint8_t kSectPrChangeSlot = 9;
 
+// The list a modelled header or footer reference went to.
+enum class HdrFtrRefKind : uint8_t { Header, Footer };
+
 struct CT_SectPr {
   static constexpr std::string_view kXmlName = "w:sectPr";
 
@@ -90,6 +93,10 @@ struct CT_SectPr {
   std::optional<bool> title_pg;                    // w:titlePg
   std::vector<HdrFtrRef> header_refs;              // in document order
   std::vector<HdrFtrRef> footer_refs;              // in document order
+  std::vector<HdrFtrRefKind> reference_order;      // the kind of every modelled reference in
+                                                   // reading order, when a header followed a
+                                                   // footer; the writer interleaves them so while
+                                                   // it counts both lists
   std::vector<std::string> extra_xml;              // retained children, completed
   std::vector<SectPrChildPosition> extra_xml_positions;  // one per fragment
   std::optional<CT_Revision> change;               // the last readable w:sectPrChange

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/oxml/section/section_properties_test.cpp.
 #include "oxml/section/section_properties_writer.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -38,13 +39,16 @@ void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref
   w.finish_empty();
 }
 
-// Writes one group of references with the fragments anchored among them: a fragment
-// goes before the reference its `following` anchor names, else after the one its
-// `preceding` anchor names, else (its anchors are gone) after the group.
+// The fragments anchored among one group of references: before[i] is written before
+// reference i, before[n] after the group. A fragment goes before the reference its
+// `following` anchor names, else after the one its `preceding` anchor names (the other
+// way round with `after_preceding`), else (its anchors are gone) after the group.
 template <class Position>
-void write_reference_group(xml::Writer& w, const CT_SectPr& s, const std::vector<HdrFtrRef>& refs,
-                           std::string_view name, bool placed) {
+std::vector<std::vector<size_t>> anchored_reference_fragments(const CT_SectPr& s, const std::vector<HdrFtrRef>& refs,
+                                                              bool placed, bool after_preceding) {
   const size_t n = refs.size();
+  std::vector<std::vector<size_t>> before(n + 1);
+  if (!placed) return before;
   const std::vector<CT_SectPrReferenceAnchor> anchors = reference_anchors(refs);
   std::map<std::tuple<HdrFtrType, std::string_view, uint64_t>, size_t> by_anchor;
   for (size_t i = 0; i < n; ++i)
@@ -58,26 +62,60 @@ void write_reference_group(xml::Writer& w, const CT_SectPr& s, const std::vector
     if (it == by_anchor.end()) return std::nullopt;
     return it->second;
   };
-  // before[i]: fragments written before reference i; before[n]: after the group.
-  std::vector<std::vector<size_t>> before(n + 1);
-  if (placed) {
-    for (size_t f = 0; f < s.extra_xml.size(); ++f) {
-      const Position* p = std::get_if<Position>(&s.extra_xml_positions[f]);
-      if (p == nullptr) continue;
-      size_t target = n;
-      if (std::optional<size_t> j = index_of(p->following)) {
-        target = *j;
-      } else if (std::optional<size_t> k = index_of(p->preceding)) {
-        target = *k + 1;
-      } else if (!p->following && !p->preceding) {
-        target = 0;
-      }
-      before[target].push_back(f);
+  for (size_t f = 0; f < s.extra_xml.size(); ++f) {
+    const Position* p = std::get_if<Position>(&s.extra_xml_positions[f]);
+    if (p == nullptr) continue;
+    size_t target = n;
+    const std::optional<size_t> j = index_of(p->following);
+    const std::optional<size_t> k = index_of(p->preceding);
+    if (k && (after_preceding || !j)) {
+      target = *k + 1;
+    } else if (j) {
+      target = *j;
+    } else if (!p->following && !p->preceding) {
+      target = 0;
     }
+    before[target].push_back(f);
   }
-  for (size_t i = 0; i <= n; ++i) {
-    for (size_t f : before[i]) w.append_raw(s.extra_xml[f]);
-    if (i < n) write_reference(w, name, refs[i]);
+  return before;
+}
+
+// The header references, then the footer references, each group with the fragments
+// anchored among its own. Where the source interleaved the two (`reference_order`,
+// still counting both lists) they go back interleaved, and a fragment follows the
+// reference it stood after, whichever comes next.
+void write_references(xml::Writer& w, const CT_SectPr& s, bool placed) {
+  const size_t footer_count = static_cast<size_t>(
+      std::count(s.reference_order.begin(), s.reference_order.end(), HdrFtrRefKind::Footer));
+  const bool interleave = !s.reference_order.empty() && footer_count == s.footer_refs.size() &&
+                          s.reference_order.size() - footer_count == s.header_refs.size();
+  const auto headers = anchored_reference_fragments<SectPrHeaderPosition>(s, s.header_refs, placed, interleave);
+  const auto footers = anchored_reference_fragments<SectPrFooterPosition>(s, s.footer_refs, placed, interleave);
+  const auto write_fragments = [&](const std::vector<size_t>& fragments) {
+    for (size_t f : fragments) w.append_raw(s.extra_xml[f]);
+  };
+  struct Group {
+    const std::vector<HdrFtrRef>& refs;
+    const std::vector<std::vector<size_t>>& before;
+    std::string_view name;
+    size_t next = 0;
+  };
+  Group groups[2] = {{s.header_refs, headers, "w:headerReference"}, {s.footer_refs, footers, "w:footerReference"}};
+  // The group's next reference with the fragments before it, and those after it.
+  const auto write_next = [&](Group& g) {
+    if (g.next == 0) write_fragments(g.before[0]);
+    write_reference(w, g.name, g.refs[g.next]);
+    write_fragments(g.before[++g.next]);
+  };
+  if (interleave) {
+    for (Group& g : groups)
+      if (g.refs.empty()) write_fragments(g.before[0]);
+    for (HdrFtrRefKind kind : s.reference_order) write_next(groups[kind == HdrFtrRefKind::Header ? 0 : 1]);
+    return;
+  }
+  for (Group& g : groups) {
+    if (g.refs.empty()) write_fragments(g.before[0]);
+    while (g.next < g.refs.size()) write_next(g);
   }
 }
 
@@ -117,8 +155,7 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
   w.begin_tag("w:sectPr");
   write_extras(w, s.attributes);
   w.finish_start();
-  write_reference_group<SectPrHeaderPosition>(w, s, s.header_refs, "w:headerReference", placed);
-  write_reference_group<SectPrFooterPosition>(w, s, s.footer_refs, "w:footerReference", placed);
+  write_references(w, s, placed);
   write_schema_fragments(w, s, kSectPrNotePrSlot, placed);
   if (s.section_type || s.section_type_token) {
     w.begin_tag("w:type");

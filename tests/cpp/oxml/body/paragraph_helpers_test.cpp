@@ -3,8 +3,66 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/str_cat.h"
+
 namespace tavro::oxml {
 namespace {
+
+constexpr std::string_view kFieldBegin = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>";
+constexpr std::string_view kFieldEnd = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+std::string instr(std::string_view text) { return str_cat({"<w:r><w:instrText>", text, "</w:instrText></w:r>"}); }
+std::string field(std::string_view instruction) { return str_cat({kFieldBegin, instr(instruction), kFieldEnd}); }
+
+TEST(ParseParagraphXmlRoot, ListsComplexFieldSources) {
+  const WordPrefixScope scope{"w"};
+  const std::string page = field("PAGE");
+  const std::string nested = str_cat({kFieldBegin, instr("IF "), page, instr(" = 1"), kFieldEnd});
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> sources;
+  };
+  const Case cases[] = {
+      {"an empty-element paragraph; what follows is never read", "<w:p/><w:p><w:x></w:p>", {}},
+      {"a simple field is not listed", "<w:p><w:fldSimple w:instr=\"PAGE\"><w:r/></w:fldSimple></w:p>", {}},
+      {"a complex field", str_cat({"<?xml version=\"1.0\"?><!-- c --><w:p>", page, "</w:p>"}), {page}},
+      {"the outer field before the one nested in it", str_cat({"<w:p>", nested, "</w:p>"}), {nested, page}},
+      {"the paragraph a tracked insertion carries, after the paragraph's own runs",
+       str_cat({"<w:p><w:ins w:id=\"1\" w:author=\"A\">", field("B"), "</w:ins>", field("A"), "</w:p>"}),
+       {field("A"), field("B")}},
+      {"the root's own declaration binds its prefix",
+       str_cat({"<x:p xmlns:x=\"", kW, "\"><x:r><x:fldChar x:fldCharType=\"begin\"/></x:r>"
+                "<x:r><x:instrText>PAGE</x:instrText></x:r><x:r><x:fldChar x:fldCharType=\"end\"/></x:r></x:p>"}),
+       {str_cat({"<x:r><x:fldChar x:fldCharType=\"begin\"/></x:r><x:r><x:instrText>PAGE</x:instrText></x:r>"
+                 "<x:r><x:fldChar x:fldCharType=\"end\"/></x:r>"})}},
+  };
+  for (const Case& c : cases) {
+    auto r = parse_paragraph_xml_root(c.xml, scope);
+    ASSERT_TRUE(r) << c.what << ": " << r.error().to_string();
+    EXPECT_EQ(*r, c.sources) << c.what;
+  }
+}
+
+TEST(ParseParagraphXmlRoot, RefusesARootThatIsNotAWordParagraph) {
+  const std::string_view inputs[] = {
+      "<?xml version=\"1.0\"?><!-- only a comment -->",
+      "<w:r><w:t>a</w:t></w:r>",
+      "<w:p xmlns:w=\"urn:other\"/>",
+      "<p/>",
+  };
+  for (std::string_view in : inputs) {
+    auto r = parse_paragraph_xml_root(in, WordPrefixScope{"w"});
+    ASSERT_FALSE(r) << in;
+    EXPECT_EQ(r.error().to_string(), "missing required element: w:p root") << in;
+  }
+  EXPECT_EQ(parse_paragraph_xml_root("<w:p><w:r></w:p>", WordPrefixScope{"w"}).error().kind(),
+            xml::OxmlError::Kind::Xml);
+}
 
 TEST(PushTextRun, PreservesSpacesOnlyForSpaces) {
   CT_P p;

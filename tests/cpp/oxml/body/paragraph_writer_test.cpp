@@ -103,6 +103,18 @@ TEST(WriteParagraph, TrackedChangesGoBackInPlace) {
   EXPECT_EQ(written(*p), source);
 }
 
+TEST(WriteParagraph, CommentRangesKeepTheirOtherAttributes) {
+  // Former loss: only the id was written back.
+  const std::string source =
+      "<w:p><w:commentRangeStart w:id=\"1\" w:displacedByCustomXml=\"next\"/><w:r><w:t>a</w:t></w:r>"
+      "<w:commentRangeEnd w:id=\"1\" x:k=\"v\" xmlns:x=\"urn:x\"/></w:p>";
+  xml::Reader reader(source);
+  ASSERT_TRUE(reader.next());
+  auto p = read_paragraph(reader, {"w"});
+  ASSERT_TRUE(p) << p.error().to_string();
+  EXPECT_EQ(written(*p), source);
+}
+
 TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
   const std::string w_ns(kWordMainNamespace);
   CT_P p;

@@ -14,7 +14,7 @@ TEST(BorderEdge, Reading) {
     std::optional<std::string> token;
   };
   const Case cases[] = {
-      {"w:top w:val=\"nil\"", ST_Border::None, std::nullopt, std::nullopt},
+      {"w:top w:val=\"nil\"", ST_Border::None, std::nullopt, "nil"},
       {"w:top w:val=\"none\" w:sz=\"+4\"", ST_Border::None, 4u, std::nullopt},
       {"w:top w:val=\"threeDEngrave\"", ST_Border::ThreeDEngrave, std::nullopt, std::nullopt},
       // An art border: val keeps its earlier value, the token is kept for writing back.
@@ -50,7 +50,7 @@ std::string written_edge(const CT_BorderEdge& e) {
 TEST(BorderEdge, WritingKeepsTokensAndExtras) {
   auto e = read_border_edge("w:top w:val=\"nil\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"", {"w"}, {});
   ASSERT_TRUE(e);
-  EXPECT_EQ(written_edge(*e), "<w:top w:val=\"none\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"/>");
+  EXPECT_EQ(written_edge(*e), "<w:top w:val=\"nil\" w:sz=\"4\" w:space=\"1\" w:color=\"auto\" w:shadow=\"1\"/>");
   auto art = read_border_edge("v:top v:val=\"apples\" v:frame=\"1\"", {"v"}, {});
   ASSERT_TRUE(art);
   EXPECT_EQ(written_edge(*art), "<w:top w:val=\"apples\" w:frame=\"1\"/>");

@@ -59,19 +59,20 @@ TEST(WriteParagraphProperties, ModelledValues) {
   for (const Case& c : cases) EXPECT_EQ(written(c.model), c.out) << c.what;
 }
 
-TEST(WriteParagraphProperties, ReadThenWrittenInSchemaOrder) {
+TEST(WriteParagraphProperties, ReadThenWritten) {
   struct Case {
     std::string_view in;
     std::string_view out;
   };
   const Case cases[] = {
+      // Out of schema order, and nothing edited: as read.
       {"<w:pPr><w:jc w:val=\"center\"/><w:ind w:left=\"720\" w:hangingChars=\"1\"/><w:spacing w:after=\"0\"/>"
        "<w:pStyle w:val=\"H1\"/></w:pPr>",
-       "<w:pPr><w:pStyle w:val=\"H1\"/><w:spacing w:after=\"0\"/><w:ind w:left=\"720\" w:hangingChars=\"1\"/>"
-       "<w:jc w:val=\"center\"/></w:pPr>"},
+       "<w:pPr><w:jc w:val=\"center\"/><w:ind w:left=\"720\" w:hangingChars=\"1\"/><w:spacing w:after=\"0\"/>"
+       "<w:pStyle w:val=\"H1\"/></w:pPr>"},
       {"<w:pPr><w:jc w:val=\"justify\"/></w:pPr>", "<w:pPr><w:jc w:val=\"justify\"/></w:pPr>"},
       {"<w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\"/><w:top w:val=\"nil\"/></w:pBdr></w:pPr>",
-       "<w:pPr><w:pBdr><w:top w:val=\"none\"/><w:bottom w:val=\"single\" w:sz=\"4\"/></w:pBdr></w:pPr>"},
+       "<w:pPr><w:pBdr><w:top w:val=\"nil\"/><w:bottom w:val=\"single\" w:sz=\"4\"/></w:pBdr></w:pPr>"},
       {"<w:pPr><w:tabs><w:tab w:val=\"left\" w:leader=\"dot\" w:pos=\"720\"/></w:tabs></w:pPr>",
        "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\" w:leader=\"dot\"/></w:tabs></w:pPr>"},
       {"<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/></w:numPr></w:pPr>",
@@ -84,6 +85,17 @@ TEST(WriteParagraphProperties, ReadThenWrittenInSchemaOrder) {
        "<w:pPr><w:rPr><w:b/></w:rPr><w:sectPr><w:pgSz w:w=\"1\" w:h=\"2\"/></w:sectPr></w:pPr>"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
+}
+
+TEST(WriteParagraphProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
+  const std::string_view in =
+      "<w:pPr><w:jc w:val=\"center\"/><w:kinsoku/><w:pStyle w:val=\"A\"/><w:rPr><w:iCs/><w:i/></w:rPr></w:pPr>";
+  CT_PPr p = read(in);
+  EXPECT_EQ(written(p), in);
+  p.keep_next = true;
+  EXPECT_EQ(written(p),
+            "<w:pPr><w:pStyle w:val=\"A\"/><w:keepNext/><w:kinsoku/><w:jc w:val=\"center\"/>"
+            "<w:rPr><w:iCs/><w:i/></w:rPr></w:pPr>");
 }
 
 TEST(WriteParagraphProperties, NumberingReference) {

@@ -50,20 +50,40 @@ TEST(WriteRunProperties, ModelledValues) {
   for (const Case& c : cases) EXPECT_EQ(written(c.model), c.out) << c.what;
 }
 
-TEST(WriteRunProperties, SchemaOrderWhateverTheSourceOrder) {
-  const CT_RPr p = read(
+TEST(WriteRunProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
+  const std::string_view reversed =
       "<w:rPr><w:lang w:val=\"en\"/><w:rtl/><w:vertAlign w:val=\"superscript\"/><w:shd w:val=\"clear\" "
       "w:fill=\"FF0000\"/><w:u w:val=\"double\"/><w:highlight w:val=\"yellow\"/><w:szCs w:val=\"20\"/>"
       "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:w w:val=\"90\"/><w:spacing w:val=\"5\"/><w:color "
       "w:val=\"00FF00\" w:themeColor=\"accent2\"/><w:vanish/><w:dstrike/><w:strike/><w:smallCaps/><w:caps/>"
-      "<w:iCs/><w:i/><w:bCs/><w:b/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:rStyle w:val=\"S\"/></w:rPr>");
+      "<w:iCs/><w:i/><w:bCs/><w:b/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:rStyle w:val=\"S\"/></w:rPr>";
+  CT_RPr p = read(reversed);
+  EXPECT_EQ(written(p), reversed);
+  // Another value of a child that is there keeps the order too.
+  p.sz = HalfPoint{30};
+  std::string edited(reversed);
+  edited.replace(edited.find("\"22\""), 4, "\"30\"");
+  EXPECT_EQ(written(p), edited);
+  // A child added or removed leaves the source's order: schema order stands.
+  p.rtl.reset();
   EXPECT_EQ(written(p),
             "<w:rPr><w:rStyle w:val=\"S\"/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:b/><w:bCs/><w:i/><w:iCs/>"
             "<w:caps/><w:smallCaps/><w:strike/><w:dstrike/><w:vanish/><w:color w:val=\"00FF00\" "
             "w:themeColor=\"accent2\"/><w:spacing w:val=\"5\"/><w:w w:val=\"90\"/><w:position w:val=\"2\"/>"
-            "<w:sz w:val=\"22\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/><w:u w:val=\"double\"/>"
-            "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/><w:rtl/>"
+            "<w:sz w:val=\"30\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/><w:u w:val=\"double\"/>"
+            "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/>"
             "<w:lang w:val=\"en\"/></w:rPr>");
+}
+
+TEST(WriteRunProperties, RepeatedAndUnorderedChildrenComeBackAsRead) {
+  const std::string_view cases[] = {
+      "<w:rPr><w:b/><w:b/><w:bCs/></w:rPr>",
+      "<w:rPr><w:iCs/><w:i/></w:rPr>",
+      "<w:rPr><w:sz w:val=\"20\"/><w:b/><w:kern w:val=\"2\"/><w:sz w:val=\"20\"/></w:rPr>",
+      "<w:rPr><w:b/><w14:glow xmlns:w14=\"urn:w14\"/><w:b/><w:bCs/></w:rPr>",
+      "<w:rPr><w:lang w:val=\"en\"/><w:rStyle w:val=\"S\"/><w:lang w:val=\"en\"/></w:rPr>",
+  };
+  for (std::string_view in : cases) EXPECT_EQ(written(read(in)), in) << in;
 }
 
 TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {

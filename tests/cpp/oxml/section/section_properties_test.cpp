@@ -237,6 +237,26 @@ TEST(SectionWriter, AnchorsSurviveReferenceEdits) {
             "r:id=\"A\"/><w:foo/><w:headerReference w:type=\"first\" r:id=\"B\"/></w:sectPr>");
 }
 
+TEST(SectionWriter, InterleavedReferencesKeepTheirOrder) {
+  const std::string_view interleaved =
+      "<w:headerReference w:type=\"even\" r:id=\"A\"/><w:footerReference w:type=\"even\" r:id=\"B\"/>"
+      "<w:foo/><w:headerReference w:type=\"default\" r:id=\"C\"/><w:bar/>"
+      "<w:footerReference w:type=\"default\" r:id=\"D\"/>";
+  auto s = sect_of(interleaved);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(written(*s), "<w:sectPr>" + std::string(interleaved) + "</w:sectPr>");
+  // A reference added by an edit: headers first, then footers, as for a new section.
+  s->footer_refs.push_back(HdrFtrRef{HdrFtrType::First, "E", {}});
+  EXPECT_EQ(written(*s),
+            "<w:sectPr><w:headerReference w:type=\"even\" r:id=\"A\"/><w:headerReference w:type=\"default\" "
+            "r:id=\"C\"/><w:bar/><w:footerReference w:type=\"even\" r:id=\"B\"/><w:foo/><w:footerReference "
+            "w:type=\"default\" r:id=\"D\"/><w:footerReference w:type=\"first\" r:id=\"E\"/></w:sectPr>");
+  // Headers before footers is the writer's order anyway: nothing recorded.
+  auto ordered = sect_of("<w:headerReference r:id=\"A\"/><w:footerReference r:id=\"B\"/>");
+  ASSERT_TRUE(ordered);
+  EXPECT_TRUE(ordered->reference_order.empty());
+}
+
 TEST(SectionWriter, PageNumberStart) {
   auto s = sect_of("<w:pgNumType w:fmt=\"a\" w:start=\"3\"/>");
   ASSERT_TRUE(s);
