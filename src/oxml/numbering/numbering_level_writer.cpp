@@ -73,14 +73,15 @@ Result<CT_RPr, xml::OxmlError> merged_run_properties(const CT_RPr& edited,
 // Writes an edited or new property record with the body's property writers, which
 // name the Word namespace w. Under another level prefix the element binds w itself.
 template <class Write>
-void write_property_record(xml::Writer& writer, std::string_view w, Write write) {
+Result<void, xml::OxmlError> write_property_record(xml::Writer& writer, std::string_view w, Write write) {
   if (w == "w") {
     write(writer);
-    return;
+    return Ok{};
   }
   std::string bytes;
   xml::Writer inner(bytes);
   write(inner);
+  TAVRO_TRY(detail::refuse_forbidden_character(inner));
   const size_t name_end = bytes.find_first_of(" />", 1);
   if (name_end != std::string::npos) {
     std::string declaration = " xmlns:w=\"";
@@ -89,6 +90,7 @@ void write_property_record(xml::Writer& writer, std::string_view w, Write write)
     bytes.insert(name_end, declaration);
   }
   writer.append_raw(bytes);
+  return Ok{};
 }
 
 }  // namespace
@@ -212,7 +214,8 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     writer.append_raw(lvl.p_pr_source->raw);
   } else if (ppr_to_write) {
     Result<void, xml::OxmlError> written = Ok{};
-    write_property_record(writer, w, [&](xml::Writer& to) { written = write_paragraph_properties(to, *ppr_to_write); });
+    TAVRO_TRY(write_property_record(
+        writer, w, [&](xml::Writer& to) { written = write_paragraph_properties(to, *ppr_to_write); }));
     TAVRO_TRY(std::move(written));
   }
   retained.write_at(writer, kLvlRPrSlot);
@@ -220,7 +223,8 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     writer.append_raw(lvl.r_pr_source->raw);
   } else if (rpr_to_write) {
     Result<void, xml::OxmlError> written = Ok{};
-    write_property_record(writer, w, [&](xml::Writer& to) { written = write_run_properties(to, *rpr_to_write, std::nullopt); });
+    TAVRO_TRY(write_property_record(
+        writer, w, [&](xml::Writer& to) { written = write_run_properties(to, *rpr_to_write, std::nullopt); }));
     TAVRO_TRY(std::move(written));
   }
   retained.write_at(writer, kLvlEndSlot);

@@ -322,5 +322,15 @@ TEST(NumberingLevelWriter, EditedPropertiesUnderAnotherPrefixBindW) {
                  "<w:b/></w:rPr></p:lvl>");
 }
 
+// Former bug: an edited value holding a character XML 1.0 forbids lost it without a word.
+TEST(NumberingPartWriter, RefusesForbiddenCharacters) {
+  CT_Numbering n = read_ok("<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:lvlText w:val=\"%1.\"/>"
+                           "</w:lvl></w:abstractNum>");
+  n.abstract_nums.at(0).levels.at(0).lvl_text = "%1\x01";
+  auto out = write_numbering_part(n);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+}
+
 }  // namespace
 }  // namespace tavro::oxml
