@@ -93,6 +93,17 @@ Result<void, xml::OxmlError> write_property_record(xml::Writer& writer, std::str
   return Ok{};
 }
 
+// A record that was removed leaves what of its source the model never carried.
+template <class T>
+Result<void, xml::OxmlError> write_property_residual(xml::Writer& writer, const RetainedSource<T>& source,
+                                                     PropertyContainerKind kind, std::string_view w,
+                                                     const PreserveContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> residual,
+                         build_property_residual(source.raw, source.bindings, kind, w, 0, context));
+  if (residual) TAVRO_TRY(copy_fragment_events(writer, *residual));
+  return Ok{};
+}
+
 }  // namespace
 
 std::string_view on_off_text(bool value) { return value ? "true" : "false"; }
@@ -142,7 +153,6 @@ Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_
 
 Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT_Lvl& lvl,
                                                  std::string_view w, const PreserveContext& context) {
-  (void)context;  // the property writers choose their own fallback prefixes
   for (const NumberingAttribute& a : lvl.extra_attributes) {
     const std::string_view local = attribute_local_name(a.first);
     if (lvl.tplc && local == "tplc")
@@ -217,6 +227,8 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     TAVRO_TRY(write_property_record(
         writer, w, [&](xml::Writer& to) { written = write_paragraph_properties(to, *ppr_to_write); }));
     TAVRO_TRY(std::move(written));
+  } else if (!lvl.p_pr && lvl.p_pr_source) {
+    TAVRO_TRY(write_property_residual(writer, *lvl.p_pr_source, PropertyContainerKind::Paragraph, w, context));
   }
   retained.write_at(writer, kLvlRPrSlot);
   if (rpr_unchanged) {
@@ -226,6 +238,8 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     TAVRO_TRY(write_property_record(
         writer, w, [&](xml::Writer& to) { written = write_run_properties(to, *rpr_to_write, std::nullopt); }));
     TAVRO_TRY(std::move(written));
+  } else if (!lvl.r_pr && lvl.r_pr_source) {
+    TAVRO_TRY(write_property_residual(writer, *lvl.r_pr_source, PropertyContainerKind::Run, w, context));
   }
   retained.write_at(writer, kLvlEndSlot);
   writer.end(name);

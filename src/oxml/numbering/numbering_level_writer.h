@@ -31,18 +31,12 @@
 
 #include "core/result.h"
 #include "oxml/numbering/numbering_level.h"
+#include "oxml/numbering/preserved_property.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-
-// The two prefixes the part writer chose for the preserved-property vocabulary and for
-// markup compatibility, handed on to the property writers.
-struct PreserveContext {
-  std::string preserve_prefix = "tavroPreserve";
-  std::string markup_compatibility_prefix = "mc";
-};
 
 // "true" or "false".
 std::string_view on_off_text(bool value);

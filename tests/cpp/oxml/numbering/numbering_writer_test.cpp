@@ -276,7 +276,16 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
        [](const CT_Lvl& l) { EXPECT_EQ(l.r_pr->font_ascii, "Wingdings"); }},
       {"number format", [](CT_Lvl& l) { l.num_fmt = parse_number_format("lowerRoman"); },
        [](const CT_Lvl& l) { EXPECT_EQ(l.num_fmt, parse_number_format("lowerRoman")); }},
-      {"removed", [](CT_Lvl& l) { l.r_pr.reset(); }, [](const CT_Lvl& l) { EXPECT_FALSE(l.r_pr); }},
+      // What the model never carried stays behind the removed record: the unlisted
+      // child, and the font's foreign attribute as a preserved property.
+      {"removed", [](CT_Lvl& l) { l.r_pr.reset(); },
+       [](const CT_Lvl& l) {
+         ASSERT_TRUE(l.r_pr);
+         EXPECT_FALSE(l.r_pr->font_ascii);
+         ASSERT_TRUE(l.r_pr_source);
+         EXPECT_NE(l.r_pr_source->raw.find("<tavroPreserve:preservedProperty w:hint=\"default\"/>"),
+                   std::string::npos);
+       }},
       {"new", [](CT_Lvl& l) { l.p_pr->jc = ST_Jc::Center; },
        [](const CT_Lvl& l) { EXPECT_EQ(l.p_pr->jc, ST_Jc::Center); }},
   };
@@ -295,8 +304,7 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
     for (std::string_view child : {"<w:keepNext", "<w:framePr", "<w:tab ", "<w:shd", "<w:ind", "<w:emboss"}) {
       size_t count = 0;
       for (size_t at = out.find(child); at != std::string::npos; at = out.find(child, at + 1)) ++count;
-      const bool removed_with_rpr = c.what == std::string_view("removed") && child == std::string_view("<w:emboss");
-      EXPECT_EQ(count, removed_with_rpr ? 0u : 1u) << child << " in " << out;
+      EXPECT_EQ(count, 1u) << child << " in " << out;
     }
     const CT_Lvl& edited = n.abstract_nums[0].levels[0];
     if (edited.p_pr) {
