@@ -11,10 +11,11 @@
 // through the event writer, which indents.
 //
 // The paragraph and run properties of a level are written back as the bytes they were
-// read from while their records are unchanged. An edited or new record is written by
-// the body's property writers; what the level record does not hold (retained children
-// of the container, kept w:numPr parts) is taken from the source, so that an edit
-// neither loses content nor writes a child twice.
+// read from while their records are unchanged. An edited or new record goes through
+// write_property_container (property_container_writer.h), which merges it with its
+// source child by child; a removed one leaves the residual of its source
+// (preserved_property.h), so that an edit neither loses content nor writes a child
+// twice.
 //
 //   xml::Writer w(out, xml::Indent{' ', 2});
 //   TAVRO_TRY(write_numbering_level(w, lvl, "w", PreserveContext{}));

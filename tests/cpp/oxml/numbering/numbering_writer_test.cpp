@@ -319,15 +319,16 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
   EXPECT_EQ(level_xml(fresh), "<w:lvl w:ilvl=\"0\"><w:pPr><w:ind w:left=\"360\"/></w:pPr><w:rPr><w:b/></w:rPr></w:lvl>");
 }
 
-TEST(NumberingLevelWriter, EditedPropertiesUnderAnotherPrefixBindW) {
+// The part writer declares its Word prefix on the root; generated properties take it.
+TEST(NumberingLevelWriter, EditedPropertiesTakeThePartsWordPrefix) {
   CT_Lvl l;
   l.r_pr = CT_RPr{};
   l.r_pr->bold = true;
+  l.r_pr->color = "FF0000";
   std::string out;
   xml::Writer w(out);
   ASSERT_TRUE(write_numbering_level(w, l, "p", PreserveContext{}).ok());
-  EXPECT_EQ(out, "<p:lvl p:ilvl=\"0\"><w:rPr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                 "<w:b/></w:rPr></p:lvl>");
+  EXPECT_EQ(out, "<p:lvl p:ilvl=\"0\"><p:rPr><p:b/><p:color p:val=\"FF0000\"/></p:rPr></p:lvl>");
 }
 
 // Former bug: an edited value holding a character XML 1.0 forbids lost it without a word.
