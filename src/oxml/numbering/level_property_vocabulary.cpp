@@ -107,10 +107,6 @@ const std::array<AttributeRow, 4> kSectionAttributeRows = {{
     {"footerReference", kReferenceAttributes},
 }};
 
-bool vocabulary_lists(VocabularyNames names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The namespace a prefix is bound to in `scope`, the innermost declaration first.
 std::optional<std::string> scope_bound_namespace(const WordPrefixScope& scope, std::string_view prefix) {
   const std::vector<NamespaceBinding> bindings = collect_recorded_bindings(scope);
@@ -130,7 +126,6 @@ Result<bool, xml::OxmlError> attributes_unmodelled(std::string_view tag, std::st
                                                    const WordPrefixScope& scope, PropertyContainerKind kind,
                                                    bool root) {
   bool unmodelled = false;
-  const VocabularyNames modelled = modelled_property_attributes(kind, local);
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& a, std::string value) -> Result<void, xml::OxmlError> {
         if (a.name.starts_with("xmlns")) {
@@ -141,9 +136,9 @@ Result<bool, xml::OxmlError> attributes_unmodelled(std::string_view tag, std::st
           unmodelled = true;
           return Ok{};
         }
+        if (is_modelled_property_attribute(a.name, local, scope, kind)) return Ok{};
         const size_t colon = a.name.rfind(':');
         const std::string_view attribute_local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-        if (is_word_attribute(a.name, attribute_local, scope) && vocabulary_lists(modelled, attribute_local)) return Ok{};
         if ((local == "headerReference" || local == "footerReference") && attribute_local == "id" &&
             colon != std::string_view::npos &&
             scope_bound_namespace(scope, a.name.substr(0, a.name.find(':'))) == kRelationshipsNamespace)
@@ -191,12 +186,35 @@ VocabularyNames modelled_property_children(std::string_view element) {
 
 VocabularyNames modelled_property_attributes(PropertyContainerKind kind, std::string_view element) {
   if (element == "spacing") return kind == PropertyContainerKind::Run ? VocabularyNames(kValOnly) : VocabularyNames(kParagraphSpacing);
-  if (vocabulary_lists(kValElements, element)) return kValOnly;
+  if (property_names_contain(kValElements, element)) return kValOnly;
   for (const AttributeRow& row : kAttributeRows)
     if (row.element == element) return row.attributes;
   for (const AttributeRow& row : kSectionAttributeRows)
     if (row.element == element) return row.attributes;
   return {};
+}
+
+std::optional<uint64_t> property_schema_index(VocabularyNames schema, std::string_view local) {
+  auto at = std::find(schema.begin(), schema.end(), local);
+  if (at == schema.end() && local == "del") at = std::find(schema.begin(), schema.end(), "ins");
+  if (at == schema.end()) return std::nullopt;
+  return static_cast<uint64_t>(at - schema.begin());
+}
+
+bool property_names_contain(VocabularyNames names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_modelled_property_attribute(std::string_view qname, std::string_view element, const WordPrefixScope& scope,
+                                    PropertyContainerKind kind) {
+  const size_t colon = qname.rfind(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  return is_word_attribute(qname, local, scope) &&
+         property_names_contain(modelled_property_attributes(kind, element), local);
+}
+
+xml::OxmlError property_depth_exceeded() {
+  return detail::invalid_value(str_cat({"property XML depth exceeds ", std::to_string(kMaxPropertyDepth)}));
 }
 
 std::string qualified_name(std::string_view prefix, std::string_view local) { return str_cat({prefix, ":", local}); }
@@ -249,12 +267,12 @@ Result<bool, xml::OxmlError> scan_property_fragment(std::string_view fragment, P
       if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
       continue;
     }
-    const bool is_listed = open.size() == 1 ? vocabulary_lists(container_modelled_children(kind), local)
-                                            : vocabulary_lists(modelled_property_children(parent.local), local);
+    const bool is_listed = open.size() == 1 ? property_names_contain(container_modelled_children(kind), local)
+                                            : property_names_contain(modelled_property_children(parent.local), local);
     unmodelled = unmodelled || !is_listed;
     const PropertyContainerKind inner = local == "rPr" ? PropertyContainerKind::Run : parent.kind;
     if (ev.is_start() && open.size() >= kMaxPropertyDepth)
-      return Err(detail::invalid_value(str_cat({"property XML depth exceeds ", std::to_string(kMaxPropertyDepth)})));
+      return Err(property_depth_exceeded());
     TAVRO_ASSIGN_OR_RETURN(bool attributes, attributes_unmodelled(ev.content, local, child_scope, inner, false));
     unmodelled = unmodelled || attributes;
     if (ev.is_start()) open.push_back(ScanFrame{std::string(local), std::move(child_scope), inner});

@@ -56,6 +56,20 @@ std::span<const std::string_view> modelled_property_children(std::string_view el
 // containers, the composites and unknown elements.
 std::span<const std::string_view> modelled_property_attributes(PropertyContainerKind kind, std::string_view element);
 
+// The index of `local` in a schema list (in the run list "ins" stands for del too),
+// and whether a list names `name`.
+std::optional<uint64_t> property_schema_index(std::span<const std::string_view> schema, std::string_view local);
+bool property_names_contain(std::span<const std::string_view> names, std::string_view name);
+
+// Whether the attribute `qname` of the element `element` is one the records type: a
+// Word attribute whose local name (after the last ":") is in
+// modelled_property_attributes. `scope` is the element's own.
+bool is_modelled_property_attribute(std::string_view qname, std::string_view element, const WordPrefixScope& scope,
+                                    PropertyContainerKind kind);
+
+// InvalidValue "property XML depth exceeds 64".
+xml::OxmlError property_depth_exceeded();
+
 // prefix + ":" + local.
 std::string qualified_name(std::string_view prefix, std::string_view local);
 // The tag's name after its first ":", or the whole name (`tag` is raw tag content).

@@ -21,22 +21,6 @@
 namespace tavro::oxml {
 namespace {
 
-xml::OxmlError property_depth_exceeded() {
-  return detail::invalid_value(str_cat({"property XML depth exceeds ", std::to_string(kMaxPropertyDepth)}));
-}
-
-// The index of `local` in a schema list; in the run list "ins" stands for del too.
-std::optional<uint64_t> residual_schema_index(std::span<const std::string_view> schema, std::string_view local) {
-  auto at = std::find(schema.begin(), schema.end(), local);
-  if (at == schema.end() && local == "del") at = std::find(schema.begin(), schema.end(), "ins");
-  if (at == schema.end()) return std::nullopt;
-  return static_cast<uint64_t>(at - schema.begin());
-}
-
-bool residual_lists(std::span<const std::string_view> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // An element's attributes sorted as the residuals need them.
 struct SortedAttributes {
   std::vector<PropertyAttribute> declarations;
@@ -47,7 +31,6 @@ struct SortedAttributes {
 Result<SortedAttributes, xml::OxmlError> sort_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                          PropertyContainerKind kind, std::string_view local) {
   SortedAttributes out;
-  const std::span<const std::string_view> modelled = modelled_property_attributes(kind, local);
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& a, std::string value) -> Result<void, xml::OxmlError> {
         PropertyAttribute attribute{std::string(a.name), std::move(value)};
@@ -56,10 +39,7 @@ Result<SortedAttributes, xml::OxmlError> sort_attributes(std::string_view tag, c
           out.in_order.push_back(std::move(attribute));
           return Ok{};
         }
-        const size_t colon = a.name.rfind(':');
-        const std::string_view attribute_local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-        if (is_word_attribute(a.name, attribute_local, scope) && residual_lists(modelled, attribute_local))
-          return Ok{};
+        if (is_modelled_property_attribute(a.name, local, scope, kind)) return Ok{};
         out.kept.push_back(attribute);
         out.in_order.push_back(std::move(attribute));
         return Ok{};
@@ -128,14 +108,14 @@ Result<PropertyElementSplit, xml::OxmlError> split_property_element(std::string_
     TAVRO_ASSIGN_OR_RETURN(std::string raw, child_bytes(reader, ev));
     const std::string_view child = xml::local_name(ev.name);
     const bool word = is_word_qname(ev.name, child, child_scope);
-    const std::optional<uint64_t> index = word ? residual_schema_index(schema, child) : std::nullopt;
+    const std::optional<uint64_t> index = word ? property_schema_index(schema, child) : std::nullopt;
     if (!index) {
       pending.push_back(std::move(raw));
       continue;
     }
     for (std::string& p : pending) out.unmodelled_children.emplace_back(*index, std::move(p));
     pending.clear();
-    if (residual_lists(modelled, child)) {
+    if (property_names_contain(modelled, child)) {
       out.modelled_children.emplace_back(*index, std::move(raw));
     } else {
       out.unmodelled_children.emplace_back(*index, std::move(raw));

@@ -26,21 +26,6 @@ namespace {
 
 using TabOccurrences = std::optional<std::vector<std::optional<size_t>>>;
 
-xml::OxmlError merge_depth_exceeded() {
-  return detail::invalid_value(str_cat({"property XML depth exceeds ", std::to_string(kMaxPropertyDepth)}));
-}
-
-std::optional<uint64_t> generated_schema_index(std::span<const std::string_view> schema, std::string_view local) {
-  auto at = std::find(schema.begin(), schema.end(), local);
-  if (at == schema.end() && local == "del") at = std::find(schema.begin(), schema.end(), "ins");
-  if (at == schema.end()) return std::nullopt;
-  return static_cast<uint64_t>(at - schema.begin());
-}
-
-bool merge_lists(std::span<const std::string_view> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // For each generated child, the index of the source modelled child it pairs with.
 std::vector<std::optional<size_t>> pair_generated_children(
     const std::vector<GeneratedChild>& generated, const std::vector<std::pair<uint64_t, std::string>>& source) {
@@ -172,7 +157,7 @@ Result<std::string, xml::OxmlError> merge_property_element(std::string_view sour
                                                            const WordPrefixScope& scope, PropertyContainerKind kind,
                                                            size_t depth, const TabOccurrences& tabs,
                                                            const PreserveContext& context) {
-  if (depth >= kMaxPropertyDepth) return Err(merge_depth_exceeded());
+  if (depth >= kMaxPropertyDepth) return Err(property_depth_exceeded());
   TAVRO_ASSIGN_OR_RETURN(ElementStart start, read_first_element_start(source));
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(start.tag, scope));
   const std::string local(xml::local_name(start.name));
@@ -270,6 +255,20 @@ Result<void, xml::OxmlError> write_container_over_source(xml::Writer& writer, Pr
   return Ok{};
 }
 
+// An empty record is the bare container; any other goes through its writer.
+template <class Record, class Write>
+Result<std::string, xml::OxmlError> serialize_record(const Record& typed, std::string_view empty_name, Write write) {
+  std::string out;
+  xml::Writer w(out);
+  if (typed == Record{}) {
+    w.empty(empty_name);
+  } else {
+    TAVRO_TRY(write(w));
+  }
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
+  return out;
+}
+
 template <class Record>
 Result<void, xml::OxmlError> write_container_alone(xml::Writer& writer, const Record& typed,
                                                    std::string_view word_prefix) {
@@ -281,27 +280,11 @@ Result<void, xml::OxmlError> write_container_alone(xml::Writer& writer, const Re
 }  // namespace
 
 Result<std::string, xml::OxmlError> serialize_typed_properties(const CT_PPr& typed) {
-  std::string out;
-  xml::Writer w(out);
-  if (typed == CT_PPr{}) {
-    w.empty("w:pPr");
-  } else {
-    TAVRO_TRY(write_paragraph_properties(w, typed));
-  }
-  TAVRO_TRY(detail::refuse_forbidden_character(w));
-  return out;
+  return serialize_record(typed, "w:pPr", [&](xml::Writer& w) { return write_paragraph_properties(w, typed); });
 }
 
 Result<std::string, xml::OxmlError> serialize_typed_properties(const CT_RPr& typed) {
-  std::string out;
-  xml::Writer w(out);
-  if (typed == CT_RPr{}) {
-    w.empty("w:rPr");
-  } else {
-    TAVRO_TRY(write_run_properties(w, typed, std::nullopt));
-  }
-  TAVRO_TRY(detail::refuse_forbidden_character(w));
-  return out;
+  return serialize_record(typed, "w:rPr", [&](xml::Writer& w) { return write_run_properties(w, typed, std::nullopt); });
 }
 
 Result<std::string, xml::OxmlError> apply_word_prefix(std::string_view bytes, std::string_view word_prefix) {
@@ -358,8 +341,8 @@ Result<std::vector<GeneratedChild>, xml::OxmlError> split_generated_container(
       raw = xml::serialize_empty_element(ev.content);
     }
     const std::string_view local = xml::local_name(ev.name);
-    const std::optional<uint64_t> index = generated_schema_index(schema, local);
-    if (!index || !merge_lists(modelled, local)) continue;
+    const std::optional<uint64_t> index = property_schema_index(schema, local);
+    if (!index || !property_names_contain(modelled, local)) continue;
     out.push_back(GeneratedChild{*index, std::move(raw)});
   }
 }
@@ -382,14 +365,11 @@ Result<std::string, xml::OxmlError> merge_leaf_property_element(std::string_view
     if (s.is_tag()) break;
   }
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(s.content, scope));
-  const std::span<const std::string_view> modelled = modelled_property_attributes(kind, xml::local_name(s.name));
+  const std::string_view element = xml::local_name(s.name);
   std::vector<PropertyAttribute> kept;
   TAVRO_TRY(detail::for_each_decoded_attribute(
       s.content, [&](const xml::Attribute& a, std::string value) -> Result<void, xml::OxmlError> {
-        const size_t colon = a.name.rfind(':');
-        const std::string_view local = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-        const bool declaration = a.name.starts_with("xmlns");
-        if (!declaration && is_word_attribute(a.name, local, own) && merge_lists(modelled, local)) return Ok{};
+        if (!a.name.starts_with("xmlns") && is_modelled_property_attribute(a.name, element, own, kind)) return Ok{};
         kept.emplace_back(std::string(a.name), std::move(value));
         return Ok{};
       }));

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "numbering_test_util.h"
+
 namespace tavro::oxml {
 namespace {
 
@@ -17,15 +19,8 @@ const std::string kPreserve = " xmlns:tavroPreserve=\"urn:tavro:preserved-proper
 const std::string kMc =
     " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"tavroPreserve\"";
 
-WordPrefixScope scope_with_x() {
-  auto s = extend_namespace_scope(
-      "w:lvl xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:x=\"urn:x\"", {});
-  EXPECT_TRUE(s.ok());
-  return s.ok() ? *s : WordPrefixScope{};
-}
-
 std::optional<std::string> residual(std::string_view xml, Kind kind = Kind::Paragraph) {
-  auto r = build_property_residual(xml, scope_with_x(), kind, "w", 0, PreserveContext{});
+  auto r = build_property_residual(xml, level_scope_with_x(), kind, "w", 0, PreserveContext{});
   EXPECT_TRUE(r.ok()) << xml << ": " << r.error().to_string();
   return r.ok() ? *r : std::nullopt;
 }
@@ -103,7 +98,7 @@ TEST(DeclarePreservedNamespace, IgnorableTokens) {
 TEST(SplitPropertyElement, PositionsOfUnknownChildren) {
   const std::array<std::string_view, 3> schema = {"a", "b", "c"};
   const std::array<std::string_view, 1> modelled = {"b"};
-  auto s = split_property_element("<w:e><x:f/><w:b/><w:c/><x:g/></w:e>", "e", schema, modelled, scope_with_x());
+  auto s = split_property_element("<w:e><x:f/><w:b/><w:c/><x:g/></w:e>", "e", schema, modelled, level_scope_with_x());
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s->modelled_children, (std::vector<std::pair<uint64_t, std::string>>{{1, "<w:b/>"}}));
   EXPECT_EQ(s->unmodelled_children,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "numbering_test_util.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -17,17 +18,10 @@ const std::string kDeclare = " xmlns:tavroPreserve=\"urn:tavro:preserved-propert
                              "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
                              "mc:Ignorable=\"tavroPreserve\"";
 
-WordPrefixScope level_scope() {
-  auto s = extend_namespace_scope(
-      "w:lvl xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:x=\"urn:x\"", {});
-  EXPECT_TRUE(s.ok());
-  return s.ok() ? *s : WordPrefixScope{};
-}
-
 RetainedSource<CT_PPr> paragraph_source(const std::string& raw) {
-  auto read = read_level_paragraph_properties(raw, level_scope());
+  auto read = read_level_paragraph_properties(raw, level_scope_with_x());
   EXPECT_TRUE(read.ok()) << raw << ": " << read.error().to_string();
-  return RetainedSource<CT_PPr>{raw, read.ok() ? read->record : CT_PPr{}, level_scope()};
+  return RetainedSource<CT_PPr>{raw, read.ok() ? read->record : CT_PPr{}, level_scope_with_x()};
 }
 
 template <class Record>
@@ -106,9 +100,9 @@ TEST(PropertyContainerWriter, MergesEditsIntoTheSource) {
 
 TEST(PropertyContainerWriter, Runs) {
   const std::string raw = "<w:rPr><w:rFonts w:ascii=\"A\" w:hint=\"eastAsia\"/><w:emboss/><w:b/></w:rPr>";
-  auto read = read_level_run_properties(raw, level_scope());
+  auto read = read_level_run_properties(raw, level_scope_with_x());
   ASSERT_TRUE(read.ok());
-  const RetainedSource<CT_RPr> source{raw, read->record, level_scope()};
+  const RetainedSource<CT_RPr> source{raw, read->record, level_scope_with_x()};
   CT_RPr typed = read->record;
   typed.font_ascii = "B";
   typed.bold.reset();
