@@ -1,6 +1,7 @@
 // Reads bytes that pass the XML gate as a settings part, checks that the unchanged
-// model writes the input back, then edits every typed setting and checks that the
-// written part passes the gate and reads back to the edited values.
+// model writes the input back, then edits every typed setting (the math properties
+// included) and checks that the written part passes the gate and reads back to the
+// edited values.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model->document_protection = CT_DocProtect{};
   model->doc_vars = {{"n", "<&>"}};
   model->compat_settings.clear();
+  if (model->math_properties) {
+    model->math_properties->def_jc = MathJustification::Left;
+    model->math_properties->small_frac = !model->math_properties->small_frac.value_or(false);
+  }
   auto written = write_settings_part(*model);
   if (!written) return 0;
   check(tavro::xml::check_xml_well_formed(*written).ok());
@@ -34,5 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(again.ok());
   check(static_cast<const SettingsFields&>(*again).default_tab_stop == -5);
   check(again->doc_vars == model->doc_vars);
+  if (model->math_properties) {
+    check(again->math_properties.has_value());
+    check(again->math_properties->def_jc == MathJustification::Left);
+    check(again->math_properties->small_frac == model->math_properties->small_frac);
+  }
   return 0;
 }

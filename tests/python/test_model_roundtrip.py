@@ -1,9 +1,11 @@
 """Every corpus document read into the model and written back by model_roundtrip.
 
-The tool models the main part and every story part it reaches, writes each through
-its writer and gates each written part for well-formedness itself. Here every header,
-footer, footnotes and endnotes part must have been modelled, a second round trip over
-the output must give the same bytes, and docx_equiv must find nothing lost.
+The tool models the main part and every part it reaches, writes each through its
+writer and gates each written part for well-formedness itself. Here every header,
+footer, footnotes, endnotes, styles, settings, font-table, numbering and glossary part
+must have been modelled, the settings, font table and glossary unchanged must come back
+byte for byte, a second round trip over the output must give the same bytes, and
+docx_equiv must find nothing lost.
 
 "Nothing lost" reads docx_equiv's verdict as the writers are meant to keep content: a
 part may differ only where a writer names what the source left implicit (an attribute
@@ -39,9 +41,27 @@ pytestmark = [
 
 REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 STRICT_WORD_NS = "http://purl.oclc.org/ooxml/wordprocessingml/main"
-# Story parts reached from the main part; the tool must model each one the input has.
-STORY_TYPES = ("/header", "/footer", "/footnotes", "/endnotes")
+# Parts reached from the main part; the tool must model each one the input has.
+MODELLED_TYPES = ("/header", "/footer", "/footnotes", "/endnotes", "/styles", "/settings", "/fontTable",
+               "/numbering", "/glossaryDocument")
+# Parts that come back byte for byte when their model is unchanged: the settings writer
+# returns the bytes as read, the glossary writer splices only changed entries, and
+# saving keeps an unchanged font table.
+VERBATIM_TYPES = ("/settings", "/fontTable", "/glossaryDocument")
 ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
+
+# Documents that still lose something, with what; each is expected to fail until the
+# writer named is mended, and is reported when it passes.
+ORDERED_STYLES = "the styles writer puts a style's children and run properties out of schema order back in it"
+KNOWN_LOSSES = {
+    "a__docx__already_auto_ident.docx": ORDERED_STYLES,
+    "a__docx__codeblock.docx": ORDERED_STYLES,
+    "a__docx__definition_list.docx": ORDERED_STYLES,
+    "a__docx__image_vml.docx": ORDERED_STYLES,
+    "a__docx__inline_code.docx": ORDERED_STYLES,
+    "a__docx__special_punctuation.docx": ORDERED_STYLES,
+}
+
 
 def load_equiv():
     found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
@@ -104,8 +124,8 @@ def losses(equiv, original, saved):
     return found
 
 
-def story_parts(doc):
-    """The story parts the main part's relationships reach, as absolute part names."""
+def modelled_parts(doc, types=MODELLED_TYPES):
+    """The modelled parts the main part's relationships reach, as absolute part names."""
     with zipfile.ZipFile(doc) as z:
         names = {"/" + n for n in z.namelist()}
         try:
@@ -114,7 +134,7 @@ def story_parts(doc):
             return []
     found = []
     for rel in rels.iter(REL_NS + "Relationship"):
-        if rel.get("TargetMode") == "External" or not rel.get("Type", "").endswith(STORY_TYPES):
+        if rel.get("TargetMode") == "External" or not rel.get("Type", "").endswith(types):
             continue
         target = rel.get("Target", "")
         part = target if target.startswith("/") else "/word/" + target
@@ -141,7 +161,15 @@ def equiv():
     return load_equiv()
 
 
-@pytest.mark.parametrize("doc", DOCUMENTS, ids=[doc.name for doc in DOCUMENTS])
+def params():
+    for doc in DOCUMENTS:
+        marks = []
+        if doc.name in KNOWN_LOSSES:
+            marks.append(pytest.mark.xfail(reason=KNOWN_LOSSES[doc.name], strict=True))
+        yield pytest.param(doc, id=doc.name, marks=marks)
+
+
+@pytest.mark.parametrize("doc", params())
 def test_model_roundtrip(doc, out_dir, equiv):
     if is_strict(doc):
         pytest.skip("the model reads the transitional vocabulary only; this document is strict")
@@ -149,8 +177,11 @@ def test_model_roundtrip(doc, out_dir, equiv):
     second = out_dir / ("2_" + doc.name)
     modelled, counted = run_tool(doc, first)
     assert modelled, "no part was modelled"
-    missing = [p for p in story_parts(doc) if p not in modelled]
-    assert not missing, f"story parts not modelled: {missing}"
+    missing = [p for p in modelled_parts(doc) if p not in modelled]
+    assert not missing, f"parts not modelled: {missing}"
+    with zipfile.ZipFile(doc) as a, zipfile.ZipFile(first) as b:
+        rewritten = [p for p in modelled_parts(doc, VERBATIM_TYPES) if a.read(p[1:]) != b.read(p[1:])]
+    assert not rewritten, f"unchanged parts not kept byte for byte: {rewritten}"
 
     assert run_tool(first, second) == (modelled, counted), "the written parts model differently"
     assert first.read_bytes() == second.read_bytes(), "a second round trip gives other bytes"

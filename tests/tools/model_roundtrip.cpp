@@ -9,7 +9,8 @@
 // Driven over the corpus by tests/python/test_model_roundtrip.py.
 //
 // The parts are found through relationships: the main part from the package's
-// office-document relationship, the stories from the main part's relationships. Each
+// office-document relationship, the stories and the styles, settings, font table,
+// numbering and glossary parts from the main part's relationships. Each
 // model adds one row to kModelledParts.
 #include <cstdio>
 #include <functional>
@@ -28,10 +29,20 @@
 #include "oxml/body/document_part_writer.h"
 #include "oxml/field/field.h"
 #include "oxml/field/field_assembly.h"
+#include "oxml/font_table/font_table.h"
+#include "oxml/font_table/font_table_writer.h"
+#include "oxml/glossary/glossary.h"
+#include "oxml/glossary/glossary_writer.h"
 #include "oxml/header_footer/header_footer_part.h"
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "oxml/notes/notes_part.h"
 #include "oxml/notes/notes_part_writer.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/numbering/numbering_writer.h"
+#include "oxml/settings/settings.h"
+#include "oxml/settings/settings_writer.h"
+#include "oxml/styles/styles.h"
+#include "oxml/styles/styles_writer.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 #include "xml/well_formedness.h"
@@ -177,6 +188,18 @@ PartRoundTrip through(Read read, Write write) {
   };
 }
 
+// Saving writes a font table only when its model changed; an unchanged one keeps the
+// bytes it was read from. The writer still runs (it gates its own output), and what it
+// wrote must read again.
+Result<std::string, xml::OxmlError> font_table_round_trip(std::string_view bytes) {
+  auto fonts = oxml::read_font_table_part(bytes);
+  if (!fonts) return Err(fonts.error());
+  auto written = oxml::write_font_table_part(*fonts);
+  if (!written) return Err(written.error());
+  if (auto again = oxml::read_font_table_part(*written); !again) return Err(again.error());
+  return std::string(bytes);
+}
+
 struct ModelledPart {
   std::string_view kind;          // shown in messages
   std::string_view source;        // "package" (the package relationships) or "main"
@@ -198,6 +221,12 @@ const std::vector<ModelledPart>& modelled_parts() {
        through(oxml::read_notes_part, [](const oxml::NotesPart& n) { return oxml::write_notes_part(n); })},
       {"endnotes", "main", "/endnotes",
        through(oxml::read_notes_part, [](const oxml::NotesPart& n) { return oxml::write_notes_part(n); })},
+      {"styles", "main", "/styles", through(oxml::read_styles_part, oxml::write_styles_part)},
+      {"settings", "main", "/settings", through(oxml::read_settings_part, oxml::write_settings_part)},
+      {"font table", "main", "/fontTable", font_table_round_trip},
+      {"numbering", "main", "/numbering", through(oxml::read_numbering_part, oxml::write_numbering_part)},
+      {"glossary", "main", "/glossaryDocument",
+       through(oxml::read_glossary_document_part, oxml::write_glossary_document_part)},
   };
   return kModelledParts;
 }

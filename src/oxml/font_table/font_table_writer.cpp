@@ -107,6 +107,7 @@ Result<std::string, xml::OxmlError> write_font_table_part(const CT_FontsList& fo
   }
   while (next < fonts.retained_children.size()) w.append_raw(fonts.retained_children[next++].xml);
   w.end("w:fonts");
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   if (auto gate = xml::check_xml_well_formed(out); !gate.ok())
     return Err(detail::invalid_value("invalid serialized font-table XML: " + xml::error_text(gate.error())));
   return out;

@@ -296,6 +296,7 @@ Result<std::string, xml::OxmlError> rewrite_body(const CT_DocPart& part) {
   std::string written;
   xml::Writer w(written);
   TAVRO_TRY(write_body_element(w, part.body));
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   constexpr std::string_view kOpen = "<w:body>", kClose = "</w:body>";
   if (written.size() < kOpen.size() + kClose.size() || written.compare(0, kOpen.size(), kOpen) != 0 ||
       written.compare(written.size() - kClose.size(), kClose.size(), kClose) != 0)
@@ -326,6 +327,17 @@ Result<std::string, xml::OxmlError> rewrite_body(const CT_DocPart& part) {
   out.append(written, kOpen.size(), written.size() - kOpen.size() - kClose.size());
   out.append("</").append(tag->event.name).append(">");
   return out;
+}
+
+// The values are spliced in with the plain escaping helpers, which would drop a
+// character XML 1.0 forbids; such a value is refused instead.
+Result<void, xml::OxmlError> refuse_forbidden_values(const DocPartPropertyValues& v) {
+  for (const std::optional<std::string>* text : {&v.name, &v.style, &v.category_name, &v.category_gallery,
+                                                 &v.description, &v.guid})
+    if (*text) TAVRO_TRY(detail::refuse_forbidden_text(**text));
+  for (const std::vector<std::string>* list : {&v.types, &v.behaviors})
+    for (const std::string& text : *list) TAVRO_TRY(detail::refuse_forbidden_text(text));
+  return Ok{};
 }
 
 Result<GlossaryReplacement, xml::OxmlError> write_doc_part(const CT_DocPart& part, bool properties_changed,
@@ -378,6 +390,7 @@ Result<std::string, xml::OxmlError> write_glossary_document_part(const GlossaryD
         static_cast<const DocPartPropertyValues&>(part.properties) != part.as_read_properties;
     const bool body_changed = part.body != part.as_read_body;
     if (!properties_changed && !body_changed) continue;
+    if (properties_changed) TAVRO_TRY(refuse_forbidden_values(part.properties));
     TAVRO_ASSIGN_OR_RETURN(GlossaryReplacement r, write_doc_part(part, properties_changed, body_changed));
     replacements.push_back(std::move(r));
   }

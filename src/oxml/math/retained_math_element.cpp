@@ -215,10 +215,11 @@ Result<void, xml::OxmlError> check_canonical_math_prefix(std::string_view raw, c
 Result<Preservation, xml::OxmlError> read_retained_property_container(std::string_view raw,
                                                                     const MathBindings& bindings,
                                                                     std::string_view container,
-                                                                    std::span<const std::string_view> modelled) {
+                                                                    std::span<const std::string_view> modelled,
+                                                                    bool check_values) {
   TAVRO_ASSIGN_OR_RETURN(detail::MathSource src, detail::MathSource::parse(raw, bindings));
   TAVRO_ASSIGN_OR_RETURN(int32_t root, require_root(src));
-  return detail::classify_property_container(src, root, container, modelled, false);
+  return detail::classify_property_container(src, root, container, modelled, check_values);
 }
 
 Result<std::optional<std::string>, xml::OxmlError> math_attribute_value(std::string_view raw,

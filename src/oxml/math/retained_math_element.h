@@ -74,10 +74,11 @@ std::optional<std::pair<std::string, std::string>> resolve_prefix_namespace(std:
 
 // The container's attributes and inherited bindings, its first child of each name in
 // `modelled` as a modelled child, and every other child in `property_raw_children`
-// with its position code among the container's schema children.
+// with its position code among the container's schema children. With `check_values`
+// a child whose value check_math_property_child refuses is position-coded instead.
 [[nodiscard]] Result<Preservation, xml::OxmlError> read_retained_property_container(
     std::string_view raw, const MathBindings& bindings, std::string_view container,
-    std::span<const std::string_view> modelled);
+    std::span<const std::string_view> modelled, bool check_values = false);
 
 // The unescaped value of the first element's attribute `local` whose prefix is bound
 // to the OfficeMath namespace (an unprefixed attribute never counts), or nothing.

@@ -87,7 +87,9 @@ std::pair<uint64_t, uint64_t> level_child_slot(std::string_view qname, uint64_t 
   return {current, current};
 }
 
-Result<CT_PPr, xml::OxmlError> read_level_paragraph_properties(std::string_view raw, const WordPrefixScope& scope) {
+Result<LevelProperties<CT_PPr>, xml::OxmlError> read_level_paragraph_properties(std::string_view raw,
+                                                                               const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(bool unmodelled, scan_property_fragment(raw, PropertyContainerKind::Paragraph, scope));
   TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(raw, scope));
   ppr.numbering_revision_position.reset();
   ppr.numbering_revision_xml_positions.clear();
@@ -99,14 +101,16 @@ Result<CT_PPr, xml::OxmlError> read_level_paragraph_properties(std::string_view 
   ppr.num_id_raw.reset();
   if (ppr.tabs)
     for (size_t i = 0; i < ppr.tabs->tabs.size(); ++i) ppr.tabs->tabs[i].source_occurrence = i;
-  return ppr;
+  return LevelProperties<CT_PPr>{std::move(ppr), unmodelled};
 }
 
-Result<CT_RPr, xml::OxmlError> read_level_run_properties(std::string_view raw, const WordPrefixScope& scope) {
+Result<LevelProperties<CT_RPr>, xml::OxmlError> read_level_run_properties(std::string_view raw,
+                                                                         const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(bool unmodelled, scan_property_fragment(raw, PropertyContainerKind::Run, scope));
   TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(raw, scope, {}));
   rpr.revision_xml.clear();
   rpr.revision_xml_positions.clear();
-  return rpr;
+  return LevelProperties<CT_RPr>{std::move(rpr), unmodelled};
 }
 
 Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_t ilvl,
@@ -143,11 +147,14 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
           return Ok{};
         }
         if (k == kLvlPPrSlot || k == kLvlRPrSlot) taken[k] = true;
-        // A property record: the typed copy and the source it was read from.
+        // A property record and the source it was read from. The source is kept even
+        // when the record carries all of it, so that an unchanged record gives back
+        // the bytes as read (value spellings included) rather than the writers' form.
         const auto properties = [&](auto& typed, auto& source, auto read) -> Result<void, xml::OxmlError> {
-          TAVRO_ASSIGN_OR_RETURN(auto record, read(child.raw, child_scope));
-          typed = record;
-          source = RetainedSource<decltype(record)>{std::move(child.raw), std::move(record), child_scope};
+          TAVRO_ASSIGN_OR_RETURN(auto read_back, read(child.raw, child_scope));
+          typed = read_back.record;
+          using Record = decltype(read_back.record);
+          source = RetainedSource<Record>{std::move(child.raw), std::move(read_back.record), child_scope};
           c = k + 1;
           return Ok{};
         };

@@ -13,8 +13,9 @@
 //
 // The paragraph and run properties of a level are read into CT_PPr and CT_RPr and
 // always keep the captured element as their source: a level read and written without
-// edits gives them back as the bytes that were read. A second w:pPr or w:rPr is
-// retained after the first, which stays typed.
+// edits gives them back as the bytes that were read, whether or not the record could
+// carry all of it (scan_property_fragment, level_property_vocabulary.h, tells). A
+// second w:pPr or w:rPr is retained after the first, which stays typed.
 //
 //   ... after the <w:lvl w:ilvl="0"> start tag:
 //   TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_numbering_level(reader, 0, scope));
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/numbering/level_property_vocabulary.h"
 #include "oxml/numbering/number_format.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/common/property_values.h"
@@ -138,13 +140,21 @@ uint8_t parse_numbering_on_off(std::string_view text);
 std::pair<uint64_t, uint64_t> level_child_slot(std::string_view qname, uint64_t current,
                                                const WordPrefixScope& scope);
 
+// A level's property record and whether its source holds unmodelled content.
+template <class T>
+struct LevelProperties {
+  T record;
+  bool unmodelled = false;
+};
+
 // A level's captured w:pPr or w:rPr read into its record, with the reader's source
 // bookkeeping removed (retained-child lists, numbering copies) and each tab stop's
-// source occurrence set to its index. Errors of the property readers pass through.
-[[nodiscard]] Result<CT_PPr, xml::OxmlError> read_level_paragraph_properties(std::string_view raw,
-                                                                           const WordPrefixScope& scope);
-[[nodiscard]] Result<CT_RPr, xml::OxmlError> read_level_run_properties(std::string_view raw,
-                                                                     const WordPrefixScope& scope);
+// source occurrence set to its index, and the answer of scan_property_fragment.
+// Errors of the scan and of the property readers pass through.
+[[nodiscard]] Result<LevelProperties<CT_PPr>, xml::OxmlError> read_level_paragraph_properties(
+    std::string_view raw, const WordPrefixScope& scope);
+[[nodiscard]] Result<LevelProperties<CT_RPr>, xml::OxmlError> read_level_run_properties(
+    std::string_view raw, const WordPrefixScope& scope);
 
 // Reads the children of a `w:lvl` whose start tag the reader has just delivered, to
 // the end tag whose local name is "lvl" (any prefix), and returns

@@ -6,8 +6,7 @@
 #include "core/str_cat.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/prefix_bookkeeping.h"
-#include "oxml/properties/paragraph_properties_writer.h"
-#include "oxml/properties/run_properties_writer.h"
+#include "oxml/numbering/property_container_writer.h"
 #include "xml/event.h"
 
 namespace tavro::oxml {
@@ -34,61 +33,16 @@ Result<void, xml::OxmlError> write_typed(xml::Writer& writer, std::string_view w
 
 std::string decimal(uint32_t v) { return std::to_string(v); }
 
-std::optional<std::vector<std::optional<size_t>>> tab_occurrences(const CT_PPr& ppr) {
-  if (!ppr.tabs) return std::nullopt;
-  std::vector<std::optional<size_t>> out;
-  for (const CT_TabStop& t : ppr.tabs->tabs) out.push_back(t.source_occurrence);
-  return out;
-}
 
-// The record to write for an edited w:pPr: the edited fields, with what the level
-// reader left out of the record (the retained children of the container, the kept
-// w:numPr parts) taken from the source, so that an edit loses nothing else.
-Result<CT_PPr, xml::OxmlError> merged_paragraph_properties(const CT_PPr& edited,
-                                                           const std::optional<RetainedSource<CT_PPr>>& source) {
-  CT_PPr out = edited;
-  if (!source) return out;
-  TAVRO_ASSIGN_OR_RETURN(CT_PPr full, parse_paragraph_properties_fragment(source->raw, source->bindings));
-  out.revision_xml = std::move(full.revision_xml);
-  out.revision_xml_positions = std::move(full.revision_xml_positions);
-  out.numbering_revision_xml_positions = std::move(full.numbering_revision_xml_positions);
-  out.numbering_revision_position = full.numbering_revision_position;
-  out.num_pr_extra_attributes = std::move(full.num_pr_extra_attributes);
-  out.num_pr_extra_xml = std::move(full.num_pr_extra_xml);
-  if (edited.num_ilvl == source->as_read.num_ilvl) out.num_ilvl_raw = std::move(full.num_ilvl_raw);
-  if (edited.num_id == source->as_read.num_id) out.num_id_raw = std::move(full.num_id_raw);
-  return out;
-}
-
-Result<CT_RPr, xml::OxmlError> merged_run_properties(const CT_RPr& edited,
-                                                     const std::optional<RetainedSource<CT_RPr>>& source) {
-  CT_RPr out = edited;
-  if (!source) return out;
-  TAVRO_ASSIGN_OR_RETURN(CT_RPr full, parse_run_properties_fragment(source->raw, source->bindings, {}));
-  out.revision_xml = std::move(full.revision_xml);
-  out.revision_xml_positions = std::move(full.revision_xml_positions);
-  return out;
-}
-
-// Writes an edited or new property record with the body's property writers, which
-// name the Word namespace w. Under another level prefix the element binds w itself.
-template <class Write>
-void write_property_record(xml::Writer& writer, std::string_view w, Write write) {
-  if (w == "w") {
-    write(writer);
-    return;
-  }
-  std::string bytes;
-  xml::Writer inner(bytes);
-  write(inner);
-  const size_t name_end = bytes.find_first_of(" />", 1);
-  if (name_end != std::string::npos) {
-    std::string declaration = " xmlns:w=\"";
-    xml::append_escaped(declaration, kWordMainNamespace);
-    declaration += '"';
-    bytes.insert(name_end, declaration);
-  }
-  writer.append_raw(bytes);
+// A record that was removed leaves what of its source the model never carried.
+template <class T>
+Result<void, xml::OxmlError> write_property_residual(xml::Writer& writer, const RetainedSource<T>& source,
+                                                     PropertyContainerKind kind, std::string_view w,
+                                                     const PreserveContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> residual,
+                         build_property_residual(source.raw, source.bindings, kind, w, 0, context));
+  if (residual) TAVRO_TRY(copy_fragment_events(writer, *residual));
+  return Ok{};
 }
 
 }  // namespace
@@ -96,7 +50,7 @@ void write_property_record(xml::Writer& writer, std::string_view w, Write write)
 std::string_view on_off_text(bool value) { return value ? "true" : "false"; }
 
 bool level_paragraph_properties_unchanged(const CT_PPr& current, const CT_PPr& as_read) {
-  return current == as_read && tab_occurrences(current) == tab_occurrences(as_read);
+  return current == as_read && tab_source_occurrences(current) == tab_source_occurrences(as_read);
 }
 
 void write_retained_xml_at_position(xml::Writer& writer, const std::vector<NumberingFragment>& fragments,
@@ -140,7 +94,6 @@ Result<void, xml::OxmlError> write_typed_child(xml::Writer& writer, std::string_
 
 Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT_Lvl& lvl,
                                                  std::string_view w, const PreserveContext& context) {
-  (void)context;  // the property writers choose their own fallback prefixes
   for (const NumberingAttribute& a : lvl.extra_attributes) {
     const std::string_view local = attribute_local_name(a.first);
     if (lvl.tplc && local == "tplc")
@@ -148,19 +101,9 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
     if (lvl.tentative && local == "tentative")
       return Err(detail::invalid_value("typed numbering tentative flag conflicts with a retained attribute"));
   }
-  // The property records are prepared before anything is written, so that a level
-  // whose source cannot be read again leaves no partial element behind.
   const bool ppr_unchanged =
       lvl.p_pr && lvl.p_pr_source && level_paragraph_properties_unchanged(*lvl.p_pr, lvl.p_pr_source->as_read);
   const bool rpr_unchanged = lvl.r_pr && lvl.r_pr_source && *lvl.r_pr == lvl.r_pr_source->as_read;
-  std::optional<CT_PPr> ppr_to_write;
-  std::optional<CT_RPr> rpr_to_write;
-  if (lvl.p_pr && !ppr_unchanged) {
-    TAVRO_ASSIGN_OR_RETURN(ppr_to_write, merged_paragraph_properties(*lvl.p_pr, lvl.p_pr_source));
-  }
-  if (lvl.r_pr && !rpr_unchanged) {
-    TAVRO_ASSIGN_OR_RETURN(rpr_to_write, merged_run_properties(*lvl.r_pr, lvl.r_pr_source));
-  }
 
   const std::string name = str_cat({w, ":lvl"});
   writer.begin_tag(name);
@@ -210,18 +153,20 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   retained.write_at(writer, kLvlPPrSlot);
   if (ppr_unchanged) {
     writer.append_raw(lvl.p_pr_source->raw);
-  } else if (ppr_to_write) {
-    Result<void, xml::OxmlError> written = Ok{};
-    write_property_record(writer, w, [&](xml::Writer& to) { written = write_paragraph_properties(to, *ppr_to_write); });
-    TAVRO_TRY(std::move(written));
+  } else if (lvl.p_pr) {
+    TAVRO_TRY(write_property_container(writer, PropertyContainerKind::Paragraph, *lvl.p_pr,
+                                       lvl.p_pr_source ? &*lvl.p_pr_source : nullptr, w, context));
+  } else if (!lvl.p_pr && lvl.p_pr_source) {
+    TAVRO_TRY(write_property_residual(writer, *lvl.p_pr_source, PropertyContainerKind::Paragraph, w, context));
   }
   retained.write_at(writer, kLvlRPrSlot);
   if (rpr_unchanged) {
     writer.append_raw(lvl.r_pr_source->raw);
-  } else if (rpr_to_write) {
-    Result<void, xml::OxmlError> written = Ok{};
-    write_property_record(writer, w, [&](xml::Writer& to) { written = write_run_properties(to, *rpr_to_write, std::nullopt); });
-    TAVRO_TRY(std::move(written));
+  } else if (lvl.r_pr) {
+    TAVRO_TRY(write_property_container(writer, PropertyContainerKind::Run, *lvl.r_pr,
+                                       lvl.r_pr_source ? &*lvl.r_pr_source : nullptr, w, context));
+  } else if (!lvl.r_pr && lvl.r_pr_source) {
+    TAVRO_TRY(write_property_residual(writer, *lvl.r_pr_source, PropertyContainerKind::Run, w, context));
   }
   retained.write_at(writer, kLvlEndSlot);
   writer.end(name);

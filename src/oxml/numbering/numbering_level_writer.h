@@ -11,10 +11,11 @@
 // through the event writer, which indents.
 //
 // The paragraph and run properties of a level are written back as the bytes they were
-// read from while their records are unchanged. An edited or new record is written by
-// the body's property writers; what the level record does not hold (retained children
-// of the container, kept w:numPr parts) is taken from the source, so that an edit
-// neither loses content nor writes a child twice.
+// read from while their records are unchanged. An edited or new record goes through
+// write_property_container (property_container_writer.h), which merges it with its
+// source child by child; a removed one leaves the residual of its source
+// (preserved_property.h), so that an edit neither loses content nor writes a child
+// twice.
 //
 //   xml::Writer w(out, xml::Indent{' ', 2});
 //   TAVRO_TRY(write_numbering_level(w, lvl, "w", PreserveContext{}));
@@ -31,18 +32,12 @@
 
 #include "core/result.h"
 #include "oxml/numbering/numbering_level.h"
+#include "oxml/numbering/preserved_property.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-
-// The two prefixes the part writer chose for the preserved-property vocabulary and for
-// markup compatibility, handed on to the property writers.
-struct PreserveContext {
-  std::string preserve_prefix = "tavroPreserve";
-  std::string markup_compatibility_prefix = "mc";
-};
 
 // "true" or "false".
 std::string_view on_off_text(bool value);

@@ -278,6 +278,7 @@ Result<std::string, xml::OxmlError> write_numbering_part(const CT_Numbering& num
   }
   retained.write_at(writer, a + numbering.nums.size() + 1);
   writer.end(root);
+  TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;
 }
 

@@ -11,6 +11,8 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/math/math_property_values.h"
+#include "oxml/math/office_math.h"
 #include "oxml/numbering/numbering.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
@@ -31,12 +33,6 @@ constexpr std::array<std::string_view, 2> kAlgClass = {"hash", "custom"};
 constexpr std::array<std::string_view, 2> kAlgType = {"typeAny", "custom"};
 constexpr std::array<std::string_view, 3> kCharacterSpacing = {"doNotCompress", "compressPunctuation",
                                                                "compressPunctuationAndJapaneseKana"};
-
-std::optional<bool> parse_on_off(std::string_view v) {
-  if (v == "1" || v == "on" || v == "true") return true;
-  if (v == "0" || v == "off" || v == "false") return false;
-  return std::nullopt;
-}
 
 // A decimal with one optional leading "+" (and "-" when signed), nothing else.
 std::optional<int64_t> parse_decimal(std::string_view v, bool allow_minus, int64_t max) {
@@ -89,7 +85,7 @@ SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope&
     const size_t colon = qname.find(':');
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
     for (const NamespaceBinding& b : collect_recorded_bindings(scope))
-      if (b.prefix == prefix) return b.namespace_uri == kOfficeMathNamespace ? SettingsChild::MathPr : SettingsChild::Other;
+      if (b.prefix == prefix) return b.namespace_uri == kMathNamespace ? SettingsChild::MathPr : SettingsChild::Other;
     return SettingsChild::Other;
   }
   struct Name {
@@ -202,10 +198,21 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
       ++counts[static_cast<size_t>(kind)];
     switch (kind) {
       case SettingsChild::MathPr: {
-        // Kept whole until the math property values are modelled.
-        TAVRO_ASSIGN_OR_RETURN(std::string raw,
-                               detail::retain_completed(reader, ev, collect_recorded_bindings(root_scope)));
-        found.math_properties_xml = std::move(raw);
+        std::string raw;
+        if (ev.is_start()) {
+          TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, ev));
+        } else {
+          raw = xml::serialize_empty_element(ev.content);
+        }
+        const MathBindings bindings = collect_recorded_bindings(root_scope);
+        TAVRO_ASSIGN_OR_RETURN(bool canonical, math_prefix_is_canonical(raw, bindings));
+        found.math_properties.reset();
+        // With m bound elsewhere the element is counted but not modelled: its bytes
+        // stay in the source, and a writer declaring m for the math namespace could
+        // not give it back.
+        if (canonical) {
+          TAVRO_ASSIGN_OR_RETURN(found.math_properties, read_math_properties(raw, bindings));
+        }
         continue;  // the capture consumed the end tag
       }
       case SettingsChild::DocumentProtection:
@@ -253,7 +260,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
   }
   if (!root_seen) return Err(detail::missing_element("settings root"));
   auto once = [&](SettingsChild k) { return counts[static_cast<size_t>(k)] == 1; };
-  if (once(SettingsChild::MathPr)) out.math_properties_xml = std::move(found.math_properties_xml);
+  if (once(SettingsChild::MathPr)) out.math_properties = std::move(found.math_properties);
   if (once(SettingsChild::DocumentProtection)) out.document_protection = std::move(found.document_protection);
   if (once(SettingsChild::ThemeFontLang)) out.theme_font_lang = std::move(found.theme_font_lang);
   if (once(SettingsChild::AutoHyphenation)) out.auto_hyphenation = found.auto_hyphenation;

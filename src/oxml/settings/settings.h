@@ -1,7 +1,7 @@
 // The settings part model: CT_Settings (`w:settings`) with document protection
 // (CT_DocProtect), the default tab stop, hyphenation, odd and even headers, character
 // spacing control, theme font languages, compatibility settings and document variables
-// typed, the OfficeMath properties kept whole, and the part's bytes as read. The writer
+// typed, the OfficeMath properties (math_properties.h), and the part's bytes as read. The writer
 // is settings_writer.h.
 //
 // Everything the model does not type survives through `source`: the writer returns it
@@ -23,11 +23,10 @@
 
 #include "core/result.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/settings/math_properties.h"
 #include "xml/oxml_error.h"
 
 namespace tavro::oxml {
-
-inline constexpr std::string_view kOfficeMathNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 
 enum class ST_DocProtect : uint8_t { ReadOnly, Comments, TrackedChanges, Forms };
 enum class ST_CryptProv : uint8_t { RsaAes, RsaFull, Custom };
@@ -85,7 +84,7 @@ struct CT_CompatSetting {
 struct SettingsFields {
   std::vector<CT_DocVar> doc_vars;                 // every w:docVars/w:docVar
   std::vector<CT_CompatSetting> compat_settings;   // every w:compat/w:compatSetting
-  std::optional<std::string> math_properties_xml;  // m:mathPr, whole, self-contained
+  std::optional<CT_MathPr> math_properties;        // m:mathPr
   std::optional<CT_DocProtect> document_protection;
   std::optional<ThemeFontLanguages> theme_font_lang;
   std::optional<int32_t> default_tab_stop;         // twips
@@ -118,7 +117,9 @@ SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope&
 
 // Reads the settings part. Errors: Xml (malformed XML), XmlAttr (a malformed attribute
 // of w:autoHyphenation, w:evenAndOddHeaders, w:themeFontLang), Utf8, MissingElement
-// "settings root" (no element, or a first element other than the Word w:settings).
+// "settings root" (no element, or a first element other than the Word w:settings),
+// and the errors of read_math_properties for an m:mathPr whose m prefix is canonical
+// (one where m is bound elsewhere is not modelled and stays in `source`).
 [[nodiscard]] Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes);
 
 // The attributes of a w:documentProtection tag (raw content) under `scope`; none when

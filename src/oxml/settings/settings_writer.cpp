@@ -88,7 +88,8 @@ void write_doc_vars(xml::Writer& w, const SettingsFields& f) {
 }
 
 // Writes the element of one kind from the model; nothing when the field is absent.
-void write_kind(xml::Writer& w, const SettingsFields& f, SettingsChild kind) {
+// Errors: those of write_math_properties.
+Result<void, xml::OxmlError> write_kind(xml::Writer& w, const SettingsFields& f, SettingsChild kind) {
   switch (kind) {
     case SettingsChild::DocumentProtection:
       if (const auto& p = f.document_protection) {
@@ -135,7 +136,7 @@ void write_kind(xml::Writer& w, const SettingsFields& f, SettingsChild kind) {
       }
       break;
     case SettingsChild::MathPr:
-      if (f.math_properties_xml) w.append_raw(*f.math_properties_xml);
+      if (f.math_properties) return write_math_properties(w, *f.math_properties);
       break;
     case SettingsChild::ThemeFontLang:
       if (const auto& t = f.theme_font_lang) {
@@ -149,11 +150,12 @@ void write_kind(xml::Writer& w, const SettingsFields& f, SettingsChild kind) {
     case SettingsChild::Other:
       break;
   }
+  return Ok{};
 }
 
 bool kind_changed(const SettingsFields& now, const SettingsFields& then, SettingsChild kind) {
   switch (kind) {
-    case SettingsChild::MathPr: return now.math_properties_xml != then.math_properties_xml;
+    case SettingsChild::MathPr: return now.math_properties != then.math_properties;
     case SettingsChild::DocumentProtection: return now.document_protection != then.document_protection;
     case SettingsChild::ThemeFontLang: return now.theme_font_lang != then.theme_font_lang;
     case SettingsChild::AutoHyphenation: return now.auto_hyphenation != then.auto_hyphenation;
@@ -244,14 +246,15 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
   size_t copied = 0;  // source bytes up to here are in `out`
   // Writes, before a root child of schema index `before`, the changed settings that
   // precede it and were not written yet.
-  auto insert_before = [&](size_t before) {
+  auto insert_before = [&](size_t before) -> Result<void, xml::OxmlError> {
     for (SettingsChild k : kWriteOrder) {
       const size_t i = static_cast<size_t>(k);
       if (changed[i] && !done[i] && !present[i] && kind_index(k) < before) {
-        write_kind(w, now, k);
+        TAVRO_TRY(write_kind(w, now, k));
         done[i] = true;
       }
     }
+    return Ok{};
   };
   for (;;) {
     const size_t start = r.offset();
@@ -266,7 +269,7 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
         // An empty root is opened to take the settings that were set.
         out.append(*s.source, 0, start);
         w.start_raw(ev.content);
-        insert_before(kAfterAll + 1);
+        TAVRO_TRY(insert_before(kAfterAll + 1));
         w.end(ev.name);
         copied = r.offset();
         break;
@@ -278,7 +281,7 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
     out.append(*s.source, copied, start - copied);
     copied = start;
     if (root_end) {
-      insert_before(kAfterAll + 1);
+      TAVRO_TRY(insert_before(kAfterAll + 1));
       continue;
     }
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, root_scope));
@@ -287,7 +290,7 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
                                   : is_word_qname(ev.name, xml::local_name(ev.name), scope)
                                       ? schema_index(xml::local_name(ev.name))
                                       : std::optional<size_t>(kAfterAll);
-    if (index) insert_before(*index);
+    if (index) TAVRO_TRY(insert_before(*index));
     const size_t k = static_cast<size_t>(kind);
     if (kind == SettingsChild::Other || !changed[k]) {
       if (ev.is_start()) TAVRO_TRY(xml::skip_element(r, ev.name));
@@ -297,12 +300,13 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
       TAVRO_TRY(rewrite_container(r, ev, scope, kind, !done[k], now, w));
     } else {
       if (ev.is_start()) TAVRO_TRY(xml::skip_element(r, ev.name));
-      if (!done[k]) write_kind(w, now, kind);
+      if (!done[k]) TAVRO_TRY(write_kind(w, now, kind));
     }
     done[k] = true;
     copied = r.offset();
   }
   out.append(*s.source, copied, std::string::npos);
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   return out;
 }
 
@@ -318,8 +322,9 @@ Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& setti
   xml::Writer w(out);
   w.declaration();
   w.start("w:settings", {{"xmlns:w", kWordMainNamespace}});
-  for (SettingsChild k : kWriteOrder) write_kind(w, settings, k);
+  for (SettingsChild k : kWriteOrder) TAVRO_TRY(write_kind(w, settings, k));
   w.end("w:settings");
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   return out;
 }
 

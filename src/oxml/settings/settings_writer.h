@@ -23,7 +23,9 @@
 
 namespace tavro::oxml {
 
-// Errors: Xml, XmlAttr, Utf8 when an edited model's source must be read again.
+// Errors: Xml, XmlAttr, Utf8 when an edited model's source must be read again, or an
+// edited m:mathPr's recorded sources; InvalidValue "text holds U+XXXX, a character XML
+// 1.0 does not allow" when an edited value holds such a character.
 [[nodiscard]] Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& settings);
 
 }  // namespace tavro::oxml

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -59,6 +60,7 @@ Result<std::string, xml::OxmlError> declare_fallback_word_prefix(std::string_vie
 }
 
 Result<std::string, xml::OxmlError> rebuild_start_tag_with_val(std::string_view tag, std::string_view value) {
+  TAVRO_TRY(detail::refuse_forbidden_text(value));
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(tag, writer_scope()));
   const std::string_view name = tag_name(tag);
   std::string out(name);

@@ -180,6 +180,7 @@ Result<std::string, xml::OxmlError> rebuild_override(const CT_TblStylePr& o) {
   if (o.cell_properties) write_table_cell_properties(w, *o.cell_properties);
   flush(6);
   w.end("w:tblStylePr");
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   return out;
 }
 
@@ -291,6 +292,7 @@ Result<std::string, xml::OxmlError> write_styles_part(const CT_Styles& styles) {
   }
   while (next_root < styles.root_children.size()) w.append_raw(styles.root_children[next_root++].xml);
   w.end("w:styles");
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
   return out;
 }
 

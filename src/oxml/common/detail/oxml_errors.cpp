@@ -40,4 +40,11 @@ Result<void, xml::OxmlError> refuse_forbidden_character(const xml::Writer& write
   return Err(invalid_value(std::string("text holds ") + hex + ", a character XML 1.0 does not allow"));
 }
 
+Result<void, xml::OxmlError> refuse_forbidden_text(std::string_view text) {
+  std::string scratch;
+  xml::Writer writer(scratch);
+  writer.text(text);
+  return refuse_forbidden_character(writer);
+}
+
 }  // namespace tavro::oxml::detail

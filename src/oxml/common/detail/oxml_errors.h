@@ -30,6 +30,10 @@ xml::OxmlError missing_element(std::string what);
 // left out such a character, so that no part is written without it; Ok otherwise.
 [[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_character(const xml::Writer& writer);
 
+// The same error for a model value that a writer splices in with the plain escaping
+// helpers of xml/writer.h, which drop such a character without a word.
+[[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_text(std::string_view text);
+
 }  // namespace tavro::oxml::detail
 
 #endif  // TAVRO_OXML_COMMON_DETAIL_OXML_ERRORS_H_

@@ -61,5 +61,16 @@ TEST(FontTableWriter, IllFormedKeptContentFails) {
       << out.error().to_string();
 }
 
+// Former bug: a value holding a character XML 1.0 forbids lost it without a word.
+TEST(FontTableWriter, RefusesForbiddenCharacters) {
+  CT_FontsList fonts;
+  CT_Font font;
+  font.name = "F\x01";
+  fonts.fonts.push_back(font);
+  auto out = write_font_table_part(fonts);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+}
+
 }  // namespace
 }  // namespace tavro::oxml

@@ -122,5 +122,18 @@ TEST(GlossaryWriter, Failures) {
   EXPECT_EQ(*adjacent, "aXY+ef");
 }
 
+// Former bug: an edited value holding a character XML 1.0 forbids lost it without a
+// word (the values are spliced in as escaped text).
+TEST(GlossaryWriter, RefusesForbiddenCharacters) {
+  GlossaryDocument g = read(part(kEntry));
+  g.doc_parts[0].properties.name = "N\x01";
+  auto out = write_glossary_document_part(g);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+  GlossaryDocument types = read(part(kEntry));
+  types.doc_parts[0].properties.types.push_back("\x01");
+  EXPECT_FALSE(write_glossary_document_part(types).ok());
+}
+
 }  // namespace
 }  // namespace tavro::oxml

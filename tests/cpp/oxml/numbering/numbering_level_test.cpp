@@ -139,13 +139,25 @@ TEST(NumberingLevel, CommentsAndWhiteSpaceLeaveNoTraceAndInputMayNotEndInside) {
   EXPECT_EQ(l.error().to_string(), "missing required element: end of w:lvl");
 }
 
-TEST(NumberingLevel, PropertyContainersAlwaysKeepTheirSource) {
-  const CT_Lvl l = read_ok("<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr><w:rPr><w:b/></w:rPr>");
-  ASSERT_TRUE(l.p_pr && l.p_pr_source && l.r_pr && l.r_pr_source);
-  EXPECT_EQ(l.p_pr->ind_left, Twips{720});
-  EXPECT_EQ(l.p_pr_source->as_read, *l.p_pr);
-  EXPECT_EQ(l.p_pr_source->raw, "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>");
-  EXPECT_EQ(l.r_pr->bold, true);
+TEST(NumberingLevel, PropertyContainersKeepTheirSource) {
+  const CT_Lvl plain = read_ok("<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr><w:rPr><w:b/></w:rPr>");
+  ASSERT_TRUE(plain.p_pr && plain.r_pr && plain.p_pr_source && plain.r_pr_source);
+  EXPECT_EQ(plain.p_pr->ind_left, Twips{720});
+  EXPECT_EQ(plain.r_pr->bold, true);
+  auto flagged = read_level_paragraph_properties(plain.p_pr_source->raw, {"w"});
+  ASSERT_TRUE(flagged.ok());
+  EXPECT_FALSE(flagged->unmodelled);
+
+  const CT_Lvl kept = read_ok(
+      "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/><w:snapToGrid/></w:pPr>"
+      "<w:rPr><w:rFonts w:ascii=\"A\" w:hint=\"default\"/></w:rPr>");
+  ASSERT_TRUE(kept.p_pr && kept.p_pr_source && kept.r_pr && kept.r_pr_source);
+  EXPECT_EQ(kept.p_pr_source->as_read, *kept.p_pr);
+  EXPECT_EQ(kept.p_pr_source->raw, "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/><w:snapToGrid/></w:pPr>");
+  EXPECT_EQ(kept.r_pr->font_ascii, "A");
+  auto run = read_level_run_properties(kept.r_pr_source->raw, {"w"});
+  ASSERT_TRUE(run.ok());
+  EXPECT_TRUE(run->unmodelled);
 }
 
 // Former bug: a second w:pPr or w:rPr replaced the first and its content was lost.

@@ -58,4 +58,10 @@ bool same_numbering_model(const CT_Numbering& a, const CT_Numbering& b) {
   return with_sorted_scopes(a) == with_sorted_scopes(b);
 }
 
+WordPrefixScope level_scope_with_x() {
+  auto s = extend_namespace_scope(
+      "w:lvl xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:x=\"urn:x\"", {});
+  return s.ok() ? *s : WordPrefixScope{};
+}
+
 }  // namespace tavro::oxml

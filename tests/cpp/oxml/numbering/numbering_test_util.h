@@ -16,6 +16,9 @@ CT_Numbering with_sorted_scopes(CT_Numbering numbering);
 // Equality of two models up to that order.
 bool same_numbering_model(const CT_Numbering& a, const CT_Numbering& b);
 
+// The scope of a w:lvl that binds w to the main namespace and x to "urn:x".
+WordPrefixScope level_scope_with_x();
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_TESTS_OXML_NUMBERING_NUMBERING_TEST_UTIL_H_

@@ -276,7 +276,16 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
        [](const CT_Lvl& l) { EXPECT_EQ(l.r_pr->font_ascii, "Wingdings"); }},
       {"number format", [](CT_Lvl& l) { l.num_fmt = parse_number_format("lowerRoman"); },
        [](const CT_Lvl& l) { EXPECT_EQ(l.num_fmt, parse_number_format("lowerRoman")); }},
-      {"removed", [](CT_Lvl& l) { l.r_pr.reset(); }, [](const CT_Lvl& l) { EXPECT_FALSE(l.r_pr); }},
+      // What the model never carried stays behind the removed record: the unlisted
+      // child, and the font's foreign attribute as a preserved property.
+      {"removed", [](CT_Lvl& l) { l.r_pr.reset(); },
+       [](const CT_Lvl& l) {
+         ASSERT_TRUE(l.r_pr);
+         EXPECT_FALSE(l.r_pr->font_ascii);
+         ASSERT_TRUE(l.r_pr_source);
+         EXPECT_NE(l.r_pr_source->raw.find("<tavroPreserve:preservedProperty w:hint=\"default\"/>"),
+                   std::string::npos);
+       }},
       {"new", [](CT_Lvl& l) { l.p_pr->jc = ST_Jc::Center; },
        [](const CT_Lvl& l) { EXPECT_EQ(l.p_pr->jc, ST_Jc::Center); }},
   };
@@ -295,8 +304,7 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
     for (std::string_view child : {"<w:keepNext", "<w:framePr", "<w:tab ", "<w:shd", "<w:ind", "<w:emboss"}) {
       size_t count = 0;
       for (size_t at = out.find(child); at != std::string::npos; at = out.find(child, at + 1)) ++count;
-      const bool removed_with_rpr = c.what == std::string_view("removed") && child == std::string_view("<w:emboss");
-      EXPECT_EQ(count, removed_with_rpr ? 0u : 1u) << child << " in " << out;
+      EXPECT_EQ(count, 1u) << child << " in " << out;
     }
     const CT_Lvl& edited = n.abstract_nums[0].levels[0];
     if (edited.p_pr) {
@@ -311,15 +319,26 @@ TEST(NumberingLevelWriter, EditedPropertiesAreWritten) {
   EXPECT_EQ(level_xml(fresh), "<w:lvl w:ilvl=\"0\"><w:pPr><w:ind w:left=\"360\"/></w:pPr><w:rPr><w:b/></w:rPr></w:lvl>");
 }
 
-TEST(NumberingLevelWriter, EditedPropertiesUnderAnotherPrefixBindW) {
+// The part writer declares its Word prefix on the root; generated properties take it.
+TEST(NumberingLevelWriter, EditedPropertiesTakeThePartsWordPrefix) {
   CT_Lvl l;
   l.r_pr = CT_RPr{};
   l.r_pr->bold = true;
+  l.r_pr->color = "FF0000";
   std::string out;
   xml::Writer w(out);
   ASSERT_TRUE(write_numbering_level(w, l, "p", PreserveContext{}).ok());
-  EXPECT_EQ(out, "<p:lvl p:ilvl=\"0\"><w:rPr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                 "<w:b/></w:rPr></p:lvl>");
+  EXPECT_EQ(out, "<p:lvl p:ilvl=\"0\"><p:rPr><p:b/><p:color p:val=\"FF0000\"/></p:rPr></p:lvl>");
+}
+
+// Former bug: an edited value holding a character XML 1.0 forbids lost it without a word.
+TEST(NumberingPartWriter, RefusesForbiddenCharacters) {
+  CT_Numbering n = read_ok("<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:lvlText w:val=\"%1.\"/>"
+                           "</w:lvl></w:abstractNum>");
+  n.abstract_nums.at(0).levels.at(0).lvl_text = "%1\x01";
+  auto out = write_numbering_part(n);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
 }
 
 }  // namespace

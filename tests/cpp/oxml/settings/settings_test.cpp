@@ -90,9 +90,12 @@ TEST(SettingsReader, ScalarSettings) {
   EXPECT_EQ(read("<w:themeFontLang w:val=\"en-US\" w:bidi=\"ar-SA\"/>").theme_font_lang,
             (ThemeFontLanguages{"en-US", std::nullopt, "ar-SA"}));
   const CT_Settings math = read("<m:mathPr><m:mathFont m:val=\"Cambria Math\"/></m:mathPr>");
-  ASSERT_TRUE(math.math_properties_xml);
-  EXPECT_NE(math.math_properties_xml->find("Cambria Math"), std::string::npos);
-  EXPECT_FALSE(read("<w:mathPr/>").math_properties_xml);
+  ASSERT_TRUE(math.math_properties);
+  EXPECT_EQ(math.math_properties->math_font, "Cambria Math");
+  EXPECT_TRUE(read("<m:mathPr/>").math_properties);
+  EXPECT_FALSE(read("<w:mathPr/>").math_properties);
+  // m bound elsewhere inside: counted, not modelled, and left to the source.
+  EXPECT_FALSE(read("<m:mathPr><m:x xmlns:m=\"urn:other\"/></m:mathPr>").math_properties);
 }
 
 TEST(SettingsReader, ListsAndSkippedContent) {

@@ -98,5 +98,56 @@ TEST(SettingsWriter, EditOfAnEmptyRoot) {
   EXPECT_EQ(*out, std::string(kDecl) + std::string(kRoot) + "<w:defaultTabStop w:val=\"1\"/></w:settings>");
 }
 
+
+TEST(SettingsWriter, MathPropertiesEditedInPlace) {
+  const std::string m = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+  const std::string source = std::string(kDecl) + std::string(kRoot.substr(0, kRoot.size() - 1)) + " xmlns:m=\"" +
+                             m + "\"><w:rsids/><m:mathPr><m:brkBin m:val=\"before\"/><m:defJc m:val=\"left\"/>"
+                             "</m:mathPr><w:themeFontLang w:val=\"en-US\"/></w:settings>";
+  auto s = read_settings_part(source);
+  ASSERT_TRUE(s.ok()) << s.error().to_string();
+  ASSERT_TRUE(s->math_properties);
+  EXPECT_EQ(s->math_properties->def_jc, MathJustification::Left);
+  s->math_properties->def_jc = MathJustification::Right;
+  s->math_properties->small_frac = true;
+  auto out = write_settings_part(*s);
+  ASSERT_TRUE(out.ok()) << out.error().to_string();
+  // The element declares m itself and the bindings it inherited; the rest is as read.
+  std::string want = source;
+  const std::string from = "<m:mathPr><m:brkBin m:val=\"before\"/><m:defJc m:val=\"left\"/></m:mathPr>";
+  want.replace(want.find(from), from.size(),
+               "<m:mathPr xmlns:m=\"" + m +
+                   "\" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                   "<m:brkBin m:val=\"before\"/><m:smallFrac m:val=\"1\"/><m:defJc m:val=\"right\"/></m:mathPr>");
+  EXPECT_EQ(*out, want);
+  auto back = read_settings_part(*out);
+  ASSERT_TRUE(back.ok()) << back.error().to_string();
+  ASSERT_TRUE(back->math_properties);
+  EXPECT_EQ(back->math_properties->def_jc, MathJustification::Right);
+  EXPECT_EQ(back->math_properties->small_frac, true);
+
+  CT_Settings blank;
+  blank.math_properties = CT_MathPr{};
+  blank.math_properties->nary_lim = MathLimitLocation::UnderOver;
+  auto fresh = write_settings_part(blank);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ(*fresh, std::string(kDecl) + std::string(kRoot) + "<m:mathPr xmlns:m=\"" + m +
+                        "\"><m:naryLim m:val=\"undOvr\"/></m:mathPr></w:settings>");
+}
+
+// Former bug: an edited value holding a character XML 1.0 forbids was left out of the
+// part without a word.
+TEST(SettingsWriter, RefusesForbiddenCharacters) {
+  CT_Settings s;
+  s.doc_vars = {{"name", std::string("a\x01" "b")}};
+  auto out = write_settings_part(s);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+  auto read = read_settings_part(std::string(kDecl) + std::string(kRoot) + "</w:settings>");
+  ASSERT_TRUE(read.ok());
+  read->doc_vars = s.doc_vars;
+  EXPECT_FALSE(write_settings_part(*read).ok());
+}
+
 }  // namespace
 }  // namespace tavro::oxml

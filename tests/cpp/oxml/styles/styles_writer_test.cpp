@@ -164,5 +164,20 @@ TEST(StylesWriter, RootAttributesAndChildrenSurvive) {
   EXPECT_EQ(write(*again), out);
 }
 
+// Former bug: a value holding a character XML 1.0 forbids lost it without a word.
+TEST(StylesWriter, RefusesForbiddenCharacters) {
+  CT_Styles styles;
+  CT_Style s;
+  s.style_id = "a\x01";
+  styles.styles.push_back(s);
+  auto out = write_styles_part(styles);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
+  // A kept source rewritten with an edited value refuses it as well.
+  CT_Styles kept = read("<w:style w:styleId=\"S\"><w:name w:val=\"n\" w:x=\"1\"/></w:style>");
+  kept.styles.at(0).name = "b\x01";
+  EXPECT_FALSE(write_styles_part(kept).ok());
+}
+
 }  // namespace
 }  // namespace tavro::oxml
