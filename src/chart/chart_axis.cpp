@@ -98,7 +98,7 @@ Result<AxisGridlines, ChartError> read_axis_gridlines(std::string_view raw, std:
           [&](const std::optional<std::string>& child_local, std::string child) -> Result<void, ChartError> {
             if (child_local && *child_local == "spPr") {
               TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, read_chart_shape_properties(child, el->scope));
-              return set_once(g.shape_properties, std::move(sp), "c:spPr");
+              return set_chart_shape_properties_once(g.shape_properties, std::move(sp));
             }
             kept.add(std::move(child), g.shape_properties ? 1 : 0);
             return Ok{};
@@ -168,11 +168,11 @@ Result<void, ChartError> read_axis_child(AxisBuilder& b, const std::optional<std
     slot = 11;
   } else if (name == "spPr") {
     TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, read_chart_shape_properties(raw, scope));
-    TAVRO_TRY(set_once(a.shape_properties, std::move(sp), "c:spPr"));
+    TAVRO_TRY(set_chart_shape_properties_once(a.shape_properties, std::move(sp)));
     slot = 12;
   } else if (name == "txPr") {
     TAVRO_ASSIGN_OR_RETURN(ChartTextProperties tp, read_chart_text_properties(raw, scope));
-    TAVRO_TRY(set_once(a.text_properties, std::move(tp), "c:txPr"));
+    TAVRO_TRY(set_chart_text_properties_once(a.text_properties, std::move(tp)));
     slot = 13;
   } else {
     b.kept.add(std::move(raw), b.running);

@@ -10,15 +10,17 @@ ChartError ChartError::missing_end(std::string_view display_name) {
 }
 
 void fmt_chart_error(const ChartError& error, std::string& sink) {
-  if (error.kind() == ChartError::Kind::XmlRead) {
-    sink += error.xml_error().to_string();
-    return;
+  switch (error.kind()) {
+    case ChartError::Kind::XmlRead: sink += error.xml_error().to_string(); return;
+    case ChartError::Kind::DrawingShape: sink += error.shape_properties_error().to_string(); return;
+    case ChartError::Kind::DrawingText: sink += error.text_error().to_string(); return;
+    default: break;
   }
   const auto& f = error.fields();
   switch (error.kind()) {
-    case ChartError::Kind::XmlRead: break;  // handled above
+    case ChartError::Kind::XmlRead:
     case ChartError::Kind::DrawingShape:
-    case ChartError::Kind::DrawingText: sink += f[0]; break;
+    case ChartError::Kind::DrawingText: break;  // handled above
     case ChartError::Kind::UnexpectedChartElement: sink += str_cat({"unexpected ChartML element: ", f[0]}); break;
     case ChartError::Kind::MissingChartElement: sink += str_cat({"ChartML requires ", f[0]}); break;
     case ChartError::Kind::DuplicateChartElement: sink += str_cat({"ChartML contains duplicate ", f[0]}); break;

@@ -1,10 +1,10 @@
 // ChartError: the one error of the chart model. Tested by tests/cpp/chart/chart_error_test.cpp.
 //
 // Every chart reader, check and formatter returns it. The XML variant wraps the
-// reading error of the XML layer unchanged; the two DrawingML variants carry the text
-// of the shape-properties and text-body errors of the DrawingML embedded in a chart
-// (kept as text until the typed DrawingML readers are wired in). The other variants
-// carry owned names and show them with no quoting.
+// reading error of the XML layer unchanged; the two DrawingML variants carry the
+// shape-properties and text-body errors of the DrawingML embedded in a chart and show
+// the DrawingML message alone. The other variants carry owned names and show them with
+// no quoting.
 //
 //   ChartError::missing("c:chart").to_string() == "ChartML requires c:chart"
 #ifndef TAVRO_CHART_CHART_ERROR_H_
@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "core/utf8.h"
+#include "drawing/drawing_error.h"
 #include "xml/error.h"
 #include "xml/oxml_error.h"
 
@@ -27,8 +28,8 @@ class ChartError {
   // Declaration order is part of the contract.
   enum class Kind {
     XmlRead,                 // OxmlError          its own text
-    DrawingShape,            // text               the text unchanged
-    DrawingText,             // text               the text unchanged
+    DrawingShape,            // ShapePropertiesError  its own text
+    DrawingText,             // TextError          its own text
     UnexpectedChartElement,  // name               "unexpected ChartML element: {}"
     MissingChartElement,     // name               "ChartML requires {}"
     DuplicateChartElement,   // name               "ChartML contains duplicate {}"
@@ -41,8 +42,10 @@ class ChartError {
   ChartError(xml::Error e) : ChartError(xml::OxmlError(std::move(e))) {}  // NOLINT
   ChartError(Utf8Error e) : ChartError(xml::OxmlError(e)) {}              // NOLINT
 
-  static ChartError drawing_shape(std::string text) { return {Kind::DrawingShape, {std::move(text)}}; }
-  static ChartError drawing_text(std::string text) { return {Kind::DrawingText, {std::move(text)}}; }
+  ChartError(drawing::ShapePropertiesError e)  // NOLINT(google-explicit-constructor)
+      : kind_(Kind::DrawingShape), payload_(std::move(e)) {}
+  ChartError(drawing::TextError e)  // NOLINT(google-explicit-constructor)
+      : kind_(Kind::DrawingText), payload_(std::move(e)) {}
   static ChartError unexpected(std::string name) { return {Kind::UnexpectedChartElement, {std::move(name)}}; }
   static ChartError missing(std::string name) { return {Kind::MissingChartElement, {std::move(name)}}; }
   static ChartError duplicate(std::string name) { return {Kind::DuplicateChartElement, {std::move(name)}}; }
@@ -59,6 +62,12 @@ class ChartError {
   Kind kind() const { return kind_; }
   // XmlRead only.
   const xml::OxmlError& xml_error() const { return std::get<xml::OxmlError>(payload_); }
+  // DrawingShape only.
+  const drawing::ShapePropertiesError& shape_properties_error() const {
+    return std::get<drawing::ShapePropertiesError>(payload_);
+  }
+  // DrawingText only.
+  const drawing::TextError& text_error() const { return std::get<drawing::TextError>(payload_); }
   // The payload texts of the other variants, in the order listed above (unused ones empty).
   const std::array<std::string, 3>& fields() const { return std::get<Fields>(payload_); }
 
@@ -71,7 +80,7 @@ class ChartError {
   ChartError(Kind k, Fields f) : kind_(k), payload_(std::move(f)) {}
 
   Kind kind_;
-  std::variant<xml::OxmlError, Fields> payload_;
+  std::variant<xml::OxmlError, drawing::ShapePropertiesError, drawing::TextError, Fields> payload_;
 };
 
 // Appends the text form to `sink`; the error's only display operation.

@@ -84,7 +84,7 @@ Result<void, ChartError> read_series_child(Builder& b, const std::optional<std::
                                     b.series.title_kept_raw, scope));
   } else if (name == "spPr") {
     TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, read_chart_shape_properties(raw, scope));
-    TAVRO_TRY(set_once(b.shape, std::move(sp), "c:spPr"));
+    TAVRO_TRY(set_chart_shape_properties_once(b.shape, std::move(sp)));
     b.raise(kSpPr);
   } else if (name == "dLbls") {
     TAVRO_ASSIGN_OR_RETURN(DataLabelOptions labels, read_data_labels_fragment(raw, scope));

@@ -163,11 +163,11 @@ Result<ChartSpace, ChartError> read_chart_space_part(std::string_view bytes) {
               kept.raise(8);
             } else if (name == "spPr") {
               TAVRO_ASSIGN_OR_RETURN(auto sp, read_chart_shape_properties(child, scope));
-              TAVRO_TRY(set_once(space.shape_properties, std::move(sp), "c:spPr"));
+              TAVRO_TRY(set_chart_shape_properties_once(space.shape_properties, std::move(sp)));
               kept.raise(9);
             } else if (name == "txPr") {
               TAVRO_ASSIGN_OR_RETURN(auto tp, read_chart_text_properties(child, scope));
-              TAVRO_TRY(set_once(space.text_properties, std::move(tp), "c:txPr"));
+              TAVRO_TRY(set_chart_text_properties_once(space.text_properties, std::move(tp)));
               kept.raise(10);
             } else {
               kept.keep(kChartSpaceRetained, local, std::move(child));

@@ -12,13 +12,9 @@
 #include "xml/unescape.h"
 
 namespace tavro::drawing {
-namespace {
-
-xml::OxmlError closing(std::string_view local) {
+xml::OxmlError closing_text_element(std::string_view local) {
   return xml::OxmlError::missing_element(str_cat({"closing DrawingML ", utf8_lossy(local)}));
 }
-
-}  // namespace
 
 std::optional<std::string> find_attribute_value(const xml::Event& tag, std::string_view name) {
   xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/false);
@@ -63,6 +59,10 @@ Result<ExtraAttributes, TextError> collect_other_attributes(const xml::Event& ta
   }
 }
 
+bool is_percentage_text(std::string_view text) {
+  return !text.empty() && text.back() == '%' && is_plain_decimal(text.substr(0, text.size() - 1));
+}
+
 Result<void, TextError> expect_empty_content(xml::Reader& reader, std::string_view local) {
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, reader.next());
@@ -80,7 +80,7 @@ Result<void, TextError> expect_empty_content(xml::Reader& reader, std::string_vi
         if (xml::local_name(ev.name) == local) return Ok{};
         return Err(TextError::unexpected_element(utf8_lossy(local)));
       case xml::EventKind::Eof:
-        return Err(closing(local));
+        return Err(closing_text_element(local));
       default:
         return Err(TextError::unexpected_element(utf8_lossy(local)));
     }
@@ -108,7 +108,7 @@ Result<void, TextError> read_slotted_children(xml::Reader& reader, std::string_v
   std::vector<uint32_t> seen;  // slots met; tables are short
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_child(reader, local));
-    if (ev.is_eof()) return Err(closing(local));
+    if (ev.is_eof()) return Err(closing_text_element(local));
     if (ev.is_end()) return Ok{};
     const std::string_view name = xml::local_name(ev.name);
     TAVRO_ASSIGN_OR_RETURN(std::string bytes, detail::child_xml(reader, ev));

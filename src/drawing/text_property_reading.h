@@ -11,6 +11,8 @@
 #ifndef TAVRO_DRAWING_TEXT_PROPERTY_READING_H_
 #define TAVRO_DRAWING_TEXT_PROPERTY_READING_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/token_table.h"
 #include "drawing/drawing_error.h"
+#include "drawing/reader_conventions.h"
 #include "drawing/retained_child.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -37,6 +41,9 @@ struct TextTypeface {
 // malformed list or a value that does not unescape).
 std::optional<std::string> find_attribute_value(const xml::Event& tag, std::string_view name);
 
+// MissingElement "closing DrawingML {local}", for input that ends inside a text element.
+xml::OxmlError closing_text_element(std::string_view local);
+
 // find_attribute_value, required and non-empty.
 // Errors: MissingAttribute (the tag's local name, `name`).
 [[nodiscard]] Result<std::string, TextError> require_attribute(const xml::Event& tag, std::string_view name);
@@ -51,6 +58,23 @@ std::optional<std::string> find_attribute_value(const xml::Event& tag, std::stri
 // unescaping error.
 [[nodiscard]] Result<ExtraAttributes, TextError> collect_other_attributes(const xml::Event& tag,
                                                                           std::span<const std::string_view> names);
+
+// An enumerated attribute named exactly `name`: absent, or one of `tokens` (an
+// enumeration in the table's order).
+// Errors: InvalidAttribute (the tag's local name, `name`, the value).
+template <typename Enum, size_t N>
+[[nodiscard]] Result<std::optional<Enum>, TextError> read_token_attribute(
+    const xml::Event& tag, std::string_view name, const std::array<std::string_view, N>& tokens) {
+  const std::optional<std::string> v = find_attribute_value(tag, name);
+  if (!v) return std::optional<Enum>();
+  const std::optional<Enum> e = token_enum<Enum>(tokens, *v);
+  if (!e) return Err(TextError::invalid_attribute(element_local_name(tag.name), std::string(name), *v));
+  return e;
+}
+
+// A plain decimal followed by "%" ("-25.5%"), the percentage form of the text values;
+// it has no range.
+bool is_percentage_text(std::string_view text);
 
 // Consumes the content of the element `local` whose start tag was just read, allowing
 // only blank text and comments.

@@ -2,10 +2,15 @@
 // covers into its model and writes it back through its writer (changed or not), copies
 // the other parts, and writes the package to OUT. Every written part must pass the
 // well-formedness gate. Prints `modelled <part name>` for
-// each part it modelled, then `counted <part name> fields=F equations=E retained_equations=R`:
-// the fields read into the model (nested ones included), the equations modelled, and
-// the m:oMath and m:oMathPara children of paragraphs left retained (the model cannot
-// hold them). Prints the first problem and exits 1; exits 2 on bad usage.
+// each part it modelled, then, for each story part, `counted <part name> fields=F
+// equations=E retained_equations=R drawings=D retained_drawings=K`: the fields read
+// into the model (nested ones included), the equations modelled, the m:oMath and
+// m:oMathPara children of paragraphs left retained (the model cannot hold them), the
+// drawings that became run content of the model (with the typed drawing of a
+// markup-compatibility choice) and those that stand only in XML the model keeps as
+// read. Chart parts reached from the stories are read into the chart model and printed
+// as `modelled <part name>` too; charts are only read, so nothing is written back.
+// Prints the first problem and exits 1; exits 2 on bad usage.
 // Driven over the corpus by tests/python/test_model_roundtrip.py.
 //
 // The parts are found through relationships: the main part from the package's
@@ -14,11 +19,13 @@
 // model adds one row to kModelledParts.
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "chart/chart_space.h"
 #include "core/result.h"
 #include "opc/opc_error.h"
 #include "opc/package.h"
@@ -33,6 +40,10 @@
 #include "oxml/font_table/font_table_writer.h"
 #include "oxml/glossary/glossary.h"
 #include "oxml/glossary/glossary_writer.h"
+#include "oxml/body/paragraph.h"
+#include "oxml/body/run.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/drawing/drawing.h"
 #include "oxml/header_footer/header_footer_part.h"
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "oxml/notes/notes_part.h"
@@ -43,6 +54,7 @@
 #include "oxml/settings/settings_writer.h"
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
+#include "oxml/table/table.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 #include "xml/well_formedness.h"
@@ -56,6 +68,7 @@ struct StoryCounts {
   size_t fields = 0;
   size_t equations = 0;
   size_t retained_equations = 0;
+  size_t drawings = 0;
 };
 
 // Whether a retained fragment is an equation: its first element is named oMath or
@@ -86,16 +99,12 @@ void count_field_tree(const oxml::Field& field, StoryCounts& counts) {
   }
 }
 
-void count_run(const oxml::CT_R& run, StoryCounts& counts) {
-  if (const oxml::Field* f = oxml::sole_field_of(run)) count_field_tree(*f, counts);
-}
-
 // Walks the blocks of a story with an explicit stack: tables, cells and content
-// controls hold blocks in turn.
+// controls hold blocks in turn, and text boxes hold paragraphs.
 class StoryCounter {
  public:
   using Item = std::variant<const oxml::CT_P*, const oxml::CT_Tbl*, const oxml::CT_Row*, const oxml::CT_Tc*,
-                            const oxml::CT_Sdt*>;
+                            const oxml::CT_Sdt*, const oxml::CT_R*>;
 
   void add(Item item) { stack_.push_back(item); }
 
@@ -109,8 +118,24 @@ class StoryCounter {
   }
 
  private:
+  void drawing(const oxml::CT_Drawing& d) {
+    ++counts_.drawings;
+    if (d.anchor && d.anchor->shape)
+      for (const auto& p : d.anchor->shape->text) add(&*p);
+  }
+  void visit(const oxml::CT_R& r) {
+    if (const oxml::Field* f = oxml::sole_field_of(r)) count_field_tree(*f, counts_);
+    for (const oxml::RunContent& c : r.content)
+      if (const auto* d = std::get_if<oxml::Drawing>(&c)) drawing(d->value);
+    for (const oxml::CT_Drawing& d : r.alt_drawings) drawing(d);
+  }
   void visit(const oxml::CT_P& p) {
-    for (const oxml::CT_R& r : p.runs) count_run(r, counts_);
+    for (const oxml::CT_R& r : p.runs) add(&r);
+    for (const oxml::ParagraphRevision& rev : p.revisions) {
+      if (const auto* runs = std::get_if<oxml::RevisionRuns>(&rev.revision.content))
+        for (const oxml::CT_R& r : *runs->runs) add(&r);
+      if (rev.revision.content_paragraph) add(&**rev.revision.content_paragraph);
+    }
     counts_.equations += p.equations.size();
     size_t equation_fragments = 0;
     for (const oxml::ParagraphFragment& f : p.extra_xml) equation_fragments += is_equation_fragment(f.xml);
@@ -139,7 +164,7 @@ class StoryCounter {
   void add_value(const oxml::CT_Row& r) { add(&r); }
   void add_value(const oxml::CT_Tc& c) { add(&c); }
   void add_value(const Box<oxml::CT_Sdt>& s) { add(&*s); }
-  void add_value(const oxml::CT_R& r) { count_run(r, counts_); }
+  void add_value(const oxml::CT_R& r) { add(&r); }
   void add_value(const oxml::RawXml&) {}
 
   std::vector<Item> stack_;
@@ -169,9 +194,27 @@ StoryCounts count_story(const oxml::NotesPart& n) {
   return counter.run();
 }
 
+// Parts that are not stories hold none of what is counted.
+template <typename Part>
+std::optional<StoryCounts> count_story(const Part&) {
+  return std::nullopt;
+}
+
+// Every element of the part whose local name is `drawing` (w:drawing under the
+// prefix the part gives it). The part has just been read, so its XML is sound.
+size_t drawings_in_part(std::string_view bytes) {
+  xml::Reader reader(bytes);
+  size_t n = 0;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return n;
+    if (ev->is_tag() && xml::local_name(ev->name) == "drawing") ++n;
+  }
+}
+
 struct RoundTripped {
   std::string bytes;
-  StoryCounts counts;
+  std::optional<StoryCounts> counts;  // for story parts
 };
 
 using PartRoundTrip = std::function<Result<RoundTripped, xml::OxmlError>(std::string_view)>;
@@ -191,13 +234,13 @@ PartRoundTrip through(Read read, Write write) {
 // Saving writes a font table only when its model changed; an unchanged one keeps the
 // bytes it was read from. The writer still runs (it gates its own output), and what it
 // wrote must read again.
-Result<std::string, xml::OxmlError> font_table_round_trip(std::string_view bytes) {
+Result<RoundTripped, xml::OxmlError> font_table_round_trip(std::string_view bytes) {
   auto fonts = oxml::read_font_table_part(bytes);
   if (!fonts) return Err(fonts.error());
   auto written = oxml::write_font_table_part(*fonts);
   if (!written) return Err(written.error());
   if (auto again = oxml::read_font_table_part(*written); !again) return Err(again.error());
-  return std::string(bytes);
+  return RoundTripped{std::string(bytes), std::nullopt};
 }
 
 struct ModelledPart {
@@ -260,6 +303,19 @@ void collect_targets(const opc::RelationshipSet& set, std::string_view source_pa
   }
 }
 
+// The chart parts `set` reaches, each once.
+void collect_chart_targets(const opc::RelationshipSet& set, std::string_view source_part,
+                           std::vector<std::string>& out) {
+  for (const opc::Relationship& rel : set.relationships) {
+    if (rel.target_mode && *rel.target_mode == "External") continue;
+    if (!ends_with(rel.rel_type, "/chart")) continue;
+    std::string part = opc::resolve_relationship_target(source_part, rel.target);
+    bool seen = false;
+    for (const std::string& p : out) seen = seen || p == part;
+    if (!seen) out.push_back(std::move(part));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +337,8 @@ int main(int argc, char** argv) {
       collect_targets(*rels, main_part, "main", targets);
   }
 
+  std::vector<std::string> charts;
+  std::vector<std::string> charts;
   for (const Target& t : targets) {
     auto entry = opc::find_part_entry(package->parts, t.part);
     if (!entry) continue;  // a dangling relationship: nothing to model
@@ -289,11 +347,24 @@ int main(int argc, char** argv) {
     if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + xml::error_text(written.error()));
     if (auto gate = xml::check_xml_well_formed(written->bytes); !gate)
       return fail(std::string(t.model->kind) + " " + name + " is not well-formed: " + xml::error_text(gate.error()));
+    if (const opc::RelationshipSet* rels = opc::part_relationships(*package, name))
+      collect_chart_targets(*rels, name, charts);
+    const size_t drawings_in_source = written->counts ? drawings_in_part(entry->bytes) : 0;
     opc::put_part(*package, name, std::move(written->bytes));
     std::printf("modelled %s\n", name.c_str());
-    const StoryCounts& c = written->counts;
-    std::printf("counted %s fields=%zu equations=%zu retained_equations=%zu\n", name.c_str(), c.fields, c.equations,
-                c.retained_equations);
+    if (const std::optional<StoryCounts>& c = written->counts) {
+      const size_t retained_drawings = drawings_in_source > c->drawings ? drawings_in_source - c->drawings : 0;
+      std::printf("counted %s fields=%zu equations=%zu retained_equations=%zu drawings=%zu retained_drawings=%zu\n",
+                  name.c_str(), c->fields, c->equations, c->retained_equations, c->drawings, retained_drawings);
+    }
+  }
+  for (const std::string& chart : charts) {
+    auto entry = opc::find_part_entry(package->parts, chart);
+    if (!entry) continue;
+    std::string name(entry->name);
+    if (auto space = chart::read_chart_space_part(entry->bytes); !space)
+      return fail("chart " + name + ": " + chart::error_text(space.error()));
+    std::printf("modelled %s\n", name.c_str());
   }
 
   std::string out;

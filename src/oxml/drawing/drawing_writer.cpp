@@ -2,11 +2,86 @@
 #include "oxml/drawing/drawing_writer.h"
 #include "oxml/common/namespaces.h"
 
+#include <vector>
+
 #include "core/str_cat.h"
+#include "drawing/reader_conventions.h"
+#include "drawing/shape_properties.h"
+#include "drawing/shape_properties_writer.h"
+#include "drawing/text_property_reading.h"
 #include "oxml/common/detail/body_writing.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
+
+// Where the first spPr of a captured inline or anchor stands (outside text-box
+// content, as the reader types it): its bytes, its name, and whether `a` is bound to
+// DrawingML there, since the typed writer writes the children under `a`.
+struct CapturedShapeProperties {
+  size_t begin = 0;
+  size_t end = 0;
+  std::string qname;
+  bool a_is_drawingml = false;
+};
+
+std::optional<CapturedShapeProperties> find_captured_shape_properties(std::string_view raw) {
+  xml::Reader reader(raw);
+  std::vector<bool> a_bound;  // per open element: `a` bound to DrawingML in its scope
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return std::nullopt;
+    if (ev->is_end()) {
+      if (!a_bound.empty()) a_bound.pop_back();
+      continue;
+    }
+    if (!ev->is_tag()) continue;
+    bool bound = !a_bound.empty() && a_bound.back();
+    if (const std::optional<std::string> a = drawing::find_attribute_value(*ev, "xmlns:a"))
+      bound = *a == drawing::kDrawingMlNamespace;
+    const std::string_view local = xml::local_name(ev->name);
+    if (local == "spPr") {
+      CapturedShapeProperties found{ev->begin, ev->end, std::string(ev->name), bound};
+      if (ev->is_start()) {
+        if (!xml::skip_element(reader, ev->name)) return std::nullopt;
+        found.end = reader.offset();
+      }
+      return found;
+    }
+    if (!ev->is_start()) continue;
+    if (local == "txbxContent") {
+      if (!xml::skip_element(reader, ev->name)) return std::nullopt;
+      continue;
+    }
+    a_bound.push_back(bound);
+  }
+}
+
+// The captured drawing, with its first spPr written anew from the typed value when
+// that value was edited: a read of the captured element no longer gives it. An
+// unedited value keeps the bytes as read.
+Result<std::string, xml::OxmlError> with_edited_shape_properties(
+    const std::string& raw, const std::optional<drawing::ShapeProperties>& typed) {
+  if (!typed) return raw;
+  const std::optional<CapturedShapeProperties> at = find_captured_shape_properties(raw);
+  if (!at) return raw;
+  const std::string_view captured = std::string_view(raw).substr(at->begin, at->end - at->begin);
+  if (auto as_read = drawing::read_shape_properties(captured); as_read && *as_read == *typed) return raw;
+  drawing::ShapeProperties edited = *typed;
+  if (!at->a_is_drawingml) {
+    // Bind `a` on the element itself (replacing a binding to another namespace), so
+    // its children keep their meaning.
+    std::erase_if(edited.extra_attributes, [](const auto& pair) { return pair.first == "xmlns:a"; });
+    edited.extra_attributes.emplace_back("xmlns:a", std::string(drawing::kDrawingMlNamespace));
+  }
+  std::string out = raw.substr(0, at->begin);
+  xml::Writer writer(out);
+  if (auto written = drawing::write_shape_properties(edited, at->qname, writer); !written)
+    return Err(xml::OxmlError::invalid_value(str_cat({"edited shape properties: ", written.error().to_string()})));
+  out.append(raw, at->end, std::string::npos);
+  return out;
+}
 
 
 template <class Drawing>
@@ -52,7 +127,10 @@ void write_position(xml::Writer& w, std::string_view name, std::string_view rela
 
 Result<void, xml::OxmlError> write_inline(xml::Writer& w, const CT_Inline& d,
                                           const std::optional<std::string>& word_namespace) {
-  if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
+  if (d.raw_xml) {
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, with_edited_shape_properties(*d.raw_xml, d.shape_properties));
+    return detail::write_retained_fragment(w, raw, word_namespace);
+  }
   TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
   w.start("wp:inline", {{"xmlns:wp", kWordprocessingDrawingNamespace}});
   write_extent(w, d);
@@ -64,7 +142,10 @@ Result<void, xml::OxmlError> write_inline(xml::Writer& w, const CT_Inline& d,
 
 Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
                                           const std::optional<std::string>& word_namespace) {
-  if (d.raw_xml) return detail::write_retained_fragment(w, *d.raw_xml, word_namespace);
+  if (d.raw_xml) {
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, with_edited_shape_properties(*d.raw_xml, d.shape_properties));
+    return detail::write_retained_fragment(w, raw, word_namespace);
+  }
   TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
   w.start("wp:anchor", {{"xmlns:wp", kWordprocessingDrawingNamespace},
                         {"distT", std::to_string(d.dist_t)},

@@ -20,7 +20,9 @@ TEST(ChartError, TextForms) {
        "ChartML dispBlanksAs has invalid @val: <missing>"},
       {ChartError::invalid_value("c:plotArea", "typed plot area requires exactly one plot family"),
        "ChartML c:plotArea has invalid value: typed plot area requires exactly one plot family"},
-      {ChartError::drawing_shape("unknown DrawingML preset geometry: zz"), "unknown DrawingML preset geometry: zz"},
+      {ChartError(drawing::ShapePropertiesError(drawing::GeometryError::invalid_attribute("prstGeom", "prst", "zz"))),
+       "DrawingML prstGeom has invalid @prst: zz"},
+      {ChartError(drawing::TextError::missing_body_properties()), "DrawingML txBody requires bodyPr"},
       {ChartError::missing_end("c:ser"), "missing required element: closing c:ser"},
       {missing_source_linked_error(), "ChartML numFmt has invalid @sourceLinked: <missing>"},
   };

@@ -101,7 +101,8 @@ TEST(ReadChartSpacePart, ChartSettingsAndRetention) {
   ASSERT_TRUE(space->chart.legend);
   EXPECT_EQ(space->chart.legend->retained.extra_xml.at(0), R"(<c:legendPos val="r"/>)");
   ASSERT_TRUE(space->shape_properties);
-  EXPECT_EQ(space->shape_properties->xml, "<c:spPr><a:noFill/></c:spPr>");
+  ASSERT_TRUE(space->shape_properties->fill);
+  EXPECT_TRUE(std::holds_alternative<drawing::NoFill>(*space->shape_properties->fill));
   EXPECT_EQ(space->extra_namespaces, (AttributeList{{"xmlns:mc", "urn:mc"}}));
   EXPECT_EQ(space->extra_attributes, (AttributeList{{"x", "1"}}));
   const RetainedXml& kept = space->retained;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "drawing/shape_properties.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -42,6 +43,37 @@ TEST(DrawingWriter, CapturedChildrenGoBackAsRead) {
   xml::Writer w(out);
   ASSERT_TRUE(write_drawing(w, d, std::nullopt).ok());
   EXPECT_EQ(out, "<w:drawing><wp:inline distT=\"0\"><wp:docPr id=\"1\"/></wp:inline><wp:anchor/></w:drawing>");
+}
+
+TEST(DrawingWriter, EditedShapePropertiesAreWrittenAnew) {
+  const auto write = [](const CT_Drawing& d) {
+    std::string out;
+    xml::Writer w(out);
+    auto r = write_drawing(w, d, std::nullopt);
+    return r ? out : "error: " + r.error().to_string();
+  };
+  const std::string before = "<wp:anchor><wp:docPr id=\"1\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/"
+                             "drawingml/2006/main\"><wps:wsp><wps:spPr  bwMode=\"auto\"><a:prstGeom prst=\"rect\">"
+                             "</a:prstGeom><!--kept--></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:drawing>"
+                             "<pic:spPr/></w:drawing></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphic>";
+  CT_Drawing d;
+  d.anchor = CT_Anchor{};
+  d.anchor->raw_xml = before + "</wp:anchor>";
+  d.anchor->shape_properties = drawing::read_shape_properties(
+      "<wps:spPr  bwMode=\"auto\"><a:prstGeom prst=\"rect\"></a:prstGeom><!--kept--></wps:spPr>").value();
+  // Unedited: the bytes as read, comment and spacing included.
+  EXPECT_EQ(write(d), "<w:drawing>" + before + "</wp:anchor></w:drawing>");
+  d.anchor->shape_properties->preset_geometry->preset = "ellipse";
+  d.anchor->shape_properties->line = drawing::LineProperties{};
+  std::string edited = before;
+  edited.replace(edited.find("<wps:spPr"), edited.find("</wps:spPr>") + 11 - edited.find("<wps:spPr"),
+                 "<wps:spPr bwMode=\"auto\"><a:prstGeom prst=\"ellipse\"/><a:ln/></wps:spPr>");
+  EXPECT_EQ(write(d), "<w:drawing>" + edited + "</wp:anchor></w:drawing>");
+  // Where `a` is not bound to DrawingML, the written element binds it.
+  d.anchor->raw_xml = "<wp:inline><pic:spPr/></wp:inline>";
+  EXPECT_EQ(write(d),
+            "<w:drawing><wp:inline><pic:spPr bwMode=\"auto\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/"
+            "2006/main\"><a:prstGeom prst=\"ellipse\"/><a:ln/></pic:spPr></wp:inline></w:drawing>");
 }
 
 TEST(DrawingWriter, ModelledChildrenNeedOneRelationship) {
