@@ -1,15 +1,19 @@
 // Drives the run, paragraph and section property readers over arbitrary bytes, and,
-// when a read succeeds, the canonical merge and the section writer over its record.
+// when a read succeeds, the canonical merge and the writers over its record (the
+// property writers put children read out of schema order back in their order).
 // The first byte picks the container; the rest is the element's XML.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "oxml/section/section_properties_writer.h"
 #include "oxml/properties/paragraph_properties.h"
+#include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties.h"
+#include "oxml/properties/run_properties_writer.h"
 #include "oxml/section/section_properties.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
@@ -32,6 +36,9 @@ void run_ppr(std::string_view xml) {
   std::string out;
   xml::Writer w(out);
   (void)merge_retained_ppr_children(w, "<w:pPr><w:pStyle w:val=\"a\"/><w:jc w:val=\"left\"/></w:pPr>", *p);
+  std::string whole;
+  xml::Writer ww(whole);
+  (void)write_paragraph_properties(ww, *p);
 }
 
 void run_rpr(std::string_view xml) {
@@ -41,6 +48,9 @@ void run_rpr(std::string_view xml) {
   std::string out;
   xml::Writer w(out);
   (void)merge_retained_rpr_children(w, "<w:rPr><w:b/><w:rtl/></w:rPr>", *r);
+  std::string whole;
+  xml::Writer ww(whole);
+  (void)write_run_properties(ww, *r, std::nullopt);
 }
 
 void run_sect(std::string_view xml) {

@@ -8,6 +8,7 @@
 
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/body/run_writer.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/run_properties_writer.h"
@@ -67,6 +68,10 @@ Result<void, xml::OxmlError> write_paragraph_properties_for_comparison(std::stri
 
 Result<void, xml::OxmlError> write_section_properties_for_comparison(std::string& out, const CT_SectPr& properties) {
   return into(out, [&](xml::Writer& w) { return write_section_properties(w, properties); });
+}
+
+Result<void, xml::OxmlError> write_content_control_for_comparison(std::string& out, const CT_Sdt& control) {
+  return into(out, [&](xml::Writer& w) { return write_content_control(w, control); });
 }
 
 }  // namespace tavro::oxml

@@ -6,7 +6,9 @@
 // to `out` through a writer without indentation, with the elements, attributes, order
 // and errors of the save path: a comparison sees the bytes a save would write, less
 // the line breaks. A paragraph never carries w14:paraId; a run written alone gets no
-// xmlns:w on its retained fragments.
+// xmlns:w on its retained fragments. Fields, equations, drawings and content controls
+// inside these items go through the same writers as on the save path (the paragraph
+// writer hands them on), so what the comparison sees of them is what a save writes.
 //
 //   std::string out;
 //   TAVRO_TRY(write_paragraph_for_comparison(out, paragraph));
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "oxml/content_control/content_control.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/run.h"
 #include "oxml/properties/paragraph_properties.h"
@@ -39,6 +42,8 @@ namespace tavro::oxml {
                                                                                    const CT_PPr& properties);
 [[nodiscard]] Result<void, xml::OxmlError> write_section_properties_for_comparison(std::string& out,
                                                                                  const CT_SectPr& properties);
+[[nodiscard]] Result<void, xml::OxmlError> write_content_control_for_comparison(std::string& out,
+                                                                               const CT_Sdt& control);
 
 }  // namespace tavro::oxml
 

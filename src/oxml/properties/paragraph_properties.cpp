@@ -9,7 +9,11 @@
 #include "oxml/properties/paragraph_properties.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
+
+#include "core/token_table.h"
 
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
@@ -54,6 +58,13 @@ bool is_modelled_slot(uint8_t slot) {
   }
 }
 
+// The empty-element children whose one value the model holds (w:bidi, recorded twice,
+// has its own rule); an identical repeat of one is recorded in the source order.
+constexpr std::array<std::string_view, 11> kPprSingleValueChildren = {
+    "pStyle", "jc", "spacing", "ind", "keepNext", "keepLines", "pageBreakBefore", "widowControl",
+    "suppressAutoHyphens", "outlineLvl", "shd",
+};
+
 class ParagraphPropertiesReader {
  public:
   ParagraphPropertiesReader(xml::Reader& reader, const WordPrefixScope& scope,
@@ -62,10 +73,11 @@ class ParagraphPropertiesReader {
 
   Result<CT_PPr, xml::OxmlError> run() {
     TAVRO_TRY(detail::walk_children(reader_, detail::word_end_tag("pPr", scope_), detail::word_prefixes_of(scope_),
-                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                    [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
                                       source_order_.add(ppr_child_schema_slot(xml::local_name(ev.name)));
-                                      if (std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child))
-                                        flush_pending_ppr_children(*s);
+                                      const std::optional<uint8_t> s = modelled_ppr_child_slot(ev.name, child);
+                                      if (s && ev.is_empty() && is_identical_repeat(*s, ev.content)) return Ok{};
+                                      if (s) flush_pending_ppr_children(*s);
                                       return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
                                     }));
     for (std::string& f : pending_) record(std::move(f), kPprLastSlot, 0);
@@ -79,6 +91,20 @@ class ParagraphPropertiesReader {
   void record(std::string fragment, uint8_t slot, uint64_t key) {
     rec_.revision_xml.push_back(std::move(fragment));
     rec_.revision_xml_positions.push_back(RetainedChildPosition{slot, key});
+  }
+
+  // True when the empty-element child of a single-value slot repeats the one before it
+  // byte for byte. Reading it again would change nothing; the source order records it
+  // as a repeat, so that the writer writes that child twice while it is there.
+  bool is_identical_repeat(uint8_t slot, std::string_view tag) {
+    if (!token_index(kPprSingleValueChildren, detail::kPprSlots[slot])) return false;
+    std::optional<std::string_view>& last = last_single_value_tag_[slot];
+    if (last == tag) {
+      source_order_.mark_last_as_repeat();
+      return true;
+    }
+    last = tag;
+    return false;
   }
 
   void flush_pending_ppr_children(uint8_t slot) {
@@ -287,6 +313,9 @@ class ParagraphPropertiesReader {
   std::array<uint64_t, kPprLastSlot + 1> counters_{};  // modelled children met, per slot
   size_t change_index_ = 0;               // where a superseded w:pPrChange goes back
   SourceChildOrder source_order_;         // the slots of the children as they stand
+  // The last empty single-value child of each slot, as its tag's bytes in the input
+  // (valid while the read lasts).
+  std::array<std::optional<std::string_view>, kPprLastSlot> last_single_value_tag_;
   bool bidi_extra_ = false;               // the last dual-recorded w:bidi had more than w:val
   NumberingReadState numbering_;
 };

@@ -311,17 +311,21 @@ Result<std::optional<std::string>, xml::OxmlError> restore_source_child_order(
     }
     children.push_back(c);
   }
-  if (children.size() != source_slots.size()) return std::optional<std::string>();
+  const size_t repeats = static_cast<size_t>(std::count_if(
+      source_slots.begin(), source_slots.end(), [](uint8_t s) { return (s & kSourceRepeatBit) != 0; }));
+  if (children.size() != source_slots.size() - repeats) return std::optional<std::string>();
   // Per slot, the written children of that slot in written order; the source's slot
-  // sequence then takes them one by one.
+  // sequence then takes them one by one, a repeat copying the last one taken.
   std::array<std::vector<size_t>, 256> by_slot;
   for (size_t i = 0; i < children.size(); ++i) by_slot[children[i].slot].push_back(i);
   std::array<size_t, 256> taken{};
   std::string out(written.substr(0, content_begin));
   out.reserve(written.size());
-  for (uint8_t slot : source_slots) {
-    if (taken[slot] == by_slot[slot].size()) return std::optional<std::string>();
-    const Child& c = children[by_slot[slot][taken[slot]++]];
+  for (uint8_t entry : source_slots) {
+    const uint8_t slot = entry & ~kSourceRepeatBit;
+    const bool repeat = (entry & kSourceRepeatBit) != 0;
+    if (repeat ? taken[slot] == 0 : taken[slot] == by_slot[slot].size()) return std::optional<std::string>();
+    const Child& c = children[by_slot[slot][repeat ? taken[slot] - 1 : taken[slot]++]];
     out.append(written.substr(c.begin, c.end - c.begin));
   }
   out.append(written.substr(content_end));

@@ -46,8 +46,10 @@ bool compare_rpr_children_canonical(const CT_RPr& container, size_t a, size_t b)
 // Writes `written`, a container as a property writer produced it (start tag, children,
 // end tag), with its children put back in the order its source had them:
 // `source_slots` holds the slot of each child of the source, in source order, as
-// `slot_of` gives it by local name. Reordered only when the written children have
-// exactly the source's slots, repeats counted, and nothing but elements between them;
+// `slot_of` gives it by local name (SourceChildOrder). Reordered only when the written
+// children have exactly the source's slots, repeated slots counted, and nothing but
+// elements between them; an entry marked as a repeat copies the child written last of
+// its slot;
 // otherwise (an edit added or removed a child) `written` is written as it is, in the
 // writer's schema order. Children of one slot keep their written order. The events go
 // through `writer`, so that its line breaks apply. Fails with the reader's error over
@@ -56,20 +58,31 @@ bool compare_rpr_children_canonical(const CT_RPr& container, size_t a, size_t b)
                                                                      const std::vector<uint8_t>& source_slots,
                                                                      uint8_t (*slot_of)(std::string_view));
 
+// Bit 7 of a source-order entry: the child repeats, byte for byte, the child of its slot
+// before it (a repeat the reader did not read again); it is written as a copy of that
+// child. Slots stay below it.
+inline constexpr uint8_t kSourceRepeatBit = 0x80;
+
 // The slot of every child element of the container the reader stands in, when they
-// are out of schema order (a slot lower than one before it); empty when in order, so
-// that the writer's order stands. Fed one child at a time by the property readers.
+// are out of schema order (a slot lower than one before it) or one repeats the one
+// before it; empty otherwise, so that the writer's order stands. Fed one child at a
+// time by the property readers.
 class SourceChildOrder {
  public:
   void add(uint8_t slot) {
-    if (!slots_.empty() && slot < slots_.back()) out_of_order_ = true;
+    if (!slots_.empty() && slot < (slots_.back() & ~kSourceRepeatBit)) keep_ = true;
     slots_.push_back(slot);
   }
-  std::vector<uint8_t> take() { return out_of_order_ ? std::move(slots_) : std::vector<uint8_t>{}; }
+  // The child just added repeats the one before it of its slot.
+  void mark_last_as_repeat() {
+    slots_.back() |= kSourceRepeatBit;
+    keep_ = true;
+  }
+  std::vector<uint8_t> take() { return keep_ ? std::move(slots_) : std::vector<uint8_t>{}; }
 
  private:
   std::vector<uint8_t> slots_;
-  bool out_of_order_ = false;
+  bool keep_ = false;
 };
 
 // The constants and lists one container contributes to the ordering.

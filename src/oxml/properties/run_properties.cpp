@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 17> kHighlightTokens = {
 
 // The children whose one value the model holds. A later one is read over an earlier
 // one; a repeat written exactly as the one before it changes nothing in the model and
-// is retained after it instead, so that it is not lost.
+// is recorded in the source order instead, so that it is not lost.
 constexpr std::array<std::string_view, 22> kRprSingleValueChildren = {
     "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "vanish",
     "color", "spacing", "w", "position", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "lang",
@@ -204,28 +204,25 @@ class RunPropertiesReader {
     change_index_ = rec_.revision_xml.size();
   }
 
-  // True when `ev` repeats the single-value child before it of its name byte for byte;
-  // it is then retained.
-  Result<bool, xml::OxmlError> retain_repeat(const xml::Event& ev, const WordPrefixScope& child) {
+  // True when `ev` repeats the single-value child before it of its name byte for byte.
+  // Reading it again would change nothing; the source order records it as a repeat, so
+  // that the writer writes that child twice while it is there.
+  bool is_identical_repeat(const xml::Event& ev, const WordPrefixScope& child) {
     const RprChildClass c = classify_rpr_child(ev.name, child);
     if (!c.known_word_child || !token_index(kRprSingleValueChildren, xml::local_name(ev.name))) return false;
     std::optional<std::string_view>& last = last_single_value_tag_[c.slot];
-    if (last != ev.content) {
-      last = ev.content;
-      return false;
+    if (last == ev.content) {
+      source_order_.mark_last_as_repeat();
+      return true;
     }
-    flush_pending_fragments(c.slot, 1);
-    TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
-    rec_.revision_xml.push_back(std::move(fragment));
-    rec_.revision_xml_positions.push_back(RetainedChildPosition{c.slot, 1});
-    return true;
+    last = ev.content;
+    return false;
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
     const std::string_view tag = ev.content;
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    TAVRO_ASSIGN_OR_RETURN(bool repeat, retain_repeat(ev, child));
-    if (repeat) return Ok{};
+    if (is_identical_repeat(ev, child)) return Ok{};
     if (is("rStyle")) {
       flush_pending_fragments(detail::rpr_slot("rStyle"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));

@@ -16,7 +16,9 @@ TEST(ComparisonWriter, SameBytesAsTheSavePathWithoutIndentation) {
   auto doc = read_document_part(
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
       "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>"
-      "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:sectPr/></w:body></w:document>");
+      "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:sectPr/>"
+      "<w:sdt><w:sdtPr><w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>"
+      "</w:body></w:document>");
   ASSERT_TRUE(doc);
   const CT_P& p = std::get<CT_P>(doc->body.items[0]);
   const CT_Tbl& t = std::get<CT_Tbl>(doc->body.items[1]);
@@ -40,6 +42,9 @@ TEST(ComparisonWriter, SameBytesAsTheSavePathWithoutIndentation) {
   ASSERT_TRUE(write_paragraph_properties_for_comparison(out, *p.properties));
   ASSERT_TRUE(write_section_properties_for_comparison(out, *doc->body.section_properties));
   EXPECT_EQ(out, "<w:rPr><w:b/></w:rPr><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:sectPr></w:sectPr>");
+  out.clear();
+  ASSERT_TRUE(write_content_control_for_comparison(out, std::get<CT_Sdt>(doc->body.items[2])));
+  EXPECT_EQ(out, "<w:sdt><w:sdtPr><w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
   CT_R bad;
   bad.content.push_back(RunText{CT_Text{"\x02", false}});
   out.clear();

@@ -96,6 +96,12 @@ TEST(WriteParagraphProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
   EXPECT_EQ(written(p),
             "<w:pPr><w:pStyle w:val=\"A\"/><w:keepNext/><w:kinsoku/><w:jc w:val=\"center\"/>"
             "<w:rPr><w:iCs/><w:i/></w:rPr></w:pPr>");
+  // A repeat written exactly as the child before it comes back, edited with it.
+  const std::string_view repeated = "<w:pPr><w:jc w:val=\"left\"/><w:x/><w:jc w:val=\"left\"/></w:pPr>";
+  CT_PPr q = read(repeated);
+  EXPECT_EQ(written(q), repeated);
+  q.jc = ST_Jc::Right;
+  EXPECT_EQ(written(q), "<w:pPr><w:jc w:val=\"right\"/><w:x/><w:jc w:val=\"right\"/></w:pPr>");
 }
 
 TEST(WriteParagraphProperties, NumberingReference) {

@@ -84,6 +84,14 @@ TEST(WriteRunProperties, RepeatedAndUnorderedChildrenComeBackAsRead) {
       "<w:rPr><w:lang w:val=\"en\"/><w:rStyle w:val=\"S\"/><w:lang w:val=\"en\"/></w:rPr>",
   };
   for (std::string_view in : cases) EXPECT_EQ(written(read(in)), in) << in;
+
+  // An edit reaches every copy of a repeated child, so that a reader taking either
+  // one gets the edited value; a removed one takes its copies with it.
+  CT_RPr p = read("<w:rPr><w:b/><w:b/><w:bCs/></w:rPr>");
+  p.bold = false;
+  EXPECT_EQ(written(p), "<w:rPr><w:b w:val=\"false\"/><w:b w:val=\"false\"/><w:bCs/></w:rPr>");
+  p.bold.reset();
+  EXPECT_EQ(written(p), "<w:rPr><w:bCs/></w:rPr>");
 }
 
 TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
