@@ -156,11 +156,13 @@ bool is_blank_property_text(std::string_view text) {
 }  // namespace
 
 VocabularyNames container_modelled_children(PropertyContainerKind kind) {
-  return kind == PropertyContainerKind::Paragraph ? VocabularyNames(kLevelPprModelled) : VocabularyNames(kLevelRprModelled);
+  if (kind == PropertyContainerKind::Paragraph) return kLevelPprModelled;
+  return kLevelRprModelled;
 }
 
 VocabularyNames container_schema_order(PropertyContainerKind kind) {
-  return kind == PropertyContainerKind::Paragraph ? VocabularyNames(detail::kPprSlots) : VocabularyNames(detail::kRprSlots);
+  if (kind == PropertyContainerKind::Paragraph) return detail::kPprSlots;
+  return detail::kRprSlots;
 }
 
 std::optional<size_t> container_schema_index(PropertyContainerKind kind, std::string_view local) {
@@ -185,7 +187,10 @@ VocabularyNames modelled_property_children(std::string_view element) {
 }
 
 VocabularyNames modelled_property_attributes(PropertyContainerKind kind, std::string_view element) {
-  if (element == "spacing") return kind == PropertyContainerKind::Run ? VocabularyNames(kValOnly) : VocabularyNames(kParagraphSpacing);
+  if (element == "spacing") {
+    if (kind == PropertyContainerKind::Run) return kValOnly;
+    return kParagraphSpacing;
+  }
   if (property_names_contain(kValElements, element)) return kValOnly;
   for (const AttributeRow& row : kAttributeRows)
     if (row.element == element) return row.attributes;

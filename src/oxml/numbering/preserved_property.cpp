@@ -204,9 +204,11 @@ Result<std::optional<std::string>, xml::OxmlError> build_tabs_residual(std::stri
   const std::string name = qualified_name(word_prefix, "tabs");
   begin_element(w, name, written);
   w.finish_start();
+  // The other children stand in slot order, so one pass hands them out.
+  size_t next = 0;
   for (size_t slot = 0; slot <= split.tabs.size(); ++slot) {
-    for (const auto& other : split.other_children)
-      if (other.first == slot) w.append_raw(other.second);
+    for (; next < split.other_children.size() && split.other_children[next].first == slot; ++next)
+      w.append_raw(split.other_children[next].second);
     if (slot < residuals.size() && residuals[slot]) w.append_raw(*residuals[slot]);
   }
   w.end(name);

@@ -132,17 +132,19 @@ Result<std::string, xml::OxmlError> merge_tabs_element(std::string_view source, 
   std::string out;
   xml::Writer w(out);
   w.start_raw(merged.tag);
-  size_t slot = 0;
+  // The other children stand in slot order, so one index hands them out.
+  size_t slot = 0, next = 0;
   auto others_through = [&](size_t last) {
     for (; slot <= last; ++slot)
-      for (const auto& o : split.other_children)
-        if (o.first == slot) w.append_raw(o.second);
+      for (; next < split.other_children.size() && split.other_children[next].first == slot; ++next)
+        w.append_raw(split.other_children[next].second);
   };
   for (size_t i = 0; i < tabs.size(); ++i) {
     if (pairing[i]) {
       if (slot <= *pairing[i]) others_through(*pairing[i]);
-      TAVRO_ASSIGN_OR_RETURN(std::string tab, merge_property_element(split.tabs[*pairing[i]], tabs[i].bytes, split.scope,
-                                                                     kind, depth + 1, std::nullopt, context));
+      TAVRO_ASSIGN_OR_RETURN(std::string tab, merge_property_element(split.tabs[*pairing[i]], tabs[i].bytes,
+                                                                     split.scope, kind, depth + 1, std::nullopt,
+                                                                     context));
       TAVRO_TRY(copy_fragment_events(w, tab));
     } else {
       TAVRO_TRY(copy_fragment_events(w, tabs[i].bytes));

@@ -341,5 +341,15 @@ TEST(NumberingPartWriter, RefusesForbiddenCharacters) {
   EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
 }
 
+// A removed record leaves only what its source held beyond the model.
+TEST(NumberingLevelWriter, RemovedPropertiesLeaveTheirResidual) {
+  CT_Lvl plain = level("<w:pPr><w:ind w:left=\"720\"/></w:pPr>");
+  plain.p_pr.reset();
+  EXPECT_EQ(level_xml(plain), "<w:lvl w:ilvl=\"0\"></w:lvl>");
+  CT_Lvl framed = level("<w:pPr><w:ind w:left=\"720\"/><w:framePr w:w=\"5\"/></w:pPr>");
+  framed.p_pr.reset();
+  EXPECT_EQ(level_xml(framed), "<w:lvl w:ilvl=\"0\"><w:pPr><w:framePr w:w=\"5\"/></w:pPr></w:lvl>");
+}
+
 }  // namespace
 }  // namespace tavro::oxml
