@@ -24,6 +24,20 @@ NamespaceScope write_back_scope(const NamespaceScope& scope) {
   return out;
 }
 
+// The steps of reading one captured fragment: root check, typed read, typed write-back
+// into a scratch buffer, foreign-content comparison.
+template <class Value, class Read, class Write>
+Result<Value, ChartError> read_typed_fragment(std::string_view raw, const NamespaceScope& scope,
+                                              std::string_view local, Read read, Write write) {
+  TAVRO_TRY(check_drawingml_fragment_root(raw));
+  TAVRO_ASSIGN_OR_RETURN(Value value, read(raw));
+  std::string scratch;
+  xml::Writer writer(scratch);
+  TAVRO_TRY(write(value, writer));
+  TAVRO_TRY(reject_foreign_drawingml_namespace(raw, scratch, scope, local));
+  return value;
+}
+
 }  // namespace
 
 Result<void, ChartError> check_drawingml_fragment_root(std::string_view raw) {
@@ -96,24 +110,14 @@ Result<void, ChartError> reject_foreign_drawingml_namespace(std::string_view sou
 
 Result<ChartShapeProperties, ChartError> read_chart_shape_properties(std::string_view raw,
                                                                      const NamespaceScope& scope) {
-  TAVRO_TRY(check_drawingml_fragment_root(raw));
-  TAVRO_ASSIGN_OR_RETURN(ChartShapeProperties sp, drawing::read_shape_properties(raw));
-  std::string scratch;
-  xml::Writer writer(scratch);
-  TAVRO_TRY(drawing::write_chart_shape_properties(sp, writer));
-  TAVRO_TRY(reject_foreign_drawingml_namespace(raw, scratch, scope, "spPr"));
-  return sp;
+  return read_typed_fragment<ChartShapeProperties>(raw, scope, "spPr", drawing::read_shape_properties,
+                                                   drawing::write_chart_shape_properties);
 }
 
 Result<ChartTextProperties, ChartError> read_chart_text_properties(std::string_view raw,
                                                                    const NamespaceScope& scope) {
-  TAVRO_TRY(check_drawingml_fragment_root(raw));
-  TAVRO_ASSIGN_OR_RETURN(ChartTextProperties body, drawing::read_text_body(raw));
-  std::string scratch;
-  xml::Writer writer(scratch);
-  TAVRO_TRY(drawing::write_chart_text_properties(body, writer));
-  TAVRO_TRY(reject_foreign_drawingml_namespace(raw, scratch, scope, "txPr"));
-  return body;
+  return read_typed_fragment<ChartTextProperties>(raw, scope, "txPr", drawing::read_text_body,
+                                                  drawing::write_chart_text_properties);
 }
 
 Result<void, ChartError> set_chart_shape_properties_once(std::optional<ChartShapeProperties>& slot,

@@ -12,19 +12,6 @@ namespace {
 constexpr std::array<std::string_view, 3> kPathShadeTokens = {"shape", "circle", "rect"};
 constexpr int32_t kMaxStopPosition = 100000;
 
-template <class T>
-void optional_number(xml::Writer& writer, std::string_view name, const std::optional<T>& v) {
-  if (v) writer.attribute(name, std::to_string(*v));
-}
-
-void optional_text(xml::Writer& writer, std::string_view name, const std::optional<std::string>& v) {
-  if (v) write_attribute(writer, name, *v);
-}
-
-void optional_bool(xml::Writer& writer, std::string_view name, const std::optional<bool>& v) {
-  if (v) writer.attribute(name, detail::boolean_text(*v));
-}
-
 void write_colour_content(const std::optional<ColourChoice>& colour, const std::vector<RetainedChild>& retained,
                           xml::Writer& writer) {
   write_retained_at_position(retained, 0, writer);
@@ -34,8 +21,8 @@ void write_colour_content(const std::optional<ColourChoice>& colour, const std::
 
 Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& writer) {
   writer.begin_tag("a:gradFill");
-  optional_text(writer, "flip", g.flip);
-  optional_bool(writer, "rotWithShape", g.rot_with_shape);
+  write_optional_attribute(writer, "flip", g.flip);
+  write_optional_attribute(writer, "rotWithShape", g.rot_with_shape);
   const bool stop_list = g.stop_list || !g.stops.empty() || !g.stop_list_retained.empty();
   if (!stop_list && !g.shading && !g.tile_rect && g.retained.empty()) {
     writer.finish_empty();
@@ -68,7 +55,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
     if (const auto* lin = std::get_if<LinearShading>(&*g.shading)) {
       writer.begin_tag("a:lin");
       writer.attribute("ang", std::to_string(lin->ang));
-      optional_bool(writer, "scaled", lin->scaled);
+      write_optional_attribute(writer, "scaled", lin->scaled);
       finish_with_retained("a:lin", lin->retained, writer);
     } else {
       const auto& path = std::get<PathShading>(*g.shading);
@@ -94,7 +81,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
 
 void write_pattern(const PatternFill& p, xml::Writer& writer) {
   writer.begin_tag("a:pattFill");
-  optional_text(writer, "prst", p.prst);
+  write_optional_attribute(writer, "prst", p.prst);
   const bool fg = p.fg_clr || p.fg_colour || !p.fg_retained.empty();
   const bool bg = p.bg_clr || p.bg_colour || !p.bg_retained.empty();
   if (!fg && !bg && p.retained.empty()) {
@@ -113,16 +100,16 @@ void write_pattern(const PatternFill& p, xml::Writer& writer) {
 void write_blip(const Blip& blip, xml::Writer& writer) {
   writer.begin_tag("a:blip");
   if (blip.embed || blip.link) writer.attribute("xmlns:r", kRelationshipsNamespace);
-  optional_text(writer, "r:embed", blip.embed);
-  optional_text(writer, "r:link", blip.link);
+  write_optional_attribute(writer, "r:embed", blip.embed);
+  write_optional_attribute(writer, "r:link", blip.link);
   write_extra_attributes(writer, blip.extra_attributes);
   finish_with_retained("a:blip", blip.retained, writer);
 }
 
 void write_picture(const PictureFill& p, xml::Writer& writer) {
   writer.begin_tag("a:blipFill");
-  optional_number(writer, "dpi", p.dpi);
-  optional_bool(writer, "rotWithShape", p.rot_with_shape);
+  write_optional_attribute(writer, "dpi", p.dpi);
+  write_optional_attribute(writer, "rotWithShape", p.rot_with_shape);
   write_extra_attributes(writer, p.extra_attributes);
   if (!p.blip && !p.src_rect && !p.mode && p.retained.empty()) {
     writer.finish_empty();
@@ -149,12 +136,12 @@ void write_picture(const PictureFill& p, xml::Writer& writer) {
     } else {
       const auto& tile = std::get<TileMode>(*p.mode);
       writer.begin_tag("a:tile");
-      optional_number(writer, "tx", tile.tx);
-      optional_number(writer, "ty", tile.ty);
-      optional_number(writer, "sx", tile.sx);
-      optional_number(writer, "sy", tile.sy);
-      optional_text(writer, "flip", tile.flip);
-      optional_text(writer, "algn", tile.algn);
+      write_optional_attribute(writer, "tx", tile.tx);
+      write_optional_attribute(writer, "ty", tile.ty);
+      write_optional_attribute(writer, "sx", tile.sx);
+      write_optional_attribute(writer, "sy", tile.sy);
+      write_optional_attribute(writer, "flip", tile.flip);
+      write_optional_attribute(writer, "algn", tile.algn);
       finish_with_retained("a:tile", tile.retained, writer);
     }
   }
@@ -166,10 +153,10 @@ void write_picture(const PictureFill& p, xml::Writer& writer) {
 
 void write_relative_rect(std::string_view name, const RelativeRect& rect, xml::Writer& writer) {
   writer.begin_tag(name);
-  optional_number(writer, "l", rect.l);
-  optional_number(writer, "t", rect.t);
-  optional_number(writer, "r", rect.r);
-  optional_number(writer, "b", rect.b);
+  write_optional_attribute(writer, "l", rect.l);
+  write_optional_attribute(writer, "t", rect.t);
+  write_optional_attribute(writer, "r", rect.r);
+  write_optional_attribute(writer, "b", rect.b);
   finish_with_retained(name, rect.retained, writer);
 }
 

@@ -38,6 +38,14 @@ void write_attribute(xml::Writer& writer, std::string_view name, std::string_vie
   writer.attribute_raw(name, escaped);
 }
 
+void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<std::string>& value) {
+  if (value) write_attribute(writer, name, *value);
+}
+
+void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<bool>& value) {
+  if (value) writer.attribute(name, *value ? "1" : "0");
+}
+
 void write_extra_attributes(xml::Writer& writer, const ExtraAttributes& attributes) {
   for (const auto& [name, value] : attributes) write_attribute(writer, name, value);
 }

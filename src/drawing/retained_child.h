@@ -12,6 +12,7 @@
 #define TAVRO_DRAWING_RETAINED_CHILD_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,15 @@ void finish_with_retained(std::string_view name, const std::vector<RetainedChild
 // same: the five predefined characters, and tab, line feed and carriage return as
 // character references (attribute-value normalisation would turn them into spaces).
 void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value);
+
+// An optional attribute: nothing when absent; a text through write_attribute, a
+// boolean as "1" or "0", an integer in plain decimal.
+void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<std::string>& value);
+void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<bool>& value);
+template <typename Integer>
+void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<Integer>& value) {
+  if (value) writer.attribute(name, std::to_string(*value));
+}
 
 // write_attribute for every pair, in order.
 void write_extra_attributes(xml::Writer& writer, const ExtraAttributes& attributes);

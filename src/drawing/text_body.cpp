@@ -181,8 +181,7 @@ Result<std::string, TextError> inset_text(const TextInset& inset) {
 
 Result<TextBody, TextError> read_text_body(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event root, detail::first_tag(reader));
-  if (root.is_eof()) return Err(xml::OxmlError::missing_element("DrawingML text body"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event root, first_text_tag(reader, "DrawingML text body"));
   if (xml::local_name(root.name) != "txPr") return Err(TextError::unexpected_element(utf8_lossy(root.name)));
   if (root.is_empty()) return Err(TextError::missing_body_properties());
   TextBody out;
@@ -219,8 +218,7 @@ Result<TextBody, TextError> read_text_body(std::string_view bytes) {
 
 Result<ListStyle, TextError> read_drawing_list_style(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event root, detail::first_tag(reader));
-  if (root.is_eof()) return Err(xml::OxmlError::missing_element("DrawingML list style"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event root, first_text_tag(reader, "DrawingML list style"));
   const std::string_view local = xml::local_name(root.name);
   constexpr std::array<std::string_view, 6> kRoots = {"lstStyle",  "defaultTextStyle", "titleStyle",
                                                       "bodyStyle", "otherStyle",       "notesStyle"};

@@ -39,24 +39,16 @@ Result<void, TextError> write_text_typeface(const TextTypeface& face, std::strin
   return Ok{};
 }
 
-void write_optional_text(xml::Writer& writer, std::string_view name, const std::optional<std::string>& value) {
-  if (value) write_attribute(writer, name, *value);
-}
-
-void write_optional_boolean(xml::Writer& writer, std::string_view name, std::optional<bool> value) {
-  if (value) writer.attribute(name, detail::boolean_text(*value));
-}
-
 void write_drawing_hyperlink(const DrawingHyperlink& link, std::string_view name, xml::Writer& writer) {
   writer.begin_tag(name);
-  write_optional_text(writer, "r:id", link.r_id);
-  write_optional_text(writer, "invalidUrl", link.invalid_url);
-  write_optional_text(writer, "action", link.action);
-  write_optional_text(writer, "tgtFrame", link.tgt_frame);
-  write_optional_text(writer, "tooltip", link.tooltip);
-  write_optional_boolean(writer, "history", link.history);
-  write_optional_boolean(writer, "highlightClick", link.highlight_click);
-  write_optional_boolean(writer, "endSnd", link.end_snd);
+  write_optional_attribute(writer, "r:id", link.r_id);
+  write_optional_attribute(writer, "invalidUrl", link.invalid_url);
+  write_optional_attribute(writer, "action", link.action);
+  write_optional_attribute(writer, "tgtFrame", link.tgt_frame);
+  write_optional_attribute(writer, "tooltip", link.tooltip);
+  write_optional_attribute(writer, "history", link.history);
+  write_optional_attribute(writer, "highlightClick", link.highlight_click);
+  write_optional_attribute(writer, "endSnd", link.end_snd);
   write_extra_attributes(writer, link.extra_attributes);
   if (link.retained.empty()) {
     writer.finish_empty();
@@ -205,7 +197,7 @@ Result<void, TextError> write_run_item(const DrawingRunItem& item, xml::Writer& 
             if (!is_braced_guid(field.id)) return Err(text_invalid_attribute("fld", "id", field.id));
             writer.begin_tag("a:fld");
             write_attribute(writer, "id", field.id);
-            write_optional_text(writer, "type", field.field_type);
+            write_optional_attribute(writer, "type", field.field_type);
             if (!field.rpr && !field.ppr && !field.text && field.retained.empty()) {
               writer.finish_empty();
               return Ok{};
@@ -240,7 +232,7 @@ Result<void, TextError> write_body_properties(const BodyProperties& body, xml::W
   if (body.anchor) writer.attribute("anchor", kTextAnchorTokens[static_cast<size_t>(*body.anchor)]);
   if (body.wrap) writer.attribute("wrap", kTextWrapTokens[static_cast<size_t>(*body.wrap)]);
   if (body.vert) writer.attribute("vert", kTextVerticalTypeTokens[static_cast<size_t>(*body.vert)]);
-  write_optional_boolean(writer, "spcFirstLastPara", body.spc_first_last_para);
+  write_optional_attribute(writer, "spcFirstLastPara", body.spc_first_last_para);
   if (!body.autofit && body.retained.empty()) {
     writer.finish_empty();
     return Ok{};
@@ -263,8 +255,8 @@ Result<void, TextError> write_body_properties(const BodyProperties& body, xml::W
               if (normal.ln_spc_reduction)
                 TAVRO_TRY(check_autofit_percent("lnSpcReduction", *normal.ln_spc_reduction, true));
               writer.begin_tag("a:normAutofit");
-              write_optional_text(writer, "fontScale", normal.font_scale);
-              write_optional_text(writer, "lnSpcReduction", normal.ln_spc_reduction);
+              write_optional_attribute(writer, "fontScale", normal.font_scale);
+              write_optional_attribute(writer, "lnSpcReduction", normal.ln_spc_reduction);
               writer.finish_empty();
               return Ok{};
             },
@@ -346,8 +338,8 @@ Result<void, TextError> write_drawing_run_properties(const DrawingRunProperties&
                                                      xml::Writer& writer) {
   writer.begin_tag(name);
   if (rpr.sz) TAVRO_TRY(write_ranged_attribute(writer, name, "sz", *rpr.sz, 100, 400000));
-  write_optional_boolean(writer, "b", rpr.b);
-  write_optional_boolean(writer, "i", rpr.i);
+  write_optional_attribute(writer, "b", rpr.b);
+  write_optional_attribute(writer, "i", rpr.i);
   if (rpr.cap) writer.attribute("cap", kTextCapsTokens[static_cast<size_t>(*rpr.cap)]);
   if (rpr.u) writer.attribute("u", kTextUnderlineTokens[static_cast<size_t>(*rpr.u)]);
   if (rpr.strike) writer.attribute("strike", kTextStrikeTokens[static_cast<size_t>(*rpr.strike)]);

@@ -22,15 +22,6 @@
 namespace tavro::drawing {
 namespace {
 
-// The root of a paragraph or run item: present, of local name `local`, through the guard.
-Result<xml::Event, TextError> open_text_item(xml::Reader& reader, std::string_view local) {
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::first_tag(reader));
-  if (tag.is_eof()) return Err(xml::OxmlError::missing_element(std::string(local)));
-  if (xml::local_name(tag.name) != local) return Err(TextError::unexpected_element(utf8_lossy(tag.name)));
-  TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
-  return tag;
-}
-
 Result<DrawingRunProperties, TextError> read_run_properties_in_place(xml::Reader& reader, const xml::Event& ev) {
   if (ev.is_empty()) return read_drawing_run_properties_attributes(ev);
   return read_drawing_run_properties(reader, ev);
@@ -148,7 +139,7 @@ bool is_braced_guid(std::string_view text) {
 
 Result<DrawingParagraph, TextError> read_drawing_paragraph(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event root, open_text_item(reader, "p"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event root, open_text_element(reader, "p"));
   DrawingParagraph out;
   if (root.is_empty()) return out;
   uint32_t counter = 0;
@@ -179,7 +170,7 @@ Result<DrawingParagraph, TextError> read_drawing_paragraph(std::string_view byte
 Result<DrawingRunItem, TextError> read_drawing_paragraph_content(std::string_view bytes, std::string_view local) {
   if (local != "r" && local != "br" && local != "fld") return Err(TextError::unexpected_element(utf8_lossy(local)));
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event root, open_text_item(reader, local));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event root, open_text_element(reader, local));
   if (local == "r") {
     if (root.is_empty()) return Err(TextError::unexpected_element("r"));
     TAVRO_ASSIGN_OR_RETURN(RunItemParts parts, read_run_item_children(reader, "r", false, true));

@@ -38,13 +38,6 @@ Result<std::optional<int32_t>, TextError> paragraph_int_attribute(const xml::Eve
   return std::optional<int32_t>(n);
 }
 
-// The one element of `bytes`: its first tag, refused when there is none.
-Result<xml::Event, TextError> first_text_element(xml::Reader& reader, std::string_view missing) {
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::first_tag(reader));
-  if (tag.is_eof()) return Err(xml::OxmlError::missing_element(utf8_lossy(missing)));
-  return tag;
-}
-
 // An integer attribute in [min, max]; one out of range is shown as its number.
 Result<int32_t, TextError> text_integer_in_range(std::string_view element, std::string_view attribute,
                                             std::string_view value, int32_t min, int32_t max) {
@@ -56,7 +49,7 @@ Result<int32_t, TextError> text_integer_in_range(std::string_view element, std::
 
 Result<TextSpacing, TextError> read_text_spacing(std::string_view bytes, std::string_view local) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_element(reader, local));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, local));
   if (tag.is_empty()) return Err(TextError::unexpected_element(utf8_lossy(local)));
   TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
   std::optional<TextSpacing> choice;
@@ -102,7 +95,7 @@ Result<void, TextError> check_bullet_colour_attributes(const xml::Event& tag) {
 
 Result<BulletColour, TextError> read_bullet_colour(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_element(reader, "buClr"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, "buClr"));
   if (tag.is_empty()) return Err(TextError::unexpected_element("buClr"));
   TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
   BulletColour out;
@@ -127,7 +120,7 @@ Result<BulletColour, TextError> read_bullet_colour(std::string_view bytes) {
 
 Result<BulletSize, TextError> read_bullet_size(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_element(reader, "DrawingML bullet"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, "DrawingML bullet"));
   const std::string_view local = xml::local_name(tag.name);
   if (local != "buSzPts" && local != "buSzPct") return Err(TextError::unexpected_element(utf8_lossy(local)));
   TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
@@ -147,9 +140,7 @@ Result<BulletSize, TextError> read_bullet_size(std::string_view bytes) {
 
 Result<BulletKind, TextError> read_bullet_kind(std::string_view bytes, std::string_view local) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_element(reader, local));
-  if (xml::local_name(tag.name) != local) return Err(TextError::unexpected_element(utf8_lossy(tag.name)));
-  TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, open_text_element(reader, local));
   BulletKind out;
   if (local == "buNone") {
     NoBullet none;
@@ -237,7 +228,7 @@ Result<DrawingParagraphProperties, TextError> read_drawing_paragraph_properties(
 
 Result<DrawingParagraphProperties, TextError> read_drawing_paragraph_properties_fragment(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_element(reader, "DrawingML text properties"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, "DrawingML text properties"));
   const std::string_view local = xml::local_name(tag.name);
   if (local != "pPr" && local != "defPPr" && !is_level_properties_name(local))
     return Err(TextError::unexpected_element(utf8_lossy(local)));

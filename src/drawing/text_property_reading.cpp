@@ -87,12 +87,22 @@ Result<void, TextError> expect_empty_content(xml::Reader& reader, std::string_vi
   }
 }
 
-Result<TextTypeface, TextError> read_text_typeface(std::string_view bytes, std::string_view local) {
-  xml::Reader reader(bytes);
+Result<xml::Event, TextError> first_text_tag(xml::Reader& reader, std::string_view missing) {
   TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::first_tag(reader));
-  if (tag.is_eof()) return Err(xml::OxmlError::missing_element(utf8_lossy(local)));
+  if (tag.is_eof()) return Err(xml::OxmlError::missing_element(utf8_lossy(missing)));
+  return tag;
+}
+
+Result<xml::Event, TextError> open_text_element(xml::Reader& reader, std::string_view local) {
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, local));
   if (xml::local_name(tag.name) != local) return Err(TextError::unexpected_element(utf8_lossy(tag.name)));
   TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
+  return tag;
+}
+
+Result<TextTypeface, TextError> read_text_typeface(std::string_view bytes, std::string_view local) {
+  xml::Reader reader(bytes);
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, open_text_element(reader, local));
   TextTypeface out;
   TAVRO_ASSIGN_OR_RETURN(out.typeface, require_attribute(tag, "typeface"));
   constexpr std::string_view kTypeface[] = {"typeface"};

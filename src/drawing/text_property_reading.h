@@ -82,6 +82,14 @@ bool is_percentage_text(std::string_view text);
 // content or a foreign end tag; Xml MissingElement "closing DrawingML {local}".
 [[nodiscard]] Result<void, TextError> expect_empty_content(xml::Reader& reader, std::string_view local);
 
+// The first tag of a buffer's reader: the one element a text reader is given.
+// Errors: Xml MissingElement `missing` when there is none.
+[[nodiscard]] Result<xml::Event, TextError> first_text_tag(xml::Reader& reader, std::string_view missing);
+
+// first_text_tag, which must have the local name `local`, through the prefix guard.
+// Errors: Xml MissingElement `local`; UnexpectedElement (its qualified name); the guard.
+[[nodiscard]] Result<xml::Event, TextError> open_text_element(xml::Reader& reader, std::string_view local);
+
 // The typeface element of `bytes`, whose local name must be `local`.
 // Errors: Xml MissingElement `local` (no element), the prefix guard; UnexpectedElement
 // (another element, or content); MissingAttribute typeface.

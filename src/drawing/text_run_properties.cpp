@@ -88,8 +88,7 @@ Result<DrawingRunProperties, TextError> read_drawing_run_properties(xml::Reader&
 
 Result<DrawingRunProperties, TextError> read_drawing_run_properties_fragment(std::string_view bytes) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::first_tag(reader));
-  if (tag.is_eof()) return Err(xml::OxmlError::missing_element("DrawingML text properties"));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, first_text_tag(reader, "DrawingML text properties"));
   const std::string_view local = xml::local_name(tag.name);
   if (local != "rPr" && local != "defRPr" && local != "endParaRPr")
     return Err(TextError::unexpected_element(utf8_lossy(local)));
@@ -99,10 +98,7 @@ Result<DrawingRunProperties, TextError> read_drawing_run_properties_fragment(std
 
 Result<DrawingHyperlink, TextError> read_hyperlink(std::string_view bytes, std::string_view local) {
   xml::Reader reader(bytes);
-  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, detail::first_tag(reader));
-  if (tag.is_eof()) return Err(xml::OxmlError::missing_element(utf8_lossy(local)));
-  if (xml::local_name(tag.name) != local) return Err(TextError::unexpected_element(utf8_lossy(tag.name)));
-  TAVRO_TRY(check_fixed_drawingml_prefix(tag.content));
+  TAVRO_ASSIGN_OR_RETURN(xml::Event tag, open_text_element(reader, local));
   DrawingHyperlink out;
   out.r_id = find_attribute_value(tag, "r:id");
   out.invalid_url = find_attribute_value(tag, "invalidUrl");
