@@ -22,7 +22,7 @@ std::optional<bool> parse_done(std::string_view value) {
   return std::nullopt;
 }
 
-bool is_w15_element(std::string_view qname, std::string_view local, const PrefixList& w15) {
+bool is_w15_element(std::string_view qname, std::string_view local, const CommentPrefixList& w15) {
   if (xml::local_name(qname) != local) return false;
   return std::find(w15.begin(), w15.end(), xml::name_prefix(qname)) != w15.end();
 }
@@ -31,14 +31,14 @@ bool is_w15_element(std::string_view qname, std::string_view local, const Prefix
 
 Result<CommentsExtendedPartModel, xml::OxmlError> read_comments_extended_part(std::string_view bytes) {
   CommentsExtendedPartModel part;
-  PrefixList root_w15;  // empty before the root
+  CommentPrefixList root_w15;  // empty before the root
   bool root_seen = false;
   xml::Reader reader(bytes);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) break;
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(const PrefixList w15, extend_w15_prefix_list(ev.content, root_w15));
+    TAVRO_ASSIGN_OR_RETURN(const CommentPrefixList w15, extend_w15_prefix_list(ev.content, root_w15));
     if (!root_seen && is_w15_element(ev.name, "commentsEx", w15)) {
       TAVRO_ASSIGN_OR_RETURN(part.extra_attributes, collect_extra_attributes(ev.content, {}, {}));
       root_w15 = w15;
@@ -64,7 +64,7 @@ Result<CommentsExtendedPartModel, xml::OxmlError> read_comments_extended_part(st
 }
 
 Result<CommentExEntry, xml::OxmlError> read_comment_ex_attributes(std::string_view tag,
-                                                                 const PrefixList& w15_prefixes) {
+                                                                 const CommentPrefixList& w15_prefixes) {
   CommentExEntry entry;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> para_id, read_w15_attribute(tag, "paraId", w15_prefixes));
   if (!para_id) return Err(xml::OxmlError::missing_element("commentEx paraId attribute"));
@@ -81,11 +81,11 @@ Result<CommentExEntry, xml::OxmlError> read_comment_ex_attributes(std::string_vi
 }
 
 Result<std::optional<std::string>, xml::OxmlError> read_w15_attribute(std::string_view tag, std::string_view local,
-                                                                      const PrefixList& w15_prefixes) {
+                                                                      const CommentPrefixList& w15_prefixes) {
   return read_prefixed_attribute(tag, local, w15_prefixes);
 }
 
-Result<PrefixList, xml::OxmlError> extend_w15_prefix_list(std::string_view tag, const PrefixList& inherited) {
+Result<CommentPrefixList, xml::OxmlError> extend_w15_prefix_list(std::string_view tag, const CommentPrefixList& inherited) {
   return extend_prefix_list(tag, inherited, kWord2012Namespace);
 }
 

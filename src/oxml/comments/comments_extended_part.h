@@ -32,7 +32,7 @@ struct CommentExEntry {
   std::string para_id;                        // w15:paraId
   std::optional<std::string> para_id_parent;  // w15:paraIdParent
   std::optional<bool> done;                   // w15:done, when its value is recognised
-  AttributeList extra_attributes;             // the others, an unrecognised done among them
+  CommentAttributeList extra_attributes;             // the others, an unrecognised done among them
   friend bool operator==(const CommentExEntry&, const CommentExEntry&) = default;
 };
 
@@ -40,7 +40,7 @@ struct CommentsExtendedPartModel {
   static constexpr std::string_view kXmlName = "w15:commentsEx";
 
   std::vector<CommentExEntry> entries;      // in document order
-  AttributeList extra_attributes;           // every attribute of the root as read
+  CommentAttributeList extra_attributes;           // every attribute of the root as read
   std::vector<std::string> extra_xml;       // children that are not entries, whole
   std::vector<size_t> extra_xml_positions;  // parallel: entries before each
   friend bool operator==(const CommentsExtendedPartModel&, const CommentsExtendedPartModel&) = default;
@@ -57,16 +57,16 @@ struct CommentsExtendedPartModel {
 // among the extra attributes so that it is written back as read.
 // Errors: MissingElement "commentEx paraId attribute"; XmlAttr, Xml, Utf8.
 [[nodiscard]] Result<CommentExEntry, xml::OxmlError> read_comment_ex_attributes(std::string_view tag,
-                                                                               const PrefixList& w15_prefixes);
+                                                                               const CommentPrefixList& w15_prefixes);
 
 // The value of the first attribute p:`local` with p in `w15_prefixes`.
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> read_w15_attribute(
-    std::string_view tag, std::string_view local, const PrefixList& w15_prefixes);
+    std::string_view tag, std::string_view local, const CommentPrefixList& w15_prefixes);
 
 // `inherited` with the declarations of `tag` applied, for the Word 2012 namespace
 // (the rule of extend_w14_prefix_list). Errors as for it.
-[[nodiscard]] Result<PrefixList, xml::OxmlError> extend_w15_prefix_list(std::string_view tag,
-                                                                        const PrefixList& inherited);
+[[nodiscard]] Result<CommentPrefixList, xml::OxmlError> extend_w15_prefix_list(std::string_view tag,
+                                                                        const CommentPrefixList& inherited);
 
 }  // namespace tavro::oxml
 

@@ -26,12 +26,12 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kCommentAttributes = {"id", "author", "date", "initials"};
 
-void apply_declaration(PrefixList& list, std::string_view prefix, std::string_view value, std::string_view uri) {
+void apply_declaration(CommentPrefixList& list, std::string_view prefix, std::string_view value, std::string_view uri) {
   std::erase(list, prefix);
   if (value == uri) list.emplace_back(prefix);
 }
 
-bool has_prefix_in(std::string_view qname, const PrefixList& prefixes, std::string_view local) {
+bool has_prefix_in(std::string_view qname, const CommentPrefixList& prefixes, std::string_view local) {
   const size_t colon = qname.find(':');
   if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
   return std::find(prefixes.begin(), prefixes.end(), qname.substr(0, colon)) != prefixes.end();
@@ -39,7 +39,7 @@ bool has_prefix_in(std::string_view qname, const PrefixList& prefixes, std::stri
 
 // Drops the paragraph's own copy of the id that paragraph_ids holds, under whatever
 // prefix it was written, so that the writer puts exactly one back.
-void drop_para_id_attributes(CT_P& paragraph, const PrefixList& w14_prefixes) {
+void drop_para_id_attributes(CT_P& paragraph, const CommentPrefixList& w14_prefixes) {
   std::erase_if(paragraph.extra_attributes,
                 [&](const ExtraAttribute& a) { return has_prefix_in(a.name, w14_prefixes, "paraId"); });
 }
@@ -82,14 +82,14 @@ class CommentsReader {
   Result<CommentEntry, xml::OxmlError> read_comment(const xml::Event& start, const WordPrefixScope& scope) {
     TAVRO_ASSIGN_OR_RETURN(CommentEntry comment, read_comment_attributes(start.content, scope_));
     if (start.is_empty()) return comment;
-    TAVRO_ASSIGN_OR_RETURN(const PrefixList w14, extend_w14_prefix_list(start.content, w14_));
+    TAVRO_ASSIGN_OR_RETURN(const CommentPrefixList w14, extend_w14_prefix_list(start.content, w14_));
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
       if (ev.is_eof() || (ev.is_end() && xml::local_name(ev.name) == "comment")) return comment;
       if (!ev.is_tag()) continue;  // text between the paragraphs, comments, stray end tags
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
       if (is_word_qname(ev.name, "p", child)) {
-        TAVRO_ASSIGN_OR_RETURN(const PrefixList p_w14, extend_w14_prefix_list(ev.content, w14));
+        TAVRO_ASSIGN_OR_RETURN(const CommentPrefixList p_w14, extend_w14_prefix_list(ev.content, w14));
         TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> id, read_w14_para_id(ev.content, p_w14));
         TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, {}));
         drop_para_id_attributes(p, p_w14);
@@ -105,7 +105,7 @@ class CommentsReader {
 
   xml::Reader reader_;
   WordPrefixScope scope_;  // empty above the root, the root's below it
-  PrefixList w14_;         // the root's w14 prefixes
+  CommentPrefixList w14_;         // the root's w14 prefixes
   bool root_seen_ = false;
   CommentsPartModel part_;
 };
@@ -125,17 +125,17 @@ Result<CommentEntry, xml::OxmlError> read_comment_attributes(std::string_view ta
   TAVRO_ASSIGN_OR_RETURN(comment.author, detail::read_first_word_attribute(tag, "author", scope));
   TAVRO_ASSIGN_OR_RETURN(comment.date, detail::read_first_word_attribute(tag, "date", scope));
   TAVRO_ASSIGN_OR_RETURN(comment.initials, detail::read_first_word_attribute(tag, "initials", scope));
-  PrefixList word_prefixes;
+  CommentPrefixList word_prefixes;
   for (const std::string& entry : scope)
     if (!is_binding_record(entry)) word_prefixes.push_back(entry);
   TAVRO_ASSIGN_OR_RETURN(comment.extra_attributes, collect_extra_attributes(tag, kCommentAttributes, word_prefixes));
   return comment;
 }
 
-Result<AttributeList, xml::OxmlError> collect_extra_attributes(std::string_view tag,
+Result<CommentAttributeList, xml::OxmlError> collect_extra_attributes(std::string_view tag,
                                                                std::span<const std::string_view> known,
-                                                               const PrefixList& prefixes) {
-  AttributeList out;
+                                                               const CommentPrefixList& prefixes) {
+  CommentAttributeList out;
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& a, std::string value) -> detail::AttributeStep {
         TAVRO_TRY(validate_utf8(a.name));
@@ -147,20 +147,20 @@ Result<AttributeList, xml::OxmlError> collect_extra_attributes(std::string_view 
   return out;
 }
 
-Result<PrefixList, xml::OxmlError> extend_w14_prefix_list(std::string_view tag, const PrefixList& inherited) {
+Result<CommentPrefixList, xml::OxmlError> extend_w14_prefix_list(std::string_view tag, const CommentPrefixList& inherited) {
   return extend_prefix_list(tag, inherited, kWord2010Namespace);
 }
 
-Result<PrefixList, xml::OxmlError> extend_prefix_list(std::string_view tag, const PrefixList& inherited,
+Result<CommentPrefixList, xml::OxmlError> extend_prefix_list(std::string_view tag, const CommentPrefixList& inherited,
                                                       std::string_view uri) {
   TAVRO_ASSIGN_OR_RETURN(const std::vector<NamespaceBinding> declarations, collect_tag_namespace_declarations(tag));
-  PrefixList list = inherited;
+  CommentPrefixList list = inherited;
   for (const NamespaceBinding& d : declarations) apply_declaration(list, d.prefix, d.namespace_uri, uri);
   return list;
 }
 
-PrefixList extend_prefix_list(const AttributeList& attributes, const PrefixList& inherited, std::string_view uri) {
-  PrefixList list = inherited;
+CommentPrefixList extend_prefix_list(const CommentAttributeList& attributes, const CommentPrefixList& inherited, std::string_view uri) {
+  CommentPrefixList list = inherited;
   for (const auto& [name, value] : attributes) {
     std::string_view prefix;
     if (xml::is_namespace_declaration(name, &prefix)) apply_declaration(list, prefix, value, uri);
@@ -169,13 +169,13 @@ PrefixList extend_prefix_list(const AttributeList& attributes, const PrefixList&
 }
 
 Result<std::optional<std::string>, xml::OxmlError> read_w14_para_id(std::string_view tag,
-                                                                    const PrefixList& w14_prefixes) {
+                                                                    const CommentPrefixList& w14_prefixes) {
   return read_prefixed_attribute(tag, "paraId", w14_prefixes);
 }
 
 Result<std::optional<std::string>, xml::OxmlError> read_prefixed_attribute(std::string_view tag,
                                                                            std::string_view local,
-                                                                           const PrefixList& prefixes) {
+                                                                           const CommentPrefixList& prefixes) {
   std::optional<std::string> found;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> Result<bool, xml::OxmlError> {
     if (!has_prefix_in(a.name, prefixes, local)) return true;

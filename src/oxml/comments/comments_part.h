@@ -35,10 +35,10 @@ namespace tavro::oxml {
 
 // (qualified name as written, unescaped value) pairs in attribute order, namespace
 // declarations included.
-using AttributeList = RootAttributeList;
+using CommentAttributeList = RootAttributeList;
 
 // The prefixes that are bound to one namespace where an element stands.
-using PrefixList = std::vector<std::string>;
+using CommentPrefixList = std::vector<std::string>;
 
 struct CommentEntry {
   static constexpr std::string_view kXmlName = "w:comment";
@@ -47,7 +47,7 @@ struct CommentEntry {
   std::optional<std::string> author;               // w:author
   std::optional<std::string> date;                 // w:date, as written
   std::optional<std::string> initials;             // w:initials
-  AttributeList extra_attributes;                  // the other attributes of w:comment
+  CommentAttributeList extra_attributes;                  // the other attributes of w:comment
   std::vector<CT_P> paragraphs;                    // in document order
   std::vector<std::optional<std::string>> paragraph_ids;  // w14:paraId of each paragraph;
                                                           // may be shorter when built
@@ -60,7 +60,7 @@ struct CommentsPartModel {
   static constexpr std::string_view kXmlName = "w:comments";
 
   std::vector<CommentEntry> comments;       // in document order
-  AttributeList extra_attributes;           // every attribute of the root as read
+  CommentAttributeList extra_attributes;           // every attribute of the root as read
   std::vector<std::string> extra_xml;       // children that are not comments, whole
   std::vector<size_t> extra_xml_positions;  // parallel: comments before each
   friend bool operator==(const CommentsPartModel&, const CommentsPartModel&) = default;
@@ -84,30 +84,30 @@ struct CommentsPartModel {
 // Every attribute of `tag` in order, unescaped, except those whose prefix is in
 // `prefixes` and whose local name is one of `known`. An empty `known` keeps all.
 // Errors: XmlAttr, Xml, Utf8 (a name or value that is not UTF-8).
-[[nodiscard]] Result<AttributeList, xml::OxmlError> collect_extra_attributes(
-    std::string_view tag, std::span<const std::string_view> known, const PrefixList& prefixes);
+[[nodiscard]] Result<CommentAttributeList, xml::OxmlError> collect_extra_attributes(
+    std::string_view tag, std::span<const std::string_view> known, const CommentPrefixList& prefixes);
 
 // `inherited` with the declarations of `tag` applied in order: each removes its prefix
 // ("" for xmlns) from the list and, when it binds the Word 2010 namespace, appends it.
 // Errors: XmlAttr, Xml, Utf8 as for extend_namespace_scope.
-[[nodiscard]] Result<PrefixList, xml::OxmlError> extend_w14_prefix_list(std::string_view tag,
-                                                                        const PrefixList& inherited);
+[[nodiscard]] Result<CommentPrefixList, xml::OxmlError> extend_w14_prefix_list(std::string_view tag,
+                                                                        const CommentPrefixList& inherited);
 
 // The same rule for the namespace `uri`, over a tag or over an attribute list already
 // read. Errors (the tag form): as for extend_w14_prefix_list.
-[[nodiscard]] Result<PrefixList, xml::OxmlError> extend_prefix_list(std::string_view tag, const PrefixList& inherited,
+[[nodiscard]] Result<CommentPrefixList, xml::OxmlError> extend_prefix_list(std::string_view tag, const CommentPrefixList& inherited,
                                                                     std::string_view uri);
-PrefixList extend_prefix_list(const AttributeList& attributes, const PrefixList& inherited, std::string_view uri);
+CommentPrefixList extend_prefix_list(const CommentAttributeList& attributes, const CommentPrefixList& inherited, std::string_view uri);
 
 // The value of the first attribute named p:paraId with p in `w14_prefixes`.
 // Errors: XmlAttr, Xml, Utf8 as for collect_extra_attributes.
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> read_w14_para_id(std::string_view tag,
-                                                                                 const PrefixList& w14_prefixes);
+                                                                                 const CommentPrefixList& w14_prefixes);
 
 // The value of the first attribute named p:`local` with p in `prefixes` (as used for
 // the w14 and w15 attributes). Errors as for collect_extra_attributes.
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> read_prefixed_attribute(
-    std::string_view tag, std::string_view local, const PrefixList& prefixes);
+    std::string_view tag, std::string_view local, const CommentPrefixList& prefixes);
 
 }  // namespace tavro::oxml
 

@@ -19,7 +19,7 @@ std::string comments(std::string_view content) {
   return str_cat({"<w:comments xmlns:w=\"", kW, "\" xmlns:w14=\"", kW14, "\">", content, "</w:comments>"});
 }
 
-std::string dump_attributes(const AttributeList& list) {
+std::string dump_attributes(const CommentAttributeList& list) {
   std::string out;
   for (const auto& [name, value] : list) out += str_cat({" ", name, "=", value});
   return out;
@@ -124,9 +124,9 @@ TEST(CommentPrefixLists, DeclarationsReplaceAndAppend) {
   auto list = extend_w14_prefix_list(str_cat({"p xmlns:a=\"", kW14, "\" xmlns:w14=\"urn:x\" xmlns=\"", kW14, "\""}),
                                      {"w14", "b"});
   ASSERT_TRUE(list);
-  EXPECT_EQ(*list, (PrefixList{"b", "a", ""}));
-  EXPECT_EQ(extend_prefix_list(AttributeList{{"xmlns:b", "urn:y"}, {"xmlns:c", std::string(kW14)}}, {"b"}, kW14),
-            (PrefixList{"c"}));
+  EXPECT_EQ(*list, (CommentPrefixList{"b", "a", ""}));
+  EXPECT_EQ(extend_prefix_list(CommentAttributeList{{"xmlns:b", "urn:y"}, {"xmlns:c", std::string(kW14)}}, {"b"}, kW14),
+            (CommentPrefixList{"c"}));
 }
 
 }  // namespace
