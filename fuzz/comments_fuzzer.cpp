@@ -7,25 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "settling_round_trip.h"
 #include "oxml/comments/comments_extended_part.h"
 #include "oxml/comments/comments_extended_part_writer.h"
 #include "oxml/comments/comments_part.h"
 #include "oxml/comments/comments_part_writer.h"
+#include "settling_round_trip.h"
 
 namespace {
 
 using namespace tavro;
 using namespace tavro::oxml;
 using fuzzing::check;
-
-void check_positions(const std::vector<std::string>& xml, const std::vector<size_t>& positions, size_t items) {
-  check(xml.size() == positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    check(positions[i] <= items);
-    check(i == 0 || positions[i - 1] <= positions[i]);
-  }
-}
+using fuzzing::check_fragment_positions;
 
 }  // namespace
 
@@ -35,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bytes, [](std::string_view b) { return read_comments_part(b); },
       [](const CommentsPartModel& m) { return write_comments_part(m); },
       [](const CommentsPartModel& m) {
-        check_positions(m.extra_xml, m.extra_xml_positions, m.comments.size());
+        check_fragment_positions(m.extra_xml, m.extra_xml_positions, m.comments.size());
         for (const CommentEntry& c : m.comments) {
           check(c.paragraph_ids.size() == c.paragraphs.size());
-          check_positions(c.extra_xml, c.extra_xml_positions, c.paragraphs.size());
+          check_fragment_positions(c.extra_xml, c.extra_xml_positions, c.paragraphs.size());
         }
       });
   fuzzing::check_settling_round_trip(
@@ -46,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [](const CommentsExtendedPartModel& m) -> Result<std::string, xml::OxmlError> {
         return write_comments_extended_part(m);
       },
-      [](const CommentsExtendedPartModel& m) { check_positions(m.extra_xml, m.extra_xml_positions, m.entries.size()); });
+      [](const CommentsExtendedPartModel& m) { check_fragment_positions(m.extra_xml, m.extra_xml_positions, m.entries.size()); });
   return 0;
 }

@@ -176,13 +176,9 @@ Result<std::optional<std::string>, xml::OxmlError> read_w14_para_id(std::string_
 Result<std::optional<std::string>, xml::OxmlError> read_prefixed_attribute(std::string_view tag,
                                                                            std::string_view local,
                                                                            const CommentPrefixList& prefixes) {
-  std::optional<std::string> found;
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> Result<bool, xml::OxmlError> {
-    if (!has_prefix_in(a.name, prefixes, local)) return true;
-    TAVRO_ASSIGN_OR_RETURN(found, decode_attribute_value(a.value));
-    return false;
-  }));
-  return found;
+  // A prefix list is a Word prefix scope without binding records, and the Word
+  // attribute test over it is exactly "prefix in the list, local name equal".
+  return detail::read_first_word_attribute(tag, local, prefixes);
 }
 
 }  // namespace tavro::oxml
