@@ -10,6 +10,7 @@
 
 #include "oxml/notes/notes_part.h"
 #include "oxml/notes/notes_part_writer.h"
+#include "settling_round_trip.h"
 #include "xml/well_formedness.h"
 
 namespace {
@@ -19,17 +20,8 @@ using namespace tavro::oxml;
 
 constexpr size_t kMaxInput = 1 << 16;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void check_positions(const std::vector<std::string>& xml, const std::vector<size_t>& positions, size_t items) {
-  check(xml.size() == positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    check(positions[i] <= items);
-    check(i == 0 || positions[i - 1] <= positions[i]);
-  }
-}
+using tavro::fuzzing::check;
+using tavro::fuzzing::check_fragment_positions;
 
 }  // namespace
 
@@ -38,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto part = read_notes_part(bytes);
   if (!part) return 0;
-  check_positions(part->extra_xml, part->extra_xml_positions, part->notes.size());
+  check_fragment_positions(part->extra_xml, part->extra_xml_positions, part->notes.size());
   for (const Note& n : part->notes) {
-    check_positions(n.extra_xml, n.extra_xml_positions, n.paragraphs.size());
+    check_fragment_positions(n.extra_xml, n.extra_xml_positions, n.paragraphs.size());
     check(n.id > 0 || n.note_type != NoteType::Normal);
   }
   auto first = write_notes_part(*part);

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "xml/well_formedness.h"
 
@@ -17,6 +19,17 @@ inline constexpr size_t kMaxPartInput = 1 << 16;
 
 inline void check(bool ok) {
   if (!ok) std::abort();
+}
+
+// Retained children recorded beside a list of `items` modelled ones: one position per
+// fragment, in order, none past the items it counts.
+inline void check_fragment_positions(const std::vector<std::string>& xml, const std::vector<size_t>& positions,
+                                     size_t items) {
+  check(xml.size() == positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    check(positions[i] <= items);
+    check(i == 0 || positions[i - 1] <= positions[i]);
+  }
 }
 
 // `read(bytes)` and `write(model)` return Results; `inspect(model)` runs on the model
