@@ -46,6 +46,13 @@ inline void add_main_relationship(opc::Package& package, opc::Relationship r) {
   package.relationships_by_part["/word/document.xml"].relationships.push_back(std::move(r));
 }
 
+// A part in /word/ and a relationship of the main part to it by its relative name.
+inline void add_main_related_part(opc::Package& package, std::string id, std::string_view type, std::string name,
+                                  std::string bytes) {
+  add_part(package, str_cat({"/word/", name}), std::move(bytes));
+  add_main_relationship(package, relationship(std::move(id), type, std::move(name)));
+}
+
 // A package that opens: the main part, its override and the officeDocument relationship.
 inline opc::Package minimal_word_package(std::string main_xml = main_part_xml()) {
   opc::Package package;

@@ -9,6 +9,7 @@
 namespace tavro::document {
 namespace {
 
+using testing::add_main_related_part;
 using testing::add_main_relationship;
 using testing::add_part;
 using testing::main_part_xml;
@@ -24,8 +25,7 @@ std::string docpr(std::string_view id) {
 
 opc::Package with_header(std::string header_content) {
   opc::Package p = minimal_word_package();
-  add_part(p, "/word/header1.xml", word_part_xml("hdr", header_content));
-  add_main_relationship(p, relationship("rId1", kHeaderRelationshipType, "header1.xml"));
+  add_main_related_part(p, "rId1", kHeaderRelationshipType, "header1.xml", word_part_xml("hdr", header_content));
   return p;
 }
 
@@ -74,11 +74,11 @@ TEST(IdentifierInventory, WhatIsCounted) {
   p.parts["/word/document.xml"] = main_part_xml(str_cat(
       {"<w:p>", docpr("9"), "<w:bookmarkStart w:name=\"no id\"/><w:bookmarkStart xmlns:o=\"urn:o\" o:id=\"5\"/>",
        "<w:comment w:id=\"1\"/><w:num w:numId=\"1\"/></w:p>"}));
-  add_part(p, "/word/numbering.xml", word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"0\"/>"
+  add_main_related_part(p, "rId2", kNumberingRelationshipType, "numbering.xml",
+      word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"0\"/>"
                                                                 "<w:num w:numId=\"+3\"/>"));
-  add_main_relationship(p, relationship("rId2", kNumberingRelationshipType, "numbering.xml"));
-  add_part(p, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"6\"/>"));
-  add_main_relationship(p, relationship("rId3", kCommentsRelationshipType, "comments.xml"));
+  add_main_related_part(p, "rId3", kCommentsRelationshipType, "comments.xml",
+      word_part_xml("comments", "<w:comment w:id=\"6\"/>"));
   add_part(p, "/word/footer1.xml", "<w:ftr><w:bookmarkStart w:id=\"4\"");  // not XML to its end: skipped
   add_main_relationship(p, relationship("rId4", kFooterRelationshipType, "footer1.xml"));
   add_main_relationship(p, relationship("rId5", kEndnotesRelationshipType, "Missing/EndNotes.xml"));

@@ -11,6 +11,7 @@
 namespace tavro::document {
 namespace {
 
+using testing::add_main_related_part;
 using testing::add_main_relationship;
 using testing::add_part;
 using testing::main_part_xml;
@@ -31,8 +32,10 @@ void set_main_target(opc::Package& p, std::string target, std::optional<std::str
   p.package_relationships.relationships[0].target_mode = std::move(mode);
 }
 
-void add_glossary(opc::Package& p, std::string id, std::string target, std::string part = "/word/glossary/document.xml") {
-  add_part(p, part, word_part_xml("glossaryDocument", "<w:docParts><w:docPart><w:docPartBody><w:p/></w:docPartBody></w:docPart></w:docParts>"), std::string(kGlossaryContentType));
+void add_glossary(opc::Package& p, std::string id, std::string target,
+                  std::string part = "/word/glossary/document.xml") {
+  const std::string_view entry = "<w:docParts><w:docPart><w:docPartBody><w:p/></w:docPartBody></w:docPart></w:docParts>";
+  add_part(p, part, word_part_xml("glossaryDocument", entry), std::string(kGlossaryContentType));
   add_main_relationship(p, relationship(std::move(id), kGlossaryRelationshipType, std::move(target)));
 }
 
@@ -69,38 +72,35 @@ TEST(LoadDocument, FailureTable) {
        "OXML parsing error: /word/document.xml: missing required element: w:body"},
       {"styles unreadable",
        [](opc::Package& p) {
-         add_part(p, "/word/styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
-         add_main_relationship(p, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+         add_main_related_part(p, "rId1", kStylesRelationshipType, "styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
        },
        nullptr},
       {"comments unreadable",
        [](opc::Package& p) {
-         add_part(p, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
-         add_main_relationship(p, relationship("rId1", kCommentsRelationshipType, "comments.xml"));
+         add_main_related_part(p, "rId1", kCommentsRelationshipType, "comments.xml",
+             word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
        },
        nullptr},
       {"commentsExtended unreadable",
        [](opc::Package& p) {
-         add_part(p, "/word/commentsExtended.xml", "<w15:commentsEx xmlns:w15=\"x\"><a></b>");
-         add_main_relationship(p, relationship("rId1", kCommentsExtendedRelationshipType, "commentsExtended.xml"));
+         add_main_related_part(p, "rId1", kCommentsExtendedRelationshipType, "commentsExtended.xml",
+             "<w15:commentsEx xmlns:w15=\"x\"><a></b>");
        },
        nullptr},
       {"footnotes with only a declaration",
        [](opc::Package& p) {
-         add_part(p, "/word/footnotes.xml", "<?xml version=\"1.0\"?>");
-         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+         add_main_related_part(p, "rId1", kFootnotesRelationshipType, "footnotes.xml", "<?xml version=\"1.0\"?>");
        },
        "XML part has no root namespace owner"},
       {"footnotes unreadable before the root",
        [](opc::Package& p) {
-         add_part(p, "/word/footnotes.xml", "<!-- x");
-         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+         add_main_related_part(p, "rId1", kFootnotesRelationshipType, "footnotes.xml", "<!-- x");
        },
        nullptr},
       {"malformed declaration on the footnotes root",
        [](opc::Package& p) {
-         add_part(p, "/word/footnotes.xml", "<w:footnotes xmlns:w=\"a&bogus;\"/>");
-         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+         add_main_related_part(p, "rId1", kFootnotesRelationshipType, "footnotes.xml",
+             "<w:footnotes xmlns:w=\"a&bogus;\"/>");
        },
        nullptr},
       {"two internal glossary relationships",
@@ -166,18 +166,16 @@ TEST(LoadDocument, FailureTable) {
 // Rows whose text carries a reader message: the fixed part is checked.
 TEST(LoadDocument, ReaderFailuresNameTheirPart) {
   opc::Package styles = minimal_word_package();
-  add_part(styles, "/word/styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
-  add_main_relationship(styles, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+  add_main_related_part(styles, "rId1", kStylesRelationshipType, "styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
   EXPECT_EQ(open_failure(std::move(styles)).rfind("OXML parsing error: /word/styles.xml: XML error: ", 0), 0u);
 
   opc::Package footnotes = minimal_word_package();
-  add_part(footnotes, "/word/footnotes.xml", "<!-- x");
-  add_main_relationship(footnotes, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  add_main_related_part(footnotes, "rId1", kFootnotesRelationshipType, "footnotes.xml", "<!-- x");
   EXPECT_EQ(open_failure(std::move(footnotes)).rfind("invalid XML root: ", 0), 0u);
 
   opc::Package comments = minimal_word_package();
-  add_part(comments, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
-  add_main_relationship(comments, relationship("rId1", kCommentsRelationshipType, "comments.xml"));
+  add_main_related_part(comments, "rId1", kCommentsRelationshipType, "comments.xml",
+      word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
   EXPECT_EQ(open_failure(std::move(comments)).rfind("OXML parsing error: /word/comments.xml: ", 0), 0u);
 
   // The readers' nesting limit holds at open: a hostile depth is an error, not a crash.
@@ -224,9 +222,9 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
 
   // An external styles relationship is invisible; the internal one after it counts.
   opc::Package external = minimal_word_package();
-  add_part(external, "/word/s2.xml", word_part_xml("styles", "<w:style w:styleId=\"Mine\"/>"));
+  add_main_related_part(external, "rId2", kStylesRelationshipType, "s2.xml",
+      word_part_xml("styles", "<w:style w:styleId=\"Mine\"/>"));
   add_main_relationship(external, relationship("rId1", kStylesRelationshipType, "http://x/s.xml", "External"));
-  add_main_relationship(external, relationship("rId2", kStylesRelationshipType, "s2.xml"));
   auto read = load_document_from_package(std::move(external));
   ASSERT_TRUE(read) << error_text(read.error());
   EXPECT_EQ(read->styles_part_name, "/word/s2.xml");
@@ -236,10 +234,8 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
 TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
   opc::Package package = minimal_word_package();
   const std::string broken = "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><x></y>";
-  add_part(package, "/word/theme/theme1.xml", broken);
-  add_main_relationship(package, relationship("rId1", kThemeRelationshipType, "theme/theme1.xml"));
-  add_part(package, "/word/fontTable.xml", "<w:fonts><");
-  add_main_relationship(package, relationship("rId2", kFontTableRelationshipType, "fontTable.xml"));
+  add_main_related_part(package, "rId1", kThemeRelationshipType, "theme/theme1.xml", broken);
+  add_main_related_part(package, "rId2", kFontTableRelationshipType, "fontTable.xml", "<w:fonts><");
   add_part(package, "/docProps/core.xml", "not xml <");
   package.package_relationships.relationships.push_back(
       relationship("rId2", kCorePropertiesRelationshipType, "docProps/core.xml"));
@@ -258,8 +254,7 @@ TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
 TEST(LoadDocument, UnreadableFootnotesAreMarkedNotLost) {
   opc::Package package = minimal_word_package();
   const std::string notes = word_part_xml("footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:t>a</w:x></w:r></w:p></w:footnote>");
-  add_part(package, "/word/footnotes.xml", notes);
-  add_main_relationship(package, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  add_main_related_part(package, "rId1", kFootnotesRelationshipType, "footnotes.xml", notes);
   auto doc = load_document_from_package(std::move(package));
   ASSERT_TRUE(doc) << error_text(doc.error());
   EXPECT_TRUE(doc->footnotes.empty());
@@ -273,8 +268,8 @@ TEST(LoadDocument, UnreadableFootnotesAreMarkedNotLost) {
             0u);
 
   opc::Package good = minimal_word_package();
-  add_part(good, "/word/footnotes.xml", word_part_xml("footnotes", "<w:footnote w:id=\"1\"><w:p/></w:footnote>"));
-  add_main_relationship(good, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  add_main_related_part(good, "rId1", kFootnotesRelationshipType, "footnotes.xml",
+      word_part_xml("footnotes", "<w:footnote w:id=\"1\"><w:p/></w:footnote>"));
   auto read = load_document_from_package(std::move(good));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->footnotes.size(), 1u);
