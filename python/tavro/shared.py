@@ -50,51 +50,44 @@ class Length(int):
         return f"{type(self).__name__}({int(self)})"
 
 
-def _scaled(value, factor):
-    # Round to the nearest EMU: 1.1 inches must not come out one EMU short.
-    return int(round(value * factor))
+class _Unit(Length):
+    """A Length given in another unit, rounded to the nearest EMU (so that 1.1 inches
+    does not come out one EMU short)."""
 
-
-class Inches(Length):
     __slots__ = ()
+    _emu_per_unit = 1
 
-    def __new__(cls, inches):
-        return Length.__new__(cls, _scaled(inches, EMU_PER_INCH))
+    def __new__(cls, value):
+        return Length.__new__(cls, int(round(value * cls._emu_per_unit)))
 
 
-class Cm(Length):
+class Inches(_Unit):
     __slots__ = ()
-
-    def __new__(cls, cm):
-        return Length.__new__(cls, _scaled(cm, EMU_PER_CM))
+    _emu_per_unit = EMU_PER_INCH
 
 
-class Mm(Length):
+class Cm(_Unit):
     __slots__ = ()
-
-    def __new__(cls, mm):
-        return Length.__new__(cls, _scaled(mm, EMU_PER_MM))
+    _emu_per_unit = EMU_PER_CM
 
 
-class Pt(Length):
+class Mm(_Unit):
     __slots__ = ()
-
-    def __new__(cls, points):
-        return Length.__new__(cls, _scaled(points, EMU_PER_PT))
+    _emu_per_unit = EMU_PER_MM
 
 
-class Twips(Length):
+class Pt(_Unit):
     __slots__ = ()
-
-    def __new__(cls, twips):
-        return Length.__new__(cls, _scaled(twips, EMU_PER_TWIP))
+    _emu_per_unit = EMU_PER_PT
 
 
-class Emu(Length):
+class Twips(_Unit):
     __slots__ = ()
+    _emu_per_unit = EMU_PER_TWIP
 
-    def __new__(cls, emu):
-        return Length.__new__(cls, int(emu))
+
+class Emu(_Unit):
+    __slots__ = ()
 
 
 _HEX_COLOR = re.compile(r"[0-9A-Fa-f]{6}")

@@ -92,40 +92,42 @@ class ReleasedLock {
   PyThreadState* state_;
 };
 
+// Runs a body under the failure trap; true when it succeeded, with `on_success`
+// applied to its value. On failure the exception is set.
+template <class Body, class OnSuccess>
+bool run_trapped(Body&& body, OnSuccess&& on_success) {
+  FrameScope scope;
+  try {
+    auto result = body();
+    if (result) {
+      on_success(result);
+      return true;
+    }
+    report_failure(result.error());
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (...) {
+    report_unknown_failure();
+  }
+  return false;
+}
+
 }  // namespace detail
 
 // Runs a body returning PyResult<PyRef>; the new reference on success, null with an
 // exception set on failure.
 template <class Body>
 PyObject* run_frame(Body&& body) {
-  detail::FrameScope scope;
-  try {
-    PyResult<PyRef> result = body();
-    if (result) return std::move(result).value().release();
-    detail::report_failure(result.error());
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (...) {
-    detail::report_unknown_failure();
-  }
-  return nullptr;
+  PyObject* out = nullptr;
+  detail::run_trapped(body, [&](PyResult<PyRef>& result) { out = std::move(result).value().release(); });
+  return out;
 }
 
 // The same for slots that return a status (setters, the module's execution step):
 // 0 on success, -1 with an exception set.
 template <class Body>
 int run_status_frame(Body&& body) {
-  detail::FrameScope scope;
-  try {
-    PyResult<void> result = body();
-    if (result) return 0;
-    detail::report_failure(result.error());
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (...) {
-    detail::report_unknown_failure();
-  }
-  return -1;
+  return detail::run_trapped(body, [](PyResult<void>&) {}) ? 0 : -1;
 }
 
 // Runs `work` with the interpreter lock released. The work may touch no Python

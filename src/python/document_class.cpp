@@ -68,6 +68,15 @@ PyResult<PyRef> document_from(PyTypeObject* type, PyResult<DocumentModelPtr> mod
 
 PyResult<PyTypeObject*> document_type() { return class_type_in_call(ClassId::Document); }
 
+// The type check of an argument that must be an instance of `type`, with the note
+// naming the parameter on failure.
+PyResult<void> expect_instance(PyObject* value, PyTypeObject* type, const char* expected, const char* param) {
+  if (PyObject_TypeCheck(value, type)) return Ok{};
+  PyResult<void> refused = raise_not_instance(value, expected);
+  add_argument_note(param);
+  return refused;
+}
+
 PyObject* document_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
@@ -92,11 +101,7 @@ PyObject* document_from_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kFromBytes, args, kwargs, values));
-    if (!PyBytes_Check(values[0])) {
-      PyResult<PyRef> refused = raise_not_instance(values[0], "bytes");
-      add_argument_note("bytes");
-      return refused;
-    }
+    TAVRO_TRY(expect_instance(values[0], &PyBytes_Type, "bytes", "bytes"));
     char* data = nullptr;
     Py_ssize_t size = 0;
     if (PyBytes_AsStringAndSize(values[0], &data, &size) != 0) return python_error();
@@ -124,11 +129,7 @@ PyObject* document_compare(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_TRY(match_arguments(kCompare, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, document_type());
-    if (!PyObject_TypeCheck(values[0], type)) {
-      PyResult<PyRef> refused = raise_not_instance(values[0], "Document");
-      add_argument_note("edited");
-      return refused;
-    }
+    TAVRO_TRY(expect_instance(values[0], type, "Document", "edited"));
     PyResult<Borrow> edited = Borrow::shared(borrow_flag(values[0]));
     if (!edited) {
       add_argument_note("edited");
@@ -144,11 +145,7 @@ PyObject* document_add_comment(PyObject* self, PyObject* args, PyObject* kwargs)
     TAVRO_TRY(match_arguments(kAddComment, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(PyTypeObject * range_type, class_type_in_call(ClassId::RunRange));
-    if (!PyObject_TypeCheck(values[0], range_type)) {
-      PyResult<PyRef> refused = raise_not_instance(values[0], "RunRange");
-      add_argument_note("range");
-      return refused;
-    }
+    TAVRO_TRY(expect_instance(values[0], range_type, "RunRange", "range"));
     return raise_unavailable(full_name(kAddComment));
   });
 }

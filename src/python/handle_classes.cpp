@@ -76,35 +76,32 @@ PyMethodDef cell_methods[] = {
 #undef TAVRO_END_GETSET
 #undef TAVRO_END_METHODS
 
+// "ParagraphCollection.__len__() is not available yet", and the like.
+template <ClassId Id>
+PyObject* unavailable_slot(const char* slot) {
+  return run_frame([&]() -> PyResult<PyRef> { return raise_unavailable(std::string(class_name(Id)) + slot); });
+}
+
 template <ClassId Id>
 Py_ssize_t collection_length(PyObject*) {
-  PyObject* failed = run_frame([&]() -> PyResult<PyRef> {
-    return raise_unavailable(std::string(class_name(Id)) + ".__len__()");
-  });
-  return failed == nullptr ? -1 : 0;
+  return unavailable_slot<Id>(".__len__()") == nullptr ? -1 : 0;
 }
 
 template <ClassId Id>
 PyObject* collection_subscript(PyObject*, PyObject*) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    return raise_unavailable(std::string(class_name(Id)) + ".__getitem__()");
-  });
+  return unavailable_slot<Id>(".__getitem__()");
 }
 
 template <ClassId Id>
 PyObject* collection_iter(PyObject*) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    return raise_unavailable(std::string(class_name(Id)) + ".__iter__()");
-  });
+  return unavailable_slot<Id>(".__iter__()");
 }
 
 PyObject* iterator_self(PyObject* self) { return Py_NewRef(self); }
 
 template <ClassId Id>
 PyObject* iterator_next(PyObject*) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    return raise_unavailable(std::string(class_name(Id)) + ".__next__()");
-  });
+  return unavailable_slot<Id>(".__next__()");
 }
 
 ClassSpec handle(ClassId id, PyGetSetDef* getset, PyMethodDef* methods) {
