@@ -1,14 +1,13 @@
 // Tested by tests/python/test_call_frame.py.
 #include "python/arguments.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "core/str_cat.h"
 
 namespace tavro::python {
 namespace {
-
-std::string decimal(size_t n) { return std::to_string(n); }
 
 // 'a'; 'a' and 'b'; 'a', 'b', and 'c'.
 std::string quoted_list(const std::vector<const char*>& names) {
@@ -59,6 +58,12 @@ PyResult<T> noted(PyResult<T> result, std::string_view name) {
 }
 
 }  // namespace
+
+std::string decimal(uint64_t n) {
+  char digits[24];
+  int size = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(n));
+  return std::string(digits, static_cast<size_t>(size));
+}
 
 std::string full_name(const Signature& signature) {
   return str_cat({signature.class_name, ".", signature.member, "()"});

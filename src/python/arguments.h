@@ -53,6 +53,10 @@ std::string full_name(const Signature& signature);
 [[nodiscard]] PyResult<void> match_arguments(const Signature& signature, PyObject* args, PyObject* kwargs,
                                              std::span<PyObject*> values);
 
+// n in decimal. (Not std::to_string: its digit table would be a symbol the module
+// exports, where only PyInit__tavro may be.)
+std::string decimal(uint64_t n);
+
 // The name of an object's type, as the interpreter prints it ("int").
 std::string type_name(PyObject* object);
 // TypeError "'{}' object is not an instance of '{}'", or "'None' is not an instance

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/str_cat.h"
+#include "python/arguments.h"
 
 namespace tavro::python {
 namespace {
@@ -73,8 +74,8 @@ Err<CallFailure> map_document_error(const document::DocumentError& error) {
 Err<CallFailure> stale_element_error(const StaleHandleReport& report) {
   return package_exception(
       "StaleElementError",
-      str_cat({report.kind, " handle was created at document revision ", std::to_string(report.created_at),
-               ", but the document is now at revision ", std::to_string(report.current),
+      str_cat({report.kind, " handle was created at document revision ", decimal(report.created_at),
+               ", but the document is now at revision ", decimal(report.current),
                " (a structural change invalidated it). ", report.refetch_hint}));
 }
 
