@@ -39,7 +39,9 @@ std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope
 
 Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
                                                         NamespaceScope& scope) {
-  xml::Attributes attrs(tag, 0, /*check_duplicates=*/false);
+  // A tag naming an attribute twice is refused even when the repeat is not a
+  // declaration: the scope of such a tag has no single meaning.
+  xml::Attributes attrs(tag);
   return xml::for_each_attribute(
       attrs,
       [&](const xml::Attribute& a) -> Result<void, MergeError> {

@@ -59,8 +59,9 @@ std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope
 // Applies the declarations of `tag` (the raw content of a start or empty-element tag)
 // to `scope` in attribute order: an entry with the same attribute name is removed and
 // the new pair appended. Other attributes are passed over.
-// Errors (kind Oxml): XmlAttr for an attribute that cannot be parsed, Utf8 for a
-// declaration name that is not UTF-8, Xml for a value that cannot be unescaped.
+// Errors (kind Oxml): XmlAttr for an attribute that cannot be parsed or a name given
+// twice in the tag, Utf8 for a declaration name that is not UTF-8, Xml for a value
+// that cannot be unescaped. Declarations before the failing attribute stay applied.
 [[nodiscard]] Result<void, MergeError> collect_namespace_declarations(std::string_view tag,
                                                                       NamespaceScope& scope);
 

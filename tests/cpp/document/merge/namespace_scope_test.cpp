@@ -44,6 +44,46 @@ TEST(NamespaceScopeTest, CollectDeclarationsReplacesAndMovesToTheEnd) {
   EXPECT_EQ(bad_value.error().oxml().kind(), xml::OxmlError::Kind::Xml);
 }
 
+TEST(NamespaceScopeTest, DeclarationsOfOneTag) {
+  struct Case {
+    std::string_view tag;
+    NamespaceScope expected;
+  };
+  const std::vector<Case> cases = {
+      {R"(w:document xmlns:w="urn:w" xmlns="urn:d")", {{"xmlns:w", "urn:w"}, {"xmlns", "urn:d"}}},
+      {"w:p", {}},
+      {R"(w:p xmlns:="urn:e")", {{"xmlns:", "urn:e"}}},  // declares, with that exact name
+      {R"(w:p xmlns:e="")", {{"xmlns:e", ""}}},
+      {R"(w:p xmlnsx="urn:x" xmlns:a='urn:&#x41;')", {{"xmlns:a", "urn:A"}}},
+  };
+  for (const Case& c : cases) {
+    auto r = namespace_declarations_of_start_tag(c.tag);
+    ASSERT_TRUE(r.ok()) << c.tag << ": " << error_text(r.error());
+    EXPECT_EQ(*r, c.expected) << c.tag;
+  }
+}
+
+TEST(NamespaceScopeTest, DeclarationErrorsKeepWhatCameBefore) {
+  struct Case {
+    std::string_view tag;
+    xml::OxmlError::Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {R"(x xmlns:a="1" xmlns:a="2")", xml::OxmlError::Kind::XmlAttr},  // repeated name
+      {R"(x xmlns:a="1" b="1" b="2")", xml::OxmlError::Kind::XmlAttr},  // also when not a declaration
+      {"x xmlns:a=\"1\" xmlns:\xff=\"2\"", xml::OxmlError::Kind::Utf8},
+      {R"(x xmlns:a="1" xmlns:b="&#xZ;")", xml::OxmlError::Kind::Xml},
+  };
+  for (const Case& c : cases) {
+    NamespaceScope scope;
+    auto r = collect_namespace_declarations(c.tag, scope);
+    ASSERT_FALSE(r.ok()) << c.tag;
+    ASSERT_EQ(r.error().kind(), MergeError::Kind::Oxml) << c.tag;
+    EXPECT_EQ(r.error().oxml().kind(), c.kind) << c.tag;
+    EXPECT_EQ(scope, (NamespaceScope{{"xmlns:a", "1"}})) << c.tag;
+  }
+}
+
 TEST(NamespaceScopeTest, CanonicalNames) {
   const NamespaceScope scope = {{"xmlns:w", std::string(kW)}, {"xmlns", "urn:d"}, {"xmlns:e", ""}};
   struct Case {

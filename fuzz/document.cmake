@@ -1,0 +1,1 @@
+tavro_fuzzer(document SOURCE document_fuzzer.cpp DEPS document)

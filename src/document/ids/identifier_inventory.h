@@ -1,0 +1,91 @@
+// IdentifierInventory: every part name, relationship id and story element id that a
+// package already uses, so that writing the document back never hands out one of them
+// again; and the scan that fills it when a package is opened.
+// Tested by tests/cpp/document/ids/identifier_inventory_test.cpp.
+//
+// Part names, relationship owners and extensions are kept ASCII-lower-cased;
+// relationship ids and element ids exactly. The *_as_read registries are copies made
+// at open, so that later steps can tell ids that came with the package from ids they
+// allocated. The registries from authored_bookmark_ids on belong to the edits and the
+// save and start empty.
+//
+//   TAVRO_ASSIGN_OR_RETURN(IdentifierInventory inv, build_story_identifier_inventory(pkg));
+//   inv.bookmark_ids.count(0)  // a bookmark with w:id 0 exists somewhere in a story
+#ifndef TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
+#define TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/result.h"
+#include "document/document_error.h"
+#include "opc/package.h"
+
+namespace tavro::document {
+
+using IdSet32 = std::unordered_set<int32_t>;
+using IdSetU32 = std::unordered_set<uint32_t>;
+using NameSet = std::unordered_set<std::string>;
+// Lower-cased owner ("/" for the package) -> the ids it uses.
+using OwnerIdMap = std::unordered_map<std::string, NameSet>;
+
+struct IdentifierInventory {
+  OwnerIdMap relationship_ids;          // owner -> relationship ids
+  IdSet32 bookmark_ids;                 // w:bookmarkStart w:id
+  IdSet32 comment_ids;                  // w:comment w:id
+  IdSetU32 drawing_ids;                 // wp:docPr id
+  IdSetU32 abstract_numbering_ids;      // w:abstractNum w:abstractNumId
+  IdSetU32 numbering_instance_ids;      // w:num w:numId
+  NameSet taken_part_names;             // names a new part may not take
+  NameSet default_extensions;           // extensions of the Default content types
+  NameSet override_part_names;          // part names of the Override content types
+  OwnerIdMap relationship_ids_as_read;
+  IdSet32 bookmark_ids_as_read;
+  IdSet32 comment_ids_as_read;
+  IdSetU32 drawing_ids_as_read;
+  IdSetU32 abstract_numbering_ids_as_read;
+  IdSetU32 numbering_instance_ids_as_read;
+  NameSet recorded_part_names;          // taken names as first read, and each later first sighting
+  IdSet32 authored_bookmark_ids;
+  IdSet32 authored_comment_ids;
+  IdSet32 toc_bookmark_ids;
+  NameSet toc_bookmark_names;
+  NameSet authored_stories;             // story part names
+  OwnerIdMap authored_relationship_ids;
+  OwnerIdMap modelled_relationship_ids;  // new relationships to the modelled parts
+  OwnerIdMap pending_relationship_ids;   // placeholder ids awaiting a real id
+  friend bool operator==(const IdentifierInventory&, const IdentifierInventory&) = default;
+};
+
+// Reads the package once and records every name and id in use; rejects a package
+// whose relationship ids or story element ids already collide. Each story part is read
+// twice (a completeness read, then the scan), both streaming. Memory: the registries.
+// Errors (all Other):
+//   "duplicate relationship id {id} in owner {owner}" (package relationships first,
+//     then sources in byte order of their names);
+//   "cannot scan identifiers in XML part {part}: {inner}", the inner text one of
+//     "invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
+//     XML" or the XML reader's message; kinds "bookmark", "comment", "drawing",
+//     "abstract numbering", "numbering instance".
+// A part that does not read as XML to its end is not scanned.
+[[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
+    const opc::Package& package);
+
+// Records one owner's relationships: each id under the lower-cased owner (an owner
+// without relationships gets no entry), and the lower-cased resolved target of each
+// internal relationship as taken, whether or not the part exists.
+// Errors: Other "duplicate relationship id {id} in owner {owner}", owner as passed.
+[[nodiscard]] Result<void, DocumentError> register_owner_relationships(IdentifierInventory& inventory,
+                                                                      std::string_view owner,
+                                                                      const std::vector<opc::Relationship>& relationships);
+
+// "duplicate relationship id {id} in owner {owner}".
+DocumentError duplicate_relationship_id_error(std::string_view id, std::string_view owner);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_

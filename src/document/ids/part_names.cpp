@@ -1,0 +1,239 @@
+// Tested by tests/cpp/document/ids/part_names_test.cpp.
+//
+// Names are registered lower-cased, so /Word/Styles.XML blocks /word/styles.xml. A
+// family is the set of taken names in one directory whose file name is the stem, a
+// number other than 0 and an extension; a new member takes the number after the
+// largest, never a gap below it, so numbers are never reused within a package.
+#include "document/ids/part_names.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/ascii.h"
+#include "core/str_cat.h"
+#include "document/ids/relationship_types.h"
+#include "document/integrity/embedded_inventory.h"
+#include "opc/numbered_part_name.h"
+#include "opc/relationship_set.h"
+
+namespace tavro::document {
+namespace {
+
+void take_name(IdentifierInventory& inventory, std::string_view name) {
+  std::string lower = ascii_lowercase(name);
+  if (inventory.taken_part_names.insert(lower).second) inventory.recorded_part_names.insert(std::move(lower));
+}
+
+DocumentError preferred_name_error(std::string_view preferred, std::string_view what) {
+  return DocumentError::other(str_cat({"preferred part name ", preferred, " ", what}));
+}
+
+// The number of trailing ASCII digits of `text`, read as unsigned 64 bits; nothing when
+// there are none, they overflow or they read as 0 (such digits stay part of the stem).
+std::optional<uint64_t> nonzero_number(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : digits) {
+    if (!is_ascii_digit(c)) return std::nullopt;
+    if (__builtin_mul_overflow(value, uint64_t{10}, &value) ||
+        __builtin_add_overflow(value, static_cast<uint64_t>(c - '0'), &value))
+      return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+struct PreferredName {
+  std::string_view directory;  // before the last "/"
+  std::string_view stem;       // the family stem
+  std::string_view extension;
+};
+
+std::string_view directory_of(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+}
+
+std::string family_directory(std::string_view directory) {
+  while (directory.starts_with('/')) directory.remove_prefix(1);
+  while (directory.ends_with('/')) directory.remove_suffix(1);
+  return directory.empty() ? std::string("/") : str_cat({"/", directory});
+}
+
+// Taken names in the family's directory whose file name is stem, digits, ".", and at
+// least one more byte; the highest such number, or nothing.
+opc::NumberedPartNameAllocator build_part_name_family(const IdentifierInventory& inventory,
+                                                      const PreferredName& preferred) {
+  opc::NumberedPartNameAllocator family;
+  family.directory = family_directory(preferred.directory);
+  family.prefix = std::string(preferred.stem);
+  for (const std::string& taken : inventory.taken_part_names) {
+    const size_t slash = taken.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string dir = slash == 0 ? std::string("/") : taken.substr(0, slash);
+    if (!equals_ignore_ascii_case(dir, family.directory)) continue;
+    const std::string_view file = std::string_view(taken).substr(slash + 1);
+    if (file.size() < preferred.stem.size() ||
+        !equals_ignore_ascii_case(file.substr(0, preferred.stem.size()), preferred.stem))
+      continue;
+    const std::string_view rest = file.substr(preferred.stem.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot + 1 >= rest.size()) continue;
+    if (const std::optional<uint64_t> n = nonzero_number(rest.substr(0, dot))) family.used_numbers.insert(*n);
+  }
+  if (!family.used_numbers.empty()) {
+    const uint64_t largest = *family.used_numbers.rbegin();
+    family.next_number = largest == std::numeric_limits<uint64_t>::max() ? 1 : largest + 1;
+  }
+  return family;
+}
+
+struct BundlePlaceholder {
+  std::string_view type;
+  std::string_view placeholder;
+};
+
+constexpr BundlePlaceholder kBundlePlaceholders[] = {
+    {kStylesRelationshipType, "tavroDeferredStyles"},
+    {kSettingsRelationshipType, "tavroDeferredSettings"},
+    {kNumberingRelationshipType, "tavroDeferredNumbering"},
+    {kCommentsRelationshipType, "tavroDeferredComments"},
+    {kFootnotesRelationshipType, "tavroDeferredFootnotes"},
+};
+
+const NameSet* ids_of(const OwnerIdMap& map, std::string_view source) {
+  const auto it = map.find(ascii_lowercase(source));
+  return it == map.end() ? nullptr : &it->second;
+}
+
+std::optional<uint32_t> largest_numbered_id(const NameSet* ids) {
+  std::optional<uint32_t> largest;
+  if (ids == nullptr) return largest;
+  for (const std::string& id : *ids)
+    if (const std::optional<uint32_t> n = opc::relationship_id_number(id); n && (!largest || *n > *largest))
+      largest = n;
+  return largest;
+}
+
+}  // namespace
+
+DocumentError relationship_id_exhausted_error() { return DocumentError::other("relationship id range is exhausted"); }
+
+Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inventory, const opc::Package& package) {
+  for (const auto& entry : package.parts) take_name(inventory, entry.first);
+  for (const auto& entry : package.relationships_by_part) take_name(inventory, entry.first);
+  for (const auto& entry : package.content_types.overrides) take_name(inventory, entry.first);
+  for (const auto& entry : package.content_types.defaults)
+    inventory.default_extensions.insert(ascii_lowercase(entry.first));
+  for (const auto& entry : package.content_types.overrides)
+    inventory.override_part_names.insert(ascii_lowercase(entry.first));
+
+  const auto register_source = [&](std::string_view source,
+                                   const std::vector<opc::Relationship>& relationships) -> Result<void, DocumentError> {
+    NameSet fresh;
+    for (const opc::Relationship& r : relationships) {
+      if (!fresh.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, source));
+      inventory.relationship_ids[ascii_lowercase(source)].insert(r.id);
+      if (is_internal_relationship(r)) take_name(inventory, opc::resolve_relationship_target(source, r.target));
+    }
+    return Ok{};
+  };
+  TAVRO_TRY(register_source(kPackageSource, package.package_relationships.relationships));
+  for (const auto& [source, set] : package.relationships_by_part) TAVRO_TRY(register_source(source, set.relationships));
+  return Ok{};
+}
+
+Result<std::string, DocumentError> allocate_part_name(IdentifierInventory& inventory, std::string_view preferred) {
+  if (!preferred.starts_with('/')) return Err(preferred_name_error(preferred, "is not absolute"));
+  const size_t slash = preferred.rfind('/');
+  if (slash == std::string_view::npos) return Err(preferred_name_error(preferred, "has no directory"));
+  const std::string_view file = preferred.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos) return Err(preferred_name_error(preferred, "has no extension"));
+  const std::string_view stem = file.substr(0, dot);
+  const std::string_view extension = file.substr(dot + 1);
+  if (stem.empty() || extension.empty())
+    return Err(preferred_name_error(preferred, "has an empty stem or extension"));
+  size_t digits = 0;
+  while (digits < stem.size() && is_ascii_digit(stem[stem.size() - 1 - digits])) ++digits;
+  std::string_view family_stem = stem;
+  if (nonzero_number(stem.substr(stem.size() - digits))) {
+    if (digits == stem.size()) return Err(preferred_name_error(preferred, "has no family stem"));
+    family_stem = stem.substr(0, stem.size() - digits);
+  }
+
+  if (inventory.taken_part_names.insert(ascii_lowercase(preferred)).second) return std::string(preferred);
+
+  opc::NumberedPartNameAllocator family =
+      build_part_name_family(inventory, PreferredName{directory_of(preferred), family_stem, extension});
+  // Every number of a 64-bit family cannot be taken; the loop ends at the first free one.
+  for (;;) {
+    std::string candidate = opc::allocate_numbered_part_name(family, extension);
+    if (inventory.taken_part_names.insert(ascii_lowercase(candidate)).second) return candidate;
+  }
+}
+
+std::string relative_relationship_target(std::string_view source, std::string_view target) {
+  const size_t slash = source.rfind('/');
+  const std::string_view directory = slash == std::string_view::npos ? std::string_view("/") : source.substr(0, slash + 1);
+  if (target.starts_with(directory)) {
+    const std::string_view rest = target.substr(directory.size());
+    if (rest.find('/') == std::string_view::npos) return std::string(rest);
+  }
+  return std::string(target);
+}
+
+Result<void, DocumentError> check_relationship_id_capacity(const IdentifierInventory& inventory,
+                                                           std::string_view source) {
+  const std::optional<uint32_t> largest = largest_numbered_id(ids_of(inventory.relationship_ids, source));
+  const NameSet* pending = ids_of(inventory.pending_relationship_ids, source);
+  const uint64_t needed = (pending == nullptr ? 0 : pending->size()) + 1;
+  const uint64_t room = largest ? uint64_t{std::numeric_limits<uint32_t>::max()} - *largest : uint64_t{1} << 32;
+  if (needed > room) return Err(relationship_id_exhausted_error());
+  return Ok{};
+}
+
+Result<std::string, DocumentError> allocate_relationship_id(IdentifierInventory& inventory, std::string_view source) {
+  TAVRO_TRY(check_relationship_id_capacity(inventory, source));
+  NameSet& ids = inventory.relationship_ids[ascii_lowercase(source)];
+  const std::optional<uint32_t> largest = largest_numbered_id(&ids);
+  if (largest == std::numeric_limits<uint32_t>::max()) return Err(relationship_id_exhausted_error());
+  // One above the largest numbered id is never taken; ids that are not numbered
+  // ("rIdX") cannot spell it.
+  std::string id = str_cat({"rId", std::to_string(largest ? uint64_t{*largest} + 1 : 0)});
+  ids.insert(id);
+  return id;
+}
+
+Result<std::string, DocumentError> allocate_deferred_relationship_id(IdentifierInventory& inventory,
+                                                                     std::string_view source,
+                                                                     std::string_view rel_type) {
+  std::string_view placeholder;
+  for (const BundlePlaceholder& b : kBundlePlaceholders)
+    if (b.type == rel_type) placeholder = b.placeholder;
+  if (placeholder.empty())
+    return Err(DocumentError::other(str_cat({"relationship type ", rel_type, " is not a document bundle"})));
+  TAVRO_TRY(check_relationship_id_capacity(inventory, source));
+  const std::string owner = ascii_lowercase(source);
+  NameSet& taken = inventory.relationship_ids[owner];
+  std::string candidate(placeholder);
+  for (uint64_t counter = 1; taken.count(candidate) != 0; ++counter) {
+    if (counter > std::numeric_limits<uint32_t>::max())
+      return Err(DocumentError::other("bundle relationship id range is exhausted"));
+    candidate = str_cat({placeholder, std::to_string(counter)});
+  }
+  taken.insert(candidate);
+  inventory.modelled_relationship_ids[owner].insert(candidate);
+  inventory.pending_relationship_ids[owner].insert(candidate);
+  return candidate;
+}
+
+bool relationship_points_at(std::string_view source, const opc::Relationship& relationship,
+                            std::string_view part_name) {
+  return is_internal_relationship(relationship) &&
+         opc::resolve_relationship_target(source, relationship.target) == part_name;
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,93 @@
+// WordDocument: the in-memory document. The package as read (every part's bytes
+// unchanged), the models of the parts the system understands, the part name each
+// model came from, the identifier inventory, two layout caches and the flags that tell
+// the save what to write.
+// Tested by tests/cpp/document/model/word_document_test.cpp.
+//
+// Built by opening a package (open/load_document.h) or as a blank document; every
+// other producer copies one: the whole record is cloned for saving and edits, which
+// work on the clone and install it only on success. A member whose name ends in
+// _part_name holds the resolved target of the relationship that led to the part, kept
+// even when the package lacks that part. Endnotes, headers and footers have no member:
+// they stay in the package and are read on demand.
+#ifndef TAVRO_DOCUMENT_MODEL_WORD_DOCUMENT_H_
+#define TAVRO_DOCUMENT_MODEL_WORD_DOCUMENT_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "document/document_error.h"
+#include "document/ids/identifier_inventory.h"
+#include "document/merge/namespace_scope.h"
+#include "document/model/layout_cache.h"
+#include "drawing/theme.h"
+#include "oxml/body/document_part.h"
+#include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/custom_properties.h"
+#include "oxml/font_table/font_table.h"
+#include "oxml/glossary/glossary.h"
+#include "oxml/notes/notes_part.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/settings/settings.h"
+#include "oxml/styles/styles.h"
+#include "opc/package.h"
+
+namespace tavro::document {
+
+struct WordDocument {
+  opc::Package package;                                // as read; parts keep their bytes
+  oxml::DocumentBody body;                             // the main part
+  std::string main_part_name;                          // target of the officeDocument relationship
+  NamespaceScope root_namespace_declarations;          // on the main part's root start tag
+  NamespaceScope shadowing_namespace_declarations;     // made on its w:body start tag
+  NamespaceScope body_namespace_scope;                 // in scope at w:body
+  oxml::CT_Styles styles;                              // read, or the default style set
+  std::optional<std::string> styles_part_name;
+  std::optional<oxml::CT_Numbering> numbering;
+  std::optional<std::string> numbering_part_name;
+  std::optional<oxml::CT_Settings> settings;
+  std::optional<std::string> settings_part_name;
+  std::optional<drawing::Theme> theme;                 // absent when missing or unreadable
+  std::optional<std::string> theme_part_name;
+  std::optional<oxml::CT_FontsList> font_table;        // absent when missing or unreadable
+  std::optional<std::string> font_table_part_name;
+  std::optional<oxml::CoreProperties> core_properties;  // absent when missing or unreadable
+  std::optional<std::string> core_properties_part_name;
+  std::optional<oxml::AppProperties> app_properties;    // absent when missing or unreadable
+  std::optional<std::string> app_properties_part_name;
+  std::optional<oxml::CustomProperties> custom_properties;  // absent when missing or unreadable
+  std::optional<std::string> custom_properties_part_name;
+  std::vector<oxml::Note> footnotes;                   // empty when missing or unreadable
+  NamespaceScope footnotes_namespace_declarations;     // on the footnotes root start tag
+  std::optional<std::string> footnotes_part_name;
+  // Why the footnotes part could not be read at open (the reader's text); set only
+  // when the part exists and its notes failed to read. Such a part keeps its bytes on
+  // save, and an edit of the footnotes fails (check_footnotes_editable).
+  std::optional<std::string> footnotes_read_error;
+  std::optional<std::string> comments_part_name;
+  std::optional<std::string> comments_extended_part_name;
+  std::optional<oxml::GlossaryDocument> glossary;
+  std::optional<std::string> glossary_part_name;
+  IdentifierInventory identifier_inventory;
+  LayoutCache output_layout_cache;                     // serves PDF output and rendering
+  LayoutCache layout_cache;                            // serves layout queries
+  bool footnotes_modified = false;                     // write the footnotes part at the next save
+  bool comments_modified = false;                      // write the comments part at the next save
+  bool comments_part_created = false;                  // an edit allocated /word/comments.xml
+  bool comments_extended_part_created = false;         // an edit allocated /word/commentsExtended.xml
+  bool package_signature_invalidated = false;          // the stored signature no longer holds
+
+  friend bool operator==(const WordDocument&, const WordDocument&) = default;
+};
+
+// Succeeds unless the footnotes part was present but unreadable at open. Error: Other
+// "footnotes part {name} could not be read, so its notes cannot be edited: {reason}".
+// Every edit of the footnotes calls this before it changes anything.
+[[nodiscard]] Result<void, DocumentError> check_footnotes_editable(const WordDocument& document);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_MODEL_WORD_DOCUMENT_H_

@@ -1,0 +1,283 @@
+// Tested by tests/cpp/document/open/load_document_test.cpp.
+//
+// The open reads the parts in a fixed order and stops at the first failure that the
+// model cannot absorb. Parts whose models may be absent (theme, font table, document
+// properties, the notes of the footnotes part) do not stop it: the model stays empty
+// and the part keeps its bytes, so a save that does not write the part loses nothing.
+// Where the open fails on a part reader, the error names the part.
+#include "document/open/load_document.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "document/ids/relationship_types.h"
+#include "document/integrity/embedded_inventory.h"
+#include "document/integrity/part_uri_safety.h"
+#include "document/integrity/signature_references.h"
+#include "document/merge/namespace_scope.h"
+#include "document/scan/root_namespaces.h"
+#include "oxml/styles/default_styles.h"
+#include "opc/content_types.h"
+#include "opc/package_reader.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+namespace {
+
+struct MainPartContentType {
+  std::string_view content_type;
+  MainPartKind kind;
+};
+
+constexpr MainPartContentType kMainPartContentTypes[] = {
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", MainPartKind::Document},
+    {"application/vnd.ms-word.document.macroEnabled.main+xml", MainPartKind::MacroEnabledDocument},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml", MainPartKind::Template},
+    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", MainPartKind::MacroEnabledTemplate},
+};
+
+// Split at "/", no segment is "." or "..".
+bool has_dot_segment(std::string_view target) {
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = target.find('/', start);
+    const std::string_view segment = target.substr(start, slash == std::string_view::npos ? target.npos : slash - start);
+    if (segment == "." || segment == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
+const std::vector<opc::Relationship>& relationships_of(const opc::Package& package, std::string_view source) {
+  static const std::vector<opc::Relationship> kNone;
+  const opc::RelationshipSet* set = opc::part_relationships(package, source);
+  return set == nullptr ? kNone : set->relationships;
+}
+
+// The resolved target of the first internal relationship of the type, or nothing.
+std::optional<std::string> related_part_name(const std::vector<opc::Relationship>& relationships,
+                                             std::string_view source, std::string_view rel_type) {
+  for (const opc::Relationship& r : relationships)
+    if (r.rel_type == rel_type && is_internal_relationship(r))
+      return opc::resolve_relationship_target(source, r.target);
+  return std::nullopt;
+}
+
+// A related part that must read when present: the model, or nothing when relationship
+// or part is missing; a reader failure is Oxml naming the part.
+template <class Model, class Reader>
+Result<std::optional<Model>, DocumentError> read_required_related_part(const opc::Package& package,
+                                                                        const std::optional<std::string>& name,
+                                                                        Reader read) {
+  if (!name) return std::optional<Model>();
+  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  if (!bytes) return std::optional<Model>();
+  auto model = read(*bytes);
+  if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
+  return std::optional<Model>(std::move(*model));
+}
+
+// A related part whose model may be absent: a reader failure leaves it absent.
+template <class Model, class Reader>
+std::optional<Model> read_optional_related_part(const opc::Package& package, const std::optional<std::string>& name,
+                                                Reader read) {
+  if (!name) return std::nullopt;
+  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  if (!bytes) return std::nullopt;
+  auto model = read(*bytes);
+  if (!model) return std::nullopt;
+  return std::optional<Model>(std::move(*model));
+}
+
+// The declarations of the first element's start tag of a part.
+Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
+    if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
+    if (event->is_tag()) {
+      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
+      return declarations;
+    }
+  }
+}
+
+Result<void, DocumentError> load_footnotes(WordDocument& document) {
+  document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
+                                                   document.main_part_name, kFootnotesRelationshipType);
+  if (!document.footnotes_part_name) return Ok{};
+  const std::optional<std::string_view> bytes = opc::part_data(document.package, *document.footnotes_part_name);
+  if (!bytes) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations, root_start_tag_declarations(*bytes));
+  auto notes = oxml::read_notes_part(*bytes);
+  if (!notes) {
+    document.footnotes_read_error = notes.error().to_string();
+    return Ok{};
+  }
+  document.footnotes = std::move(notes->notes);
+  return Ok{};
+}
+
+Result<void, DocumentError> load_glossary(WordDocument& document) {
+  const std::vector<opc::Relationship>& relationships = relationships_of(document.package, document.main_part_name);
+  const opc::Relationship* glossary = nullptr;
+  for (const opc::Relationship& r : relationships) {
+    if (r.rel_type != kGlossaryRelationshipType || !is_internal_relationship(r)) continue;
+    if (glossary != nullptr)
+      return Err(DocumentError::other("the main document must own at most one glossary relationship"));
+    glossary = &r;
+  }
+  if (glossary == nullptr) return Ok{};
+  if (!check_unique_relationship_ids(document.main_part_name, relationships))
+    return Err(DocumentError::other("the main document relationship ids must be unique"));
+  TAVRO_TRY(check_glossary_target(document.main_part_name, glossary->target));
+  std::string name = opc::resolve_relationship_target(document.main_part_name, glossary->target);
+  const std::optional<std::string_view> bytes = opc::part_data(document.package, name);
+  if (!bytes) return Err(DocumentError::other("the glossary relationship target is missing"));
+  const auto content_type = opc::find_content_type_entry_ignore_case(document.package.content_types.overrides, name);
+  if (!content_type || content_type->content_type != kGlossaryContentType)
+    return Err(DocumentError::other("the glossary relationship target has the wrong content type"));
+  auto model = oxml::read_glossary_document_part(*bytes);
+  if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), name));
+  document.glossary = std::move(*model);
+  document.glossary_part_name = std::move(name);
+  return Ok{};
+}
+
+}  // namespace
+
+std::optional<MainPartKind> main_part_kind_of_content_type(std::string_view content_type) {
+  for (const MainPartContentType& m : kMainPartContentTypes)
+    if (m.content_type == content_type) return m.kind;
+  return std::nullopt;
+}
+
+Result<MainDocumentPart, DocumentError> resolve_main_document_part(const opc::Package& package) {
+  const opc::Relationship* main = nullptr;
+  for (const opc::Relationship& r : package.package_relationships.relationships) {
+    if (r.rel_type != kOfficeDocumentRelationshipType) continue;
+    if (main != nullptr) return Err(DocumentError::other("Word package has multiple officeDocument relationships"));
+    main = &r;
+  }
+  if (main == nullptr) return Err(DocumentError::no_document_part());
+  if (!is_internal_relationship(*main))
+    return Err(DocumentError::other("Word package officeDocument relationship must be internal"));
+  if (!is_safe_part_uri(main->target) || has_dot_segment(main->target))
+    return Err(DocumentError::other("Word package officeDocument relationship has an unsafe target"));
+  std::string name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
+  if (!opc::find_part_entry(package.parts, name)) return Err(DocumentError::no_document_part());
+  const auto override_type = opc::find_content_type_entry_ignore_case(package.content_types.overrides, name);
+  if (!override_type) return Err(DocumentError::other("Word main part requires an exact content-type override"));
+  const std::optional<MainPartKind> kind = main_part_kind_of_content_type(override_type->content_type);
+  if (!kind)
+    return Err(DocumentError::other(
+        str_cat({"unsupported Word main-part content type: ", override_type->content_type})));
+  return MainDocumentPart{std::move(name), *kind};
+}
+
+Result<void, DocumentError> check_glossary_target(std::string_view main_part_name, std::string_view target) {
+  if (!is_safe_part_uri(target)) return Err(DocumentError::other("the glossary target is not a safe part URI"));
+  int64_t depth = 0;
+  const auto walk = [&depth](std::string_view path, bool count_only) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      const size_t slash = path.find('/', start);
+      const std::string_view segment =
+          path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+      if (count_only) {
+        if (!segment.empty()) ++depth;
+      } else if (segment == "..") {
+        if (depth == 0) return false;
+        --depth;
+      } else if (!segment.empty() && segment != ".") {
+        ++depth;
+      }
+      if (slash == std::string_view::npos) break;
+      start = slash + 1;
+    }
+    return true;
+  };
+  if (!target.starts_with('/')) {
+    const size_t slash = main_part_name.rfind('/');
+    walk(slash == std::string_view::npos ? std::string_view() : main_part_name.substr(0, slash), true);
+  }
+  if (!walk(target, false)) return Err(DocumentError::other("the glossary target escapes the package root"));
+  return Ok{};
+}
+
+Result<WordDocument, DocumentError> load_document_from_package(opc::Package package) {
+  WordDocument document;
+  TAVRO_ASSIGN_OR_RETURN(MainDocumentPart main, resolve_main_document_part(package));
+  document.package = std::move(package);
+  document.main_part_name = std::move(main.name);
+  const opc::Package& pkg = document.package;
+  const std::string& main_name = document.main_part_name;
+
+  const std::optional<std::string_view> main_bytes = opc::part_data(pkg, main_name);
+  if (!main_bytes) return Err(DocumentError::no_document_part());
+  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(*main_bytes));
+  document.root_namespace_declarations = std::move(scopes.root_declarations);
+  document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
+  document.body_namespace_scope = std::move(scopes.body_scope);
+  auto body = oxml::read_document_part(*main_bytes);
+  if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
+  document.body = std::move(*body);
+
+  const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
+  const auto main_related = [&](std::string_view type) { return related_part_name(main_relationships, main_name, type); };
+  const auto package_related = [&](std::string_view type) {
+    return related_part_name(pkg.package_relationships.relationships, kPackageSource, type);
+  };
+
+  document.styles_part_name = main_related(kStylesRelationshipType);
+  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
+                         read_required_related_part<oxml::CT_Styles>(pkg, document.styles_part_name,
+                                                                     oxml::read_styles_part));
+  document.styles = styles ? std::move(*styles) : oxml::build_default_styles();
+  document.numbering_part_name = main_related(kNumberingRelationshipType);
+  TAVRO_ASSIGN_OR_RETURN(document.numbering, read_required_related_part<oxml::CT_Numbering>(
+                                                 pkg, document.numbering_part_name, oxml::read_numbering_part));
+  document.settings_part_name = main_related(kSettingsRelationshipType);
+  TAVRO_ASSIGN_OR_RETURN(document.settings, read_required_related_part<oxml::CT_Settings>(
+                                                pkg, document.settings_part_name, oxml::read_settings_part));
+
+  document.theme_part_name = main_related(kThemeRelationshipType);
+  document.theme = read_optional_related_part<drawing::Theme>(pkg, document.theme_part_name, drawing::read_theme_part);
+  document.font_table_part_name = main_related(kFontTableRelationshipType);
+  document.font_table =
+      read_optional_related_part<oxml::CT_FontsList>(pkg, document.font_table_part_name, oxml::read_font_table_part);
+  document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
+  document.core_properties = read_optional_related_part<oxml::CoreProperties>(
+      pkg, document.core_properties_part_name, oxml::read_core_properties_part);
+  document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
+  document.app_properties = read_optional_related_part<oxml::AppProperties>(
+      pkg, document.app_properties_part_name, oxml::read_app_properties_part);
+  document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
+  document.custom_properties = read_optional_related_part<oxml::CustomProperties>(
+      pkg, document.custom_properties_part_name, oxml::read_custom_properties_part);
+
+  TAVRO_TRY(load_footnotes(document));
+  document.comments_part_name = main_related(kCommentsRelationshipType);
+  document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
+  TAVRO_TRY(load_glossary(document));
+
+  document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
+  TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory, build_story_identifier_inventory(document.package));
+  return document;
+}
+
+Result<WordDocument, DocumentError> open_document_from_path(std::string_view path) {
+  auto package = opc::read_package_from_path(path);
+  if (!package) return Err(DocumentError(std::move(package).error()));
+  return load_document_from_package(std::move(*package));
+}
+
+Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes) {
+  auto package = opc::read_package_from_bytes(bytes);
+  if (!package) return Err(DocumentError(std::move(package).error()));
+  return load_document_from_package(std::move(*package));
+}
+
+}  // namespace tavro::document

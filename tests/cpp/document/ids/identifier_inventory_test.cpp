@@ -1,0 +1,102 @@
+#include "document/ids/identifier_inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/word_package_fixture.h"
+
+namespace tavro::document {
+namespace {
+
+using testing::add_main_relationship;
+using testing::add_part;
+using testing::main_part_xml;
+using testing::minimal_word_package;
+using testing::relationship;
+using testing::word_part_xml;
+
+constexpr std::string_view kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+
+std::string docpr(std::string_view id) {
+  return str_cat({"<wp:docPr xmlns:wp=\"", kWp, "\" id=\"", id, "\" name=\"x\"/>"});
+}
+
+opc::Package with_header(std::string header_content) {
+  opc::Package p = minimal_word_package();
+  add_part(p, "/word/header1.xml", word_part_xml("hdr", header_content));
+  add_main_relationship(p, relationship("rId1", kHeaderRelationshipType, "header1.xml"));
+  return p;
+}
+
+std::string inventory_failure(const opc::Package& p) {
+  auto inv = build_story_identifier_inventory(p);
+  return inv ? "(built)" : error_text(inv.error());
+}
+
+TEST(IdentifierInventory, Failures) {
+  const struct {
+    const char* name;
+    opc::Package package;
+    const char* text;
+  } cases[] = {
+      {"drawing id twice in one part",
+       minimal_word_package(main_part_xml(str_cat({"<w:p>", docpr("3"), docpr("3"), "</w:p>"}))),
+       "cannot scan identifiers in XML part /word/document.xml: duplicate drawing id 3 in imported or preserved XML"},
+      {"negative drawing id", minimal_word_package(main_part_xml(str_cat({"<w:p>", docpr("-1"), "</w:p>"}))),
+       "cannot scan identifiers in XML part /word/document.xml: invalid drawing id -1"},
+      {"bookmark id with a letter", minimal_word_package(main_part_xml("<w:bookmarkStart w:id=\"7a\"/>")),
+       "cannot scan identifiers in XML part /word/document.xml: invalid bookmark id 7a"},
+      {"bookmark id overflow", minimal_word_package(main_part_xml("<w:bookmarkStart w:id=\"2147483648\"/>")),
+       "cannot scan identifiers in XML part /word/document.xml: invalid bookmark id 2147483648"},
+      {"escaped id value", minimal_word_package(main_part_xml("<w:bookmarkStart w:id=\"&#49;&#49;x\"/>")),
+       "cannot scan identifiers in XML part /word/document.xml: invalid bookmark id 11x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inventory_failure(c.package), c.text) << c.name;
+
+  // A bookmark id in the main part and in a header: the header is visited second.
+  opc::Package collide = with_header("<w:p><w:bookmarkStart w:id=\"4\" w:name=\"b\"/></w:p>");
+  collide.parts["/word/document.xml"] = main_part_xml("<w:p><w:bookmarkStart w:id=\"4\" w:name=\"a\"/></w:p>");
+  EXPECT_EQ(inventory_failure(collide),
+            "cannot scan identifiers in XML part /word/header1.xml: duplicate bookmark id 4 in imported or preserved "
+            "XML");
+
+  opc::Package repeated = minimal_word_package();
+  repeated.package_relationships.relationships.push_back(
+      relationship("rId1", kCorePropertiesRelationshipType, "docProps/core.xml"));
+  add_main_relationship(repeated, relationship("rId5", kStylesRelationshipType, "a.xml"));
+  add_main_relationship(repeated, relationship("rId5", kStylesRelationshipType, "b.xml"));
+  EXPECT_EQ(inventory_failure(repeated), "duplicate relationship id rId1 in owner /");
+}
+
+TEST(IdentifierInventory, WhatIsCounted) {
+  opc::Package p = with_header(str_cat({"<w:p>", docpr("9"), "<w:bookmarkStart w:id=\"-3\"/></w:p>"}));
+  p.parts["/word/document.xml"] = main_part_xml(str_cat(
+      {"<w:p>", docpr("9"), "<w:bookmarkStart w:name=\"no id\"/><w:bookmarkStart xmlns:o=\"urn:o\" o:id=\"5\"/>",
+       "<w:comment w:id=\"1\"/><w:num w:numId=\"1\"/></w:p>"}));
+  add_part(p, "/word/numbering.xml", word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"0\"/>"
+                                                                "<w:num w:numId=\"+3\"/>"));
+  add_main_relationship(p, relationship("rId2", kNumberingRelationshipType, "numbering.xml"));
+  add_part(p, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"6\"/>"));
+  add_main_relationship(p, relationship("rId3", kCommentsRelationshipType, "comments.xml"));
+  add_part(p, "/word/footer1.xml", "<w:ftr><w:bookmarkStart w:id=\"4\"");  // not XML to its end: skipped
+  add_main_relationship(p, relationship("rId4", kFooterRelationshipType, "footer1.xml"));
+  add_main_relationship(p, relationship("rId5", kEndnotesRelationshipType, "Missing/EndNotes.xml"));
+
+  auto inv = build_story_identifier_inventory(p);
+  ASSERT_TRUE(inv) << error_text(inv.error());
+  EXPECT_EQ(inv->bookmark_ids, (IdSet32{-3}));
+  EXPECT_EQ(inv->drawing_ids, (IdSetU32{9}));  // the same id in two parts counts once
+  EXPECT_EQ(inv->comment_ids, (IdSet32{6}));   // not the main part's w:comment
+  EXPECT_EQ(inv->numbering_instance_ids, (IdSetU32{3}));
+  EXPECT_EQ(inv->abstract_numbering_ids, (IdSetU32{0}));
+  EXPECT_EQ(inv->relationship_ids.at("/").count("rId1"), 1u);
+  EXPECT_EQ(inv->relationship_ids.at("/word/document.xml").size(), 5u);
+  EXPECT_EQ(inv->taken_part_names.count("/word/missing/endnotes.xml"), 1u);
+  EXPECT_EQ(inv->bookmark_ids_as_read, inv->bookmark_ids);
+  EXPECT_EQ(inv->recorded_part_names, inv->taken_part_names);
+  EXPECT_TRUE(inv->pending_relationship_ids.empty());
+}
+
+}  // namespace
+}  // namespace tavro::document

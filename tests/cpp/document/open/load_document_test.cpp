@@ -1,0 +1,303 @@
+#include "document/open/load_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "document/integrity/package_signature.h"
+#include "document/word_package_fixture.h"
+
+namespace tavro::document {
+namespace {
+
+using testing::add_main_relationship;
+using testing::add_part;
+using testing::main_part_xml;
+using testing::minimal_word_package;
+using testing::relationship;
+using testing::word_part_xml;
+
+constexpr std::string_view kTemplateMacro = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
+
+std::string open_failure(opc::Package package) {
+  auto doc = load_document_from_package(std::move(package));
+  if (doc) return "(opened)";
+  return error_text(doc.error());
+}
+
+void set_main_target(opc::Package& p, std::string target, std::optional<std::string> mode = std::nullopt) {
+  p.package_relationships.relationships[0].target = std::move(target);
+  p.package_relationships.relationships[0].target_mode = std::move(mode);
+}
+
+void add_glossary(opc::Package& p, std::string id, std::string target, std::string part = "/word/glossary/document.xml") {
+  add_part(p, part, word_part_xml("glossaryDocument", "<w:docParts><w:docPart><w:docPartBody><w:p/></w:docPartBody></w:docPart></w:docParts>"), std::string(kGlossaryContentType));
+  add_main_relationship(p, relationship(std::move(id), kGlossaryRelationshipType, std::move(target)));
+}
+
+TEST(LoadDocument, FailureTable) {
+  const struct {
+    const char* name;
+    std::function<void(opc::Package&)> mutate;
+    const char* text;
+  } cases[] = {
+      {"no officeDocument relationship", [](opc::Package& p) { p.package_relationships.relationships.clear(); },
+       "document has no main document part"},
+      {"main part missing", [](opc::Package& p) { p.parts.clear(); }, "document has no main document part"},
+      {"two officeDocument relationships",
+       [](opc::Package& p) {
+         p.package_relationships.relationships.push_back(
+             relationship("rId2", kOfficeDocumentRelationshipType, "word/document.xml"));
+       },
+       "Word package has multiple officeDocument relationships"},
+      {"external main", [](opc::Package& p) { set_main_target(p, "word/document.xml", "External"); },
+       "Word package officeDocument relationship must be internal"},
+      {"lower-case internal mode", [](opc::Package& p) { set_main_target(p, "word/document.xml", "internal"); },
+       "Word package officeDocument relationship must be internal"},
+      {"dot-dot main target that stays inside",
+       [](opc::Package& p) { set_main_target(p, "word/../word/document.xml"); },
+       "Word package officeDocument relationship has an unsafe target"},
+      {"main target with a query", [](opc::Package& p) { set_main_target(p, "word/document.xml?x"); },
+       "Word package officeDocument relationship has an unsafe target"},
+      {"main part typed by its extension only", [](opc::Package& p) { p.content_types.overrides.clear(); },
+       "Word main part requires an exact content-type override"},
+      {"main part override of another type",
+       [](opc::Package& p) { p.content_types.overrides["/word/document.xml"] = "application/xml"; },
+       "unsupported Word main-part content type: application/xml"},
+      {"main part unreadable", [](opc::Package& p) { p.parts["/word/document.xml"] = word_part_xml("document"); },
+       "OXML parsing error: /word/document.xml: missing required element: w:body"},
+      {"styles unreadable",
+       [](opc::Package& p) {
+         add_part(p, "/word/styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
+         add_main_relationship(p, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+       },
+       nullptr},
+      {"footnotes with only a declaration",
+       [](opc::Package& p) {
+         add_part(p, "/word/footnotes.xml", "<?xml version=\"1.0\"?>");
+         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+       },
+       "XML part has no root namespace owner"},
+      {"footnotes unreadable before the root",
+       [](opc::Package& p) {
+         add_part(p, "/word/footnotes.xml", "<!-- x");
+         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+       },
+       nullptr},
+      {"malformed declaration on the footnotes root",
+       [](opc::Package& p) {
+         add_part(p, "/word/footnotes.xml", "<w:footnotes xmlns:w=\"a&bogus;\"/>");
+         add_main_relationship(p, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+       },
+       nullptr},
+      {"two internal glossary relationships",
+       [](opc::Package& p) {
+         add_glossary(p, "rId1", "glossary/document.xml");
+         add_glossary(p, "rId2", "glossary/document.xml");
+       },
+       "the main document must own at most one glossary relationship"},
+      {"repeated main-part relationship id with a glossary",
+       [](opc::Package& p) {
+         add_glossary(p, "rId1", "glossary/document.xml");
+         add_main_relationship(p, relationship("rId1", kThemeRelationshipType, "theme/theme1.xml"));
+       },
+       "the main document relationship ids must be unique"},
+      {"repeated main-part relationship id without a glossary",
+       [](opc::Package& p) {
+         add_main_relationship(p, relationship("rId7", kThemeRelationshipType, "theme/theme1.xml"));
+         add_main_relationship(p, relationship("rId7", kFontTableRelationshipType, "fontTable.xml"));
+       },
+       "duplicate relationship id rId7 in owner /word/document.xml"},
+      {"unsafe glossary target", [](opc::Package& p) { add_glossary(p, "rId1", "glossary/doc%41.xml"); },
+       "the glossary target is not a safe part URI"},
+      {"glossary target above the root", [](opc::Package& p) { add_glossary(p, "rId1", "../../glossary.xml"); },
+       "the glossary target escapes the package root"},
+      {"glossary part missing",
+       [](opc::Package& p) {
+         add_main_relationship(p, relationship("rId1", kGlossaryRelationshipType, "glossary/document.xml"));
+       },
+       "the glossary relationship target is missing"},
+      {"glossary typed by its extension only",
+       [](opc::Package& p) {
+         add_glossary(p, "rId1", "glossary/document.xml");
+         p.content_types.overrides.erase("/word/glossary/document.xml");
+       },
+       "the glossary relationship target has the wrong content type"},
+      {"glossary unreadable",
+       [](opc::Package& p) {
+         add_glossary(p, "rId1", "glossary/document.xml");
+         p.parts["/word/glossary/document.xml"] = "<w:glossaryDocument xmlns:w=\"x\"><a></b>";
+       },
+       nullptr},
+      {"identifier inventory rejects the package",
+       [](opc::Package& p) {
+         p.parts["/word/document.xml"] =
+             main_part_xml("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"a\"/><w:bookmarkStart w:id=\"1\" "
+                           "w:name=\"b\"/></w:p>");
+       },
+       "cannot scan identifiers in XML part /word/document.xml: duplicate bookmark id 1 in imported or preserved "
+       "XML"},
+  };
+  for (const auto& c : cases) {
+    opc::Package package = minimal_word_package();
+    c.mutate(package);
+    const std::string text = open_failure(std::move(package));
+    if (c.text != nullptr) {
+      EXPECT_EQ(text, c.text) << c.name;
+    } else {
+      EXPECT_NE(text, "(opened)") << c.name;
+    }
+  }
+}
+
+// Rows whose text carries a reader message: the fixed part is checked.
+TEST(LoadDocument, ReaderFailuresNameTheirPart) {
+  opc::Package styles = minimal_word_package();
+  add_part(styles, "/word/styles.xml", "<w:styles xmlns:w=\"x\"><a></b>");
+  add_main_relationship(styles, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+  EXPECT_EQ(open_failure(std::move(styles)).rfind("OXML parsing error: /word/styles.xml: XML error: ", 0), 0u);
+
+  opc::Package footnotes = minimal_word_package();
+  add_part(footnotes, "/word/footnotes.xml", "<!-- x");
+  add_main_relationship(footnotes, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  EXPECT_EQ(open_failure(std::move(footnotes)).rfind("invalid XML root: ", 0), 0u);
+
+  // The readers' nesting limit holds at open: a hostile depth is an error, not a crash.
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<x>";
+  opc::Package nested = minimal_word_package(main_part_xml(deep));
+  EXPECT_EQ(open_failure(std::move(nested)).rfind("OXML parsing error: /word/document.xml: ", 0), 0u);
+}
+
+TEST(LoadDocument, MainPartNamesAndKinds) {
+  for (const char* target : {"word/document.xml", "/word/document.xml"}) {
+    opc::Package package = minimal_word_package();
+    set_main_target(package, target);
+    auto doc = load_document_from_package(std::move(package));
+    ASSERT_TRUE(doc) << error_text(doc.error());
+    EXPECT_EQ(doc->main_part_name, "/word/document.xml");
+  }
+  opc::Package case_differs = minimal_word_package();
+  case_differs.content_types.overrides.clear();
+  case_differs.content_types.overrides["/WORD/Document.XML"] = std::string(kTemplateMacro);
+  auto main = resolve_main_document_part(case_differs);
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->kind, MainPartKind::MacroEnabledTemplate);
+  EXPECT_TRUE(load_document_from_package(std::move(case_differs)));
+}
+
+TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
+  opc::Package none = minimal_word_package();
+  auto bare = load_document_from_package(std::move(none));
+  ASSERT_TRUE(bare) << error_text(bare.error());
+  EXPECT_FALSE(bare->styles_part_name);
+  EXPECT_FALSE(bare->styles.styles.empty());  // the default style set
+  EXPECT_FALSE(bare->numbering || bare->settings || bare->theme || bare->font_table || bare->glossary);
+  EXPECT_FALSE(bare->package_signature_invalidated);
+
+  // A relationship whose part is missing: defaults, and the resolved name recorded.
+  opc::Package missing = minimal_word_package();
+  add_main_relationship(missing, relationship("rId1", kStylesRelationshipType, "styles.xml"));
+  auto doc = load_document_from_package(std::move(missing));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->styles_part_name, "/word/styles.xml");
+  EXPECT_FALSE(doc->styles.styles.empty());
+
+  // An external styles relationship is invisible; the internal one after it counts.
+  opc::Package external = minimal_word_package();
+  add_part(external, "/word/s2.xml", word_part_xml("styles", "<w:style w:styleId=\"Mine\"/>"));
+  add_main_relationship(external, relationship("rId1", kStylesRelationshipType, "http://x/s.xml", "External"));
+  add_main_relationship(external, relationship("rId2", kStylesRelationshipType, "s2.xml"));
+  auto read = load_document_from_package(std::move(external));
+  ASSERT_TRUE(read) << error_text(read.error());
+  EXPECT_EQ(read->styles_part_name, "/word/s2.xml");
+  ASSERT_EQ(read->styles.styles.size(), 1u);
+}
+
+TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
+  opc::Package package = minimal_word_package();
+  const std::string broken = "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><x></y>";
+  add_part(package, "/word/theme/theme1.xml", broken);
+  add_main_relationship(package, relationship("rId1", kThemeRelationshipType, "theme/theme1.xml"));
+  add_part(package, "/word/fontTable.xml", "<w:fonts><");
+  add_main_relationship(package, relationship("rId2", kFontTableRelationshipType, "fontTable.xml"));
+  add_part(package, "/docProps/core.xml", "not xml <");
+  package.package_relationships.relationships.push_back(
+      relationship("rId2", kCorePropertiesRelationshipType, "docProps/core.xml"));
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  EXPECT_FALSE(doc->theme);
+  EXPECT_FALSE(doc->font_table);
+  EXPECT_FALSE(doc->core_properties);
+  EXPECT_EQ(doc->theme_part_name, "/word/theme/theme1.xml");
+  EXPECT_EQ(doc->core_properties_part_name, "/docProps/core.xml");
+  EXPECT_EQ(*opc::part_data(doc->package, "/word/theme/theme1.xml"), broken);
+}
+
+// Former bug: unreadable notes were dropped at open and the save then failed on them.
+// Now the part is marked: the document opens, the bytes stay, an edit is refused.
+TEST(LoadDocument, UnreadableFootnotesAreMarkedNotLost) {
+  opc::Package package = minimal_word_package();
+  const std::string notes = word_part_xml("footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:t>a</w:x></w:r></w:p></w:footnote>");
+  add_part(package, "/word/footnotes.xml", notes);
+  add_main_relationship(package, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  EXPECT_TRUE(doc->footnotes.empty());
+  ASSERT_EQ(doc->footnotes_namespace_declarations.size(), 1u);
+  EXPECT_EQ(doc->footnotes_namespace_declarations[0].name, "xmlns:w");
+  EXPECT_EQ(*opc::part_data(doc->package, "/word/footnotes.xml"), notes);
+  auto edit = check_footnotes_editable(*doc);
+  ASSERT_FALSE(edit);
+  EXPECT_EQ(error_text(edit.error()).rfind("footnotes part /word/footnotes.xml could not be read, so its notes "
+                                           "cannot be edited: ", 0),
+            0u);
+
+  opc::Package good = minimal_word_package();
+  add_part(good, "/word/footnotes.xml", word_part_xml("footnotes", "<w:footnote w:id=\"1\"><w:p/></w:footnote>"));
+  add_main_relationship(good, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
+  auto read = load_document_from_package(std::move(good));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->footnotes.size(), 1u);
+  EXPECT_TRUE(check_footnotes_editable(*read));
+}
+
+TEST(LoadDocument, Glossary) {
+  // One internal and one external: the internal one is read.
+  opc::Package package = minimal_word_package();
+  add_glossary(package, "rId1", "glossary/document.xml");
+  add_main_relationship(package, relationship("rId2", kGlossaryRelationshipType, "http://x/g.xml", "External"));
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  EXPECT_TRUE(doc->glossary);
+  EXPECT_EQ(doc->glossary_part_name, "/word/glossary/document.xml");
+
+  EXPECT_TRUE(check_glossary_target("/word/document.xml", "../glossary.xml"));
+  EXPECT_FALSE(check_glossary_target("/word/document.xml", "../../glossary.xml"));
+  EXPECT_FALSE(check_glossary_target("/word/document.xml", "/../glossary.xml"));
+  EXPECT_TRUE(check_glossary_target("/word/document.xml", "/glossary/document.xml"));
+}
+
+TEST(LoadDocument, SignatureMarkerSetsTheFlag) {
+  opc::Package package = minimal_word_package();
+  package.package_relationships.relationships.push_back(
+      relationship("rId9", kInvalidatedSignatureMarkerRelationshipType, "_xmlsignatures/origin.sigs"));
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  EXPECT_TRUE(doc->package_signature_invalidated);
+}
+
+TEST(OpenDocument, FromPathAndBytes) {
+  auto missing = open_document_from_path("/nonexistent/tavro/a.docx");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), DocumentErrorKind::Opc);
+  EXPECT_EQ(error_text(missing.error()).rfind("OPC package error: I/O error: ", 0), 0u);
+
+  auto junk = open_document_from_bytes("not a zip");
+  ASSERT_FALSE(junk);
+  EXPECT_EQ(junk.error().kind(), DocumentErrorKind::Opc);
+}
+
+}  // namespace
+}  // namespace tavro::document

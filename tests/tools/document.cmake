@@ -1,0 +1,3 @@
+add_executable(open_document ${CMAKE_CURRENT_LIST_DIR}/open_document.cpp)
+target_compile_options(open_document PRIVATE ${TAVRO_WARNINGS})
+target_link_libraries(open_document PRIVATE tavro_document)
