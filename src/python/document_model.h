@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "document/model/word_document.h"
 #include "python/call_frame.h"
 
 namespace tavro::python {
 
-struct DocumentModel;
+struct DocumentModel {
+  document::WordDocument document;
+};
 
 void destroy_document_model(DocumentModel* model);
 

@@ -42,47 +42,39 @@ MATCHING_ERRORS = [
 ]
 
 
-@pytest.fixture
-def doc():
-    try:
-        return Doc()
-    except NotImplementedError:
-        pytest.skip("the blank document is not available in this build")
-
-
 @pytest.mark.parametrize("call, message", MATCHING_ERRORS, ids=[m for _, m in MATCHING_ERRORS])
-def test_matching_errors(doc, call, message):
+def test_matching_errors(blank_document, call, message):
     with pytest.raises(TypeError) as info:
-        call(doc)
+        call(blank_document)
     assert str(info.value) == message
 
 
-def test_methods_without_arguments_are_refused_by_the_interpreter(doc):
+def test_methods_without_arguments_are_refused_by_the_interpreter(blank_document):
     with pytest.raises(TypeError):
-        doc.to_bytes(1)
+        blank_document.to_bytes(1)
 
 
-def test_type_checks_of_arguments_carry_the_note(doc):
+def test_type_checks_of_arguments_carry_the_note(blank_document):
     with pytest.raises(TypeError) as info:
-        doc.add_comment(42, author="a", text="b")
+        blank_document.add_comment(42, author="a", text="b")
     assert str(info.value) == "'int' object is not an instance of 'RunRange'"
     assert info.value.__notes__ == ["while processing 'range'"]
 
     with pytest.raises(TypeError) as info:
-        doc.compare(42, "a", "2024-01-01T00:00:00Z")
+        blank_document.compare(42, "a", "2024-01-01T00:00:00Z")
     assert str(info.value) == "'int' object is not an instance of 'Document'"
     assert info.value.__notes__ == ["while processing 'edited'"]
 
 
-def test_compare_with_itself_is_a_borrow_conflict(doc):
+def test_compare_with_itself_is_a_borrow_conflict(blank_document):
     with pytest.raises(RuntimeError) as info:
-        doc.compare(doc, "a", "2024-01-01T00:00:00Z")
+        blank_document.compare(blank_document, "a", "2024-01-01T00:00:00Z")
     assert str(info.value) == "Already mutably borrowed"
     assert info.value.__notes__ == ["while processing 'edited'"]
 
 
-def test_path_conversion_errors_carry_the_note(doc):
-    for call in (lambda: Doc.open(42), lambda: doc.save(42)):
+def test_path_conversion_errors_carry_the_note(blank_document):
+    for call in (lambda: Doc.open(42), lambda: blank_document.save(42)):
         with pytest.raises(TypeError) as info:
             call()
         assert info.value.__notes__ == ["while processing 'path'"]
@@ -95,10 +87,10 @@ def test_path_conversion_errors_carry_the_note(doc):
     assert info.value.__notes__ == ["while processing 'bytes'"]
 
 
-def test_nul_in_a_path_is_refused_before_anything_is_opened(doc, tmp_path):
+def test_nul_in_a_path_is_refused_before_anything_is_opened(blank_document, tmp_path):
     target = tmp_path / "a.docx"
     for call in (lambda: Doc.open(f"{target}\0.docx"), lambda: Doc(f"{target}\0"),
-                 lambda: doc.save(f"{target}\0x")):
+                 lambda: blank_document.save(f"{target}\0x")):
         with pytest.raises(ValueError) as info:
             call()
         assert str(info.value) == "embedded null character in path"

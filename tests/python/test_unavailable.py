@@ -39,16 +39,8 @@ UNAVAILABLE = [
 ]
 
 
-@pytest.fixture
-def doc():
-    try:
-        return t.Document()
-    except NotImplementedError:
-        pytest.skip("the blank document is not available in this build")
-
-
 @pytest.mark.parametrize("member, call", UNAVAILABLE, ids=[m for m, _ in UNAVAILABLE])
-def test_unavailable_member_names_itself(doc, member, call):
+def test_unavailable_member_names_itself(blank_document, member, call):
     with pytest.raises(NotImplementedError) as info:
-        call(doc)
+        call(blank_document)
     assert str(info.value) == f"{member} is not available yet"
