@@ -78,9 +78,14 @@ def test_path_conversion_errors_carry_the_note(blank_document):
         with pytest.raises(TypeError) as info:
             call()
         assert info.value.__notes__ == ["while processing 'path'"]
-    with pytest.raises(TypeError) as info:
-        Doc.open(b"/tmp/x.docx")
-    assert str(info.value) == "'bytes' object is not an instance of 'str'"
+    class BytesPath:
+        def __fspath__(self):
+            return b"/tmp/x.docx"
+
+    for path in (b"/tmp/x.docx", BytesPath()):
+        with pytest.raises(TypeError) as info:
+            Doc.open(path)
+        assert str(info.value) == "'bytes' object is not an instance of 'str'"
     with pytest.raises(TypeError) as info:
         Doc.from_bytes(bytearray(b"PK"))
     assert str(info.value) == "'bytearray' object is not an instance of 'bytes'"

@@ -105,3 +105,14 @@ def test_corpus_documents_open_the_same_three_ways(corpus_document):
     for doc in (Document(pathlib.Path(corpus_document)), Document.from_bytes(data)):
         assert doc.sections == first.sections
         assert doc.styles == first.styles
+
+
+def test_without_the_package_errors_are_runtime_errors(monkeypatch):
+    import sys
+
+    # The module imports "tavro" at each error; a package that cannot be imported
+    # leaves RuntimeError with the same message.
+    monkeypatch.setitem(sys.modules, "tavro", None)
+    with pytest.raises(RuntimeError) as info:
+        Document.from_bytes(b"not a zip archive")
+    assert str(info.value) == "OPC package error: ZIP error: no end of central directory record"
