@@ -70,4 +70,4 @@ def test_open(corpus_document):
             if line.startswith("story comments "):
                 root = part_root(z, line.split()[2].lstrip("/"))
                 if root is not None:
-                    assert found["comments"] == len({c.get(W + "id") for c in root.iter(W + "comment")})
+                    assert found["comments"] == len(root.findall(W + "comment"))

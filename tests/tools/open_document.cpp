@@ -138,12 +138,14 @@ int main(int argc, char** argv) {
   print_part("app properties", doc.app_properties_part_name, doc.app_properties.has_value(), doc);
   print_part("custom properties", doc.custom_properties_part_name, doc.custom_properties.has_value(), doc);
   print_part("footnotes", doc.footnotes_part_name, !doc.footnotes_read_error.has_value(), doc);
+  print_part("comments", doc.comments_part_name, doc.comments.has_value(), doc);
+  print_part("comments extended", doc.comments_extended_part_name, doc.comments_extended.has_value(), doc);
   print_part("glossary", doc.glossary_part_name, doc.glossary.has_value(), doc);
   print_stories(doc);
   const Counts counts = count_body(doc.body);
   std::printf("paragraphs %zu\ntables %zu\nfields %zu\nequations %zu\ndrawings %zu\ncomments %zu\n", counts.paragraphs,
               counts.tables, counts.fields, counts.equations, counts.drawings,
-              doc.identifier_inventory.comment_ids.size());
+              doc.comments ? doc.comments->comments.size() : 0);
   std::printf("footnotes %zu\nsignature invalidated %s\n", doc.footnotes.size(),
               doc.package_signature_invalidated ? "yes" : "no");
   return 0;

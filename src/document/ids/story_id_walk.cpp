@@ -175,6 +175,16 @@ void remap_bookmark_ids_in_paragraph_xml(oxml::CT_P& paragraph, const IdMap32& m
   (void)oxml::reparse_paragraph_xml(paragraph);
 }
 
+void sort_comments_by_id(std::vector<oxml::CommentEntry>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const oxml::CommentEntry& a, const oxml::CommentEntry& b) { return a.id < b.id; });
+}
+
+void sort_comments_extended_by_para_id(std::vector<oxml::CommentExEntry>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const oxml::CommentExEntry& a, const oxml::CommentExEntry& b) { return a.para_id < b.para_id; });
+}
+
 void sort_abstract_numberings_by_id(std::vector<oxml::CT_AbstractNum>& list) {
   std::stable_sort(list.begin(), list.end(), [](const oxml::CT_AbstractNum& a, const oxml::CT_AbstractNum& b) {
     return a.abstract_num_id < b.abstract_num_id;

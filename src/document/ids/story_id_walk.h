@@ -26,6 +26,8 @@
 
 #include "document/ids/identifier_inventory.h"
 #include "oxml/body/document_part.h"
+#include "oxml/comments/comments_extended_part.h"
+#include "oxml/comments/comments_part.h"
 #include "oxml/numbering/numbering.h"
 
 namespace tavro::document {
@@ -62,8 +64,11 @@ void remap_paragraph_numbering_ids(Story& story, const IdMapU32& map);
 // (kept as they were when that fails).
 void remap_bookmark_ids_in_paragraph_xml(oxml::CT_P& paragraph, const IdMap32& map);
 
-// Stable sorts: abstract numberings and numbering instances by their id as unsigned
-// 32-bit numbers.
+// Stable sorts: comments by their signed id; commentsExtended entries by paraId,
+// byte by byte (a prefix first); abstract numberings and numbering instances by their
+// id as unsigned 32-bit numbers.
+void sort_comments_by_id(std::vector<oxml::CommentEntry>& list);
+void sort_comments_extended_by_para_id(std::vector<oxml::CommentExEntry>& list);
 void sort_abstract_numberings_by_id(std::vector<oxml::CT_AbstractNum>& list);
 void sort_numbering_instances_by_id(std::vector<oxml::CT_Num>& list);
 

@@ -24,6 +24,8 @@
 #include "document/model/layout_cache.h"
 #include "drawing/theme.h"
 #include "oxml/body/document_part.h"
+#include "oxml/comments/comments_extended_part.h"
+#include "oxml/comments/comments_part.h"
 #include "oxml/docprops/app_properties.h"
 #include "oxml/docprops/core_properties.h"
 #include "oxml/docprops/custom_properties.h"
@@ -67,7 +69,9 @@ struct WordDocument {
   // when the part exists and its notes failed to read. Such a part keeps its bytes on
   // save, and an edit of the footnotes fails (check_footnotes_editable).
   std::optional<std::string> footnotes_read_error;
+  std::optional<oxml::CommentsPartModel> comments;
   std::optional<std::string> comments_part_name;
+  std::optional<oxml::CommentsExtendedPartModel> comments_extended;
   std::optional<std::string> comments_extended_part_name;
   std::optional<oxml::GlossaryDocument> glossary;
   std::optional<std::string> glossary_part_name;

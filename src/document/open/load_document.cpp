@@ -260,7 +260,12 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
 
   TAVRO_TRY(load_footnotes(document));
   document.comments_part_name = main_related(kCommentsRelationshipType);
+  TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
+                                                pkg, document.comments_part_name, oxml::read_comments_part));
   document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
+  TAVRO_ASSIGN_OR_RETURN(document.comments_extended,
+                         read_required_related_part<oxml::CommentsExtendedPartModel>(
+                             pkg, document.comments_extended_part_name, oxml::read_comments_extended_part));
   TAVRO_TRY(load_glossary(document));
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);

@@ -13,7 +13,8 @@
 //     "Word main part requires an exact content-type override",
 //     "unsupported Word main-part content type: {}"; the root scan's error; Oxml
 //     naming the part when its reader fails;
-//   styles, numbering, settings: Oxml naming the part when a present part's reader fails
+//   styles, numbering, settings, comments, commentsExtended: Oxml naming the part when a
+//     present part's reader fails
 //     (a missing relationship or part gives the default style set, or no model);
 //   theme, font table, core, application and custom properties: never; an unreadable
 //     part leaves its model absent and keeps its bytes;

@@ -22,6 +22,9 @@ inline constexpr std::string_view kDrawingPictureNamespace = "http://schemas.ope
 inline constexpr std::string_view kDrawingChartNamespace = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 inline constexpr std::string_view kWordprocessingShapeNamespace =
     "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+// Word's own extensions of the main vocabulary (w14: paragraph ids; w15: comment threads).
+inline constexpr std::string_view kWord2010Namespace = "http://schemas.microsoft.com/office/word/2010/wordml";
+inline constexpr std::string_view kWord2012Namespace = "http://schemas.microsoft.com/office/word/2012/wordml";
 
 }  // namespace tavro::oxml
 

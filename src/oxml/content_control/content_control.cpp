@@ -26,9 +26,6 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::string_view kWord2010Namespace = "http://schemas.microsoft.com/office/word/2010/wordml";
-constexpr std::string_view kWord2012Namespace = "http://schemas.microsoft.com/office/word/2012/wordml";
-
 struct TypeName {
   SdtControlType type;
   std::string_view local;

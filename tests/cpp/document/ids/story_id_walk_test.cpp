@@ -104,6 +104,25 @@ TEST(StoryIdWalk, RemappersAndSorts) {
   EXPECT_TRUE(reference_found);
   EXPECT_EQ(p.properties->num_id, 9u);
 
+  std::vector<oxml::CommentExEntry> entries(3);
+  entries[0].para_id = "0B";
+  entries[1].para_id = "0A1";
+  entries[2].para_id = "0A";
+  sort_comments_extended_by_para_id(entries);
+  EXPECT_EQ(entries[0].para_id, "0A");
+  EXPECT_EQ(entries[1].para_id, "0A1");
+  EXPECT_EQ(entries[2].para_id, "0B");
+
+  std::vector<oxml::CommentEntry> comments(3);
+  comments[0].id = 4;
+  comments[1].id = -1;
+  comments[2].id = 4;
+  comments[2].author = "second";
+  sort_comments_by_id(comments);
+  EXPECT_EQ(comments[0].id, -1);
+  EXPECT_FALSE(comments[1].author);  // stable: equal ids keep their order
+  EXPECT_EQ(comments[2].author, "second");
+
   std::vector<oxml::CT_Num> nums(3);
   nums[0].num_id = 5;
   nums[1].num_id = static_cast<uint32_t>(-1);

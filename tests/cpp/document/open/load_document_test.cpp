@@ -73,6 +73,18 @@ TEST(LoadDocument, FailureTable) {
          add_main_relationship(p, relationship("rId1", kStylesRelationshipType, "styles.xml"));
        },
        nullptr},
+      {"comments unreadable",
+       [](opc::Package& p) {
+         add_part(p, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
+         add_main_relationship(p, relationship("rId1", kCommentsRelationshipType, "comments.xml"));
+       },
+       nullptr},
+      {"commentsExtended unreadable",
+       [](opc::Package& p) {
+         add_part(p, "/word/commentsExtended.xml", "<w15:commentsEx xmlns:w15=\"x\"><a></b>");
+         add_main_relationship(p, relationship("rId1", kCommentsExtendedRelationshipType, "commentsExtended.xml"));
+       },
+       nullptr},
       {"footnotes with only a declaration",
        [](opc::Package& p) {
          add_part(p, "/word/footnotes.xml", "<?xml version=\"1.0\"?>");
@@ -163,6 +175,11 @@ TEST(LoadDocument, ReaderFailuresNameTheirPart) {
   add_main_relationship(footnotes, relationship("rId1", kFootnotesRelationshipType, "footnotes.xml"));
   EXPECT_EQ(open_failure(std::move(footnotes)).rfind("invalid XML root: ", 0), 0u);
 
+  opc::Package comments = minimal_word_package();
+  add_part(comments, "/word/comments.xml", word_part_xml("comments", "<w:comment w:id=\"1\"><w:p></w:x></w:comment>"));
+  add_main_relationship(comments, relationship("rId1", kCommentsRelationshipType, "comments.xml"));
+  EXPECT_EQ(open_failure(std::move(comments)).rfind("OXML parsing error: /word/comments.xml: ", 0), 0u);
+
   // The readers' nesting limit holds at open: a hostile depth is an error, not a crash.
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "<x>";
@@ -193,7 +210,8 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
   ASSERT_TRUE(bare) << error_text(bare.error());
   EXPECT_FALSE(bare->styles_part_name);
   EXPECT_FALSE(bare->styles.styles.empty());  // the default style set
-  EXPECT_FALSE(bare->numbering || bare->settings || bare->theme || bare->font_table || bare->glossary);
+  EXPECT_FALSE(bare->numbering || bare->settings || bare->theme || bare->font_table || bare->glossary ||
+               bare->comments || bare->comments_extended);
   EXPECT_FALSE(bare->package_signature_invalidated);
 
   // A relationship whose part is missing: defaults, and the resolved name recorded.
@@ -261,6 +279,19 @@ TEST(LoadDocument, UnreadableFootnotesAreMarkedNotLost) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->footnotes.size(), 1u);
   EXPECT_TRUE(check_footnotes_editable(*read));
+}
+
+TEST(LoadDocument, Comments) {
+  opc::Package package = minimal_word_package();
+  add_part(package, "/word/comments.xml",
+           word_part_xml("comments", "<w:comment w:id=\"3\" w:author=\"a\"><w:p/></w:comment>"));
+  add_main_relationship(package, relationship("rId1", kCommentsRelationshipType, "comments.xml"));
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  ASSERT_TRUE(doc->comments);
+  ASSERT_EQ(doc->comments->comments.size(), 1u);
+  EXPECT_EQ(doc->comments->comments[0].id, 3);
+  EXPECT_EQ(doc->identifier_inventory.comment_ids, (IdSet32{3}));
 }
 
 TEST(LoadDocument, Glossary) {

@@ -1,0 +1,1 @@
+tavro_fuzzer(comments SOURCE comments_fuzzer.cpp DEPS oxml)
