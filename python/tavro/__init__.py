@@ -1,7 +1,7 @@
 """tavro: read, edit and save .docx word-processing documents.
 
 The native core lives in the extension module ``tavro._tavro``; this package
-re-exports its classes and adds the pure-Python pieces (exceptions, value types,
+re-exports its classes and adds the pure-Python parts (exceptions, value types,
 enumerations) that the core looks up by name when it raises or converts.
 """
 

@@ -51,33 +51,33 @@ PyObject* forward_item(PyObject* self, Py_ssize_t index) {
   return subscript(self, key.get());
 }
 
-ClassSpec spec_of(ClassId id) {
-  if (id == ClassId::Document) return document_class_spec();
-  if (id <= ClassId::Style) return value_class_spec(id);
-  return handle_class_spec(id);
+ClassShape shape_of(ClassId id) {
+  if (id == ClassId::Document) return document_class_shape();
+  if (id <= ClassId::Style) return value_class_shape(id);
+  return handle_class_shape(id);
 }
 
 PyTypeObject* create_type(ClassId id) {
-  ClassSpec spec = spec_of(id);
-  std::vector<PyType_Slot> slots = spec.slots;
+  ClassShape shape = shape_of(id);
+  std::vector<PyType_Slot> slots = shape.slots;
   bool has_new = false;
   bool has_subscript = false;
-  for (const PyType_Slot& slot : spec.slots) {
+  for (const PyType_Slot& slot : shape.slots) {
     has_new |= slot.slot == Py_tp_new;
     has_subscript |= slot.slot == Py_mp_subscript;
   }
-  if (spec.doc != nullptr && spec.doc[0] != '\0') slots.push_back({Py_tp_doc, const_cast<char*>(spec.doc)});
-  if (spec.methods != nullptr) slots.push_back({Py_tp_methods, spec.methods});
-  if (spec.getset != nullptr) slots.push_back({Py_tp_getset, spec.getset});
+  if (shape.doc != nullptr && shape.doc[0] != '\0') slots.push_back({Py_tp_doc, const_cast<char*>(shape.doc)});
+  if (shape.methods != nullptr) slots.push_back({Py_tp_methods, shape.methods});
+  if (shape.getset != nullptr) slots.push_back({Py_tp_getset, shape.getset});
   slots.push_back({Py_tp_base, &PyBaseObject_Type});
   if (!has_new) slots.push_back({Py_tp_new, reinterpret_cast<void*>(&refuse_new)});
   if (has_subscript) slots.push_back({Py_sq_item, reinterpret_cast<void*>(&forward_item)});
   slots.push_back({0, nullptr});
 
   std::string& full = full_names[static_cast<size_t>(id)];
-  full = str_cat({"builtins.", spec.name});
-  PyType_Spec type_spec = {full.c_str(), spec.basic_size, 0, Py_TPFLAGS_DEFAULT, slots.data()};
-  return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
+  full = str_cat({"builtins.", shape.name});
+  PyType_Spec type_layout = {full.c_str(), shape.basic_size, 0, Py_TPFLAGS_DEFAULT, slots.data()};
+  return reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_layout));
 }
 
 }  // namespace

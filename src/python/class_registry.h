@@ -63,7 +63,7 @@ inline constexpr size_t kClassCount = 34;
 inline constexpr size_t kModuleClassCount = 28;  // Document .. CellParagraphCollection
 
 // What a class family provides for one class; the registry adds the common slots.
-struct ClassSpec {
+struct ClassShape {
   const char* name;                // bare class name
   const char* doc;                 // constructor text signature "X(...)\n--\n\n", or null
   int basic_size;                  // sizeof the instance struct
@@ -90,10 +90,10 @@ PyTypeObject* class_type(ClassId id);
 // instance's reference to its heap type.
 void free_instance(PyObject* self);
 
-// The family specs, defined beside each family.
-ClassSpec document_class_spec();
-ClassSpec value_class_spec(ClassId id);
-ClassSpec handle_class_spec(ClassId id);
+// The family shapes, defined beside each family.
+ClassShape document_class_shape();
+ClassShape value_class_shape(ClassId id);
+ClassShape handle_class_shape(ClassId id);
 
 }  // namespace tavro::python
 

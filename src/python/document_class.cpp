@@ -225,8 +225,8 @@ PyResult<PyRef> new_document_object(PyTypeObject* type, DocumentModelPtr model) 
   return object;
 }
 
-ClassSpec document_class_spec() {
-  return ClassSpec{"Document",
+ClassShape document_class_shape() {
+  return ClassShape{"Document",
                    "Document(path=None)\n--\n\n",
                    static_cast<int>(sizeof(DocumentObject)),
                    {{Py_tp_new, reinterpret_cast<void*>(&document_new)},

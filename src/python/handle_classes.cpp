@@ -104,14 +104,14 @@ PyObject* iterator_next(PyObject*) {
   return unavailable_slot<Id>(".__next__()");
 }
 
-ClassSpec handle(ClassId id, PyGetSetDef* getset, PyMethodDef* methods) {
-  return ClassSpec{class_name(id), nullptr, static_cast<int>(sizeof(MutableObject)),
+ClassShape handle(ClassId id, PyGetSetDef* getset, PyMethodDef* methods) {
+  return ClassShape{class_name(id), nullptr, static_cast<int>(sizeof(MutableObject)),
                    {{Py_tp_dealloc, reinterpret_cast<void*>(&mutable_dealloc)}}, methods, getset};
 }
 
 template <ClassId Id>
-ClassSpec collection() {
-  return ClassSpec{class_name(Id),
+ClassShape collection() {
+  return ClassShape{class_name(Id),
                    nullptr,
                    static_cast<int>(sizeof(MutableObject)),
                    {{Py_tp_dealloc, reinterpret_cast<void*>(&mutable_dealloc)},
@@ -123,8 +123,8 @@ ClassSpec collection() {
 }
 
 template <ClassId Id>
-ClassSpec iterator() {
-  return ClassSpec{class_name(Id),
+ClassShape iterator() {
+  return ClassShape{class_name(Id),
                    nullptr,
                    static_cast<int>(sizeof(MutableObject)),
                    {{Py_tp_dealloc, reinterpret_cast<void*>(&mutable_dealloc)},
@@ -136,7 +136,7 @@ ClassSpec iterator() {
 
 }  // namespace
 
-ClassSpec handle_class_spec(ClassId id) {
+ClassShape handle_class_shape(ClassId id) {
   switch (id) {
     case ClassId::Paragraph: return handle(id, paragraph_getset, paragraph_methods);
     case ClassId::Run: return handle(id, run_getset, nullptr);
@@ -157,7 +157,7 @@ ClassSpec handle_class_spec(ClassId id) {
     case ClassId::PyRowIterator: return iterator<ClassId::PyRowIterator>();
     case ClassId::PyCellIterator: return iterator<ClassId::PyCellIterator>();
     case ClassId::PyCellParagraphIterator: return iterator<ClassId::PyCellParagraphIterator>();
-    default: return ClassSpec{class_name(id), nullptr, 0, {}, nullptr, nullptr};
+    default: return ClassShape{class_name(id), nullptr, 0, {}, nullptr, nullptr};
   }
 }
 

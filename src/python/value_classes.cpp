@@ -312,9 +312,9 @@ ClassTables& tables() {
 }
 
 template <ClassId Id>
-ClassSpec spec_for() {
+ClassShape shape_for() {
   ClassTables& t = tables<Id>();
-  return ClassSpec{class_name(Id),
+  return ClassShape{class_name(Id),
                    t.doc.c_str(),
                    static_cast<int>(sizeof(ValueObject)),
                    {{Py_tp_new, reinterpret_cast<void*>(&value_new<Id>)},
@@ -325,16 +325,16 @@ ClassSpec spec_for() {
 }
 
 template <size_t... I>
-ClassSpec spec_by_index(ClassId id, std::index_sequence<I...>) {
-  ClassSpec out{};
-  ((static_cast<size_t>(id) == kFirst + I ? (out = spec_for<static_cast<ClassId>(kFirst + I)>(), 0) : 0), ...);
+ClassShape shape_by_index(ClassId id, std::index_sequence<I...>) {
+  ClassShape out{};
+  ((static_cast<size_t>(id) == kFirst + I ? (out = shape_for<static_cast<ClassId>(kFirst + I)>(), 0) : 0), ...);
   return out;
 }
 
 }  // namespace
 
-ClassSpec value_class_spec(ClassId id) {
-  return spec_by_index(id, std::make_index_sequence<kLast - kFirst + 1>());
+ClassShape value_class_shape(ClassId id) {
+  return shape_by_index(id, std::make_index_sequence<kLast - kFirst + 1>());
 }
 
 PyResult<PyRef> new_value_object(ClassId id, std::vector<FieldValue> fields) {
