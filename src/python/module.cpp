@@ -1,5 +1,6 @@
 // The entry point of the _tavro extension module: a multi-phase module definition
-// whose execution step runs only in the main interpreter.
+// whose execution step adds the 28 classes, in a fixed order, and runs only in the
+// main interpreter.
 // Tested by tests/python/test_module.py.
 //
 // The module will hold process-wide state (the font database and font-file cache),
@@ -8,20 +9,65 @@
 // interpreter, which fails the import there with ImportError.
 #include <Python.h>
 
+#include "core/str_cat.h"
+#include "python/call_frame.h"
+#include "python/class_registry.h"
+
+namespace tavro::python {
 namespace {
 
+// Appends the class name to the module's __all__ (made when missing) and sets the
+// module attribute.
+PyResult<void> add_class(PyObject* module, ClassId id) {
+  PyTypeObject* type = class_type(id);
+  if (type == nullptr) {
+    PyObject* cause_type = nullptr;
+    PyObject* cause = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&cause_type, &cause, &traceback);
+    PyErr_NormalizeException(&cause_type, &cause, &traceback);
+    PyErr_Format(PyExc_RuntimeError, "An error occurred while initializing class %s", class_name(id));
+    PyObject* type_of_error = nullptr;
+    PyObject* error = nullptr;
+    PyObject* error_traceback = nullptr;
+    PyErr_Fetch(&type_of_error, &error, &error_traceback);
+    PyErr_NormalizeException(&type_of_error, &error, &error_traceback);
+    if (error != nullptr && cause != nullptr) {
+      PyException_SetCause(error, cause);  // steals the cause
+      cause = nullptr;
+    }
+    Py_XDECREF(cause);
+    Py_XDECREF(cause_type);
+    Py_XDECREF(traceback);
+    PyErr_Restore(type_of_error, error, error_traceback);
+    return python_error();
+  }
+  PyRef name(PyUnicode_FromString(class_name(id)));
+  if (!name) return python_error();
+  PyRef all(PyObject_GetAttrString(module, "__all__"));
+  if (!all) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return python_error();
+    PyErr_Clear();
+    all = PyRef(PyList_New(0));
+    if (!all || PyObject_SetAttrString(module, "__all__", all.get()) != 0) return python_error();
+  }
+  if (!PyList_Check(all.get())) return raise(PyExc_TypeError, "module __all__ is not a list");
+  if (PyList_Append(all.get(), name.get()) != 0) return python_error();
+  if (PyObject_SetAttr(module, name.get(), reinterpret_cast<PyObject*>(type)) != 0) return python_error();
+  return Ok{};
+}
+
 int module_exec(PyObject* module) {
-  if (module == nullptr) return -1;
-  if (!PyModule_Check(module)) {
-    PyErr_SetString(PyExc_TypeError, "object is not a module");
-    return -1;
-  }
-  PyInterpreterState* interp = PyInterpreterState_Get();
-  if (PyInterpreterState_GetID(interp) != 0) {
-    PyErr_SetString(PyExc_ImportError, "_tavro can only be imported in the main interpreter");
-    return -1;
-  }
-  return 0;
+  return run_status_frame([&]() -> PyResult<void> {
+    if (module == nullptr) return python_error();
+    if (!PyModule_Check(module)) return raise(PyExc_TypeError, "object is not a module");
+    PyInterpreterState* interp = PyInterpreterState_Get();
+    if (PyInterpreterState_GetID(interp) != 0) {
+      return raise(PyExc_ImportError, "_tavro can only be imported in the main interpreter");
+    }
+    for (size_t i = 0; i < kModuleClassCount; ++i) TAVRO_TRY(add_class(module, static_cast<ClassId>(i)));
+    return Ok{};
+  });
 }
 
 PyModuleDef_Slot module_slots[] = {
@@ -42,5 +88,6 @@ PyModuleDef module_def = {
 };
 
 }  // namespace
+}  // namespace tavro::python
 
-extern "C" PyMODINIT_FUNC PyInit__tavro(void) { return PyModuleDef_Init(&module_def); }
+extern "C" PyMODINIT_FUNC PyInit__tavro(void) { return PyModuleDef_Init(&tavro::python::module_def); }

@@ -49,3 +49,10 @@ def pytest_generate_tests(metafunc):
     else:
         metafunc.parametrize("corpus_document", [
             pytest.param(None, id="no-corpus", marks=pytest.mark.skip(reason=corpus_missing_message()))])
+
+
+@pytest.fixture
+def blank_document():
+    """A new blank Document (imported late, so that collecting the tests needs no module)."""
+    import tavro
+    return tavro.Document()

@@ -1,0 +1,238 @@
+// Tested by tests/python/test_document.py.
+//
+// The entry functions of Document. Opening keeps the interpreter lock and takes no
+// borrow (the object does not exist yet). Members whose subsystems are not available
+// yet match their arguments, borrow the receiver as the finished member will, and
+// then raise NotImplementedError naming themselves.
+#include "python/document_class.h"
+
+#include <string>
+#include <vector>
+
+#include "python/arguments.h"
+#include "python/class_registry.h"
+#include "python/document_views.h"
+
+namespace tavro::python {
+namespace {
+
+using enum ReceiverBorrow;
+
+constexpr Parameter kOptionalPath[] = {{"path", false}};
+constexpr Parameter kPath[] = {{"path", true}};
+constexpr Parameter kBytes[] = {{"bytes", true}};
+constexpr Parameter kPageIndexDpi[] = {{"page_index", true}, {"dpi", false}};
+constexpr Parameter kDpi[] = {{"dpi", false}};
+constexpr Parameter kRenderOptions[] = {
+    {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
+constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
+constexpr Parameter kRange[] = {{"range", true}};
+constexpr Parameter kCommentKeywords[] = {{"author", true}, {"text", true}, {"initials", false}};
+constexpr Parameter kParentId[] = {{"parent_id", true}};
+constexpr Parameter kAuthorText[] = {{"author", true}, {"text", true}};
+constexpr Parameter kId[] = {{"id", true}};
+constexpr Parameter kResolved[] = {{"resolved", false}};
+constexpr Parameter kPageIndex[] = {{"page_index", true}};
+constexpr Parameter kText[] = {{"text", true}};
+constexpr Parameter kRowsCols[] = {{"rows", true}, {"cols", true}};
+constexpr Parameter kIndex[] = {{"index", true}};
+
+constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
+constexpr Signature kOpen{"Document", "open", kPath, {}};
+constexpr Signature kFromBytes{"Document", "from_bytes", kBytes, {}};
+constexpr Signature kSave{"Document", "save", kPath, {}};
+constexpr Signature kRenderPageToPng{"Document", "render_page_to_png", kPageIndexDpi, {}};
+constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
+constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
+constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
+constexpr Signature kAddComment{"Document", "add_comment", kRange, kCommentKeywords};
+constexpr Signature kReplyTo{"Document", "reply_to", kParentId, kAuthorText};
+constexpr Signature kResolveComment{"Document", "resolve_comment", kId, kResolved};
+constexpr Signature kRemoveComment{"Document", "remove_comment", kId, {}};
+constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
+constexpr Signature kAddParagraph{"Document", "add_paragraph", kText, {}};
+constexpr Signature kAddTable{"Document", "add_table", kRowsCols, {}};
+constexpr Signature kRemoveContent{"Document", "remove_content", kIndex, {}};
+
+constexpr char kToBytesName[] = "Document.to_bytes()";
+constexpr char kToPdfName[] = "Document.to_pdf()";
+constexpr char kLayoutName[] = "Document.layout()";
+constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
+
+DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
+
+PyResult<PyRef> document_from(PyTypeObject* type, PyResult<DocumentModelPtr> model) {
+  if (!model) return Err(std::move(model).error());
+  return new_document_object(type, std::move(model).value());
+}
+
+PyResult<PyTypeObject*> document_type() { return class_type_in_call(ClassId::Document); }
+
+// The type check of an argument that must be an instance of `type`, with the note
+// naming the parameter on failure.
+PyResult<void> expect_instance(PyObject* value, PyTypeObject* type, const char* expected, const char* param) {
+  if (PyObject_TypeCheck(value, type)) return Ok{};
+  PyResult<void> refused = raise_not_instance(value, expected);
+  add_argument_note(param);
+  return refused;
+}
+
+PyObject* document_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[1];
+    TAVRO_TRY(match_arguments(kNew, args, kwargs, values));
+    if (values[0] == nullptr || values[0] == Py_None) return document_from(type, blank_document_model());
+    TAVRO_ASSIGN_OR_RETURN(std::string path, extract_path(values[0], "path"));
+    return document_from(type, open_document_model(path));
+  });
+}
+
+PyObject* document_open(PyObject*, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[1];
+    TAVRO_TRY(match_arguments(kOpen, args, kwargs, values));
+    TAVRO_ASSIGN_OR_RETURN(std::string path, extract_path(values[0], "path"));
+    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, document_type());
+    return document_from(type, open_document_model(path));
+  });
+}
+
+PyObject* document_from_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[1];
+    TAVRO_TRY(match_arguments(kFromBytes, args, kwargs, values));
+    TAVRO_TRY(expect_instance(values[0], &PyBytes_Type, "bytes", "bytes"));
+    char* data = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(values[0], &data, &size) != 0) return python_error();
+    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, document_type());
+    // Read in place: the bytes object outlives the call, and the reader copies what it keeps.
+    return document_from(type, document_model_from_bytes(std::string_view(data, static_cast<size_t>(size))));
+  });
+}
+
+PyObject* document_save(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[1];
+    TAVRO_TRY(match_arguments(kSave, args, kwargs, values));
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
+    TAVRO_ASSIGN_OR_RETURN(std::string path, extract_path(values[0], "path"));
+    // Writing needs the save pipeline (serializing the changed models back into the
+    // package), which is not available yet.
+    return raise_unavailable(full_name(kSave));
+  });
+}
+
+PyObject* document_compare(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[3];
+    TAVRO_TRY(match_arguments(kCompare, args, kwargs, values));
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
+    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, document_type());
+    TAVRO_TRY(expect_instance(values[0], type, "Document", "edited"));
+    PyResult<Borrow> edited = Borrow::shared(borrow_flag(values[0]));
+    if (!edited) {
+      add_argument_note("edited");
+      return Err(std::move(edited).error());
+    }
+    return raise_unavailable(full_name(kCompare));
+  });
+}
+
+PyObject* document_add_comment(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    PyObject* values[4];
+    TAVRO_TRY(match_arguments(kAddComment, args, kwargs, values));
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
+    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * range_type, class_type_in_call(ClassId::RunRange));
+    TAVRO_TRY(expect_instance(values[0], range_type, "RunRange", "range"));
+    return raise_unavailable(full_name(kAddComment));
+  });
+}
+
+void document_dealloc(PyObject* self) {
+  detail::FrameScope scope;
+  DocumentObject* doc = as_document(self);
+  doc->model.~DocumentModelPtr();
+  doc->base.borrow.~BorrowFlag();
+  free_instance(self);
+}
+
+template <class F>
+PyCFunction entry(F* function) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
+}
+
+constexpr int kArgs = METH_VARARGS | METH_KEYWORDS;
+
+PyMethodDef document_methods[] = {
+    {"open", entry(&document_open), kArgs | METH_STATIC, "open(path)\n--\n\n"},
+    {"from_bytes", entry(&document_from_bytes), kArgs | METH_STATIC, "from_bytes(bytes)\n--\n\n"},
+    {"save", entry(&document_save), kArgs, "save($self, path)\n--\n\n"},
+    {"to_bytes", entry(&unavailable_noargs<kToBytesName, Exclusive>), METH_NOARGS, "to_bytes($self)\n--\n\n"},
+    {"to_pdf", entry(&unavailable_noargs<kToPdfName, Shared>), METH_NOARGS, "to_pdf($self)\n--\n\n"},
+    {"render_page_to_png", entry(&unavailable_method<kRenderPageToPng, Shared>), kArgs,
+     "render_page_to_png($self, page_index, dpi=150.0)\n--\n\n"},
+    {"render_all_pages", entry(&unavailable_method<kRenderAllPages, Shared>), kArgs,
+     "render_all_pages($self, dpi=150.0)\n--\n\n"},
+    {"render_pages", entry(&unavailable_method<kRenderPages, Shared>), kArgs,
+     "render_pages($self, *, dpi=150.0, format=\"png\", quality=90, transparent=False, pages=None)\n--\n\n"},
+    {"compare", entry(&document_compare), kArgs, "compare($self, edited, author, timestamp)\n--\n\n"},
+    {"add_comment", entry(&document_add_comment), kArgs,
+     "add_comment($self, range, *, author, text, initials=None)\n--\n\n"},
+    {"reply_to", entry(&unavailable_method<kReplyTo, Exclusive>), kArgs,
+     "reply_to($self, parent_id, *, author, text)\n--\n\n"},
+    {"resolve_comment", entry(&unavailable_method<kResolveComment, Exclusive>), kArgs,
+     "resolve_comment($self, id, *, resolved=True)\n--\n\n"},
+    {"remove_comment", entry(&unavailable_method<kRemoveComment, Exclusive>), kArgs,
+     "remove_comment($self, id)\n--\n\n"},
+    {"layout", entry(&unavailable_noargs<kLayoutName, Shared>), METH_NOARGS, "layout($self)\n--\n\n"},
+    {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
+    {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
+     "rebuild_toc($self)\n--\n\n"},
+    // add_paragraph and add_table borrow the document inside their bodies.
+    {"add_paragraph", entry(&unavailable_method<kAddParagraph, None>), kArgs, "add_paragraph($self, text)\n--\n\n"},
+    {"add_table", entry(&unavailable_method<kAddTable, None>), kArgs, "add_table($self, rows, cols)\n--\n\n"},
+    {"remove_content", entry(&unavailable_method<kRemoveContent, Exclusive>), kArgs,
+     "remove_content($self, index)\n--\n\n"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+#define TAVRO_DOCUMENT_GET(name) \
+  { name, &unavailable_get, nullptr, nullptr, const_cast<char*>("Document." name) }
+PyGetSetDef document_getset[] = {
+    TAVRO_DOCUMENT_GET("comments"),
+    {"sections", &document_sections, nullptr, nullptr, nullptr},
+    {"styles", &document_styles, nullptr, nullptr, nullptr},
+    TAVRO_DOCUMENT_GET("stories"),
+    TAVRO_DOCUMENT_GET("story_items"),
+    TAVRO_DOCUMENT_GET("header_footer_variants"),
+    TAVRO_DOCUMENT_GET("hyperlinks"),
+    TAVRO_DOCUMENT_GET("paragraphs"),
+    TAVRO_DOCUMENT_GET("tables"),
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+#undef TAVRO_DOCUMENT_GET
+
+}  // namespace
+
+PyResult<PyRef> new_document_object(PyTypeObject* type, DocumentModelPtr model) {
+  TAVRO_ASSIGN_OR_RETURN(PyRef object, allocate_instance(type));
+  DocumentObject* doc = as_document(object.get());
+  new (&doc->base.borrow) BorrowFlag();
+  doc->revision = 0;
+  new (&doc->model) DocumentModelPtr(std::move(model));
+  return object;
+}
+
+ClassShape document_class_shape() {
+  return ClassShape{"Document",
+                   "Document(path=None)\n--\n\n",
+                   static_cast<int>(sizeof(DocumentObject)),
+                   {{Py_tp_new, reinterpret_cast<void*>(&document_new)},
+                    {Py_tp_dealloc, reinterpret_cast<void*>(&document_dealloc)}},
+                   document_methods,
+                   document_getset};
+}
+
+}  // namespace tavro::python

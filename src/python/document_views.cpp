@@ -1,0 +1,143 @@
+// Tested by tests/python/test_document_views.py.
+//
+// Lengths leave the model in twips (signed 32-bit) and reach Python as EMU, 635 per
+// twip, exact in 64 bits. The page size, the four margins and the header and footer
+// distances are reported as groups: all of a group or none of it.
+#include "python/document_views.h"
+
+#include <vector>
+
+#include "oxml/body/document_part.h"
+#include "oxml/section/page_setup.h"
+#include "oxml/styles/styles.h"
+#include "python/borrow.h"
+#include "python/document_class.h"
+#include "python/value_classes.h"
+
+namespace tavro::python {
+namespace {
+
+constexpr int64_t kEmuPerTwip = 635;
+// The column spacing of a w:cols without w:space: 720 twips.
+constexpr int64_t kDefaultColumnSpacingEmu = 720 * kEmuPerTwip;
+
+FieldValue emu(const std::optional<oxml::Twips>& twips) {
+  return twips ? FieldValue::integer(int64_t{twips->value} * kEmuPerTwip) : FieldValue{};
+}
+
+// Both or neither, so that a half-given pair never reads as a size.
+bool all_present(std::initializer_list<bool> present) {
+  for (bool p : present) {
+    if (!p) return false;
+  }
+  return true;
+}
+
+std::vector<FieldValue> section_record(const oxml::CT_SectPr& s, uint64_t ordinal, bool is_final) {
+  bool page = all_present({s.page_width.has_value(), s.page_height.has_value()});
+  bool margins = all_present({s.margin_top.has_value(), s.margin_right.has_value(), s.margin_bottom.has_value(),
+                              s.margin_left.has_value()});
+  bool distances = all_present({s.header_distance.has_value(), s.footer_distance.has_value()});
+  // Columns are reported only when they are equal-width and not listed one by one.
+  FieldValue column_count;
+  FieldValue column_spacing;
+  if (s.columns && s.columns->equal_width.value_or(true) && s.columns->columns.empty()) {
+    column_count = FieldValue::count(s.columns->num.value_or(1));
+    column_spacing = s.columns->space ? emu(s.columns->space) : FieldValue::integer(kDefaultColumnSpacingEmu);
+  }
+  auto orientation = s.orientation ? FieldValue::text(std::string(oxml::st_page_orientation_token(*s.orientation)))
+                                   : FieldValue{};
+  auto break_type =
+      s.section_type ? FieldValue::text(std::string(oxml::st_section_type_token(*s.section_type))) : FieldValue{};
+  auto start = s.page_number && s.page_number->start ? FieldValue::count(*s.page_number->start) : FieldValue{};
+  return {FieldValue::count(ordinal),
+          FieldValue::flag(is_final),
+          orientation,
+          page ? emu(s.page_width) : FieldValue{},
+          page ? emu(s.page_height) : FieldValue{},
+          margins ? emu(s.margin_top) : FieldValue{},
+          margins ? emu(s.margin_right) : FieldValue{},
+          margins ? emu(s.margin_bottom) : FieldValue{},
+          margins ? emu(s.margin_left) : FieldValue{},
+          emu(s.gutter),
+          column_count,
+          column_spacing,
+          start,
+          distances ? emu(s.header_distance) : FieldValue{},
+          distances ? emu(s.footer_distance) : FieldValue{},
+          FieldValue::optional_flag(s.title_pg),
+          break_type};
+}
+
+const char* style_type_text(oxml::ST_StyleType type) {
+  switch (type) {
+    case oxml::ST_StyleType::Paragraph: return "paragraph";
+    case oxml::ST_StyleType::Character: return "character";
+    case oxml::ST_StyleType::Table: return "table";
+    case oxml::ST_StyleType::Numbering: return "numbering";
+  }
+  return "paragraph";
+}
+
+std::vector<FieldValue> style_record(const oxml::CT_Style& s) {
+  return {FieldValue::text(s.style_id),
+          FieldValue::optional_text(s.name),
+          FieldValue::optional_text(s.based_on),
+          FieldValue::text(style_type_text(s.style_type)),
+          FieldValue::optional_text(s.linked_style),
+          FieldValue::optional_text(s.next_style),
+          s.priority ? FieldValue::count(*s.priority) : FieldValue{},
+          FieldValue::optional_flag(s.auto_redefine),
+          FieldValue::optional_flag(s.hidden),
+          FieldValue::optional_flag(s.semi_hidden),
+          FieldValue::optional_flag(s.unhide_when_used),
+          FieldValue::optional_flag(s.quick_format),
+          FieldValue::optional_flag(s.locked),
+          FieldValue::flag(s.is_default)};
+}
+
+// Builds every record first, then the tuple at its final size.
+PyResult<PyRef> tuple_of(ClassId id, std::vector<std::vector<FieldValue>> records) {
+  PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(records.size())));
+  if (!tuple) return python_error();
+  for (size_t i = 0; i < records.size(); ++i) {
+    TAVRO_ASSIGN_OR_RETURN(PyRef value, new_value_object(id, std::move(records[i])));
+    PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), value.release());
+  }
+  return tuple;
+}
+
+}  // namespace
+
+PyObject* document_sections(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    const oxml::CT_Body& body = document_of(self).body.body;
+    std::vector<const oxml::CT_SectPr*> sections;
+    for (const oxml::BodyItem& item : body.items) {
+      const auto* paragraph = std::get_if<oxml::CT_P>(&item);
+      if (paragraph != nullptr && paragraph->properties && paragraph->properties->sect_pr) {
+        sections.push_back(&*paragraph->properties->sect_pr);
+      }
+    }
+    if (body.section_properties) sections.push_back(&*body.section_properties);
+    std::vector<std::vector<FieldValue>> records;
+    records.reserve(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) {
+      bool is_final = body.section_properties.has_value() && i + 1 == sections.size();
+      records.push_back(section_record(*sections[i], i, is_final));
+    }
+    return tuple_of(ClassId::Section, std::move(records));
+  });
+}
+
+PyObject* document_styles(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    std::vector<std::vector<FieldValue>> records;
+    for (const oxml::CT_Style& style : document_of(self).styles.styles) records.push_back(style_record(style));
+    return tuple_of(ClassId::Style, std::move(records));
+  });
+}
+
+}  // namespace tavro::python

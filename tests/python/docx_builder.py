@@ -1,0 +1,55 @@
+"""Small .docx packages built in memory for the binding's tests."""
+
+import io
+import zipfile
+
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+MAIN_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
+STYLES_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"
+OFFICE_DOCUMENT = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"
+STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"
+
+
+def document_xml(body):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            f'<w:document xmlns:w="{W}" xmlns:r="{R}"><w:body>{body}</w:body></w:document>')
+
+
+def styles_xml(styles):
+    return f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles xmlns:w="{W}">{styles}</w:styles>'
+
+
+def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE):
+    """The bytes of a package whose main part holds `body` (or the whole `document`
+    text), with a styles part when `styles` is given and the (name, bytes) entries of
+    `extra` added as they are."""
+    overrides = f'<Override PartName="/word/document.xml" ContentType="{main_type}"/>'
+    main_rels = ""
+    if styles is not None:
+        overrides += f'<Override PartName="/word/styles.xml" ContentType="{STYLES_TYPE}"/>'
+        main_rels = f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
+    entries = [
+        ("[Content_Types].xml",
+         '<?xml version="1.0" encoding="UTF-8"?>'
+         '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         f'<Default Extension="xml" ContentType="application/xml"/>{overrides}</Types>'),
+        ("_rels/.rels",
+         '<?xml version="1.0" encoding="UTF-8"?>'
+         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+         f'<Relationship Id="rId1" Type="{OFFICE_DOCUMENT}" Target="word/document.xml"/></Relationships>'),
+        ("word/document.xml", document if document is not None else document_xml(body)),
+        ("word/_rels/document.xml.rels",
+         '<?xml version="1.0" encoding="UTF-8"?>'
+         f'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{main_rels}'
+         '</Relationships>'),
+    ]
+    if styles is not None:
+        entries.append(("word/styles.xml", styles_xml(styles)))
+    entries.extend(extra)
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in entries:
+            archive.writestr(name, data)
+    return out.getvalue()
