@@ -32,7 +32,13 @@ function(tavro_library name)
     target_precompile_headers(tavro_${name} PRIVATE ${TAVRO_PRECOMPILED_STD})
   endif()
   if(TAVRO_UNITY)
-    set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
+    # With a batch to inline across, GCC 12 takes members of a std::optional for
+    # uninitialised where they are not; the file-at-a-time developer build keeps the
+    # warning an error.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(tavro_${name} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tavro_${name} PRIVATE ${TAVRO_WARNINGS})

@@ -32,12 +32,6 @@ constexpr std::array<std::string_view, 2> kAlgType = {"typeAny", "custom"};
 constexpr std::array<std::string_view, 3> kCharacterSpacing = {"doNotCompress", "compressPunctuation",
                                                                "compressPunctuationAndJapaneseKana"};
 
-std::optional<bool> parse_on_off(std::string_view v) {
-  if (v == "1" || v == "on" || v == "true") return true;
-  if (v == "0" || v == "off" || v == "false") return false;
-  return std::nullopt;
-}
-
 // A decimal with one optional leading "+" (and "-" when signed), nothing else.
 std::optional<int64_t> parse_decimal(std::string_view v, bool allow_minus, int64_t max) {
   bool negative = false;
@@ -67,7 +61,7 @@ std::optional<std::string> readable_attribute(std::string_view tag, const WordPr
 Result<std::optional<bool>, xml::OxmlError> read_on_off(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
   if (!v) return std::optional<bool>(true);
-  return parse_on_off(*v);
+  return parse_on_off_token(*v);
 }
 
 struct Singleton {
@@ -120,7 +114,7 @@ std::optional<CT_DocProtect> read_document_protection(std::string_view tag, cons
   bool valid = true;
   auto on_off = [&](std::string_view local, std::optional<bool>& field) {
     if (auto v = readable_attribute(tag, scope, local)) {
-      field = parse_on_off(*v);
+      field = parse_on_off_token(*v);
       valid = valid && field.has_value();
     }
   };
