@@ -4,10 +4,10 @@
 // reading and writing is a fixed point (equal bytes, equal models). The renderability
 // test and the single-element readers run too, for crashes only.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/math/office_math.h"
 #include "oxml/math/office_math_writer.h"
 #include "oxml/math/retained_math_element.h"
@@ -19,11 +19,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 std::string written(const OfficeMathContent& c) {
   std::string out;

@@ -4,10 +4,10 @@
 // writes the part and, when the output is well-formed, reads it: it must read, and the
 // writes from then on must give the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/notes/notes_part.h"
 #include "oxml/notes/notes_part_writer.h"
 #include "xml/well_formedness.h"
@@ -17,11 +17,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 void check_positions(const std::vector<std::string>& xml, const std::vector<size_t>& positions, size_t items) {
   check(xml.size() == positions.size());

@@ -5,25 +5,18 @@
 #ifndef TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_
 #define TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_
 
-#include <cstddef>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::fuzzing {
-
-inline constexpr size_t kMaxPartInput = 1 << 16;
-
-inline void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // `read(bytes)` and `write(model)` return Results; `inspect(model)` runs on the model
 // first read, for checks of its own.
 template <typename Read, typename Write, typename Inspect>
 void check_settling_round_trip(std::string_view bytes, Read read, Write write, Inspect inspect) {
-  if (bytes.size() > kMaxPartInput) return;
+  if (bytes.size() > kMaxInput) return;
   if (!xml::check_xml_well_formed(bytes).ok()) return;
   auto model = read(bytes);
   if (!model) return;
