@@ -33,11 +33,13 @@ function(tavro_library name)
   endif()
   if(TAVRO_UNITY)
     set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
-    # With a batch to inline across, GCC 12 takes members of a std::optional for
-    # uninitialised where they are not; the file-at-a-time developer build keeps the
-    # warning an error.
+    # With a whole batch to inline across, GCC 12's flow warnings report what is not
+    # there: members of a std::optional as uninitialised, a std::string concatenation
+    # as writing out of bounds. Which batch trips them changes as files are added, so
+    # here they stay warnings; the file-at-a-time developer build keeps them errors.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(tavro_${name} PRIVATE -Wno-error=maybe-uninitialized)
+      target_compile_options(tavro_${name} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds
+                             -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
     endif()
   endif()
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
