@@ -32,7 +32,15 @@ function(tavro_library name)
     target_precompile_headers(tavro_${name} PRIVATE ${TAVRO_PRECOMPILED_STD})
   endif()
   if(TAVRO_UNITY)
-    set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
+    # With a whole batch to inline across, GCC 12's flow warnings report what is not
+    # there: members of a std::optional as uninitialised, a std::string concatenation
+    # as writing out of bounds. Which batch trips them changes as files are added, so
+    # here they stay warnings; the file-at-a-time developer build keeps them errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(tavro_${name} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds
+                             -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
+    endif()
   endif()
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tavro_${name} PRIVATE ${TAVRO_WARNINGS})

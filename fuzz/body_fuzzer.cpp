@@ -6,11 +6,11 @@
 // nested changes as the revision model promises (content paragraphs checked as
 // paragraphs in turn).
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "oxml/body/bookmark_projection.h"
 #include "oxml/body/document_part.h"
 
@@ -21,9 +21,7 @@ using namespace tavro::oxml;
 
 constexpr size_t kMaxInput = 1 << 18;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 void check_run(const CT_R& run) {
   check(run.extra_xml.size() == run.extra_xml_positions.size());

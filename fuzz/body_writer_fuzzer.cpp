@@ -4,9 +4,9 @@
 // two w:sectPr reads the first as its section properties and writes them last, so the
 // two trade places at every save.)
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
@@ -14,9 +14,7 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 18;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 }  // namespace
 

@@ -2,32 +2,26 @@
 // same bytes again and requires the same model, and runs the checks chart drawing
 // runs on a typed plot area.
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "chart/chart_space.h"
 #include "chart/series_values.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 using namespace tavro::chart;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto space = read_chart_space_part(input);
-  if (!space) {
-    (void)space.error().to_string();
-    return 0;
-  }
+  const auto space = tavro::fuzzing::read_or_format_error(read_chart_space_part, input);
+  if (!space) return 0;
   auto again = read_chart_space_part(input);
   check(again.ok() && *again == *space);
   const PlotArea& area = space->chart.plot_area;

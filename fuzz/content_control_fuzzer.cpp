@@ -4,11 +4,11 @@
 // RawXml items), then writes the control and reads the output again: it must read at
 // the same level, and a second write must give the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "fuzz_checks.h"
 #include "oxml/content_control/content_control.h"
 #include "oxml/content_control/content_control_writer.h"
 #include "xml/writer.h"
@@ -18,11 +18,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 void check_control(const CT_Sdt& s) {
   size_t properties = 0, content = 0;

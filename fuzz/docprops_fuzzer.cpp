@@ -2,10 +2,10 @@
 // round trip: whatever a reader accepts, its writer writes, and reading that again
 // succeeds with the same model.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/docprops/app_properties.h"
 #include "oxml/docprops/app_properties_writer.h"
 #include "oxml/docprops/core_properties.h"
@@ -15,9 +15,7 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 template <class Read, class Write>
 void round_trip(std::string_view input, Read read, Write write) {

@@ -9,11 +9,11 @@
 //   that and writing again must give the same bytes. A copy of the model equals it, and
 //   the comparison instance writes each field's runs as the save path does.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "core/unicode.h"
+#include "fuzz_checks.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/field/field_assembly.h"
@@ -29,11 +29,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 bool plain_word(std::string_view s) {
   if (s.empty() || s.front() == '\\' || s.find('"') != std::string_view::npos) return false;

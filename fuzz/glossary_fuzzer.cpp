@@ -14,7 +14,7 @@ using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
-  if (size > tavro::fuzzing::kMaxPartInput) return 0;
+  if (size > tavro::fuzzing::kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto model = read_glossary_document_part(bytes);
   if (!model) return 0;

@@ -5,11 +5,11 @@
 // writes from then on must give the same bytes.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "fuzz_checks.h"
 #include "oxml/header_footer/header_footer_part.h"
 #include "oxml/header_footer/header_footer_part_writer.h"
 #include "xml/well_formedness.h"
@@ -19,11 +19,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 template <typename W>
 void check_size(const W& w) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/math/math_comparison_writer.h"
 #include "oxml/math/office_math.h"
 #include "oxml/math/office_math_writer.h"
@@ -23,11 +24,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 // The equation written, or nothing when the writer left out a character XML does not
 // allow: a part holding it is refused by the part writer, so it never reads again.

@@ -2,18 +2,16 @@
 // namespace owners and merges the part with them. Checks that a merge that succeeds
 // gives a part whose owners still read, and that without owners it is a plain copy.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "document/merge/namespace_owners.h"
 #include "document/merge/retained_merge.h"
+#include "fuzz_checks.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 }  // namespace
 

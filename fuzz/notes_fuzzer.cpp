@@ -4,10 +4,10 @@
 // writes the part and, when the output is well-formed, reads it: it must read, and the
 // writes from then on must give the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/notes/notes_part.h"
 #include "oxml/notes/notes_part_writer.h"
 #include "settling_round_trip.h"
@@ -18,10 +18,10 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
+using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
 using tavro::fuzzing::check_fragment_positions;
+
 
 }  // namespace
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   tavro::fuzzing::check_settling_round_trip(bytes, read_numbering_part, write_numbering_part,
                                             [](const CT_Numbering&) {});
-  if (size > tavro::fuzzing::kMaxPartInput || !tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
+  if (size > tavro::fuzzing::kMaxInput || !tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
   auto model = read_numbering_part(bytes);
   if (!model) return 0;
   for (CT_AbstractNum& a : model->abstract_nums) {

@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "oxml/section/section_properties_writer.h"
+#include "fuzz_checks.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/paragraph_properties_writer.h"
 #include "oxml/properties/property_order.h"
 #include "oxml/properties/run_properties.h"
 #include "oxml/properties/run_properties_writer.h"
 #include "oxml/section/section_properties.h"
+#include "oxml/section/section_properties_writer.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
 
@@ -23,11 +24,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 void run_ppr(std::string_view xml) {
   auto p = parse_paragraph_properties_fragment(xml, {"w"});

@@ -3,16 +3,16 @@
 // text, fragment completion (which must be idempotent), namespace scopes, the
 // Word-prefix bookkeeping and the page-number start editor.
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "oxml/common/fragment_namespaces.h"
-#include "oxml/section/page_number_start_editor.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/section/page_number_start_editor.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
 #include "xml/reader.h"
@@ -23,9 +23,7 @@ namespace {
 
 using namespace tavro;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 // The capture as defined: every event written back until the matching end tag.
 std::optional<std::string> capture_by_events(xml::Reader& reader, const xml::Event& start) {

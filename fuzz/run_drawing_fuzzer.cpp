@@ -3,10 +3,10 @@
 // again and requires a stable second write. (A retained child cut off by the end of
 // the input is kept as far as it goes, so malformed input is only read.)
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/body/run_writer.h"
 #include "xml/well_formedness.h"
@@ -17,22 +17,17 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto run = parse_run_fragment(input, {});
-  if (!run) {
-    (void)run.error().to_string();
-    return 0;
-  }
+  const auto run =
+      tavro::fuzzing::read_or_format_error([](std::string_view bytes) { return parse_run_fragment(bytes, {}); }, input);
+  if (!run) return 0;
   check(run->extra_xml.size() == run->extra_xml_positions.size());
   if (!xml::check_xml_well_formed(input)) return 0;
   std::string written;

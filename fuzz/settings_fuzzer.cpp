@@ -15,7 +15,7 @@ using tavro::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::oxml;
-  if (size > tavro::fuzzing::kMaxPartInput) return 0;
+  if (size > tavro::fuzzing::kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
   auto model = read_settings_part(bytes);

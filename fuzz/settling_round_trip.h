@@ -6,20 +6,14 @@
 #define TAVRO_FUZZ_SETTLING_ROUND_TRIP_H_
 
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::fuzzing {
-
-inline constexpr size_t kMaxPartInput = 1 << 16;
-
-inline void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Retained children recorded beside a list of `items` modelled ones: one position per
 // fragment, in order, none past the items it counts.
@@ -36,7 +30,7 @@ inline void check_fragment_positions(const std::vector<std::string>& xml, const 
 // first read, for checks of its own.
 template <typename Read, typename Write, typename Inspect>
 void check_settling_round_trip(std::string_view bytes, Read read, Write write, Inspect inspect) {
-  if (bytes.size() > kMaxPartInput) return;
+  if (bytes.size() > kMaxInput) return;
   if (!xml::check_xml_well_formed(bytes).ok()) return;
   auto model = read(bytes);
   if (!model) return;

@@ -3,12 +3,12 @@
 // value, reads the output again and requires the same model and a stable second
 // write. The guides of a custom geometry are evaluated too, which must never trap.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "drawing/shape_properties.h"
 #include "drawing/shape_properties_writer.h"
+#include "fuzz_checks.h"
 #include "xml/writer.h"
 
 namespace {
@@ -16,22 +16,16 @@ namespace {
 using namespace tavro;
 using namespace tavro::drawing;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto sp = read_shape_properties(input);
-  if (!sp) {
-    (void)sp.error().to_string();
-    return 0;
-  }
+  const auto sp = tavro::fuzzing::read_or_format_error(read_shape_properties, input);
+  if (!sp) return 0;
   if (sp->custom_geometry) {
     GuideValues values{{"w", 100}, {"h", 100}};
     if (sp->custom_geometry->adjust_values) (void)evaluate_guide_list(*sp->custom_geometry->adjust_values, values);

@@ -5,22 +5,20 @@
 // cross-checked: a safe URI has none of the forbidden characters, and an escape-free
 // safe URI decodes to itself.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "document/integrity/package_signature.h"
 #include "document/integrity/part_uri_safety.h"
 #include "document/integrity/signature_references.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 using namespace tavro;
 using namespace tavro::document;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 opc::Package signed_package(std::string_view signature) {
   opc::Package p;

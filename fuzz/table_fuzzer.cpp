@@ -3,13 +3,13 @@
 // the table model promises: fragments of tables, rows and cells within the count of
 // their container's items and in order, and tables nested no deeper than the limit.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 #include "oxml/table/table.h"
 
@@ -24,9 +24,7 @@ constexpr std::string_view kHead =
     "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl>";
 constexpr std::string_view kTail = "</w:tbl></w:body></w:document>";
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 void check_fragments(const std::vector<TableFragment>& list, size_t items) {
   for (size_t i = 0; i < list.size(); ++i) {

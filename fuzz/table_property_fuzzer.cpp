@@ -3,10 +3,10 @@
 // the element's XML, read after its first start tag as the table reader calls them.
 #include <cstdint>
 #include <array>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "oxml/table/cell_properties.h"
 #include "oxml/table/row_properties.h"
 #include "oxml/table/table_properties.h"
@@ -17,11 +17,8 @@ namespace {
 using namespace tavro;
 using namespace tavro::oxml;
 
-constexpr size_t kMaxInput = 1 << 16;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::kMaxInput;
+using tavro::fuzzing::check;
 
 template <size_t N>
 void check_slots(const std::vector<TablePropertyFragment>& list, const std::array<std::string_view, N>&) {

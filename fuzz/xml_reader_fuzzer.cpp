@@ -4,11 +4,11 @@
 // written bytes read again give the same events, the namespace layer sees the same
 // events as the tokenizer, and escaping then unescaping a decoded value is identity.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "xml/attributes.h"
 #include "xml/declaration.h"
 #include "xml/ns_reader.h"
@@ -20,9 +20,7 @@ namespace {
 
 using namespace tavro::xml;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using tavro::fuzzing::check;
 
 struct Seen {
   EventKind kind;

@@ -41,14 +41,14 @@ constexpr std::array<std::string_view, 18> kOverrideRanks = {
     "txPr",        "dLblPos",     "showLegendKey", "showVal",  "showCatName",    "showSerName",
     "showPercent", "showBubbleSize", "separator", "showLeaderLines", "leaderLines", "extLst"};
 
-struct Builder {
+struct LabelBuilder {
   DataLabelOptions options;
   RetainedXml kept;
   uint32_t position = 0;
   void raise(uint32_t p) { position = std::max(position, p); }
 };
 
-Result<void, ChartError> read_child(Builder& b, const std::optional<std::string>& local, std::string raw,
+Result<void, ChartError> read_child(LabelBuilder& b, const std::optional<std::string>& local, std::string raw,
                                     const NamespaceScope& scope) {
   if (!local) {
     b.kept.add(std::move(raw), b.position);
@@ -85,7 +85,7 @@ Result<void, ChartError> read_child(Builder& b, const std::optional<std::string>
   return Ok{};
 }
 
-Result<DataLabelOptions, ChartError> finish(Builder& b) {
+Result<DataLabelOptions, ChartError> finish(LabelBuilder& b) {
   DataLabelOptions& o = b.options;
   o.retained = order_retained_by_position(b.kept, kHighestPosition);
   if (o.number_format) TAVRO_TRY(check_number_format_code(o.number_format->format_code));
@@ -114,7 +114,7 @@ Result<DataLabelOptions, ChartError> read_data_labels_fragment(std::string_view 
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope child_scope, chart_child_namespace_scope(scope, *root));
   TAVRO_TRY(require_scope_binding(child_scope, "c", kChartNamespace, *root));
   TAVRO_ASSIGN_OR_RETURN(SplitAttributes attrs, split_chart_attributes(*root));
-  Builder b;
+  LabelBuilder b;
   b.options.extra_attributes = std::move(attrs.attributes);
   TAVRO_ASSIGN_OR_RETURN(b.options.inherited_bindings, collect_foreign_bindings(child_scope));
   if (root->is_start()) {

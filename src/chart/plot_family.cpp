@@ -58,7 +58,7 @@ std::string_view first_required(K kind) {
   return "c:ser";
 }
 
-struct Builder {
+struct FamilyBuilder {
   K kind;
   PlotFamily family;
   PlotFamilyXml xml;
@@ -89,7 +89,7 @@ Result<Recorded<T>, ChartError> read_int_option(std::string_view raw, std::strin
 }
 
 template <class T>
-Result<void, ChartError> store_option(Builder& b, std::optional<T>& slot, Recorded<T> read, std::string_view local,
+Result<void, ChartError> store_option(FamilyBuilder& b, std::optional<T>& slot, Recorded<T> read, std::string_view local,
                                       uint64_t position) {
   TAVRO_TRY(set_once(slot, read.value, str_cat({"c:", local})));
   b.xml.option_xml.emplace_back(std::string(local), std::move(read.record));
@@ -111,7 +111,7 @@ std::optional<uint64_t> fixed_retained_position(K kind, std::string_view local, 
 }
 
 // Applies one option child of the family's own kind; false when `local` is not one.
-Result<bool, ChartError> read_option(Builder& b, const std::string& local, const std::string& raw) {
+Result<bool, ChartError> read_option(FamilyBuilder& b, const std::string& local, const std::string& raw) {
   const K kind = b.kind;
   const uint64_t n = b.n();
   if (kind == K::Bar && local == "barDir") {
@@ -151,7 +151,7 @@ Result<bool, ChartError> read_option(Builder& b, const std::string& local, const
   return true;
 }
 
-Result<void, ChartError> read_family_child(Builder& b, const std::optional<std::string>& local, std::string raw,
+Result<void, ChartError> read_family_child(FamilyBuilder& b, const std::optional<std::string>& local, std::string raw,
                                            const NamespaceScope& scope) {
   if (!local) {
     b.kept.add(std::move(raw), b.running);
@@ -188,13 +188,13 @@ Result<void, ChartError> read_family_child(Builder& b, const std::optional<std::
   return Ok{};
 }
 
-Result<void, ChartError> check_axis_count(const Builder& b) {
+Result<void, ChartError> check_axis_count(const FamilyBuilder& b) {
   if (b.family.axis_ids.size() == 2) return Ok{};
   return Err(ChartError::invalid_value(str_cat({"c:", plot_family_local_name(b.kind), "/c:axId"}),
                                        str_cat({"expected 2, found ", std::to_string(b.family.axis_ids.size())})));
 }
 
-Result<ReadPlotFamily, ChartError> finish(Builder& b) {
+Result<ReadPlotFamily, ChartError> finish(FamilyBuilder& b) {
   switch (b.kind) {
     case K::Bar:
       if (!b.direction) return Err(ChartError::missing("c:barDir"));
@@ -261,7 +261,7 @@ Result<ReadPlotFamily, ChartError> read_plot_family(std::string_view raw, const 
   if (root->is_empty()) return Err(ChartError::missing(std::string(first_required(kind))));
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope scope, enter_chart_element(*root, inherited));
   TAVRO_ASSIGN_OR_RETURN(SplitAttributes attrs, split_chart_attributes(*root));
-  Builder b{kind, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0};
+  FamilyBuilder b{kind, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0};
   b.xml.extra_attributes = std::move(attrs.declarations);
   for (auto& a : attrs.attributes) b.xml.extra_attributes.push_back(std::move(a));
   if (auto children = detail::read_chart_children(

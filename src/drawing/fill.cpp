@@ -22,7 +22,7 @@ using xml::EventKind;
 using xml::local_name;
 
 constexpr std::array<std::string_view, 4> kFlipTokens = {"none", "x", "y", "xy"};
-constexpr std::array<std::string_view, 9> kAlignTokens = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
+constexpr std::array<std::string_view, 9> kTileAlignTokens = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
 constexpr std::array<std::string_view, 3> kPathShadeTokens = {"shape", "circle", "rect"};
 constexpr int32_t kMaxStopPosition = 100000;
 
@@ -229,7 +229,7 @@ Result<TileMode, FillError> read_tile(xml::Reader& reader, const Event& tag) {
   TAVRO_ASSIGN_OR_RETURN(tile.sx, optional_int32(tag, "sx"));
   TAVRO_ASSIGN_OR_RETURN(tile.sy, optional_int32(tag, "sy"));
   TAVRO_ASSIGN_OR_RETURN(tile.flip, optional_token(tag, "flip", kFlipTokens));
-  TAVRO_ASSIGN_OR_RETURN(tile.algn, optional_token(tag, "algn", kAlignTokens));
+  TAVRO_ASSIGN_OR_RETURN(tile.algn, optional_token(tag, "algn", kTileAlignTokens));
   TAVRO_ASSIGN_OR_RETURN(tile.retained, all_children(reader, tag));
   return tile;
 }

@@ -9,8 +9,8 @@
 namespace tavro::drawing {
 namespace {
 
-constexpr std::array<std::string_view, 3> kPathShadeTokens = {"shape", "circle", "rect"};
-constexpr int32_t kMaxStopPosition = 100000;
+constexpr std::array<std::string_view, 3> kWrittenPathShadeTokens = {"shape", "circle", "rect"};
+constexpr int32_t kMaxWrittenStopPosition = 100000;
 
 void write_colour_content(const std::optional<ColourChoice>& colour, const std::vector<RetainedChild>& retained,
                           xml::Writer& writer) {
@@ -37,7 +37,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
       write_retained_at_position(g.stop_list_retained, static_cast<uint32_t>(k), writer);
       if (k == n) break;
       const GradientFillStop& stop = g.stops[k];
-      if (stop.pos < 0 || stop.pos > kMaxStopPosition) return Err(FillError::gradient_stop_out_of_range(stop.pos));
+      if (stop.pos < 0 || stop.pos > kMaxWrittenStopPosition) return Err(FillError::gradient_stop_out_of_range(stop.pos));
       writer.begin_tag("a:gs");
       writer.attribute("pos", std::to_string(stop.pos));
       if (!stop.colour && stop.retained.empty()) {
@@ -60,7 +60,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
     } else {
       const auto& path = std::get<PathShading>(*g.shading);
       writer.begin_tag("a:path");
-      writer.attribute("path", kPathShadeTokens[static_cast<size_t>(path.path)]);
+      writer.attribute("path", kWrittenPathShadeTokens[static_cast<size_t>(path.path)]);
       if (!path.fill_to_rect && path.retained.empty()) {
         writer.finish_empty();
       } else {

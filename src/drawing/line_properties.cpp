@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 11> kDashTokens = {
 constexpr std::array<std::string_view, 6> kEndKindTokens = {"none", "triangle", "stealth", "diamond", "oval", "arrow"};
 constexpr std::array<std::string_view, 3> kEndSizeTokens = {"sm", "med", "lg"};
 
-LineError invalid(const Event& tag, std::string_view attribute, std::string_view value) {
+LineError invalid_line(const Event& tag, std::string_view attribute, std::string_view value) {
   return LineError::invalid_attribute(element_local_name(tag.name), std::string(attribute), std::string(value));
 }
 
@@ -35,11 +35,11 @@ Result<std::optional<Enum>, LineError> optional_token(const Event& tag, std::str
   const std::optional<std::string> text = find_attribute_by_local_name(tag.content, attribute);
   if (!text) return std::optional<Enum>();
   const std::optional<size_t> i = detail::token_index(tokens, *text);
-  if (!i) return Err(invalid(tag, attribute, *text));
+  if (!i) return Err(invalid_line(tag, attribute, *text));
   return std::optional<Enum>(static_cast<Enum>(*i));
 }
 
-Result<Event, LineError> next_child(xml::Reader& reader, std::string_view local) {
+Result<Event, LineError> next_line_child(xml::Reader& reader, std::string_view local) {
   TAVRO_ASSIGN_OR_RETURN(Event ev, detail::next_child(reader, local));
   if (ev.is_eof()) return Err(xml::OxmlError::missing_element(detail::closing_text(local)));
   return ev;
@@ -50,7 +50,7 @@ Result<std::vector<RetainedChild>, LineError> read_retained_children(xml::Reader
   if (start.is_empty()) return out;
   const std::string_view local = local_name(start.name);
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, local));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_line_child(reader, local));
     if (ev.is_end()) return out;
     TAVRO_TRY(detail::retain_child(reader, ev, out, 0));
   }
@@ -60,7 +60,7 @@ Result<int32_t, LineError> required_int(const Event& tag, std::string_view attri
   const std::optional<std::string> text = find_attribute_by_local_name(tag.content, attribute);
   if (!text) return Err(LineError::missing_attribute(element_local_name(tag.name), std::string(attribute)));
   const std::optional<int32_t> v = detail::parse_decimal_int32(*text);
-  if (!v) return Err(invalid(tag, attribute, *text));
+  if (!v) return Err(invalid_line(tag, attribute, *text));
   TAVRO_TRY(require_positive_value(local_name(tag.name), attribute, *v));
   return *v;
 }
@@ -77,7 +77,7 @@ Result<CustomDash, LineError> read_custom_dash(xml::Reader& reader, const Event&
   CustomDash dash;
   if (start.is_empty()) return dash;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, "custDash"));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_line_child(reader, "custDash"));
     if (ev.is_end()) return dash;
     if (local_name(ev.name) == "ds") {
       TAVRO_ASSIGN_OR_RETURN(DashStop stop, read_dash_stop(reader, ev));
@@ -96,7 +96,7 @@ Result<LineJoin, LineError> read_line_join(xml::Reader& reader, const Event& tag
   MiterJoin miter;
   if (const std::optional<std::string> lim = find_attribute_by_local_name(tag.content, "lim")) {
     miter.limit = detail::parse_decimal_int32(*lim);
-    if (!miter.limit) return Err(invalid(tag, "lim", *lim));
+    if (!miter.limit) return Err(invalid_line(tag, "lim", *lim));
     TAVRO_TRY(require_positive_value("miter", "lim", *miter.limit));
   }
   miter.retained = std::move(retained);
@@ -118,12 +118,12 @@ Result<LineProperties, LineError> read_line_attributes(const Event& tag) {
   LineProperties line;
   if (attrs.known[0]) {
     line.width = detail::parse_decimal_uint32(*attrs.known[0]);
-    if (!line.width) return Err(invalid(tag, "w", *attrs.known[0]));
+    if (!line.width) return Err(invalid_line(tag, "w", *attrs.known[0]));
     if (*line.width > kMaxLineWidth) return Err(LineError::width_out_of_range(*line.width));
   }
   if (attrs.known[1]) {
     const std::optional<size_t> i = detail::token_index(kCapTokens, *attrs.known[1]);
-    if (!i) return Err(invalid(tag, "cap", *attrs.known[1]));
+    if (!i) return Err(invalid_line(tag, "cap", *attrs.known[1]));
     line.cap = static_cast<LineCap>(*i);
   }
   line.extra_attributes = std::move(attrs.extra);
@@ -156,7 +156,7 @@ Result<LineProperties, LineError> read_line_properties(std::string_view bytes) {
   if (start.is_empty()) return line;
   uint32_t position = 0;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, "ln"));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_line_child(reader, "ln"));
     if (ev.is_end()) return line;
     const std::string_view name = local_name(ev.name);
     if (is_line_fill_element_name(name) && !line.fill) {
@@ -166,7 +166,7 @@ Result<LineProperties, LineError> read_line_properties(std::string_view bytes) {
       PresetDash dash;
       if (const std::optional<std::string> val = find_attribute_by_local_name(ev.content, "val")) {
         const std::optional<size_t> i = detail::token_index(kDashTokens, *val);
-        if (!i) return Err(invalid(ev, "val", *val));
+        if (!i) return Err(invalid_line(ev, "val", *val));
         dash.preset = static_cast<PresetLineDash>(*i);
       }
       TAVRO_ASSIGN_OR_RETURN(dash.retained, read_retained_children(reader, ev));

@@ -29,7 +29,7 @@ uint32_t shape_child_rank(std::string_view local) {
   return 0;
 }
 
-TransformError invalid(const Event& tag, std::string_view attribute, std::string_view value) {
+TransformError invalid_transform(const Event& tag, std::string_view attribute, std::string_view value) {
   return TransformError::invalid_attribute(element_local_name(tag.name), std::string(attribute), std::string(value));
 }
 
@@ -37,15 +37,15 @@ Result<int64_t, TransformError> required_long(const Event& tag, std::string_view
   const std::optional<std::string> text = find_attribute_by_local_name(tag.content, attribute);
   if (!text) return Err(TransformError::missing_attribute(element_local_name(tag.name), std::string(attribute)));
   const std::optional<int64_t> v = detail::parse_decimal_int64(*text);
-  if (!v) return Err(invalid(tag, attribute, *text));
+  if (!v) return Err(invalid_transform(tag, attribute, *text));
   return *v;
 }
 
-Result<bool, TransformError> optional_boolean(const Event& tag, std::string_view attribute) {
+Result<bool, TransformError> optional_transform_flag(const Event& tag, std::string_view attribute) {
   const std::optional<std::string> text = find_attribute_by_local_name(tag.content, attribute);
   if (!text) return false;
   const std::optional<bool> v = detail::parse_xsd_boolean(*text);
-  if (!v) return Err(invalid(tag, attribute, *text));
+  if (!v) return Err(invalid_transform(tag, attribute, *text));
   return *v;
 }
 
@@ -61,8 +61,8 @@ Result<void, TransformError> read_point_offset(Transform2D& t, uint32_t kind, co
   Size2D s;
   TAVRO_ASSIGN_OR_RETURN(s.cx, required_long(tag, "cx"));
   TAVRO_ASSIGN_OR_RETURN(s.cy, required_long(tag, "cy"));
-  if (s.cx < 0) return Err(invalid(tag, "cx", std::to_string(s.cx)));
-  if (s.cy < 0) return Err(invalid(tag, "cy", std::to_string(s.cy)));
+  if (s.cx < 0) return Err(invalid_transform(tag, "cx", std::to_string(s.cx)));
+  if (s.cy < 0) return Err(invalid_transform(tag, "cy", std::to_string(s.cy)));
   (kind == 2 ? t.extent : t.child_extent) = s;
   return Ok{};
 }
@@ -95,11 +95,11 @@ Result<Transform2D, TransformError> read_transform(std::string_view bytes) {
   Transform2D t;
   if (const std::optional<std::string> rot = find_attribute_by_local_name(start.content, "rot")) {
     const std::optional<int32_t> v = detail::parse_decimal_int32(*rot);
-    if (!v) return Err(invalid(start, "rot", *rot));
+    if (!v) return Err(invalid_transform(start, "rot", *rot));
     t.rotation = *v;
   }
-  TAVRO_ASSIGN_OR_RETURN(t.flip_h, optional_boolean(start, "flipH"));
-  TAVRO_ASSIGN_OR_RETURN(t.flip_v, optional_boolean(start, "flipV"));
+  TAVRO_ASSIGN_OR_RETURN(t.flip_h, optional_transform_flag(start, "flipH"));
+  TAVRO_ASSIGN_OR_RETURN(t.flip_v, optional_transform_flag(start, "flipV"));
   if (start.is_empty()) return t;
   uint32_t position = 0;
   for (;;) {

@@ -30,7 +30,7 @@ using xml::local_name;
 
 // The next child tag (Start or Empty) of the container `start`, or its end tag; every
 // other event is skipped. The end of input fails with "closing DrawingML {local}".
-Result<Event, ThemeError> next_child(xml::Reader& reader, const Event& start) {
+Result<Event, ThemeError> next_theme_child(xml::Reader& reader, const Event& start) {
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, reader.next());
     switch (ev.kind) {
@@ -107,7 +107,7 @@ Result<std::array<bool, N>, ThemeError> read_ordered_children(xml::Reader& reade
   std::array<bool, N> present{};
   uint32_t stage = 0;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) return present;
     const std::string_view local = local_name(ev.name);
     size_t k = 0;
@@ -132,7 +132,7 @@ Result<ColourSlot, ThemeError> read_colour_slot(xml::Reader& reader, const Event
   ColourSlot slot;
   bool have_colour = false;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) break;
     if (!is_colour_element_name(ev.name)) {
       TAVRO_TRY(retain(reader, ev, slot.retained, have_colour ? 1 : 0));
@@ -159,7 +159,7 @@ Result<ColourScheme, ThemeError> read_colour_scheme(xml::Reader& reader, const E
   std::array<bool, kColourSlotCount> read{};
   uint32_t stage = 0;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) break;
     const std::optional<size_t> index = colour_slot_index(local_name(ev.name));
     if (!index) {
@@ -186,7 +186,7 @@ Result<ColourScheme, ThemeError> read_colour_scheme(xml::Reader& reader, const E
 Result<void, ThemeError> read_theme_font_children(xml::Reader& reader, const Event& start,
                                                   std::vector<RetainedChild>& retained) {
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) return Ok{};
     TAVRO_TRY(retain(reader, ev, retained, 0));
   }
@@ -219,7 +219,7 @@ Result<FontCollection, ThemeError> read_font_collection(xml::Reader& reader, con
   std::array<bool, 3> present{};
   uint32_t stage = 0;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) break;
     const std::string_view local = local_name(ev.name);
     if (local == "font") {
@@ -273,7 +273,7 @@ Result<FillStyleList, ThemeError> read_fill_style_list(xml::Reader& reader, cons
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) return list;
     if (!typed || !is_fill_element_name(ev.name)) {
       TAVRO_TRY(retain(reader, ev, list.retained, static_cast<uint32_t>(list.fills.size())));
@@ -290,7 +290,7 @@ Result<LineStyleList, ThemeError> read_line_style_list(xml::Reader& reader, cons
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) return list;
     if (!typed || local_name(ev.name) != "ln") {
       TAVRO_TRY(retain(reader, ev, list.retained, static_cast<uint32_t>(list.lines.size())));
@@ -305,7 +305,7 @@ Result<LineStyleList, ThemeError> read_line_style_list(xml::Reader& reader, cons
 Result<EffectStyle, ThemeError> read_effect_style(xml::Reader& reader, const Event& start, bool typed) {
   EffectStyle style;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) break;
     if (!typed || local_name(ev.name) != "effectLst") {
       TAVRO_TRY(retain(reader, ev, style.retained, style.effect_list ? 1 : 0));
@@ -325,7 +325,7 @@ Result<EffectStyleList, ThemeError> read_effect_style_list(xml::Reader& reader, 
   TAVRO_ASSIGN_OR_RETURN(detail::SplitAttributes attrs, attributes_of(start));
   list.extra_attributes = std::move(attrs.extra);
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) return list;
     if (local_name(ev.name) != "effectStyle") {
       TAVRO_TRY(retain(reader, ev, list.retained, static_cast<uint32_t>(list.styles.size())));
@@ -425,7 +425,7 @@ Result<Theme, ThemeError> read_theme_elements(xml::Reader& reader, const Event& 
   Theme theme;
   bool have_elements = false;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(Event ev, next_theme_child(reader, start));
     if (ev.is_end()) break;
     if (local_name(ev.name) != "themeElements") {
       TAVRO_TRY(retain(reader, ev, theme.retained, have_elements ? 1 : 0));

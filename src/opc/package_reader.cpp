@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "opc/content_types_xml.h"
+#include "opc/detail/package_names.h"
 #include "opc/part_name.h"
 #include "opc/relationships_xml.h"
 #include "opc/zip_reader.h"
@@ -19,7 +20,6 @@ namespace {
 // Keys (lower-cased stored names) of the two entries the package parses by name.
 constexpr std::string_view kContentTypesKey = "[content_types].xml";
 constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
-constexpr std::string_view kContentTypesName = "[Content_Types].xml";
 
 struct RawEntry {
   std::string stored;  // normalised name without the leading "/", in the entry's case
@@ -59,7 +59,7 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
 
   Package package;
   const auto ct = by_key.find(std::string(kContentTypesKey));
-  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(kContentTypesName)));
+  if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
   TAVRO_ASSIGN_OR_RETURN(package.content_types, read_content_types_xml(table[ct->second].bytes));
 
   if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "opc/content_types_xml.h"
+#include "opc/detail/package_names.h"
 #include "opc/part_name.h"
 #include "opc/relationships_xml.h"
 
@@ -11,8 +12,8 @@ namespace tavro::opc {
 
 namespace {
 
-constexpr std::string_view kContentTypesName = "[Content_Types].xml";
-constexpr std::string_view kPackageRelationshipsName = "_rels/.rels";
+using detail::kContentTypesName;
+using detail::kPackageRelationshipsName;
 
 // Fails with DuplicatePartName on the first name whose key was already seen.
 template <class Map>

@@ -21,6 +21,7 @@
 #include "core/utf8.h"
 #include "opc/detail/cp437.h"
 #include "opc/detail/le_bytes.h"
+#include "opc/detail/zip_records.h"
 
 namespace tavro::opc {
 
@@ -58,12 +59,14 @@ namespace {
 using detail::le16;
 using detail::le32;
 using detail::le64;
+using detail::kCentralSig;
+using detail::kEndSig;
+using detail::kLocalSig;
+using detail::kMethodDeflate;
+using detail::kMethodStored;
+using detail::kZip64EndSig;
+using detail::kZip64LocatorSig;
 
-constexpr uint32_t kEndSig = 0x06054b50;
-constexpr uint32_t kZip64EndSig = 0x06064b50;
-constexpr uint32_t kZip64LocatorSig = 0x07064b50;
-constexpr uint32_t kCentralSig = 0x02014b50;
-constexpr uint32_t kLocalSig = 0x04034b50;
 constexpr size_t kEndSize = 22;
 constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kZip64EndSize = 56;
@@ -72,8 +75,6 @@ constexpr size_t kLocalSize = 30;
 constexpr size_t kMaxCommentSize = 0xFFFF;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagStrongEncryption = 0x0040;
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflate = 8;
 constexpr uint16_t kMethodAes = 99;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kEscape32 = 0xFFFFFFFF;

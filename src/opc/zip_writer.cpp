@@ -11,6 +11,7 @@
 #include <new>
 
 #include "opc/detail/le_bytes.h"
+#include "opc/detail/zip_records.h"
 
 namespace tavro::opc {
 
@@ -47,17 +48,17 @@ namespace {
 using detail::put_le16;
 using detail::put_le32;
 using detail::put_le64;
+using detail::kCentralSig;
+using detail::kEndSig;
+using detail::kLocalSig;
+using detail::kMethodDeflate;
+using detail::kZip64EndSig;
+using detail::kZip64LocatorSig;
 
-constexpr uint32_t kLocalSig = 0x04034b50;
-constexpr uint32_t kCentralSig = 0x02014b50;
-constexpr uint32_t kEndSig = 0x06054b50;
-constexpr uint32_t kZip64EndSig = 0x06064b50;
-constexpr uint32_t kZip64LocatorSig = 0x07064b50;
 constexpr uint16_t kVersionNeeded = 20;          // 2.0: DEFLATE
 constexpr uint16_t kVersionNeededZip64 = 45;     // 4.5: ZIP64 end records
 constexpr uint16_t kMadeByUnix = 3 << 8;
 constexpr uint16_t kFlagUtf8Name = 0x0800;
-constexpr uint16_t kMethodDeflate = 8;
 constexpr uint16_t kDosTime = 0x0000;
 constexpr uint16_t kDosDate = 0x0021;            // 1980-01-01
 constexpr uint32_t kExternalAttributes = 0100644u << 16;  // regular file, rw-r--r--

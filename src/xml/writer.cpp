@@ -87,6 +87,10 @@ void Writer::declaration() {
   out_.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
 }
 
+void Writer::attributes(const std::vector<std::pair<std::string, std::string>>& named_values) {
+  for (const auto& [name, value] : named_values) attribute(name, value);
+}
+
 void Writer::write(const Event& ev) {
   switch (ev.kind) {
     case EventKind::Start: start_raw(ev.content); return;
@@ -205,6 +209,13 @@ void Writer::doctype(std::string_view content) {
   out_.append("<!DOCTYPE ");
   out_.append(content);
   out_.push_back('>');
+}
+
+std::string event_bytes(const Event& ev) {
+  std::string out;
+  Writer w(out);
+  w.write(ev);
+  return out;
 }
 
 }  // namespace tavro::xml

@@ -34,6 +34,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "xml/event.h"
 
@@ -74,6 +76,8 @@ class Writer {
   void begin_tag(std::string_view name);
   void attribute(std::string_view name, std::string_view value);
   void attribute_raw(std::string_view name, std::string_view escaped_value);
+  // Each (qualified name, unescaped value) pair in order, as attribute() adds one.
+  void attributes(const std::vector<std::pair<std::string, std::string>>& named_values);
   void finish_start();
   void finish_empty();
 
@@ -113,6 +117,9 @@ class Writer {
   bool line_break_ = false;  // the next markup event starts a new line
   std::optional<char32_t> forbidden_;  // the first forbidden character left out
 };
+
+// One event alone in the byte form write() gives it, for a model that keeps it.
+std::string event_bytes(const Event& ev);
 
 }  // namespace tavro::xml
 

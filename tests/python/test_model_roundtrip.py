@@ -54,12 +54,8 @@ ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
 # writer named is mended, and is reported when it passes.
 ORDERED_STYLES = "the styles writer puts a style's children and run properties out of schema order back in it"
 KNOWN_LOSSES = {
-    "a__docx__already_auto_ident.docx": ORDERED_STYLES,
-    "a__docx__codeblock.docx": ORDERED_STYLES,
-    "a__docx__definition_list.docx": ORDERED_STYLES,
     "a__docx__image_vml.docx": ORDERED_STYLES,
-    "a__docx__inline_code.docx": ORDERED_STYLES,
-    "a__docx__special_punctuation.docx": ORDERED_STYLES,
+    "a__wasm__examples__docx-with-equations-to-latex__equations.docx": ORDERED_STYLES,
 }
 
 
@@ -169,7 +165,7 @@ def params():
         yield pytest.param(doc, id=doc.name, marks=marks)
 
 
-@pytest.mark.parametrize("doc", params())
+@pytest.mark.parametrize("doc", list(params()))
 def test_model_roundtrip(doc, out_dir, equiv):
     if is_strict(doc):
         pytest.skip("the model reads the transitional vocabulary only; this document is strict")

@@ -338,7 +338,6 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> charts;
-  std::vector<std::string> charts;
   for (const Target& t : targets) {
     auto entry = opc::find_part_entry(package->parts, t.part);
     if (!entry) continue;  // a dangling relationship: nothing to model

@@ -56,6 +56,12 @@ Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(std::
   return detail::read_first_word_attribute(tag, "val", prefixes);
 }
 
+std::optional<bool> parse_on_off_token(std::string_view token) {
+  if (token == "1" || token == "on" || token == "true") return true;
+  if (token == "0" || token == "off" || token == "false") return false;
+  return std::nullopt;
+}
+
 Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, prefixes));
   if (!val) return true;

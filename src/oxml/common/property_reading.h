@@ -48,6 +48,10 @@ bool is_namespace_declaration(std::string_view qname);
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> read_word_val_attribute(
     std::string_view tag, const WordPrefixScope& prefixes);
 
+// An on/off token: "1", "on" and "true" give true; "0", "off" and "false" give false;
+// any other text gives nothing.
+std::optional<bool> parse_on_off_token(std::string_view token);
+
 // True when the Word val is absent, empty, "1", "on" or "true"; false for any other text.
 [[nodiscard]] Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag,
                                                          const WordPrefixScope& prefixes);

@@ -11,6 +11,7 @@
 #include "core/quote.h"
 #include "core/unicode.h"
 #include "oxml/common/detail/next_event.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/written_scope.h"
 #include "oxml/docprops/detail/app_property_fields.h"
 #include "xml/capture.h"
@@ -144,8 +145,9 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
   // that relied on other bindings of them gets its own declarations.
   const std::vector<NamespaceBinding> missing =
       detail::bindings_missing_from(source_scope, detail::written_root_scope(kAppWrittenRoot, props.root_namespaces));
-  for (std::string& fragment : props.retained_children)
-    TAVRO_TRY(detail::complete_fragment(fragment, missing));
+  for (std::string& fragment : props.retained_children) {
+    TAVRO_ASSIGN_OR_RETURN(fragment, detail::complete_fragment(std::move(fragment), missing));
+  }
   return props;
 }
 

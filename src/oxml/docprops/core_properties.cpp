@@ -13,6 +13,7 @@
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/next_event.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/written_scope.h"
 #include "oxml/docprops/detail/core_property_fields.h"
 #include "xml/attributes.h"
@@ -36,7 +37,7 @@ std::optional<CorePropertyField> field_for_local_name(std::string_view local) {
 // The declarations of the source root that the written root adds to its own five
 // (a name among the five with another URI cannot be written twice; fragments that use
 // it get it themselves, see detail/written_scope.h).
-Result<void, xml::OxmlError> collect_root_declarations(const xml::Event& root, CoreProperties& props,
+Result<void, xml::OxmlError> record_root_declarations(const xml::Event& root, CoreProperties& props,
                                                        std::vector<NamespaceBinding>& source_scope) {
   xml::Attributes attrs(root);
   TAVRO_TRY(detail::for_each_attribute(attrs, [&](const xml::Attribute& a) -> detail::AttributeStep {
@@ -116,7 +117,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
       }
       if (depth == 0 && !root_seen) {
         root_seen = true;
-        TAVRO_TRY(collect_root_declarations(ev, props, source_scope));
+        TAVRO_TRY(record_root_declarations(ev, props, source_scope));
       } else if (in_root() && retained_start == kNone) {
         retained_start = ev.begin;
         retain({});  // placeholder, filled when the child closes
@@ -151,8 +152,9 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
   }
   const std::vector<NamespaceBinding> missing = detail::bindings_missing_from(
       source_scope, detail::written_root_scope(kCoreRootNamespaces, props.root_namespaces));
-  for (std::string& fragment : props.retained_children)
-    TAVRO_TRY(detail::complete_fragment(fragment, missing));
+  for (std::string& fragment : props.retained_children) {
+    TAVRO_ASSIGN_OR_RETURN(fragment, detail::complete_fragment(std::move(fragment), missing));
+  }
   return props;
 }
 

@@ -18,6 +18,7 @@
 #include "core/unicode.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/next_event.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/written_scope.h"
 #include "oxml/docprops/detail/custom_property_fields.h"
 #include "xml/attribute_lookup.h"
@@ -188,9 +189,9 @@ Result<CustomProperty, xml::OxmlError> read_property(xml::Reader& reader, const 
   if (prop.value.kind == CustomPropertyValue::Kind::Raw) {
     std::vector<NamespaceBinding> scope = context.root_scope;
     TAVRO_TRY(detail::apply_tag_declarations(tag.content, scope));
-    TAVRO_TRY(detail::complete_fragment(
-        prop.value.text,
-        detail::bindings_missing_from(scope, detail::written_root_scope(kCustomWrittenRoot, context.written_namespaces))));
+    const std::vector<NamespaceBinding> missing =
+        detail::bindings_missing_from(scope, detail::written_root_scope(kCustomWrittenRoot, context.written_namespaces));
+    TAVRO_ASSIGN_OR_RETURN(prop.value.text, detail::complete_fragment(std::move(prop.value.text), missing));
   }
   return prop;
 }

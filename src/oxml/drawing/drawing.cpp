@@ -141,7 +141,7 @@ Result<CT_P, xml::OxmlError> read_text_box_paragraph(std::string_view raw, const
 }
 
 // One open element of the walk.
-struct Frame {
+struct DrawingFrame {
   WordPrefixScope scope;
   uint8_t picture_step = 0;  // 1 root, 2 a:graphic, 3 picture a:graphicData, 4 pic:pic, 5 pic:blipFill
   bool chart_data = false;   // a:graphicData of a chart
@@ -174,7 +174,7 @@ class DrawingWalk {
   Result<void, xml::OxmlError> run(const Event& root, const WordPrefixScope& scope) {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root_scope, extend_namespace_scope(root.content, scope));
     if (out_.anchor) TAVRO_TRY(anchor_attributes(root));
-    stack_.push_back(Frame{std::move(root_scope), 1, false, false});
+    stack_.push_back(DrawingFrame{std::move(root_scope), 1, false, false});
     while (!stack_.empty()) {
       auto ev = reader_.next();
       if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
@@ -216,7 +216,7 @@ class DrawingWalk {
   }
 
   // The picture-path step of a child of `parent`, 0 when it is off the path.
-  uint8_t picture_step(const Frame& parent, const Event& tag, const WordPrefixScope& scope) const {
+  uint8_t picture_step(const DrawingFrame& parent, const Event& tag, const WordPrefixScope& scope) const {
     const std::string_view local = local_name(tag.name);
     switch (parent.picture_step) {
       case 1:
@@ -365,7 +365,7 @@ class DrawingWalk {
   }
 
   Result<void, xml::OxmlError> start(const Event& ev) {
-    Frame& parent = stack_.back();
+    DrawingFrame& parent = stack_.back();
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent.scope));
     const std::string_view local = local_name(ev.name);
     const uint8_t step = picture_step(parent, ev, scope);
@@ -394,7 +394,7 @@ class DrawingWalk {
       shape().text.push_back(Box<CT_P>(std::move(p).value()));
       return Ok{};
     }
-    Frame frame{std::move(scope), step, false, text_box};
+    DrawingFrame frame{std::move(scope), step, false, text_box};
     frame.chart_data = local == "graphicData" && in_namespace(frame.scope, ev.name, kDrawingMainNamespace) &&
                        first_uri(ev) == kDrawingChartNamespace;
     stack_.push_back(std::move(frame));
@@ -402,7 +402,7 @@ class DrawingWalk {
   }
 
   Result<void, xml::OxmlError> empty(const Event& ev) {
-    const Frame& parent = stack_.back();
+    const DrawingFrame& parent = stack_.back();
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, parent.scope));
     const std::string_view local = local_name(ev.name);
     TAVRO_TRY(common(ev, scope, picture_step(parent, ev, scope)));
@@ -420,7 +420,7 @@ class DrawingWalk {
 
   xml::Reader& reader_;
   Gathered& out_;
-  std::vector<Frame> stack_;
+  std::vector<DrawingFrame> stack_;
 };
 
 // Reads one captured wp:inline or wp:anchor; nothing when the copy holds no such tag.

@@ -91,7 +91,7 @@ std::string escaped_text(std::string_view s) {
   return out;
 }
 
-struct OpenField {
+struct OpenIdentityField {
   std::string instruction;
   std::vector<std::pair<size_t, size_t>> ranges;
   bool collecting = true;
@@ -140,7 +140,7 @@ class Scan {
       return Ok{};
     }
     if (!body_depth_ || !in_instr_text_ || open_.empty() || !open_.back().collecting) return Ok{};
-    OpenField& f = open_.back();
+    OpenIdentityField& f = open_.back();
     switch (ev.kind) {
       case xml::EventKind::Text: {
         if (auto valid = validate_utf8(ev.content); !valid)
@@ -228,7 +228,7 @@ class Scan {
     } else if (type->value == "separate") {
       if (!open_.empty()) open_.back().collecting = false;
     } else if (type->value == "end" && !open_.empty()) {
-      OpenField f = std::move(open_.back());
+      OpenIdentityField f = std::move(open_.back());
       open_.pop_back();
       const std::optional<std::string> renamed = remap_field_bookmark_reference(f.instruction, remap_.bookmark_names);
       if (renamed && !f.ranges.empty()) {
@@ -245,7 +245,7 @@ class Scan {
   std::optional<size_t> body_depth_;    // depth of the open w:body
   std::optional<size_t> sdt_pr_depth_;  // depth of the open w:sdtPr
   bool in_instr_text_ = false;
-  std::vector<OpenField> open_;
+  std::vector<OpenIdentityField> open_;
   std::vector<Edit> edits_;
 };
 

@@ -125,20 +125,6 @@ Result<std::optional<std::string>, xml::OxmlError> read_word(std::string_view ta
   return read_namespaced_attribute(tag, local, word);
 }
 
-std::optional<bool> parse_ooxml_boolean(std::string_view v) {
-  if (v == "1" || v == "on" || v == "true") return true;
-  if (v == "0" || v == "off" || v == "false") return false;
-  return std::nullopt;
-}
-
-// An event other than a tag written out as it was read.
-std::string written_out(const xml::Event& ev) {
-  std::string s;
-  xml::Writer w(s);
-  w.write(ev);
-  return s;
-}
-
 // The content of a captured child when it is only blank text, comments and processing
 // instructions; none otherwise.
 Result<std::optional<std::string>, xml::OxmlError> simple_content(std::string_view raw) {
@@ -156,7 +142,7 @@ Result<std::optional<std::string>, xml::OxmlError> simple_content(std::string_vi
     const bool blank = ev.kind == xml::EventKind::Text && ev.content.find_first_not_of(" \t\n\r") == std::string_view::npos;
     if (!blank && ev.kind != xml::EventKind::Comment && ev.kind != xml::EventKind::Pi)
       return std::optional<std::string>();
-    content += written_out(ev);
+    content += xml::event_bytes(ev);
   }
 }
 
@@ -196,9 +182,9 @@ Result<bool, xml::OxmlError> read_font_child(CT_Font& font, size_t index, std::s
   rel.relationship_id = std::move(*id);
   rel.font_key = std::move(*key);
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> subsetted, read_word(tag, "subsetted", p));
-  if (subsetted) rel.subsetted = parse_ooxml_boolean(*subsetted);
+  if (subsetted) rel.subsetted = parse_on_off_token(*subsetted);
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> authorized, read_namespaced_attribute(tag, "authorized", p.priv));
-  if (authorized) rel.authorized = parse_ooxml_boolean(*authorized);
+  if (authorized) rel.authorized = parse_on_off_token(*authorized);
   TAVRO_ASSIGN_OR_RETURN(rel.license, read_namespaced_attribute(tag, "license", p.priv));
   bool id_seen = false, key_seen = false, sub_seen = false, auth_seen = false, lic_seen = false;
   TAVRO_ASSIGN_OR_RETURN(rel.extra_attributes, collect_extra_font_attributes(tag, [&](std::string_view n) {
@@ -241,7 +227,7 @@ Result<CT_Font, xml::OxmlError> read_font(xml::Reader& reader, const xml::Event&
       continue;
     }
     if (!ev.is_tag()) {
-      font.retained_children.push_back({expected, written_out(ev)});
+      font.retained_children.push_back({expected, xml::event_bytes(ev)});
       continue;
     }
     TAVRO_ASSIGN_OR_RETURN(Prefixes child, extend(ev.content, p));
@@ -316,7 +302,7 @@ Result<CT_FontsList, xml::OxmlError> read_font_table_part(std::string_view bytes
       continue;
     }
     if (!ev.is_tag()) {
-      out.retained_children.push_back({out.fonts.size(), written_out(ev)});
+      out.retained_children.push_back({out.fonts.size(), xml::event_bytes(ev)});
       continue;
     }
     TAVRO_ASSIGN_OR_RETURN(Prefixes child, extend(ev.content, root));

@@ -12,10 +12,6 @@
 namespace tavro::oxml {
 namespace {
 
-void write_attributes(xml::Writer& w, const std::vector<FontAttribute>& attributes) {
-  for (const FontAttribute& a : attributes) w.attribute(a.first, a.second);
-}
-
 void finish(xml::Writer& w, std::string_view name, const std::optional<std::string>& content) {
   if (!content) {
     w.finish_empty();
@@ -31,7 +27,7 @@ void write_font_value_element(xml::Writer& w, std::string_view name, const std::
   if (!value) return;
   w.begin_tag(name);
   w.attribute("w:val", *value);
-  write_attributes(w, attributes);
+  w.attributes(attributes);
   finish(w, name, content);
 }
 
@@ -46,14 +42,14 @@ void write_face(xml::Writer& w, const CT_FontRel& f) {
   if (f.subsetted) w.attribute("w:subsetted", *f.subsetted ? "true" : "false");
   if (f.authorized) w.attribute("tavro:authorized", *f.authorized ? "true" : "false");
   if (f.license) w.attribute("tavro:license", *f.license);
-  write_attributes(w, f.extra_attributes);
+  w.attributes(f.extra_attributes);
   finish(w, name, f.content);
 }
 
 void write_font(xml::Writer& w, const CT_Font& font) {
   w.begin_tag("w:font");
   w.attribute("w:name", font.name);
-  write_attributes(w, font.extra_attributes);
+  w.attributes(font.extra_attributes);
   w.finish_start();
   auto kept_at = [&](size_t position) {
     for (const PositionedFragment& f : font.retained_children)
@@ -92,7 +88,7 @@ Result<std::string, xml::OxmlError> write_font_table_part(const CT_FontsList& fo
   }
   if (!has_private) ignorable += ignorable.empty() ? "tavro" : " tavro";
   w.attribute("mc:Ignorable", ignorable);
-  write_attributes(w, fonts.extra_attributes);
+  w.attributes(fonts.extra_attributes);
   w.finish_start();
   // Fragments kept after fonts that were removed since come after the last font.
   size_t next = 0;

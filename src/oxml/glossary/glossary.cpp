@@ -22,8 +22,6 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::array<std::string_view, kDocPartPrSlots> kSlotNames = {"name", "style", "category", "types",
-                                                                       "behaviors", "description", "guid"};
 
 // The local name of a Word element: one colon at most, its prefix (or, unprefixed,
 // the default namespace) bound to the main namespace in `scope`.
@@ -33,13 +31,6 @@ std::optional<std::string_view> word_local_name(std::string_view qname, const Wo
   const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
   if (!is_word_qname(qname, local, scope)) return std::nullopt;
   return local;
-}
-
-std::string written_out(const xml::Event& ev) {
-  std::string s;
-  xml::Writer w(s);
-  w.write(ev);
-  return s;
 }
 
 // The Word val of a tag; none when absent or given twice.
@@ -168,7 +159,7 @@ Result<void, xml::OxmlError> read_property_container(std::string_view captured, 
     }
     if (ev.is_end()) break;  // children are captured whole: this is the container's end
     if (!ev.is_tag()) {
-      std::string bytes = written_out(ev);
+      std::string bytes = xml::event_bytes(ev);
       if (!bytes.empty()) c.unmodeled.emplace_back(next_slot, std::move(bytes));
       continue;
     }
@@ -265,13 +256,13 @@ Result<CT_DocPart, xml::OxmlError> read_doc_part(std::string source, const WordP
   return part;
 }
 
-struct Open {
+struct OpenElement {
   std::optional<std::string_view> local;  // Word local name, if any
   WordPrefixScope scope;
 };
 
 // Directly in the root, or directly in the root's w:docParts.
-bool is_glossary_container_position(const std::vector<Open>& open) {
+bool is_glossary_container_position(const std::vector<OpenElement>& open) {
   if (open.empty() || open[0].local != "glossaryDocument") return false;
   return open.size() == 1 || (open.size() == 2 && open[1].local == "docParts");
 }
@@ -281,8 +272,8 @@ bool is_glossary_container_position(const std::vector<Open>& open) {
 std::optional<size_t> classify_doc_part_property(std::string_view qname, const WordPrefixScope& scope) {
   const std::optional<std::string_view> local = word_local_name(qname, scope);
   if (!local) return std::nullopt;
-  for (size_t i = 0; i < kSlotNames.size(); ++i)
-    if (kSlotNames[i] == *local) return i;
+  for (size_t i = 0; i < kDocPartPrSlotNames.size(); ++i)
+    if (kDocPartPrSlotNames[i] == *local) return i;
   return std::nullopt;
 }
 
@@ -290,7 +281,7 @@ Result<GlossaryDocument, xml::OxmlError> read_glossary_document_part(std::string
   TAVRO_TRY(check_glossary_xml(bytes));
   GlossaryDocument out;
   xml::Reader reader(bytes);
-  std::vector<Open> open;
+  std::vector<OpenElement> open;
   bool root_seen = false, root_closed = false, container_seen = false, first = true;
   for (;; first = false) {
     const size_t at = reader.offset();

@@ -53,6 +53,9 @@ struct DocPartPropertyValues {
 };
 
 inline constexpr size_t kDocPartPrSlots = 7;
+// The local names of the slots, in schema order.
+inline constexpr std::array<std::string_view, kDocPartPrSlots> kDocPartPrSlotNames = {
+    "name", "style", "category", "types", "behaviors", "description", "guid"};
 
 // The retained w:docPartPr.
 struct GlossaryPropertyContainer {

@@ -20,8 +20,6 @@
 namespace tavro::oxml {
 namespace {
 
-constexpr std::array<std::string_view, kDocPartPrSlots> kSlotNames = {"name", "style", "category", "types",
-                                                                       "behaviors", "description", "guid"};
 
 void append_glossary_val_element(std::string& out, std::string_view prefix, std::string_view local,
                                  std::string_view value) {
@@ -220,7 +218,7 @@ void append_fresh_slot(std::string& out, const DocPartPropertyValues& v, size_t 
     case 3: wrap("types", "type", v.types); break;
     case 4: wrap("behaviors", "behavior", v.behaviors); break;
     default:
-      if (const auto& value = val_slot(v, slot)) append_glossary_val_element(out, prefix, kSlotNames[slot], *value);
+      if (const auto& value = val_slot(v, slot)) append_glossary_val_element(out, prefix, kDocPartPrSlotNames[slot], *value);
       break;
   }
 }

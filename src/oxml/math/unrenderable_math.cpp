@@ -76,9 +76,9 @@ const Preservation& own_preservation(const MathElement& e) {
   return std::visit([](const auto& record) -> const Preservation& { return record.preservation; }, e.node);
 }
 
-constexpr std::string_view kContainers[] = {"rPr",   "fPr", "sSubPr",   "sSupPr",   "sSubSupPr", "sPrePr", "radPr",
+constexpr std::string_view kPropertyContainerNames[] = {"rPr",   "fPr", "sSubPr",   "sSupPr",   "sSubSupPr", "sPrePr", "radPr",
                                             "mPr",   "limLowPr", "limUppPr", "naryPr", "dPr", "accPr"};
-static_assert(std::size(kContainers) == static_cast<size_t>(MathElementKind::Accent) + 1);
+static_assert(std::size(kPropertyContainerNames) == static_cast<size_t>(MathElementKind::Accent) + 1);
 
 }  // namespace
 
@@ -89,7 +89,7 @@ bool math_element_has_unrenderable_preservation(const MathElement& e) {
     if (math_properties_have_unrenderable_preservation(std::get<0>(e.node).properties.preservation, "rPr"))
       return true;
   } else if (retained_container_has_unrenderable_preservation(p.modeled_children,
-                                                              kContainers[static_cast<size_t>(e.kind())])) {
+                                                              kPropertyContainerNames[static_cast<size_t>(e.kind())])) {
     return true;
   }
   return content_unrenderable(e);

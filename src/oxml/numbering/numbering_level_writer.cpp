@@ -31,7 +31,7 @@ Result<void, xml::OxmlError> write_typed(xml::Writer& writer, std::string_view w
                            source ? &source->bindings : nullptr, source && source->as_read == value);
 }
 
-std::string decimal(uint32_t v) { return std::to_string(v); }
+std::string level_decimal(uint32_t v) { return std::to_string(v); }
 
 
 // A record that was removed leaves what of its source the model never carried.
@@ -107,7 +107,7 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
 
   const std::string name = str_cat({w, ":lvl"});
   writer.begin_tag(name);
-  writer.attribute(str_cat({w, ":ilvl"}), decimal(lvl.ilvl));
+  writer.attribute(str_cat({w, ":ilvl"}), level_decimal(lvl.ilvl));
   if (lvl.tplc) writer.attribute(str_cat({w, ":tplc"}), *lvl.tplc);
   if (lvl.tentative) {
     // The token as read while it still says the same ("1" stays "1").
@@ -122,12 +122,12 @@ Result<void, xml::OxmlError> write_numbering_level(xml::Writer& writer, const CT
   auto same = [](const auto& v) { return std::string(v); };
   RetainedFragmentCursor retained(lvl.extra_xml);
   retained.write_at(writer, kLvlStartSlot);
-  TAVRO_TRY(write_typed(writer, w, "start", lvl.start, lvl.start_source, decimal));
+  TAVRO_TRY(write_typed(writer, w, "start", lvl.start, lvl.start_source, level_decimal));
   retained.write_at(writer, kLvlNumFmtSlot);
   TAVRO_TRY(write_typed(writer, w, "numFmt", lvl.num_fmt, lvl.num_fmt_source,
                         [](const ST_NumberFormat& f) { return std::string(number_format_token(f)); }));
   retained.write_at(writer, kLvlRestartSlot);
-  TAVRO_TRY(write_typed(writer, w, "lvlRestart", lvl.lvl_restart, lvl.lvl_restart_source, decimal));
+  TAVRO_TRY(write_typed(writer, w, "lvlRestart", lvl.lvl_restart, lvl.lvl_restart_source, level_decimal));
   retained.write_at(writer, kLvlPStyleSlot);
   TAVRO_TRY(write_typed(writer, w, "pStyle", lvl.p_style, lvl.p_style_source, same));
   retained.write_at(writer, kLvlIsLglSlot);

@@ -63,7 +63,7 @@ std::optional<std::string> readable_attribute(std::string_view tag, const WordPr
 Result<std::optional<bool>, xml::OxmlError> read_on_off(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
   if (!v) return std::optional<bool>(true);
-  return parse_on_off(*v);
+  return parse_on_off_token(*v);
 }
 
 struct Singleton {
@@ -116,7 +116,7 @@ std::optional<CT_DocProtect> read_document_protection(std::string_view tag, cons
   bool valid = true;
   auto on_off = [&](std::string_view local, std::optional<bool>& field) {
     if (auto v = readable_attribute(tag, scope, local)) {
-      field = parse_on_off(*v);
+      field = parse_on_off_token(*v);
       valid = valid && field.has_value();
     }
   };

@@ -28,7 +28,7 @@ Result<void, xml::OxmlError> keep_extras(CT_TcPr& cell, std::string_view tag, co
   return Ok{};
 }
 
-std::string_view tag_name(std::string_view tag) {
+std::string_view cell_tag_name(std::string_view tag) {
   size_t n = 0;
   while (n < tag.size() && !xml::is_xml_space(tag[n])) ++n;
   return tag.substr(0, n);
@@ -54,7 +54,7 @@ std::string_view st_vertical_jc_token(ST_VerticalJc v) {
 Result<bool, xml::OxmlError> apply_cell_property_child(std::string_view tag, CT_TcPr& cell,
                                                        const WordPrefixScope& scope,
                                                        const std::vector<NamespaceBinding>& bindings) {
-  const std::string_view name = tag_name(tag);
+  const std::string_view name = cell_tag_name(tag);
   const auto is = [&](std::string_view local) { return is_word_qname(name, local, scope); };
   const auto slot_of = [&]() { return *table_child_schema_slot(name, kTcPrChildNames, scope); };
   if (is("tcW")) {

@@ -86,7 +86,7 @@ void open_cell(xml::Writer& w, const CT_Tc& c) {
 }
 
 // Where the writing of one open table stands.
-struct Frame {
+struct WriterFrame {
   const CT_Tbl* table = nullptr;
   size_t row = 0;         // the row being written, or the next one
   size_t cell = 0;        // the cell of `row` being written, or the next one
@@ -99,12 +99,12 @@ struct Frame {
 
 // Walks `root` with an explicit stack (tables nest in cells); a root frame may be bare,
 // standing for a lone row or cell.
-Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
-  std::vector<Frame> stack;
+Result<void, xml::OxmlError> write_frames(xml::Writer& writer, WriterFrame root) {
+  std::vector<WriterFrame> stack;
   if (!root.bare_table) open_table(writer, *root.table);
   stack.push_back(root);
   while (!stack.empty()) {
-    Frame& f = stack.back();
+    WriterFrame& f = stack.back();
     const CT_Tbl& t = *f.table;
     if (f.row == t.rows.size()) {
       if (!f.bare_table) {
@@ -158,7 +158,7 @@ Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
                          item));
     if (nested) {
       open_table(writer, *nested);
-      stack.push_back(Frame{nested});  // `f` is not used past this point
+      stack.push_back(WriterFrame{nested});  // `f` is not used past this point
     }
   }
   return Ok{};
@@ -167,7 +167,7 @@ Result<void, xml::OxmlError> write_frames(xml::Writer& writer, Frame root) {
 }  // namespace
 
 Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& table) {
-  return write_frames(writer, Frame{&table});
+  return write_frames(writer, WriterFrame{&table});
 }
 
 // A lone row or cell is written as the only one of a table that is not written; the
@@ -175,7 +175,7 @@ Result<void, xml::OxmlError> write_table(xml::Writer& writer, const CT_Tbl& tabl
 Result<void, xml::OxmlError> write_table_row(xml::Writer& writer, const CT_Row& row) {
   CT_Tbl holder;
   holder.rows.push_back(row);
-  Frame root{&holder};
+  WriterFrame root{&holder};
   root.bare_table = true;
   return write_frames(writer, root);
 }
@@ -184,7 +184,7 @@ Result<void, xml::OxmlError> write_table_cell(xml::Writer& writer, const CT_Tc& 
   CT_Tbl holder;
   holder.rows.emplace_back();
   holder.rows.back().cells.push_back(cell);
-  Frame root{&holder};
+  WriterFrame root{&holder};
   root.bare_table = true;
   root.bare_row = true;
   return write_frames(writer, root);

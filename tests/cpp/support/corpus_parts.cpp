@@ -12,6 +12,7 @@
 #include "opc/zip_source.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
+#include "xml/ns_reader.h"
 #include "support/corpus_archives.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
@@ -121,6 +122,26 @@ bool Kept::take_attribute(const std::string& name, const std::string& value) {
   if (it == attributes.end()) return false;
   attributes.erase(it);
   return true;
+}
+
+void Kept::keep_attributes(const std::vector<ExtraAttribute>& list) {
+  for (const ExtraAttribute& a : list) attributes.insert({a.name, a.value});
+}
+
+void Kept::keep_attributes(const std::vector<ModelledChildAttributes>& list) {
+  for (const ModelledChildAttributes& m : list) keep_attributes(m.attributes);
+}
+
+void Kept::take_attributes(std::string_view tag, const std::function<bool(std::string_view name)>& modelled,
+                           std::string_view where, std::string_view owner, std::vector<std::string>& missing) {
+  xml::Attributes attrs(tag);
+  // A malformed attribute ends the walk; the reader under test has reported it.
+  (void)xml::for_each_attribute(attrs, [&](const xml::Attribute& a) {
+    if (xml::is_namespace_declaration(a.name) || modelled(a.name)) return;
+    auto value = decode_attribute_value(a.value);
+    if (!value || !take_attribute(std::string(a.name), *value))
+      missing.push_back(str_cat({where, ": attribute ", a.name, " of ", owner}));
+  });
 }
 
 void walk_containers(const CorpusPart& part, std::initializer_list<std::string_view> names,

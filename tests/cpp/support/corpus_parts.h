@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "oxml/common/retained_child.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/reader.h"
 #include "support/corpus_archives.h"
@@ -64,6 +65,14 @@ struct Kept {
   bool take_fragment(std::string_view start_tag_raw);
   // Takes one kept attribute of that name and decoded value.
   bool take_attribute(const std::string& name, const std::string& value);
+  // Keeps the extra attributes a record holds, as (name, decoded value).
+  void keep_attributes(const std::vector<ExtraAttribute>& list);
+  void keep_attributes(const std::vector<ModelledChildAttributes>& list);
+  // Takes each attribute of the start tag `tag` but the namespace declarations and
+  // those `modelled` names, and adds "<where>: attribute <name> of <owner>" to
+  // `missing` for each one not kept.
+  void take_attributes(std::string_view tag, const std::function<bool(std::string_view name)>& modelled,
+                       std::string_view where, std::string_view owner, std::vector<std::string>& missing);
 };
 
 }  // namespace tavro::oxml::testing

@@ -6,6 +6,7 @@
 
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/written_scope.h"
 #include "xml/unescape.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -91,9 +92,9 @@ Result<void, xml::OxmlError> write_retained_fragment(xml::Writer& w, std::string
     w.append_raw(fragment);
     return Ok{};
   }
-  std::string copy(fragment);
-  TAVRO_TRY(complete_fragment(copy, {NamespaceBinding{"w", *word_namespace}}));
-  w.append_raw(copy);
+  TAVRO_ASSIGN_OR_RETURN(std::string completed,
+                         complete_fragment(std::string(fragment), {NamespaceBinding{"w", *word_namespace}}));
+  w.append_raw(completed);
   return Ok{};
 }
 

@@ -35,7 +35,8 @@ bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes);
 [[nodiscard]] Result<std::string, xml::OxmlError> retain_completed(
     xml::Reader& reader, const xml::Event& ev, const std::vector<NamespaceBinding>& bindings);
 
-// Completion of already captured bytes.
+// Completion of already captured bytes: `fragment` with those of `bindings` it uses
+// declared; unchanged when `bindings` is empty. Errors of analyze_fragment_namespaces.
 [[nodiscard]] Result<std::string, xml::OxmlError> complete_fragment(
     std::string fragment, const std::vector<NamespaceBinding>& bindings);
 

@@ -83,11 +83,4 @@ std::vector<NamespaceBinding> bindings_missing_from(const std::vector<NamespaceB
   return missing;
 }
 
-Result<void, xml::OxmlError> complete_fragment(std::string& fragment,
-                                               const std::vector<NamespaceBinding>& missing) {
-  if (missing.empty()) return Ok{};
-  TAVRO_ASSIGN_OR_RETURN(fragment, analyze_fragment_namespaces(fragment, missing));
-  return Ok{};
-}
-
 }  // namespace tavro::oxml::detail

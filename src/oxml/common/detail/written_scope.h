@@ -58,11 +58,6 @@ std::vector<NamespaceBinding> written_root_scope(
 std::vector<NamespaceBinding> bindings_missing_from(const std::vector<NamespaceBinding>& source,
                                                     const std::vector<NamespaceBinding>& written);
 
-// Completes `fragment` with those of `missing` that it uses; unchanged when `missing`
-// is empty. Errors of analyze_fragment_namespaces.
-[[nodiscard]] Result<void, xml::OxmlError> complete_fragment(std::string& fragment,
-                                                             const std::vector<NamespaceBinding>& missing);
-
 }  // namespace tavro::oxml::detail
 
 #endif  // TAVRO_OXML_COMMON_DETAIL_WRITTEN_SCOPE_H_

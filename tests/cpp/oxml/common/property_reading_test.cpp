@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace tavro::oxml {
 namespace {
@@ -14,6 +17,16 @@ TEST(PropertyReading, WordVal) {
   EXPECT_FALSE(read_word_val_attribute("w:x w:val=a", {"w"}));
   EXPECT_EQ(read_word_val_attribute("w:x w:val=a", {"w"}).error().kind(), xml::OxmlError::Kind::XmlAttr);
   EXPECT_EQ(read_word_val_attribute("w:x w:val=\"\xff\"", {"w"}).error().kind(), xml::OxmlError::Kind::Utf8);
+}
+
+// Exact and case-sensitive: a near-miss gives nothing.
+TEST(PropertyReading, OnOffTokens) {
+  const std::pair<std::string_view, std::optional<bool>> cases[] = {
+      {"1", true},          {"on", true},           {"true", true},        {"0", false},
+      {"off", false},       {"false", false},       {"", std::nullopt},    {"On", std::nullopt},
+      {" 1", std::nullopt}, {"yes", std::nullopt},
+  };
+  for (const auto& [token, value] : cases) EXPECT_EQ(parse_on_off_token(token), value) << token;
 }
 
 TEST(PropertyReading, BeyondWordVal) {

@@ -33,20 +33,13 @@ using testing::walk_containers;
 
 // ---- What a record kept -------------------------------------------------------------
 
-void keep_extras(Kept& k, const std::vector<ExtraAttribute>& list) {
-  for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
-}
-void keep_slot_extras(Kept& k, const std::vector<ModelledChildAttributes>& list) {
-  for (const ModelledChildAttributes& m : list) keep_extras(k, m.attributes);
-}
-
 void collect(Kept& k, const CT_RPr& r) {
   for (const std::string& f : r.revision_xml) k.fragments.push_back(f);
   for (const CT_Revision& m : r.revision_markers) k.fragments.push_back(m.raw_xml);
   if (r.change) k.fragments.push_back(r.change->raw_xml);
-  keep_slot_extras(k, r.extra_attributes);
-  keep_extras(k, r.attributes);
-  if (r.shading) keep_extras(k, r.shading->extra_attributes);
+  k.keep_attributes(r.extra_attributes);
+  k.keep_attributes(r.attributes);
+  if (r.shading) k.keep_attributes(r.shading->extra_attributes);
   for (const auto& [n, v] : r.language_extra_attributes) k.attributes.insert({n, v});
 }
 
@@ -54,13 +47,13 @@ void collect(Kept& k, const CT_SectPr& s) {
   for (const std::string& f : s.extra_xml) k.fragments.push_back(f);
   if (s.change) k.fragments.push_back(s.change->raw_xml);
   if (s.page_number && s.page_number->raw_xml) k.fragments.push_back(*s.page_number->raw_xml);
-  keep_slot_extras(k, s.extra_attributes);
-  keep_extras(k, s.attributes);
-  for (const HdrFtrRef& r : s.header_refs) keep_extras(k, r.extra_attributes);
-  for (const HdrFtrRef& r : s.footer_refs) keep_extras(k, r.extra_attributes);
+  k.keep_attributes(s.extra_attributes);
+  k.keep_attributes(s.attributes);
+  for (const HdrFtrRef& r : s.header_refs) k.keep_attributes(r.extra_attributes);
+  for (const HdrFtrRef& r : s.footer_refs) k.keep_attributes(r.extra_attributes);
   if (s.columns) {
-    keep_extras(k, s.columns->extra_attributes);
-    for (const CT_Column& c : s.columns->columns) keep_extras(k, c.extra_attributes);
+    k.keep_attributes(s.columns->extra_attributes);
+    for (const CT_Column& c : s.columns->columns) k.keep_attributes(c.extra_attributes);
     for (const std::string& f : s.columns->extra_xml) k.fragments.push_back(f);
   }
 }
@@ -68,21 +61,21 @@ void collect(Kept& k, const CT_SectPr& s) {
 void collect(Kept& k, const CT_PPr& p) {
   for (const std::string& f : p.revision_xml) k.fragments.push_back(f);
   if (p.change) k.fragments.push_back(p.change->raw_xml);
-  keep_slot_extras(k, p.extra_attributes);
-  keep_extras(k, p.attributes);
-  if (p.shading) keep_extras(k, p.shading->extra_attributes);
+  k.keep_attributes(p.extra_attributes);
+  k.keep_attributes(p.attributes);
+  if (p.shading) k.keep_attributes(p.shading->extra_attributes);
   if (p.borders) {
-    keep_extras(k, p.borders->attributes);
+    k.keep_attributes(p.borders->attributes);
     for (const std::string& f : p.borders->extra_xml) k.fragments.push_back(f);
     for (const auto* e : {&p.borders->top, &p.borders->bottom, &p.borders->left, &p.borders->right,
                           &p.borders->between, &p.borders->bar})
-      if (*e) keep_extras(k, (*e)->extra_attributes);
+      if (*e) k.keep_attributes((*e)->extra_attributes);
   }
   if (p.tabs) {
-    keep_extras(k, p.tabs->attributes);
+    k.keep_attributes(p.tabs->attributes);
     for (const std::string& f : p.tabs->extra_xml) k.fragments.push_back(f);
     for (const CT_TabStop& t : p.tabs->tabs) {
-      keep_extras(k, t.extra_attributes);
+      k.keep_attributes(t.extra_attributes);
       if (t.raw_xml) k.fragments.push_back(*t.raw_xml);
     }
   }
@@ -158,18 +151,11 @@ struct Checker {
       }
       const auto& table = named_attributes(container);
       const auto named = table.find(local);
-      xml::Attributes attrs(ev->content);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a || !a->has_value()) break;
-        const std::string name((*a)->name);
-        if (is_namespace_declaration(name)) continue;
-        const std::string attr_local(xml::local_name(name));
-        if (named != table.end() && named->second.count(attr_local) && name.find(':') != std::string::npos) continue;
-        auto value = decode_attribute_value((*a)->value);
-        if (!value || !kept.take_attribute(name, *value))
-          missing.push_back(str_cat({where, ": attribute ", name, " of ", ev->name}));
-      }
+      const auto modelled = [&](std::string_view name) {
+        return named != table.end() && named->second.count(std::string(xml::local_name(name))) &&
+               name.find(':') != std::string_view::npos;
+      };
+      kept.take_attributes(ev->content, modelled, where, ev->name, missing);
       if (!empty) {
         if (is_nested_container(container, local)) {
           check_children(reader, local == "cols" ? "sectPr" : local, where);
@@ -226,16 +212,8 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
       auto root = again.next();
       ASSERT_TRUE(root) << where;
       // The container's own attributes.
-      xml::Attributes attrs(root->content);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a || !a->has_value()) break;
-        const std::string name((*a)->name);
-        if (is_namespace_declaration(name)) continue;
-        auto value = decode_attribute_value((*a)->value);
-        if (!value || !checker.kept.take_attribute(name, *value))
-          checker.missing.push_back(str_cat({where, ": attribute ", name, " of the container"}));
-      }
+      checker.kept.take_attributes(
+          root->content, [](std::string_view) { return false; }, where, "the container", checker.missing);
       checker.check_children(again, xml::local_name(root->name), where);
       for (std::string& m : checker.missing) failures.push_back(std::move(m));
     });

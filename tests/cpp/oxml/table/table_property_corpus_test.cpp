@@ -34,12 +34,8 @@ using testing::walk_containers;
 
 // ---- What a record kept -------------------------------------------------------------
 
-void keep(Kept& k, const std::vector<ExtraAttribute>& list) {
-  for (const ExtraAttribute& a : list) k.attributes.insert({a.name, a.value});
-}
-void keep(Kept& k, const std::vector<ModelledChildAttributes>& list) {
-  for (const ModelledChildAttributes& m : list) keep(k, m.attributes);
-}
+void keep(Kept& k, const std::vector<ExtraAttribute>& list) { k.keep_attributes(list); }
+void keep(Kept& k, const std::vector<ModelledChildAttributes>& list) { k.keep_attributes(list); }
 void keep(Kept& k, const std::vector<TablePropertyFragment>& list) {
   for (const TablePropertyFragment& f : list) k.fragments.push_back(f.fragment);
 }
@@ -159,18 +155,11 @@ struct Checker {
       }
       // A row's local-name rules take their values whatever the attribute prefix.
       const bool any_prefix = container == "trPr" && local != "gridBefore" && local != "gridAfter";
-      xml::Attributes attrs(ev->content);
-      for (;;) {
-        auto a = attrs.next();
-        if (!a || !a->has_value()) break;
-        const std::string name((*a)->name);
-        if (is_namespace_declaration(name)) continue;
-        const bool prefixed = name.find(':') != std::string::npos;
-        if (named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix)) continue;
-        auto value = decode_attribute_value((*a)->value);
-        if (!value || !kept.take_attribute(name, *value))
-          missing.push_back(str_cat({where, ": attribute ", name, " of ", ev->name}));
-      }
+      const auto modelled = [&](std::string_view name) {
+        const bool prefixed = name.find(':') != std::string_view::npos;
+        return named->second.count(std::string(xml::local_name(name))) && (prefixed || any_prefix);
+      };
+      kept.take_attributes(ev->content, modelled, where, ev->name, missing);
       if (!ev->is_start()) continue;
       if (local == "tblBorders" || local == "tcBorders" || local == "tblCellMar" || local == "tcMar") {
         check_children(reader, local, where);
