@@ -28,8 +28,14 @@ bool is_modelled_type(std::string_view rel_type) {
   return false;
 }
 
+// A part the package already holds keeps the Override it was read with, even when the
+// file spells the type otherwise (Word's own files carry more than one spelling for
+// commentsExtended): rewriting it would change [Content_Types].xml on every save.
 void set_override(WordDocument& document, std::string_view part_name, std::string_view content_type) {
-  opc::set_override_content_type(document.package.content_types, part_name, std::string(content_type));
+  const opc::Package& package = document.package;
+  if (!opc::part_data(package, part_name) ||
+      !opc::find_content_type_entry_ignore_case(package.content_types.overrides, part_name))
+    opc::set_override_content_type(document.package.content_types, part_name, std::string(content_type));
   document.identifier_inventory.override_part_names.insert(ascii_lowercase(part_name));
 }
 

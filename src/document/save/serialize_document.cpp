@@ -1,14 +1,124 @@
+// Tested by tests/cpp/document/save/serialize_document_test.cpp.
+//
+// Every step hands its results to the next through the document (part names, the
+// identifier inventory, the package, the flags); the pipeline keeps no state of its
+// own. Placeholder relationship ids made by the ensures are replaced by the story step
+// before any relationship part is written, and the ensures that write_dirty_parts runs
+// again find the relationships the first ones added.
 #include "document/save/serialize_document.h"
 
+#include <utility>
+
+#include "core/str_cat.h"
+#include "document/ids/part_names.h"
+#include "document/ids/relationship_types.h"
+#include "document/parts/ensured_parts.h"
+#include "document/save/detail/stored_part.h"
+#include "document/save/main_document_and_stories.h"
+#include "document/save/normalise_identifiers.h"
+#include "document/save/notes_and_comments_parts.h"
+#include "document/save/reload_notes_and_comments.h"
+#include "document/save/signature_on_save.h"
+#include "document/save/write_dirty_parts.h"
+#include "oxml/comments/comments_part.h"
 #include "opc/package_writer.h"
 
 namespace tavro::document {
+namespace {
 
-// Placeholder until the save pipeline lands: the package as read, which is what an
-// unedited document saves to.
+DocumentError allocation_failed(std::string_view what, const DocumentError& inner) {
+  return DocumentError::other(str_cat({what, " relationship allocation failed: ", error_text(inner)}));
+}
+
+Result<void, DocumentError> ensure_styles_part(WordDocument& document) {
+  auto name = ensure_main_related_part(document, document.styles_part_name, "/word/styles.xml",
+                                       kStylesRelationshipType, kStylesContentType);
+  if (!name) return Err(allocation_failed("styles", name.error()));
+  document.styles_part_name = std::move(*name);
+  return Ok{};
+}
+
+// The numbering ids of the model are recorded once the registries are refreshed, before
+// the part is named and related.
+Result<void, DocumentError> ensure_numbering_part(WordDocument& document) {
+  if (!document.numbering) return Ok{};
+  IdentifierInventory& inventory = document.identifier_inventory;
+  TAVRO_TRY(collect_taken_package_names(inventory, document.package));
+  for (const oxml::CT_Num& num : document.numbering->nums) inventory.numbering_instance_ids.insert(num.num_id);
+  for (const oxml::CT_AbstractNum& abstract : document.numbering->abstract_nums)
+    inventory.abstract_numbering_ids.insert(abstract.abstract_num_id);
+  auto name = ensure_main_related_part(document, document.numbering_part_name, "/word/numbering.xml",
+                                       kNumberingRelationshipType, kNumberingContentType);
+  if (!name) return Err(allocation_failed("numbering", name.error()));
+  document.numbering_part_name = std::move(*name);
+  return Ok{};
+}
+
+Result<void, DocumentError> ensure_footnotes_part(WordDocument& document) {
+  if (!document.footnotes_modified || document.footnotes.empty()) return Ok{};
+  auto name = ensure_main_related_part(document, document.footnotes_part_name, "/word/footnotes.xml",
+                                       kFootnotesRelationshipType, kFootnotesContentType);
+  if (!name) return Err(allocation_failed("footnotes", name.error()));
+  document.footnotes_part_name = std::move(*name);
+  return Ok{};
+}
+
+Result<void, DocumentError> relate_comment_parts(WordDocument& document) {
+  if (document.comments_part_name && document.comments) {
+    auto related = add_main_part_relationship(document, *document.comments_part_name, kCommentsRelationshipType,
+                                              kCommentsContentType);
+    if (!related) return Err(allocation_failed("comments", related.error()));
+  }
+  if (document.comments_extended_part_name && document.comments_extended) {
+    auto related = add_main_part_relationship(document, *document.comments_extended_part_name,
+                                              kCommentsExtendedRelationshipType, kCommentsExtendedContentType);
+    if (!related) return Err(allocation_failed("comments-extended", related.error()));
+  }
+  return Ok{};
+}
+
+Result<void, DocumentError> ensure_property_parts(WordDocument& document) {
+  if (document.core_properties) TAVRO_TRY(ensure_core_properties_part(document));
+  if (document.app_properties) TAVRO_TRY(ensure_app_properties_part(document));
+  if (document.custom_properties) TAVRO_TRY(ensure_custom_properties_part(document));
+  return Ok{};
+}
+
+}  // namespace
+
+Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
+  const NotesAndCommentsSnapshot before = snapshot_notes_and_comments(document);
+  TAVRO_TRY(write_notes_and_comments_parts(document));
+  TAVRO_TRY(finalize_main_document_and_stories(document));
+  TAVRO_TRY(reload_notes_and_comments_models(document, before));
+  return write_dirty_parts(document);
+}
+
+Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {
+  TAVRO_TRY(ensure_styles_part(document));
+  TAVRO_TRY(ensure_numbering_part(document));
+  TAVRO_TRY(ensure_footnotes_part(document));
+  TAVRO_TRY(relate_comment_parts(document));
+  TAVRO_TRY(ensure_property_parts(document));
+  TAVRO_TRY(normalise_document_identifiers(document));
+  TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, detect_signed_part_changes_on_save(document));
+  TAVRO_TRY(write_modelled_parts(document));
+  if (signed_content_changes) document.package_signature_invalidated = true;
+  return Ok{};
+}
+
 Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocument& document) {
+  WordDocument copy = document;
+  // A comments model that no longer reads back from its part is written from the
+  // model; one that does keeps its bytes.
+  if (copy.comments && copy.comments_part_name &&
+      !detail::stored_part_reads_as(copy.package, *copy.comments_part_name, *copy.comments,
+                                    oxml::read_comments_part))
+    copy.comments_modified = true;
+  TAVRO_TRY(serialize_document_to_package(copy));
+  TAVRO_TRY(write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated));
   std::string out;
-  if (auto written = opc::write_package_to_zip_bytes(document.package, out); !written)
+  if (auto written = opc::write_package_to_zip_bytes(copy.package, out); !written)
     return Err(DocumentError(std::move(written).error()));
   return out;
 }

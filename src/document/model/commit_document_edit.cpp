@@ -1,0 +1,30 @@
+// Tested by tests/cpp/document/model/commit_document_edit_test.cpp.
+#include "document/model/commit_document_edit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "document/integrity/package_signature.h"
+
+namespace tavro::document {
+namespace {
+
+bool has_origin_relationship(const opc::Package& package) {
+  const auto& relationships = package.package_relationships.relationships;
+  return std::any_of(relationships.begin(), relationships.end(), [](const opc::Relationship& r) {
+    return r.rel_type == kSignatureOriginRelationshipType;
+  });
+}
+
+}  // namespace
+
+void commit_document_edit(WordDocument& document, WordDocument copy) {
+  if (has_origin_relationship(copy.package)) {
+    if (document.package_signature_invalidated ||
+        (has_origin_relationship(document.package) && !opc::package_content_equals(document.package, copy.package)))
+      copy.package_signature_invalidated = true;
+  }
+  document = std::move(copy);
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,95 @@
+// Tested by tests/cpp/document/save/reload_notes_and_comments_test.cpp.
+#include "document/save/reload_notes_and_comments.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "oxml/comments/comments_part.h"
+#include "oxml/notes/notes_part.h"
+
+namespace tavro::document {
+namespace {
+
+std::optional<std::string> stored_copy(const opc::Package& package, const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  if (!bytes) return std::nullopt;
+  return std::string(*bytes);
+}
+
+// The id of the first entry where the two lists differ; nothing when they are equal.
+template <class Entry>
+std::optional<int32_t> first_differing_id(const std::vector<Entry>& model, const std::vector<Entry>& stored) {
+  const size_t common = std::min(model.size(), stored.size());
+  for (size_t i = 0; i < common; ++i)
+    if (!(model[i] == stored[i])) return model[i].id;
+  if (model.size() > common) return model[common].id;
+  if (stored.size() > common) return stored[common].id;
+  return std::nullopt;
+}
+
+DocumentError dropped_edit_error(std::string_view entry, std::optional<int32_t> id, std::string_view part) {
+  if (!id) return DocumentError::other(str_cat({"the ", part, " part was changed but not written"}));
+  return DocumentError::other(
+      str_cat({entry, " ", std::to_string(*id), " was changed but the ", part, " part was not written"}));
+}
+
+Result<void, DocumentError> reload_footnotes(WordDocument& document, const std::optional<std::string>& before) {
+  if (!document.footnotes_part_name) return Ok{};
+  const std::string& name = *document.footnotes_part_name;
+  const std::optional<std::string_view> now = opc::part_data(document.package, name);
+  if (!now) {
+    if (!document.footnotes.empty()) return Err(dropped_edit_error("footnote", document.footnotes.front().id, "footnotes"));
+    return Ok{};
+  }
+  const bool untouched = before && *before == *now;
+  // The part did not read at open, so its model is empty by design; it keeps its
+  // bytes, and edits were refused by check_footnotes_editable.
+  if (untouched && document.footnotes_read_error) return Ok{};
+  auto stored = oxml::read_notes_part(*now);
+  if (!stored) return Err(DocumentError::oxml_in_part(std::move(stored).error(), name));
+  if (untouched) {
+    if (std::optional<int32_t> id = first_differing_id(document.footnotes, stored->notes))
+      return Err(dropped_edit_error("footnote", id, "footnotes"));
+  }
+  document.footnotes = std::move(stored->notes);
+  document.footnotes_read_error.reset();
+  document.footnotes_modified = false;
+  return Ok{};
+}
+
+Result<void, DocumentError> reload_comments(WordDocument& document, const std::optional<std::string>& before) {
+  if (!document.comments_part_name) return Ok{};
+  const std::string& name = *document.comments_part_name;
+  const std::optional<std::string_view> now = opc::part_data(document.package, name);
+  if (!now) {
+    if (document.comments && !document.comments->comments.empty())
+      return Err(dropped_edit_error("comment", document.comments->comments.front().id, "comments"));
+    return Ok{};
+  }
+  auto stored = oxml::read_comments_part(*now);
+  if (!stored) return Err(DocumentError::oxml_in_part(std::move(stored).error(), name));
+  if (before && *before == *now && document.comments && *document.comments != *stored)
+    return Err(dropped_edit_error("comment", first_differing_id(document.comments->comments, stored->comments),
+                                  "comments"));
+  document.comments = std::move(*stored);
+  document.comments_modified = false;
+  return Ok{};
+}
+
+}  // namespace
+
+NotesAndCommentsSnapshot snapshot_notes_and_comments(const WordDocument& document) {
+  return NotesAndCommentsSnapshot{stored_copy(document.package, document.footnotes_part_name),
+                                  stored_copy(document.package, document.comments_part_name)};
+}
+
+Result<void, DocumentError> reload_notes_and_comments_models(WordDocument& document,
+                                                             const NotesAndCommentsSnapshot& before) {
+  TAVRO_TRY(reload_footnotes(document, before.footnotes));
+  return reload_comments(document, before.comments);
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,40 @@
+// The save side of package signatures: whether a save changes content that a stored
+// signature covers, and the private marker relationship that records it.
+// Tested by tests/cpp/document/save/signature_on_save_test.cpp.
+//
+// The system never renews a signature. A signed package saved without changes keeps
+// every part, relationship and content type, so its signature still holds; one whose
+// signed content changed is written with a package relationship of the type
+// kInvalidatedSignatureMarkerRelationshipType aimed at the origin part, so that
+// readers know the stored signature no longer holds.
+//
+//   TAVRO_ASSIGN_OR_RETURN(bool changed, detect_signed_part_changes_on_save(doc));
+//   TAVRO_TRY(write_invalidated_signature_marker(doc.package, doc.package_signature_invalidated));
+#ifndef TAVRO_DOCUMENT_SAVE_SIGNATURE_ON_SAVE_H_
+#define TAVRO_DOCUMENT_SAVE_SIGNATURE_ON_SAVE_H_
+
+#include "core/result.h"
+#include "document/document_error.h"
+#include "document/integrity/embedded_error.h"
+#include "document/model/word_document.h"
+#include "opc/package.h"
+
+namespace tavro::document {
+
+// False for an unsigned package. For a signed one, runs the rest of the save (notes
+// and comments, stories, changed parts: write_modelled_parts) on a clone and answers
+// whether the clone's package content differs from the document's. Costs a second
+// serialization, for signed packages only.
+// Errors: the signature inventory's (InvalidEmbeddedMutation), those of the save steps.
+[[nodiscard]] Result<bool, DocumentError> detect_signed_part_changes_on_save(const WordDocument& document);
+
+// Adds the marker relationship (no target mode, the next "rId{n}" of the package
+// relationships, the origin part name without its leading "/") when `invalidated` is
+// set, the package is signed and has no marker yet; otherwise changes nothing.
+// Errors: the signature inventory's.
+[[nodiscard]] Result<void, EmbeddedError> write_invalidated_signature_marker(opc::Package& package,
+                                                                            bool invalidated);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_SAVE_SIGNATURE_ON_SAVE_H_

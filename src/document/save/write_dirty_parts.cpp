@@ -1,0 +1,242 @@
+// Tested by tests/cpp/document/save/write_dirty_parts_test.cpp.
+//
+// Whether a part changed is decided on models, not on bytes: the stored bytes are read
+// with the part's own reader and compared field by field with the document's model.
+// Writers are free to spell an unchanged model differently from the file (attribute
+// order, declarations, whitespace), so comparing fresh output with the stored bytes
+// would call every part changed; comparing models calls a part changed exactly when
+// the reader would see a difference.
+#include "document/save/write_dirty_parts.h"
+
+#include <utility>
+
+#include "core/str_cat.h"
+#include "document/ids/relationship_types.h"
+#include "document/merge/namespace_scope.h"
+#include "document/merge/retained_merge.h"
+#include "document/parts/ensured_parts.h"
+#include "document/save/detail/stored_part.h"
+#include "document/scan/root_namespaces.h"
+#include "oxml/body/document_part_writer.h"
+#include "oxml/comments/comments_extended_part_writer.h"
+#include "oxml/common/namespaces.h"
+#include "oxml/docprops/app_properties_writer.h"
+#include "oxml/docprops/core_properties_writer.h"
+#include "oxml/docprops/custom_properties_writer.h"
+#include "oxml/numbering/numbering_writer.h"
+#include "oxml/settings/settings_writer.h"
+#include "oxml/styles/styles_writer.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+namespace {
+
+using detail::stored_part_reads_as;
+
+struct CanonicalPrefix {
+  std::string_view prefix;
+  std::string_view uri;
+};
+
+constexpr CanonicalPrefix kCanonicalPrefixes[] = {
+    {"w", kWordMainNamespace},
+    {"r", oxml::kRelationshipsNamespace},
+    {"mc", oxml::kMarkupCompatibilityNamespace},
+    {"wp", oxml::kWordprocessingDrawingNamespace},
+    {"a", oxml::kDrawingMainNamespace},
+    {"pic", oxml::kDrawingPictureNamespace},
+    {"c", oxml::kDrawingChartNamespace},
+    {"w14", oxml::kWord2010Namespace},
+    {"w15", oxml::kWord2012Namespace},
+};
+
+constexpr std::string_view kDefaultFinding = "default";
+
+bool rebinds_canonical_prefix(const NamespaceDeclaration& declaration) {
+  const std::optional<std::string_view> uri = canonical_namespace_uri(declared_prefix(declaration.name));
+  return uri && *uri != declaration.value;
+}
+
+bool is_default_declaration(const NamespaceDeclaration& declaration) { return declaration.name == "xmlns"; }
+
+// Whether the stored part relies on the root's default namespace in a way the writer,
+// which declares none, would lose: the part does not read to its end, its root does
+// not declare `uri` as default, or an unprefixed element lies in the root's default
+// scope. A nested default declaration ends that scope for its element and below.
+// One pass with a stack of in-scope flags, as deep as the reader allows.
+bool default_namespace_is_relied_on(std::string_view stored, std::string_view uri) {
+  xml::Reader reader(stored);
+  std::vector<bool> in_root_scope;
+  bool seen_root = false;
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return true;
+    if (event->is_eof()) return !seen_root;
+    if (event->is_end()) {
+      if (!in_root_scope.empty()) in_root_scope.pop_back();
+      continue;
+    }
+    if (!event->is_tag()) continue;
+    auto declarations = namespace_declarations_of_start_tag(event->content);
+    if (!declarations) return true;
+    bool declares_default = false;
+    for (const NamespaceDeclaration& d : *declarations) {
+      if (!is_default_declaration(d)) continue;
+      declares_default = true;
+      if (!seen_root && d.value != uri) return true;
+    }
+    bool in_scope = false;
+    if (!seen_root) {
+      if (!declares_default) return true;
+      seen_root = true;
+      in_scope = true;
+    } else {
+      in_scope = !declares_default && !in_root_scope.empty() && in_root_scope.back();
+    }
+    if (in_scope && event->name.find(':') == std::string_view::npos) return true;
+    if (event->is_start()) in_root_scope.push_back(in_scope);
+  }
+}
+
+std::string finding_of_prefix(std::string prefix) {
+  return prefix.empty() ? std::string(kDefaultFinding) : std::move(prefix);
+}
+
+DocumentError with_context(std::string_view context, const DocumentError& error) {
+  return DocumentError::other(str_cat({context, error_text(error)}));
+}
+
+// The main part: kept when its stored bytes read as the body, else written from the
+// body unless the stored part shadows a namespace.
+Result<void, DocumentError> write_main_part(WordDocument& document) {
+  const std::optional<std::string_view> stored_view = opc::part_data(document.package, document.main_part_name);
+  // The bytes are copied: put_part below replaces the entry the view points into.
+  const std::optional<std::string> stored =
+      stored_view ? std::optional<std::string>(std::string(*stored_view)) : std::nullopt;
+  bool changed = true;
+  bool stored_reads = false;
+  if (stored) {
+    auto read = oxml::read_document_part(*stored);
+    stored_reads = read.ok();
+    changed = !stored_reads || *read != document.body;
+  }
+  if (!changed) return Ok{};
+
+  // A stored part that does not read has no owners to carry over: the body replaces it.
+  std::vector<RetainedNamespaceOwner> owners;
+  if (stored_reads) {
+    TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
+  }
+  const std::optional<std::string_view> stored_bytes =
+      stored ? std::optional<std::string_view>(*stored) : std::nullopt;
+  if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_bytes, owners))
+    return Err(DocumentError::other(
+        str_cat({"cannot serialize a modified document with a shadowed `", *finding, "` namespace"})));
+
+  auto written = oxml::write_document_part(document.body);
+  if (!written) return Err(DocumentError(std::move(written).error()));
+  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(*written, owners));
+  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
+  opc::put_part(document.package, document.main_part_name, std::move(merged));
+  document.root_namespace_declarations = std::move(scopes.root_declarations);
+  document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
+  document.body_namespace_scope = std::move(scopes.body_scope);
+  return Ok{};
+}
+
+// A part related to the main part (styles, numbering): ensured again, then written
+// when it changed.
+template <class Model, class Reader, class Writer>
+Result<void, DocumentError> write_main_related_part(WordDocument& document, std::optional<std::string>& part_name,
+                                                    const Model& model, std::string_view preferred,
+                                                    std::string_view rel_type, std::string_view content_type,
+                                                    std::string_view failure_context, Reader read, Writer write) {
+  auto ensured = ensure_main_related_part(document, part_name, preferred, rel_type, content_type);
+  if (!ensured) return Err(with_context(failure_context, ensured.error()));
+  part_name = *ensured;
+  if (stored_part_reads_as(document.package, *part_name, model, read)) return Ok{};
+  auto bytes = write(model);
+  if (!bytes) return Err(DocumentError(std::move(bytes).error()));
+  opc::put_part(document.package, *part_name, std::move(*bytes));
+  return Ok{};
+}
+
+// A document-property part: ensured, then written when it changed. Its writer
+// cannot fail.
+template <class Model, class Reader, class Writer, class Ensure>
+Result<void, DocumentError> write_property_part(WordDocument& document, const std::optional<Model>& model,
+                                                Ensure ensure, Reader read, Writer write) {
+  if (!model) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(std::string name, ensure(document));
+  if (stored_part_reads_as(document.package, name, *model, read)) return Ok{};
+  opc::put_part(document.package, name, write(*model));
+  return Ok{};
+}
+
+}  // namespace
+
+std::optional<std::string_view> canonical_namespace_uri(std::string_view prefix) {
+  for (const CanonicalPrefix& c : kCanonicalPrefixes)
+    if (c.prefix == prefix) return c.uri;
+  return std::nullopt;
+}
+
+std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument& document,
+                                                              std::optional<std::string_view> stored,
+                                                              const std::vector<RetainedNamespaceOwner>& owners) {
+  if (!document.shadowing_namespace_declarations.empty())
+    return finding_of_prefix(declared_prefix(document.shadowing_namespace_declarations.front().name));
+  for (const NamespaceDeclaration& d : document.root_namespace_declarations) {
+    if (is_default_declaration(d)) {
+      if (!stored || default_namespace_is_relied_on(*stored, d.value)) return std::string(kDefaultFinding);
+      continue;
+    }
+    if (rebinds_canonical_prefix(d)) return declared_prefix(d.name);
+  }
+  for (const RetainedNamespaceOwner& owner : owners)
+    for (const NamespaceDeclaration& d : owner.declarations) {
+      // A hyperlink may carry its own r binding: the writer puts its relationship id
+      // back under the prefix the element declares.
+      if (owner.name == "hyperlink" && declared_prefix(d.name) == "r") continue;
+      if (rebinds_canonical_prefix(d)) return finding_of_prefix(declared_prefix(d.name));
+    }
+  return std::nullopt;
+}
+
+Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
+  TAVRO_TRY(write_main_part(document));
+  TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
+                                    kStylesRelationshipType, kStylesContentType,
+                                    "styles relationship allocation failed: ", oxml::read_styles_part,
+                                    oxml::write_styles_part));
+  if (document.numbering) {
+    TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
+                                      "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
+                                      "numbering relationship allocation failed: ", oxml::read_numbering_part,
+                                      oxml::write_numbering_part));
+  }
+  if (document.settings && document.settings_part_name &&
+      !stored_part_reads_as(document.package, *document.settings_part_name, *document.settings,
+                            oxml::read_settings_part)) {
+    auto bytes = oxml::write_settings_part(*document.settings);
+    if (!bytes) return Err(DocumentError(std::move(bytes).error()));
+    opc::put_part(document.package, *document.settings_part_name, std::move(*bytes));
+  }
+  if (document.comments_extended && document.comments_extended_part_name) {
+    const std::string& name = *document.comments_extended_part_name;
+    if (!stored_part_reads_as(document.package, name, *document.comments_extended, oxml::read_comments_extended_part))
+      opc::put_part(document.package, name, oxml::write_comments_extended_part(*document.comments_extended));
+    auto related = add_main_part_relationship(document, name, kCommentsExtendedRelationshipType,
+                                              kCommentsExtendedContentType);
+    if (!related) return Err(with_context("comments-extended relationship allocation failed: ", related.error()));
+  }
+  TAVRO_TRY(write_property_part(document, document.core_properties, ensure_core_properties_part,
+                                oxml::read_core_properties_part, oxml::write_core_properties_part));
+  TAVRO_TRY(write_property_part(document, document.app_properties, ensure_app_properties_part,
+                                oxml::read_app_properties_part, oxml::write_app_properties_part));
+  TAVRO_TRY(write_property_part(document, document.custom_properties, ensure_custom_properties_part,
+                                oxml::read_custom_properties_part, oxml::write_custom_properties_part));
+  return Ok{};
+}
+
+}  // namespace tavro::document

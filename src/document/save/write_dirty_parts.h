@@ -1,0 +1,63 @@
+// The last step of a save: the modelled parts written back into the document's own
+// package, each only when it is new or its model changed.
+// Tested by tests/cpp/document/save/write_dirty_parts_test.cpp.
+//
+// The modelled parts are the main document, styles, numbering, settings,
+// commentsExtended and the core, application and custom document properties (the
+// footnotes and comments parts belong to write_notes_and_comments_parts). A part is
+// written when the package lacks it, when its stored bytes no longer read, or when
+// they read as a model that differs from the document's; otherwise its stored bytes
+// stay. So a document saved without edits keeps every part byte for byte, and a
+// signed package is flagged only when signed content really changes. Every other part
+// (theme, font table, glossary, headers, footers, media, ...) is never written here.
+//
+// The main part is rewritten from the body model only when no namespace declaration
+// of the stored part forbids it: a prefix the writers use bound to another URI, a
+// declaration on w:body, or a default namespace that unprefixed elements rely on.
+// Then an edited body fails the save rather than change what retained XML means.
+//
+// Cost: each modelled part that the package holds is read once more to compare it
+// with its model; a part that must be written is serialized once.
+//
+//   TAVRO_TRY(write_dirty_parts(clone));
+#ifndef TAVRO_DOCUMENT_SAVE_WRITE_DIRTY_PARTS_H_
+#define TAVRO_DOCUMENT_SAVE_WRITE_DIRTY_PARTS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "document/document_error.h"
+#include "document/merge/namespace_owners.h"
+#include "document/model/word_document.h"
+
+namespace tavro::document {
+
+// Writes the changed modelled parts; the first failure ends it, and parts written
+// before it stay written. Errors:
+//   Other "cannot serialize a modified document with a shadowed `{prefix}` namespace"
+//     ("default" for the default namespace) when the body changed and the stored main
+//     part shadows a namespace;
+//   Oxml when a part writer fails;
+//   Other "styles relationship allocation failed: {}", "numbering relationship
+//     allocation failed: {}", "comments-extended relationship allocation failed: {}";
+//   the errors of the namespace-owner collection, the merge, the root scan and the
+//   document-property ensures, passed on.
+[[nodiscard]] Result<void, DocumentError> write_dirty_parts(WordDocument& document);
+
+// The URI the writers bind a canonical prefix to (w, r, mc, wp, a, pic, c, w14, w15);
+// nothing for any other prefix and for the empty one.
+std::optional<std::string_view> canonical_namespace_uri(std::string_view prefix);
+
+// The first namespace declaration that forbids writing the main part anew: its prefix,
+// "default" for the default namespace, or nothing. `stored` is the main part as the
+// package holds it, `owners` its retained namespace owners.
+std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument& document,
+                                                              std::optional<std::string_view> stored,
+                                                              const std::vector<RetainedNamespaceOwner>& owners);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_SAVE_WRITE_DIRTY_PARTS_H_

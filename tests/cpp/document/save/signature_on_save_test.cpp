@@ -1,0 +1,127 @@
+#include "document/save/signature_on_save.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/integrity/package_signature.h"
+#include "document/save/save_fixture.h"
+#include "opc/package_writer.h"
+
+namespace tavro::document {
+namespace {
+
+using testing::body_item_from_xml;
+using testing::full_word_package;
+using testing::open_fixture;
+using testing::relationship;
+using testing::saved_package;
+
+constexpr std::string_view kOrigin = "/_xmlsignatures/origin.sigs";
+constexpr std::string_view kSignature = "/_xmlsignatures/sig1.xml";
+
+// The full fixture, signed once: an origin reached from the package, one signature.
+opc::Package signed_word_package() {
+  opc::Package p = full_word_package();
+  p.content_types.defaults["sigs"] = std::string(kSignatureOriginContentType);
+  p.content_types.overrides[std::string(kSignature)] = std::string(kSignatureContentType);
+  p.parts[std::string(kOrigin)] = "";
+  p.parts[std::string(kSignature)] = "<Signature/>";
+  p.package_relationships.relationships.push_back(
+      relationship("rId9", kSignatureOriginRelationshipType, "_xmlsignatures/origin.sigs"));
+  p.relationships_by_part[std::string(kOrigin)].relationships = {
+      relationship("rId1", kSignatureRelationshipType, "sig1.xml")};
+  return p;
+}
+
+// The targets of the package's marker relationships.
+std::vector<std::string> markers(const opc::Package& package) {
+  std::vector<std::string> out;
+  for (const opc::Relationship& r : package.package_relationships.relationships)
+    if (r.rel_type == kInvalidatedSignatureMarkerRelationshipType) out.push_back(r.target);
+  return out;
+}
+
+using Targets = std::vector<std::string>;
+
+TEST(SignatureOnSave, MarkerOnlyWhenSignedContentChanges) {
+  const struct {
+    const char* name;
+    std::function<void(WordDocument&)> edit;
+    Targets markers;
+  } cases[] = {
+      {"plain save", [](WordDocument&) {}, {}},
+      {"body edited",
+       [](WordDocument& d) { d.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>")); },
+       {"_xmlsignatures/origin.sigs"}},
+      {"styles edited", [](WordDocument& d) { d.styles.styles.at(0).name = "Other"; }, {"_xmlsignatures/origin.sigs"}},
+      {"core properties edited", [](WordDocument& d) { d.core_properties->title = "changed"; },
+       {"_xmlsignatures/origin.sigs"}},
+      {"unwritten model edited", [](WordDocument& d) { d.font_table->fonts.clear(); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WordDocument document = open_fixture(signed_word_package());
+    ASSERT_FALSE(document.package_signature_invalidated);
+    c.edit(document);
+    auto changed = detect_signed_part_changes_on_save(document);
+    ASSERT_TRUE(changed.ok()) << error_text(changed.error());
+    EXPECT_EQ(*changed, !c.markers.empty());
+    const opc::Package saved = saved_package(document);
+    EXPECT_EQ(markers(saved), c.markers);
+    // The signature parts are carried through as they were.
+    EXPECT_EQ(*opc::part_data(saved, kSignature), "<Signature/>");
+    // A second save of the saved package adds no second marker.
+    EXPECT_EQ(markers(saved_package(open_fixture(saved))), c.markers);
+  }
+}
+
+TEST(SignatureOnSave, UnsignedPackageNeverChanges) {
+  WordDocument document = open_fixture(full_word_package());
+  document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  auto changed = detect_signed_part_changes_on_save(document);
+  ASSERT_TRUE(changed.ok());
+  EXPECT_FALSE(*changed);
+  EXPECT_EQ(markers(saved_package(document)), Targets{});
+}
+
+TEST(SignatureOnSave, WriteMarker) {
+  const opc::Package signed_package = signed_word_package();
+  const struct {
+    const char* name;
+    opc::Package package;
+    bool invalidated;
+    Targets markers;
+  } cases[] = {
+      {"flag not set", signed_package, false, {}},
+      {"flag set", signed_package, true, {"_xmlsignatures/origin.sigs"}},
+      {"unsigned package", full_word_package(), true, {}},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    auto written = write_invalidated_signature_marker(c.package, c.invalidated);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(markers(c.package), c.markers);
+    // Written twice, still one marker.
+    ASSERT_TRUE(write_invalidated_signature_marker(c.package, c.invalidated).ok());
+    EXPECT_EQ(markers(c.package), c.markers);
+  }
+  // The marker takes the next id of the package relationships as read.
+  std::string zip;
+  ASSERT_TRUE(opc::write_package_to_zip_bytes(signed_package, zip).ok());
+  opc::Package p = *opc::read_package_from_bytes(zip);
+  ASSERT_TRUE(write_invalidated_signature_marker(p, true).ok());
+  EXPECT_EQ(p.package_relationships.relationships.back().id, "rId10");
+  EXPECT_FALSE(p.package_relationships.relationships.back().target_mode.has_value());
+
+  // A broken signature structure fails the marker, and so the save.
+  opc::Package broken = signed_package;
+  broken.parts.erase(std::string(kSignature));
+  auto failed = write_invalidated_signature_marker(broken, true);
+  ASSERT_FALSE(failed.ok());
+}
+
+}  // namespace
+}  // namespace tavro::document

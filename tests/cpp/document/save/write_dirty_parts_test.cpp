@@ -1,0 +1,85 @@
+#include "document/save/write_dirty_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/save/save_fixture.h"
+
+namespace tavro::document {
+namespace {
+
+using testing::body_item_from_xml;
+using testing::minimal_word_package;
+using testing::open_fixture;
+
+constexpr std::string_view kWordRoot =
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+// The outcome of write_dirty_parts on a document read from `main_xml`, edited or not:
+// "kept" (the stored bytes stay), "rewritten", or the error text.
+std::string main_part_outcome(const std::string& main_xml, bool edit) {
+  WordDocument document = open_fixture(minimal_word_package(main_xml));
+  if (edit) document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  auto written = write_dirty_parts(document);
+  if (!written) return error_text(written.error());
+  return *opc::part_data(document.package, "/word/document.xml") == main_xml ? "kept" : "rewritten";
+}
+
+TEST(WriteDirtyParts, MainPartShadowing) {
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* unedited;
+    const char* edited;
+  } cases[] = {
+      {"plain", str_cat({kWordRoot, "><w:body><w:p/></w:body></w:document>"}), "kept", "rewritten"},
+      {"a bound to another URI", str_cat({kWordRoot, " xmlns:a=\"urn:x\"><w:body><w:p/></w:body></w:document>"}),
+       "kept", "cannot serialize a modified document with a shadowed `a` namespace"},
+      {"a declaration on w:body",
+       str_cat({kWordRoot, "><w:body xmlns:v=\"urn:v\"><w:p/></w:body></w:document>"}), "kept",
+       "cannot serialize a modified document with a shadowed `v` namespace"},
+      {"default namespace no unprefixed element uses",
+       str_cat({kWordRoot, " xmlns=\"urn:d\"><w:body><w:p/></w:body></w:document>"}), "kept", "rewritten"},
+      {"default namespace an unprefixed element relies on",
+       str_cat({kWordRoot, " xmlns=\"urn:d\"><w:body><w:p/><w:sdt><x/></w:sdt></w:body></w:document>"}), "kept",
+       "cannot serialize a modified document with a shadowed `default` namespace"},
+      {"a nested default declaration ends the root's scope",
+       str_cat({kWordRoot, " xmlns=\"urn:d\"><w:body><w:p/><w:sdt><x xmlns=\"urn:e\"><y/></x></w:sdt></w:body>"
+                           "</w:document>"}),
+       "kept", "rewritten"},
+      {"a run rebinding w14",
+       str_cat({kWordRoot, "><w:body><w:p><w:r xmlns:w14=\"urn:x\"><w14:x/></w:r></w:p></w:body></w:document>"}),
+       "kept", "cannot serialize a modified document with a shadowed `w14` namespace"},
+      {"a hyperlink rebinding r",
+       str_cat({kWordRoot, "><w:body><w:p><w:hyperlink xmlns:r=\"urn:r\" r:id=\"rId9\"><w:r><w:t>a</w:t></w:r>"
+                           "</w:hyperlink></w:p></w:body></w:document>"}),
+       "kept", "rewritten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(main_part_outcome(c.xml, false), c.unedited);
+    EXPECT_EQ(main_part_outcome(c.xml, true), c.edited);
+  }
+}
+
+TEST(WriteDirtyParts, UnreadableMainPartCountsAsChanged) {
+  WordDocument document =
+      open_fixture(minimal_word_package(testing::main_part_xml("<w:p><w:r><w:t>kept</w:t></w:r></w:p>")));
+  opc::put_part(document.package, "/word/document.xml", "<w:document");
+  ASSERT_TRUE(write_dirty_parts(document).ok());
+  auto reread = oxml::read_document_part(*opc::part_data(document.package, "/word/document.xml"));
+  ASSERT_TRUE(reread.ok());
+  EXPECT_EQ(testing::body_texts(*reread), "kept");
+}
+
+TEST(WriteDirtyParts, CanonicalNamespaceUris) {
+  EXPECT_EQ(canonical_namespace_uri("w"), kWordMainNamespace);
+  EXPECT_EQ(canonical_namespace_uri("r"), "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  EXPECT_EQ(canonical_namespace_uri("w15"), "http://schemas.microsoft.com/office/word/2012/wordml");
+  EXPECT_EQ(canonical_namespace_uri(""), std::nullopt);
+  EXPECT_EQ(canonical_namespace_uri("v"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavro::document
