@@ -48,6 +48,22 @@ TEST(EnsuredParts, StylesTakeAFreeNameAndAPlaceholder) {
   EXPECT_EQ(main_relationships(doc).size(), 3u);
 }
 
+// A part the package holds keeps the Override it was read with; a part the package
+// lacks gets the ensured type, whatever override a stale entry gave it.
+TEST(EnsuredParts, OverrideOfAStoredPartIsKept) {
+  constexpr std::string_view kOtherSpelling =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.commentsExtended+xml";
+  opc::Package package = minimal_word_package();
+  add_part(package, "/word/commentsExtended.xml", "<x/>", std::string(kOtherSpelling));
+  package.content_types.overrides["/word/comments.xml"] = "application/xml";
+  WordDocument doc = opened(std::move(package));
+  ASSERT_TRUE(add_main_part_relationship(doc, "/word/commentsExtended.xml", kCommentsExtendedRelationshipType,
+                                         kCommentsExtendedContentType));
+  ASSERT_TRUE(add_main_part_relationship(doc, "/word/comments.xml", kCommentsRelationshipType, kCommentsContentType));
+  EXPECT_EQ(doc.package.content_types.overrides.at("/word/commentsExtended.xml"), kOtherSpelling);
+  EXPECT_EQ(doc.package.content_types.overrides.at("/word/comments.xml"), kCommentsContentType);
+}
+
 TEST(EnsuredParts, ExhaustedAndDuplicateIds) {
   opc::Package full = minimal_word_package();
   add_main_relationship(full, relationship("rId4294967295", kThemeRelationshipType, "theme1.xml"));
