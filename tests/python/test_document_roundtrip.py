@@ -6,7 +6,6 @@ bytes; those two are written anew and must lose nothing (docx_equiv compares the
 sets); and saving the saved file again must give the same archive, byte for byte.
 """
 
-import importlib.util
 import os
 import pathlib
 import subprocess
@@ -15,24 +14,12 @@ import zipfile
 import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-EQUIV = ROOT.parent / "shared" / "tools" / "docx_equiv.py"
 TOOLS = ROOT / os.environ.get("TAVRO_TOOLS_DIR", "build/main/tests/tools")  # relative: to ROOT
 TOOL = TOOLS / "document_roundtrip"
 STRICT_OFFICE_DOCUMENT = b"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"
 
-pytestmark = [
-    pytest.mark.skipif(not TOOL.is_file(),
-                       reason=f"document_roundtrip is not built (looked in {TOOLS}; set TAVRO_TOOLS_DIR)"),
-    pytest.mark.skipif(not EQUIV.is_file(), reason=f"the package comparison {EQUIV} is absent"),
-]
-
-
-@pytest.fixture(scope="module")
-def equiv():
-    found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+pytestmark = pytest.mark.skipif(
+    not TOOL.is_file(), reason=f"document_roundtrip is not built (looked in {TOOLS}; set TAVRO_TOOLS_DIR)")
 
 
 def save(src, dst):

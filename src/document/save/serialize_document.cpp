@@ -13,6 +13,7 @@
 #include "document/ids/part_names.h"
 #include "document/ids/relationship_types.h"
 #include "document/parts/ensured_parts.h"
+#include "document/save/detail/ensure_bundle_part.h"
 #include "document/save/detail/stored_part.h"
 #include "document/save/main_document_and_stories.h"
 #include "document/save/normalise_identifiers.h"
@@ -26,18 +27,6 @@
 namespace tavro::document {
 namespace {
 
-DocumentError allocation_failed(std::string_view what, const DocumentError& inner) {
-  return DocumentError::other(str_cat({what, " relationship allocation failed: ", error_text(inner)}));
-}
-
-Result<void, DocumentError> ensure_styles_part(WordDocument& document) {
-  auto name = ensure_main_related_part(document, document.styles_part_name, "/word/styles.xml",
-                                       kStylesRelationshipType, kStylesContentType);
-  if (!name) return Err(allocation_failed("styles", name.error()));
-  document.styles_part_name = std::move(*name);
-  return Ok{};
-}
-
 // The numbering ids of the model are recorded once the registries are refreshed, before
 // the part is named and related.
 Result<void, DocumentError> ensure_numbering_part(WordDocument& document) {
@@ -47,32 +36,26 @@ Result<void, DocumentError> ensure_numbering_part(WordDocument& document) {
   for (const oxml::CT_Num& num : document.numbering->nums) inventory.numbering_instance_ids.insert(num.num_id);
   for (const oxml::CT_AbstractNum& abstract : document.numbering->abstract_nums)
     inventory.abstract_numbering_ids.insert(abstract.abstract_num_id);
-  auto name = ensure_main_related_part(document, document.numbering_part_name, "/word/numbering.xml",
-                                       kNumberingRelationshipType, kNumberingContentType);
-  if (!name) return Err(allocation_failed("numbering", name.error()));
-  document.numbering_part_name = std::move(*name);
-  return Ok{};
+  return detail::ensure_bundle_part(document, document.numbering_part_name, "/word/numbering.xml",
+                                    kNumberingRelationshipType, kNumberingContentType, "numbering");
 }
 
 Result<void, DocumentError> ensure_footnotes_part(WordDocument& document) {
   if (!document.footnotes_modified || document.footnotes.empty()) return Ok{};
-  auto name = ensure_main_related_part(document, document.footnotes_part_name, "/word/footnotes.xml",
-                                       kFootnotesRelationshipType, kFootnotesContentType);
-  if (!name) return Err(allocation_failed("footnotes", name.error()));
-  document.footnotes_part_name = std::move(*name);
-  return Ok{};
+  return detail::ensure_bundle_part(document, document.footnotes_part_name, "/word/footnotes.xml",
+                                    kFootnotesRelationshipType, kFootnotesContentType, "footnotes");
 }
 
 Result<void, DocumentError> relate_comment_parts(WordDocument& document) {
   if (document.comments_part_name && document.comments) {
     auto related = add_main_part_relationship(document, *document.comments_part_name, kCommentsRelationshipType,
                                               kCommentsContentType);
-    if (!related) return Err(allocation_failed("comments", related.error()));
+    if (!related) return Err(detail::relationship_allocation_failed("comments", related.error()));
   }
   if (document.comments_extended_part_name && document.comments_extended) {
     auto related = add_main_part_relationship(document, *document.comments_extended_part_name,
                                               kCommentsExtendedRelationshipType, kCommentsExtendedContentType);
-    if (!related) return Err(allocation_failed("comments-extended", related.error()));
+    if (!related) return Err(detail::relationship_allocation_failed("comments-extended", related.error()));
   }
   return Ok{};
 }
@@ -95,7 +78,8 @@ Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
 }
 
 Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {
-  TAVRO_TRY(ensure_styles_part(document));
+  TAVRO_TRY(detail::ensure_bundle_part(document, document.styles_part_name, "/word/styles.xml",
+                                       kStylesRelationshipType, kStylesContentType, "styles"));
   TAVRO_TRY(ensure_numbering_part(document));
   TAVRO_TRY(ensure_footnotes_part(document));
   TAVRO_TRY(relate_comment_parts(document));

@@ -15,6 +15,7 @@
 #include "document/merge/namespace_scope.h"
 #include "document/merge/retained_merge.h"
 #include "document/parts/ensured_parts.h"
+#include "document/save/detail/ensure_bundle_part.h"
 #include "document/save/detail/stored_part.h"
 #include "document/scan/root_namespaces.h"
 #include "oxml/body/document_part_writer.h"
@@ -102,10 +103,6 @@ std::string finding_of_prefix(std::string prefix) {
   return prefix.empty() ? std::string(kDefaultFinding) : std::move(prefix);
 }
 
-DocumentError with_context(std::string_view context, const DocumentError& error) {
-  return DocumentError::other(str_cat({context, error_text(error)}));
-}
-
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
 Result<void, DocumentError> write_main_part(WordDocument& document) {
@@ -150,10 +147,8 @@ template <class Model, class Reader, class Writer>
 Result<void, DocumentError> write_main_related_part(WordDocument& document, std::optional<std::string>& part_name,
                                                     const Model& model, std::string_view preferred,
                                                     std::string_view rel_type, std::string_view content_type,
-                                                    std::string_view failure_context, Reader read, Writer write) {
-  auto ensured = ensure_main_related_part(document, part_name, preferred, rel_type, content_type);
-  if (!ensured) return Err(with_context(failure_context, ensured.error()));
-  part_name = *ensured;
+                                                    std::string_view what, Reader read, Writer write) {
+  TAVRO_TRY(detail::ensure_bundle_part(document, part_name, preferred, rel_type, content_type, what));
   if (stored_part_reads_as(document.package, *part_name, model, read)) return Ok{};
   auto bytes = write(model);
   if (!bytes) return Err(DocumentError(std::move(bytes).error()));
@@ -207,12 +202,12 @@ Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
   TAVRO_TRY(write_main_part(document));
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,
-                                    "styles relationship allocation failed: ", oxml::read_styles_part,
+                                    "styles", oxml::read_styles_part,
                                     oxml::write_styles_part));
   if (document.numbering) {
     TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
                                       "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
-                                      "numbering relationship allocation failed: ", oxml::read_numbering_part,
+                                      "numbering", oxml::read_numbering_part,
                                       oxml::write_numbering_part));
   }
   if (document.settings && document.settings_part_name &&
@@ -228,7 +223,7 @@ Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
       opc::put_part(document.package, name, oxml::write_comments_extended_part(*document.comments_extended));
     auto related = add_main_part_relationship(document, name, kCommentsExtendedRelationshipType,
                                               kCommentsExtendedContentType);
-    if (!related) return Err(with_context("comments-extended relationship allocation failed: ", related.error()));
+    if (!related) return Err(detail::relationship_allocation_failed("comments-extended", related.error()));
   }
   TAVRO_TRY(write_property_part(document, document.core_properties, ensure_core_properties_part,
                                 oxml::read_core_properties_part, oxml::write_core_properties_part));
