@@ -106,10 +106,9 @@ std::string finding_of_prefix(std::string prefix) {
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
 Result<void, DocumentError> write_main_part(WordDocument& document) {
-  const std::optional<std::string_view> stored_view = opc::part_data(document.package, document.main_part_name);
-  // The bytes are copied: put_part below replaces the entry the view points into.
-  const std::optional<std::string> stored =
-      stored_view ? std::optional<std::string>(std::string(*stored_view)) : std::nullopt;
+  // The bytes are copied: put_part below replaces the entry a view would point into.
+  std::optional<std::string> stored;
+  if (const auto view = opc::part_data(document.package, document.main_part_name)) stored = std::string(*view);
   bool changed = true;
   bool stored_reads = false;
   if (stored) {
@@ -190,8 +189,8 @@ std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument
   }
   for (const RetainedNamespaceOwner& owner : owners)
     for (const NamespaceDeclaration& d : owner.declarations) {
-      // A hyperlink may carry its own r binding: the writer puts its relationship id
-      // back under the prefix the element declares.
+      // A hyperlink's own binding of r does not block the rewrite: its relationship id
+      // is part of the model and is written under the writer's r.
       if (owner.name == "hyperlink" && declared_prefix(d.name) == "r") continue;
       if (rebinds_canonical_prefix(d)) return finding_of_prefix(declared_prefix(d.name));
     }

@@ -176,6 +176,14 @@ TEST(SerializeDocument, EnsuredParts) {
     EXPECT_EQ(targets_of_type(saved, kNumberingRelationshipType), Names{"numbering.xml"});
   }
   {
+    SCOPED_TRACE("footnotes marked changed but holding no note get no part");
+    WordDocument document = open_fixture(minimal_word_package());
+    document.footnotes_modified = true;
+    const opc::Package saved = saved_package(document);
+    EXPECT_EQ(targets_of_type(saved, kFootnotesRelationshipType), Names{});
+    EXPECT_FALSE(opc::part_data(saved, "/word/footnotes.xml").has_value());
+  }
+  {
     SCOPED_TRACE("a comments model without a part name adds no relationship");
     WordDocument document = open_fixture(minimal_word_package());
     document.comments = oxml::CommentsPartModel{};

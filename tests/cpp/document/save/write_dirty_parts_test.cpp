@@ -63,6 +63,15 @@ TEST(WriteDirtyParts, MainPartShadowing) {
   }
 }
 
+// Without stored bytes nothing shows that the default namespace is unused.
+TEST(WriteDirtyParts, DefaultNamespaceWithoutStoredPart) {
+  WordDocument document;
+  document.root_namespace_declarations = {{"xmlns:w", std::string(kWordMainNamespace)}, {"xmlns", "urn:d"}};
+  EXPECT_EQ(find_main_part_namespace_shadowing(document, std::nullopt, {}), "default");
+  document.root_namespace_declarations.pop_back();
+  EXPECT_EQ(find_main_part_namespace_shadowing(document, std::nullopt, {}), std::nullopt);
+}
+
 TEST(WriteDirtyParts, UnreadableMainPartCountsAsChanged) {
   WordDocument document =
       open_fixture(minimal_word_package(testing::main_part_xml("<w:p><w:r><w:t>kept</w:t></w:r></w:p>")));
