@@ -269,6 +269,9 @@ TEST(NormaliseIdentifiers, NumberingAddedByEdits) {
   } cases[] = {
       {"nothing read: instance 1, abstract 0, sorted", abstract_num(7) + num(5, 7), numbered(5), {}, {}, true, " n1",
        " a0 n1>a0"},
+      {"nothing read: the body's instance first, both lists sorted by their new ids",
+       abstract_num(7) + abstract_num(2) + num(5, 7) + num(3, 2), numbered(3), {}, {}, true, " n1",
+       " a0 a1 n1>a0 n2>a1"},
       {"an instance added over a read abstract numbering keeps its id", abstract_num(2) + num(1, 2) + num(9, 2),
        numbered(9) + numbered(1), {9}, {}, false, " n2 n1", " a2 n1>a2 n2>a2"},
       {"body order first, then the model's; an abstract numbering no instance uses is taken",
