@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ void add_numbering(opc::Package& package, std::string_view content) {
   add_main_relationship(package, relationship("rId11", kNumberingRelationshipType, "numbering.xml"));
 }
 
-std::string abstract_num(int id) {
+std::string abstract_num(int64_t id) {
   return str_cat({"<w:abstractNum w:abstractNumId=\"", std::to_string(id), "\"><w:lvl w:ilvl=\"0\"/></w:abstractNum>"});
 }
 
@@ -296,13 +297,27 @@ TEST(NormaliseIdentifiers, NumberingAddedByEdits) {
   }
 }
 
-TEST(NormaliseIdentifiers, ExhaustedRanges) {
-  // Numbering: the instances read reach the top of the range.
-  opc::Package package = minimal_word_package(main_part_xml(numbered(3)));
-  add_numbering(package, abstract_num(0) + num(4294967295, 0) + num(3, 0));
-  WordDocument doc = open(std::move(package));
-  doc.identifier_inventory.numbering_instance_ids_as_read.erase(3);
-  EXPECT_EQ(normalised_or_error(doc), "numbering instance id range is exhausted");
+TEST(NormaliseIdentifiers, ExhaustedNumberingRanges) {
+  const struct {
+    std::string numbering;
+    uint32_t added_instance;
+    std::optional<uint32_t> added_abstract;
+    const char* error;
+  } cases[] = {
+      // The instances read reach the top of the range.
+      {abstract_num(0) + num(4294967295, 0) + num(3, 0), 3, std::nullopt, "numbering instance id range is exhausted"},
+      // An abstract numbering no instance uses holds the top; the added instance needs a
+      // new one.
+      {abstract_num(4294967295) + abstract_num(1) + num(3, 1), 3, 1, "abstract numbering id range is exhausted"},
+  };
+  for (const auto& c : cases) {
+    opc::Package package = minimal_word_package(main_part_xml(numbered(3)));
+    add_numbering(package, c.numbering);
+    WordDocument doc = open(std::move(package));
+    doc.identifier_inventory.numbering_instance_ids_as_read.erase(c.added_instance);
+    if (c.added_abstract) doc.identifier_inventory.abstract_numbering_ids_as_read.erase(*c.added_abstract);
+    EXPECT_EQ(normalised_or_error(doc), c.error);
+  }
 }
 
 TEST(NormaliseIdentifiers, UneditedDocumentPassesUnchanged) {
