@@ -1,5 +1,7 @@
 // Allocators of story element ids: bookmark and comment ids (signed 32-bit) and the
-// unsigned ids (drawings, numbering) that continue above the largest in use.
+// unsigned ids (drawings, numbering) that continue above the largest in use. Each
+// allocation is one pass over a hash set (the gap searches: one probe per candidate);
+// over an ordered set, logarithmic.
 // Tested by tests/cpp/document/ids/id_allocation_test.cpp.
 //
 // The caller owns the used-id set; each allocator adds the id it returns, so two calls
@@ -12,6 +14,7 @@
 #define TAVRO_DOCUMENT_IDS_ID_ALLOCATION_H_
 
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "core/result.h"
@@ -34,8 +37,24 @@ namespace tavro::document {
 [[nodiscard]] Result<uint32_t, DocumentError> allocate_id_above_maximum(IdSetU32& used, uint32_t minimum,
                                                                        std::string_view kind);
 
+// The same for an ordered set, which finds its largest id without a pass over it.
+[[nodiscard]] Result<uint32_t, DocumentError> allocate_id_above_maximum(std::set<uint32_t>& used, uint32_t minimum,
+                                                                       std::string_view kind);
+
+// The save pipeline's allocator of new drawing and numbering ids: allocate_id_above_maximum
+// with `floor` as the minimum, which also fails "{kind} id range is exhausted" when one
+// above the largest id is still below the floor. With the floors in use (0 and 1) it
+// gives exactly what allocate_id_above_maximum gives. Error "pending {kind} id
+// collision for {id}" should the chosen id already be taken, which one above the
+// largest never is.
+[[nodiscard]] Result<uint32_t, DocumentError> allocate_pending_id(IdSetU32& used, uint32_t floor,
+                                                                std::string_view kind);
+
 // "{kind} id range is exhausted".
 DocumentError id_range_exhausted_error(std::string_view kind);
+
+// "pending {kind} id collision for {id}".
+DocumentError pending_id_collision_error(std::string_view kind, int64_t id);
 
 }  // namespace tavro::document
 

@@ -20,15 +20,19 @@ namespace {
 template <class From, class To>
 using SameConst = std::conditional_t<std::is_const_v<From>, const To, To>;
 
-template <class S>
-void walk_paragraphs(S& story, const std::function<void(SameConst<S, oxml::CT_P>&)>& visit) {
+// Visits every paragraph of `story` and, with `visit_run`, every run that stands in a
+// content control's content, in document order.
+template <class S, class VisitParagraph, class VisitRun>
+void walk_story(S& story, const VisitParagraph& visit, const VisitRun& visit_run) {
   using P = SameConst<S, oxml::CT_P>;
+  using R = SameConst<S, oxml::CT_R>;
   using Tbl = SameConst<S, oxml::CT_Tbl>;
   using Row = SameConst<S, oxml::CT_Row>;
   using Tc = SameConst<S, oxml::CT_Tc>;
   using Sdt = SameConst<S, oxml::CT_Sdt>;
   struct Node {
     P* paragraph = nullptr;
+    R* run = nullptr;
     Tbl* table = nullptr;
     Row* row = nullptr;
     Tc* cell = nullptr;
@@ -43,17 +47,25 @@ void walk_paragraphs(S& story, const std::function<void(SameConst<S, oxml::CT_P>
   const auto add_control_content = [&](Sdt& sdt) {
     for (auto& c : sdt.content) {
       if (auto* p = std::get_if<oxml::CT_P>(&c)) children.push_back({.paragraph = p});
+      if (auto* r = std::get_if<oxml::CT_R>(&c)) children.push_back({.run = r});
       if (auto* t = std::get_if<oxml::CT_Tbl>(&c)) children.push_back({.table = t});
-      if (auto* r = std::get_if<oxml::CT_Row>(&c)) children.push_back({.row = r});
+      if (auto* row = std::get_if<oxml::CT_Row>(&c)) children.push_back({.row = row});
       if (auto* tc = std::get_if<oxml::CT_Tc>(&c)) children.push_back({.cell = tc});
       if (auto* s = std::get_if<Box<oxml::CT_Sdt>>(&c)) children.push_back({.control = &**s});
     }
   };
-  // Positions 0 to n: the controls anchored at i, then item i.
+  // Positions 0 to n: the controls anchored at i, then item i. A control anchored past
+  // the end is written after the last item, so it is visited there too.
+  std::vector<size_t> order;
   const auto add_anchored = [&](auto& controls, size_t count, auto add_item) {
+    const auto at = [&](size_t k) { return std::min(controls[k].index, count); };
+    order.resize(controls.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return at(a) < at(b); });
+    size_t next = 0;
     for (size_t i = 0; i <= count; ++i) {
-      for (auto& c : controls)
-        if (c.index == i) children.push_back({.control = &*c.control});
+      for (; next < order.size() && at(order[next]) == i; ++next)
+        children.push_back({.control = &*controls[order[next]].control});
       if (i < count) add_item(i);
     }
   };
@@ -68,7 +80,10 @@ void walk_paragraphs(S& story, const std::function<void(SameConst<S, oxml::CT_P>
     stack.pop_back();
     if (node.paragraph != nullptr) {
       visit(*node.paragraph);
+      // Every inline control, whatever its run position (after the last run included).
       for (auto& c : node.paragraph->content_controls) add_control_content(*c.control);
+    } else if (node.run != nullptr) {
+      visit_run(*node.run);
     } else if (node.table != nullptr) {
       add_anchored(node.table->content_controls, node.table->rows.size(),
                    [&](size_t i) { children.push_back({.row = &node.table->rows[i]}); });
@@ -86,6 +101,11 @@ void walk_paragraphs(S& story, const std::function<void(SameConst<S, oxml::CT_P>
     }
     push_children();
   }
+}
+
+template <class S>
+void walk_paragraphs(S& story, const std::function<void(SameConst<S, oxml::CT_P>&)>& visit) {
+  walk_story(story, visit, [](const oxml::CT_R&) {});
 }
 
 template <class T>
@@ -141,12 +161,19 @@ void remap_bookmark_ids_in_story(Story& story, const IdMap32& map) {
 }
 
 void remap_comment_ids_in_story(Story& story, const IdMap32& map) {
-  for_each_story_paragraph(story, [&](oxml::CT_P& p) {
-    for (oxml::CommentRangeMarker& m : p.comment_ranges) remap(map, m.id);
-    for (oxml::CT_R& run : p.runs)
-      for (oxml::RunContent& c : run.content)
-        if (auto* reference = std::get_if<oxml::CommentReference>(&c)) remap(map, reference->id);
-  });
+  const auto remap_references = [&](oxml::CT_R& run) {
+    for (oxml::RunContent& c : run.content)
+      if (auto* reference = std::get_if<oxml::CommentReference>(&c)) remap(map, reference->id);
+  };
+  // The runs of inline content controls too: a reference left behind there would point
+  // at another comment, or at none, once the comments part is written.
+  walk_story(
+      story,
+      [&](oxml::CT_P& p) {
+        for (oxml::CommentRangeMarker& m : p.comment_ranges) remap(map, m.id);
+        for (oxml::CT_R& run : p.runs) remap_references(run);
+      },
+      remap_references);
 }
 
 void remap_paragraph_numbering_ids(Story& story, const IdMapU32& map) {

@@ -10,7 +10,9 @@
 // row, the row-level content controls anchored at a position before the row there
 // (those anchored after the last row at the end), rows cell by cell in the same way;
 // content-control content; and after each paragraph the content of its inline
-// content controls. Runs and retained XML inside control content are not visited.
+// content controls, whatever their run position. A row- or cell-level control anchored
+// past the last row or cell is visited at the end, where it is written. Retained XML
+// inside control content is not visited; runs there only by the comment remapper.
 // Collectors append an id only when the list does not hold it yet (first occurrence
 // wins); remappers leave ids that are not keys of the map alone. Nothing fails.
 //
@@ -53,7 +55,7 @@ void collect_paragraph_numbering_ids(const Story& story, const IdSetU32& include
 // remap_bookmark_ids_in_paragraph_xml on every paragraph.
 void remap_bookmark_ids_in_story(Story& story, const IdMap32& map);
 // Comment range markers, starts and ends, and the comment references of the
-// paragraph's own runs.
+// paragraph's own runs and of the runs inside its inline content controls.
 void remap_comment_ids_in_story(Story& story, const IdMap32& map);
 // The paragraph's numbering id.
 void remap_paragraph_numbering_ids(Story& story, const IdMapU32& map);

@@ -5,7 +5,6 @@
 // is needed to find it again.
 #include "document/scan/story_identifiers.h"
 
-#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -69,18 +68,6 @@ Result<std::optional<xml::Attribute>, DocumentError> docpr_id_attribute(const xm
     return Ok{};
   }));
   return found;
-}
-
-// One above the largest id in use, or 1; recorded in `used`.
-Result<uint32_t, DocumentError> take_drawing_id(std::set<uint32_t>& used) {
-  uint32_t id = 1;
-  if (!used.empty()) {
-    if (*used.rbegin() == std::numeric_limits<uint32_t>::max())
-      return Err(DocumentError::other("drawing id range is exhausted"));
-    id = *used.rbegin() + 1;
-  }
-  used.insert(id);
-  return id;
 }
 
 }  // namespace
@@ -198,25 +185,18 @@ Result<std::vector<DrawingIdOccurrence>, DocumentError> collect_story_drawing_oc
   return out;
 }
 
-Result<std::string, DocumentError> renumber_drawing_ids_in_xml(std::string_view xml, std::set<uint32_t>& used_ids) {
-  std::string out;
-  size_t copied = 0;  // bytes of `xml` already in `out`
+Result<std::vector<ValueSpan>, DocumentError> collect_drawing_id_value_spans(std::string_view xml) {
+  std::vector<ValueSpan> spans;
   xml::NsReader reader(xml);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, next_story_event(reader));
-    if (ev.is_eof()) break;
+    if (ev.is_eof()) return spans;
     if (!ev.is_tag() || !is_element(reader, ev, oxml::kWordprocessingDrawingNamespace, "docPr")) continue;
     TAVRO_ASSIGN_OR_RETURN(const std::optional<xml::Attribute> id, docpr_id_attribute(ev));
     if (!id) return Err(DocumentError::other("wp:docPr requires an unqualified id attribute"));
-    TAVRO_ASSIGN_OR_RETURN(const uint32_t fresh, take_drawing_id(used_ids));
-    // Values come in document order, so the output is built front to back.
     const size_t start = static_cast<size_t>(id->value.data() - xml.data());
-    out.append(xml.substr(copied, start - copied));
-    out += std::to_string(fresh);
-    copied = start + id->value.size();
+    spans.push_back({start, start + id->value.size()});
   }
-  out.append(xml.substr(copied));
-  return out;
 }
 
 }  // namespace tavro::document

@@ -11,7 +11,7 @@
 //
 //   TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> ids,
 //                          collect_story_relationship_ids(header_xml, {{"xmlns:r", rels_uri}}));
-//   TAVRO_ASSIGN_OR_RETURN(std::string renumbered, renumber_drawing_ids_in_xml(xml, used));
+//   TAVRO_ASSIGN_OR_RETURN(std::set<uint32_t> drawing_ids, collect_story_drawing_ids(xml));
 #ifndef TAVRO_DOCUMENT_SCAN_STORY_IDENTIFIERS_H_
 #define TAVRO_DOCUMENT_SCAN_STORY_IDENTIFIERS_H_
 
@@ -26,6 +26,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/merge/namespace_scope.h"
+#include "document/scan/attribute_value_span.h"
 
 namespace tavro::document {
 
@@ -67,13 +68,11 @@ struct DrawingIdOccurrence {
     std::string_view xml, const std::vector<uint32_t>& expected_ids,
     const std::unordered_set<std::string>& authored_picture_relationships);
 
-// `xml` with every wp:docPr given a fresh id in document order: one above the largest
-// id of `used_ids` (1 for an empty set), which records it. Every byte outside the
-// replaced values is unchanged. On failure `used_ids` keeps what was taken before.
+// The value (between its quotes, as written) of the unprefixed id of every wp:docPr, in
+// document order; what a save rewrites to give drawings fresh ids.
 // Errors (Other): "invalid story XML: {}"; "wp:docPr requires an unqualified id
-// attribute"; "drawing id range is exhausted" past 4294967295.
-[[nodiscard]] Result<std::string, DocumentError> renumber_drawing_ids_in_xml(std::string_view xml,
-                                                                             std::set<uint32_t>& used_ids);
+// attribute".
+[[nodiscard]] Result<std::vector<ValueSpan>, DocumentError> collect_drawing_id_value_spans(std::string_view xml);
 
 }  // namespace tavro::document
 

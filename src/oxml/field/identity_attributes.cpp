@@ -268,8 +268,9 @@ std::optional<std::pair<size_t, size_t>> locate_attribute_value(std::string_view
     const char quote = tag[pos++];
     const size_t value_begin = pos;
     const size_t close = tag.find(quote, pos);
+    // An unterminated value runs to the end of the text.
+    if (name == qname) return std::make_pair(value_begin, std::min(close, tag.size()));
     if (close == std::string_view::npos) return std::nullopt;
-    if (name == qname) return std::make_pair(value_begin, close);
     pos = close + 1;
   }
 }

@@ -52,7 +52,9 @@ std::optional<std::string> remap_field_bookmark_reference(std::string_view instr
                                                           const std::map<std::string, std::string>& bookmark_names);
 
 // The byte range of the value of attribute `qname` inside the raw text of a tag
-// ("<w:x a='1'>"), between its quotes; nothing when there is no such attribute.
+// ("<w:x a='1'>"), between its quotes (to the end of the text when the value is not
+// closed); nothing when there is no such attribute. Names are compared as written,
+// prefix included; values are not unescaped.
 std::optional<std::pair<size_t, size_t>> locate_attribute_value(std::string_view tag_text, std::string_view qname);
 
 }  // namespace tavro::oxml

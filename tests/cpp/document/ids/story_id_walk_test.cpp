@@ -7,6 +7,7 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
+#include "oxml/content_control/content_control.h"
 
 namespace tavro::document {
 namespace {
@@ -42,6 +43,23 @@ TEST(StoryIdWalk, DocumentOrder) {
   const Story story = story_of(str_cat({mark(0), "<w:tbl>", row(mark(1)), row(mark(2)), control(row(mark(3))),
                                         row(mark(4)), control(row(mark(5))), "</w:tbl>", control(mark(6)), mark(7)}));
   EXPECT_EQ(visit_order(story), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(StoryIdWalk, ControlsAnchoredPastTheEnd) {
+  // The writer puts a control whose anchor lies past the last row or cell after it, so
+  // the walk visits it there; controls keep their list order among equal anchors.
+  Story story = story_of(str_cat({"<w:tbl>", control(row(mark(3))), row(mark(0)), control(row(mark(4))),
+                                  "<w:tr>", control("<w:tc>" + mark(2) + "</w:tc>"), "<w:tc>", mark(1),
+                                  "</w:tc></w:tr></w:tbl>"}));
+  auto& table = std::get<oxml::CT_Tbl>(story.at(0));
+  ASSERT_EQ(table.content_controls.size(), 2u);
+  ASSERT_EQ(table.rows.size(), 2u);
+  ASSERT_EQ(table.rows[1].content_controls.size(), 1u);
+  table.content_controls[0].index = 7;  // past the two rows
+  table.rows[1].content_controls[0].index = 5;  // past the one cell
+  // Row 0, the control anchored at 1, row 1 (its cell, then the moved cell control),
+  // then the moved row control.
+  EXPECT_EQ(visit_order(story), (std::vector<int32_t>{0, 4, 1, 2, 3}));
 }
 
 TEST(StoryIdWalk, Collectors) {
@@ -103,6 +121,27 @@ TEST(StoryIdWalk, RemappersAndSorts) {
       if (const auto* ref = std::get_if<oxml::CommentReference>(&c)) reference_found = ref->id == 5;
   EXPECT_TRUE(reference_found);
   EXPECT_EQ(p.properties->num_id, 9u);
+
+  // References in the runs of inline content controls, after the last run included.
+  Story inline_controls = story_of(
+      "<w:p><w:sdt><w:sdtContent><w:r><w:commentReference w:id=\"1\"/></w:r></w:sdtContent></w:sdt>"
+      "<w:r><w:t>x</w:t></w:r><w:sdt><w:sdtContent><w:sdt><w:sdtContent><w:r><w:commentReference w:id=\"1\"/>"
+      "</w:r></w:sdtContent></w:sdt></w:sdtContent></w:sdt></w:p>");
+  remap_comment_ids_in_story(inline_controls, {{1, 6}});
+  std::vector<int32_t> references;
+  std::vector<const oxml::CT_Sdt*> controls;
+  for (const auto& c : std::get<oxml::CT_P>(inline_controls.at(0)).content_controls) controls.push_back(&*c.control);
+  while (!controls.empty()) {
+    const oxml::CT_Sdt* sdt = controls.back();
+    controls.pop_back();
+    for (const oxml::ControlContent& item : sdt->content) {
+      if (const auto* inner = std::get_if<Box<oxml::CT_Sdt>>(&item)) controls.push_back(&**inner);
+      if (const auto* r = std::get_if<oxml::CT_R>(&item))
+        for (const oxml::RunContent& c : r->content)
+          if (const auto* ref = std::get_if<oxml::CommentReference>(&c)) references.push_back(ref->id);
+    }
+  }
+  EXPECT_EQ(references, (std::vector<int32_t>{6, 6}));
 
   std::vector<oxml::CommentExEntry> entries(3);
   entries[0].para_id = "0B";

@@ -113,33 +113,5 @@ TEST(StoryDrawingOccurrences, SourceOrderAgainstExpectedIds) {
   EXPECT_EQ(error_of(no_identity.error()), "authored picture has no wp:docPr identity");
 }
 
-TEST(RenumberDrawingIds, FreshIdsInDocumentOrder) {
-  // The third id is in single quotes, after another attribute: only the value changes.
-  const std::string input = story(drawing("5") + "<w:p a='1'>text</w:p>" + drawing("5") +
-                                  "<wp:inline><wp:docPr name=\"x\" id='77'/></wp:inline>");
-  std::set<uint32_t> used = {1, 9};
-  auto out = renumber_drawing_ids_in_xml(input, used);
-  ASSERT_TRUE(out) << error_of(out.error());
-  EXPECT_EQ(*out, story(drawing("10") + "<w:p a='1'>text</w:p>" + drawing("11") +
-                        "<wp:inline><wp:docPr name=\"x\" id='12'/></wp:inline>"));
-  EXPECT_EQ(used, (std::set<uint32_t>{1, 9, 10, 11, 12}));
-
-  std::set<uint32_t> empty;
-  auto fresh = renumber_drawing_ids_in_xml(input, empty);
-  ASSERT_TRUE(fresh);
-  EXPECT_EQ(empty, (std::set<uint32_t>{1, 2, 3}));
-
-  std::set<uint32_t> some;
-  auto qualified = renumber_drawing_ids_in_xml(story("<wp:docPr wp:id=\"3\"/>"), some);
-  ASSERT_FALSE(qualified);
-  EXPECT_EQ(error_of(qualified.error()), "wp:docPr requires an unqualified id attribute");
-
-  std::set<uint32_t> full = {4294967294u};
-  auto exhausted = renumber_drawing_ids_in_xml(story(drawing("1") + drawing("2")), full);
-  ASSERT_FALSE(exhausted);
-  EXPECT_EQ(error_of(exhausted.error()), "drawing id range is exhausted");
-  EXPECT_EQ(full, (std::set<uint32_t>{4294967294u, 4294967295u}));  // the first one stays taken
-}
-
 }  // namespace
 }  // namespace tavro::document

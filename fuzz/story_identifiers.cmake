@@ -1,0 +1,1 @@
+tavro_fuzzer(story_identifiers SOURCE story_identifiers_fuzzer.cpp DEPS document)
