@@ -262,33 +262,48 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
   return {};
 }
 
-// Step 11: fresh wp:docPr ids for the drawings editing built in the body; returns the
-// drawing ids in use for this save.
+// Step 11: fresh wp:docPr ids for the drawings editing built in the body, one above
+// every id in use elsewhere; returns the drawing ids in use for this save. The ids are
+// set in the model, whose writer puts them into the part; the ids in use are read
+// from a serialization in which those drawings are left out, so that a drawing read
+// from the package that shares a provisional id keeps it and is counted.
 Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories) {
   const IdentifierInventory& inventory = document.identifier_inventory;
   std::vector<uint32_t> authored;
   collect_body_drawing_ids(document.body.body.items, {}, authored);
-  TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(document.body));
-  std::vector<DrawingIdOccurrence> occurrences;
-  if (!authored.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(occurrences, collect_story_drawing_occurrences(xml, authored, {}));
-  }
+  oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : document.body;
+  for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
+    const oxml::CT_Drawing& d = std::get<oxml::Drawing>(item).value;
+    const bool holds_read_form = (d.inline_ && d.inline_->raw_xml) || (d.anchor && d.anchor->raw_xml);
+    if (!holds_read_form) item = oxml::RunText{};
+  });
+  TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(authored.empty() ? document.body : others));
 
   IdSetU32 in_use = inventory.drawing_ids_as_read;
   if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
-  for (const DrawingIdOccurrence& o : occurrences) in_use.erase(o.id);
   for (const std::string& story : stories) {
     if (inventory.authored_stories.count(story) != 0) continue;
     const std::optional<std::string_view> bytes = opc::part_data(document.package, story);
     if (!bytes) continue;
     if (auto ids = collect_story_drawing_ids(*bytes)) in_use.insert(ids->begin(), ids->end());
   }
-  if (occurrences.empty()) return in_use;
 
-  TAVRO_ASSIGN_OR_RETURN(const std::string renumbered, reassign_drawing_id_values(xml, occurrences, in_use));
-  auto body = oxml::read_document_part(renumbered);
-  if (!body) return Err(DocumentError(std::move(body).error()));
-  document.body = std::move(*body);
+  std::optional<DocumentError> failed;
+  const auto assign = [&](auto& form) {
+    if (failed || form.raw_xml) return;
+    auto id = allocate_pending_id(in_use, 1, "drawing");
+    if (!id) {
+      failed = std::move(id).error();
+      return;
+    }
+    form.doc_pr_id = *id;
+  };
+  for_each_edited_body_drawing(document.body.body.items, [&](oxml::RunContent& item) {
+    oxml::CT_Drawing& d = std::get<oxml::Drawing>(item).value;
+    if (d.inline_) assign(*d.inline_);
+    if (d.anchor) assign(*d.anchor);
+  });
+  if (failed) return Err(std::move(*failed));
   return in_use;
 }
 

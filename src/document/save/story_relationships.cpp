@@ -335,4 +335,14 @@ void collect_body_drawing_ids(const std::vector<oxml::BodyItem>& items, const Id
   walk_story_tasks(body_tasks(unconst(items)), drawing_id_collector(skip, ids));
 }
 
+void for_each_edited_body_drawing(std::vector<oxml::BodyItem>& items,
+                                  const std::function<void(oxml::RunContent&)>& visit) {
+  StoryModelVisitor v;
+  v.run = [&visit](oxml::CT_R& r) {
+    for (oxml::RunContent& item : r.content)
+      if (const auto* d = std::get_if<oxml::Drawing>(&item); d != nullptr && is_edited_drawing(d->value)) visit(item);
+  };
+  walk_story_tasks(body_tasks(items), v);
+}
+
 }  // namespace tavro::document

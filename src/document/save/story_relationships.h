@@ -27,6 +27,7 @@
 #define TAVRO_DOCUMENT_SAVE_STORY_RELATIONSHIPS_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,11 @@ void collect_content_control_drawing_ids(const oxml::CT_Sdt& control, const IdSe
                                          std::vector<uint32_t>& ids);
 void collect_body_drawing_ids(const std::vector<oxml::BodyItem>& items, const IdSetU32& skip,
                               std::vector<uint32_t>& ids);
+
+// Calls `visit` with every run content item of the body that holds a drawing built
+// by editing, in walk order.
+void for_each_edited_body_drawing(std::vector<oxml::BodyItem>& items,
+                                  const std::function<void(oxml::RunContent&)>& visit);
 
 }  // namespace tavro::document
 

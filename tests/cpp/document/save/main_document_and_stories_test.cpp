@@ -11,6 +11,8 @@
 #include "document/open/load_document.h"
 #include "document/parts/ensured_parts.h"
 #include "document/word_package_fixture.h"
+#include "support/corpus.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::document {
 namespace {
@@ -221,7 +223,8 @@ TEST(MainDocumentAndStories, PicturesBuiltByEditingGetFreshIds) {
   const std::string header_before(*opc::part_data(doc.package, "/word/header1.xml"));
   add_part(doc.package, "/word/media/new.png", "new bytes", "image/png");
   main_relationships(doc).push_back(relationship("provImage", kImageRelationshipType, "media/new.png"));
-  doc.body.body.items.push_back(paragraph_with_pictures({{1, "provImage"}, {1, "provImage"}}));
+  // Both share their provisional id with the drawing read from the package (5).
+  doc.body.body.items.push_back(paragraph_with_pictures({{5, "provImage"}, {5, "provImage"}}));
 
   ASSERT_TRUE(finalize_main_document_and_stories(doc));
   EXPECT_EQ(id_with_target(doc, "media/image2.png"), "rId5");  // renumbered, then moved
@@ -243,6 +246,75 @@ TEST(MainDocumentAndStories, PicturesBuiltByEditingGetFreshIds) {
   EXPECT_EQ(read_form.embed_id, "rId3");
   EXPECT_EQ(*opc::part_data(doc.package, "/word/header1.xml"), header_before);
   EXPECT_EQ(doc.identifier_inventory.drawing_ids, (IdSetU32{5, 9, 10, 11}));
+}
+
+// Drawing ids are unsigned 32-bit: ids past the signed range are kept and continued,
+// and only the top of the unsigned range runs out.
+TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
+  struct Case {
+    std::string read_id;
+    std::optional<std::vector<uint32_t>> expected;  // nothing: the range runs out
+  };
+  const Case cases[] = {
+      {"2147483647", std::vector<uint32_t>{2147483648u, 2147483649u}},
+      {"4294967293", std::vector<uint32_t>{4294967294u, 4294967295u}},
+      {"4294967294", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    WordDocument doc = opened(minimal_word_package(main_part_xml(picture_xml(c.read_id, "rId1"))));
+    main_relationships(doc).push_back(relationship("provImage", kImageRelationshipType, "media/image1.png"));
+    doc.body.body.items.push_back(paragraph_with_pictures({{1, "provImage"}, {1, "provImage"}}));
+    auto done = finalize_main_document_and_stories(doc);
+    if (!c.expected) {
+      ASSERT_FALSE(done) << c.read_id;
+      EXPECT_EQ(error_text(done.error()), "drawing id range is exhausted");
+      continue;
+    }
+    ASSERT_TRUE(done) << c.read_id << ": " << error_text(done.error());
+    std::vector<uint32_t> ids;
+    for (const oxml::CT_R& run : std::get<oxml::CT_P>(doc.body.body.items.back()).runs)
+      ids.push_back(std::get<oxml::Drawing>(run.content.at(0)).value.inline_->doc_pr_id);
+    EXPECT_EQ(ids, *c.expected) << c.read_id;
+  }
+}
+
+// Every corpus document saves through this step with its parts and their
+// relationships unchanged; only the placeholders of ensured parts become real ids.
+TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t checked = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto loaded = load_document_from_package(corpus.package);
+    if (!loaded) continue;  // the open tests judge these
+    WordDocument doc = std::move(*loaded);
+    const std::string where = corpus.file.filename().string();
+    ASSERT_TRUE(ensure_main_related_part(doc, doc.styles_part_name, "/word/styles.xml", kStylesRelationshipType,
+                                         kStylesContentType))
+        << where;
+    const WordDocument ensured = doc;
+    auto finalized = finalize_main_document_and_stories(doc);
+    ASSERT_TRUE(finalized) << where << ": " << error_text(finalized.error());
+    EXPECT_EQ(doc.package.parts, ensured.package.parts) << where;
+    EXPECT_EQ(doc.body, ensured.body) << where;
+    for (const auto& [source, set] : ensured.package.relationships_by_part) {
+      const std::vector<opc::Relationship>& now = opc::part_relationships(doc.package, source)->relationships;
+      if (source != doc.main_part_name) {
+        EXPECT_EQ(now, set.relationships) << where << " " << source;
+        continue;
+      }
+      ASSERT_EQ(now.size(), set.relationships.size()) << where;
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (set.relationships[i].id.starts_with("tavroDeferred")) {
+          EXPECT_TRUE(opc::relationship_id_number(now[i].id)) << where << " " << now[i].id;
+          EXPECT_EQ(now[i].target, set.relationships[i].target) << where;
+        } else {
+          EXPECT_EQ(now[i], set.relationships[i]) << where;
+        }
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
 }
 
 }  // namespace
