@@ -8,9 +8,12 @@
 
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
+#include "document/merge/namespace_owners.h"
+#include "document/merge/retained_merge.h"
 #include "document/open/load_document.h"
 #include "document/parts/ensured_parts.h"
 #include "document/word_package_fixture.h"
+#include "oxml/body/document_part_writer.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
 
@@ -278,6 +281,14 @@ TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
   }
 }
 
+// Whether the nested declarations of the stored main part can be put back on the body
+// as it now is, as the write of the part needs.
+bool retained_declarations_merge(const WordDocument& doc) {
+  auto owners = collect_retained_namespace_owners(doc.package, doc.main_part_name);
+  auto xml = oxml::write_document_part(doc.body);
+  return owners && xml && merge_retained_part_xml(*xml, *owners);
+}
+
 // Every corpus document saves through this step with its parts and their
 // relationships unchanged; only the placeholders of ensured parts become real ids.
 TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
@@ -312,6 +323,17 @@ TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
         }
       }
     }
+    // An added hyperlink takes the next free number and changes nothing else.
+    WordDocument edited = ensured;
+    main_relationships(edited).push_back(relationship("provisional", kHyperlinkType, "http://new", "External"));
+    edited.body.body.items.push_back(paragraph_with_link("provisional"));
+    if (!retained_declarations_merge(edited)) continue;  // the part could not be written either
+    auto saved = finalize_main_document_and_stories(edited);
+    ASSERT_TRUE(saved) << where << ": " << error_text(saved.error());
+    EXPECT_EQ(edited.package.parts, ensured.package.parts) << where;
+    const std::string id = id_with_target(edited, "http://new");
+    EXPECT_TRUE(opc::relationship_id_number(id)) << where << " " << id;
+    EXPECT_EQ(std::get<oxml::CT_P>(edited.body.body.items.back()).hyperlinks[0].rel_id, id) << where;
     ++checked;
   }
   EXPECT_GT(checked, 0u);
