@@ -13,6 +13,10 @@
 // occurs nowhere in the first serialization; a real id that survives the second pass
 // is referenced by retained XML.
 //
+// The final section's references are numbered in type order (default, first, even),
+// but the model keeps them in their own order, so that a part nobody edited writes
+// back as it was read.
+//
 // When every relationship the save could renumber is one the save itself added to a
 // modelled part (the unedited case), nothing references those, and the analysis of
 // the serialized body is skipped: the ids it would find cannot change the result.
