@@ -39,7 +39,7 @@ NameSet authored_set_of(const WordDocument& document, std::string_view part) {
   return ids == nullptr ? NameSet() : *ids;
 }
 
-std::vector<opc::Relationship> relationships_of(const opc::Package& package, std::string_view part) {
+std::vector<opc::Relationship> story_relationship_list(const opc::Package& package, std::string_view part) {
   const opc::RelationshipSet* set = opc::part_relationships(package, part);
   return set == nullptr ? std::vector<opc::Relationship>() : set->relationships;
 }
@@ -83,7 +83,7 @@ Result<void, DocumentError> renumber_authored_story_ids(WordDocument& document, 
     const std::optional<std::string_view> bytes = opc::part_data(document.package, name);
     if (!bytes) return Err(story_part_missing(name));
     std::unordered_set<std::string> image_ids;
-    for (const opc::Relationship& r : relationships_of(document.package, name))
+    for (const opc::Relationship& r : story_relationship_list(document.package, name))
       if (r.rel_type == kImageRelationshipType && authored.count(r.id) != 0) image_ids.insert(r.id);
     TAVRO_ASSIGN_OR_RETURN(std::vector<DrawingIdOccurrence> found,
                            collect_story_drawing_occurrences(*bytes, {}, image_ids));
@@ -102,7 +102,7 @@ Result<void, DocumentError> renumber_authored_story_ids(WordDocument& document, 
     TAVRO_ASSIGN_OR_RETURN(const std::vector<std::string> referenced, collect_story_relationship_ids(xml, {}));
     const NameSet* reserved_ids = owner_ids(inventory.relationship_ids_as_read, name);
     const NameSet reserved = reserved_ids == nullptr ? NameSet() : *reserved_ids;
-    const std::vector<opc::Relationship> snapshot = relationships_of(document.package, name);
+    const std::vector<opc::Relationship> snapshot = story_relationship_list(document.package, name);
 
     std::vector<std::string> rename;
     for (const std::string& id : referenced)
