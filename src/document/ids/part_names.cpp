@@ -45,12 +45,6 @@ std::optional<uint64_t> nonzero_number(std::string_view digits) {
   return value;
 }
 
-struct PreferredName {
-  std::string_view directory;  // before the last "/"
-  std::string_view stem;       // the family stem
-  std::string_view extension;
-};
-
 std::string_view directory_of(std::string_view name) {
   const size_t slash = name.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
@@ -62,23 +56,21 @@ std::string family_directory(std::string_view directory) {
   return directory.empty() ? std::string("/") : str_cat({"/", directory});
 }
 
-// Taken names in the family's directory whose file name is stem, digits, ".", and at
-// least one more byte; the highest such number, or nothing.
-opc::NumberedPartNameAllocator build_part_name_family(const IdentifierInventory& inventory,
-                                                      const PreferredName& preferred) {
+}  // namespace
+
+opc::NumberedPartNameAllocator build_part_name_family(const NameSet& taken_names, std::string_view directory,
+                                                      std::string_view stem) {
   opc::NumberedPartNameAllocator family;
-  family.directory = family_directory(preferred.directory);
-  family.prefix = std::string(preferred.stem);
-  for (const std::string& taken : inventory.taken_part_names) {
+  family.directory = family_directory(directory);
+  family.prefix = std::string(stem);
+  for (const std::string& taken : taken_names) {
     const size_t slash = taken.rfind('/');
     if (slash == std::string::npos) continue;
     const std::string dir = slash == 0 ? std::string("/") : taken.substr(0, slash);
     if (!equals_ignore_ascii_case(dir, family.directory)) continue;
     const std::string_view file = std::string_view(taken).substr(slash + 1);
-    if (file.size() < preferred.stem.size() ||
-        !equals_ignore_ascii_case(file.substr(0, preferred.stem.size()), preferred.stem))
-      continue;
-    const std::string_view rest = file.substr(preferred.stem.size());
+    if (file.size() < stem.size() || !equals_ignore_ascii_case(file.substr(0, stem.size()), stem)) continue;
+    const std::string_view rest = file.substr(stem.size());
     const size_t dot = rest.find('.');
     if (dot == std::string_view::npos || dot + 1 >= rest.size()) continue;
     if (const std::optional<uint64_t> n = nonzero_number(rest.substr(0, dot))) family.used_numbers.insert(*n);
@@ -89,6 +81,8 @@ opc::NumberedPartNameAllocator build_part_name_family(const IdentifierInventory&
   }
   return family;
 }
+
+namespace {
 
 struct BundlePlaceholder {
   std::string_view type;
@@ -167,7 +161,7 @@ Result<std::string, DocumentError> allocate_part_name(IdentifierInventory& inven
   if (inventory.taken_part_names.insert(ascii_lowercase(preferred)).second) return std::string(preferred);
 
   opc::NumberedPartNameAllocator family =
-      build_part_name_family(inventory, PreferredName{directory_of(preferred), family_stem, extension});
+      build_part_name_family(inventory.taken_part_names, directory_of(preferred), family_stem);
   // Every number of a 64-bit family cannot be taken; the loop ends at the first free one.
   for (;;) {
     std::string candidate = opc::allocate_numbered_part_name(family, extension);

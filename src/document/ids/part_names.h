@@ -20,6 +20,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
+#include "opc/numbered_part_name.h"
 #include "opc/package.h"
 
 namespace tavro::document {
@@ -41,6 +42,13 @@ namespace tavro::document {
 // "... has no extension", "... has an empty stem or extension", "... has no family stem".
 [[nodiscard]] Result<std::string, DocumentError> allocate_part_name(IdentifierInventory& inventory,
                                                                    std::string_view preferred);
+
+// The numbered family of `stem` in `directory` over `taken_names`: the numbers other
+// than 0 of taken names there (ignoring ASCII case) whose file name is the stem, the
+// number, "." and an extension; the next number is one past the largest, or 1.
+// Linear in the taken names.
+opc::NumberedPartNameAllocator build_part_name_family(const NameSet& taken_names, std::string_view directory,
+                                                      std::string_view stem);
 
 // The target to store in a relationship of `source`: the bare file name for a target
 // in the source's own directory, else the whole absolute name.

@@ -24,6 +24,7 @@ inline constexpr std::string_view kCommentsRelationshipType = TAVRO_WORD_RELATIO
 inline constexpr std::string_view kHeaderRelationshipType = TAVRO_WORD_RELATIONSHIP("header");
 inline constexpr std::string_view kFooterRelationshipType = TAVRO_WORD_RELATIONSHIP("footer");
 inline constexpr std::string_view kGlossaryRelationshipType = TAVRO_WORD_RELATIONSHIP("glossaryDocument");
+inline constexpr std::string_view kImageRelationshipType = TAVRO_WORD_RELATIONSHIP("image");
 inline constexpr std::string_view kCorePropertiesRelationshipType =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 inline constexpr std::string_view kCommentsExtendedRelationshipType =

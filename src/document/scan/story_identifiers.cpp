@@ -72,6 +72,16 @@ Result<std::optional<xml::Attribute>, DocumentError> docpr_id_attribute(const xm
 
 }  // namespace
 
+bool is_story_relationship_attribute(const xml::NsReader& reader, std::string_view qname,
+                                     const NamespaceScope& inherited) {
+  if (xml::is_namespace_declaration(qname)) return false;
+  const xml::ResolvedName n = reader.resolve_attribute(qname);
+  if (n.prefix.empty()) return false;
+  return n.ns.is(oxml::kRelationshipsNamespace) ||
+         (n.ns.state == xml::Namespace::State::Unknown &&
+          lookup_declared_namespace(inherited, n.prefix) == std::optional<std::string>(oxml::kRelationshipsNamespace));
+}
+
 Result<std::vector<std::string>, DocumentError> collect_story_relationship_ids(std::string_view xml,
                                                                               const NamespaceScope& inherited) {
   std::vector<std::string> ids;
@@ -81,14 +91,7 @@ Result<std::vector<std::string>, DocumentError> collect_story_relationship_ids(s
     if (ev.is_eof()) return ids;
     if (!ev.is_tag()) continue;
     TAVRO_TRY(for_each_story_attribute(ev, [&](const xml::Attribute& a) -> Result<void, DocumentError> {
-      if (xml::is_namespace_declaration(a.name)) return Ok{};
-      const xml::ResolvedName n = reader.resolve_attribute(a.name);
-      if (n.prefix.empty()) return Ok{};
-      const bool counts =
-          n.ns.is(oxml::kRelationshipsNamespace) ||
-          (n.ns.state == xml::Namespace::State::Unknown &&
-           lookup_declared_namespace(inherited, n.prefix) == std::optional<std::string>(oxml::kRelationshipsNamespace));
-      if (!counts) return Ok{};
+      if (!is_story_relationship_attribute(reader, a.name, inherited)) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string id, unescape_or(a.value, "invalid story relationship id"));
       // Stories name few distinct relationships; a linear search keeps first-use order.
       for (const std::string& seen : ids)

@@ -27,6 +27,7 @@
 #include "document/document_error.h"
 #include "document/merge/namespace_scope.h"
 #include "document/scan/attribute_value_span.h"
+#include "xml/ns_reader.h"
 
 namespace tavro::document {
 
@@ -38,6 +39,14 @@ struct DrawingIdOccurrence {
   uint32_t id = 0;                // the id as read
   friend bool operator==(const DrawingIdOccurrence&, const DrawingIdOccurrence&) = default;
 };
+
+// Whether the attribute `qname`, read by `reader`, is in the relationships namespace:
+// its prefix resolves there in the XML, or the XML declares the prefix nowhere in
+// scope and `inherited` binds it there. A declaration in the XML always wins over an
+// inherited one, so a prefix rebound to another namespace never counts. Unprefixed
+// attributes and declarations never count.
+bool is_story_relationship_attribute(const xml::NsReader& reader, std::string_view qname,
+                                     const NamespaceScope& inherited);
 
 // The distinct relationship ids that attributes in the relationships namespace name,
 // in order of first use. A prefix the XML declares nowhere in scope counts when

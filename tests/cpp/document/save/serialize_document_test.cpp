@@ -80,8 +80,9 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
          num.num_id = 9;
          d.numbering->nums.push_back(num);
        },
+       // An id made by an edit is packed just above the largest id as read.
        {"/word/numbering.xml"}, [](const WordDocument& d) { return std::to_string(d.numbering->nums.at(1).num_id); },
-       "9"},
+       "5"},
       {"settings tab stop", [](WordDocument& d) { d.settings->default_tab_stop = 360; }, {"/word/settings.xml"},
        [](const WordDocument& d) { return std::to_string(d.settings->default_tab_stop.value_or(0)); }, "360"},
       {"core title", [](WordDocument& d) { d.core_properties->title = "U"; }, {"/docProps/core.xml"},

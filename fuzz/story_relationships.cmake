@@ -1,0 +1,1 @@
+tavro_fuzzer(story_relationships SOURCE story_relationships_fuzzer.cpp DEPS document)
