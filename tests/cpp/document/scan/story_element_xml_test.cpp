@@ -31,8 +31,9 @@ TEST(ExtractStoryElementXml, Errors) {
   const std::string open = "<r><a><b/>";
   EXPECT_EQ(error_text(extract_story_element_xml(open, 99).error()), "story element begins outside its source part");
   EXPECT_EQ(error_text(extract_story_element_xml(open, 3).error()), "story element has no matching closing element");
-  EXPECT_EQ(error_text(extract_story_element_xml("<a><b x=1/></a>", 0).error()).rfind("story element scan failed: ", 0),
-            0u);
+  auto broken = extract_story_element_xml("<a><!-- never closed", 0);
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(error_text(broken.error()).rfind("story element scan failed: ", 0), 0u);
 }
 
 TEST(StoryItemNamespaceScope, BindingsInForceAtATag) {
