@@ -9,7 +9,9 @@
 // Notes of the list are matched to notes of the part by (id, type), the n-th list
 // note of a pair to the n-th part note of that pair, so repeated pairs stay apart.
 // Spans are then rewritten front to back in one pass, and the new notes inserted
-// after the last note, so that every byte outside a changed note stays as stored.
+// after the last note, so that every byte outside a changed note stays as stored. The
+// result is read back once: it must hold exactly the notes expected, in order, or the
+// whole part is written after all.
 #include "document/save/notes_part_update.h"
 
 #include <deque>
@@ -201,7 +203,22 @@ Result<std::string, DocumentError> update_notes_part_xml(std::string_view part, 
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, serialize_note_element(model[i]));
     fragments.push_back(std::move(fragment));
   }
-  return insert_notes_into_part_xml(out, fragments);
+  TAVRO_ASSIGN_OR_RETURN(std::string updated, insert_notes_into_part_xml(out, fragments));
+
+  // The notes the result must read as: the held ones in stored order, then the added.
+  std::vector<NoteKey> expected;
+  for (const std::optional<size_t>& i : list_of_stored)
+    if (i) expected.push_back(key_of(model[*i]));
+  for (size_t i : added) expected.push_back(key_of(model[i]));
+  // A part whose note elements the two scans see differently (a note under a default
+  // namespace, one outside the root) could map a span to the wrong note; reading the
+  // result back catches that, and the whole part is written instead.
+  if (auto reread = oxml::read_notes_part(updated); reread && reread->notes.size() == expected.size()) {
+    bool same = true;
+    for (size_t k = 0; k < expected.size() && same; ++k) same = key_of(reread->notes[k]) == expected[k];
+    if (same) return updated;
+  }
+  return write_whole_notes_part(std::move(*read), model);
 }
 
 DocumentError comments_relationship_error(const DocumentError& cause) {
