@@ -212,5 +212,27 @@ TEST(NotesAndCommentsParts, CommentsPartWrittenWithItsRelationship) {
   EXPECT_EQ(main_relationship_count(doc), relationships);
 }
 
+TEST(NotesAndCommentsParts, RelationshipAllocationFailures) {
+  // The main part already uses the last relationship id there is.
+  opc::Package full = minimal_word_package();
+  testing::add_main_relationship(full, testing::relationship("rId4294967295", kThemeRelationshipType, "theme1.xml"));
+
+  WordDocument notes = opened(full);
+  notes.footnotes = with_footnotes().footnotes;
+  notes.footnotes_modified = true;
+  auto footnotes = write_notes_and_comments_parts(notes);
+  ASSERT_FALSE(footnotes);
+  EXPECT_EQ(error_text(footnotes.error()), "footnotes relationship allocation failed: relationship id range is exhausted");
+  EXPECT_TRUE(notes.footnotes_modified);
+
+  WordDocument comments = opened(full);
+  comments.comments = oxml::CommentsPartModel{};
+  comments.comments_part_name = "/word/comments.xml";
+  comments.comments_modified = true;
+  auto written = write_notes_and_comments_parts(comments);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(error_text(written.error()), "comments relationship allocation failed: relationship id range is exhausted");
+}
+
 }  // namespace
 }  // namespace tavro::document
