@@ -11,6 +11,8 @@
 #include "document/word_package_fixture.h"
 #include "oxml/comments/comments_part.h"
 #include "oxml/notes/notes_part.h"
+#include "support/corpus.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::document {
 namespace {
@@ -232,6 +234,78 @@ TEST(NotesAndCommentsParts, RelationshipAllocationFailures) {
   auto written = write_notes_and_comments_parts(comments);
   ASSERT_FALSE(written);
   EXPECT_EQ(error_text(written.error()), "comments relationship allocation failed: relationship id range is exhausted");
+}
+
+// Over the real footnotes parts: an unedited list writes the stored bytes back, an
+// edited note reads back edited with every other note as stored, and a list emptied
+// reads back empty; the comments part reads back with the same comments.
+TEST(NotesAndCommentsParts, CorpusFootnotesAndComments) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const auto& [file, package] : tavro::testing::corpus_packages()) {
+    auto loaded = load_document_from_package(package);
+    if (!loaded) continue;
+    const WordDocument& doc = *loaded;
+    const std::string where = file.filename().string();
+
+    if (doc.footnotes_part_name && !doc.footnotes_read_error &&
+        opc::part_data(doc.package, *doc.footnotes_part_name)) {
+      const std::string name = *doc.footnotes_part_name;
+      const std::string stored(*opc::part_data(doc.package, name));
+
+      WordDocument unedited = doc;
+      unedited.footnotes_modified = true;
+      ASSERT_TRUE(write_notes_and_comments_parts(unedited)) << where;
+      EXPECT_EQ(*opc::part_data(unedited.package, name), stored) << where;
+
+      WordDocument edited = doc;
+      std::optional<size_t> target;
+      for (size_t i = 0; i < edited.footnotes.size() && !target; ++i)
+        for (oxml::CT_P& p : edited.footnotes[i].paragraphs)
+          for (oxml::CT_R& r : p.runs)
+            for (oxml::RunContent& c : r.content)
+              if (auto* t = std::get_if<oxml::RunText>(&c); t && !target) {
+                t->value.text += " (edited)";
+                target = i;
+              }
+      if (target) {
+        edited.footnotes_modified = true;
+        auto written = write_notes_and_comments_parts(edited);
+        ASSERT_TRUE(written) << where << ": " << error_text(written.error());
+        auto back = oxml::read_notes_part(*opc::part_data(edited.package, name));
+        ASSERT_TRUE(back) << where;
+        ASSERT_EQ(back->notes.size(), doc.footnotes.size()) << where;
+        for (size_t i = 0; i < doc.footnotes.size(); ++i) {
+          if (i == *target) {
+            EXPECT_EQ(back->notes[i].paragraphs.size(), edited.footnotes[i].paragraphs.size()) << where;
+          } else {
+            EXPECT_EQ(back->notes[i], doc.footnotes[i]) << where << " note " << i;
+          }
+        }
+      }
+
+      WordDocument emptied = doc;
+      emptied.footnotes.clear();
+      emptied.footnotes_modified = true;
+      ASSERT_TRUE(write_notes_and_comments_parts(emptied)) << where;
+      auto none = oxml::read_notes_part(*opc::part_data(emptied.package, name));
+      ASSERT_TRUE(none) << where;
+      EXPECT_TRUE(none->notes.empty()) << where;
+    }
+
+    if (doc.comments && doc.comments_part_name) {
+      WordDocument comments = doc;
+      comments.comments_modified = true;
+      auto written = write_notes_and_comments_parts(comments);
+      ASSERT_TRUE(written) << where << ": " << error_text(written.error());
+      auto back = oxml::read_comments_part(*opc::part_data(comments.package, *doc.comments_part_name));
+      ASSERT_TRUE(back) << where;
+      ASSERT_EQ(back->comments.size(), doc.comments->comments.size()) << where;
+      for (size_t i = 0; i < back->comments.size(); ++i) {
+        EXPECT_EQ(back->comments[i].id, doc.comments->comments[i].id) << where;
+        EXPECT_EQ(back->comments[i].paragraphs.size(), doc.comments->comments[i].paragraphs.size()) << where;
+      }
+    }
+  }
 }
 
 }  // namespace
