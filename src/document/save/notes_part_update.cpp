@@ -110,6 +110,21 @@ Result<std::string, DocumentError> write_whole_notes_part(oxml::NotesPart stored
   }
   auto written = oxml::write_notes_part(stored);
   if (!written) return Err(DocumentError(std::move(written).error()));
+  // A stored part that is not well-formed (an element the input ended inside, kept as
+  // far as it went) can swallow what is written after it. Then a note of the list is
+  // not in the result, and the save must say so rather than drop it.
+  auto reread = oxml::read_notes_part(*written);
+  if (!reread)
+    return Err(DocumentError::other(
+        str_cat({"footnotes cannot be written into the stored footnotes part: ", reread.error().to_string()})));
+  for (size_t k = 0; k < model.size(); ++k) {
+    if (k < reread->notes.size() && key_of(reread->notes[k]) == key_of(model[k])) continue;
+    return Err(DocumentError::other(
+        str_cat({"footnote ", std::to_string(model[k].id), " cannot be written into the stored footnotes part"})));
+  }
+  if (reread->notes.size() > model.size())
+    return Err(DocumentError::other(str_cat({"footnote ", std::to_string(reread->notes[model.size()].id),
+                                             " cannot be removed from the stored footnotes part"})));
   return std::move(*written);
 }
 

@@ -50,7 +50,12 @@ namespace tavro::document {
 
 // The stored part rewritten for `model`, as described above.
 // Errors: Oxml when the stored part cannot be read or the whole part cannot be
-// written; those of serialize_note_element and insert_notes_into_part_xml.
+// written; those of serialize_note_element and insert_notes_into_part_xml. A part
+// written whole is read back, since a stored part that is not well-formed can swallow
+// what follows it: Other "footnotes cannot be written into the stored footnotes part:
+// {}" (it does not read; the reader's text), "footnote {id} cannot be written into the
+// stored footnotes part" (a note of the list is missing), "footnote {id} cannot be
+// removed from the stored footnotes part" (it holds more notes than the list).
 [[nodiscard]] Result<std::string, DocumentError> update_notes_part_xml(std::string_view part,
                                                                       const std::vector<oxml::Note>& model);
 

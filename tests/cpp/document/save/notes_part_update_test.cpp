@@ -179,6 +179,20 @@ TEST(NotesPartUpdate, Errors) {
             "story XML has no closing footnotes root element");
   EXPECT_EQ(error_text(insert_notes_into_part_xml("<a><b></a>", {n}).error()).rfind("invalid footnotes XML: ", 0), 0u);
   EXPECT_EQ(update_notes_part_xml("<a><b></a>", {}).error().kind(), DocumentErrorKind::Oxml);
+
+  // Former bug (found by fuzzing): a note after the root, cut off inside an element,
+  // sends the update down the whole-part path, where that element swallows the notes
+  // written after it. The save fails rather than drop the added note; a part that
+  // still reads names the note.
+  const std::string cut = str_cat({"<w:footnotes xmlns:w=\"", kW, "\">", note_xml("1", "one"), "</w:footnotes>",
+                                   "<w:footnote w:id=\"5\"><w:p/><w:cut>"});
+  std::vector<Note> model = notes_of(cut);
+  ASSERT_EQ(model.size(), 2u);
+  model.push_back(new_note(7, "seven"));
+  auto lost = update_notes_part_xml(cut, model);
+  ASSERT_FALSE(lost);
+  EXPECT_EQ(error_text(lost.error()).rfind("footnotes cannot be written into the stored footnotes part: ", 0), 0u)
+      << error_text(lost.error());
   EXPECT_EQ(error_text(comments_relationship_error(DocumentError::other("relationship id range is exhausted"))),
             "comments relationship allocation failed: relationship id range is exhausted");
 }
