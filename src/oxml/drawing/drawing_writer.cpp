@@ -84,32 +84,6 @@ Result<std::string, xml::OxmlError> with_edited_shape_properties(
 }
 
 
-template <class Drawing>
-Result<GraphicTarget, xml::OxmlError> graphic_target(const Drawing& d) {
-  const bool picture = !d.embed_id.empty();
-  const bool chart = d.chart_rel_id && !d.chart_rel_id->empty();
-  if (picture && chart)
-    return Err(xml::OxmlError::invalid_value("a Word drawing cannot contain both picture and chart relationships"));
-  if (!picture && !chart)
-    return Err(xml::OxmlError::invalid_value("a Word drawing requires exactly one picture or chart relationship"));
-  if (picture) return GraphicTarget(PictureTarget{d.embed_id});
-  return GraphicTarget(ChartTarget{*d.chart_rel_id});
-}
-
-template <class Drawing>
-void write_extent(xml::Writer& w, const Drawing& d) {
-  w.empty("wp:extent", {{"cx", std::to_string(d.extent_cx)}, {"cy", std::to_string(d.extent_cy)}});
-}
-
-template <class Drawing>
-void write_doc_pr(xml::Writer& w, const Drawing& d) {
-  w.begin_tag("wp:docPr");
-  w.attribute("id", std::to_string(d.doc_pr_id));
-  w.attribute("name", d.name.value_or("Picture"));
-  if (d.description) w.attribute("descr", *d.description);
-  w.finish_empty();
-}
-
 void write_position(xml::Writer& w, std::string_view name, std::string_view relative_from,
                     std::optional<std::string_view> align, int64_t offset) {
   w.start(name, {{"relativeFrom", relative_from}});
@@ -125,16 +99,52 @@ void write_position(xml::Writer& w, std::string_view name, std::string_view rela
   w.end(name);
 }
 
+}  // namespace
+
+Result<GraphicTarget, xml::OxmlError> choose_graphic_target(std::string_view embed_id,
+                                                            const std::optional<std::string>& chart_rel_id) {
+  const bool picture = !embed_id.empty();
+  const bool chart = chart_rel_id && !chart_rel_id->empty();
+  if (picture && chart)
+    return Err(xml::OxmlError::invalid_value("a Word drawing cannot contain both picture and chart relationships"));
+  if (!picture && !chart)
+    return Err(xml::OxmlError::invalid_value("a Word drawing requires exactly one picture or chart relationship"));
+  if (picture) return GraphicTarget(PictureTarget{std::string(embed_id)});
+  return GraphicTarget(ChartTarget{*chart_rel_id});
+}
+
+void write_drawing_extent(xml::Writer& w, int64_t cx, int64_t cy) {
+  w.empty("wp:extent", {{"cx", std::to_string(cx)}, {"cy", std::to_string(cy)}});
+}
+
+void write_drawing_doc_pr(xml::Writer& w, uint32_t id, const std::optional<std::string>& name,
+                          const std::optional<std::string>& description) {
+  w.begin_tag("wp:docPr");
+  w.attribute("id", std::to_string(id));
+  w.attribute("name", name.value_or("Picture"));
+  if (description) w.attribute("descr", *description);
+  w.finish_empty();
+}
+
+void write_anchor_positions(xml::Writer& w, const CT_Anchor& d) {
+  write_position(w, "wp:positionH", st_rel_from_h_token(d.pos_h_relative_from),
+                 d.pos_h_align ? std::optional(st_align_h_token(*d.pos_h_align)) : std::nullopt, d.pos_h_offset);
+  write_position(w, "wp:positionV", st_rel_from_v_token(d.pos_v_relative_from),
+                 d.pos_v_align ? std::optional(st_align_v_token(*d.pos_v_align)) : std::nullopt, d.pos_v_offset);
+}
+
+namespace {
+
 Result<void, xml::OxmlError> write_inline(xml::Writer& w, const CT_Inline& d,
                                           const std::optional<std::string>& word_namespace) {
   if (d.raw_xml) {
     TAVRO_ASSIGN_OR_RETURN(std::string raw, with_edited_shape_properties(*d.raw_xml, d.shape_properties));
     return detail::write_retained_fragment(w, raw, word_namespace);
   }
-  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
+  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, choose_graphic_target(d.embed_id, d.chart_rel_id));
   w.start("wp:inline", {{"xmlns:wp", kWordprocessingDrawingNamespace}});
-  write_extent(w, d);
-  write_doc_pr(w, d);
+  write_drawing_extent(w, d.extent_cx, d.extent_cy);
+  write_drawing_doc_pr(w, d.doc_pr_id, d.name, d.description);
   write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
   w.end("wp:inline");
   return Ok{};
@@ -146,7 +156,7 @@ Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
     TAVRO_ASSIGN_OR_RETURN(std::string raw, with_edited_shape_properties(*d.raw_xml, d.shape_properties));
     return detail::write_retained_fragment(w, raw, word_namespace);
   }
-  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, graphic_target(d));
+  TAVRO_ASSIGN_OR_RETURN(GraphicTarget target, choose_graphic_target(d.embed_id, d.chart_rel_id));
   w.start("wp:anchor", {{"xmlns:wp", kWordprocessingDrawingNamespace},
                         {"distT", std::to_string(d.dist_t)},
                         {"distB", std::to_string(d.dist_b)},
@@ -159,13 +169,10 @@ Result<void, xml::OxmlError> write_anchor(xml::Writer& w, const CT_Anchor& d,
                         {"layoutInCell", "1"},
                         {"allowOverlap", "1"}});
   w.empty("wp:simplePos", {{"x", "0"}, {"y", "0"}});
-  write_position(w, "wp:positionH", st_rel_from_h_token(d.pos_h_relative_from),
-                 d.pos_h_align ? std::optional(st_align_h_token(*d.pos_h_align)) : std::nullopt, d.pos_h_offset);
-  write_position(w, "wp:positionV", st_rel_from_v_token(d.pos_v_relative_from),
-                 d.pos_v_align ? std::optional(st_align_v_token(*d.pos_v_align)) : std::nullopt, d.pos_v_offset);
-  write_extent(w, d);
+  write_anchor_positions(w, d);
+  write_drawing_extent(w, d.extent_cx, d.extent_cy);
   w.empty(str_cat({"wp:", wrap_type_name(d.wrap)}));
-  write_doc_pr(w, d);
+  write_drawing_doc_pr(w, d.doc_pr_id, d.name, d.description);
   write_run_graphic(w, target, d.extent_cx, d.extent_cy, d.name);
   w.end("wp:anchor");
   return Ok{};

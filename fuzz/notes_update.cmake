@@ -1,0 +1,1 @@
+tavro_fuzzer(notes_update SOURCE notes_update_fuzzer.cpp DEPS document)
