@@ -39,10 +39,7 @@ def cases():
     yield "deep content controls", package(nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 50_000))
     yield "deep fields", package("<w:p>" + '<w:r><w:fldChar w:fldCharType="begin"/></w:r>' * DEPTH + "</w:p>")
     yield "200000 attributes", package("<w:p " + " ".join(f'a{i}="1"' for i in range(200_000)) + "/>")
-    yield pytest.param(
-        package("<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 300_000), id="300000 paragraphs",
-        marks=pytest.mark.xfail(strict=True, reason="the body model takes about 12 KB a paragraph (a body item "
-                                "alone is 4.3 KB), so 300,000 paragraphs need 3.5 GB and 3 s"))
+    yield "300000 paragraphs", package("<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 300_000)
     yield "entity expansion", with_main_bytes(
         '<?xml version="1.0"?><!DOCTYPE d [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">'
         '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>'

@@ -115,7 +115,7 @@ Result<std::vector<RunToken>, xml::OxmlError> run_tokens(std::string_view source
 }
 
 void append_cached_segment(std::vector<CachedDisplaySegment>& segments, size_t run, std::string_view text,
-                           const std::optional<CT_RPr>& properties) {
+                           const BoxedOptional<CT_RPr>& properties) {
   if (!segments.empty() && segments.back().run_index == run) {
     segments.back().text += text;
     return;
