@@ -6,12 +6,15 @@ A test takes the corpus through the `corpus_dir` fixture, or one document at a t
 through the `corpus_document` parameter; without the corpus both skip with one message.
 """
 
+import importlib.util
 import os
 import pathlib
 
 import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The package comparison beside the corpus; tests that need it skip without it.
+EQUIV = ROOT.parent / "shared" / "tools" / "docx_equiv.py"
 
 
 def configured_corpus_dir():
@@ -56,3 +59,14 @@ def blank_document():
     """A new blank Document (imported late, so that collecting the tests needs no module)."""
     import tavro
     return tavro.Document()
+
+
+@pytest.fixture(scope="session")
+def equiv():
+    """The module docx_equiv, loaded from its file."""
+    if not EQUIV.is_file():
+        pytest.skip(f"the package comparison {EQUIV} is absent")
+    found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module

@@ -14,7 +14,6 @@ in its own token ("false" for "0", a bare element for "true"). Every other
 difference counts.
 """
 
-import importlib.util
 import os
 import pathlib
 import subprocess
@@ -57,13 +56,6 @@ KNOWN_LOSSES = {
     "a__docx__image_vml.docx": ORDERED_STYLES,
     "a__wasm__examples__docx-with-equations-to-latex__equations.docx": ORDERED_STYLES,
 }
-
-
-def load_equiv():
-    found = importlib.util.spec_from_file_location("docx_equiv", EQUIV)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
 
 
 def run_tool(src, dst):
@@ -150,11 +142,6 @@ def is_strict(doc):
 @pytest.fixture(scope="module")
 def out_dir(tmp_path_factory):
     return tmp_path_factory.mktemp("model_roundtrip")
-
-
-@pytest.fixture(scope="module")
-def equiv():
-    return load_equiv()
 
 
 def params():
