@@ -7,8 +7,9 @@ the same packages at the package layer alone, in one Python process.
 BUILD_DIR is a build configured with -DTAVRO_PYTHON=ON -DTAVRO_BENCH=ON, in which
 `ninja _tavro _tavro_package_bench` has run. The documents are read into memory first;
 each round times Document.from_bytes(data).to_bytes() over all of them, then the
-package layer's read and write over the same bytes. The best round of each is
-reported, with their ratio (the target is at most 2). Documents the engine refuses
+package layer's read and write over the same bytes, in CPU time of this process (on a
+shared machine wall time mostly measures the other processes). The best round of each
+is reported, with their ratio (the target is at most 2). Documents the engine refuses
 (the strict vocabulary) are left out of both figures.
 """
 
@@ -61,10 +62,10 @@ def main():
         sys.exit(f"document_bench: no corpus documents in {args.corpus}")
 
     def timed(work):
-        start = time.perf_counter()
+        start = time.process_time()
         for data in documents:
             work(data)
-        return time.perf_counter() - start
+        return time.process_time() - start
 
     document_best = package_best = float("inf")
     for _ in range(args.rounds):

@@ -1,5 +1,8 @@
 """Hostile packages: each opens or raises a TavroError with a message, in a child
-process limited to 1 GB of address space, within 2 seconds, never crashing."""
+process limited to 1 GB of address space, within 2 seconds, never crashing.
+
+The 2 seconds are the child's CPU time: on a shared machine wall time mostly counts the
+other processes. A child that hangs is stopped by the wall-clock timeout of the run."""
 
 import io
 import subprocess
@@ -59,14 +62,14 @@ CHILD = textwrap.dedent("""
     resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
     import tavro
     data = sys.stdin.buffer.read()
-    start = time.monotonic()
+    start = time.process_time()
     try:
         tavro.Document.from_bytes(data)
         outcome = "opened"
     except tavro.TavroError as error:
         assert str(error), "an error without a message"
         outcome = type(error).__name__ + ": " + str(error)[:200]
-    print(f"{time.monotonic() - start:.3f} {outcome}")
+    print(f"{time.process_time() - start:.3f} {outcome}")
 """)
 
 PARAMETER_SET = type(pytest.param(None))
