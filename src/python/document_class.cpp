@@ -1,7 +1,9 @@
 // Tested by tests/python/test_document.py.
 //
 // The entry functions of Document. Opening keeps the interpreter lock and takes no
-// borrow (the object does not exist yet). Members whose subsystems are not available
+// borrow (the object does not exist yet). Saving and to_bytes take the exclusive borrow
+// and release the lock while the archive is made and written; they never change the
+// document or its revision. Members whose subsystems are not available
 // yet match their arguments, borrow the receiver as the finished member will, and
 // then raise NotImplementedError naming themselves.
 #include "python/document_class.h"
@@ -9,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "document/save/serialize_document.h"
 #include "python/arguments.h"
 #include "python/class_registry.h"
+#include "python/conversions.h"
 #include "python/document_views.h"
+#include "python/save_document.h"
 
 namespace tavro::python {
 namespace {
@@ -54,7 +59,6 @@ constexpr Signature kAddParagraph{"Document", "add_paragraph", kText, {}};
 constexpr Signature kAddTable{"Document", "add_table", kRowsCols, {}};
 constexpr Signature kRemoveContent{"Document", "remove_content", kIndex, {}};
 
-constexpr char kToBytesName[] = "Document.to_bytes()";
 constexpr char kToPdfName[] = "Document.to_pdf()";
 constexpr char kLayoutName[] = "Document.layout()";
 constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
@@ -117,9 +121,26 @@ PyObject* document_save(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_TRY(match_arguments(kSave, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(std::string path, extract_path(values[0], "path"));
-    // Writing needs the save pipeline (serializing the changed models back into the
-    // package), which is not available yet.
-    return raise_unavailable(full_name(kSave));
+    const document::WordDocument& document = document_of(self);
+    // The exclusive borrow keeps every other thread off the document while the lock
+    // is released; the error is mapped once the lock is back.
+    Result<void, document::DocumentError> saved =
+        without_interpreter_lock([&] { return save_document_to_file(document, path); });
+    if (!saved) return map_document_error(saved.error());
+    return PyRef::borrow(Py_None);
+  });
+}
+
+PyObject* document_to_bytes(PyObject* self, PyObject*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
+    const document::WordDocument& document = document_of(self);
+    Result<std::string, document::DocumentError> archive =
+        without_interpreter_lock([&] { return document::serialize_document_to_bytes(document); });
+    if (!archive) return map_document_error(archive.error());
+    PyObject* bytes = PyBytes_FromStringAndSize(archive->data(), static_cast<Py_ssize_t>(archive->size()));
+    if (bytes == nullptr) return python_error();
+    return PyRef(bytes);
   });
 }
 
@@ -169,7 +190,7 @@ PyMethodDef document_methods[] = {
     {"open", entry(&document_open), kArgs | METH_STATIC, "open(path)\n--\n\n"},
     {"from_bytes", entry(&document_from_bytes), kArgs | METH_STATIC, "from_bytes(bytes)\n--\n\n"},
     {"save", entry(&document_save), kArgs, "save($self, path)\n--\n\n"},
-    {"to_bytes", entry(&unavailable_noargs<kToBytesName, Exclusive>), METH_NOARGS, "to_bytes($self)\n--\n\n"},
+    {"to_bytes", entry(&document_to_bytes), METH_NOARGS, "to_bytes($self)\n--\n\n"},
     {"to_pdf", entry(&unavailable_noargs<kToPdfName, Shared>), METH_NOARGS, "to_pdf($self)\n--\n\n"},
     {"render_page_to_png", entry(&unavailable_method<kRenderPageToPng, Shared>), kArgs,
      "render_page_to_png($self, page_index, dpi=150.0)\n--\n\n"},

@@ -84,14 +84,6 @@ def test_a_class_that_is_no_exception_gives_type_error(monkeypatch):
     assert str(info.value) == "exceptions must derive from BaseException"
 
 
-def test_save_and_to_bytes_need_the_save_pipeline(tmp_path):
-    doc = Document()
-    with pytest.raises(NotImplementedError) as info:
-        doc.save(tmp_path / "out.docx")
-    assert str(info.value) == "Document.save() is not available yet"
-    assert list(tmp_path.iterdir()) == []
-
-
 def test_corpus_documents_open_the_same_three_ways(corpus_document):
     data = corpus_document.read_bytes()
     try:

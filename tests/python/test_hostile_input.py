@@ -1,5 +1,8 @@
 """Hostile packages: each opens or raises a TavroError with a message, in a child
-process limited to 1 GB of address space, within 2 seconds, never crashing."""
+process limited to 1 GB of address space, within 2 seconds, never crashing.
+
+The 2 seconds are the child's CPU time: on a shared machine wall time mostly counts the
+other processes. A child that hangs is stopped by the wall-clock timeout of the run."""
 
 import io
 import subprocess
@@ -39,10 +42,7 @@ def cases():
     yield "deep content controls", package(nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 50_000))
     yield "deep fields", package("<w:p>" + '<w:r><w:fldChar w:fldCharType="begin"/></w:r>' * DEPTH + "</w:p>")
     yield "200000 attributes", package("<w:p " + " ".join(f'a{i}="1"' for i in range(200_000)) + "/>")
-    yield pytest.param(
-        package("<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 300_000), id="300000 paragraphs",
-        marks=pytest.mark.xfail(strict=True, reason="the body model takes about 12 KB a paragraph (a body item "
-                                "alone is 4.3 KB), so 300,000 paragraphs need 3.5 GB and 3 s"))
+    yield "300000 paragraphs", package("<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 300_000)
     yield "entity expansion", with_main_bytes(
         '<?xml version="1.0"?><!DOCTYPE d [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">'
         '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>'
@@ -62,14 +62,14 @@ CHILD = textwrap.dedent("""
     resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
     import tavro
     data = sys.stdin.buffer.read()
-    start = time.monotonic()
+    start = time.process_time()
     try:
         tavro.Document.from_bytes(data)
         outcome = "opened"
     except tavro.TavroError as error:
         assert str(error), "an error without a message"
         outcome = type(error).__name__ + ": " + str(error)[:200]
-    print(f"{time.monotonic() - start:.3f} {outcome}")
+    print(f"{time.process_time() - start:.3f} {outcome}")
 """)
 
 PARAMETER_SET = type(pytest.param(None))

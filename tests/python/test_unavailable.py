@@ -13,7 +13,6 @@ def range_value():
 
 # (member as named in the error, call on a blank document)
 UNAVAILABLE = [
-    ("Document.to_bytes()", lambda d: d.to_bytes()),
     ("Document.to_pdf()", lambda d: d.to_pdf()),
     ("Document.render_page_to_png()", lambda d: d.render_page_to_png(0)),
     ("Document.render_all_pages()", lambda d: d.render_all_pages()),

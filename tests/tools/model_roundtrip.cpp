@@ -126,7 +126,7 @@ class StoryCounter {
   void visit(const oxml::CT_R& r) {
     if (const oxml::Field* f = oxml::sole_field_of(r)) count_field_tree(*f, counts_);
     for (const oxml::RunContent& c : r.content)
-      if (const auto* d = std::get_if<oxml::Drawing>(&c)) drawing(d->value);
+      if (const auto* d = std::get_if<oxml::Drawing>(&c)) drawing(*d->value);
     for (const oxml::CT_Drawing& d : r.alt_drawings) drawing(d);
   }
   void visit(const oxml::CT_P& p) {

@@ -51,6 +51,12 @@ namespace tavro::oxml {
 // declarations the container inherited, so that it stands alone.
 using BodyItem = std::variant<CT_P, CT_Tbl, CT_Sdt, RawXml>;
 
+// The property sets of paragraphs, runs, tables, cells and controls are kilobytes each
+// and boxed, so that a body of plain paragraphs stays small (300,000 of them open in
+// well under 1 GB): an item costs a few hundred bytes, not the size of its largest
+// possible member.
+static_assert(sizeof(BodyItem) <= 256 && sizeof(CT_R) <= 256 && sizeof(RunContent) <= 64);
+
 struct CT_Body {
   static constexpr std::string_view kXmlName = "w:body";
 

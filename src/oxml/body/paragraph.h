@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/body/bookmark_marker.h"
 #include "oxml/body/comment_range_marker.h"
@@ -91,7 +92,7 @@ struct ParagraphContentControl {
 struct CT_P {
   static constexpr std::string_view kXmlName = "w:p";
 
-  std::optional<CT_PPr> properties;               // the last w:pPr with a start tag
+  BoxedOptional<CT_PPr> properties;               // the last w:pPr with a start tag
   std::vector<CT_R> runs;                         // in document order
   std::vector<HyperlinkSpan> hyperlinks;          // in document order, not overlapping
   std::vector<CommentRangeMarker> comment_ranges;  // in document order

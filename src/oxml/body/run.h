@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/properties/run_properties.h"
@@ -83,7 +84,7 @@ struct CommentReference {  // w:commentReference
 };
 
 struct Drawing {  // w:drawing
-  CT_Drawing value;
+  Box<CT_Drawing> value;  // boxed: a drawing is kilobytes, most run items are text
   friend bool operator==(const Drawing&, const Drawing&) = default;
 };
 
@@ -107,7 +108,7 @@ inline constexpr uint64_t kRunPositionMask = kHorizontalRuleBit - 1;
 struct CT_R {
   static constexpr std::string_view kXmlName = "w:r";
 
-  std::optional<CT_RPr> properties;         // the last non-empty w:rPr
+  BoxedOptional<CT_RPr> properties;         // the last non-empty w:rPr
   std::vector<RunContent> content;          // modelled children in document order
   std::vector<std::string> extra_xml;       // retained children, exact bytes, in order
   std::vector<uint64_t> extra_xml_positions;  // one per fragment: bits 0..62 count the

@@ -99,7 +99,7 @@ Result<void, xml::OxmlError> write_run(xml::Writer& writer, const CT_R& run,
       }
       write_empty(writer, "w:commentReference", extra, std::pair<std::string_view, std::string>("w:id", std::to_string(c->id)));
     } else if (const auto* drawing = std::get_if<Drawing>(&item)) {
-      TAVRO_TRY(write_drawing(writer, drawing->value, word_namespace));
+      TAVRO_TRY(write_drawing(writer, *drawing->value, word_namespace));
     }
     // A Field is written by the paragraph writer, and only when it is alone in its run;
     // beside other items it is left out but still counts.

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/raw_xml.h"
@@ -148,7 +149,7 @@ struct InlineRunSource {
 struct CT_Sdt {
   static constexpr std::string_view kXmlName = "w:sdt";
 
-  std::optional<CT_SdtPr> properties;                    // the first w:sdtPr start tag
+  BoxedOptional<CT_SdtPr> properties;                    // the first w:sdtPr start tag
   std::vector<ControlContent> content;                   // of the first w:sdtContent
   std::vector<std::pair<size_t, CT_Revision>> revisions;  // RawXml items that read as
                                                          // tracked changes, by index

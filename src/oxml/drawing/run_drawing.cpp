@@ -23,7 +23,7 @@ Result<bool, xml::OxmlError> read_run_drawing_child(xml::Reader& reader, const x
                                                     const WordPrefixScope& run_scope, CT_R& run, uint64_t& modelled) {
   if (is_word_qname(start.name, "drawing", child_scope)) {
     TAVRO_ASSIGN_OR_RETURN(CT_Drawing d, read_drawing(reader, child_scope));
-    run.content.push_back(Drawing{std::move(d)});
+    run.content.push_back(Drawing{Box<CT_Drawing>(std::move(d))});
     ++modelled;
     return true;
   }

@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/field/field_instruction.h"
 #include "oxml/properties/run_properties.h"
@@ -75,7 +76,7 @@ struct LegacyFormFieldData {
 // One run's share of a stored result.
 struct CachedDisplaySegment {
   size_t run_index = 0;               // the source run it came from
-  std::optional<CT_RPr> properties;   // that run's properties
+  BoxedOptional<CT_RPr> properties;   // that run's properties
   std::string text;
 
   friend bool operator==(const CachedDisplaySegment&, const CachedDisplaySegment&) = default;

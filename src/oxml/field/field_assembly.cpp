@@ -115,7 +115,7 @@ Result<std::vector<RunToken>, xml::OxmlError> run_tokens(std::string_view source
 }
 
 void append_cached_segment(std::vector<CachedDisplaySegment>& segments, size_t run, std::string_view text,
-                           const std::optional<CT_RPr>& properties) {
+                           const BoxedOptional<CT_RPr>& properties) {
   if (!segments.empty() && segments.back().run_index == run) {
     segments.back().text += text;
     return;
@@ -459,6 +459,12 @@ Result<void, xml::OxmlError> assemble_paragraph_complex_fields(CT_P& paragraph,
                                                                std::vector<std::optional<std::string>>& run_sources,
                                                                const WordPrefixScope& scope) {
   if (paragraph.runs.size() != run_sources.size()) return Ok{};
+  // Only a field character begins a field, and its local name stands in the run's bytes
+  // as written: a paragraph without one (nearly every paragraph) is not tokenized again.
+  const bool has_field_character = std::any_of(run_sources.begin(), run_sources.end(), [](const auto& source) {
+    return source && source->find("fldChar") != std::string::npos;
+  });
+  if (!has_field_character) return Ok{};
   return Assembler(paragraph, run_sources, scope).run();
 }
 

@@ -221,16 +221,22 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
     const uint8_t rank = style_child_rank(ev.name, child);
     if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
       TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, *scalar, child));
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
       bool usable = value.usable();
       bool keep_source = true;
-      if (ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
-        usable = usable && simple;
-      } else {
+      if (!ev.is_start()) {
         // The canonical form: the canonical name with at most an attribute "w:val".
         TAVRO_ASSIGN_OR_RETURN(bool other, has_attributes_beyond_word_val(ev.content, {"w"}));
         keep_source = ev.name != scalar->name || other;
+        // The common case needs no copy of the element: the writer gives the same bytes.
+        if (usable && !keep_source) {
+          set_scalar(s, *scalar, std::move(value));
+          continue;
+        }
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      if (ev.is_start()) {
+        TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
+        usable = usable && simple;
       }
       if (!usable) {
         s.retained_children.push_back({rank, std::move(raw)});

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -87,9 +88,9 @@ struct CT_TblStylePr {
   std::string override_type;                   // w:type as written, empty when absent
   std::vector<ExtraAttribute> extra_attributes;  // every attribute but w:type
   std::string xml;                             // the element as read, self-contained
-  std::optional<CT_PPr> paragraph_properties;
-  std::optional<CT_TblPr> table_properties;
-  std::optional<CT_TcPr> cell_properties;
+  BoxedOptional<CT_PPr> paragraph_properties;
+  BoxedOptional<CT_TblPr> table_properties;
+  BoxedOptional<CT_TcPr> cell_properties;
 
   friend bool operator==(const CT_TblStylePr&, const CT_TblStylePr&) = default;
 };
@@ -114,10 +115,11 @@ struct CT_Style {
   std::optional<bool> unhide_when_used;          // w:unhideWhenUsed
   std::optional<bool> quick_format;              // w:qFormat
   std::optional<bool> locked;                    // w:locked
-  std::optional<CT_PPr> paragraph_properties;    // the first w:pPr with content
-  std::optional<CT_RPr> run_properties;          // the first w:rPr with content
-  std::optional<CT_TblPr> table_properties;      // the first w:tblPr with content
-  std::optional<CT_TblPr> table_properties_as_read;  // its copy when read
+  // The property sets are kilobytes each and mostly absent, so they are boxed.
+  BoxedOptional<CT_PPr> paragraph_properties;    // the first w:pPr with content
+  BoxedOptional<CT_RPr> run_properties;          // the first w:rPr with content
+  BoxedOptional<CT_TblPr> table_properties;      // the first w:tblPr with content
+  BoxedOptional<CT_TblPr> table_properties_as_read;  // its copy when read
   std::optional<std::string> table_properties_xml;   // its text as read, self-contained
   std::vector<CT_TblStylePr> table_style_overrides;
   std::vector<ExtraAttribute> extra_attributes;  // attributes of w:style beyond the three
@@ -168,9 +170,9 @@ std::optional<uint32_t> parse_style_priority(std::string_view text);
 // What a table style override holds as properties, read from its kept text under the
 // Word prefixes `scope`: the last w:pPr, w:tblPr and w:tcPr met at any depth.
 struct TableStyleOverrideContent {
-  std::optional<CT_PPr> paragraph_properties;
-  std::optional<CT_TblPr> table_properties;
-  std::optional<CT_TcPr> cell_properties;
+  BoxedOptional<CT_PPr> paragraph_properties;
+  BoxedOptional<CT_TblPr> table_properties;
+  BoxedOptional<CT_TcPr> cell_properties;
 };
 [[nodiscard]] Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_content(
     std::string_view xml, const WordPrefixScope& scope);

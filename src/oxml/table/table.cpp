@@ -184,9 +184,10 @@ class TableWalk {
   }
 
   // A property container: its tag's own attributes are kept with what its reader reads.
-  template <typename Properties, typename Read>
+  // `slot` is an optional (boxed or not) of what `read` gives.
+  template <typename Slot, typename Read>
   Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
-                                               std::optional<Properties>& slot, Read read) {
+                                               Slot& slot, Read read) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
     TAVRO_ASSIGN_OR_RETURN(slot, detail::read_container_with_attributes(ev.content, child, inner, [&] {
                              return read(reader_, child, inner);

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -105,7 +106,7 @@ struct CT_Tbl {
   static constexpr std::string_view kXmlName = "w:tbl";
 
   std::vector<ExtraAttribute> extra_attributes;  // of the w:tbl tag (declarations above all)
-  std::optional<CT_TblPr> properties;  // the last w:tblPr start tag
+  BoxedOptional<CT_TblPr> properties;  // the last w:tblPr start tag
   std::optional<CT_TblGrid> grid;      // the last w:tblGrid
   std::vector<CT_Row> rows;            // in document order
   std::vector<TableFragment> extra_xml;
@@ -136,7 +137,7 @@ struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";
 
   std::vector<ExtraAttribute> extra_attributes;  // of the w:tc tag (declarations above all)
-  std::optional<CT_TcPr> properties;  // the last w:tcPr start tag
+  BoxedOptional<CT_TcPr> properties;  // the last w:tcPr start tag
   std::vector<CellItem> content;      // in document order
   std::vector<TableFragment> extra_xml;
 

@@ -46,7 +46,7 @@ std::string inline_drawing(std::string_view doc_pr, std::string_view graphic) {
 const CT_Drawing& only_drawing(const CT_R& run) {
   static const CT_Drawing kNone;
   for (const RunContent& c : run.content)
-    if (const auto* d = std::get_if<Drawing>(&c)) return d->value;
+    if (const auto* d = std::get_if<Drawing>(&c)) return *d->value;
   ADD_FAILURE() << "no drawing";
   return kNone;
 }
