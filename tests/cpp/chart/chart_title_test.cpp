@@ -8,10 +8,8 @@
 #include <string_view>
 
 #include "chart/chart_space.h"
-#include "chart/detail/child_loop.h"
 #include "chart/data_labels.h"
 #include "chart_fixtures.h"
-#include "xml/reader.h"
 
 namespace tavro::chart {
 namespace {
@@ -107,18 +105,8 @@ TEST(ChartTitle, ChartAndAxisTitles) {
 
 // The children of one c:dLbl applied in order, summarised by the label's rich text.
 std::string label_rich_text(std::string_view inner) {
-  const std::string raw = "<c:dLbl>" + std::string(inner) + "</c:dLbl>";
-  xml::Reader reader(raw);
-  const NamespaceScope scope = chart_default_namespace_scope();
-  (void)detail::next_root_tag(reader);
   DataLabelOverride label;
-  uint32_t order = 0;
-  auto r = detail::read_chart_children(
-      reader, "dLbl", "c:dLbl", scope,
-      [&](const std::optional<std::string>& local, std::string child) {
-        return read_data_label_child(local, label, child, scope, order);
-      },
-      [](std::string) {});
+  auto r = testing::apply_data_label_children(inner, label);
   if (!r) return "error: " + r.error().to_string();
   if (label.rich_text_error) return "untyped: " + label.rich_text_error->to_string();
   if (!label.rich_text) return "no rich";
