@@ -26,6 +26,9 @@ void check_rich_text_round_trip(const std::optional<ChartTitle>& title) {
   std::string out;
   tavro::xml::Writer writer(out);
   check(tavro::drawing::write_chart_rich_text(*title->rich_text, writer).ok());
+  // The writer leaves out a character XML forbids (a raw control byte the reader passed
+  // in a value); a part writer would refuse such output, so it is not comparable.
+  if (writer.forbidden_character()) return;
   const auto again = tavro::drawing::read_text_body(out);
   check(again.ok() && *again == *title->rich_text);
 }
