@@ -1,12 +1,18 @@
 // Drives the chart-space reader over arbitrary bytes; when a read succeeds, reads the
-// same bytes again and requires the same model, and runs the checks chart drawing
-// runs on a typed plot area.
+// same bytes again and requires the same model, runs the checks chart drawing runs on
+// a typed plot area, and requires the typed rich text of each title to write back and
+// read again to the same value.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "chart/chart_space.h"
 #include "chart/series_values.h"
+#include "drawing/text_body.h"
+#include "drawing/text_body_writer.h"
 #include "fuzz_checks.h"
+#include "xml/writer.h"
 
 namespace {
 
@@ -14,6 +20,18 @@ using namespace tavro::chart;
 
 using tavro::fuzzing::kMaxInput;
 using tavro::fuzzing::check;
+
+void check_rich_text_round_trip(const std::optional<ChartTitle>& title) {
+  if (!title || !title->rich_text) return;
+  std::string out;
+  tavro::xml::Writer writer(out);
+  check(tavro::drawing::write_chart_rich_text(*title->rich_text, writer).ok());
+  // The writer leaves out a character XML forbids (a raw control byte the reader passed
+  // in a value); a part writer would refuse such output, so it is not comparable.
+  if (writer.forbidden_character()) return;
+  const auto again = tavro::drawing::read_text_body(out);
+  check(again.ok() && *again == *title->rich_text);
+}
 
 }  // namespace
 
@@ -24,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!space) return 0;
   auto again = read_chart_space_part(input);
   check(again.ok() && *again == *space);
+  check_rich_text_round_trip(space->chart.title);
   const PlotArea& area = space->chart.plot_area;
+  for (const auto& axis : area.axes) check_rich_text_round_trip(axis.title);
   if (area.is_typed()) {
     check(validate_typed_plot_area(area).ok());
     for (const auto& series : area.families->front().series) {

@@ -149,7 +149,7 @@ Result<void, ChartError> read_axis_child(AxisBuilder& b, const std::optional<std
                        str_cat({"c:", name})));
     slot = name == "majorGridlines" ? 5 : 6;
   } else if (name == "title") {
-    TAVRO_ASSIGN_OR_RETURN(RetainedChartElement t, read_retained_chart_element(raw, "title", "c:title"));
+    TAVRO_ASSIGN_OR_RETURN(ChartTitle t, read_chart_title(raw, scope));
     TAVRO_TRY(set_once(a.title, std::move(t), "c:title"));
     slot = 7;
   } else if (name == "numFmt") {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chart/chart_error.h"
+#include "chart/chart_title.h"
 #include "chart/drawingml_fragment.h"
 #include "chart/number_format.h"
 #include "chart/reading_frame.h"
@@ -56,7 +57,7 @@ struct ChartAxis {
   bool delete_axis = false;
   ST_AxPos position = ST_AxPos::B;
   std::optional<AxisGridlines> major_gridlines, minor_gridlines;
-  std::optional<RetainedChartElement> title;
+  std::optional<ChartTitle> title;
   std::optional<ChartNumberFormat> number_format;
   std::optional<ST_TickMark> major_tick_mark, minor_tick_mark;
   ST_TickLblPos tick_label_position = ST_TickLblPos::NextTo;

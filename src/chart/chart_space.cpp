@@ -71,7 +71,8 @@ Result<Chart, ChartError> read_chart_element(std::string_view raw, const Namespa
   TAVRO_ASSIGN_OR_RETURN(NamespaceScope scope, extend_namespace_scope(space_scope, *root));
   Chart chart;
   TAVRO_ASSIGN_OR_RETURN(chart.extra_attributes, collect_element_attributes(*root));
-  std::optional<RetainedChartElement> title, legend;
+  std::optional<ChartTitle> title;
+  std::optional<RetainedChartElement> legend;
   std::optional<bool> auto_title_deleted, plot_visible_only;
   std::optional<ST_DispBlanksAs> blanks;
   std::optional<PlotArea> plot_area;
@@ -81,7 +82,7 @@ Result<Chart, ChartError> read_chart_element(std::string_view raw, const Namespa
           [&](const std::optional<std::string>& local, std::string child) -> Result<void, ChartError> {
             const std::string name = local.value_or("");
             if (name == "title") {
-              TAVRO_ASSIGN_OR_RETURN(auto t, read_retained_chart_element(child, "title", "c:title"));
+              TAVRO_ASSIGN_OR_RETURN(ChartTitle t, read_chart_title(child, scope));
               TAVRO_TRY(set_once(title, std::move(t), "c:title"));
               kept.raise(1);
             } else if (name == "autoTitleDeleted" || name == "plotVisOnly") {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "chart/chart_error.h"
+#include "chart/chart_title.h"
 #include "chart/drawingml_fragment.h"
 #include "chart/plot_area.h"
 #include "chart/reading_frame.h"
@@ -28,7 +29,7 @@ enum class ST_DispBlanksAs : uint8_t { Gap, Zero, Span };
 
 struct Chart {
   static constexpr std::string_view kElement = "c:chart";
-  std::optional<RetainedChartElement> title;
+  std::optional<ChartTitle> title;
   bool auto_title_deleted = false;
   PlotArea plot_area;
   std::optional<RetainedChartElement> legend;

@@ -168,6 +168,16 @@ Result<void, ChartError> read_data_label_child(const std::optional<std::string>&
     TAVRO_ASSIGN_OR_RETURN(auto v, read_text_element(raw, "separator", scope));
     return set_once(label.separator, std::move(v.value), duplicate);
   }
+  if (*local == "tx") {
+    auto rich = read_chart_tx_rich_text(raw, scope);
+    if (!rich) {
+      if (!label.rich_text_error) label.rich_text_error = std::move(rich).error();
+    } else if (*rich) {
+      if (label.rich_text || label.rich_text_error) return Err(ChartError::duplicate(duplicate));
+      label.rich_text = std::move(**rich);
+    }
+    return Ok{};
+  }
   return Ok{};
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chart/chart_error.h"
+#include "chart/drawingml_fragment.h"
 #include "chart/number_format.h"
 #include "chart/reading_frame.h"
 #include "chart/value_elements.h"
@@ -66,13 +67,17 @@ struct DataLabelOverride {
   std::optional<ST_DLblPos> position;
   std::optional<bool> show[6];  // legend key, value, category, series, percent, bubble size
   std::optional<std::string> separator;
+  std::optional<ChartTextProperties> rich_text;  // c:tx/c:rich, the label's own text, typed
+  std::optional<ChartError> rich_text_error;     // why that text could not be typed
   friend bool operator==(const DataLabelOverride&, const DataLabelOverride&) = default;
 };
 
 // Applies one child of a `c:dLbl` (local name none outside the chart namespace).
 // `order` starts at 0 for each `c:dLbl`. Errors: "ChartML c:dLbl has invalid value:
 // c:{local} is out of schema order"; "ChartML contains duplicate c:dLbl/c:{local}";
-// the child readers' errors.
+// the child readers' errors. A c:tx is read for its c:rich (read_chart_tx_rich_text);
+// as the text was never a reason to refuse a label, its failure goes to
+// `rich_text_error`, not to the caller.
 [[nodiscard]] Result<void, ChartError> read_data_label_child(const std::optional<std::string>& local,
                                                              DataLabelOverride& label, std::string_view raw,
                                                              const NamespaceScope& scope, uint32_t& order);

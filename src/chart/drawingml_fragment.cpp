@@ -1,6 +1,8 @@
 // Tested by tests/cpp/chart/drawingml_fragment_test.cpp.
 #include "chart/drawingml_fragment.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "chart/detail/child_loop.h"
@@ -118,6 +120,25 @@ Result<ChartTextProperties, ChartError> read_chart_text_properties(std::string_v
                                                                    const NamespaceScope& scope) {
   return read_typed_fragment<ChartTextProperties>(raw, scope, "txPr", drawing::read_text_body,
                                                   drawing::write_chart_text_properties);
+}
+
+Result<ChartTextProperties, ChartError> read_chart_rich_text(std::string_view raw, const NamespaceScope& scope) {
+  return read_typed_fragment<ChartTextProperties>(raw, scope, "rich", drawing::read_text_body,
+                                                  drawing::write_chart_rich_text);
+}
+
+Result<std::optional<ChartTextProperties>, ChartError> read_chart_tx_rich_text(std::string_view raw,
+                                                                               const NamespaceScope& scope) {
+  std::optional<ChartTextProperties> rich;
+  TAVRO_TRY(detail::visit_named_children(
+      raw, "tx", "c:tx", scope, "rich",
+      [&](std::string child, const NamespaceScope& tx_scope) -> Result<void, ChartError> {
+        TAVRO_ASSIGN_OR_RETURN(ChartTextProperties body, read_chart_rich_text(child, tx_scope));
+        if (rich) return Err(ChartError::duplicate("c:rich"));
+        rich = std::move(body);
+        return Ok{};
+      }));
+  return rich;
 }
 
 Result<void, ChartError> set_chart_shape_properties_once(std::optional<ChartShapeProperties>& slot,

@@ -1,5 +1,5 @@
-// The DrawingML a chart holds: shape properties (`c:spPr`) and text bodies (`c:txPr`),
-// read into the typed DrawingML model. Tested by
+// The DrawingML a chart holds: shape properties (`c:spPr`) and text bodies (`c:txPr`,
+// and the `c:rich` text of titles and data labels), read into the typed DrawingML model. Tested by
 // tests/cpp/chart/drawingml_fragment_test.cpp.
 //
 // The DrawingML readers recognise elements by local name whatever their namespace, so
@@ -67,6 +67,21 @@ using ChartTextProperties = drawing::TextBody;
                                                                                    const NamespaceScope& scope);
 [[nodiscard]] Result<ChartTextProperties, ChartError> read_chart_text_properties(std::string_view raw,
                                                                                  const NamespaceScope& scope);
+
+// A captured c:rich (the rich text of a title or data label), `scope` being the one in
+// force at its c:tx: read as a text body on the road of c:txPr, written back as c:rich
+// for the comparison. Errors: those of read_chart_text_properties, the comparison
+// naming "rich".
+[[nodiscard]] Result<ChartTextProperties, ChartError> read_chart_rich_text(std::string_view raw,
+                                                                           const NamespaceScope& scope);
+
+// The rich text of a captured c:tx (`scope` in force at its parent), none when the
+// c:tx holds no c:rich (a string reference, or nothing). Only the c:rich child is
+// read; the c:tx itself stays with its owner as it was kept. Errors: "ChartML requires
+// c:tx"; "unexpected ChartML element: {qname}"; "ChartML contains duplicate c:rich";
+// "missing required element: closing c:tx"; those of read_chart_rich_text; XmlRead.
+[[nodiscard]] Result<std::optional<ChartTextProperties>, ChartError> read_chart_tx_rich_text(
+    std::string_view raw, const NamespaceScope& scope);
 
 // Stores the value in an empty slot; a filled slot keeps its first value.
 // Errors: "ChartML contains duplicate c:spPr" (c:txPr).

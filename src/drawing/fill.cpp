@@ -5,6 +5,8 @@
 // repeat fall through to the retained list at the current slot.
 #include "drawing/fill.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "core/utf8.h"
@@ -251,7 +253,7 @@ bool is_fill_element_name(std::string_view qname) {
 
 Result<GradientFill, FillError> read_gradient_fill(xml::Reader& reader, const Event& start) {
   TAVRO_ASSIGN_OR_RETURN(GradientFill fill, gradient_attributes(start));
-  uint32_t slot = 0;
+  uint32_t slot = 0;  // never lowered, so a repeat of a modelled child goes after it
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_child(reader, start));
     if (ev.is_end()) return fill;
@@ -260,18 +262,18 @@ Result<GradientFill, FillError> read_gradient_fill(xml::Reader& reader, const Ev
     if (name == "gsLst" && ev.is_start()) {
       TAVRO_TRY(read_stop_list(reader, ev, fill));
       fill.stop_list = true;
-      slot = 1;
+      slot = std::max<uint32_t>(slot, 1);
     } else if (name == "lin" && !fill.shading) {
       TAVRO_ASSIGN_OR_RETURN(LinearShading lin, read_linear_shading(reader, ev));
       fill.shading = std::move(lin);
-      slot = 2;
+      slot = std::max<uint32_t>(slot, 2);
     } else if (name == "path" && !fill.shading) {
       TAVRO_ASSIGN_OR_RETURN(PathShading path, read_path_shading(reader, ev));
       fill.shading = std::move(path);
-      slot = 2;
+      slot = std::max<uint32_t>(slot, 2);
     } else if (name == "tileRect" && !fill.tile_rect) {
       TAVRO_ASSIGN_OR_RETURN(fill.tile_rect, read_relative_rect(reader, ev));
-      slot = 3;
+      slot = std::max<uint32_t>(slot, 3);
     } else {
       TAVRO_TRY(detail::retain_child(reader, ev, fill.retained, slot));
     }
@@ -298,7 +300,7 @@ Result<PatternFill, FillError> read_pattern_fill(xml::Reader& reader, const Even
       (fg ? fill.fg_colour : fill.bg_colour) = std::move(holder.colour);
       (fg ? fill.fg_retained : fill.bg_retained) = std::move(holder.retained);
       (fg ? fill.fg_clr : fill.bg_clr) = true;
-      slot = fg ? 1 : 2;
+      slot = std::max<uint32_t>(slot, fg ? 1 : 2);
       continue;
     }
     TAVRO_TRY(detail::retain_child(reader, ev, fill.retained, slot));
@@ -315,18 +317,18 @@ Result<PictureFill, FillError> read_picture_fill(xml::Reader& reader, const Even
     const std::string_view name = local_name(ev.name);
     if (name == "blip" && !fill.blip) {
       TAVRO_ASSIGN_OR_RETURN(fill.blip, read_blip(reader, ev));
-      slot = 1;
+      slot = std::max<uint32_t>(slot, 1);
     } else if (name == "srcRect" && !fill.src_rect) {
       TAVRO_ASSIGN_OR_RETURN(fill.src_rect, read_relative_rect(reader, ev));
-      slot = 2;
+      slot = std::max<uint32_t>(slot, 2);
     } else if (name == "stretch" && !fill.mode) {
       TAVRO_ASSIGN_OR_RETURN(StretchMode stretch, read_stretch(reader, ev));
       fill.mode = std::move(stretch);
-      slot = 3;
+      slot = std::max<uint32_t>(slot, 3);
     } else if (name == "tile" && !fill.mode) {
       TAVRO_ASSIGN_OR_RETURN(TileMode tile, read_tile(reader, ev));
       fill.mode = std::move(tile);
-      slot = 3;
+      slot = std::max<uint32_t>(slot, 3);
     } else {
       TAVRO_TRY(detail::retain_child(reader, ev, fill.retained, slot));
     }

@@ -1,6 +1,8 @@
 // Tested by tests/cpp/drawing/line_properties_test.cpp.
 #include "drawing/line_properties.h"
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -154,6 +156,8 @@ Result<LineProperties, LineError> read_line_properties(std::string_view bytes) {
   if (local_name(start.name) != "ln") return Err(LineError::unexpected_element(utf8_lossy(start.name)));
   TAVRO_ASSIGN_OR_RETURN(LineProperties line, read_line_attributes(start));
   if (start.is_empty()) return line;
+  // Never lowered: a child read after a later-slot one (a repeat of a modelled child
+  // above all) is written after it, so that a second read models the same children.
   uint32_t position = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(Event ev, next_line_child(reader, "ln"));
@@ -161,7 +165,7 @@ Result<LineProperties, LineError> read_line_properties(std::string_view bytes) {
     const std::string_view name = local_name(ev.name);
     if (is_line_fill_element_name(name) && !line.fill) {
       TAVRO_ASSIGN_OR_RETURN(line.fill, ev.is_start() ? read_fill_element(reader, ev) : read_empty_fill_element(ev));
-      position = 1;
+      position = std::max<uint32_t>(position, 1);
     } else if (name == "prstDash" && !line.dash) {
       PresetDash dash;
       if (const std::optional<std::string> val = find_attribute_by_local_name(ev.content, "val")) {
@@ -171,20 +175,20 @@ Result<LineProperties, LineError> read_line_properties(std::string_view bytes) {
       }
       TAVRO_ASSIGN_OR_RETURN(dash.retained, read_retained_children(reader, ev));
       line.dash = std::move(dash);
-      position = 2;
+      position = std::max<uint32_t>(position, 2);
     } else if (name == "custDash" && !line.dash) {
       TAVRO_ASSIGN_OR_RETURN(CustomDash dash, read_custom_dash(reader, ev));
       line.dash = std::move(dash);
-      position = 2;
+      position = std::max<uint32_t>(position, 2);
     } else if ((name == "round" || name == "bevel" || name == "miter") && !line.join) {
       TAVRO_ASSIGN_OR_RETURN(line.join, read_line_join(reader, ev));
-      position = 3;
+      position = std::max<uint32_t>(position, 3);
     } else if (name == "headEnd" && !line.head_end) {
       TAVRO_ASSIGN_OR_RETURN(line.head_end, read_line_end(reader, ev));
-      position = 4;
+      position = std::max<uint32_t>(position, 4);
     } else if (name == "tailEnd" && !line.tail_end) {
       TAVRO_ASSIGN_OR_RETURN(line.tail_end, read_line_end(reader, ev));
-      position = 5;
+      position = std::max<uint32_t>(position, 5);
     } else {
       TAVRO_TRY(detail::retain_child(reader, ev, line.retained, position));
     }

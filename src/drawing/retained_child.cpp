@@ -20,22 +20,7 @@ void finish_with_retained(std::string_view name, const std::vector<RetainedChild
 }
 
 void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      case '\t': escaped += "&#9;"; break;
-      case '\n': escaped += "&#10;"; break;
-      case '\r': escaped += "&#13;"; break;
-      default: escaped += c;
-    }
-  }
-  writer.attribute_raw(name, escaped);
+  writer.attribute(name, value);
 }
 
 void write_optional_attribute(xml::Writer& writer, std::string_view name, const std::optional<std::string>& value) {

@@ -40,9 +40,11 @@ void write_retained_at_position(const std::vector<RetainedChild>& retained, uint
 // children at position 0: an empty-element tag when the list is empty.
 void finish_with_retained(std::string_view name, const std::vector<RetainedChild>& retained, xml::Writer& writer);
 
-// Adds ` name="value"` to the open tag, escaping the value so that it reads back the
-// same: the five predefined characters, and tab, line feed and carriage return as
-// character references (attribute-value normalisation would turn them into spaces).
+// Adds ` name="value"` to the open tag through the writer's escaping, so that the
+// value reads back the same: the five predefined characters, and tab, line feed and
+// carriage return as character references (attribute-value normalisation would turn
+// them into spaces). A character XML 1.0 forbids is left out and recorded in the
+// writer's forbidden_character(), which the part writer refuses.
 void write_attribute(xml::Writer& writer, std::string_view name, std::string_view value);
 
 // An optional attribute: nothing when absent; a text through write_attribute, a

@@ -182,14 +182,17 @@ Result<std::string, TextError> inset_text(const TextInset& inset) {
 Result<TextBody, TextError> read_text_body(std::string_view bytes) {
   xml::Reader reader(bytes);
   TAVRO_ASSIGN_OR_RETURN(xml::Event root, first_text_tag(reader, "DrawingML text body"));
-  if (xml::local_name(root.name) != "txPr") return Err(TextError::unexpected_element(utf8_lossy(root.name)));
+  // c:txPr (text properties) and c:rich (the rich text of a title or label) are both
+  // text bodies; the end tag and the closing phrase follow the root's own name.
+  const std::string_view local = xml::local_name(root.name);
+  if (local != "txPr" && local != "rich") return Err(TextError::unexpected_element(utf8_lossy(root.name)));
   if (root.is_empty()) return Err(TextError::missing_body_properties());
   TextBody out;
   bool have_body = false;
   uint32_t counter = 0;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_child(reader, "txPr"));
-    if (ev.is_eof()) return Err(closing_text_element("txPr"));
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_child(reader, local));
+    if (ev.is_eof()) return Err(closing_text_element(local));
     if (ev.is_end()) break;
     const std::string_view name = xml::local_name(ev.name);
     if (name == "bodyPr") {

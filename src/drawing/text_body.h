@@ -1,8 +1,8 @@
-// A DrawingML text body (in charts the c:txPr element): body properties, an optional
-// list style, paragraphs, and every other child kept as retained XML in place. Written
-// by drawing/text_body_writer.h. Tested by tests/cpp/drawing/text_body_test.cpp.
+// A DrawingML text body (in charts the c:txPr element, and the c:rich text of a title
+// or data label): body properties, an optional list style, paragraphs, and every other
+// child kept as retained XML in place. Written by drawing/text_body_writer.h. Tested by tests/cpp/drawing/text_body_test.cpp.
 //
-// The root's own attributes are not kept (the writer writes a bare c:txPr), and only
+// The root's own attributes are not kept (the writer writes a bare root), and only
 // the modelled attributes of a:bodyPr are: the others are dropped on write. Children
 // may come in any order; a second a:bodyPr or a:lstStyle is an error. Linear in the
 // element.
@@ -82,7 +82,7 @@ struct TextBody {
   friend bool operator==(const TextBody&, const TextBody&) = default;
 };
 
-// The text body of `bytes`, whose root must be a txPr.
+// The text body of `bytes`, whose root must be a txPr or a rich (any prefix).
 // Errors: Xml MissingElement "DrawingML text body" (no element) or "closing DrawingML
 // {local}"; MissingBodyProperties (no a:bodyPr, or an empty root); UnexpectedElement
 // (another root, content inside an autofit element); Duplicate; InvalidAttribute for

@@ -422,4 +422,8 @@ Result<void, TextError> write_chart_text_properties(const TextBody& body, xml::W
   return write_text_body(body, "c:txPr", writer);
 }
 
+Result<void, TextError> write_chart_rich_text(const TextBody& body, xml::Writer& writer) {
+  return write_text_body(body, "c:rich", writer);
+}
+
 }  // namespace tavro::drawing

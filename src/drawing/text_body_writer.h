@@ -30,6 +30,9 @@ namespace tavro::drawing {
 // write_text_body as c:txPr.
 [[nodiscard]] Result<void, TextError> write_chart_text_properties(const TextBody& body, xml::Writer& writer);
 
+// write_text_body as c:rich, the rich text of a chart title or data label.
+[[nodiscard]] Result<void, TextError> write_chart_rich_text(const TextBody& body, xml::Writer& writer);
+
 // The paragraph properties as `name` (a:pPr, a:defPPr, a:lvl1pPr ... a:lvl9pPr).
 [[nodiscard]] Result<void, TextError> write_drawing_paragraph_properties(const DrawingParagraphProperties& ppr,
                                                                          std::string_view name,

@@ -6,6 +6,7 @@
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "drawing/detail/child_reading.h"
+#include "drawing/detail/tag_attributes.h"
 #include "drawing/detail/values.h"
 #include "drawing/reader_conventions.h"
 #include "xml/attributes.h"
@@ -52,7 +53,7 @@ Result<ExtraAttributes, TextError> collect_other_attributes(const xml::Event& ta
     if (!*next) return out;
     const xml::Attribute& a = **next;
     if (std::find(names.begin(), names.end(), a.name) != names.end()) continue;
-    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_TRY(detail::check_kept_attribute_name(a.name));
     auto v = xml::unescape(a.value);
     if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
     out.emplace_back(std::string(a.name), std::move(v).value());

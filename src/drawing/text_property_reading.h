@@ -54,7 +54,8 @@ xml::OxmlError closing_text_element(std::string_view local);
                                                                           std::string_view name);
 
 // Every attribute not named exactly one of `names`, unescaped, in document order.
-// Errors: Xml with XmlAttr (a malformed list), Utf8 (a name not in UTF-8) or the
+// Errors: Xml with XmlAttr (a malformed list), Utf8 or InvalidValue (a name that is
+// not UTF-8 or not a qualified XML name, detail::check_kept_attribute_name) or the
 // unescaping error.
 [[nodiscard]] Result<ExtraAttributes, TextError> collect_other_attributes(const xml::Event& tag,
                                                                           std::span<const std::string_view> names);

@@ -12,6 +12,7 @@
 #include "drawing/effect_list_writer.h"
 #include "drawing/fill_writer.h"
 #include "drawing/line_properties_writer.h"
+#include "xml/forbidden_character.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing {
@@ -178,6 +179,7 @@ Result<std::string, ThemeError> write_theme_part(const Theme& theme) {
 
   write_retained_at_position(theme.retained, 1, w);
   w.end("a:theme");
+  TAVRO_TRY(xml::refuse_forbidden_character(w));
   return out;
 }
 

@@ -28,7 +28,9 @@ namespace tavro::drawing {
 // a:theme with `xmlns:a` (the theme's DrawingML namespace), `name` when present and
 // the extra attributes.
 // Errors: Fill, Line, Effect when a style list entry fails its writer's checks (a
-// gradient stop, line width, dash stop, miter limit or outer shadow out of range).
+// gradient stop, line width, dash stop, miter limit or outer shadow out of range);
+// Xml (InvalidValue "text holds U+XXXX, a character XML 1.0 does not allow") when a
+// name, typeface or other value holds a character XML 1.0 cannot carry.
 [[nodiscard]] Result<std::string, ThemeError> write_theme_part(const Theme& theme);
 
 // `name` ("a:fillStyleLst" or "a:bgFillStyleLst") with its extra attributes, each fill

@@ -71,4 +71,20 @@ Result<void, ChartError> read_raw_children(xml::Reader& reader, std::string_view
   return loop(reader, root_local, display_name, nullptr, nullptr, item);
 }
 
+Result<void, ChartError> visit_named_children(std::string_view raw, std::string_view root_local,
+                                              std::string_view display_name, const NamespaceScope& scope,
+                                              std::string_view child_local, const NamedChildVisitor& visit) {
+  xml::Reader reader(raw);
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root, open_named_root(reader, root_local, display_name));
+  if (root.is_empty()) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(const NamespaceScope inner, extend_namespace_scope(scope, root));
+  return read_chart_children(
+      reader, root_local, display_name, inner,
+      [&](const std::optional<std::string>& local, std::string child) -> Result<void, ChartError> {
+        if (local != child_local) return Ok{};
+        return visit(std::move(child), inner);
+      },
+      [](std::string) {});
+}
+
 }  // namespace tavro::chart::detail

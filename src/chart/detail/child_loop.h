@@ -45,6 +45,19 @@ using TextVisitor = std::function<void(std::string raw)>;
 [[nodiscard]] Result<void, ChartError> read_raw_children(xml::Reader& reader, std::string_view root_local,
                                                          std::string_view display_name, const TextVisitor& item);
 
+// A fragment read only for its chart-namespace children named `child_local`: the root
+// must have the local name `root_local` ("ChartML requires {display_name}" without an
+// element, "unexpected ChartML element: {qname}" for another); each such child goes to
+// `visit` with its raw bytes and the root's scope (`scope` extended by the root's own
+// declarations), every other child and event is passed over. For an element already
+// kept whole, whose typed parts are looked up afterwards.
+using NamedChildVisitor = std::function<Result<void, ChartError>(std::string raw, const NamespaceScope& scope)>;
+[[nodiscard]] Result<void, ChartError> visit_named_children(std::string_view raw, std::string_view root_local,
+                                                            std::string_view display_name,
+                                                            const NamespaceScope& scope,
+                                                            std::string_view child_local,
+                                                            const NamedChildVisitor& visit);
+
 }  // namespace tavro::chart::detail
 
 #endif  // TAVRO_CHART_DETAIL_CHILD_LOOP_H_

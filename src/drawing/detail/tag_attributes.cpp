@@ -1,11 +1,13 @@
 // Tested through the readers (tests/cpp/drawing/colour_test.cpp, theme_test.cpp).
 #include "drawing/detail/tag_attributes.h"
 
+#include "core/str_cat.h"
 #include "core/utf8.h"
 #include "drawing/reader_conventions.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/unescape.h"
+#include "xml/well_formedness.h"
 
 namespace tavro::drawing::detail {
 
@@ -43,11 +45,18 @@ Result<SplitAttributes, xml::OxmlError> split_attributes(std::string_view raw_ta
       }
     }
     if (taken) return Ok{};
-    TAVRO_TRY(validate_utf8(a.name));
+    TAVRO_TRY(check_kept_attribute_name(a.name));
     out.extra.emplace_back(std::string(a.name), std::move(value).value());
     return Ok{};
   }, xml::OxmlError::xml_attr));
   return out;
+}
+
+Result<void, xml::OxmlError> check_kept_attribute_name(std::string_view name) {
+  TAVRO_TRY(validate_utf8(name));
+  if (!xml::is_qualified_name(name))
+    return Err(xml::OxmlError::invalid_value(str_cat({"attribute name ", name, " is not a qualified XML name"})));
+  return Ok{};
 }
 
 }  // namespace tavro::drawing::detail

@@ -29,11 +29,18 @@ struct SplitAttributes {
 // is preferred when there is one; a namespace declaration never matches by local
 // name); every other attribute goes to `extra`, except `xmlns:a` when
 // `skip_xmlns_a`. Values have their references resolved (attribute-value normalisation).
-// Errors: XmlAttr for a malformed or repeated attribute; Utf8 for a kept name that is
-// not UTF-8; Xml for a value that is not UTF-8 or holds a bad reference.
+// Errors: XmlAttr for a malformed or repeated attribute; those of
+// check_kept_attribute_name; Xml for a value that is not UTF-8 or holds a bad reference.
 [[nodiscard]] Result<SplitAttributes, xml::OxmlError> split_attributes(
     std::string_view raw_tag, std::array<std::string_view, kMaxKnownAttributes> known, MatchBy match,
     bool skip_xmlns_a = false);
+
+// The name of an attribute a reader keeps to write back verbatim. The pull reader
+// takes any bytes up to "=" as a name, and a name with "<" or a quote in it would make
+// the written element unreadable, so a kept name must be a qualified XML name.
+// Errors: Utf8 for a name that is not UTF-8; InvalidValue "attribute name {name} is
+// not a qualified XML name".
+[[nodiscard]] Result<void, xml::OxmlError> check_kept_attribute_name(std::string_view name);
 
 }  // namespace tavro::drawing::detail
 

@@ -76,7 +76,12 @@ TEST(ReadAxisFragment, DefaultsPositionsAndScaling) {
   EXPECT_EQ(axis->scaling.max, 9.0);
   EXPECT_EQ(axis->scaling.log_base, 10.0);
   ASSERT_TRUE(axis->title);
-  EXPECT_EQ(axis->title->retained.extra_xml.at(0), "<c:tx><c:rich><a:p/></c:rich></c:tx>");
+  // The title is kept as read; its rich text, lacking a:bodyPr, is not typed, and that
+  // does not fail the axis.
+  EXPECT_EQ(axis->title->element.retained.extra_xml.at(0), "<c:tx><c:rich><a:p/></c:rich></c:tx>");
+  EXPECT_FALSE(axis->title->rich_text);
+  ASSERT_TRUE(axis->title->rich_text_error);
+  EXPECT_EQ(axis->title->rich_text_error->to_string(), "DrawingML txBody requires bodyPr");
   EXPECT_EQ(axis->retained.extra_xml, (std::vector<std::string>{"<!--first-->", "<c:custom/>"}));
   EXPECT_EQ(axis->retained.extra_xml_positions, (std::vector<uint32_t>{0, 14}));
 }

@@ -3,12 +3,17 @@
 #ifndef TAVRO_TESTS_CHART_CHART_FIXTURES_H_
 #define TAVRO_TESTS_CHART_CHART_FIXTURES_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "chart/chart_error.h"
+#include "chart/data_labels.h"
+#include "chart/detail/child_loop.h"
 #include "chart/reading_frame.h"
 #include "core/result.h"
+#include "xml/reader.h"
 
 namespace tavro::chart::testing {
 
@@ -69,6 +74,22 @@ inline std::string chart_space(std::string_view plot_area_content, std::string_v
          "\n<c:chartSpace " +
          std::string(kDecls) + "><c:chart>" + std::string(chart_extra) + "<c:plotArea><c:layout/>" +
          std::string(plot_area_content) + "</c:plotArea></c:chart></c:chartSpace>";
+}
+
+// The children of `<c:dLbl>inner</c:dLbl>` applied to `label` in order, as chart
+// drawing applies them.
+inline Result<void, ChartError> apply_data_label_children(std::string_view inner, DataLabelOverride& label) {
+  const std::string raw = "<c:dLbl>" + std::string(inner) + "</c:dLbl>";
+  xml::Reader reader(raw);
+  const NamespaceScope scope = chart_default_namespace_scope();
+  (void)detail::next_root_tag(reader);
+  uint32_t order = 0;
+  return detail::read_chart_children(
+      reader, "dLbl", "c:dLbl", scope,
+      [&](const std::optional<std::string>& local, std::string child) {
+        return read_data_label_child(local, label, child, scope, order);
+      },
+      [](std::string) {});
 }
 
 // "error: " and the text, or "ok".

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/detail/child_loop.h"
 #include "chart_fixtures.h"
-#include "xml/reader.h"
 
 namespace tavro::chart {
 namespace {
@@ -61,18 +59,8 @@ TEST(ReadDataLabels, EmptyFormatCodeFailsAtTheEnd) {
 
 // Applies the children of one c:dLbl in order.
 std::string override_of(std::string_view inner) {
-  const std::string raw = "<c:dLbl>" + std::string(inner) + "</c:dLbl>";
-  xml::Reader reader(raw);
-  const NamespaceScope scope = chart_default_namespace_scope();
-  (void)detail::next_root_tag(reader);
   DataLabelOverride label;
-  uint32_t order = 0;
-  auto r = detail::read_chart_children(
-      reader, "dLbl", "c:dLbl", scope,
-      [&](const std::optional<std::string>& local, std::string child) {
-        return read_data_label_child(local, label, child, scope, order);
-      },
-      [](std::string) {});
+  auto r = testing::apply_data_label_children(inner, label);
   if (!r) return "error: " + r.error().to_string();
   return "idx=" + (label.index ? std::to_string(*label.index) : std::string("-")) +
          " delete=" + (label.delete_label ? std::to_string(*label.delete_label) : std::string("-"));

@@ -96,6 +96,13 @@ TEST(Fill, RepeatedChildrenAreKeptInPlace) {
       // followed it to another slot.
       {"<a:gradFill><a:gsLst></a:gsLst><a:x/></a:gradFill>", "<a:gradFill><a:gsLst></a:gsLst><a:x/></a:gradFill>"},
       {"<a:pattFill><a:fgClr/><a:x/></a:pattFill>", "<a:pattFill><a:fgClr></a:fgClr><a:x/></a:pattFill>"},
+      // Found by fuzzing: a repeat read after an earlier-slot child went before its
+      // modelled twin on write, and a second read modelled the repeat instead.
+      {"<a:blipFill><a:stretch/><a:blip/><a:tile/></a:blipFill>", "<a:blipFill><a:blip/><a:stretch/><a:tile/></a:blipFill>"},
+      {"<a:gradFill><a:tileRect/><a:lin ang=\"1\"/><a:tileRect l=\"5\"/></a:gradFill>",
+       "<a:gradFill><a:lin ang=\"1\"/><a:tileRect/><a:tileRect l=\"5\"/></a:gradFill>"},
+      {"<a:pattFill><a:bgClr/><a:fgClr/><a:bgClr><a:srgbClr val=\"222222\"/></a:bgClr></a:pattFill>",
+       "<a:pattFill><a:fgClr></a:fgClr><a:bgClr></a:bgClr><a:bgClr><a:srgbClr val=\"222222\"/></a:bgClr></a:pattFill>"},
   };
   for (const Case& c : cases) EXPECT_EQ(round_trip(c.in), c.out) << c.in;
 }

@@ -52,6 +52,11 @@ TEST(LineProperties, ReadsAndWritesBack) {
       // Former bug: a second dash replaced the first; both are kept.
       {"<a:ln><a:prstDash val=\"dot\"/><a:prstDash val=\"dash\"/></a:ln>",
        "<a:ln><a:prstDash val=\"dot\"/><a:prstDash val=\"dash\"/></a:ln>"},
+      // Former bug, found by fuzzing: a repeat read after an earlier-slot child was
+      // written before its modelled twin, which a second read then took as the model.
+      {"<a:ln><a:tailEnd type=\"arrow\"/><a:headEnd/><a:tailEnd type=\"oval\"/></a:ln>",
+       "<a:ln><a:headEnd/><a:tailEnd type=\"arrow\"/><a:tailEnd type=\"oval\"/></a:ln>"},
+      {"<a:ln><a:round/><a:noFill/><a:bevel/></a:ln>", "<a:ln><a:noFill/><a:round/><a:bevel/></a:ln>"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in), out) << in;
 }

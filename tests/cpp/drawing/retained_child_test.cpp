@@ -26,11 +26,25 @@ TEST(RetainedChild, AttributeValuesReadBackUnchanged) {
   write_attribute(w, "v", value);
   write_extra_attributes(w, {{"y:z", "1"}});
   w.finish_empty();
-  EXPECT_EQ(out, "<x v=\"a&amp;b&lt;c&gt;&quot;d&apos;&#9;e&#10;f&#13;g\" y:z=\"1\"/>");
+  EXPECT_EQ(out, "<x v=\"a&amp;b&lt;c&gt;&quot;d&apos;&#x9;e&#xA;f&#xD;g\" y:z=\"1\"/>");
+  EXPECT_FALSE(w.forbidden_character());
   // Attribute-value normalisation keeps characters given as references.
-  auto back = xml::normalize_attribute_value("a&amp;b&lt;c&gt;&quot;d&apos;&#9;e&#10;f&#13;g");
+  auto back = xml::normalize_attribute_value("a&amp;b&lt;c&gt;&quot;d&apos;&#x9;e&#xA;f&#xD;g");
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, value);
+}
+
+// A character XML cannot carry is left out and recorded, for the part writer to
+// refuse; before, it went into the output as a raw control character.
+TEST(RetainedChild, ForbiddenCharacterIsRecordedNotWritten) {
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("x");
+  write_attribute(w, "v", "a\x01" "b");
+  w.finish_empty();
+  EXPECT_EQ(out, "<x v=\"ab\"/>");
+  ASSERT_TRUE(w.forbidden_character());
+  EXPECT_EQ(*w.forbidden_character(), U'\x01');
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ TEST(ShapeProperties, Errors) {
       {"<c:spPr><a:xfrm><a:off x=\"1\"/></a:xfrm></c:spPr>", "error: DrawingML off requires @y"},
       {"<c:spPr><a:ln><a:solidFill><a:srgbClr val=\"12345\"/></a:solidFill></a:ln></c:spPr>",
        "error: DrawingML RGB colour must be exactly six hexadecimal digits: 12345"},
+      // Former bug, found by fuzzing: the pull reader takes any bytes before "=" as a name,
+      // and a kept name holding "<" or a quote was written back as unreadable XML.
+      {"<c:spPr bw<x''=\"1\"/>", "error: invalid value: attribute name bw<x'' is not a qualified XML name"},
+      {"<c:spPr><a:ln a:b:c=\"1\"/></c:spPr>", "error: invalid value: attribute name a:b:c is not a qualified XML name"},
+      {"<c:spPr><a:ln><a:solidFill><a:srgbClr val=\"000000\" 1x=\"1\"/></a:solidFill></a:ln></c:spPr>",
+       "error: invalid value: attribute name 1x is not a qualified XML name"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(round_trip(in), out) << in;
   EXPECT_EQ(read_shape_properties("<c:spPr><a:ln w=\"x\"/></c:spPr>").error().kind(),

@@ -50,7 +50,11 @@ TEST(TextBody, Errors) {
       {body("<a:lstStyle/><a:p/>"), "DrawingML txBody requires bodyPr"},
       {body("<a:bodyPr/><a:bodyPr/>"), "DrawingML text contains duplicate bodyPr"},
       {body("<a:bodyPr/><a:lstStyle/><a:lstStyle/>"), "DrawingML text contains duplicate lstStyle"},
-      {"<c:rich><a:bodyPr/></c:rich>", "unexpected DrawingML text element: c:rich"},
+      {"<c:tx><a:bodyPr/></c:tx>", "unexpected DrawingML text element: c:tx"},
+      {"<c:rich/>", "DrawingML txBody requires bodyPr"},
+      {"<c:rich><a:p/></c:rich>", "DrawingML txBody requires bodyPr"},
+      {"<c:rich><a:bodyPr/></c:txPr>", "XML error: mismatched end tag: expected </c:rich>, found </c:txPr> at byte 19"},
+      {"<c:rich><a:bodyPr/>", "missing required element: closing DrawingML rich"},
       {"<!-- c -->", "missing required element: DrawingML text body"},
       {"<c:txPr><a:bodyPr/>", "missing required element: closing DrawingML txPr"},
       {"<c:txPr><a:bodyPr>", "missing required element: closing DrawingML bodyPr"},
@@ -83,6 +87,24 @@ TEST(TextBody, Errors) {
     ASSERT_FALSE(b.ok()) << in;
     EXPECT_EQ(b.error().to_string(), out) << in;
   }
+}
+
+// The rich text of a chart title or label is a text body under its own root name: read
+// alike, and ended by its own end tag, not by a nested element of the other name.
+TEST(TextBody, RichTextRoot) {
+  const std::string paragraphs = "<a:bodyPr rot=\"0\"/><a:lstStyle/><a:p><a:r><a:t>Sales</a:t></a:r></a:p>";
+  auto rich = read_text_body("<c:rich xmlns:c=\"urn:c\">" + paragraphs + "</c:rich>");
+  ASSERT_TRUE(rich.ok()) << rich.error().to_string();
+  auto tx_pr = read_text_body(body(paragraphs));
+  ASSERT_TRUE(tx_pr.ok()) << tx_pr.error().to_string();
+  EXPECT_TRUE(*rich == *tx_pr);
+  ASSERT_EQ(rich->paragraphs.size(), 1u);
+
+  auto nested = read_text_body("<x:rich><a:bodyPr/><a:extLst><b:txPr/></a:extLst><a:p/></x:rich>");
+  ASSERT_TRUE(nested.ok()) << nested.error().to_string();
+  EXPECT_EQ(nested->paragraphs.size(), 1u);
+  ASSERT_EQ(nested->retained.size(), 1u);
+  EXPECT_EQ(nested->retained[0].raw, "<a:extLst><b:txPr/></a:extLst>");
 }
 
 TEST(TextBody, RetainedPositions) {

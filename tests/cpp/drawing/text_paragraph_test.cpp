@@ -51,6 +51,8 @@ TEST(TextParagraph, Errors) {
       {"<a:p><a:r><a:rPr/><a:rPr/><a:t/></a:r></a:p>", "DrawingML text contains duplicate rPr"},
       {"<a:p><a:r><a:t><a:br/></a:t></a:r></a:p>", "unexpected DrawingML text element: a:br"},
       {"<a:p><a:r><a:t xml:space=\"keep\"/></a:r></a:p>", "DrawingML t has invalid @xml:space: keep"},
+      {"<a:p><a:r><a:rPr lang=\"en\" x<y=\"1\"/><a:t/></a:r></a:p>",
+       "invalid value: attribute name x<y is not a qualified XML name"},
       {"<a:p><a:fld/></a:p>", "DrawingML fld requires @id"},
       {"<a:p><a:fld id=\"A1B2C3D4-0000-4aBc-8def-0123456789AB\"/></a:p>",
        "DrawingML fld has invalid @id: A1B2C3D4-0000-4aBc-8def-0123456789AB"},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drawing/theme.h"
 #include "drawing/theme_test_util.h"
@@ -45,7 +47,7 @@ TEST(ThemeWriter, NamesAndRootAttributes) {
   theme.elements.colour_scheme.name.clear();
   theme.extra_attributes = {{"xmlns:r", "urn:r"}, {"x", "a&b\t\"c\""}};
   const std::string out = write(theme);
-  EXPECT_EQ(out.rfind(std::string(kRootStart) + " xmlns:r=\"urn:r\" x=\"a&amp;b&#9;&quot;c&quot;\"><a:themeElements>", 0),
+  EXPECT_EQ(out.rfind(std::string(kRootStart) + " xmlns:r=\"urn:r\" x=\"a&amp;b&#x9;&quot;c&quot;\"><a:themeElements>", 0),
             0u)
       << out.substr(0, 200);
   EXPECT_NE(out.find("<a:clrScheme name=\"\">"), std::string::npos);
@@ -99,6 +101,31 @@ TEST(ThemeWriter, StyleEntriesAreCheckedAgain) {
   auto fill = write_theme_part(theme);
   ASSERT_FALSE(fill.ok());
   EXPECT_EQ(fill.error(), ThemeError(FillError::gradient_stop_out_of_range(-1)));
+}
+
+// A value XML cannot carry (a C0 control, U+FFFE, U+FFFF) fails the write wherever it
+// stands; before, it went into the part as a raw byte no reader accepts.
+TEST(ThemeWriter, RefusesCharactersXmlCannotCarry) {
+  const std::string message = "invalid value: text holds U+0001, a character XML 1.0 does not allow";
+  const std::vector<std::pair<const char*, void (*)(Theme&)>> cases = {
+      {"theme name", [](Theme& t) { t.name = std::string("a\x01"); }},
+      {"extra attribute", [](Theme& t) { t.extra_attributes = {{"x", "\x01"}}; }},
+      {"colour scheme name", [](Theme& t) { t.elements.colour_scheme.name = "\x01"; }},
+      {"typeface", [](Theme& t) { t.elements.font_scheme.minor_font.latin.typeface = "Ar\x01ial"; }},
+  };
+  for (const auto& [what, edit] : cases) {
+    Theme theme = read(kMinimalTheme);
+    edit(theme);
+    auto out = write_theme_part(theme);
+    ASSERT_FALSE(out.ok()) << what;
+    EXPECT_EQ(out.error().kind(), ThemeError::Kind::Xml) << what;
+    EXPECT_EQ(out.error().to_string(), message) << what;
+  }
+  Theme theme = read(kMinimalTheme);
+  theme.name = std::string("\xEF\xBF\xBF");
+  auto out = write_theme_part(theme);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+FFFF, a character XML 1.0 does not allow");
 }
 
 TEST(ThemeWriter, AStrictThemeStaysInItsNamespace) {

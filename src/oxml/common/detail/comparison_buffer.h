@@ -28,7 +28,7 @@ template <typename Write>
   } else {
     TAVRO_TRY(write(writer));
   }
-  return refuse_forbidden_character(writer);
+  return detail::refuse_forbidden_character(writer);
 }
 
 }  // namespace tavro::oxml::detail

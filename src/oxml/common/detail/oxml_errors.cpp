@@ -2,8 +2,9 @@
 #include "oxml/common/detail/oxml_errors.h"
 
 #include <cstdio>
-#include <optional>
 #include <utility>
+
+#include "xml/forbidden_character.h"
 
 namespace tavro::oxml::detail {
 
@@ -33,18 +34,14 @@ Result<void, xml::OxmlError> refuse_forbidden_characters(std::string_view decode
 }
 
 Result<void, xml::OxmlError> refuse_forbidden_character(const xml::Writer& writer) {
-  const std::optional<char32_t> c = writer.forbidden_character();
-  if (!c) return Ok{};
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*c));
-  return Err(invalid_value(std::string("text holds ") + hex + ", a character XML 1.0 does not allow"));
+  return xml::refuse_forbidden_character(writer);
 }
 
 Result<void, xml::OxmlError> refuse_forbidden_text(std::string_view text) {
   std::string scratch;
   xml::Writer writer(scratch);
   writer.text(text);
-  return refuse_forbidden_character(writer);
+  return detail::refuse_forbidden_character(writer);
 }
 
 }  // namespace tavro::oxml::detail

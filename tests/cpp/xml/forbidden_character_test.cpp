@@ -1,0 +1,49 @@
+// Tests of src/xml/forbidden_character.cpp.
+#include "xml/forbidden_character.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "xml/writer.h"
+
+namespace tavro::xml {
+namespace {
+
+TEST(ForbiddenCharacter, TheFirstOneLeftOutIsRefused) {
+  struct Case {
+    std::string_view text;
+    std::string_view attribute;
+    std::string_view message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"plain \t\n\r text", "tab\tand\nbreaks", ""},
+      {"a\x01" "b", "", "invalid value: text holds U+0001, a character XML 1.0 does not allow"},
+      {"", "\x1F", "invalid value: text holds U+001F, a character XML 1.0 does not allow"},
+      // The attribute is written before the text: its character is the first met.
+      {"\xEF\xBF\xBE", "\x02", "invalid value: text holds U+0002, a character XML 1.0 does not allow"},
+      {"\xEF\xBF\xBE", "", "invalid value: text holds U+FFFE, a character XML 1.0 does not allow"},
+      {"ok", "\xEF\xBF\xBF", "invalid value: text holds U+FFFF, a character XML 1.0 does not allow"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Writer w(out);
+    w.begin_tag("x");
+    w.attribute("v", c.attribute);
+    w.finish_start();
+    w.text(c.text);
+    w.end("x");
+    const auto r = refuse_forbidden_character(w);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r.ok()) << c.text;
+    } else {
+      ASSERT_FALSE(r.ok()) << c.text;
+      EXPECT_EQ(r.error().kind(), OxmlError::Kind::InvalidValue);
+      EXPECT_EQ(r.error().to_string(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro::xml
