@@ -162,8 +162,8 @@ void generate_drawing_xml(std::vector<oxml::RunContent>& content, std::optional<
     if (error) return;
     auto* drawing = std::get_if<oxml::Drawing>(&item);
     if (!drawing) continue;
-    std::optional<oxml::CT_Inline>& inline_form = drawing->value.inline_;
-    std::optional<oxml::CT_Anchor>& anchor = drawing->value.anchor;
+    std::optional<oxml::CT_Inline>& inline_form = drawing->value->inline_;
+    std::optional<oxml::CT_Anchor>& anchor = drawing->value->anchor;
     if (inline_form && !inline_form->raw_xml) {
       generate_form(*inline_form, error, bindings, inline_markup);
     } else if (anchor && !anchor->raw_xml) {

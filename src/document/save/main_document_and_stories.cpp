@@ -277,7 +277,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
   collect_body_drawing_ids(document.body.body.items, {}, authored);
   oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : document.body;
   for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
-    const oxml::CT_Drawing& d = std::get<oxml::Drawing>(item).value;
+    const oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
     const bool holds_read_form = (d.inline_ && d.inline_->raw_xml) || (d.anchor && d.anchor->raw_xml);
     if (!holds_read_form) item = oxml::RunText{};
   });
@@ -303,7 +303,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     form.doc_pr_id = *id;
   };
   for_each_edited_body_drawing(document.body.body.items, [&](oxml::RunContent& item) {
-    oxml::CT_Drawing& d = std::get<oxml::Drawing>(item).value;
+    oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
     if (d.inline_) assign(*d.inline_);
     if (d.anchor) assign(*d.anchor);
   });

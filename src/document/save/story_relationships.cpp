@@ -153,7 +153,7 @@ bool is_edited_drawing(const oxml::CT_Drawing& drawing) {
 
 void for_each_run_drawing(std::vector<oxml::RunContent>& content, const std::function<void(oxml::CT_Drawing&)>& f) {
   for (oxml::RunContent& item : content)
-    if (auto* d = std::get_if<oxml::Drawing>(&item)) f(d->value);
+    if (auto* d = std::get_if<oxml::Drawing>(&item)) f(*d->value);
 }
 
 void add_distinct(std::vector<std::string>& ids, const std::string& id) {
@@ -340,7 +340,7 @@ void for_each_edited_body_drawing(std::vector<oxml::BodyItem>& items,
   StoryModelVisitor v;
   v.run = [&visit](oxml::CT_R& r) {
     for (oxml::RunContent& item : r.content)
-      if (const auto* d = std::get_if<oxml::Drawing>(&item); d != nullptr && is_edited_drawing(d->value)) visit(item);
+      if (const auto* d = std::get_if<oxml::Drawing>(&item); d != nullptr && is_edited_drawing(*d->value)) visit(item);
   };
   walk_story_tasks(body_tasks(items), v);
 }

@@ -21,7 +21,7 @@ const std::string kDeclarations = str_cat({" xmlns:r=\"", oxml::kRelationshipsNa
 
 CT_R drawing_run(CT_Drawing drawing) {
   CT_R run;
-  run.content.push_back(oxml::Drawing{std::move(drawing)});
+  run.content.push_back(oxml::Drawing{Box<CT_Drawing>(std::move(drawing))});
   return run;
 }
 
@@ -34,7 +34,7 @@ CT_Inline picture_inline(std::string embed = "rId5") {
   return d;
 }
 
-CT_Drawing& drawing_of(CT_R& run, size_t index = 0) { return std::get<oxml::Drawing>(run.content[index]).value; }
+CT_Drawing& drawing_of(CT_R& run, size_t index = 0) { return *std::get<oxml::Drawing>(run.content[index]).value; }
 
 std::string filled_inline(CT_Inline d) {
   CT_P p;
@@ -204,8 +204,8 @@ TEST(DrawingXmlFill, GraphicChoiceErrorsStopTheFill) {
     c.edit(bad);
     CT_P p;
     CT_R run = drawing_run(CT_Drawing{picture_inline(), std::nullopt});
-    run.content.push_back(oxml::Drawing{CT_Drawing{bad, std::nullopt}});
-    run.content.push_back(oxml::Drawing{CT_Drawing{picture_inline(), std::nullopt}});
+    run.content.push_back(oxml::Drawing{Box<CT_Drawing>(CT_Drawing{bad, std::nullopt})});
+    run.content.push_back(oxml::Drawing{Box<CT_Drawing>(CT_Drawing{picture_inline(), std::nullopt})});
     p.runs.push_back(run);
     auto filled = fill_paragraph_drawing_xml(p);
     ASSERT_FALSE(filled) << c.what;
@@ -226,7 +226,7 @@ oxml::ParagraphContentControl control_at(size_t run_index, std::vector<oxml::Con
 }
 
 bool has_markup(const CT_R& run) {
-  return std::get<oxml::Drawing>(run.content[0]).value.inline_->raw_xml.has_value();
+  return std::get<oxml::Drawing>(run.content[0]).value->inline_->raw_xml.has_value();
 }
 
 TEST(DrawingXmlFill, WalkReachesControlsAndTablesAtTheirPositions) {

@@ -84,7 +84,7 @@ oxml::CT_P paragraph_with_pictures(const std::vector<std::pair<uint32_t, std::st
     oxml::CT_Drawing drawing;
     drawing.inline_ = form;
     oxml::CT_R run;
-    run.content.push_back(oxml::Drawing{drawing});
+    run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(drawing)});
     p.runs.push_back(std::move(run));
   }
   return p;
@@ -237,14 +237,14 @@ TEST(MainDocumentAndStories, PicturesBuiltByEditingGetFreshIds) {
   ASSERT_EQ(added.runs.size(), 2u);
   std::vector<uint32_t> ids;
   for (const oxml::CT_R& run : added.runs) {
-    const oxml::CT_Inline& form = *std::get<oxml::Drawing>(run.content.at(0)).value.inline_;
+    const oxml::CT_Inline& form = *std::get<oxml::Drawing>(run.content.at(0)).value->inline_;
     EXPECT_EQ(form.embed_id, "rId5");
     ids.push_back(form.doc_pr_id);
   }
   EXPECT_EQ(ids, (std::vector<uint32_t>{10, 11}));
   // The drawing read with the package keeps its ids, and the header its bytes.
   const auto& first = std::get<oxml::CT_P>(doc.body.body.items.front());
-  const oxml::CT_Inline& read_form = *std::get<oxml::Drawing>(first.runs.at(0).content.at(0)).value.inline_;
+  const oxml::CT_Inline& read_form = *std::get<oxml::Drawing>(first.runs.at(0).content.at(0)).value->inline_;
   EXPECT_EQ(read_form.doc_pr_id, 5u);
   EXPECT_EQ(read_form.embed_id, "rId3");
   EXPECT_EQ(*opc::part_data(doc.package, "/word/header1.xml"), header_before);
@@ -276,7 +276,7 @@ TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
     ASSERT_TRUE(done) << c.read_id << ": " << error_text(done.error());
     std::vector<uint32_t> ids;
     for (const oxml::CT_R& run : std::get<oxml::CT_P>(doc.body.body.items.back()).runs)
-      ids.push_back(std::get<oxml::Drawing>(run.content.at(0)).value.inline_->doc_pr_id);
+      ids.push_back(std::get<oxml::Drawing>(run.content.at(0)).value->inline_->doc_pr_id);
     EXPECT_EQ(ids, *c.expected) << c.read_id;
   }
 }

@@ -152,7 +152,7 @@ TEST(NotesAndCommentsParts, UnreadableFootnotesAreNeverWritten) {
 TEST(NotesAndCommentsParts, FootnoteDrawingFailureStopsBeforeComments) {
   WordDocument doc = with_footnotes();
   first_text(doc.footnotes[2]) = "with a drawing";
-  doc.footnotes[2].paragraphs[0].runs[0].content.push_back(oxml::Drawing{oxml::CT_Drawing{oxml::CT_Inline{}, {}}});
+  doc.footnotes[2].paragraphs[0].runs[0].content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(oxml::CT_Drawing{oxml::CT_Inline{}, {}})});
   doc.footnotes_modified = true;
   doc.comments = oxml::CommentsPartModel{};
   doc.comments_part_name = "/word/comments.xml";
@@ -178,7 +178,7 @@ TEST(NotesAndCommentsParts, CommentsPartWrittenWithItsRelationship) {
   oxml::CT_Inline picture;
   picture.doc_pr_id = 4;
   picture.embed_id = "rId9";
-  run.content.push_back(oxml::Drawing{oxml::CT_Drawing{picture, std::nullopt}});
+  run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(oxml::CT_Drawing{picture, std::nullopt})});
   comment.paragraphs[0].runs.push_back(run);
   comments.comments.push_back(comment);
   doc.comments = comments;
@@ -196,7 +196,7 @@ TEST(NotesAndCommentsParts, CommentsPartWrittenWithItsRelationship) {
   EXPECT_NE(bytes->find("<w:comment w:id=\"-3\"><w:p><w:r><w:drawing><wp:inline distT=\"0\""), std::string::npos)
       << *bytes;
   // The live model keeps its drawing without markup.
-  EXPECT_FALSE(std::get<oxml::Drawing>(doc.comments->comments[0].paragraphs[0].runs[0].content[0]).value.inline_->raw_xml);
+  EXPECT_FALSE(std::get<oxml::Drawing>(doc.comments->comments[0].paragraphs[0].runs[0].content[0]).value->inline_->raw_xml);
   EXPECT_EQ(doc.package.content_types.overrides.at("/word/comments.xml"), kCommentsContentType);
   const opc::Relationship& added = opc::part_relationships(doc.package, doc.main_part_name)->relationships.back();
   EXPECT_EQ(added.rel_type, kCommentsRelationshipType);

@@ -208,7 +208,7 @@ TEST(NotesPartUpdate, SerializedNoteStandsAlone) {
       << *separator;
   // A drawing that cannot be written stops the serialization.
   Note with_drawing = new_note(4, "d");
-  with_drawing.paragraphs[0].runs[0].content.push_back(oxml::Drawing{oxml::CT_Drawing{oxml::CT_Inline{}, {}}});
+  with_drawing.paragraphs[0].runs[0].content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(oxml::CT_Drawing{oxml::CT_Inline{}, {}})});
   auto failed = serialize_note_element(with_drawing);
   ASSERT_FALSE(failed);
   EXPECT_EQ(error_text(failed.error()),

@@ -36,12 +36,12 @@ oxml::RunContent edited_picture(uint32_t doc_pr_id, std::string embed,
   form.chart_rel_id = std::move(chart);
   oxml::CT_Drawing drawing;
   drawing.inline_ = std::move(form);
-  return oxml::Drawing{std::move(drawing)};
+  return oxml::Drawing{Box<oxml::CT_Drawing>(std::move(drawing))};
 }
 
 oxml::RunContent read_picture(uint32_t doc_pr_id, std::string embed) {
   oxml::RunContent item = edited_picture(doc_pr_id, std::move(embed));
-  std::get<oxml::Drawing>(item).value.inline_->raw_xml = "<wp:inline/>";
+  std::get<oxml::Drawing>(item).value->inline_->raw_xml = "<wp:inline/>";
   return item;
 }
 
@@ -172,12 +172,12 @@ TEST(StoryRelationships, RewritesOnlyDrawingsBuiltByEditing) {
   oxml::CT_R& run = paragraph_at(body, 0).runs[0];
   run.content.push_back(edited_picture(1, "rId1", "rId2"));
   run.content.push_back(read_picture(2, "rId1"));
-  std::get<oxml::Drawing>(run.content[2]).value.inline_->link_id = "rId1";
+  std::get<oxml::Drawing>(run.content[2]).value->inline_->link_id = "rId1";
   const RelationshipIdMap map = {{"rId1", "rId5"}, {"rId2", "rId6"}};
 
   rewrite_paragraph_drawing_relationship_ids(paragraph_at(body, 0), map);
-  const oxml::CT_Inline& edited = *std::get<oxml::Drawing>(run.content[1]).value.inline_;
-  const oxml::CT_Inline& read = *std::get<oxml::Drawing>(run.content[2]).value.inline_;
+  const oxml::CT_Inline& edited = *std::get<oxml::Drawing>(run.content[1]).value->inline_;
+  const oxml::CT_Inline& read = *std::get<oxml::Drawing>(run.content[2]).value->inline_;
   EXPECT_EQ(edited.embed_id, "rId5");
   EXPECT_EQ(edited.chart_rel_id, "rId6");
   EXPECT_EQ(read.embed_id, "rId1");
@@ -198,7 +198,7 @@ TEST(StoryRelationships, DrawingIdsOfEditedDrawingsWithRepeats) {
   oxml::RunContent both = edited_picture(9, "rIdD");
   oxml::CT_Anchor anchor;
   anchor.doc_pr_id = 10;
-  std::get<oxml::Drawing>(both).value.anchor = anchor;
+  std::get<oxml::Drawing>(both).value->anchor = anchor;
   first.content.push_back(both);
   auto& table = std::get<oxml::CT_Tbl>(body.body.items.at(1));
   std::get<oxml::CT_P>(table.rows[0].cells[0].content[0]).runs[0].content.push_back(edited_picture(11, "rIdE"));
