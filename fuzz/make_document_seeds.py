@@ -75,7 +75,8 @@ def hand_made():
 
 
 def cut_down():
-    for name in ("c__test_test-data_endnotes.docx", "a__docx__trim_last_inline.docx"):
+    for name in ("c__test_test-data_endnotes.docx", "a__docx__trim_last_inline.docx",
+                 "c__test_test-data_strict-format.docx"):
         source = CORPUS / name
         if not source.is_file():
             continue

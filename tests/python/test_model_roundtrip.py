@@ -5,7 +5,8 @@ writer and gates each written part for well-formedness itself. Here every header
 footer, footnotes, endnotes, styles, settings, font-table, numbering and glossary part
 must have been modelled, the settings, font table and glossary unchanged must come back
 byte for byte, a second round trip over the output must give the same bytes, and
-docx_equiv must find nothing lost.
+docx_equiv must find nothing lost. A document in the strict vocabulary has its main
+part, and every other strict part, copied as read instead.
 
 "Nothing lost" reads docx_equiv's verdict as the writers are meant to keep content: a
 part may differ only where a writer names what the source left implicit (an attribute
@@ -49,23 +50,17 @@ MODELLED_TYPES = ("/header", "/footer", "/footnotes", "/endnotes", "/styles", "/
 VERBATIM_TYPES = ("/settings", "/fontTable", "/glossaryDocument")
 ON_OFF = ({"0", "false", "off"}, {"1", "true", "on"})
 
-# Documents that still lose something, with what; each is expected to fail until the
-# writer named is mended, and is reported when it passes.
-ORDERED_STYLES = "the styles writer puts a style's children and run properties out of schema order back in it"
-KNOWN_LOSSES = {
-    "a__docx__image_vml.docx": ORDERED_STYLES,
-    "a__wasm__examples__docx-with-equations-to-latex__equations.docx": ORDERED_STYLES,
-}
-
 
 def run_tool(src, dst):
     proc = subprocess.run([str(TOOL), str(src), str(dst)], capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr
     lines = proc.stdout.splitlines()
     modelled = [line.split(" ", 1)[1] for line in lines if line.startswith("modelled ")]
+    # Parts in the strict vocabulary, which no reader models: copied as read.
+    kept = [line.split(" ")[1] for line in lines if line.startswith("kept ")]
     # What each story's model held: fields, equations modelled and equations retained.
     counted = [line.split(" ", 1)[1] for line in lines if line.startswith("counted ")]
-    return modelled, counted
+    return modelled, kept, counted
 
 
 def same_value(a, b):
@@ -144,29 +139,24 @@ def out_dir(tmp_path_factory):
     return tmp_path_factory.mktemp("model_roundtrip")
 
 
-def params():
-    for doc in DOCUMENTS:
-        marks = []
-        if doc.name in KNOWN_LOSSES:
-            marks.append(pytest.mark.xfail(reason=KNOWN_LOSSES[doc.name], strict=True))
-        yield pytest.param(doc, id=doc.name, marks=marks)
-
-
-@pytest.mark.parametrize("doc", list(params()))
+@pytest.mark.parametrize("doc", DOCUMENTS, ids=[d.name for d in DOCUMENTS])
 def test_model_roundtrip(doc, out_dir, equiv):
-    if is_strict(doc):
-        pytest.skip("the model reads the transitional vocabulary only; this document is strict")
     first = out_dir / ("1_" + doc.name)
     second = out_dir / ("2_" + doc.name)
-    modelled, counted = run_tool(doc, first)
-    assert modelled, "no part was modelled"
-    missing = [p for p in modelled_parts(doc) if p not in modelled]
+    modelled, kept, counted = run_tool(doc, first)
+    if is_strict(doc):
+        # The main part and every strict part it reaches are kept as read.
+        assert "/word/document.xml" in kept, "the strict main part was not kept"
+    else:
+        assert modelled, "no part was modelled"
+        assert not kept, f"transitional parts kept unmodelled: {kept}"
+    missing = [p for p in modelled_parts(doc) if p not in modelled and p not in kept]
     assert not missing, f"parts not modelled: {missing}"
     with zipfile.ZipFile(doc) as a, zipfile.ZipFile(first) as b:
         rewritten = [p for p in modelled_parts(doc, VERBATIM_TYPES) if a.read(p[1:]) != b.read(p[1:])]
     assert not rewritten, f"unchanged parts not kept byte for byte: {rewritten}"
 
-    assert run_tool(first, second) == (modelled, counted), "the written parts model differently"
+    assert run_tool(first, second) == (modelled, kept, counted), "the written parts model differently"
     assert first.read_bytes() == second.read_bytes(), "a second round trip gives other bytes"
 
     found = losses(equiv, doc, first)

@@ -49,12 +49,14 @@ def test_open(corpus_document):
     with zipfile.ZipFile(corpus_document) as z:
         strict = STRICT_OFFICE_DOCUMENT in z.read("_rels/.rels")
         code, out = inventory(corpus_document)
-        if strict:
-            # The strict vocabulary has its own relationship types, which the open
-            # does not take for the transitional ones.
-            assert (code, out) == (1, "error: document has no main document part\n")
-            return
         assert code == 0, out
+        if strict:
+            # Found through the strict relationship types, and kept as read: no reader
+            # models the strict vocabulary, so the body stays empty.
+            main = out.splitlines()[0].split(" ", 1)[1]
+            assert f"part main {main}: kept as read (strict vocabulary)" in out.splitlines()
+            assert counts(out)["paragraphs"] == 0
+            return
         found = counts(out)
         assert out.startswith("main /")
         for key in ("paragraphs", "tables", "fields", "equations", "drawings", "comments"):

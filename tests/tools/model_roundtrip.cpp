@@ -9,7 +9,9 @@
 // drawings that became run content of the model (with the typed drawing of a
 // markup-compatibility choice) and those that stand only in XML the model keeps as
 // read. Chart parts reached from the stories are read into the chart model and printed
-// as `modelled <part name>` too; charts are only read, so nothing is written back.
+// as `modelled <part name>` too; charts are only read, so nothing is written back. A
+// part in the strict vocabulary is copied as read, as the document keeps it, and
+// printed as `kept <part name> strict vocabulary`.
 // Prints the first problem and exits 1; exits 2 on bad usage.
 // Driven over the corpus by tests/python/test_model_roundtrip.py.
 //
@@ -41,6 +43,7 @@
 #include "oxml/glossary/glossary.h"
 #include "oxml/glossary/glossary_writer.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/common/strict_vocabulary.h"
 #include "oxml/body/run.h"
 #include "oxml/content_control/content_control.h"
 #include "oxml/drawing/drawing.h"
@@ -342,6 +345,11 @@ int main(int argc, char** argv) {
     auto entry = opc::find_part_entry(package->parts, t.part);
     if (!entry) continue;  // a dangling relationship: nothing to model
     std::string name(entry->name);
+    if (oxml::is_strict_vocabulary_part(entry->bytes)) {
+      // No reader models the strict vocabulary; the document keeps such a part as read.
+      std::printf("kept %s strict vocabulary\n", name.c_str());
+      continue;
+    }
     auto written = t.model->round_trip(entry->bytes);
     if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + xml::error_text(written.error()));
     if (auto gate = xml::check_xml_well_formed(written->bytes); !gate)

@@ -1,7 +1,9 @@
 // open_document PATH: opens a Word document the way the library does and prints what
 // it found: the main part, each modelled part with its reader's outcome, the stories,
 // and counts of the body's paragraphs, tables, fields, equations, drawings and of the
-// comments. A document that does not open prints the error text and exits 1.
+// comments. A part kept as read because it is in the strict vocabulary says so in its
+// line. A document that does not open prints the error text and exits 1.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,7 +89,12 @@ Counts count_body(const oxml::DocumentBody& body) {
 // One modelled part: its name, and whether its reader gave a model.
 void print_part(const char* role, const std::optional<std::string>& name, bool read, const WordDocument& doc) {
   if (!name) return;
-  const char* state = !tavro::opc::part_data(doc.package, *name) ? "missing" : read ? "read" : "kept unread";
+  const bool strict = std::find(doc.strict_vocabulary_parts.begin(), doc.strict_vocabulary_parts.end(), *name) !=
+                      doc.strict_vocabulary_parts.end();
+  const char* state = !tavro::opc::part_data(doc.package, *name) ? "missing"
+                      : strict                                   ? "kept as read (strict vocabulary)"
+                      : read                                     ? "read"
+                                                                 : "kept unread";
   std::printf("part %s %s: %s\n", role, name->c_str(), state);
 }
 
@@ -109,7 +116,7 @@ void print_stories(const WordDocument& doc) {
   for (const tavro::opc::Relationship& r : set->relationships) {
     if (!tavro::document::is_internal_relationship(r)) continue;
     for (const auto& k : kinds)
-      if (r.rel_type == k.type)
+      if (tavro::document::is_relationship_type(r.rel_type, k.type))
         std::printf("story %s %s\n", k.kind,
                     tavro::opc::resolve_relationship_target(doc.main_part_name, r.target).c_str());
   }
@@ -129,6 +136,7 @@ int main(int argc, char** argv) {
   }
   const WordDocument& doc = *opened;
   std::printf("main %s\n", doc.main_part_name.c_str());
+  print_part("main", doc.main_part_name, true, doc);
   print_part("styles", doc.styles_part_name, true, doc);
   print_part("numbering", doc.numbering_part_name, doc.numbering.has_value(), doc);
   print_part("settings", doc.settings_part_name, doc.settings.has_value(), doc);

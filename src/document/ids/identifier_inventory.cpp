@@ -94,7 +94,7 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   std::unordered_map<std::string, StoryIdKinds> map;
   const opc::Relationship* main = nullptr;
   for (const opc::Relationship& r : package.package_relationships.relationships) {
-    if (r.rel_type == kOfficeDocumentRelationshipType) {
+    if (is_relationship_type(r.rel_type, kOfficeDocumentRelationshipType)) {
       main = &r;
       break;
     }
@@ -107,7 +107,7 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   for (const opc::Relationship& r : set->relationships) {
     if (!is_internal_relationship(r)) continue;
     for (const StoryRelationship& s : story_relationships())
-      if (r.rel_type == s.type)
+      if (is_relationship_type(r.rel_type, s.type))
         add_kinds(map, ascii_lowercase(opc::resolve_relationship_target(main_name, r.target)), s.kinds);
   }
   return map;

@@ -1,5 +1,7 @@
 // The relationship types and content types through which the document reaches the
-// parts it models. Types are compared byte for byte.
+// parts it models. Types are compared byte for byte; a lookup by type also accepts the
+// type's strict-vocabulary form (`is_relationship_type`), so that a strict package
+// reaches the same parts. New relationships are always written in the transitional form.
 #ifndef TAVRO_DOCUMENT_IDS_RELATIONSHIP_TYPES_H_
 #define TAVRO_DOCUMENT_IDS_RELATIONSHIP_TYPES_H_
 
@@ -31,6 +33,44 @@ inline constexpr std::string_view kCommentsExtendedRelationshipType =
     "http://schemas.microsoft.com/office/2011/relationships/commentsExtended";
 
 #undef TAVRO_WORD_RELATIONSHIP
+
+#define TAVRO_STRICT_RELATIONSHIP(short_name) "http://purl.oclc.org/ooxml/officeDocument/relationships/" short_name
+
+// A transitional relationship type and its strict form. Two short names differ in the
+// strict vocabulary (the document-property parts); the core properties and Word's own
+// extensions have one form only.
+struct StrictRelationshipType {
+  std::string_view transitional;
+  std::string_view strict;
+};
+
+inline constexpr StrictRelationshipType kStrictRelationshipTypes[] = {
+    {kOfficeDocumentRelationshipType, TAVRO_STRICT_RELATIONSHIP("officeDocument")},
+    {kStylesRelationshipType, TAVRO_STRICT_RELATIONSHIP("styles")},
+    {kNumberingRelationshipType, TAVRO_STRICT_RELATIONSHIP("numbering")},
+    {kSettingsRelationshipType, TAVRO_STRICT_RELATIONSHIP("settings")},
+    {kThemeRelationshipType, TAVRO_STRICT_RELATIONSHIP("theme")},
+    {kFontTableRelationshipType, TAVRO_STRICT_RELATIONSHIP("fontTable")},
+    {kAppPropertiesRelationshipType, TAVRO_STRICT_RELATIONSHIP("extendedProperties")},
+    {kCustomPropertiesRelationshipType, TAVRO_STRICT_RELATIONSHIP("customProperties")},
+    {kFootnotesRelationshipType, TAVRO_STRICT_RELATIONSHIP("footnotes")},
+    {kEndnotesRelationshipType, TAVRO_STRICT_RELATIONSHIP("endnotes")},
+    {kCommentsRelationshipType, TAVRO_STRICT_RELATIONSHIP("comments")},
+    {kHeaderRelationshipType, TAVRO_STRICT_RELATIONSHIP("header")},
+    {kFooterRelationshipType, TAVRO_STRICT_RELATIONSHIP("footer")},
+    {kGlossaryRelationshipType, TAVRO_STRICT_RELATIONSHIP("glossaryDocument")},
+};
+
+#undef TAVRO_STRICT_RELATIONSHIP
+
+// True when `rel_type` is the transitional type `transitional` or its strict form.
+// Linear in the short table above.
+constexpr bool is_relationship_type(std::string_view rel_type, std::string_view transitional) {
+  if (rel_type == transitional) return true;
+  for (const StrictRelationshipType& t : kStrictRelationshipTypes)
+    if (t.transitional == transitional) return rel_type == t.strict;
+  return false;
+}
 
 inline constexpr std::string_view kStylesContentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/model/word_document_test.cpp.
 #include "document/model/word_document.h"
 
+#include "core/ascii.h"
 #include "core/str_cat.h"
 
 namespace tavro::document {
@@ -10,6 +11,15 @@ Result<void, DocumentError> check_footnotes_editable(const WordDocument& documen
   return Err(DocumentError::other(str_cat({"footnotes part ", document.footnotes_part_name.value_or(""),
                                            " could not be read, so its notes cannot be edited: ",
                                            *document.footnotes_read_error})));
+}
+
+Result<void, DocumentError> check_part_editable(const WordDocument& document, std::string_view part_name) {
+  const std::string wanted = ascii_lowercase(part_name);
+  for (const std::string& kept : document.strict_vocabulary_parts)
+    if (ascii_lowercase(kept) == wanted)
+      return Err(DocumentError::other(
+          str_cat({"part ", kept, " is in the strict vocabulary, which is kept as read and cannot be edited"})));
+  return Ok{};
 }
 
 }  // namespace tavro::document

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -69,6 +70,10 @@ struct WordDocument {
   // when the part exists and its notes failed to read. Such a part keeps its bytes on
   // save, and an edit of the footnotes fails (check_footnotes_editable).
   std::optional<std::string> footnotes_read_error;
+  // Parts in the strict vocabulary, in the order the open met them. None of them was
+  // modelled (a strict main part leaves the body empty, strict styles the default style
+  // set); a save keeps their bytes, and an edit of one fails (check_part_editable).
+  std::vector<std::string> strict_vocabulary_parts;
   std::optional<oxml::CommentsPartModel> comments;
   std::optional<std::string> comments_part_name;
   std::optional<oxml::CommentsExtendedPartModel> comments_extended;
@@ -91,6 +96,13 @@ struct WordDocument {
 // "footnotes part {name} could not be read, so its notes cannot be edited: {reason}".
 // Every edit of the footnotes calls this before it changes anything.
 [[nodiscard]] Result<void, DocumentError> check_footnotes_editable(const WordDocument& document);
+
+// Succeeds unless the part (its name compared ignoring ASCII case) was kept as read
+// because it is in the strict vocabulary. Error: Other "part {name} is in the strict
+// vocabulary, which is kept as read and cannot be edited". Every edit of a modelled part
+// (the body, styles, numbering, settings, comments, glossary) calls this first.
+[[nodiscard]] Result<void, DocumentError> check_part_editable(const WordDocument& document,
+                                                              std::string_view part_name);
 
 }  // namespace tavro::document
 

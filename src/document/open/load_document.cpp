@@ -5,6 +5,11 @@
 // properties, the notes of the footnotes part) do not stop it: the model stays empty
 // and the part keeps its bytes, so a save that does not write the part loses nothing.
 // Where the open fails on a part reader, the error names the part.
+//
+// A package in the strict vocabulary reaches its parts through the strict forms of the
+// relationship types. Its parts are kept as read and listed in `strict_vocabulary_parts`
+// rather than modelled: the readers know the transitional vocabulary only, and a part
+// read half-way would be written back with what they skipped lost.
 #include "document/open/load_document.h"
 
 #include <utility>
@@ -17,6 +22,7 @@
 #include "document/integrity/signature_references.h"
 #include "document/merge/namespace_scope.h"
 #include "document/scan/root_namespaces.h"
+#include "oxml/common/strict_vocabulary.h"
 #include "oxml/styles/default_styles.h"
 #include "opc/content_types.h"
 #include "opc/package_reader.h"
@@ -59,19 +65,31 @@ const std::vector<opc::Relationship>& relationships_of(const opc::Package& packa
 std::optional<std::string> related_part_name(const std::vector<opc::Relationship>& relationships,
                                              std::string_view source, std::string_view rel_type) {
   for (const opc::Relationship& r : relationships)
-    if (r.rel_type == rel_type && is_internal_relationship(r))
+    if (is_relationship_type(r.rel_type, rel_type) && is_internal_relationship(r))
       return opc::resolve_relationship_target(source, r.target);
   return std::nullopt;
 }
 
-// A related part that must read when present: the model, or nothing when relationship
-// or part is missing; a reader failure is Oxml naming the part.
+// The bytes of a related part to model: nothing when relationship or part is missing,
+// or when the part is in the strict vocabulary, which is then listed as kept as read.
+std::optional<std::string_view> modelled_part_bytes(WordDocument& document, const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  const std::optional<std::string_view> bytes = opc::part_data(document.package, *name);
+  if (!bytes) return std::nullopt;
+  if (oxml::is_strict_vocabulary_part(*bytes)) {
+    document.strict_vocabulary_parts.push_back(*name);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// A related part that must read when present: the model, or nothing when it is not to
+// be modelled (above); a reader failure is Oxml naming the part.
 template <class Model, class Reader>
-Result<std::optional<Model>, DocumentError> read_required_related_part(const opc::Package& package,
+Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocument& document,
                                                                         const std::optional<std::string>& name,
                                                                         Reader read) {
-  if (!name) return std::optional<Model>();
-  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
   if (!bytes) return std::optional<Model>();
   auto model = read(*bytes);
   if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
@@ -80,10 +98,9 @@ Result<std::optional<Model>, DocumentError> read_required_related_part(const opc
 
 // A related part whose model may be absent: a reader failure leaves it absent.
 template <class Model, class Reader>
-std::optional<Model> read_optional_related_part(const opc::Package& package, const std::optional<std::string>& name,
+std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name,
                                                 Reader read) {
-  if (!name) return std::nullopt;
-  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
   if (!bytes) return std::nullopt;
   auto model = read(*bytes);
   if (!model) return std::nullopt;
@@ -111,6 +128,12 @@ Result<void, DocumentError> load_footnotes(WordDocument& document) {
   const std::optional<std::string_view> bytes = opc::part_data(document.package, *document.footnotes_part_name);
   if (!bytes) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations, root_start_tag_declarations(*bytes));
+  if (oxml::is_strict_vocabulary_part(*bytes)) {
+    // Kept as read like an unreadable part: its bytes stay and its notes cannot be edited.
+    document.strict_vocabulary_parts.push_back(*document.footnotes_part_name);
+    document.footnotes_read_error = "the part is in the strict vocabulary, which is kept as read";
+    return Ok{};
+  }
   auto notes = oxml::read_notes_part(*bytes);
   if (!notes) {
     document.footnotes_read_error = notes.error().to_string();
@@ -124,7 +147,7 @@ Result<void, DocumentError> load_glossary(WordDocument& document) {
   const std::vector<opc::Relationship>& relationships = relationships_of(document.package, document.main_part_name);
   const opc::Relationship* glossary = nullptr;
   for (const opc::Relationship& r : relationships) {
-    if (r.rel_type != kGlossaryRelationshipType || !is_internal_relationship(r)) continue;
+    if (!is_relationship_type(r.rel_type, kGlossaryRelationshipType) || !is_internal_relationship(r)) continue;
     if (glossary != nullptr)
       return Err(DocumentError::other("the main document must own at most one glossary relationship"));
     glossary = &r;
@@ -139,6 +162,11 @@ Result<void, DocumentError> load_glossary(WordDocument& document) {
   const auto content_type = opc::find_content_type_entry_ignore_case(document.package.content_types.overrides, name);
   if (!content_type || content_type->content_type != kGlossaryContentType)
     return Err(DocumentError::other("the glossary relationship target has the wrong content type"));
+  if (oxml::is_strict_vocabulary_part(*bytes)) {
+    document.strict_vocabulary_parts.push_back(name);
+    document.glossary_part_name = std::move(name);
+    return Ok{};
+  }
   auto model = oxml::read_glossary_document_part(*bytes);
   if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), name));
   document.glossary = std::move(*model);
@@ -157,7 +185,7 @@ std::optional<MainPartKind> main_part_kind_of_content_type(std::string_view cont
 Result<MainDocumentPart, DocumentError> resolve_main_document_part(const opc::Package& package) {
   const opc::Relationship* main = nullptr;
   for (const opc::Relationship& r : package.package_relationships.relationships) {
-    if (r.rel_type != kOfficeDocumentRelationshipType) continue;
+    if (!is_relationship_type(r.rel_type, kOfficeDocumentRelationshipType)) continue;
     if (main != nullptr) return Err(DocumentError::other("Word package has multiple officeDocument relationships"));
     main = &r;
   }
@@ -221,9 +249,14 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.root_namespace_declarations = std::move(scopes.root_declarations);
   document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
   document.body_namespace_scope = std::move(scopes.body_scope);
-  auto body = oxml::read_document_part(*main_bytes);
-  if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-  document.body = std::move(*body);
+  if (oxml::is_strict_vocabulary_part(*main_bytes)) {
+    // The body stays empty; the part keeps its bytes (see check_part_editable).
+    document.strict_vocabulary_parts.push_back(main_name);
+  } else {
+    auto body = oxml::read_document_part(*main_bytes);
+    if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
+    document.body = std::move(*body);
+  }
 
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
   const auto main_related = [&](std::string_view type) { return related_part_name(main_relationships, main_name, type); };
@@ -233,39 +266,39 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
 
   document.styles_part_name = main_related(kStylesRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
-                         read_required_related_part<oxml::CT_Styles>(pkg, document.styles_part_name,
+                         read_required_related_part<oxml::CT_Styles>(document, document.styles_part_name,
                                                                      oxml::read_styles_part));
   document.styles = styles ? std::move(*styles) : oxml::build_default_styles();
   document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.numbering, read_required_related_part<oxml::CT_Numbering>(
-                                                 pkg, document.numbering_part_name, oxml::read_numbering_part));
+                                                 document, document.numbering_part_name, oxml::read_numbering_part));
   document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.settings, read_required_related_part<oxml::CT_Settings>(
-                                                pkg, document.settings_part_name, oxml::read_settings_part));
+                                                document, document.settings_part_name, oxml::read_settings_part));
 
   document.theme_part_name = main_related(kThemeRelationshipType);
-  document.theme = read_optional_related_part<drawing::Theme>(pkg, document.theme_part_name, drawing::read_theme_part);
+  document.theme = read_optional_related_part<drawing::Theme>(document, document.theme_part_name, drawing::read_theme_part);
   document.font_table_part_name = main_related(kFontTableRelationshipType);
   document.font_table =
-      read_optional_related_part<oxml::CT_FontsList>(pkg, document.font_table_part_name, oxml::read_font_table_part);
+      read_optional_related_part<oxml::CT_FontsList>(document, document.font_table_part_name, oxml::read_font_table_part);
   document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
   document.core_properties = read_optional_related_part<oxml::CoreProperties>(
-      pkg, document.core_properties_part_name, oxml::read_core_properties_part);
+      document, document.core_properties_part_name, oxml::read_core_properties_part);
   document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
   document.app_properties = read_optional_related_part<oxml::AppProperties>(
-      pkg, document.app_properties_part_name, oxml::read_app_properties_part);
+      document, document.app_properties_part_name, oxml::read_app_properties_part);
   document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   document.custom_properties = read_optional_related_part<oxml::CustomProperties>(
-      pkg, document.custom_properties_part_name, oxml::read_custom_properties_part);
+      document, document.custom_properties_part_name, oxml::read_custom_properties_part);
 
   TAVRO_TRY(load_footnotes(document));
   document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
-                                                pkg, document.comments_part_name, oxml::read_comments_part));
+                                                document, document.comments_part_name, oxml::read_comments_part));
   document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments_extended,
                          read_required_related_part<oxml::CommentsExtendedPartModel>(
-                             pkg, document.comments_extended_part_name, oxml::read_comments_extended_part));
+                             document, document.comments_extended_part_name, oxml::read_comments_extended_part));
   TAVRO_TRY(load_glossary(document));
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);

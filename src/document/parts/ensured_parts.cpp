@@ -17,14 +17,14 @@ bool has_relationship_to(const opc::RelationshipSet* set, std::string_view sourc
                          std::string_view part_name) {
   if (set == nullptr) return false;
   for (const opc::Relationship& r : set->relationships)
-    if (r.rel_type == rel_type && relationship_points_at(source, r, part_name)) return true;
+    if (is_relationship_type(r.rel_type, rel_type) && relationship_points_at(source, r, part_name)) return true;
   return false;
 }
 
 bool is_modelled_type(std::string_view rel_type) {
   for (std::string_view t : {kStylesRelationshipType, kSettingsRelationshipType, kNumberingRelationshipType,
                              kFootnotesRelationshipType, kCommentsRelationshipType, kCommentsExtendedRelationshipType})
-    if (t == rel_type) return true;
+    if (is_relationship_type(rel_type, t)) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/page_setup.h"
+#include "core/str_cat.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
@@ -21,11 +22,12 @@ namespace tavro::oxml {
 namespace {
 
 
+// The text of write_glossary_val_element appended to a buffer, for the rewrites that
+// splice text rather than drive a writer.
 void append_glossary_val_element(std::string& out, std::string_view prefix, std::string_view local,
                                  std::string_view value) {
-  out.append("<").append(prefix).append(":").append(local).append(" ").append(prefix).append(":val=\"");
-  xml::append_escaped(out, value);
-  out.append("\"/>");
+  xml::Writer w(out);
+  write_glossary_val_element(w, prefix, local, value);
 }
 
 std::string declaration_of(std::string_view prefix) {
@@ -381,9 +383,15 @@ Result<std::string, xml::OxmlError> splice_glossary_spans(std::string_view sourc
   return out;
 }
 
-Result<std::string, xml::OxmlError> write_glossary_document_part(const GlossaryDocument& glossary) {
+void write_glossary_val_element(xml::Writer& writer, std::string_view prefix, std::string_view local,
+                                std::string_view value) {
+  writer.empty(str_cat({prefix, ":", local}), {{str_cat({prefix, ":val"}), value}});
+}
+
+Result<std::vector<GlossaryReplacement>, xml::OxmlError> collect_glossary_replacements(
+    const std::vector<CT_DocPart>& entries) {
   std::vector<GlossaryReplacement> replacements;
-  for (const CT_DocPart& part : glossary.doc_parts) {
+  for (const CT_DocPart& part : entries) {
     const bool properties_changed =
         static_cast<const DocPartPropertyValues&>(part.properties) != part.as_read_properties;
     const bool body_changed = part.body != part.as_read_body;
@@ -392,6 +400,12 @@ Result<std::string, xml::OxmlError> write_glossary_document_part(const GlossaryD
     TAVRO_ASSIGN_OR_RETURN(GlossaryReplacement r, write_doc_part(part, properties_changed, body_changed));
     replacements.push_back(std::move(r));
   }
+  return replacements;
+}
+
+Result<std::string, xml::OxmlError> write_glossary_document_part(const GlossaryDocument& glossary) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<GlossaryReplacement> replacements,
+                         collect_glossary_replacements(glossary.doc_parts));
   return splice_glossary_spans(glossary.source, std::move(replacements));
 }
 

@@ -13,11 +13,13 @@
 #define TAVRO_OXML_GLOSSARY_GLOSSARY_WRITER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
 #include "oxml/glossary/glossary.h"
 #include "xml/oxml_error.h"
+#include "xml/writer.h"
 
 namespace tavro::oxml {
 
@@ -32,6 +34,17 @@ struct GlossaryReplacement {
 // Errors: InvalidValue "overlapping or invalid retained glossary source spans".
 [[nodiscard]] Result<std::string, xml::OxmlError> splice_glossary_spans(std::string_view source,
                                                                       std::vector<GlossaryReplacement> replacements);
+
+// The replacement of every entry whose properties or body differ from the copies taken
+// when it was read, in entry order; an unchanged entry gives none. Errors: as
+// write_glossary_document_part, but for the splice of the part.
+[[nodiscard]] Result<std::vector<GlossaryReplacement>, xml::OxmlError> collect_glossary_replacements(
+    const std::vector<CT_DocPart>& entries);
+
+// An empty element `prefix`:`local` with the one attribute `prefix`:val holding `value`,
+// escaped by the writer: `<w:name w:val="A &amp; B"/>`.
+void write_glossary_val_element(xml::Writer& writer, std::string_view prefix, std::string_view local,
+                                std::string_view value);
 
 // Errors: MissingElement "w:category requires both name and gallery values" (changed
 // properties with one category value only), "serialized w:body wrapper", "root

@@ -69,6 +69,12 @@ Result<ElementStart, xml::OxmlError> read_first_element_start(std::string_view b
   }
 }
 
+std::optional<std::string_view> qualified_name_prefix(const ElementStart& start) {
+  const size_t colon = start.name.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return std::string_view(start.name).substr(0, colon);
+}
+
 Result<void, xml::OxmlError> copy_fragment_events(xml::Writer& writer, std::string_view bytes) {
   xml::Reader reader(bytes);
   for (;;) {

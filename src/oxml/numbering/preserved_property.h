@@ -58,6 +58,10 @@ struct ElementStart {
 // Errors: InvalidValue "property child contains no element"; Xml.
 [[nodiscard]] Result<ElementStart, xml::OxmlError> read_first_element_start(std::string_view bytes);
 
+// The prefix of the element's name: the bytes before its first ':', or none when the
+// name has no ':'. The view points into `start`.
+std::optional<std::string_view> qualified_name_prefix(const ElementStart& start);
+
 // Every event of `bytes` written unchanged through `writer`. Errors: Xml.
 [[nodiscard]] Result<void, xml::OxmlError> copy_fragment_events(xml::Writer& writer, std::string_view bytes);
 

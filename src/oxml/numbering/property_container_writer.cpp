@@ -171,9 +171,9 @@ Result<std::string, xml::OxmlError> merge_property_element(std::string_view sour
   TAVRO_ASSIGN_OR_RETURN(PropertyElementSplit split, split_property_element(source, local, schema, modelled, scope));
   TAVRO_ASSIGN_OR_RETURN(std::string merged_tag_bytes, merge_leaf_property_element(source, generated, scope, kind));
   TAVRO_ASSIGN_OR_RETURN(ElementStart merged, read_first_element_start(merged_tag_bytes));
-  const size_t colon = merged.name.find(':');
-  if (colon == std::string::npos) return Err(detail::invalid_value("generated property QName has no prefix"));
-  const std::string prefix = merged.name.substr(0, colon);
+  const std::optional<std::string_view> merged_prefix = qualified_name_prefix(merged);
+  if (!merged_prefix) return Err(detail::invalid_value("generated property QName has no prefix"));
+  const std::string prefix(*merged_prefix);
   TAVRO_ASSIGN_OR_RETURN(std::vector<GeneratedChild> children, split_generated_container(generated, schema, modelled));
   const std::vector<std::optional<size_t>> pairing = pair_generated_children(children, split.modelled_children);
   TAVRO_ASSIGN_OR_RETURN(auto residuals, unpaired_residuals(split, pairing, own, kind, prefix, depth + 1, context));

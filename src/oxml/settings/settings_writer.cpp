@@ -70,12 +70,19 @@ constexpr std::array<SettingsChild, kSettingsChildKinds> kWriteOrder = {
     SettingsChild::DocVars, SettingsChild::MathPr, SettingsChild::ThemeFontLang,
 };
 
-void write_on_off(xml::Writer& w, std::string_view name, bool value) {
+// Appends bytes built apart, or keeps the error that building them gave.
+Result<void, xml::OxmlError> append_serialized(xml::Writer& w, Result<std::string, xml::OxmlError> bytes) {
+  if (!bytes) return Err(std::move(bytes).error());
+  w.append_raw(*bytes);
+  return Ok{};
+}
+
+Result<void, xml::OxmlError> write_on_off(xml::Writer& w, std::string_view name, bool value) {
   if (value) {
     w.empty(name);
-  } else {
-    w.empty(name, {{"w:val", "false"}});
+    return Ok{};
   }
+  return append_serialized(w, serialize_val_element(name, "false"));
 }
 
 void write_compat_settings(xml::Writer& w, const SettingsFields& f) {
@@ -109,17 +116,19 @@ Result<void, xml::OxmlError> write_kind(xml::Writer& w, const SettingsFields& f,
       }
       break;
     case SettingsChild::DefaultTabStop:
-      if (f.default_tab_stop) w.empty("w:defaultTabStop", {{"w:val", std::to_string(*f.default_tab_stop)}});
+      if (f.default_tab_stop)
+        return append_serialized(w, serialize_val_element("w:defaultTabStop", std::to_string(*f.default_tab_stop)));
       break;
     case SettingsChild::AutoHyphenation:
-      if (f.auto_hyphenation) write_on_off(w, "w:autoHyphenation", *f.auto_hyphenation);
+      if (f.auto_hyphenation) return write_on_off(w, "w:autoHyphenation", *f.auto_hyphenation);
       break;
     case SettingsChild::EvenAndOddHeaders:
-      if (f.even_and_odd_headers) write_on_off(w, "w:evenAndOddHeaders", *f.even_and_odd_headers);
+      if (f.even_and_odd_headers) return write_on_off(w, "w:evenAndOddHeaders", *f.even_and_odd_headers);
       break;
     case SettingsChild::CharacterSpacingControl:
       if (f.character_spacing_control)
-        w.empty("w:characterSpacingControl", {{"w:val", st_character_spacing_token(*f.character_spacing_control)}});
+        return append_serialized(w, serialize_val_element("w:characterSpacingControl",
+                                                          st_character_spacing_token(*f.character_spacing_control)));
       break;
     case SettingsChild::Compat:
       if (!f.compat_settings.empty()) {
@@ -139,13 +148,7 @@ Result<void, xml::OxmlError> write_kind(xml::Writer& w, const SettingsFields& f,
       if (f.math_properties) return write_math_properties(w, *f.math_properties);
       break;
     case SettingsChild::ThemeFontLang:
-      if (const auto& t = f.theme_font_lang) {
-        w.begin_tag("w:themeFontLang");
-        if (t->val) w.attribute("w:val", *t->val);
-        if (t->east_asia) w.attribute("w:eastAsia", *t->east_asia);
-        if (t->bidi) w.attribute("w:bidi", *t->bidi);
-        w.finish_empty();
-      }
+      if (f.theme_font_lang) return append_serialized(w, serialize_theme_font_lang(*f.theme_font_lang));
       break;
     case SettingsChild::Other:
       break;
@@ -311,6 +314,26 @@ Result<std::string, xml::OxmlError> splice_edits(const CT_Settings& s) {
 }
 
 }  // namespace
+
+Result<std::string, xml::OxmlError> serialize_val_element(std::string_view qualified_name, std::string_view value) {
+  std::string out;
+  xml::Writer w(out);
+  w.empty(qualified_name, {{"w:val", value}});
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
+  return out;
+}
+
+Result<std::string, xml::OxmlError> serialize_theme_font_lang(const ThemeFontLanguages& languages) {
+  std::string out;
+  xml::Writer w(out);
+  w.begin_tag("w:themeFontLang");
+  if (languages.val) w.attribute("w:val", *languages.val);
+  if (languages.east_asia) w.attribute("w:eastAsia", *languages.east_asia);
+  if (languages.bidi) w.attribute("w:bidi", *languages.bidi);
+  w.finish_empty();
+  TAVRO_TRY(detail::refuse_forbidden_character(w));
+  return out;
+}
 
 Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& settings) {
   if (settings.source) {

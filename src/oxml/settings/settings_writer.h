@@ -16,6 +16,7 @@
 #define TAVRO_OXML_SETTINGS_SETTINGS_WRITER_H_
 
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "oxml/settings/settings.h"
@@ -27,6 +28,16 @@ namespace tavro::oxml {
 // edited m:mathPr's recorded sources; InvalidValue "text holds U+XXXX, a character XML
 // 1.0 does not allow" when an edited value holds such a character.
 [[nodiscard]] Result<std::string, xml::OxmlError> write_settings_part(const CT_Settings& settings);
+
+// An empty element `qualified_name` with the single attribute w:val = `value` (escaped),
+// on its own: `<w:defaultTabStop w:val="720"/>`. Error: InvalidValue "text holds U+XXXX,
+// a character XML 1.0 does not allow" for such a character in `value`.
+[[nodiscard]] Result<std::string, xml::OxmlError> serialize_val_element(std::string_view qualified_name,
+                                                                      std::string_view value);
+
+// An empty w:themeFontLang with w:val, w:eastAsia and w:bidi, each only when present, in
+// that order. Error: as serialize_val_element, for a character in any of the values.
+[[nodiscard]] Result<std::string, xml::OxmlError> serialize_theme_font_lang(const ThemeFontLanguages& languages);
 
 }  // namespace tavro::oxml
 

@@ -212,6 +212,7 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
                          collect_unnamed_attributes(tag.content, scope, {"styleId", "type", "default"}));
   if (tag.is_empty()) return s;
   const std::vector<NamespaceBinding> bindings = fragment_bindings(scope);
+  uint32_t next_position = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) return s;
@@ -219,6 +220,11 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
     if (!ev.is_tag()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
     const uint8_t rank = style_child_rank(ev.name, child);
+    const StyleChildPosition here{next_position++};
+    const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };
+    const auto modelled_here = [&] {
+      if (!s.modelled_positions[rank].index) s.modelled_positions[rank] = here;
+    };
     if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
       TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, *scalar, child));
       bool usable = value.usable();
@@ -239,10 +245,11 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
         usable = usable && simple;
       }
       if (!usable) {
-        s.retained_children.push_back({rank, std::move(raw)});
+        retain(std::move(raw));
         continue;
       }
       set_scalar(s, *scalar, std::move(value));
+      modelled_here();
       if (keep_source) s.scalar_sources.push_back({rank, std::move(raw)});
       continue;
     }
@@ -251,20 +258,24 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(raw, scope));
+      TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(raw, bindings));
       if (ppr_is_empty(ppr)) {
-        TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), bindings));
-        s.retained_children.push_back({rank, std::move(raw)});
+        retain(std::move(completed));
       } else {
-        s.paragraph_properties = std::move(ppr);
+        s.paragraph_properties = ppr;
+        if (completed == raw) s.paragraph_properties_source = {std::move(ppr), std::move(raw)};
+        modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(raw, scope, {}));
+      TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(raw, bindings));
       if (rpr_is_empty(rpr)) {
-        TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), bindings));
-        s.retained_children.push_back({rank, std::move(raw)});
+        retain(std::move(completed));
       } else {
-        s.run_properties = std::move(rpr);
+        s.run_properties = rpr;
+        if (completed == raw) s.run_properties_source = {std::move(rpr), std::move(raw)};
+        modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_completed(reader, ev, bindings));
@@ -272,12 +283,14 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
       s.table_properties = tblpr;
       s.table_properties_as_read = std::move(tblpr);
       s.table_properties_xml = std::move(raw);
+      modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
       TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o, read_override(reader, ev, bindings, child));
+      o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
-      s.retained_children.push_back({rank, std::move(raw)});
+      retain(std::move(raw));
     }
   }
 }

@@ -7,7 +7,9 @@
 // self-contained fragment with its rank (its place in the schema sequence of a style),
 // so that the writer puts it back in order. A scalar child in an unusual form (start and
 // end tag, another prefix, attributes besides w:val) is also kept as read
-// (`scalar_sources`), and written back byte for byte while the model agrees with it.
+// (`scalar_sources`), and written back byte for byte while the model agrees with it;
+// so are a style's w:pPr, w:rPr and w:tblPr. The children come back in the order they
+// were read; children added in memory take their place in the schema sequence.
 // Outside the styles, the root's attributes and every root child but w:docDefaults and
 // w:style (w:latentStyles above all) are kept with their position.
 //
@@ -22,6 +24,7 @@
 #ifndef TAVRO_OXML_STYLES_STYLES_H_
 #define TAVRO_OXML_STYLES_STYLES_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,10 +56,36 @@ inline constexpr uint8_t kName = 0, kAliases = 1, kBasedOn = 2, kNext = 3, kLink
                          kPPr = 20, kRPr = 21, kTblPr = 22, kTrPr = 23, kTcPr = 24, kTblStylePr = 25, kOther = 26;
 }  // namespace style_rank
 
+// Where a child stood among the children of its w:style as read (0 for the first).
+// The writer puts the children back in that order; a child without a position (one
+// added in memory) goes where its rank puts it among the others. Where a child stood
+// is not a value of the model: two positions always compare equal, so that a style
+// read back equals the style that was written.
+struct StyleChildPosition {
+  std::optional<uint32_t> index;
+
+  friend bool operator==(const StyleChildPosition&, const StyleChildPosition&) { return true; }
+};
+
+// A style's w:pPr or w:rPr as read: the properties then and the element's text. The
+// writer appends the text while the model still holds those properties, so children
+// the property writers would reorder keep their order. The text is kept only when it
+// needs no declaration beyond those of the root (which the writer puts back): the
+// property readers would otherwise read the added declarations as the element's own.
+// Like a position, the kept text is not a value of the model and always compares equal.
+template <class Properties>
+struct KeptProperties {
+  BoxedOptional<Properties> as_read;  // boxed: the property sets are kilobytes each
+  std::string xml;
+
+  friend bool operator==(const KeptProperties&, const KeptProperties&) { return true; }
+};
+
 // One kept child of w:style, or one kept source of a scalar child.
 struct StyleChildFragment {
   uint8_t rank = style_rank::kOther;
   std::string xml;  // the whole element, self-contained but for the canonical w and r
+  StyleChildPosition position;  // set for retained children; unused for sources
 
   friend bool operator==(const StyleChildFragment&, const StyleChildFragment&) = default;
 };
@@ -91,6 +120,7 @@ struct CT_TblStylePr {
   BoxedOptional<CT_PPr> paragraph_properties;
   BoxedOptional<CT_TblPr> table_properties;
   BoxedOptional<CT_TcPr> cell_properties;
+  StyleChildPosition position;
 
   friend bool operator==(const CT_TblStylePr&, const CT_TblStylePr&) = default;
 };
@@ -117,7 +147,9 @@ struct CT_Style {
   std::optional<bool> locked;                    // w:locked
   // The property sets are kilobytes each and mostly absent, so they are boxed.
   BoxedOptional<CT_PPr> paragraph_properties;    // the first w:pPr with content
+  KeptProperties<CT_PPr> paragraph_properties_source;
   BoxedOptional<CT_RPr> run_properties;          // the first w:rPr with content
+  KeptProperties<CT_RPr> run_properties_source;
   BoxedOptional<CT_TblPr> table_properties;      // the first w:tblPr with content
   BoxedOptional<CT_TblPr> table_properties_as_read;  // its copy when read
   std::optional<std::string> table_properties_xml;   // its text as read, self-contained
@@ -125,6 +157,9 @@ struct CT_Style {
   std::vector<ExtraAttribute> extra_attributes;  // attributes of w:style beyond the three
   std::vector<StyleChildFragment> scalar_sources;    // scalar children kept as read
   std::vector<StyleChildFragment> retained_children;  // everything else, in document order
+  // Where the modelled children stood, by rank: the scalar ranks (the first usable child
+  // of each), w:pPr, w:rPr and w:tblPr. Other ranks are unused.
+  std::array<StyleChildPosition, style_rank::kOther + 1> modelled_positions{};
 
   friend bool operator==(const CT_Style&, const CT_Style&) = default;
 };

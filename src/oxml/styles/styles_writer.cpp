@@ -1,9 +1,10 @@
 // Tested by tests/cpp/oxml/styles/styles_writer_test.cpp.
 //
-// The style's children are written in rank order from the model, each followed by the
-// retained children of ranks up to the next modelled one (a stable sort by rank of
-// the retained list, walked by one cursor). Scalar children prefer their kept source:
-// unchanged it is appended as read, changed it is rewritten with the new value.
+// A style's children are written in the order they were read, modelled and retained
+// alike; children added in memory are placed by their rank in the schema sequence (see
+// style_children_in_order). Scalar children prefer their kept source: unchanged it is
+// appended as read, changed it is rewritten with the new value; w:pPr, w:rPr and
+// w:tblPr are appended as read while the model still holds what was read from them.
 #include "oxml/styles/styles_writer.h"
 
 #include <algorithm>
@@ -103,23 +104,6 @@ Result<void, xml::OxmlError> write_priority_child(xml::Writer& w, const CT_Style
   return Ok{};
 }
 
-// The retained children in rank order, stable, and the cursor that flushes them.
-class RetainedFlusher {
- public:
-  explicit RetainedFlusher(const std::vector<StyleChildFragment>& kept) {
-    for (const StyleChildFragment& f : kept) order_.push_back(&f);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const StyleChildFragment* a, const StyleChildFragment* b) { return a->rank < b->rank; });
-  }
-  void flush_below(xml::Writer& w, unsigned limit) {
-    while (next_ < order_.size() && order_[next_]->rank < limit) w.append_raw(order_[next_++]->xml);
-  }
-
- private:
-  std::vector<const StyleChildFragment*> order_;
-  size_t next_ = 0;
-};
-
 bool same_optional(const auto& a, const auto& b) { return a.has_value() == b.has_value() && (!a || *a == *b); }
 
 // A table style override whose kept text no longer agrees with the model, rebuilt
@@ -204,6 +188,102 @@ Result<void, xml::OxmlError> write_override(xml::Writer& w, const CT_TblStylePr&
   return Ok{};
 }
 
+// One child of a style to write: a modelled child, an override or a retained child.
+struct StyleChild {
+  enum class Kind : uint8_t { Scalar, ParagraphProperties, RunProperties, TableProperties, Override, Retained };
+  Kind kind;
+  uint8_t rank;
+  std::optional<uint32_t> position;  // where it stood as read
+  size_t index;                      // into kStyleScalars, the overrides or the retained children
+};
+
+// The children of a style in writing order. Those read from the part keep the order
+// they were read in. Each child added in memory follows the last child placed so far
+// whose rank is not above its own (or goes first), taken in rank order, modelled
+// before retained at equal rank: for a style built in memory that is the schema order,
+// with a kept child after the modelled one of its rank and rank 26 last.
+std::vector<StyleChild> style_children_in_order(const CT_Style& s) {
+  using Kind = StyleChild::Kind;
+  std::vector<StyleChild> all;
+  const auto modelled = [&](Kind kind, uint8_t rank, size_t index) {
+    all.push_back({kind, rank, s.modelled_positions[rank].index, index});
+  };
+  for (size_t i = 0; i < detail::kStyleScalars.size(); ++i) {
+    const detail::StyleScalar& scalar = detail::kStyleScalars[i];
+    const bool present = scalar.text != nullptr     ? (s.*scalar.text).has_value()
+                         : scalar.toggle != nullptr ? (s.*scalar.toggle).has_value()
+                                                    : s.priority.has_value();
+    if (present) modelled(Kind::Scalar, scalar.rank, i);
+  }
+  if (s.paragraph_properties) modelled(Kind::ParagraphProperties, style_rank::kPPr, 0);
+  if (s.run_properties) modelled(Kind::RunProperties, style_rank::kRPr, 0);
+  if (s.table_properties) modelled(Kind::TableProperties, style_rank::kTblPr, 0);
+  for (size_t i = 0; i < s.table_style_overrides.size(); ++i)
+    all.push_back({Kind::Override, style_rank::kTblStylePr, s.table_style_overrides[i].position.index, i});
+  for (size_t i = 0; i < s.retained_children.size(); ++i)
+    all.push_back({Kind::Retained, s.retained_children[i].rank, s.retained_children[i].position.index, i});
+
+  std::vector<StyleChild> placed, added;
+  for (const StyleChild& c : all) (c.position ? placed : added).push_back(c);
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const StyleChild& a, const StyleChild& b) { return *a.position < *b.position; });
+  std::stable_sort(added.begin(), added.end(),
+                   [](const StyleChild& a, const StyleChild& b) { return a.rank < b.rank; });
+  for (const StyleChild& c : added) {
+    auto at = placed.begin();
+    for (auto it = placed.begin(); it != placed.end(); ++it)
+      if (it->rank <= c.rank) at = it + 1;
+    placed.insert(at, c);
+  }
+  return placed;
+}
+
+Result<void, xml::OxmlError> write_scalar_child(xml::Writer& w, const CT_Style& s, const detail::StyleScalar& scalar) {
+  if (scalar.text != nullptr) return write_string_child(w, s, scalar.name, scalar.rank, s.*scalar.text);
+  if (scalar.toggle != nullptr) return write_toggle_child(w, s, scalar.name, scalar.rank, s.*scalar.toggle);
+  return write_priority_child(w, s);
+}
+
+// Kept text while the model still holds what was read from it, else the model.
+template <class Properties, class Write>
+Result<void, xml::OxmlError> write_kept_or_modelled(xml::Writer& w, const Properties& model,
+                                                    const BoxedOptional<Properties>& as_read,
+                                                    const std::string* xml, Write write) {
+  if (xml != nullptr && as_read && *as_read == model) {
+    w.append_raw(*xml);
+    return Ok{};
+  }
+  return write(model);
+}
+
+Result<void, xml::OxmlError> write_style_child(xml::Writer& w, const CT_Style& s, const StyleChild& c) {
+  switch (c.kind) {
+    case StyleChild::Kind::Scalar:
+      return write_scalar_child(w, s, detail::kStyleScalars[c.index]);
+    case StyleChild::Kind::ParagraphProperties:
+      return write_kept_or_modelled(w, *s.paragraph_properties, s.paragraph_properties_source.as_read,
+                                    &s.paragraph_properties_source.xml,
+                                    [&](const CT_PPr& p) { return write_paragraph_properties(w, p); });
+    case StyleChild::Kind::RunProperties:
+      return write_kept_or_modelled(w, *s.run_properties, s.run_properties_source.as_read,
+                                    &s.run_properties_source.xml,
+                                    [&](const CT_RPr& r) { return write_run_properties(w, r, std::nullopt); });
+    case StyleChild::Kind::TableProperties:
+      return write_kept_or_modelled(w, *s.table_properties, s.table_properties_as_read,
+                                    s.table_properties_xml ? &*s.table_properties_xml : nullptr,
+                                    [&](const CT_TblPr& t) -> Result<void, xml::OxmlError> {
+                                      write_table_properties(w, t);
+                                      return Ok{};
+                                    });
+    case StyleChild::Kind::Override:
+      return write_override(w, s.table_style_overrides[c.index]);
+    case StyleChild::Kind::Retained:
+      w.append_raw(s.retained_children[c.index].xml);
+      return Ok{};
+  }
+  return Ok{};
+}
+
 Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
   w.begin_tag("w:style");
   w.attribute("w:type", s.style_type_token ? std::string_view(*s.style_type_token) : st_style_type_token(s.style_type));
@@ -211,36 +291,7 @@ Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
   if (s.is_default) w.attribute("w:default", "1");
   write_start_tag_attributes(w, s.extra_attributes);
   w.finish_start();
-  RetainedFlusher kept(s.retained_children);
-  using namespace style_rank;
-  // The scalar children in rank order, each followed by the kept children up to the
-  // next one (those of ranks 12 to 19 after w:locked).
-  for (size_t i = 0; i < detail::kStyleScalars.size(); ++i) {
-    const detail::StyleScalar& scalar = detail::kStyleScalars[i];
-    if (scalar.text != nullptr) {
-      TAVRO_TRY(write_string_child(w, s, scalar.name, scalar.rank, s.*scalar.text));
-    } else if (scalar.toggle != nullptr) {
-      TAVRO_TRY(write_toggle_child(w, s, scalar.name, scalar.rank, s.*scalar.toggle));
-    } else {
-      TAVRO_TRY(write_priority_child(w, s));
-    }
-    const bool last = i + 1 == detail::kStyleScalars.size();
-    kept.flush_below(w, last ? kPPr : detail::kStyleScalars[i + 1].rank);
-  }
-  if (s.paragraph_properties) TAVRO_TRY(write_paragraph_properties(w, *s.paragraph_properties));
-  kept.flush_below(w, kRPr);
-  if (s.run_properties) TAVRO_TRY(write_run_properties(w, *s.run_properties, std::nullopt));
-  kept.flush_below(w, kTblPr);
-  if (s.table_properties) {
-    if (s.table_properties_xml && s.table_properties_as_read && *s.table_properties_as_read == *s.table_properties) {
-      w.append_raw(*s.table_properties_xml);
-    } else {
-      write_table_properties(w, *s.table_properties);
-    }
-  }
-  kept.flush_below(w, kTblStylePr);
-  for (const CT_TblStylePr& o : s.table_style_overrides) TAVRO_TRY(write_override(w, o));
-  kept.flush_below(w, kOther + 1);
+  for (const StyleChild& c : style_children_in_order(s)) TAVRO_TRY(write_style_child(w, s, c));
   w.end("w:style");
   return Ok{};
 }

@@ -7,6 +7,7 @@
 
 #include "document/integrity/package_signature.h"
 #include "document/word_package_fixture.h"
+#include "oxml/styles/default_styles.h"
 
 namespace tavro::document {
 namespace {
@@ -312,6 +313,57 @@ TEST(LoadDocument, SignatureMarkerSetsTheFlag) {
   auto doc = load_document_from_package(std::move(package));
   ASSERT_TRUE(doc) << error_text(doc.error());
   EXPECT_TRUE(doc->package_signature_invalidated);
+}
+
+// A package in the strict vocabulary: strict relationship types lead to its parts, and
+// every strict part is kept as read rather than modelled half-way.
+TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
+  constexpr std::string_view kStrictW = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+  constexpr std::string_view kStrictRel = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
+  const auto strict_part = [&](std::string_view root, std::string_view content) {
+    return str_cat({"<w:", root, " xmlns:w=\"", kStrictW, "\">", content, "</w:", root, ">"});
+  };
+  opc::Package package = minimal_word_package(
+      strict_part("document", "<w:body><w:p/><w:sectPr><w:pgSz w:w=\"612pt\"/></w:sectPr></w:body>"));
+  package.package_relationships.relationships[0].rel_type = str_cat({kStrictRel, "officeDocument"});
+  add_main_related_part(package, "rId1", str_cat({kStrictRel, "styles"}), "styles.xml",
+                        strict_part("styles", "<w:style w:styleId=\"S\"/>"));
+  add_main_related_part(package, "rId2", str_cat({kStrictRel, "settings"}), "settings.xml",
+                        strict_part("settings", ""));
+  add_main_related_part(package, "rId3", str_cat({kStrictRel, "footnotes"}), "footnotes.xml",
+                        strict_part("footnotes", "<w:footnote w:id=\"1\"/>"));
+  // A transitional part reached by a strict type is still modelled.
+  add_main_related_part(package, "rId4", str_cat({kStrictRel, "numbering"}), "numbering.xml",
+                        word_part_xml("numbering", "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"));
+  add_part(package, "/docProps/app.xml",
+           "<Properties xmlns=\"http://purl.oclc.org/ooxml/officeDocument/extendedProperties\"/>");
+  package.package_relationships.relationships.push_back(
+      relationship("rId2", str_cat({kStrictRel, "extendedProperties"}), "docProps/app.xml"));
+  const opc::Package as_read = package;
+
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  EXPECT_EQ(doc->main_part_name, "/word/document.xml");
+  EXPECT_TRUE(doc->body.body.items.empty());
+  EXPECT_EQ(doc->styles, oxml::build_default_styles());
+  EXPECT_EQ(doc->styles_part_name, "/word/styles.xml");
+  EXPECT_FALSE(doc->settings);
+  EXPECT_EQ(doc->settings_part_name, "/word/settings.xml");
+  EXPECT_TRUE(doc->numbering);
+  EXPECT_EQ(doc->app_properties_part_name, "/docProps/app.xml");
+  EXPECT_EQ(doc->strict_vocabulary_parts,
+            (std::vector<std::string>{"/word/document.xml", "/word/styles.xml", "/word/settings.xml",
+                                      "/docProps/app.xml", "/word/footnotes.xml"}));
+  EXPECT_TRUE(doc->footnotes.empty());
+  EXPECT_EQ(doc->footnotes_namespace_declarations.size(), 1u);
+  EXPECT_FALSE(check_footnotes_editable(*doc));
+  EXPECT_EQ(doc->package.parts, as_read.parts);
+
+  auto edit = check_part_editable(*doc, "/WORD/document.xml");
+  ASSERT_FALSE(edit);
+  EXPECT_EQ(error_text(edit.error()),
+            "part /word/document.xml is in the strict vocabulary, which is kept as read and cannot be edited");
+  EXPECT_TRUE(check_part_editable(*doc, "/word/numbering.xml"));
 }
 
 TEST(OpenDocument, FromPathAndBytes) {

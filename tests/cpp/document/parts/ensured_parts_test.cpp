@@ -64,6 +64,20 @@ TEST(EnsuredParts, OverrideOfAStoredPartIsKept) {
   EXPECT_EQ(doc.package.content_types.overrides.at("/word/comments.xml"), kCommentsContentType);
 }
 
+TEST(EnsuredParts, AStrictRelationshipIsReused) {
+  opc::Package package = minimal_word_package();
+  add_part(package, "/word/styles.xml", testing::word_part_xml("styles"));
+  add_main_relationship(package, relationship("rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/styles",
+                                              "styles.xml"));
+  WordDocument doc = opened(std::move(package));
+  ASSERT_EQ(doc.styles_part_name, "/word/styles.xml");
+  auto name = ensure_main_related_part(doc, doc.styles_part_name, "/word/styles.xml", kStylesRelationshipType,
+                                       kStylesContentType);
+  ASSERT_TRUE(name) << error_text(name.error());
+  EXPECT_EQ(*name, "/word/styles.xml");
+  EXPECT_EQ(main_relationships(doc).size(), 1u);
+}
+
 TEST(EnsuredParts, ExhaustedAndDuplicateIds) {
   opc::Package full = minimal_word_package();
   add_main_relationship(full, relationship("rId4294967295", kThemeRelationshipType, "theme1.xml"));

@@ -85,6 +85,25 @@ TEST(GlossaryWriter, EditsReplaceOnlyWhatChanged) {
   }
 }
 
+TEST(GlossaryWriter, ReplacementsOnlyForChangedEntries) {
+  GlossaryDocument g = read(part(kEntry + kBare + kEntry));
+  auto none = collect_glossary_replacements(g.doc_parts);
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+  g.doc_parts[2].properties.name = "New";
+  auto one = collect_glossary_replacements(g.doc_parts);
+  ASSERT_TRUE(one.ok());
+  ASSERT_EQ(one->size(), 1u);
+  EXPECT_EQ((*one)[0].start, g.doc_parts[2].source_span.start);
+  EXPECT_EQ((*one)[0].end, g.doc_parts[2].source_span.end);
+  EXPECT_NE((*one)[0].bytes.find("<w:name w:val='New' w:x=\"1\"/>"), std::string::npos) << (*one)[0].bytes;
+
+  std::string out;
+  xml::Writer w(out);
+  write_glossary_val_element(w, "w1", "guid", "a&\"<'");
+  EXPECT_EQ(out, "<w1:guid w1:val=\"a&amp;&quot;&lt;&apos;\"/>");
+}
+
 TEST(GlossaryWriter, ValAddedUnderTheContainersPrefix) {
   const std::string source =
       part("<w:docPart><w:docPartPr><w:name x=\"1\"/><w:style w:val=\"S\"/></w:docPartPr><w:docPartBody/></w:docPart>");

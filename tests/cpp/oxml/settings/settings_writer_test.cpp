@@ -15,6 +15,21 @@ constexpr std::string_view kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" sta
 constexpr std::string_view kRoot =
     "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
 
+TEST(SettingsWriter, SerializedChildren) {
+  EXPECT_EQ(serialize_val_element("w:defaultTabStop", "720").value(), "<w:defaultTabStop w:val=\"720\"/>");
+  EXPECT_EQ(serialize_val_element("w:x", "a&\"b").value(), "<w:x w:val=\"a&amp;&quot;b\"/>");
+  EXPECT_FALSE(serialize_val_element("w:x", std::string("a\x01", 2)).ok());
+  EXPECT_EQ(serialize_theme_font_lang(ThemeFontLanguages{}).value(), "<w:themeFontLang/>");
+  ThemeFontLanguages all;
+  all.bidi = "ar-SA";
+  all.val = "en-US";
+  all.east_asia = "zh-CN";
+  EXPECT_EQ(serialize_theme_font_lang(all).value(),
+            "<w:themeFontLang w:val=\"en-US\" w:eastAsia=\"zh-CN\" w:bidi=\"ar-SA\"/>");
+  all.east_asia = std::string("\x02");
+  EXPECT_FALSE(serialize_theme_font_lang(all).ok());
+}
+
 TEST(SettingsWriter, FromTheModel) {
   auto blank = write_settings_part(CT_Settings{});
   ASSERT_TRUE(blank.ok());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "styles_test_util.h"
@@ -96,20 +97,83 @@ TEST(StylesWriter, KeptSourcesFollowTheModel) {
   }
 }
 
-TEST(StylesWriter, RetainedChildrenByRank) {
-  CT_Styles styles = read(
-      "<w:style w:type=\"table\" xmlns:x=\"urn:x\"><x:ext/><w:pPr/><w:rsid w:val=\"1\"/>"
-      "<w:basedOn w:val=\"B\"/><w:aliases w:val=\"al\"/><w:name w:val=\"N\"/>"
-      "<w:pPr><w:jc w:val=\"left\"/></w:pPr><w:tblStylePr w:type=\"band1Vert\"><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>"
-      "</w:style>");
-  const std::string got = children_of_first_style(write(styles));
-  const std::string_view order[] = {"<w:name ", "<w:aliases", "<w:basedOn", "<w:rsid", "<w:jc", "<w:pPr/>",
-                                    "<w:tblStylePr", "<x:ext"};
+// Each text of `order` is found in `got`, in that order.
+void expect_in_order(const std::string& got, std::initializer_list<std::string_view> order) {
   size_t at = 0;
   for (std::string_view o : order) {
-    size_t next = got.find(o, at);
-    ASSERT_NE(next, std::string::npos) << o << " in " << got;
-    at = next;
+    const size_t next = got.find(o, at);
+    ASSERT_NE(next, std::string::npos) << o << " after " << at << " in " << got;
+    at = next + o.size();
+  }
+}
+
+TEST(StylesWriter, ChildrenKeepTheirSourceOrder) {
+  CT_Styles styles = read(
+      "<w:style w:type=\"table\" xmlns:x=\"urn:x\"><x:ext/><w:pPr/><w:rsid w:val=\"1\"/>"
+      "<w:rPr><w:sz w:val=\"20\"/><w:b/></w:rPr><w:basedOn w:val=\"B\"/><w:aliases w:val=\"al\"/>"
+      "<w:name w:val=\"N\"/><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+      "<w:tblStylePr w:type=\"band1Vert\"><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr><w:uiPriority w:val=\"5\"/>"
+      "</w:style>");
+  const std::string as_read = write(styles);
+  // Unchanged, w:rPr keeps its children out of the canonical order too.
+  expect_in_order(children_of_first_style(as_read),
+                  {"<x:ext", "<w:pPr/>", "<w:rsid", "<w:rPr><w:sz w:val=\"20\"/><w:b/></w:rPr>", "<w:basedOn",
+                   "<w:aliases", "<w:name ", "<w:pPr><w:jc", "<w:tblStylePr", "<w:uiPriority"});
+  ASSERT_TRUE(read_styles_part(as_read));
+  EXPECT_EQ(write(*read_styles_part(as_read)), as_read);
+
+  // Edited children are written from the model where they stood.
+  CT_Style& s = styles.styles[0];
+  s.name = "M";
+  s.run_properties->italic = true;
+  s.paragraph_properties->jc.reset();
+  s.paragraph_properties->keep_next = true;
+  const std::string edited = children_of_first_style(write(styles));
+  expect_in_order(edited, {"<x:ext", "<w:pPr/>", "<w:rsid", "<w:rPr>", "<w:i/>", "</w:rPr>", "<w:basedOn",
+                           "<w:aliases", "<w:name w:val=\"M\"/>", "<w:pPr><w:keepNext/></w:pPr>", "<w:tblStylePr",
+                           "<w:uiPriority"});
+  EXPECT_EQ(edited.find("<w:jc"), std::string::npos) << edited;
+}
+
+// A child added in memory follows the last child whose rank is not above its own, or
+// comes first; a style built in memory is written in schema order.
+TEST(StylesWriter, AddedChildrenTakeTheirSchemaPlace) {
+  const struct {
+    const char* source;
+    std::function<void(CT_Style&)> edit;
+    std::initializer_list<std::string_view> order;
+  } cases[] = {
+      {"<w:rPr><w:b/></w:rPr><w:name w:val=\"N\"/>", [](CT_Style& s) { s.based_on = "B"; },
+       {"<w:rPr>", "<w:name ", "<w:basedOn w:val=\"B\"/>"}},
+      {"<w:rPr><w:b/></w:rPr><w:name w:val=\"N\"/>", [](CT_Style& s) {
+         s.paragraph_properties.emplace();
+         s.paragraph_properties->keep_next = true;
+       },
+       {"<w:rPr>", "<w:name ", "<w:pPr>"}},
+      {"<w:name w:val=\"N\"/><w:rPr><w:b/></w:rPr>", [](CT_Style& s) { s.priority = 3; },
+       {"<w:name ", "<w:uiPriority w:val=\"3\"/>", "<w:rPr>"}},
+      {"<w:rPr><w:b/></w:rPr>", [](CT_Style& s) { s.name = "N"; }, {"<w:name w:val=\"N\"/>", "<w:rPr>"}},
+      {"<w:basedOn w:val=\"B\"/><w:name w:val=\"N\"/>",
+       [](CT_Style& s) { s.retained_children.push_back({style_rank::kAliases, "<w:aliases w:val=\"a\"/>", {}}); },
+       {"<w:basedOn ", "<w:name ", "<w:aliases "}},
+      {"", [](CT_Style& s) {
+         s.run_properties.emplace();
+         s.run_properties->bold = true;
+         s.name = "N";
+         s.retained_children.push_back({style_rank::kOther, "<x:y xmlns:x=\"urn:x\"/>", {}});
+         s.retained_children.push_back({style_rank::kRsid, "<w:rsid w:val=\"1\"/>", {}});
+         s.hidden = true;
+       },
+       {"<w:name ", "<w:hidden/>", "<w:rsid ", "<w:rPr>", "<x:y "}},
+  };
+  for (const auto& c : cases) {
+    CT_Styles styles = read(std::string("<w:style w:styleId=\"S\">") + c.source + "</w:style>");
+    ASSERT_EQ(styles.styles.size(), 1u);
+    c.edit(styles.styles[0]);
+    const std::string written = write(styles);
+    SCOPED_TRACE(c.source);
+    expect_in_order(children_of_first_style(written), c.order);
+    EXPECT_TRUE(xml::check_xml_well_formed(written));
   }
 }
 
