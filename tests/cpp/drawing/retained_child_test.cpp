@@ -6,7 +6,7 @@
 #include "xml/unescape.h"
 
 namespace tavro::drawing {
-namespace {
+namespace retained_child_test {
 
 TEST(RetainedChild, WritesTheEntriesOfOnePositionInOrder) {
   const std::vector<RetainedChild> list = {{"<a/>", 1}, {"<b>&amp;</b>", 0}, {"<c/>", 1}};
@@ -33,5 +33,5 @@ TEST(RetainedChild, AttributeValuesReadBackUnchanged) {
   EXPECT_EQ(*back, value);
 }
 
-}  // namespace
+}  // namespace retained_child_test
 }  // namespace tavro::drawing

@@ -9,7 +9,7 @@
 #include "drawing/theme_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace theme_writer_test {
 
 using testing::kMinimalTheme;
 using testing::replaced;
@@ -109,5 +109,5 @@ TEST(ThemeWriter, AStrictThemeStaysInItsNamespace) {
             std::string::npos);
 }
 
-}  // namespace
+}  // namespace theme_writer_test
 }  // namespace tavro::drawing

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::python {
-namespace {
+namespace atomic_file_test {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
@@ -151,5 +151,5 @@ TEST_F(AtomicFileTest, AFileSizeLimitMidWriteLeavesTheOldFile) {
   }
 }
 
-}  // namespace
+}  // namespace atomic_file_test
 }  // namespace tavro::python

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::document {
-namespace {
+namespace id_allocation_test {
 
 TEST(IdAllocation, BookmarkAndCommentIds) {
   const struct {
@@ -45,5 +45,5 @@ TEST(IdAllocation, AboveMaximum) {
   EXPECT_EQ(top.size(), 1u);
 }
 
-}  // namespace
+}  // namespace id_allocation_test
 }  // namespace tavro::document

@@ -9,7 +9,7 @@
 #include "oxml/body/document_part.h"
 
 namespace tavro::document {
-namespace {
+namespace story_id_walk_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -133,5 +133,5 @@ TEST(StoryIdWalk, RemappersAndSorts) {
   EXPECT_EQ(nums[2].num_id, static_cast<uint32_t>(-1));
 }
 
-}  // namespace
+}  // namespace story_id_walk_test
 }  // namespace tavro::document

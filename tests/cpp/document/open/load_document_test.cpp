@@ -9,7 +9,7 @@
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace load_document_test {
 
 using testing::add_main_related_part;
 using testing::add_main_relationship;
@@ -325,5 +325,5 @@ TEST(OpenDocument, FromPathAndBytes) {
   EXPECT_EQ(junk.error().kind(), DocumentErrorKind::Opc);
 }
 
-}  // namespace
+}  // namespace load_document_test
 }  // namespace tavro::document

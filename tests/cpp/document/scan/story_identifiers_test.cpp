@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::document {
-namespace {
+namespace story_identifiers_test {
 
 constexpr std::string_view kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
@@ -141,5 +141,5 @@ TEST(RenumberDrawingIds, FreshIdsInDocumentOrder) {
   EXPECT_EQ(full, (std::set<uint32_t>{4294967294u, 4294967295u}));  // the first one stays taken
 }
 
-}  // namespace
+}  // namespace story_identifiers_test
 }  // namespace tavro::document

@@ -13,7 +13,7 @@
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
-namespace {
+namespace styles_writer_test {
 
 
 CT_Styles read(std::string_view body) {
@@ -179,5 +179,5 @@ TEST(StylesWriter, RefusesForbiddenCharacters) {
   EXPECT_FALSE(write_styles_part(kept).ok());
 }
 
-}  // namespace
+}  // namespace styles_writer_test
 }  // namespace tavro::oxml
