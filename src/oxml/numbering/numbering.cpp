@@ -52,7 +52,7 @@ Result<bool, xml::OxmlError> read_text_child(xml::Reader& reader, const xml::Eve
   return true;
 }
 
-Result<uint32_t, xml::OxmlError> parse_optional_u32(const std::optional<std::string>& value) {
+Result<uint32_t, xml::OxmlError> parse_u32_or_zero(const std::optional<std::string>& value) {
   if (!value) return uint32_t{0};
   return parse_u32_value(*value);
 }
@@ -126,7 +126,7 @@ Result<CT_Num, xml::OxmlError> read_num(xml::Reader& reader, const xml::Event& t
           std::optional<uint32_t> value;
           if (ev.is_start() || !seen_id) {
             TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, read_val_attribute_in_scope(ev.content, scope));
-            TAVRO_ASSIGN_OR_RETURN(value, parse_optional_u32(text));
+            TAVRO_ASSIGN_OR_RETURN(value, parse_u32_or_zero(text));
           }
           TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_child(reader, ev));
           if (seen_id) {
@@ -174,7 +174,7 @@ Result<std::optional<std::string>, xml::OxmlError> find_word_attribute(std::stri
 Result<uint32_t, xml::OxmlError> read_word_u32_attribute(std::string_view tag, const WordPrefixScope& scope,
                                                        std::string_view local) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, find_word_attribute(tag, scope, local));
-  return parse_optional_u32(value);
+  return parse_u32_or_zero(value);
 }
 
 namespace {
