@@ -15,6 +15,26 @@ endif()
 set(TAVRO_PRECOMPILED_STD <algorithm> <cstddef> <cstdint> <map> <memory> <optional> <string>
     <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>)
 
+# tavro_unity(<target>): compiles the target in unity batches when TAVRO_UNITY is on.
+# Libraries and test suites alike: a test suite's sources are mostly the same headers
+# parsed again, so batching them saves as much as it does for the libraries. Names
+# local to one file (anonymous namespaces, statics) must then differ from those of
+# every other file of the same target.
+function(tavro_unity target)
+  if(NOT TAVRO_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
+  # With a whole batch to inline across, GCC 12's flow warnings report what is not
+  # there: members of a std::optional as uninitialised, a std::string concatenation
+  # as writing out of bounds. Which batch trips them changes as files are added, so
+  # here they stay warnings; the file-at-a-time developer build keeps them errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds
+                           -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
+  endif()
+endfunction()
+
 # tavro_library(<name> SOURCES ... [DEPS ...] [SYSTEM_DEPS ...] PUBLIC ...
 #               [LAYERS ...] [ALLOW ...])
 # Creates the static library tavro_<name> with include root src/, so headers are
@@ -31,17 +51,7 @@ function(tavro_library name)
   if(TAVRO_PRECOMPILE)
     target_precompile_headers(tavro_${name} PRIVATE ${TAVRO_PRECOMPILED_STD})
   endif()
-  if(TAVRO_UNITY)
-    set_target_properties(tavro_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BATCH_SIZE})
-    # With a whole batch to inline across, GCC 12's flow warnings report what is not
-    # there: members of a std::optional as uninitialised, a std::string concatenation
-    # as writing out of bounds. Which batch trips them changes as files are added, so
-    # here they stay warnings; the file-at-a-time developer build keeps them errors.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(tavro_${name} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds
-                             -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
-    endif()
-  endif()
+  tavro_unity(tavro_${name})
   target_include_directories(tavro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tavro_${name} PRIVATE ${TAVRO_WARNINGS})
   foreach(dep IN LISTS ARG_DEPS)

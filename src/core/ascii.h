@@ -31,6 +31,22 @@ constexpr bool is_ascii_hex_digit(char c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Non-empty and ASCII digits only.
+constexpr bool is_ascii_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (!is_ascii_digit(c)) return false;
+  return true;
+}
+
+// Digits, optionally followed by "." and digits ("12", "0.5"; not ".5", "5." or "+5"):
+// the unsigned decimal of measures and percentages. Linear in the text.
+constexpr bool is_unsigned_plain_decimal(std::string_view s) {
+  const size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return is_ascii_digits(s);
+  return is_ascii_digits(s.substr(0, dot)) && is_ascii_digits(s.substr(dot + 1));
+}
+
 }  // namespace tavro
 
 #endif  // TAVRO_CORE_ASCII_H_

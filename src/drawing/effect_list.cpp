@@ -16,7 +16,6 @@ namespace {
 using xml::Event;
 using xml::local_name;
 
-constexpr std::array<std::string_view, 9> kAlignTokens = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
 constexpr uint64_t kMaxShadowLength = 27273042316901;  // exclusive, EMU
 constexpr uint32_t kMaxShadowDirection = 21600000;     // exclusive
 constexpr int32_t kMaxShadowSkew = 5400000;            // exclusive; the negative bound is inclusive
@@ -53,7 +52,7 @@ Result<OuterShadowEffect, EffectError> read_outer_shadow(xml::Reader& reader, co
   TAVRO_TRY(optional_attribute(
       start, "algn",
       [](const std::string& t) -> std::optional<RectAlignment> {
-        const std::optional<size_t> i = detail::token_index(kAlignTokens, t);
+        const std::optional<size_t> i = detail::token_index(detail::kRectAlignmentTokens, t);
         if (!i) return std::nullopt;
         return static_cast<RectAlignment>(*i);
       },
@@ -75,7 +74,7 @@ Result<OuterShadowEffect, EffectError> read_outer_shadow(xml::Reader& reader, co
 
 }  // namespace
 
-std::string_view rect_alignment_token(RectAlignment a) { return kAlignTokens[static_cast<size_t>(a)]; }
+std::string_view rect_alignment_token(RectAlignment a) { return detail::kRectAlignmentTokens[static_cast<size_t>(a)]; }
 
 Result<void, EffectError> check_outer_shadow_ranges(const OuterShadowEffect& s) {
   // Unsigned comparisons, so that a negative value is out of range too.

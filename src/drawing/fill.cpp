@@ -24,8 +24,6 @@ using xml::EventKind;
 using xml::local_name;
 
 constexpr std::array<std::string_view, 4> kFlipTokens = {"none", "x", "y", "xy"};
-constexpr std::array<std::string_view, 9> kTileAlignTokens = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
-constexpr std::array<std::string_view, 3> kPathShadeTokens = {"shape", "circle", "rect"};
 constexpr int32_t kMaxStopPosition = 100000;
 
 Result<void, FillError> guard(const Event& tag) {
@@ -178,7 +176,7 @@ Result<PathShading, FillError> read_path_shading(xml::Reader& reader, const Even
   TAVRO_TRY(guard(tag));
   const std::optional<std::string> path_text = find_attribute_by_local_name(tag.content, "path");
   if (!path_text) return Err(FillError::missing_attribute("path", "path"));
-  const std::optional<size_t> kind = detail::token_index(kPathShadeTokens, *path_text);
+  const std::optional<size_t> kind = detail::token_index(detail::kPathShadeTokens, *path_text);
   if (!kind) return Err(invalid(tag, "path", *path_text));
   PathShading path;
   path.path = static_cast<PathShadeType>(*kind);
@@ -231,7 +229,7 @@ Result<TileMode, FillError> read_tile(xml::Reader& reader, const Event& tag) {
   TAVRO_ASSIGN_OR_RETURN(tile.sx, optional_int32(tag, "sx"));
   TAVRO_ASSIGN_OR_RETURN(tile.sy, optional_int32(tag, "sy"));
   TAVRO_ASSIGN_OR_RETURN(tile.flip, optional_token(tag, "flip", kFlipTokens));
-  TAVRO_ASSIGN_OR_RETURN(tile.algn, optional_token(tag, "algn", kTileAlignTokens));
+  TAVRO_ASSIGN_OR_RETURN(tile.algn, optional_token(tag, "algn", detail::kRectAlignmentTokens));
   TAVRO_ASSIGN_OR_RETURN(tile.retained, all_children(reader, tag));
   return tile;
 }

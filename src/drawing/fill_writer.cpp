@@ -9,7 +9,6 @@
 namespace tavro::drawing {
 namespace {
 
-constexpr std::array<std::string_view, 3> kWrittenPathShadeTokens = {"shape", "circle", "rect"};
 constexpr int32_t kMaxWrittenStopPosition = 100000;
 
 void write_colour_content(const std::optional<ColourChoice>& colour, const std::vector<RetainedChild>& retained,
@@ -60,7 +59,7 @@ Result<void, FillError> write_gradient(const GradientFill& g, xml::Writer& write
     } else {
       const auto& path = std::get<PathShading>(*g.shading);
       writer.begin_tag("a:path");
-      writer.attribute("path", kWrittenPathShadeTokens[static_cast<size_t>(path.path)]);
+      writer.attribute("path", detail::kPathShadeTokens[static_cast<size_t>(path.path)]);
       if (!path.fill_to_rect && path.retained.empty()) {
         writer.finish_empty();
       } else {

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/drawing/reader_conventions_test.cpp.
 #include "drawing/reader_conventions.h"
 
+#include "core/ascii.h"
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "drawing/detail/values.h"
@@ -50,24 +51,6 @@ std::string decoded_event_text(const xml::Event& ev) {
   if (!is_valid_utf8(ev.content)) return {};
   return std::string(ev.content);
 }
-
-namespace {
-
-bool is_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Digits, optionally "." and digits: the unsigned plain decimal.
-bool is_unsigned_plain_decimal(std::string_view text) {
-  const size_t dot = text.find('.');
-  if (dot == std::string_view::npos) return is_digits(text);
-  return is_digits(text.substr(0, dot)) && is_digits(text.substr(dot + 1));
-}
-
-}  // namespace
 
 Result<int32_t, TextError> parse_int_attribute_in_range(std::string_view element, std::string_view attribute,
                                                         std::string_view value, int32_t min, int32_t max) {

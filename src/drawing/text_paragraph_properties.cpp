@@ -81,16 +81,16 @@ Result<void, TextError> check_bullet_colour_attributes(const xml::Event& tag) {
   const std::optional<std::string> val = find_attribute_value(tag, "val");
   if (!val || val->empty()) return Err(TextError::missing_attribute(local, "val"));
   xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/false);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return Ok{};
-    const xml::Attribute& a = **next;
-    if (a.name == "val" || a.name == "lastClr" || is_namespace_declaration(a.name)) continue;
-    const std::string_view name_local = xml::local_name(a.name);
-    if (name_local == "val" || name_local == "lastClr")
-      return Err(text_invalid_attribute(local, utf8_lossy(a.name), find_attribute_value(tag, a.name).value_or("")));
-  }
+  return xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, TextError> {
+        if (a.name == "val" || a.name == "lastClr" || is_namespace_declaration(a.name)) return Ok{};
+        const std::string_view name_local = xml::local_name(a.name);
+        if (name_local == "val" || name_local == "lastClr")
+          return Err(text_invalid_attribute(local, utf8_lossy(a.name), find_attribute_value(tag, a.name).value_or("")));
+        return Ok{};
+      },
+      xml::OxmlError::xml_attr);
 }
 
 Result<BulletColour, TextError> read_bullet_colour(std::string_view bytes) {

@@ -47,17 +47,18 @@ Result<ExtraAttributes, TextError> collect_other_attributes(const xml::Event& ta
                                                             std::span<const std::string_view> names) {
   ExtraAttributes out;
   xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return out;
-    const xml::Attribute& a = **next;
-    if (std::find(names.begin(), names.end(), a.name) != names.end()) continue;
-    TAVRO_TRY(detail::check_kept_attribute_name(a.name));
-    auto v = xml::unescape(a.value);
-    if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
-    out.emplace_back(std::string(a.name), std::move(v).value());
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, xml::OxmlError> {
+        if (std::find(names.begin(), names.end(), a.name) != names.end()) return Ok{};
+        TAVRO_TRY(detail::check_kept_attribute_name(a.name));
+        auto v = xml::unescape(a.value);
+        if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
+        out.emplace_back(std::string(a.name), std::move(v).value());
+        return Ok{};
+      },
+      xml::OxmlError::xml_attr));
+  return out;
 }
 
 bool is_percentage_text(std::string_view text) {

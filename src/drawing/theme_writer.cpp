@@ -12,6 +12,7 @@
 #include "drawing/effect_list_writer.h"
 #include "drawing/fill_writer.h"
 #include "drawing/line_properties_writer.h"
+#include "drawing/retained_child.h"
 #include "xml/forbidden_character.h"
 #include "xml/writer.h"
 
@@ -24,23 +25,11 @@ void open_tag(xml::Writer& w, std::string_view name, const ExtraAttributes& extr
   w.finish_start();
 }
 
-// The prepared tag as an empty element when nothing is retained in it, otherwise with
-// the children of slot 0 and its end tag.
-void finish_element_with_retained(xml::Writer& w, std::string_view name, const std::vector<RetainedChild>& retained) {
-  if (retained.empty()) {
-    w.finish_empty();
-    return;
-  }
-  w.finish_start();
-  write_retained_at_position(retained, 0, w);
-  w.end(name);
-}
-
 void write_text_font(xml::Writer& w, std::string_view name, const TextFont& font) {
   w.begin_tag(name);
   write_attribute(w, "typeface", font.typeface);
   write_extra_attributes(w, font.extra_attributes);
-  finish_element_with_retained(w, name, font.retained);
+  finish_with_retained(name, font.retained, w);
 }
 
 void write_font_collection(xml::Writer& w, std::string_view name, const FontCollection& fonts) {
@@ -58,7 +47,7 @@ void write_font_collection(xml::Writer& w, std::string_view name, const FontColl
     write_attribute(w, "script", font.script);
     write_attribute(w, "typeface", font.typeface);
     write_extra_attributes(w, font.extra_attributes);
-    finish_element_with_retained(w, "a:font", font.retained);
+    finish_with_retained("a:font", font.retained, w);
   }
   write_retained_at_position(fonts.retained, static_cast<uint32_t>(3 + fonts.script_fonts.size()), w);
   w.end(name);

@@ -150,4 +150,9 @@ Result<ByteRange, OxmlError> skip_element(Reader& reader, std::string_view qname
   }
 }
 
+Result<std::string, OxmlError> capture_element(Reader& reader, const Event& tag) {
+  if (tag.is_empty()) return serialize_empty_element(tag.content);
+  return capture_element_as_raw_xml(reader, tag);
+}
+
 }  // namespace tavro::xml

@@ -52,6 +52,12 @@ struct ByteRange {
 // any whitespace before "/>", so "<a />" comes back as it was. Cannot fail.
 std::string serialize_empty_element(std::string_view raw_tag);
 
+// The element whose start or empty-element tag `tag` the reader has just returned,
+// whole: capture_element_as_raw_xml for a start tag (the reader then stands after its
+// end tag), serialize_empty_element for an empty-element tag. What the readers keep of
+// a child they do not model. Errors: those of capture_element_as_raw_xml.
+[[nodiscard]] Result<std::string, OxmlError> capture_element(Reader& reader, const Event& tag);
+
 // Skips the element whose start tag named `qname` the reader has just returned and
 // returns the byte range of its content (after the start tag, before the matching end
 // tag, whatever the reader's trimming drops from the events). The reader's

@@ -49,6 +49,15 @@ struct Event {
 // XML white space: space, tab, line feed, carriage return.
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// A Text event of XML white space only (or empty): the layout between children, which
+// readers that rewrite a container pass over. Linear in the text.
+constexpr bool is_blank_text(const Event& ev) {
+  if (ev.kind != EventKind::Text) return false;
+  for (const char c : ev.content)
+    if (!is_xml_space(c)) return false;
+  return true;
+}
+
 // The bytes after the first colon of a qualified name, or the whole name.
 //   local_name("w:p") == "p"; local_name("a:b:c") == "b:c"; local_name("p") == "p"
 constexpr std::string_view local_name(std::string_view qname) {

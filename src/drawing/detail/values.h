@@ -4,6 +4,7 @@
 #ifndef TAVRO_DRAWING_DETAIL_VALUES_H_
 #define TAVRO_DRAWING_DETAIL_VALUES_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,12 @@ std::optional<size_t> token_index(std::span<const std::string_view> tokens, std:
 
 // "1" or "0".
 inline std::string_view boolean_text(bool b) { return b ? "1" : "0"; }
+
+// ST_RectAlignment, in the order of RectAlignment; a tile's algn takes the same tokens.
+inline constexpr std::array<std::string_view, 9> kRectAlignmentTokens = {"tl", "t",  "tr", "l", "ctr",
+                                                                         "r",  "bl", "b",  "br"};
+// ST_PathShadeType, in the order of PathShadeType; the reader and writer share it.
+inline constexpr std::array<std::string_view, 3> kPathShadeTokens = {"shape", "circle", "rect"};
 
 }  // namespace tavro::drawing::detail
 

@@ -91,24 +91,26 @@ RunSequence cell_runs(const CT_Tc& cell, bool projected) {
   return out;
 }
 
-RunSequence row_runs(const CT_Row& row, bool projected) {
+// The runs of a row's cells or a table's rows, each content control of `controls`
+// standing before the item at its index (an index equal to the count: after the last).
+template <class Item, class ItemRuns>
+RunSequence runs_around_controls(const std::vector<Item>& items, const std::vector<TableContentControl>& controls,
+                                 bool projected, ItemRuns item_runs) {
   RunSequence out;
-  for (size_t j = 0; j <= row.cells.size(); ++j) {
-    for (const TableContentControl& c : row.content_controls)
-      if (c.index == j) append(out, control_runs(*c.control, projected));
-    if (j < row.cells.size()) append(out, cell_runs(row.cells[j], projected));
+  for (size_t i = 0; i <= items.size(); ++i) {
+    for (const TableContentControl& c : controls)
+      if (c.index == i) append(out, control_runs(*c.control, projected));
+    if (i < items.size()) append(out, item_runs(items[i], projected));
   }
   return out;
 }
 
+RunSequence row_runs(const CT_Row& row, bool projected) {
+  return runs_around_controls(row.cells, row.content_controls, projected, cell_runs);
+}
+
 RunSequence table_runs(const CT_Tbl& table, bool projected) {
-  RunSequence out;
-  for (size_t i = 0; i <= table.rows.size(); ++i) {
-    for (const TableContentControl& c : table.content_controls)
-      if (c.index == i) append(out, control_runs(*c.control, projected));
-    if (i < table.rows.size()) append(out, row_runs(table.rows[i], projected));
-  }
-  return out;
+  return runs_around_controls(table.rows, table.content_controls, projected, row_runs);
 }
 
 RunSequence control_runs(const CT_Sdt& control, bool projected) {

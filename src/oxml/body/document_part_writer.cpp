@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/overloaded.h"
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/content_control/content_control_writer.h"
@@ -43,15 +44,12 @@ Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Bo
 Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document) {
   std::string out;
   xml::Writer writer(out, xml::Indent{' ', 2});
-  writer.declaration();
-  writer.begin_tag("w:document");
-  writer.attribute("xmlns:w", kWordMainNamespace);
-  writer.attribute("xmlns:r", kRelationshipsNamespace);
+  detail::begin_word_part_root(writer, "w:document");
   writer.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
   const bool has_wp = std::any_of(document.extra_namespaces.begin(), document.extra_namespaces.end(),
                                   [](const auto& d) { return d.first == "xmlns:wp"; });
   if (!has_wp) writer.attribute("xmlns:wp", kWordprocessingDrawingNamespace);
-  for (const auto& [name, value] : document.extra_namespaces) writer.attribute(name, value);
+  writer.attributes(document.extra_namespaces);
   // An attribute whose prefix the written root does not bind (a model built so, or a
   // source that never declared it) would make the part unreadable: it is left out.
   const auto declared = [&](std::string_view prefix) {

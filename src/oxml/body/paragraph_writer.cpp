@@ -52,7 +52,7 @@ void write_hyperlink_start(xml::Writer& w, const HyperlinkSpan& span) {
   if (span.anchor) w.attribute(wp + ":anchor", *span.anchor);
   if (span.tooltip) w.attribute(wp + ":tooltip", *span.tooltip);
   if (span.doc_location) w.attribute(wp + ":docLocation", *span.doc_location);
-  for (const auto& [name, value] : span.extra_attributes) w.attribute(name, value);
+  w.attributes(span.extra_attributes);
   w.finish_start();
 }
 

@@ -6,21 +6,15 @@
 #include <span>
 #include <utility>
 
-#include "oxml/comments/detail/capture_child.h"
 #include "oxml/common/detail/next_event.h"
 #include "oxml/common/namespaces.h"
+#include "oxml/common/property_reading.h"
 #include "xml/capture.h"
 #include "xml/event.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace {
-
-std::optional<bool> parse_done(std::string_view value) {
-  if (value == "1" || value == "on" || value == "true") return true;
-  if (value == "0" || value == "off" || value == "false") return false;
-  return std::nullopt;
-}
 
 bool is_w15_element(std::string_view qname, std::string_view local, const CommentPrefixList& w15) {
   if (xml::local_name(qname) != local) return false;
@@ -55,7 +49,7 @@ Result<CommentsExtendedPartModel, xml::OxmlError> read_comments_extended_part(st
       if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_child(reader, ev));
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
     part.extra_xml.push_back(std::move(raw));
     part.extra_xml_positions.push_back(part.entries.size());
   }
@@ -71,7 +65,7 @@ Result<CommentExEntry, xml::OxmlError> read_comment_ex_attributes(std::string_vi
   entry.para_id = std::move(*para_id);
   TAVRO_ASSIGN_OR_RETURN(entry.para_id_parent, read_w15_attribute(tag, "paraIdParent", w15_prefixes));
   TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> done, read_w15_attribute(tag, "done", w15_prefixes));
-  if (done) entry.done = parse_done(*done);
+  if (done) entry.done = parse_on_off_token(*done);
   // An unrecognised done stays with the other attributes, to be written back as read.
   static constexpr std::array<std::string_view, 3> kModelled = {"paraId", "paraIdParent", "done"};
   const size_t known = done && !entry.done ? 2 : 3;

@@ -11,7 +11,6 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
-#include "oxml/comments/detail/capture_child.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/next_event.h"
 #include "oxml/common/namespaces.h"
@@ -70,7 +69,7 @@ class CommentsReader {
         if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader_, ev.name));
         continue;
       }
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_child(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader_, ev));
       part_.extra_xml.push_back(std::move(raw));
       part_.extra_xml_positions.push_back(part_.comments.size());
     }
@@ -97,7 +96,7 @@ class CommentsReader {
         comment.paragraph_ids.push_back(std::move(id));
         continue;
       }
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_child(reader_, ev));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader_, ev));
       comment.extra_xml.push_back(std::move(raw));
       comment.extra_xml_positions.push_back(comment.paragraphs.size());
     }

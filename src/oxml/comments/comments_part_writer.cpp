@@ -28,7 +28,7 @@ Result<void, xml::OxmlError> write_comment(xml::Writer& writer, const CommentEnt
   if (comment.date) writer.attribute("w:date", *comment.date);
   if (comment.initials) writer.attribute("w:initials", *comment.initials);
   writer.attribute("w:id", std::to_string(comment.id));
-  for (const auto& [name, value] : comment.extra_attributes) writer.attribute(name, value);
+  writer.attributes(comment.extra_attributes);
   writer.finish_start();
   TAVRO_TRY(detail::write_with_positioned_fragments(
       writer, comment.paragraphs.size(), comment.extra_xml, comment.extra_xml_positions, [&](size_t i) {

@@ -65,7 +65,7 @@ std::optional<bool> parse_on_off_token(std::string_view token) {
 Result<bool, xml::OxmlError> read_on_off_val(std::string_view tag, const WordPrefixScope& prefixes) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, prefixes));
   if (!val) return true;
-  return val->empty() || *val == "1" || *val == "on" || *val == "true";
+  return val->empty() || parse_on_off_token(*val).value_or(false);
 }
 
 Result<bool, xml::OxmlError> has_attributes_beyond_word_val(std::string_view tag,

@@ -43,7 +43,7 @@ Result<RootAttributeList, xml::OxmlError> collect_root_attributes(std::string_vi
 
 void write_root_attributes(xml::Writer& writer, const RootAttributeList& declarations,
                            const RootAttributeList& attributes, std::initializer_list<std::string_view> written) {
-  for (const auto& [name, value] : declarations) writer.attribute(name, value);
+  writer.attributes(declarations);
   const auto declared = [&](std::string_view prefix) {
     if (prefix.empty() || prefix == "xml") return true;
     if (std::find(written.begin(), written.end(), prefix) != written.end()) return true;

@@ -98,13 +98,8 @@ WordPrefixScope word_prefixes_of(const WordPrefixScope& scope) {
 // white space between children, which the indenting writer makes anew (kept, it would
 // grow with every save).
 std::string serialize_event(const xml::Event& ev) {
-  if (ev.kind == xml::EventKind::Text &&
-      ev.content.find_first_not_of(" \t\n\r") == std::string_view::npos)
-    return {};
-  std::string out;
-  xml::Writer w(out);
-  w.write(ev);
-  return out;
+  if (xml::is_blank_text(ev)) return {};
+  return xml::event_bytes(ev);
 }
 
 class ContentControlReader {

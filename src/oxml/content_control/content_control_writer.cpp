@@ -18,10 +18,6 @@
 namespace tavro::oxml {
 namespace {
 
-void write_attributes(xml::Writer& writer, const std::vector<SdtAttribute>& attributes) {
-  for (const auto& [name, value] : attributes) writer.attribute(name, value);
-}
-
 // The source copy when the value is what was read, else the modelled element.
 void write_val_child(xml::Writer& writer, std::string_view name, const std::string& value,
                      const std::optional<SdtPrChildSource>& source) {
@@ -47,13 +43,13 @@ void write_data_binding(xml::Writer& writer, const CT_DataBinding& binding) {
   if (binding.prefix_mappings) writer.attribute("w:prefixMappings", *binding.prefix_mappings);
   if (binding.xpath) writer.attribute("w:xpath", *binding.xpath);
   if (binding.store_item_id) writer.attribute("w:storeItemID", *binding.store_item_id);
-  write_attributes(writer, binding.extra_attributes);
+  writer.attributes(binding.extra_attributes);
   writer.finish_empty();
 }
 
 void write_content_control_properties(xml::Writer& writer, const CT_SdtPr& p) {
   writer.begin_tag("w:sdtPr");
-  write_attributes(writer, p.extra_attributes);
+  writer.attributes(p.extra_attributes);
   writer.finish_start();
   bool alias = false, tag = false, id = false, type = false, binding = false;  // written
   const auto write_alias = [&] {
@@ -96,7 +92,7 @@ void write_content_control_properties(xml::Writer& writer, const CT_SdtPr& p) {
 
 Result<void, xml::OxmlError> write_content_control_content(xml::Writer& writer, const CT_Sdt& sdt) {
   writer.begin_tag("w:sdtContent");
-  write_attributes(writer, sdt.content_attributes);
+  writer.attributes(sdt.content_attributes);
   writer.finish_start();
   for (size_t i = 0; i < sdt.content.size(); ++i) {
     // One overload per alternative and no catch-all: a new kind of item fails to compile
@@ -129,7 +125,7 @@ Result<void, xml::OxmlError> write_content_control_content(xml::Writer& writer, 
 
 Result<void, xml::OxmlError> write_content_control(xml::Writer& writer, const CT_Sdt& sdt) {
   writer.begin_tag("w:sdt");
-  write_attributes(writer, sdt.extra_attributes);
+  writer.attributes(sdt.extra_attributes);
   writer.finish_start();
   bool properties = false, content = false;  // written
   const bool placed = std::any_of(sdt.slots.begin(), sdt.slots.end(),

@@ -115,8 +115,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
         props.child_order.push_back(AppChildEntry::of_field(*f));
       } else {
         TAVRO_ASSIGN_OR_RETURN(std::string fragment, xml::capture_element_as_raw_xml(reader, ev));
-        props.retained_children.push_back(std::move(fragment));
-        props.child_order.push_back(AppChildEntry::of_retained(props.retained_children.size() - 1));
+        append_retained_child(props, std::move(fragment));
       }
     } else if (ev.is_empty()) {
       if (local == "Properties") {
@@ -130,8 +129,7 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
         TAVRO_TRY(assign_app_property_field(props, *f, ""));
         props.child_order.push_back(AppChildEntry::of_field(*f));
       } else {
-        props.retained_children.push_back(xml::serialize_empty_element(ev.content));
-        props.child_order.push_back(AppChildEntry::of_retained(props.retained_children.size() - 1));
+        append_retained_child(props, xml::serialize_empty_element(ev.content));
       }
     } else if (ev.is_end()) {
       if (local != "Properties") continue;
@@ -143,11 +141,8 @@ Result<AppProperties, xml::OxmlError> read_app_properties_part(std::string_view 
   if (!done) return Err(xml::OxmlError::missing_element("Properties root"));
   // The written root binds the default namespace and vt canonically; a retained child
   // that relied on other bindings of them gets its own declarations.
-  const std::vector<NamespaceBinding> missing =
-      detail::bindings_missing_from(source_scope, detail::written_root_scope(kAppWrittenRoot, props.root_namespaces));
-  for (std::string& fragment : props.retained_children) {
-    TAVRO_ASSIGN_OR_RETURN(fragment, detail::complete_fragment(std::move(fragment), missing));
-  }
+  TAVRO_TRY(detail::complete_retained_fragments(props.retained_children, source_scope, kAppWrittenRoot,
+                                                props.root_namespaces));
   return props;
 }
 

@@ -98,10 +98,7 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
     placed[n] = true;
     props.child_order.push_back(CoreChildEntry::of_field(f));
   };
-  auto retain = [&](std::string fragment) {
-    props.retained_children.push_back(std::move(fragment));
-    props.child_order.push_back(CoreChildEntry::of_retained(props.retained_children.size() - 1));
-  };
+  auto retain = [&](std::string fragment) { append_retained_child(props, std::move(fragment)); };
   const auto in_root = [&] { return depth == 1 && !root_closed; };
 
   for (;;) {
@@ -150,11 +147,8 @@ Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_vie
         break;
       }
   }
-  const std::vector<NamespaceBinding> missing = detail::bindings_missing_from(
-      source_scope, detail::written_root_scope(kCoreRootNamespaces, props.root_namespaces));
-  for (std::string& fragment : props.retained_children) {
-    TAVRO_ASSIGN_OR_RETURN(fragment, detail::complete_fragment(std::move(fragment), missing));
-  }
+  TAVRO_TRY(detail::complete_retained_fragments(props.retained_children, source_scope, kCoreRootNamespaces,
+                                                props.root_namespaces));
   return props;
 }
 

@@ -18,7 +18,7 @@ std::string write_custom_properties_part(const CustomProperties& props) {
     w.attribute("fmtid", p.fmtid);
     w.attribute("pid", std::to_string(p.pid));
     if (p.name) w.attribute("name", *p.name);
-    for (const auto& [name, value] : p.extra_attributes) w.attribute(name, value);
+    w.attributes(p.extra_attributes);
     w.finish_start();
     const CustomPropertyValue& v = p.value;
     auto element = [&](std::string_view name, std::string_view text) {

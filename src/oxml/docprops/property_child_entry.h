@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace tavro::oxml {
 
@@ -23,6 +25,15 @@ struct PropertyChildEntry {
   static PropertyChildEntry of_retained(size_t i) { return {Kind::Retained, FieldEnum{}, i}; }
   friend bool operator==(const PropertyChildEntry&, const PropertyChildEntry&) = default;
 };
+
+// Appends `fragment` to the `retained_children` of a property model and its place to
+// its `child_order`, as the readers do for each root child they do not model.
+template <typename Props>
+void append_retained_child(Props& props, std::string fragment) {
+  using Entry = typename decltype(props.child_order)::value_type;
+  props.retained_children.push_back(std::move(fragment));
+  props.child_order.push_back(Entry::of_retained(props.retained_children.size() - 1));
+}
 
 }  // namespace tavro::oxml
 

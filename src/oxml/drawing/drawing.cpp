@@ -83,16 +83,19 @@ xml::OxmlError parse_int_error(ParseIntError e) { return xml::OxmlError(e); }
 
 // The decoded value of the unprefixed attribute `name`, references resolved.
 Result<std::optional<std::string>, xml::OxmlError> plain_attribute(const Event& tag, std::string_view name) {
+  std::optional<std::string> found;
   xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return std::optional<std::string>();
-    if ((**next).name != name) continue;
-    auto v = xml::unescape((**next).value);
-    if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
-    return std::optional<std::string>(std::move(v).value());
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<bool, xml::OxmlError> {
+        if (a.name != name) return true;
+        auto v = xml::unescape(a.value);
+        if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
+        found = std::move(v).value();
+        return false;
+      },
+      xml::OxmlError::xml_attr));
+  return found;
 }
 
 // The first attribute with local name `local` whose prefix is bound to the
@@ -105,21 +108,22 @@ Result<RelationshipAttribute, xml::OxmlError> relationship_attribute(const Event
                                                                      std::string_view local) {
   RelationshipAttribute out;
   xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/true);
-  for (;;) {
-    auto next = attrs.next();
-    if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-    if (!*next) return out;
-    const xml::Attribute& a = **next;
-    if (local_name(a.name) != local || xml::name_prefix(a.name).empty()) continue;
-    if (namespace_of_prefix(scope, xml::name_prefix(a.name)) != kRelationshipsNamespace) continue;
-    if (out.value) {
-      out.twice = true;
-      continue;
-    }
-    auto v = xml::unescape(a.value);
-    if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
-    out.value = std::move(v).value();
-  }
+  TAVRO_TRY(xml::for_each_attribute(
+      attrs,
+      [&](const xml::Attribute& a) -> Result<void, xml::OxmlError> {
+        if (local_name(a.name) != local || xml::name_prefix(a.name).empty()) return Ok{};
+        if (namespace_of_prefix(scope, xml::name_prefix(a.name)) != kRelationshipsNamespace) return Ok{};
+        if (out.value) {
+          out.twice = true;
+          return Ok{};
+        }
+        auto v = xml::unescape(a.value);
+        if (!v) return Err(xml::OxmlError::xml(std::move(v).error()));
+        out.value = std::move(v).value();
+        return Ok{};
+      },
+      xml::OxmlError::xml_attr));
+  return out;
 }
 
 // A text-box paragraph, captured where it stands: completed with the declarations of
@@ -270,27 +274,27 @@ class DrawingWalk {
     const bool first = !out_.doc_pr_seen;
     out_.doc_pr_seen = true;
     xml::Attributes attrs(tag.content, 0, /*check_duplicates=*/true);
-    for (;;) {
-      auto next = attrs.next();
-      if (!next) return Err(xml::OxmlError::xml_attr(std::move(next).error()));
-      if (!*next) return Ok{};
-      const xml::Attribute& a = **next;
-      if (a.name == "id") {
-        auto decoded = xml::unescape(a.value);
-        if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
-        auto id = parse_int<uint32_t>(*decoded);
-        if (!id) return Err(parse_int_error(id.error()));
-        out_.doc_pr_id_read = true;
-        if (first) {
-          out_.first_doc_pr_id = *id;
-          out_.first_doc_pr_has_id = true;
-        }
-      } else if (a.name == "name" || a.name == "descr") {
-        auto decoded = xml::unescape(a.value);
-        if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
-        (a.name == "name" ? out_.name : out_.description) = std::move(decoded).value();
-      }
-    }
+    return xml::for_each_attribute(
+        attrs,
+        [&](const xml::Attribute& a) -> Result<void, xml::OxmlError> {
+          if (a.name == "id") {
+            auto decoded = xml::unescape(a.value);
+            if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
+            auto id = parse_int<uint32_t>(*decoded);
+            if (!id) return Err(parse_int_error(id.error()));
+            out_.doc_pr_id_read = true;
+            if (first) {
+              out_.first_doc_pr_id = *id;
+              out_.first_doc_pr_has_id = true;
+            }
+          } else if (a.name == "name" || a.name == "descr") {
+            auto decoded = xml::unescape(a.value);
+            if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
+            (a.name == "name" ? out_.name : out_.description) = std::move(decoded).value();
+          }
+          return Ok{};
+        },
+        xml::OxmlError::xml_attr);
   }
 
   Result<void, xml::OxmlError> extent(const Event& tag) {

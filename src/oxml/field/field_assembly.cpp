@@ -11,14 +11,13 @@
 // with it and not with an outer one; the runs then stay as read.
 #include "oxml/field/field_assembly.h"
 
-#include "oxml/math/math_property_values.h"  // parse_on_off
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/field/legacy_form_field.h"
 #include "xml/capture.h"
 #include "xml/element_text.h"
@@ -46,7 +45,7 @@ WordPrefixScope word_prefix_list(const WordPrefixScope& scope) {
 
 std::optional<bool> word_on_off(std::string_view tag, std::string_view local, const WordPrefixScope& scope) {
   const std::optional<std::string> v = find_retained_start_attribute(tag, local, scope);
-  return v ? parse_on_off(*v) : std::nullopt;
+  return v ? parse_on_off_token(*v) : std::nullopt;
 }
 
 std::optional<RunToken> read_field_char(std::string_view tag, const WordPrefixScope& scope) {

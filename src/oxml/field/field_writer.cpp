@@ -14,6 +14,7 @@
 #include "oxml/common/fragment_namespaces.h"
 #include "oxml/field/detail/field_xml.h"
 #include "oxml/field/detail/form_element.h"
+#include "oxml/field/detail/scoped_walk.h"
 #include "oxml/field/field_result_writer.h"
 #include "oxml/field/field_tag.h"
 #include "oxml/field/legacy_form_writer.h"
@@ -45,37 +46,34 @@ struct KeptBeginRun {
 Result<KeptBeginRun, xml::OxmlError> keep_begin_run(const ParsedFieldSource& source) {
   KeptBeginRun kept;
   xml::Reader reader(source.raw_xml);
-  std::vector<WordPrefixScope> scopes{source.word_prefixes};
+  detail::ScopedWalk walk(reader, source.word_prefixes);
   std::optional<CT_RPr> run_properties;
   bool in_begin = false;  // inside the begin character
   bool found = false;     // the begin character has been met; its run is the last read
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, walk.next());
     if (ev.is_eof()) break;
     if (ev.is_end()) {
-      if (scopes.size() > 1) scopes.pop_back();
-      if (scopes.size() == 2) in_begin = false;
-      if (scopes.size() == 1) {
+      if (walk.depth() == 1) in_begin = false;
+      if (walk.depth() == 0) {
         if (found) break;
         run_properties.reset();
       }
       continue;
     }
     if (!ev.is_tag()) continue;
-    const size_t depth = scopes.size() - 1;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, scopes.back()));
-    const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
+    const size_t depth = walk.depth();
+    TAVRO_ASSIGN_OR_RETURN(detail::ScopedWalk::Tag tag, walk.tag(ev));
+    const std::optional<std::string_view> local = tag.local;
     if (depth == 1 && local == "rPr" && ev.is_start()) {
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, scopes.back(),
-                                                                       collect_recorded_bindings(scopes.back())));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, walk.scope(),
+                                                                       collect_recorded_bindings(walk.scope())));
       run_properties = std::move(rpr);
       continue;
     }
     if (depth == 1 && !found && local == "fldChar" &&
-        find_retained_start_attribute(ev.content, "fldCharType", scope) == "begin") {
+        find_retained_start_attribute(ev.content, "fldCharType", tag.scope) == "begin") {
       kept.properties = run_properties;
       found = true;
       in_begin = ev.is_start();
@@ -85,11 +83,11 @@ Result<KeptBeginRun, xml::OxmlError> keep_begin_run(const ParsedFieldSource& sou
         TAVRO_ASSIGN_OR_RETURN(bytes, xml::capture_element_as_raw_xml(reader, ev));
       }
       TAVRO_ASSIGN_OR_RETURN(std::string alone,
-                             analyze_fragment_namespaces(bytes, collect_recorded_bindings(scope)));
+                             analyze_fragment_namespaces(bytes, collect_recorded_bindings(tag.scope)));
       kept.form_data = std::move(alone);
       continue;
     }
-    if (ev.is_start()) scopes.push_back(std::move(scope));
+    walk.enter(ev, std::move(tag));
   }
   return kept;
 }

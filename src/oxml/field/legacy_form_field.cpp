@@ -8,15 +8,16 @@
 // alone.
 #include "oxml/field/legacy_form_field.h"
 
-#include "oxml/math/math_property_values.h"  // parse_on_off
-
 #include <array>
 #include <set>
 #include <utility>
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/field/detail/form_element.h"
+#include "oxml/field/detail/scoped_walk.h"
 #include "xml/attributes.h"
 #include "xml/element_text.h"
 #include "xml/reader.h"
@@ -142,13 +143,6 @@ std::optional<uint64_t> parse_unsigned(std::string_view s) {
   return v;
 }
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 bool is_measure(std::string_view s) {
   if (parse_unsigned(s)) return true;
   if (s.size() < 3) return false;
@@ -157,10 +151,7 @@ bool is_measure(std::string_view s) {
   bool known = false;
   for (std::string_view u : kUnits) known = known || u == unit;
   if (!known) return false;
-  const std::string_view number = s.substr(0, s.size() - 2);
-  const size_t dot = number.find('.');
-  if (dot == std::string_view::npos) return all_digits(number);
-  return all_digits(number.substr(0, dot)) && all_digits(number.substr(dot + 1));
+  return is_unsigned_plain_decimal(s.substr(0, s.size() - 2));
 }
 
 bool is_white_text(std::string_view s) {
@@ -278,7 +269,7 @@ class FormBuilder {
         if (!number) return Err(invalid("invalid ", e.label, " numeric token"));
         break;
       case ValueKind::Boolean:
-        flag = val ? parse_on_off(*val) : std::optional<bool>(true);
+        flag = val ? parse_on_off_token(*val) : std::optional<bool>(true);
         if (!flag) return Err(invalid("invalid ", e.label, " boolean token"));
         break;
       case ValueKind::Measure:
@@ -356,27 +347,26 @@ Result<std::optional<LegacyFormFieldData>, xml::OxmlError> read_legacy_form_data
     std::string_view raw_xml, const WordPrefixScope& word_prefixes, const FieldInstruction& instruction,
     std::string_view cached_result) {
   xml::Reader reader(raw_xml);
-  std::vector<WordPrefixScope> scopes{word_prefixes};  // back(): the scope of the open element's children
+  detail::ScopedWalk walk(reader, word_prefixes);
   detail::FormElementLocator locator;
   FormBuilder builder(instruction, cached_result);
   size_t form_depth = kNoDepth;  // while inside the form element
   bool found = false;
   size_t leaf_depth = kNoDepth;  // while inside a modelled leaf
   const auto char_data_checked = [&] {
-    const size_t open = scopes.size() - 1;
+    const size_t open = walk.depth();
     return leaf_depth != kNoDepth || (form_depth != kNoDepth && open == form_depth + 1) || builder.directly_in_kind(open);
   };
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, walk.next());
     switch (ev.kind) {
       case xml::EventKind::Eof: return builder.complete(found);
       case xml::EventKind::Start:
       case xml::EventKind::Empty: {
-        const size_t depth = scopes.size() - 1;
-        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, scopes.back()));
-        const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
+        const size_t depth = walk.depth();
+        TAVRO_ASSIGN_OR_RETURN(detail::ScopedWalk::Tag tag, walk.tag(ev));
+        const std::optional<std::string_view> local = tag.local;
+        const WordPrefixScope& scope = tag.scope;
         if (leaf_depth != kNoDepth) return Err(invalid("legacy form leaf property contains an element"));
         if (form_depth != kNoDepth) {
           TAVRO_ASSIGN_OR_RETURN(bool leaf,
@@ -389,13 +379,12 @@ Result<std::optional<LegacyFormFieldData>, xml::OxmlError> read_legacy_form_data
             if (ev.is_start()) form_depth = depth;
           }
         }
-        if (ev.is_start()) scopes.push_back(std::move(scope));
+        walk.enter(ev, std::move(tag));
         break;
       }
       case xml::EventKind::End: {
-        if (scopes.size() == 1) break;
-        scopes.pop_back();
-        const size_t depth = scopes.size() - 1;
+        if (!walk.closed()) break;
+        const size_t depth = walk.depth();
         if (leaf_depth == depth) leaf_depth = kNoDepth;
         builder.end_of(depth);
         if (form_depth == depth) form_depth = kNoDepth;

@@ -10,6 +10,7 @@
 
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/field/detail/form_element.h"
+#include "oxml/field/detail/scoped_walk.h"
 #include "xml/attributes.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
@@ -123,7 +124,7 @@ Result<std::string, xml::OxmlError> write_legacy_form_data(std::string_view sour
   std::string out;
   xml::Writer w(out);
   xml::Reader reader(source_xml);
-  std::vector<WordPrefixScope> scopes{word_prefixes};
+  detail::ScopedWalk walk(reader, word_prefixes);
   detail::FormElementLocator locator;
   constexpr size_t kNone = SIZE_MAX;  // not inside such an element
   size_t form_depth = kNone;
@@ -135,13 +136,10 @@ Result<std::string, xml::OxmlError> write_legacy_form_data(std::string_view sour
     written = true;
   };
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(xml::OxmlError::xml(next.error()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, walk.next());
     if (ev.is_eof()) break;
     if (ev.is_end()) {
-      if (scopes.size() > 1) scopes.pop_back();
-      const size_t depth = scopes.size() - 1;
+      const size_t depth = walk.depth();
       if (kind_depth == depth) {
         if (!written) insert();
         kind_depth = kNone;
@@ -155,9 +153,10 @@ Result<std::string, xml::OxmlError> write_legacy_form_data(std::string_view sour
       w.write(ev);
       continue;
     }
-    const size_t depth = scopes.size() - 1;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, scopes.back()));
-    const std::optional<std::string_view> local = detail::word_local_name(ev.name, scope);
+    const size_t depth = walk.depth();
+    TAVRO_ASSIGN_OR_RETURN(detail::ScopedWalk::Tag tag, walk.tag(ev));
+    const std::optional<std::string_view> local = tag.local;
+    const WordPrefixScope& scope = tag.scope;
     bool copied = false;
     if (kind_depth != kNone && depth == kind_depth + 1) {
       if (!written && ((data.kind == LegacyFormKind::DropDownList && local != "result") ||
@@ -185,7 +184,7 @@ Result<std::string, xml::OxmlError> write_legacy_form_data(std::string_view sour
       if (is_form && ev.is_start()) form_depth = depth;
     }
     if (!copied) w.write(ev);
-    if (ev.is_start()) scopes.push_back(std::move(scope));
+    walk.enter(ev, std::move(tag));
   }
   if (!written) return Err(xml::OxmlError::missing_element("legacy form " + std::string(t.kind) + " value"));
   return out;

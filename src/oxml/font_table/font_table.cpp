@@ -17,6 +17,7 @@
 #include "oxml/section/page_setup.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
+#include "xml/event.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
@@ -139,8 +140,7 @@ Result<std::optional<std::string>, xml::OxmlError> simple_content(std::string_vi
       continue;
     }
     if (ev.is_end()) continue;
-    const bool blank = ev.kind == xml::EventKind::Text && ev.content.find_first_not_of(" \t\n\r") == std::string_view::npos;
-    if (!blank && ev.kind != xml::EventKind::Comment && ev.kind != xml::EventKind::Pi)
+    if (!xml::is_blank_text(ev) && ev.kind != xml::EventKind::Comment && ev.kind != xml::EventKind::Pi)
       return std::optional<std::string>();
     content += xml::event_bytes(ev);
   }
@@ -316,12 +316,7 @@ Result<CT_FontsList, xml::OxmlError> read_font_table_part(std::string_view bytes
       }
       // A font without a name is no entry of the table; it is kept as it stands.
     }
-    std::string raw;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, ev));
-    } else {
-      raw = xml::serialize_empty_element(ev.content);
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
     out.retained_children.push_back({out.fonts.size(), std::move(raw)});
   }
 }

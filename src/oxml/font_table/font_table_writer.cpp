@@ -4,6 +4,7 @@
 #include <array>
 
 #include "oxml/body/fragment_readers.h"
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/section/page_setup.h"
 #include "xml/well_formedness.h"
@@ -73,10 +74,7 @@ void write_font(xml::Writer& w, const CT_Font& font) {
 Result<std::string, xml::OxmlError> write_font_table_part(const CT_FontsList& fonts) {
   std::string out;
   xml::Writer w(out);
-  w.declaration();
-  w.begin_tag("w:fonts");
-  w.attribute("xmlns:w", kWordMainNamespace);
-  w.attribute("xmlns:r", kRelationshipsNamespace);
+  detail::begin_word_part_root(w, "w:fonts");
   w.attribute("xmlns:tavro", kFontEmbeddingNamespace);
   w.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
   std::string ignorable;

@@ -164,12 +164,7 @@ Result<void, xml::OxmlError> read_property_container(std::string_view captured, 
       continue;
     }
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    std::string raw;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(r, ev));
-    } else {
-      raw = xml::serialize_empty_element(ev.content);
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(r, ev));
     std::optional<size_t> slot = classify_doc_part_property(ev.name, inner);
     bool modelled = false;
     // A repeated or out-of-order child is kept, not typed; so is one that does not read.
@@ -227,12 +222,7 @@ Result<CT_DocPart, xml::OxmlError> read_doc_part(std::string source, const WordP
       if (ev.is_start()) TAVRO_TRY(xml::skip_element(r, ev.name));
       continue;
     }
-    std::string raw;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(r, ev));
-    } else {
-      raw = xml::serialize_empty_element(ev.content);
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(r, ev));
     const GlossarySpan span{at, r.offset()};
     if (local == "docPartPr") {
       if (part.has_properties) return Err(detail::invalid_value("multiple direct w:docPartPr children"));
@@ -307,12 +297,7 @@ Result<GlossaryDocument, xml::OxmlError> read_glossary_document_part(std::string
           if (container_seen) return Err(detail::invalid_value("multiple direct w:docParts containers"));
           container_seen = true;
         } else if (open.size() == 2 && open[1].local == "docParts" && local == "docPart") {
-          std::string raw;
-          if (ev.is_start()) {
-            TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, ev));
-          } else {
-            raw = xml::serialize_empty_element(ev.content);
-          }
+          TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
           TAVRO_ASSIGN_OR_RETURN(CT_DocPart part, read_doc_part(std::move(raw), parent, at, reader.offset()));
           out.doc_parts.push_back(std::move(part));
           continue;

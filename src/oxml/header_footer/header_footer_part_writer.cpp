@@ -6,6 +6,7 @@
 
 #include "oxml/body/document_part_writer.h"
 #include "oxml/body/paragraph_writer.h"
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/common/detail/positioned_fragments.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/page_setup.h"
@@ -25,10 +26,7 @@ Result<void, xml::OxmlError> write_story_paragraphs(xml::Writer& writer, const s
 Result<std::string, xml::OxmlError> write_header_footer_part(const CT_HdrFtr& story, std::string_view root_name) {
   std::string out;
   xml::Writer writer(out, xml::Indent{' ', 2});
-  writer.declaration();
-  writer.begin_tag(root_name);
-  writer.attribute("xmlns:w", kWordMainNamespace);
-  writer.attribute("xmlns:r", kRelationshipsNamespace);
+  detail::begin_word_part_root(writer, root_name);
   const bool has_wp = std::any_of(story.extra_namespaces.begin(), story.extra_namespaces.end(),
                                   [](const auto& d) { return d.first == "xmlns:wp"; });
   if (!has_wp) writer.attribute("xmlns:wp", kWordprocessingDrawingNamespace);

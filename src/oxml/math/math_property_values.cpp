@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "oxml/common/property_reading.h"
+
 namespace tavro::oxml {
 namespace {
 
@@ -155,11 +157,7 @@ const ContainerTable* find_container(std::string_view container) {
 
 }  // namespace
 
-std::optional<bool> parse_on_off(std::string_view token) {
-  if (token == "1" || token == "on" || token == "true") return true;
-  if (token == "0" || token == "off" || token == "false") return false;
-  return std::nullopt;
-}
+std::optional<bool> parse_on_off(std::string_view token) { return parse_on_off_token(token); }
 
 std::string_view on_off_token(bool value) { return value ? "1" : "0"; }
 

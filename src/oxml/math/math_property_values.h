@@ -29,6 +29,7 @@ enum class MathBaseJustification : uint8_t { Top, Center, Bottom };       // m:b
 enum class MathJustification : uint8_t { Left, Center, Right, CenterGroup };  // m:jc, m:defJc
 
 // ST_OnOff: "1", "on", "true" give true; "0", "off", "false" give false; else nothing.
+// The common parse_on_off_token, under the name the math readers use.
 std::optional<bool> parse_on_off(std::string_view token);
 // "1" or "0", as the writers put on/off values.
 std::string_view on_off_token(bool value);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/str_cat.h"
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/common/detail/positioned_fragments.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -47,10 +48,7 @@ Result<std::string, xml::OxmlError> write_notes_part(const NotesPart& part) {
   const std::string_view element = endnotes ? "w:endnote" : "w:footnote";
   std::string out;
   xml::Writer writer(out, xml::Indent{' ', 2});
-  writer.declaration();
-  writer.begin_tag(root);
-  writer.attribute("xmlns:w", kWordMainNamespace);
-  writer.attribute("xmlns:r", kRelationshipsNamespace);
+  detail::begin_word_part_root(writer, root);
   write_root_attributes(writer, part.extra_namespaces, part.root_attributes, {"w", "r"});
   writer.finish_start();
   TAVRO_TRY(detail::write_with_positioned_fragments(

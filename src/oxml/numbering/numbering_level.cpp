@@ -60,9 +60,8 @@ std::string_view level_suffix_token(LevelSuffix s) {
 }
 
 uint8_t parse_numbering_on_off(std::string_view text) {
-  if (text == "1" || text == "on" || text == "true") return 1;
-  if (text == "0" || text == "off" || text == "false") return 0;
-  return 2;
+  const std::optional<bool> on = parse_on_off_token(text);
+  return on ? static_cast<uint8_t>(*on ? 1 : 0) : 2;
 }
 
 Result<uint8_t, xml::OxmlError> read_on_off_element(std::string_view tag, const WordPrefixScope& scope) {

@@ -336,12 +336,7 @@ Result<std::vector<GeneratedChild>, xml::OxmlError> split_generated_container(
     }
     if (ev.is_end()) return out;
     if (!ev.is_tag()) continue;
-    std::string raw;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, ev));
-    } else {
-      raw = xml::serialize_empty_element(ev.content);
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
     const std::string_view local = xml::local_name(ev.name);
     const std::optional<uint64_t> index = property_schema_index(schema, local);
     if (!index || !property_names_contain(modelled, local)) continue;

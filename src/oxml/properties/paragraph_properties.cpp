@@ -225,7 +225,7 @@ class ParagraphPropertiesReader {
         TAVRO_ASSIGN_OR_RETURN(rec_.line_rule, decode_attribute_value(attr.value));
       } else if (word("beforeAutospacing") || word("afterAutospacing")) {
         TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-        const bool on = value == "1" || value == "true" || value == "on";
+        const bool on = parse_on_off_token(value).value_or(false);
         (word("beforeAutospacing") ? rec_.before_autospacing : rec_.after_autospacing) = on;
       }
       return Ok{};

@@ -86,7 +86,7 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
     if (p.language) w.attribute("w:val", *p.language);
     if (p.language_east_asia) w.attribute("w:eastAsia", *p.language_east_asia);
     if (p.language_bidi) w.attribute("w:bidi", *p.language_bidi);
-    for (const auto& [name, value] : p.language_extra_attributes) w.attribute(name, value);
+    w.attributes(p.language_extra_attributes);
     w.finish_empty();
   }
   for (const CT_Revision& m : p.revision_markers) TAVRO_TRY(detail::write_retained_fragment(w, m.raw_xml, word_namespace));

@@ -226,7 +226,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
       cols.space = Twips{n};
     } else if (*local == "equalWidth" || *local == "sep") {
       TAVRO_ASSIGN_OR_RETURN(const std::string value, decode_attribute_value(attr.value));
-      const bool on = value == "1" || value == "true" || value == "on";
+      const bool on = parse_on_off_token(value).value_or(false);
       (*local == "sep" ? cols.sep : cols.equal_width) = on;
     }
     return Ok{};

@@ -198,12 +198,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
       ++counts[static_cast<size_t>(kind)];
     switch (kind) {
       case SettingsChild::MathPr: {
-        std::string raw;
-        if (ev.is_start()) {
-          TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, ev));
-        } else {
-          raw = xml::serialize_empty_element(ev.content);
-        }
+        TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(reader, ev));
         const MathBindings bindings = collect_recorded_bindings(root_scope);
         TAVRO_ASSIGN_OR_RETURN(bool canonical, math_prefix_is_canonical(raw, bindings));
         found.math_properties.reset();

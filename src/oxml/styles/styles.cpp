@@ -151,9 +151,7 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
     }
     if (!root_seen || ev.is_end()) continue;
     if (ev.kind == xml::EventKind::Comment || ev.kind == xml::EventKind::Pi) continue;
-    if (ev.kind == xml::EventKind::Text &&
-        ev.content.find_first_not_of(" \t\n\r") == std::string_view::npos)
-      continue;
+    if (xml::is_blank_text(ev)) continue;
     return false;
   }
 }
@@ -236,6 +234,7 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
         // The common case needs no copy of the element: the writer gives the same bytes.
         if (usable && !keep_source) {
           set_scalar(s, *scalar, std::move(value));
+          modelled_here();
           continue;
         }
       }
@@ -359,9 +358,8 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
 
 Result<std::optional<bool>, xml::OxmlError> read_style_toggle(std::string_view tag, const WordPrefixScope& scope) {
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> v, find_word_attribute(tag, scope, "val"));
-  if (!v || *v == "1" || *v == "true" || *v == "on") return std::optional<bool>(true);
-  if (*v == "0" || *v == "false" || *v == "off") return std::optional<bool>(false);
-  return std::optional<bool>();
+  if (!v) return std::optional<bool>(true);
+  return parse_on_off_token(*v);
 }
 
 std::optional<uint32_t> parse_style_priority(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "oxml/common/detail/body_writing.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -136,12 +137,7 @@ Result<std::string, xml::OxmlError> rebuild_override(const CT_TblStylePr& o) {
       continue;
     }
     const int rank = is_word_qname(ev.name, "rPr", child) ? 1 : is_word_qname(ev.name, "trPr", child) ? 3 : 5;
-    std::string raw;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(r, ev));
-    } else {
-      raw = xml::serialize_empty_element(ev.content);
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element(r, ev));
     // The override's own declarations may be what the child relies on.
     TAVRO_ASSIGN_OR_RETURN(raw, detail::complete_fragment(std::move(raw), root_decls));
     kept.push_back({rank, std::move(raw)});
@@ -301,10 +297,7 @@ Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
 Result<std::string, xml::OxmlError> write_styles_part(const CT_Styles& styles) {
   std::string out;
   xml::Writer w(out, xml::Indent{' ', 2});
-  w.declaration();
-  w.begin_tag("w:styles");
-  w.attribute("xmlns:w", kWordMainNamespace);
-  w.attribute("xmlns:r", kRelationshipsNamespace);
+  detail::begin_word_part_root(w, "w:styles");
   write_start_tag_attributes(w, styles.root_attributes);
   w.finish_start();
   size_t written = 0, next_root = 0;

@@ -33,11 +33,7 @@ std::optional<bool>* flag_field(CT_TblLook& look, std::string_view local) {
 
 }  // namespace
 
-std::optional<bool> parse_table_look_on_off(std::string_view token) {
-  if (token == "1" || token == "on" || token == "true") return true;
-  if (token == "0" || token == "off" || token == "false") return false;
-  return std::nullopt;
-}
+std::optional<bool> parse_table_look_on_off(std::string_view token) { return parse_on_off_token(token); }
 
 Result<CT_TblLook, xml::OxmlError> read_table_look(std::string_view tag, const WordPrefixScope& scope,
                                                    const std::vector<NamespaceBinding>& bindings) {

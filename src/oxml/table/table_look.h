@@ -42,7 +42,7 @@ struct CT_TblLook {
 };
 
 // True for exactly "1", "on", "true"; false for "0", "off", "false"; nothing otherwise
-// (case-sensitive, no trimming).
+// (case-sensitive, no trimming): the common parse_on_off_token.
 std::optional<bool> parse_table_look_on_off(std::string_view token);
 
 // Reads the attributes of a w:tblLook tag. Fails with Xml/Utf8 for a value that does not

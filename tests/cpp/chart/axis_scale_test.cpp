@@ -9,7 +9,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace axis_scale_test {
 
 std::string scale(double low, double high, std::optional<double> fmin = {}, std::optional<double> fmax = {}) {
   auto r = compute_nice_axis_scale(low, high, fmin, fmax);
@@ -64,5 +64,5 @@ TEST(CheckChartValuesFinite, FirstNonFinite) {
   EXPECT_EQ(testing::outcome(check_chart_values_finite({}, "x")), "ok");
 }
 
-}  // namespace
+}  // namespace axis_scale_test
 }  // namespace tavro::chart

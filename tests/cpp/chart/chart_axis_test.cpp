@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_axis_test {
 
 const std::string kRequired =
     R"(<c:axId val="1"/><c:scaling/><c:axPos val="b"/><c:crossAx val="2"/>)";
@@ -107,5 +107,5 @@ TEST(ReadAxisScaling, Checks) {
   }
 }
 
-}  // namespace
+}  // namespace chart_axis_test
 }  // namespace tavro::chart

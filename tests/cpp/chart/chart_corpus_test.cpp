@@ -10,7 +10,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_corpus_test {
 
 constexpr std::string_view kChartContentType = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 
@@ -19,7 +19,7 @@ TEST(ChartCorpus, EveryChartPartReads) {
   size_t parts = 0;
   size_t typed = 0;
   std::vector<std::string> failures;
-  for (const auto& doc : testing::corpus_packages()) {
+  for (const auto& doc : tavro::testing::corpus_packages()) {
     for (const auto& [name, bytes] : doc.package.parts) {
       if (!opc::check_part_content_type(doc.package, name, kChartContentType, "chart")) continue;
       ++parts;
@@ -36,5 +36,5 @@ TEST(ChartCorpus, EveryChartPartReads) {
   for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
-}  // namespace
+}  // namespace chart_corpus_test
 }  // namespace tavro::chart

@@ -6,7 +6,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_error_test {
 
 TEST(ChartError, TextForms) {
   const struct {
@@ -36,5 +36,5 @@ TEST(ChartError, UnterminatedSeriesIsTheXmlError) {
   EXPECT_EQ(r.error().kind(), ChartError::Kind::XmlRead);
 }
 
-}  // namespace
+}  // namespace chart_error_test
 }  // namespace tavro::chart

@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_series_test {
 
 using testing::num_ref;
 using testing::str_ref;
@@ -75,5 +75,5 @@ TEST(ReadChartSeries, NamespaceChecks) {
             "error: missing required element: closing c:ser");
 }
 
-}  // namespace
+}  // namespace chart_series_test
 }  // namespace tavro::chart

@@ -7,7 +7,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_space_test {
 
 using testing::axis;
 using testing::axis_ids;
@@ -152,5 +152,5 @@ TEST(ReadChartSpacePart, Errors) {
   for (const auto& c : cases) EXPECT_EQ(outcome(read_chart_space_part(c.part)), c.want) << c.part;
 }
 
-}  // namespace
+}  // namespace chart_space_test
 }  // namespace tavro::chart

@@ -12,7 +12,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace chart_title_test {
 
 constexpr std::string_view kRich =
     R"(<c:rich><a:bodyPr rot="0"/><a:lstStyle/><a:p><a:pPr><a:defRPr sz="1400" b="1"/></a:pPr>)"
@@ -131,5 +131,5 @@ TEST(ChartTitle, DataLabelRichText) {
   for (const auto& c : cases) EXPECT_EQ(label_rich_text(c.inner), c.want) << c.inner;
 }
 
-}  // namespace
+}  // namespace chart_title_test
 }  // namespace tavro::chart

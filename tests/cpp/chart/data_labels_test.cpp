@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace data_labels_test {
 
 std::string labels(std::string_view inner) {
   auto r = read_data_labels_fragment("<c:dLbls>" + std::string(inner) + "</c:dLbls>", chart_default_namespace_scope());
@@ -84,5 +84,5 @@ TEST(ReadDataLabelChild, SchemaOrder) {
   for (const auto& c : cases) EXPECT_EQ(override_of(c.inner), c.want) << c.inner;
 }
 
-}  // namespace
+}  // namespace data_labels_test
 }  // namespace tavro::chart

@@ -8,7 +8,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace data_reference_test {
 
 std::string cache(std::string_view inner, bool numbers = true) {
   const std::string raw = numbers ? "<c:numRef><c:f>S!A1</c:f><c:numCache>" + std::string(inner) + "</c:numCache></c:numRef>"
@@ -136,5 +136,5 @@ TEST(ValidateNumberReference, RefusesNonFinite) {
             "error: ChartML c:f has invalid value: \u3000\u00a0");
 }
 
-}  // namespace
+}  // namespace data_reference_test
 }  // namespace tavro::chart

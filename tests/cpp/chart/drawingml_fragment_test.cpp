@@ -9,7 +9,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace drawingml_fragment_test {
 
 constexpr std::string_view kDml = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
@@ -94,5 +94,5 @@ TEST(ChartDrawingMl, SecondTextPropertiesOfAnAxis) {
   EXPECT_EQ(testing::outcome(read_chart_space_part(part)), "error: ChartML contains duplicate c:txPr");
 }
 
-}  // namespace
+}  // namespace drawingml_fragment_test
 }  // namespace tavro::chart

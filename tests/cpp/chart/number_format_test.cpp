@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::chart {
-namespace {
+namespace number_format_test {
 
 std::string applied(std::string_view code, double x) {
   auto r = apply_number_format_code(code, x);
@@ -97,5 +97,5 @@ TEST(ReadNumberFormatElement, Table) {
   for (const auto& c : cases) EXPECT_EQ(read_numfmt(c.raw), c.want) << c.raw;
 }
 
-}  // namespace
+}  // namespace number_format_test
 }  // namespace tavro::chart

@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace plot_area_test {
 
 ChartAxis axis(int64_t id, int64_t cross) {
   ChartAxis a;
@@ -73,5 +73,5 @@ TEST(LinearAxisScale, Table) {
             "error: ChartML c:scaling/c:logBase has invalid value: native chart rendering currently supports linear axes");
 }
 
-}  // namespace
+}  // namespace plot_area_test
 }  // namespace tavro::chart

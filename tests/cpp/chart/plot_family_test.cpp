@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace plot_family_test {
 
 using testing::axis_ids;
 using testing::series;
@@ -128,5 +128,5 @@ TEST(ValidateChartPlotValues, OptionRanges) {
   EXPECT_EQ(testing::outcome(validate_chart_plot_values(f)), "error: ChartML requires c:ser");
 }
 
-}  // namespace
+}  // namespace plot_family_test
 }  // namespace tavro::chart

@@ -5,7 +5,7 @@
 #include "xml/reader.h"
 
 namespace tavro::chart {
-namespace {
+namespace reading_frame_test {
 
 xml::Event first_tag(std::string_view raw) {
   xml::Reader r(raw);
@@ -74,5 +74,5 @@ TEST(ReadingFrame, OrderRetainedByPosition) {
   EXPECT_EQ(ordered.extra_xml_positions, (std::vector<uint32_t>{0, 1, 3, 3}));
 }
 
-}  // namespace
+}  // namespace reading_frame_test
 }  // namespace tavro::chart

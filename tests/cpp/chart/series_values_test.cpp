@@ -7,7 +7,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace series_values_test {
 
 ChartDataReference numbers(std::vector<uint32_t> idx, std::vector<double> v, uint32_t count) {
   ChartDataReference r;
@@ -51,5 +51,5 @@ TEST(SeriesCategoryLabels, NumbersAndStrings) {
   EXPECT_EQ(*series_category_labels(s, pct), (Labels{{0, " x "}}));
 }
 
-}  // namespace
+}  // namespace series_values_test
 }  // namespace tavro::chart

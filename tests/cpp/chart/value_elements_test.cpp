@@ -5,7 +5,7 @@
 #include "chart_fixtures.h"
 
 namespace tavro::chart {
-namespace {
+namespace value_elements_test {
 
 std::string value_of(std::string_view raw, std::string_view local) {
   auto r = read_value_element(raw, local);
@@ -75,5 +75,5 @@ TEST(ReadBooleanAndU32ValueElements, Table) {
   EXPECT_EQ(testing::outcome(read_u32_value_element("<c:idx/>", "idx")), "error: ChartML idx has invalid @val: <missing>");
 }
 
-}  // namespace
+}  // namespace value_elements_test
 }  // namespace tavro::chart

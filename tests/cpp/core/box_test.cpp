@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace tavro {
-namespace {
+namespace box_test {
 
 // A type that holds itself through a Box, as the tracked-change model does.
 struct Node {
@@ -56,5 +56,5 @@ TEST(Box, RecursiveValuesCopyAndCompareDeeply) {
   EXPECT_EQ(root.children[1]->name, "leaf");
 }
 
-}  // namespace
+}  // namespace box_test
 }  // namespace tavro

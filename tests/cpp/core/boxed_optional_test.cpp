@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace tavro {
-namespace {
+namespace boxed_optional_test {
 
 struct Item {
   BoxedOptional<std::string> properties;
@@ -57,5 +57,5 @@ TEST(BoxedOptional, ComparesLikeAnOptional) {
   EXPECT_NE((Item{x, 1}), (Item{empty, 1}));
 }
 
-}  // namespace
+}  // namespace boxed_optional_test
 }  // namespace tavro

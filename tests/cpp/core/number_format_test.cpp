@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace tavro {
-namespace {
+namespace number_format_test {
 
 TEST(FormatDoubleShortest, Table) {
   const struct { double v; const char* text; } cases[] = {
@@ -27,5 +27,5 @@ TEST(FormatDoubleShortest, ReadsBack) {
   }
 }
 
-}  // namespace
+}  // namespace number_format_test
 }  // namespace tavro

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace tavro {
-namespace {
+namespace parse_int_test {
 
 struct Case {
   const char* text;
@@ -62,5 +62,5 @@ TEST(ParseInt, Texts) {
   EXPECT_EQ(error_text(N), "number too small to fit in target type");
 }
 
-}  // namespace
+}  // namespace parse_int_test
 }  // namespace tavro

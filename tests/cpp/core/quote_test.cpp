@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro {
-namespace {
+namespace quote_test {
 
 TEST(QuotedForm, Table) {
   const struct { const char* in; const char* out; } cases[] = {
@@ -24,5 +24,5 @@ TEST(QuotedForm, Table) {
   EXPECT_EQ(quoted_form(std::string_view("a\0b", 3)), R"("a\0b")");
 }
 
-}  // namespace
+}  // namespace quote_test
 }  // namespace tavro

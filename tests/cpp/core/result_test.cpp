@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro {
-namespace {
+namespace result_test {
 
 struct Inner { int code; };
 struct Outer {
@@ -56,5 +56,5 @@ TEST(Result, SameTypeForValueAndError) {
   EXPECT_EQ(err.error(), "e");
 }
 
-}  // namespace
+}  // namespace result_test
 }  // namespace tavro

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro {
-namespace {
+namespace str_cat_test {
 
 TEST(StrCat, JoinsPiecesInOrder) {
   EXPECT_EQ(str_cat({}), "");
@@ -12,5 +12,5 @@ TEST(StrCat, JoinsPiecesInOrder) {
   EXPECT_EQ(str_cat({"a", b, std::string_view("c\0d", 3)}), std::string("abc\0d", 5));
 }
 
-}  // namespace
+}  // namespace str_cat_test
 }  // namespace tavro

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro {
-namespace {
+namespace token_table_test {
 
 enum class Shade { Light, Dark };
 constexpr std::array<std::string_view, 3> kNames = {"light", "dark", "dark"};
@@ -19,5 +19,5 @@ TEST(TokenTable, FindsTheFirstExactEntry) {
   }
 }
 
-}  // namespace
+}  // namespace token_table_test
 }  // namespace tavro

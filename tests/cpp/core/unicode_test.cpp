@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "core/ascii.h"
 
 namespace tavro {
-namespace {
+namespace unicode_test {
 
 TEST(Unicode, WhiteSpaceSet) {
   const char32_t white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680,
@@ -35,5 +37,15 @@ TEST(Ascii, CaseFolding) {
   EXPECT_EQ(ascii_lowercase("ABC-\xC3\x89"), "abc-\xC3\x89");
 }
 
-}  // namespace
+TEST(Ascii, UnsignedPlainDecimal) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"0", true},   {"12", true},  {"0.5", true},  {"10.25", true}, {"", false},    {".5", false},
+      {"5.", false}, {"+5", false}, {"-5", false},  {"1.2.3", false}, {"1e3", false}, {"\xD9\xA1", false},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(is_unsigned_plain_decimal(text), want) << text;
+  EXPECT_FALSE(is_ascii_digits(""));
+  EXPECT_TRUE(is_ascii_digits("0123456789"));
+}
+
+}  // namespace unicode_test
 }  // namespace tavro

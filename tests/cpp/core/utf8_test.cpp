@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro {
-namespace {
+namespace utf8_test {
 
 TEST(Utf8, Validation) {
   const struct { std::string_view in; bool ok; size_t up_to; int len; } cases[] = {
@@ -47,5 +47,5 @@ TEST(Utf8, DecodeEncodeRoundTrip) {
   EXPECT_EQ(utf8_lossy("a\xFF\xE2\x82z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
-}  // namespace
+}  // namespace utf8_test
 }  // namespace tavro

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace tavro::document {
-namespace {
+namespace document_error_test {
 
 TEST(DocumentError, TextForms) {
   const struct {
@@ -114,5 +114,5 @@ TEST(StoryLocationError, TextForms) {
   EXPECT_EQ(story_item_kind_name(StoryItemKind::Drawing), "Drawing");
 }
 
-}  // namespace
+}  // namespace document_error_test
 }  // namespace tavro::document

@@ -7,7 +7,7 @@
 
 
 namespace tavro::drawing {
-namespace {
+namespace colour_resolution_test {
 
 std::string hex(const ResolvedColour& c) {
   constexpr char kDigits[] = "0123456789ABCDEF";
@@ -88,5 +88,5 @@ TEST(ColourResolution, PaletteHoldsTheConcreteSlots) {
   EXPECT_EQ(palette[1].first, "accent1");
 }
 
-}  // namespace
+}  // namespace colour_resolution_test
 }  // namespace tavro::drawing

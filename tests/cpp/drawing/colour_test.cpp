@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace colour_test {
 
 // Reads the one colour element of `xml` as a container would: a start tag through
 // read_colour_choice, an empty-element tag through the guard and colour_choice_from_tag.
@@ -146,5 +146,5 @@ TEST(Colour, RetainedChildPastTheLastModifierIsNotWritten) {
   EXPECT_EQ(write(c), "<a:schemeClr val=\"tx1\"><a:inv/><a:kept/></a:schemeClr>");
 }
 
-}  // namespace
+}  // namespace colour_test
 }  // namespace tavro::drawing

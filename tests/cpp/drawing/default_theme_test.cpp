@@ -9,7 +9,7 @@
 #include "drawing/theme_writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace default_theme_test {
 
 using testing::written;
 
@@ -113,5 +113,5 @@ TEST(BuiltInTheme, FailureText) {
             "built-in Office theme is invalid: DrawingML theme requires theme");
 }
 
-}  // namespace
+}  // namespace default_theme_test
 }  // namespace tavro::drawing

@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace tavro::drawing {
-namespace {
+namespace drawing_error_test {
 
 TEST(DrawingError, ColourTexts) {
   const std::pair<ColourError, const char*> cases[] = {
@@ -88,5 +88,5 @@ TEST(DrawingError, GroupTexts) {
   EXPECT_EQ(ThemeError(LineError(eof)).kind(), ThemeError::Kind::Line);
 }
 
-}  // namespace
+}  // namespace drawing_error_test
 }  // namespace tavro::drawing

@@ -6,21 +6,14 @@
 #include <string>
 
 #include "drawing/effect_list_writer.h"
+#include "support/round_trip.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace effect_list_test {
 
 std::string round_trip(std::string_view xml) {
-  auto list = read_effect_list(xml);
-  if (!list) return "error: " + list.error().to_string();
-  std::string out;
-  xml::Writer w(out);
-  auto written = write_effect_list(*list, w);
-  if (!written) return "write error: " + written.error().to_string();
-  auto again = read_effect_list(out);
-  EXPECT_TRUE(again.ok() && *again == *list) << out;
-  return out;
+  return tavro::testing::read_write_read(xml, read_effect_list, write_effect_list);
 }
 
 TEST(EffectList, ReadsAndWritesBack) {
@@ -90,5 +83,5 @@ TEST(EffectList, WriterChecksTheShadowAgain) {
   EXPECT_EQ(write_effect_list(list, w).error().to_string(), "DrawingML outerShdw has invalid @dir: -1");
 }
 
-}  // namespace
+}  // namespace effect_list_test
 }  // namespace tavro::drawing

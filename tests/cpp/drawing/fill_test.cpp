@@ -6,23 +6,15 @@
 #include <string>
 
 #include "drawing/fill_writer.h"
+#include "support/round_trip.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace fill_test {
 
 // The fill read from `xml` and written again, or "error: " and the error text.
 std::string round_trip(std::string_view xml) {
-  auto fill = read_fill_fragment(xml);
-  if (!fill) return "error: " + fill.error().to_string();
-  std::string out;
-  xml::Writer w(out);
-  auto written = write_fill(*fill, w);
-  if (!written) return "write error: " + written.error().to_string();
-  // Writing what was read reads back the same model.
-  auto again = read_fill_fragment(out);
-  EXPECT_TRUE(again.ok() && *again == *fill) << out;
-  return out;
+  return tavro::testing::read_write_read(xml, read_fill_fragment, write_fill);
 }
 
 struct Case {
@@ -147,5 +139,5 @@ TEST(Fill, ElementNames) {
   for (const char* name : {"grpFill", "a:nofill", "a:fill", ""}) EXPECT_FALSE(is_fill_element_name(name)) << name;
 }
 
-}  // namespace
+}  // namespace fill_test
 }  // namespace tavro::drawing

@@ -8,7 +8,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace fill_writer_test {
 
 std::string write(const Fill& fill) {
   std::string out;
@@ -42,5 +42,5 @@ TEST(FillWriter, RetainedChildrenGoToTheirSlots) {
   EXPECT_EQ(write(p), "<a:blipFill dpi=\"0\"><a:blip/><s1/><s3/></a:blipFill>");
 }
 
-}  // namespace
+}  // namespace fill_writer_test
 }  // namespace tavro::drawing

@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace geometry_test {
 
 std::string round_trip_preset(std::string_view xml) {
   auto g = read_preset_geometry(xml);
@@ -153,5 +153,5 @@ TEST(Geometry, CustomErrors) {
   for (const auto& [in, out] : cases) EXPECT_EQ(round_trip_custom(in), out) << in;
 }
 
-}  // namespace
+}  // namespace geometry_test
 }  // namespace tavro::drawing

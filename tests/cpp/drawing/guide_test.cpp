@@ -13,7 +13,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace guide_test {
 
 // The guide list of `xml` (an a:gdLst) written back, or "error: " and the text.
 std::string round_trip(std::string_view xml) {
@@ -141,5 +141,5 @@ TEST(Guide, EvaluationIsBoundedAtTheLimits) {
   EXPECT_EQ(values.at("g1"), 101);
 }
 
-}  // namespace
+}  // namespace guide_test
 }  // namespace tavro::drawing

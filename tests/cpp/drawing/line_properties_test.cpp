@@ -9,7 +9,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace line_properties_test {
 
 std::string write(const LineProperties& line) {
   std::string out;
@@ -100,5 +100,5 @@ TEST(LineProperties, WriterChecksTheModel) {
   EXPECT_EQ(write(line), "write error: DrawingML ds has invalid @sp: 0");
 }
 
-}  // namespace
+}  // namespace line_properties_test
 }  // namespace tavro::drawing

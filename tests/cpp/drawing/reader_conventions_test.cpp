@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace tavro::drawing {
-namespace {
+namespace reader_conventions_test {
 
 TEST(ReaderConventions, FixedPrefixGuard) {
   struct Case {
@@ -127,5 +127,5 @@ TEST(ReaderConventions, BulletSizePercent) {
   }
 }
 
-}  // namespace
+}  // namespace reader_conventions_test
 }  // namespace tavro::drawing

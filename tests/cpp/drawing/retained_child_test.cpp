@@ -6,7 +6,7 @@
 #include "xml/unescape.h"
 
 namespace tavro::drawing {
-namespace {
+namespace retained_child_test {
 
 TEST(RetainedChild, WritesTheEntriesOfOnePositionInOrder) {
   const std::vector<RetainedChild> list = {{"<a/>", 1}, {"<b>&amp;</b>", 0}, {"<c/>", 1}};
@@ -47,5 +47,5 @@ TEST(RetainedChild, ForbiddenCharacterIsRecordedNotWritten) {
   EXPECT_EQ(*w.forbidden_character(), U'\x01');
 }
 
-}  // namespace
+}  // namespace retained_child_test
 }  // namespace tavro::drawing

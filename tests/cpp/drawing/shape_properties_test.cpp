@@ -6,21 +6,14 @@
 #include <string>
 
 #include "drawing/shape_properties_writer.h"
+#include "support/round_trip.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace shape_properties_test {
 
 std::string round_trip(std::string_view xml) {
-  auto sp = read_shape_properties(xml);
-  if (!sp) return "error: " + sp.error().to_string();
-  std::string out;
-  xml::Writer w(out);
-  auto written = write_chart_shape_properties(*sp, w);
-  if (!written) return "write error: " + written.error().to_string();
-  auto again = read_shape_properties(out);
-  EXPECT_TRUE(again.ok() && *again == *sp) << out;
-  return out;
+  return tavro::testing::read_write_read(xml, read_shape_properties, write_chart_shape_properties);
 }
 
 TEST(ShapeProperties, ReadsAndWritesBack) {
@@ -90,5 +83,5 @@ TEST(ShapeProperties, WriterPlacesRetainedChildrenAndReportsChildErrors) {
   EXPECT_EQ(r.error().to_string(), "unexpected DrawingML line element: a:blipFill");
 }
 
-}  // namespace
+}  // namespace shape_properties_test
 }  // namespace tavro::drawing

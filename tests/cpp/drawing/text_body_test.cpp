@@ -8,7 +8,7 @@
 #include "text_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_body_test {
 
 using testing::text_body_round_trip;
 
@@ -128,5 +128,5 @@ TEST(TextBody, InsetText) {
   EXPECT_EQ(inset_text(TextInset(std::string("1px"))).error().to_string(), "DrawingML bodyPr has invalid @inset: 1px");
 }
 
-}  // namespace
+}  // namespace text_body_test
 }  // namespace tavro::drawing

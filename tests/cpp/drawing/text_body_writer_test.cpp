@@ -9,7 +9,7 @@
 #include "xml/writer.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_body_writer_test {
 
 std::string written(const TextBody& body) {
   std::string out;
@@ -80,5 +80,5 @@ TEST(TextBodyWriter, RetainedOutsideAnySlotIsNotWritten) {
   EXPECT_EQ(written(b), "<c:txPr><a:bodyPr/><a:lstStyle><a:lvl3pPr/><a:extLst/></a:lstStyle><a:p/><a:p/></c:txPr>");
 }
 
-}  // namespace
+}  // namespace text_body_writer_test
 }  // namespace tavro::drawing

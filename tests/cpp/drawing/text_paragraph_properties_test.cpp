@@ -8,7 +8,7 @@
 #include "text_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_paragraph_properties_test {
 
 using testing::paragraph_round_trip;
 
@@ -109,5 +109,5 @@ TEST(TextParagraphProperties, FragmentRoots) {
   }
 }
 
-}  // namespace
+}  // namespace text_paragraph_properties_test
 }  // namespace tavro::drawing

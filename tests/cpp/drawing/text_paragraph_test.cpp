@@ -8,7 +8,7 @@
 #include "text_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_paragraph_test {
 
 using testing::paragraph_round_trip;
 
@@ -93,5 +93,5 @@ TEST(TextParagraph, RetainedPositions) {
   EXPECT_TRUE(std::holds_alternative<LineBreak>(p->items[1]));
 }
 
-}  // namespace
+}  // namespace text_paragraph_test
 }  // namespace tavro::drawing

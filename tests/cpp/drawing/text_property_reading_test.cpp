@@ -8,7 +8,7 @@
 #include "xml/reader.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_property_reading_test {
 
 std::string typeface(std::string_view xml) {
   auto t = read_text_typeface(xml, "latin");
@@ -81,5 +81,5 @@ TEST(TextPropertyReading, SlotRule) {
   for (const auto& [in, out] : cases) EXPECT_EQ(slotted(in), out) << in;
 }
 
-}  // namespace
+}  // namespace text_property_reading_test
 }  // namespace tavro::drawing

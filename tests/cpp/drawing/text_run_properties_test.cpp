@@ -8,7 +8,7 @@
 #include "text_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace text_run_properties_test {
 
 using testing::paragraph_round_trip;
 
@@ -94,5 +94,5 @@ TEST(TextRunProperties, FragmentRoots) {
   }
 }
 
-}  // namespace
+}  // namespace text_run_properties_test
 }  // namespace tavro::drawing

@@ -5,20 +5,13 @@
 
 #include "drawing/text_body.h"
 #include "drawing/text_body_writer.h"
+#include "support/round_trip.h"
 #include "xml/writer.h"
 
 namespace tavro::drawing::testing {
 
 std::string text_body_round_trip(std::string_view xml) {
-  auto body = read_text_body(xml);
-  if (!body) return "error: " + body.error().to_string();
-  std::string out;
-  xml::Writer writer(out);
-  auto written = write_chart_text_properties(*body, writer);
-  if (!written) return "write error: " + written.error().to_string();
-  auto again = read_text_body(out);
-  EXPECT_TRUE(again.ok() && *again == *body) << out;
-  return out;
+  return tavro::testing::read_write_read(xml, read_text_body, write_chart_text_properties);
 }
 
 std::string paragraph_round_trip(std::string_view paragraph_xml) {

@@ -15,7 +15,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::drawing {
-namespace {
+namespace theme_corpus_test {
 
 constexpr std::string_view kThemePart = "/word/theme/theme1.xml";
 
@@ -31,8 +31,8 @@ std::string first_difference(const std::string& a, const std::string& b) {
 TEST(ThemeCorpus, EveryThemePartRoundTrips) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
-  for (const auto& path : testing::corpus_documents()) {
-    const std::optional<std::string> bytes = testing::read_file(path);
+  for (const auto& path : tavro::testing::corpus_documents()) {
+    const std::optional<std::string> bytes = tavro::testing::read_file(path);
     ASSERT_TRUE(bytes.has_value()) << path;
     auto package = opc::read_package_from_bytes(*bytes);
     if (!package) continue;  // a few corpus files are deliberately not packages
@@ -46,8 +46,8 @@ TEST(ThemeCorpus, EveryThemePartRoundTrips) {
     auto written = write_theme_part(*theme);
     ASSERT_TRUE(written.ok()) << written.error().to_string();
 
-    const std::string before = testing::xml_tree_dump(*part);
-    const std::string after = testing::xml_tree_dump(*written);
+    const std::string before = tavro::testing::xml_tree_dump(*part);
+    const std::string after = tavro::testing::xml_tree_dump(*written);
     ASSERT_EQ(before.rfind("error: ", 0), std::string::npos) << before;
     EXPECT_TRUE(before == after) << first_difference(before, after);
 
@@ -65,5 +65,5 @@ TEST(ThemeCorpus, EveryThemePartRoundTrips) {
   EXPECT_GT(checked, 100u);
 }
 
-}  // namespace
+}  // namespace theme_corpus_test
 }  // namespace tavro::drawing

@@ -9,7 +9,7 @@
 #include "drawing/theme_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace theme_test {
 
 using testing::kMinimalTheme;
 using testing::replaced;
@@ -289,5 +289,5 @@ TEST(ThemeReader, StrictStyleEntriesAreKeptVerbatim) {
   EXPECT_TRUE(theme->elements.format_scheme.line_styles.lines.empty());
 }
 
-}  // namespace
+}  // namespace theme_test
 }  // namespace tavro::drawing

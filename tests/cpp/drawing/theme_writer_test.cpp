@@ -11,7 +11,7 @@
 #include "drawing/theme_test_util.h"
 
 namespace tavro::drawing {
-namespace {
+namespace theme_writer_test {
 
 using testing::kMinimalTheme;
 using testing::replaced;
@@ -136,5 +136,5 @@ TEST(ThemeWriter, AStrictThemeStaysInItsNamespace) {
             std::string::npos);
 }
 
-}  // namespace
+}  // namespace theme_writer_test
 }  // namespace tavro::drawing

@@ -5,7 +5,7 @@
 #include "opc/package.h"
 
 namespace tavro::opc {
-namespace {
+namespace content_types_test {
 
 TEST(ContentTypes, KeysCompareIgnoringAsciiCase) {
   ContentTypeMap m{{"XML", "a"}, {"xml", "b"}};
@@ -68,5 +68,5 @@ TEST(ContentTypes, CheckPartContentType) {
   }
 }
 
-}  // namespace
+}  // namespace content_types_test
 }  // namespace tavro::opc

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::opc {
-namespace {
+namespace content_types_xml_test {
 
 constexpr const char* kNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 
@@ -70,5 +70,5 @@ TEST(ContentTypesXml, WritesSortedFixedLayout) {
   EXPECT_EQ(*read_content_types_xml(*write_content_types_xml(t)), t);
 }
 
-}  // namespace
+}  // namespace content_types_xml_test
 }  // namespace tavro::opc

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace tavro::opc {
-namespace {
+namespace numbered_part_name_test {
 
 constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
 
@@ -33,5 +33,5 @@ TEST(NumberedPartName, Allocates) {
   EXPECT_EQ(a.used_numbers.size(), 2u);
 }
 
-}  // namespace
+}  // namespace numbered_part_name_test
 }  // namespace tavro::opc

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::opc {
-namespace {
+namespace opc_error_test {
 
 TEST(OpcError, TextForms) {
   const struct {
@@ -26,5 +26,5 @@ TEST(OpcError, TextForms) {
   EXPECT_EQ(OpcError(ZipError{ZipErrorKind::MultiDisk}).kind(), OpcErrorKind::Zip);
 }
 
-}  // namespace
+}  // namespace opc_error_test
 }  // namespace tavro::opc

@@ -6,7 +6,7 @@
 #include "support/zip_builder.h"
 
 namespace tavro::opc {
-namespace {
+namespace package_reader_test {
 
 using testing::build_zip;
 using testing::TestEntry;
@@ -136,5 +136,5 @@ TEST(PackageReader, ReadsFromPaths) {
   EXPECT_EQ(dir.error().kind(), OpcErrorKind::Zip);
 }
 
-}  // namespace
+}  // namespace package_reader_test
 }  // namespace tavro::opc

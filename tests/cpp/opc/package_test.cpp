@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::opc {
-namespace {
+namespace package_test {
 
 TEST(Package, LookupByKeyTakesTheSmallestStoredName) {
   Package p;
@@ -87,5 +87,5 @@ TEST(Package, ContentEquality) {
   EXPECT_FALSE(package_content_equals(a, retargeted));
 }
 
-}  // namespace
+}  // namespace package_test
 }  // namespace tavro::opc

@@ -8,7 +8,7 @@
 #include "opc/zip_reader.h"
 
 namespace tavro::opc {
-namespace {
+namespace package_writer_test {
 
 std::string names_of(const std::string& zip) {
   MemoryZipSource src(zip);
@@ -138,5 +138,5 @@ TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
   EXPECT_EQ(write(*back), write(p));
 }
 
-}  // namespace
+}  // namespace package_writer_test
 }  // namespace tavro::opc

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::opc {
-namespace {
+namespace part_name_test {
 
 TEST(PartName, Normalises) {
   const struct {
@@ -32,5 +32,5 @@ TEST(PartName, Normalises) {
   EXPECT_EQ(reused, "/a/b");
 }
 
-}  // namespace
+}  // namespace part_name_test
 }  // namespace tavro::opc

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace tavro::opc {
-namespace {
+namespace relationship_set_test {
 
 constexpr uint32_t kMax = std::numeric_limits<uint32_t>::max();
 
@@ -119,5 +119,5 @@ TEST(RelationshipSet, SourceAndArchiveNames) {
   EXPECT_EQ(relationships_part_archive_name("a/b"), "a/_rels/b.rels");
 }
 
-}  // namespace
+}  // namespace relationship_set_test
 }  // namespace tavro::opc

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::opc {
-namespace {
+namespace relationships_xml_test {
 
 constexpr const char* kNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
@@ -93,5 +93,5 @@ TEST(RelationshipsXml, WritesTheFixedLayout) {
   EXPECT_EQ(dup.error(), OpcError::invalid_relationship());
 }
 
-}  // namespace
+}  // namespace relationships_xml_test
 }  // namespace tavro::opc

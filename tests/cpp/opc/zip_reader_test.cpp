@@ -12,7 +12,7 @@
 #include "opc/zip_writer.h"
 
 namespace tavro::opc {
-namespace {
+namespace zip_reader_test {
 
 using testing::ArchiveOptions;
 using testing::build_zip;
@@ -153,5 +153,5 @@ TEST(ZipReader, ReadsFromAFile) {
   ::unlink(path);
 }
 
-}  // namespace
+}  // namespace zip_reader_test
 }  // namespace tavro::opc

@@ -6,7 +6,7 @@
 #include "opc/zip_reader.h"
 
 namespace tavro::opc {
-namespace {
+namespace zip_writer_test {
 
 using detail::le16;
 using detail::le32;
@@ -93,5 +93,5 @@ TEST(ZipWriter, RefusesOverlongNames) {
   EXPECT_EQ(r.error().kind, ZipErrorKind::EntryNameTooLong);
 }
 
-}  // namespace
+}  // namespace zip_writer_test
 }  // namespace tavro::opc

@@ -16,7 +16,7 @@
 #include "support/temp_directory.h"
 
 namespace tavro::python {
-namespace {
+namespace atomic_file_test {
 
 using AtomicFileTest = tavro::testing::TempDirectoryTest;
 
@@ -115,5 +115,5 @@ TEST_F(AtomicFileTest, AFileSizeLimitMidWriteLeavesTheOldFile) {
   }
 }
 
-}  // namespace
+}  // namespace atomic_file_test
 }  // namespace tavro::python

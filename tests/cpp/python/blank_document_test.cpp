@@ -11,7 +11,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::python {
-namespace {
+namespace blank_document_test {
 
 std::vector<std::string> ids_and_targets(const opc::RelationshipSet& set) {
   std::vector<std::string> out;
@@ -116,5 +116,5 @@ TEST(BlankDocumentTest, TheProfileCheckNamesTheFirstBrokenRule) {
   }
 }
 
-}  // namespace
+}  // namespace blank_document_test
 }  // namespace tavro::python

@@ -11,7 +11,7 @@
 #include "support/temp_directory.h"
 
 namespace tavro::python {
-namespace {
+namespace save_document_test {
 
 using SaveDocumentTest = tavro::testing::TempDirectoryTest;
 
@@ -58,5 +58,5 @@ TEST_F(SaveDocumentTest, FileErrorsArePackageIoErrors) {
   EXPECT_TRUE(entries().empty());
 }
 
-}  // namespace
+}  // namespace save_document_test
 }  // namespace tavro::python

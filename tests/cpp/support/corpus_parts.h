@@ -20,9 +20,6 @@
 
 namespace tavro::oxml::testing {
 
-// Kept for the tests that were written against it; new code calls str_cat.
-inline std::string cat(std::initializer_list<std::string_view> pieces) { return str_cat(pieces); }
-
 using tavro::testing::CorpusPart;
 
 // Read once and kept for the test program's life; parts above 64 MiB are skipped. None

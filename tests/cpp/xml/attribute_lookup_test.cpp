@@ -8,7 +8,7 @@
 #include "xml/event.h"
 
 namespace tavro::xml {
-namespace {
+namespace attribute_lookup_test {
 
 TEST(LocalNameMatches, ComparesTheLocalPart) {
   EXPECT_TRUE(local_name_matches("w:val", "val"));
@@ -84,5 +84,5 @@ TEST(CollectRootNamespaceDeclarations, KeepsOnlyOtherPrefixes) {
   EXPECT_EQ(bad_value.error().kind(), OxmlError::Kind::Xml);
 }
 
-}  // namespace
+}  // namespace attribute_lookup_test
 }  // namespace tavro::xml

@@ -9,7 +9,7 @@
 #include "xml/reader.h"
 
 namespace tavro::xml {
-namespace {
+namespace attributes_test {
 
 // "name=value|name=value|..." or "...|error(<text>)"; offsets are within the content.
 std::string dump(std::string_view tag_content, bool check_duplicates = true) {
@@ -90,5 +90,5 @@ TEST(AttributesTest, AttributeErrorsAreClassified) {
   EXPECT_FALSE(is_attribute_error(ErrorKind::UnclosedTag));
 }
 
-}  // namespace
+}  // namespace attributes_test
 }  // namespace tavro::xml

@@ -12,7 +12,7 @@
 #include "xml/writer.h"
 
 namespace tavro::xml {
-namespace {
+namespace capture_test {
 
 // Reads up to the first start tag named `name` and returns it; the reader stays after it.
 Event advance_to(Reader& reader, std::string_view name) {
@@ -114,6 +114,23 @@ TEST(SerializeEmptyElement, KeepsTheRawContent) {
   EXPECT_EQ(serialize_empty_element(ev->content), "<w:jc w:val=\"left\" />");
 }
 
+// Each child of the root captured whole, start and empty-element tags alike; the
+// reader stands after each one, so the next event read is the next child.
+TEST(CaptureElement, StartAndEmptyTagsAlike) {
+  Reader reader("<r><a x=\"1\"><b/>t</a><c /><d></d></r>");
+  ASSERT_TRUE(reader.next().ok());
+  std::vector<std::string> kept;
+  for (;;) {
+    auto ev = reader.next();
+    ASSERT_TRUE(ev.ok());
+    if (!ev->is_tag()) break;
+    auto captured = capture_element(reader, *ev);
+    ASSERT_TRUE(captured.ok());
+    kept.push_back(*captured);
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"<a x=\"1\"><b/>t</a>", "<c />", "<d></d>"}));
+}
+
 TEST(SkipElement, ReturnsTheContentRange) {
   const std::string_view input = "<r><e a=\"1\"> <e>x</e><e/> </e><next/></r>";
   Reader reader(input, trimming());
@@ -179,7 +196,7 @@ std::string capture_by_events(Reader& reader, const Event& start) {
 TEST(CaptureElementAsRawXml, MatchesTheEventDefinitionOnTheCorpus) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t captures = 0;
-  for (const testing::CorpusPart& part : testing::corpus_xml_parts()) {
+  for (const tavro::testing::CorpusPart& part : tavro::testing::corpus_xml_parts()) {
     for (bool trim : {false, true}) {
       for (size_t depth = 1; depth <= 3; ++depth) {
         ReaderSettings settings;
@@ -207,5 +224,5 @@ TEST(CaptureElementAsRawXml, MatchesTheEventDefinitionOnTheCorpus) {
   EXPECT_GT(captures, 0u);
 }
 
-}  // namespace
+}  // namespace capture_test
 }  // namespace tavro::xml

@@ -14,10 +14,10 @@
 #include "xml/writer.h"
 
 namespace tavro::xml {
-namespace {
+namespace corpus_roundtrip_test {
 
-using testing::corpus_xml_parts;
-using Part = testing::CorpusPart;
+using tavro::testing::corpus_xml_parts;
+using Part = tavro::testing::CorpusPart;
 
 // What the writer must produce: the part without a leading byte-order mark (the
 // reader skips it) and without whitespace between an end tag's name and its '>'.
@@ -101,5 +101,5 @@ TEST(CorpusRoundTripTest, StrictTrimmingAndNamespaceReadersAcceptEveryPart) {
   }
 }
 
-}  // namespace
+}  // namespace corpus_roundtrip_test
 }  // namespace tavro::xml

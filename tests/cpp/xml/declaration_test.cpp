@@ -8,7 +8,7 @@
 #include "xml/reader.h"
 
 namespace tavro::xml {
-namespace {
+namespace declaration_test {
 
 std::string dump(std::string_view in) {
   Reader r(in);
@@ -37,5 +37,5 @@ TEST(DeclarationTest, Table) {
   for (const auto& [in, want] : cases) EXPECT_EQ(dump(in), want) << in;
 }
 
-}  // namespace
+}  // namespace declaration_test
 }  // namespace tavro::xml

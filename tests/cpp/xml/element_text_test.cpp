@@ -7,7 +7,7 @@
 #include "xml/reader.h"
 
 namespace tavro::xml {
-namespace {
+namespace element_text_test {
 
 struct TextCase {
   const char* label;
@@ -68,5 +68,5 @@ TEST(ReferenceEventText, ResolvesOrKeepsTheReference) {
   }
 }
 
-}  // namespace
+}  // namespace element_text_test
 }  // namespace tavro::xml

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::xml {
-namespace {
+namespace error_test {
 
 TEST(ErrorTest, EveryKindHasItsOwnText) {
   const std::vector<std::pair<Error, const char*>> cases = {
@@ -69,5 +69,5 @@ TEST(ErrorTest, Classification) {
   EXPECT_FALSE(is_namespace_error(ErrorKind::NonUtf8Name));
 }
 
-}  // namespace
+}  // namespace error_test
 }  // namespace tavro::xml

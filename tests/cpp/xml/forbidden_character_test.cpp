@@ -9,7 +9,7 @@
 #include "xml/writer.h"
 
 namespace tavro::xml {
-namespace {
+namespace forbidden_character_test {
 
 TEST(ForbiddenCharacter, TheFirstOneLeftOutIsRefused) {
   struct Case {
@@ -45,5 +45,5 @@ TEST(ForbiddenCharacter, TheFirstOneLeftOutIsRefused) {
   }
 }
 
-}  // namespace
+}  // namespace forbidden_character_test
 }  // namespace tavro::xml

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::xml {
-namespace {
+namespace ns_reader_test {
 
 std::string show(const Namespace& ns) {
   switch (ns.state) {
@@ -121,5 +121,5 @@ TEST(NsReaderTest, DeclarationHelper) {
   EXPECT_FALSE(is_namespace_declaration("w:xmlns"));
 }
 
-}  // namespace
+}  // namespace ns_reader_test
 }  // namespace tavro::xml

@@ -9,7 +9,7 @@
 #include "xml/reader.h"
 
 namespace tavro::xml {
-namespace {
+namespace oxml_error_test {
 
 TEST(OxmlErrorTest, TextsInDeclarationOrder) {
   struct Case {
@@ -69,5 +69,5 @@ TEST(OxmlErrorTest, TryConvertsEveryComponentError) {
   EXPECT_EQ(first_value("<a v='7a'/>").error(), OxmlError(ParseIntError::InvalidDigit));
 }
 
-}  // namespace
+}  // namespace oxml_error_test
 }  // namespace tavro::xml

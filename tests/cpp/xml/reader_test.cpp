@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/event_dump.h"
 #include "xml/writer.h"
 
 namespace tavro::xml {
-namespace {
+namespace reader_test {
 
 using testing::dump_events;
 
@@ -236,5 +238,18 @@ TEST(ReaderTest, EventsWriteBackByteForByte) {
   }
 }
 
-}  // namespace
+TEST(ReaderTest, BlankTextIsXmlWhiteSpaceOnly) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"<r> \t\r\n</r>", true}, {"<r> x </r>", false}, {"<r>\xC2\xA0</r>", false}, {"<r><!--c--></r>", false},
+  };
+  for (const auto& [input, blank] : cases) {
+    Reader reader(input);
+    ASSERT_TRUE(reader.next().ok());
+    auto ev = reader.next();
+    ASSERT_TRUE(ev.ok()) << input;
+    EXPECT_EQ(is_blank_text(*ev), blank) << input;
+  }
+}
+
+}  // namespace reader_test
 }  // namespace tavro::xml

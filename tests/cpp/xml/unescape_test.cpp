@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::xml {
-namespace {
+namespace unescape_test {
 
 struct Case {
   std::string_view raw;
@@ -81,5 +81,5 @@ TEST(UnescapeTest, Helpers) {
   EXPECT_EQ(out, "<");
 }
 
-}  // namespace
+}  // namespace unescape_test
 }  // namespace tavro::xml

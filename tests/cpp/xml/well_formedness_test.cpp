@@ -10,7 +10,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::xml {
-namespace {
+namespace well_formedness_test {
 
 using Kind = GlossaryXmlErrorKind::Kind;
 
@@ -160,7 +160,7 @@ TEST(CheckXmlWellFormed, NameClasses) {
 TEST(CheckXmlWellFormed, EveryCorpusPartPasses) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
-  for (const testing::CorpusPart& part : testing::corpus_xml_parts()) {
+  for (const tavro::testing::CorpusPart& part : tavro::testing::corpus_xml_parts()) {
     ++checked;
     auto r = check_xml_well_formed(part.bytes);
     EXPECT_TRUE(r.ok()) << part.where << ": " << error_text(r.error());
@@ -168,5 +168,5 @@ TEST(CheckXmlWellFormed, EveryCorpusPartPasses) {
   EXPECT_GT(checked, 0u);
 }
 
-}  // namespace
+}  // namespace well_formedness_test
 }  // namespace tavro::xml

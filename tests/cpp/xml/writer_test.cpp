@@ -9,7 +9,7 @@
 #include "xml/reader.h"
 
 namespace tavro::xml {
-namespace {
+namespace writer_test {
 
 TEST(WriterTest, EscapesExactlyFiveCharacters) {
   std::string out;
@@ -134,5 +134,5 @@ TEST(WriterTest, ReemitsEventsInTheirByteForms) {
             "<?xml version='1.0'?><!DOCTYPE r><r a = 'x' ><e /><![CDATA[c]]><!--k--><?p q?>t&amp;&#10;</r>");
 }
 
-}  // namespace
+}  // namespace writer_test
 }  // namespace tavro::xml

@@ -8,6 +8,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/written_scope.h"
+#include "oxml/common/namespaces.h"
 #include "xml/unescape.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
@@ -96,6 +97,13 @@ Result<void, xml::OxmlError> write_retained_fragment(xml::Writer& w, std::string
                          complete_fragment(std::string(fragment), {NamespaceBinding{"w", *word_namespace}}));
   w.append_raw(completed);
   return Ok{};
+}
+
+void begin_word_part_root(xml::Writer& w, std::string_view root) {
+  w.declaration();
+  w.begin_tag(root);
+  w.attribute("xmlns:w", kWordMainNamespace);
+  w.attribute("xmlns:r", kRelationshipsNamespace);
 }
 
 }  // namespace tavro::oxml::detail

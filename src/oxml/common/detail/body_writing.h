@@ -36,6 +36,11 @@ void write_on_off(xml::Writer& w, std::string_view name, const std::optional<boo
 void write_val_element(xml::Writer& w, std::string_view name, std::string_view value,
                        const std::vector<ModelledChildAttributes>& extras, uint8_t slot);
 
+// The XML declaration and the open root tag `root` of a Word part with the two
+// bindings every part writer declares, xmlns:w (the main namespace) and xmlns:r
+// (relationships); the caller adds the rest of the root's attributes and finishes it.
+void begin_word_part_root(xml::Writer& w, std::string_view root);
+
 // An empty w:shd: w:val, w:color and w:fill when present, then its kept attributes.
 void write_shading(xml::Writer& w, const CT_Shd& shd);
 

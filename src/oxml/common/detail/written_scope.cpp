@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/quote.h"
+#include "oxml/common/detail/property_xml.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "xml/attribute_lookup.h"
 #include "xml/well_formedness.h"
@@ -54,7 +55,7 @@ void write_root_start(xml::Writer& writer, std::string_view name,
   writer.declaration();
   writer.begin_tag(name);
   for (const auto& [attr, uri] : fixed) writer.attribute(attr, uri);
-  for (const auto& [attr, value] : root_namespaces) writer.attribute(attr, value);
+  writer.attributes(root_namespaces);
   writer.finish_start();
 }
 
@@ -81,6 +82,18 @@ std::vector<NamespaceBinding> bindings_missing_from(const std::vector<NamespaceB
     if (w == nullptr || w->namespace_uri != b.namespace_uri) missing.push_back(b);
   }
   return missing;
+}
+
+Result<void, xml::OxmlError> complete_retained_fragments(
+    std::vector<std::string>& fragments, const std::vector<NamespaceBinding>& source_scope,
+    std::span<const std::pair<std::string_view, std::string_view>> fixed,
+    const std::vector<std::pair<std::string, std::string>>& root_namespaces) {
+  const std::vector<NamespaceBinding> missing =
+      bindings_missing_from(source_scope, written_root_scope(fixed, root_namespaces));
+  for (std::string& fragment : fragments) {
+    TAVRO_ASSIGN_OR_RETURN(fragment, complete_fragment(std::move(fragment), missing));
+  }
+  return Ok{};
 }
 
 }  // namespace tavro::oxml::detail

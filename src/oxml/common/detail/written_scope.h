@@ -58,6 +58,15 @@ std::vector<NamespaceBinding> written_root_scope(
 std::vector<NamespaceBinding> bindings_missing_from(const std::vector<NamespaceBinding>& source,
                                                     const std::vector<NamespaceBinding>& written);
 
+// Completes each of `fragments`, read under `source_scope`, with the bindings that the
+// written root (`fixed`, then `root_namespaces`) lacks or binds to another URI: what
+// a part reader does to its retained children once the root is known.
+// Errors: those of complete_fragment.
+[[nodiscard]] Result<void, xml::OxmlError> complete_retained_fragments(
+    std::vector<std::string>& fragments, const std::vector<NamespaceBinding>& source_scope,
+    std::span<const std::pair<std::string_view, std::string_view>> fixed,
+    const std::vector<std::pair<std::string, std::string>>& root_namespaces);
+
 }  // namespace tavro::oxml::detail
 
 #endif  // TAVRO_OXML_COMMON_DETAIL_WRITTEN_SCOPE_H_

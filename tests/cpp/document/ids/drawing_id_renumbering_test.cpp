@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::document {
-namespace {
+namespace drawing_id_renumbering_test {
 
 constexpr std::string_view kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
@@ -54,5 +54,5 @@ TEST(RenumberDrawingIds, FreshIdsInDocumentOrder) {
   EXPECT_EQ(full, (std::set<uint32_t>{4294967294u, 4294967295u}));  // the first one stays taken
 }
 
-}  // namespace
+}  // namespace drawing_id_renumbering_test
 }  // namespace tavro::document

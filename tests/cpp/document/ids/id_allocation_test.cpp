@@ -6,7 +6,7 @@
 #include <set>
 
 namespace tavro::document {
-namespace {
+namespace id_allocation_test {
 
 TEST(IdAllocation, BookmarkAndCommentIds) {
   const struct {
@@ -95,5 +95,5 @@ TEST(IdAllocation, PendingIdsAndTheOrderedSet) {
   EXPECT_EQ(error_text(pending_id_collision_error("comment", -3)), "pending comment id collision for -3");
 }
 
-}  // namespace
+}  // namespace id_allocation_test
 }  // namespace tavro::document

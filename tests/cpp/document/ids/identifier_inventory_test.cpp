@@ -7,7 +7,7 @@
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace identifier_inventory_test {
 
 using testing::add_main_related_part;
 using testing::add_main_relationship;
@@ -98,5 +98,5 @@ TEST(IdentifierInventory, WhatIsCounted) {
   EXPECT_TRUE(inv->pending_relationship_ids.empty());
 }
 
-}  // namespace
+}  // namespace identifier_inventory_test
 }  // namespace tavro::document

@@ -9,7 +9,7 @@
 #include "document/ids/relationship_types.h"
 
 namespace tavro::document {
-namespace {
+namespace part_names_test {
 
 IdentifierInventory taken(std::vector<std::string> names) {
   IdentifierInventory inv;
@@ -131,5 +131,5 @@ TEST(PartNames, CollectTakenNames) {
   EXPECT_EQ(error_text(dup.error()), "duplicate relationship id rId1 in owner /word/document.xml");
 }
 
-}  // namespace
+}  // namespace part_names_test
 }  // namespace tavro::document

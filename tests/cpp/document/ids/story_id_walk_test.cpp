@@ -10,7 +10,7 @@
 #include "oxml/content_control/content_control.h"
 
 namespace tavro::document {
-namespace {
+namespace story_id_walk_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -172,5 +172,5 @@ TEST(StoryIdWalk, RemappersAndSorts) {
   EXPECT_EQ(nums[2].num_id, static_cast<uint32_t>(-1));
 }
 
-}  // namespace
+}  // namespace story_id_walk_test
 }  // namespace tavro::document

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::document {
-namespace {
+namespace embedded_error_test {
 
 TEST(EmbeddedError, TextNamesOperationThenMessage) {
   const struct { EmbeddedOperation op; const char* text; } cases[] = {
@@ -15,5 +15,5 @@ TEST(EmbeddedError, TextNamesOperationThenMessage) {
   for (const auto& c : cases) EXPECT_EQ(error_text(EmbeddedError{c.op, "m"}), c.text);
 }
 
-}  // namespace
+}  // namespace embedded_error_test
 }  // namespace tavro::document

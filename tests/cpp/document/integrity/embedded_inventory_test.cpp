@@ -9,7 +9,7 @@
 #include "xml/reader.h"
 
 namespace tavro::document {
-namespace {
+namespace embedded_inventory_test {
 
 opc::Relationship rel(std::string id, std::string target, std::optional<std::string> mode = std::nullopt) {
   return opc::Relationship{std::move(id), "urn:t", std::move(target), std::move(mode)};
@@ -132,5 +132,5 @@ TEST(FindEmbeddedXmlAttribute, Table) {
   for (const auto& c : cases) EXPECT_EQ(attribute_outcome(c.xml, c.name), c.expected) << c.xml;
 }
 
-}  // namespace
+}  // namespace embedded_inventory_test
 }  // namespace tavro::document

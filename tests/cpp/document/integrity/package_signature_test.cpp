@@ -14,7 +14,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::document {
-namespace {
+namespace package_signature_test {
 
 constexpr std::string_view kOfficeDocumentType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
@@ -451,15 +451,15 @@ TEST(SignatureRelationshipHelpers, FilterByTypeInOrder) {
 // whatever its relationships hold.
 TEST(InspectPackageSignature, CorpusDocumentsAreUnsigned) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  ASSERT_GT(testing::corpus_documents().size(), 100u) << "too few documents in " << TAVRO_CORPUS_DIR;
+  ASSERT_GT(tavro::testing::corpus_documents().size(), 100u) << "too few documents in " << TAVRO_CORPUS_DIR;
   // The reader's own tests judge the files it refuses.
-  const std::vector<testing::CorpusPackage> packages = testing::corpus_packages();
-  for (const testing::CorpusPackage& p : packages) {
+  const std::vector<tavro::testing::CorpusPackage> packages = tavro::testing::corpus_packages();
+  for (const tavro::testing::CorpusPackage& p : packages) {
     EXPECT_EQ(outcome(p.package), "unsigned") << p.file;
     EXPECT_FALSE(detect_invalidated_package_signature(p.package)) << p.file;
   }
   EXPECT_GT(packages.size(), 100u);
 }
 
-}  // namespace
+}  // namespace package_signature_test
 }  // namespace tavro::document

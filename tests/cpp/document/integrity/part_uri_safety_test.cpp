@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::document {
-namespace {
+namespace part_uri_safety_test {
 
 TEST(IsSafePartUri, Table) {
   const struct { const char* uri; bool safe; } cases[] = {
@@ -99,5 +99,5 @@ TEST(PercentDecodePartUri, Table) {
   for (const auto& c : cases) EXPECT_EQ(percent_decode_part_uri(c.uri), c.decoded) << c.uri;
 }
 
-}  // namespace
+}  // namespace part_uri_safety_test
 }  // namespace tavro::document

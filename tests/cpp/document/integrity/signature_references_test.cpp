@@ -10,7 +10,7 @@
 #include "document/integrity/package_signature.h"
 
 namespace tavro::document {
-namespace {
+namespace signature_references_test {
 
 // "part[id,id] part[]" or the error text.
 std::string scan_outcome(const std::string& xml) {
@@ -253,5 +253,5 @@ TEST(DetectInvalidatedPackageSignature, Table) {
   for (const auto& c : cases) EXPECT_EQ(detect_invalidated_package_signature(c.build()), c.invalidated) << c.name;
 }
 
-}  // namespace
+}  // namespace signature_references_test
 }  // namespace tavro::document

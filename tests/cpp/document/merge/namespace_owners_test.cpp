@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::document {
-namespace {
+namespace namespace_owners_test {
 
 const std::string kRoot =
     R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
@@ -88,5 +88,5 @@ TEST(NamespaceOwnersTest, TwinFlags) {
   EXPECT_TRUE((*owners)[2].content_twin);
 }
 
-}  // namespace
+}  // namespace namespace_owners_test
 }  // namespace tavro::document

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::document {
-namespace {
+namespace namespace_scope_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -109,5 +109,5 @@ TEST(NamespaceScopeTest, CanonicalNames) {
   EXPECT_TRUE(bad.error().message().starts_with("invalid logical owner name: ")) << bad.error().message();
 }
 
-}  // namespace
+}  // namespace namespace_scope_test
 }  // namespace tavro::document

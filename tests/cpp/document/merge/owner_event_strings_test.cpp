@@ -9,7 +9,7 @@
 #include "document/merge/namespace_scope.h"
 
 namespace tavro::document {
-namespace {
+namespace owner_event_strings_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -70,5 +70,5 @@ TEST(OwnerEventStringsTest, Errors) {
   EXPECT_TRUE(attr_error.error().message().starts_with("invalid logical owner attribute: "));
 }
 
-}  // namespace
+}  // namespace owner_event_strings_test
 }  // namespace tavro::document

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::document {
-namespace {
+namespace prefix_dependents_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -113,5 +113,5 @@ TEST(PrefixDependentsTest, AlignDropsUnpairedDependents) {
   EXPECT_EQ(markers(*aligned), (std::vector<std::string>{"<x:a/>"}));
 }
 
-}  // namespace
+}  // namespace prefix_dependents_test
 }  // namespace tavro::document

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::document {
-namespace {
+namespace retained_merge_test {
 
 const std::string kRoot =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -117,5 +117,5 @@ TEST(RetainedMergeTest, TwinIdentifiedByContent) {
                          R"(<w:p xmlns:x="urn:x"><w:r><w:t>A</w:t></w:r><x:a/></w:p>)"));
 }
 
-}  // namespace
+}  // namespace retained_merge_test
 }  // namespace tavro::document

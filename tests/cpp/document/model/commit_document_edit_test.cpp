@@ -8,7 +8,7 @@
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace commit_document_edit_test {
 
 using testing::minimal_word_package;
 using testing::relationship;
@@ -52,5 +52,5 @@ TEST(CommitDocumentEdit, SignatureFlag) {
   }
 }
 
-}  // namespace
+}  // namespace commit_document_edit_test
 }  // namespace tavro::document

@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace tavro::document {
-namespace {
+namespace word_document_test {
 
 // Documents are cloned whole for saving and edits; a layout belongs to the content it
 // was computed from, so a clone starts without one and the original keeps its own.
@@ -41,5 +41,5 @@ TEST(WordDocument, FootnotesEditableUnlessUnreadable) {
             "footnotes part /word/footnotes.xml could not be read, so its notes cannot be edited: XML error: x");
 }
 
-}  // namespace
+}  // namespace word_document_test
 }  // namespace tavro::document

@@ -10,7 +10,7 @@
 #include "oxml/styles/default_styles.h"
 
 namespace tavro::document {
-namespace {
+namespace load_document_test {
 
 using testing::add_main_related_part;
 using testing::add_main_relationship;
@@ -377,5 +377,5 @@ TEST(OpenDocument, FromPathAndBytes) {
   EXPECT_EQ(junk.error().kind(), DocumentErrorKind::Opc);
 }
 
-}  // namespace
+}  // namespace load_document_test
 }  // namespace tavro::document

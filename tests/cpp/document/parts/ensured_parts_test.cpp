@@ -7,7 +7,7 @@
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace ensured_parts_test {
 
 using testing::add_main_relationship;
 using testing::add_part;
@@ -130,5 +130,5 @@ TEST(EnsuredParts, MainPartRelationshipWithARealId) {
   EXPECT_EQ(doc.identifier_inventory.modelled_relationship_ids["/word/document.xml"], (NameSet{"rId0", "rId1"}));
 }
 
-}  // namespace
+}  // namespace ensured_parts_test
 }  // namespace tavro::document

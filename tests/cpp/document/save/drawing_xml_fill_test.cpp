@@ -8,7 +8,7 @@
 #include "oxml/common/namespaces.h"
 
 namespace tavro::document {
-namespace {
+namespace drawing_xml_fill_test {
 
 using oxml::CT_Anchor;
 using oxml::CT_Drawing;
@@ -286,5 +286,5 @@ TEST(DrawingXmlFill, ReachesDeeplyNestedControls) {
   EXPECT_TRUE(has_markup(std::get<CT_R>(level->front())));
 }
 
-}  // namespace
+}  // namespace drawing_xml_fill_test
 }  // namespace tavro::document

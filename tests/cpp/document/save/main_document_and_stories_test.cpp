@@ -18,7 +18,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::document {
-namespace {
+namespace main_document_and_stories_test {
 
 using testing::add_main_relationship;
 using testing::add_part;
@@ -339,5 +339,5 @@ TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
   EXPECT_GT(checked, 0u);
 }
 
-}  // namespace
+}  // namespace main_document_and_stories_test
 }  // namespace tavro::document

@@ -12,7 +12,7 @@
 #include "oxml/body/document_part.h"
 
 namespace tavro::document {
-namespace {
+namespace media_parts_test {
 
 using testing::add_part;
 using testing::main_part_xml;
@@ -130,5 +130,5 @@ TEST(MediaParts, UneditedDocumentMovesNothing) {
   EXPECT_EQ(doc, before);
 }
 
-}  // namespace
+}  // namespace media_parts_test
 }  // namespace tavro::document

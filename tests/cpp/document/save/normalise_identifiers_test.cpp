@@ -20,7 +20,7 @@
 #include "oxml/content_control/content_control.h"
 
 namespace tavro::document {
-namespace {
+namespace normalise_identifiers_test {
 
 using testing::add_main_relationship;
 using testing::add_part;
@@ -341,5 +341,5 @@ TEST(NormaliseIdentifiers, UneditedDocumentPassesUnchanged) {
   EXPECT_EQ(body_ids(first), " b0 c2 r2 n1 b1");
 }
 
-}  // namespace
+}  // namespace normalise_identifiers_test
 }  // namespace tavro::document

@@ -15,7 +15,7 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::document {
-namespace {
+namespace notes_and_comments_parts_test {
 
 using testing::add_main_related_part;
 using testing::kW;
@@ -308,5 +308,5 @@ TEST(NotesAndCommentsParts, CorpusFootnotesAndComments) {
   }
 }
 
-}  // namespace
+}  // namespace notes_and_comments_parts_test
 }  // namespace tavro::document

@@ -9,7 +9,7 @@
 #include "oxml/common/namespaces.h"
 
 namespace tavro::document {
-namespace {
+namespace notes_part_update_test {
 
 using oxml::Note;
 using oxml::NoteType;
@@ -215,5 +215,5 @@ TEST(NotesPartUpdate, SerializedNoteStandsAlone) {
             "OXML parsing error: invalid value: a Word drawing requires exactly one picture or chart relationship");
 }
 
-}  // namespace
+}  // namespace notes_part_update_test
 }  // namespace tavro::document

@@ -8,7 +8,7 @@
 #include "document/save/save_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace reload_document_test {
 
 using testing::full_word_package;
 using testing::open_fixture;
@@ -78,5 +78,5 @@ TEST(ReloadDocument, PartBrokenByTextEditFailsTheLoad) {
       << error_text(reloaded.error());
 }
 
-}  // namespace
+}  // namespace reload_document_test
 }  // namespace tavro::document

@@ -8,7 +8,7 @@
 #include "document/save/save_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace reload_notes_and_comments_test {
 
 using testing::full_word_package;
 using testing::open_fixture;
@@ -105,5 +105,5 @@ TEST(ReloadNotesAndComments, UnreadableFootnotesPartIsKept) {
   EXPECT_EQ(testing::save_failure(document), "(saved)");
 }
 
-}  // namespace
+}  // namespace reload_notes_and_comments_test
 }  // namespace tavro::document

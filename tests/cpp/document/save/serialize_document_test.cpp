@@ -11,7 +11,7 @@
 #include "opc/package_writer.h"
 
 namespace tavro::document {
-namespace {
+namespace serialize_document_test {
 
 using testing::body_item_from_xml;
 using testing::body_texts;
@@ -213,5 +213,5 @@ TEST(SerializeDocument, SavedAgainGainsNoRelationship) {
   EXPECT_EQ(changed_parts(first, second), Names{});
 }
 
-}  // namespace
+}  // namespace serialize_document_test
 }  // namespace tavro::document

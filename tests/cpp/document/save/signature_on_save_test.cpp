@@ -11,7 +11,7 @@
 #include "opc/package_writer.h"
 
 namespace tavro::document {
-namespace {
+namespace signature_on_save_test {
 
 using testing::body_item_from_xml;
 using testing::full_word_package;
@@ -123,5 +123,5 @@ TEST(SignatureOnSave, WriteMarker) {
   ASSERT_FALSE(failed.ok());
 }
 
-}  // namespace
+}  // namespace signature_on_save_test
 }  // namespace tavro::document

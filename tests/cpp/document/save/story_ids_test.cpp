@@ -11,7 +11,7 @@
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace story_ids_test {
 
 using testing::add_part;
 using testing::minimal_word_package;
@@ -134,5 +134,5 @@ TEST(StoryIds, StoriesWithoutAuthoredContentAreLeftAlone) {
   EXPECT_EQ(error_text(missing.error()), "story part /word/missing.xml is missing");
 }
 
-}  // namespace
+}  // namespace story_ids_test
 }  // namespace tavro::document

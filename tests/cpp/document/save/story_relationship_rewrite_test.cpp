@@ -11,7 +11,7 @@
 #include "oxml/body/document_part.h"
 
 namespace tavro::document {
-namespace {
+namespace story_relationship_rewrite_test {
 
 using testing::add_main_relationship;
 using testing::add_part;
@@ -229,5 +229,5 @@ TEST(StoryRelationshipRewrite, ListsStoryParts) {
                                                                      "/word/endnotes.xml", "/word/footnotes.xml"}));
 }
 
-}  // namespace
+}  // namespace story_relationship_rewrite_test
 }  // namespace tavro::document

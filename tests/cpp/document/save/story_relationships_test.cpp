@@ -12,7 +12,7 @@
 #include "oxml/body/document_part.h"
 
 namespace tavro::document {
-namespace {
+namespace story_relationships_test {
 
 using testing::add_main_relationship;
 using testing::main_part_xml;
@@ -220,5 +220,5 @@ TEST(StoryRelationships, RetainsReferencedIdsInOrder) {
   EXPECT_TRUE(retain_referenced_relationship_ids({"rId1"}, {}, {}).empty());
 }
 
-}  // namespace
+}  // namespace story_relationships_test
 }  // namespace tavro::document

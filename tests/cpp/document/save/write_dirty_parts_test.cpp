@@ -7,7 +7,7 @@
 #include "document/save/save_fixture.h"
 
 namespace tavro::document {
-namespace {
+namespace write_dirty_parts_test {
 
 using testing::body_item_from_xml;
 using testing::minimal_word_package;
@@ -90,5 +90,5 @@ TEST(WriteDirtyParts, CanonicalNamespaceUris) {
   EXPECT_EQ(canonical_namespace_uri("v"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace write_dirty_parts_test
 }  // namespace tavro::document

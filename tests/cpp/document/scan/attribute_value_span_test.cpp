@@ -7,7 +7,7 @@
 #include <string_view>
 
 namespace tavro::document {
-namespace {
+namespace attribute_value_span_test {
 
 TEST(AttributeValueSpan, Table) {
   const struct {
@@ -36,5 +36,5 @@ TEST(AttributeValueSpan, Table) {
   }
 }
 
-}  // namespace
+}  // namespace attribute_value_span_test
 }  // namespace tavro::document

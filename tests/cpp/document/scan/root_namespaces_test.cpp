@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tavro::document {
-namespace {
+namespace root_namespaces_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const std::string kWDecl = "xmlns:w=\"" + std::string(kW) + "\"";
@@ -76,5 +76,5 @@ TEST(RootNamespacesTest, ReadsToEnd) {
   EXPECT_FALSE(xml_reads_to_end("<a xmlns:xmlns=\"urn:x\"/>"));
 }
 
-}  // namespace
+}  // namespace root_namespaces_test
 }  // namespace tavro::document

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace tavro::document {
-namespace {
+namespace story_element_xml_test {
 
 TEST(ExtractStoryElementXml, EndOfTheElementAtAnOffset) {
   struct Case {
@@ -113,5 +113,5 @@ TEST(CompleteFragmentNamespaces, Errors) {
             0u);
 }
 
-}  // namespace
+}  // namespace story_element_xml_test
 }  // namespace tavro::document

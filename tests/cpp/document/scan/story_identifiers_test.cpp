@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::document {
-namespace {
+namespace story_identifiers_test {
 
 constexpr std::string_view kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
@@ -113,5 +113,5 @@ TEST(StoryDrawingOccurrences, SourceOrderAgainstExpectedIds) {
   EXPECT_EQ(error_of(no_identity.error()), "authored picture has no wp:docPr identity");
 }
 
-}  // namespace
+}  // namespace story_identifiers_test
 }  // namespace tavro::document

@@ -19,7 +19,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace body_corpus_test {
 
 // Child element counts of the containers the model reads, in document order.
 struct SourceCounts {
@@ -158,10 +158,10 @@ SourceCounts count_model(const DocumentBody& doc) {
 
 TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const std::vector<std::filesystem::path> files = testing::corpus_documents();
+  const std::vector<std::filesystem::path> files = tavro::testing::corpus_documents();
   ASSERT_FALSE(files.empty());
   size_t read = 0;
-  for (const testing::CorpusMainPart& main : testing::corpus_main_parts()) {
+  for (const tavro::testing::CorpusMainPart& main : tavro::testing::corpus_main_parts()) {
     SCOPED_TRACE(main.file.filename().string());
     const std::string_view part = main.xml;
     auto doc = read_document_part(part);
@@ -184,5 +184,5 @@ TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
   EXPECT_GT(read, files.size() / 2);
 }
 
-}  // namespace
+}  // namespace body_corpus_test
 }  // namespace tavro::oxml

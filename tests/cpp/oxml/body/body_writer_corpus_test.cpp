@@ -35,7 +35,7 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+namespace body_writer_corpus_test {
 
 void dump(const std::filesystem::path& dir, size_t n, std::string_view suffix, std::string_view bytes) {
   std::ofstream out(dir / (std::to_string(n) + std::string(suffix)), std::ios::binary);
@@ -278,7 +278,7 @@ size_t count_tables(const std::vector<BodyItem>& items) {
 
 TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  const std::vector<tavro::testing::CorpusMainPart> parts = tavro::testing::corpus_main_parts();
   ASSERT_FALSE(parts.empty());
   const char* dump_dir = std::getenv("TAVRO_BODY_ROUNDTRIP_DUMP");
   size_t read = 0;
@@ -325,5 +325,5 @@ TEST(BodyWriterCorpus, EveryReadableMainPartSurvivesAWriteAndARead) {
   std::cout << "round trip: " << read << " parts, " << tables << " tables\n";
 }
 
-}  // namespace
+}  // namespace body_writer_corpus_test
 }  // namespace tavro::oxml

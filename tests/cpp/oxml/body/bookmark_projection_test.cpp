@@ -8,7 +8,7 @@
 #include "oxml/body/document_part.h"
 
 namespace tavro::oxml {
-namespace {
+namespace bookmark_projection_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -134,5 +134,5 @@ TEST(BookmarkProjection, SortsAndAccumulates) {
   EXPECT_EQ(acc.tracked_runs, 4u);
 }
 
-}  // namespace
+}  // namespace bookmark_projection_test
 }  // namespace tavro::oxml

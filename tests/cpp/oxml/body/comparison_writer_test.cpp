@@ -9,7 +9,7 @@
 #include "oxml/body/document_part_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace comparison_writer_test {
 
 // The comparison writes what a save writes, less the indentation.
 TEST(ComparisonWriter, SameBytesAsTheSavePathWithoutIndentation) {
@@ -51,5 +51,5 @@ TEST(ComparisonWriter, SameBytesAsTheSavePathWithoutIndentation) {
   EXPECT_FALSE(write_run_for_comparison(out, bad));
 }
 
-}  // namespace
+}  // namespace comparison_writer_test
 }  // namespace tavro::oxml

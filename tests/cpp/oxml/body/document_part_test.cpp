@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace tavro::oxml {
-namespace {
+namespace document_part_test {
 
 using Kind = xml::OxmlError::Kind;
 
@@ -184,5 +184,5 @@ TEST(ReadBodyBlocks, GlossaryContainer) {
   EXPECT_EQ(failed.error().to_string(), "missing required element: w:docPartBody end");
 }
 
-}  // namespace
+}  // namespace document_part_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
-namespace {
+namespace document_part_writer_test {
 
 constexpr std::string_view kRoot =
     "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -44,11 +44,11 @@ TEST(WriteDocumentPart, KeptDrawingDeclarationIsNotRepeated) {
   EXPECT_NE(out->find(std::string(kRoot) + " xmlns:wp=\"urn:mine\" xmlns:wp14=\"urn:x\">"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace document_part_writer_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace document_part_writer_test {
 
 // Former bug: text set from outside with a character XML forbids was written as is.
 TEST(WriteDocumentPart, RefusesAForbiddenCharacter) {
@@ -63,11 +63,11 @@ TEST(WriteDocumentPart, RefusesAForbiddenCharacter) {
   EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
 }
 
-}  // namespace
+}  // namespace document_part_writer_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace document_part_writer_test {
 
 // Former bugs: declarations on containers the writer names itself were dropped, so
 // retained content below them came out unbound; the default declaration of the root
@@ -111,5 +111,5 @@ TEST(WriteDocumentPart, DeclarationsAndUnknownChildrenSurvive) {
   }
 }
 
-}  // namespace
+}  // namespace document_part_writer_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace fragment_readers_test {
 
 using Kind = xml::OxmlError::Kind;
 
@@ -154,5 +154,5 @@ TEST(ParseRunFragment, FindsTheRun) {
   EXPECT_FALSE(parse_run_fragment("", kW).ok());
 }
 
-}  // namespace
+}  // namespace fragment_readers_test
 }  // namespace tavro::oxml

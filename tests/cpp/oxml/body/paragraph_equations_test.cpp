@@ -11,7 +11,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_equations_test {
 
 const std::string kDecls =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -88,5 +88,5 @@ TEST(ParagraphEquations, UnreadableEquationsStayRetained) {
   EXPECT_EQ(read(nested_boxes(128)).equations.size(), 1u);
 }
 
-}  // namespace
+}  // namespace paragraph_equations_test
 }  // namespace tavro::oxml

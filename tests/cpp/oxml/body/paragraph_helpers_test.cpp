@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_helpers_test {
 
 constexpr std::string_view kFieldBegin = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>";
 constexpr std::string_view kFieldEnd = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
@@ -139,5 +139,5 @@ TEST(ReparseParagraphXml, MarkersFollowThePresentParagraph) {
   EXPECT_TRUE(reparse_paragraph_xml(q));
 }
 
-}  // namespace
+}  // namespace paragraph_helpers_test
 }  // namespace tavro::oxml

@@ -11,7 +11,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_test {
 
 using Kind = xml::OxmlError::Kind;
 
@@ -232,5 +232,5 @@ TEST(ReadParagraph, TrimmingIsSwitchedOff) {
   EXPECT_FALSE(reader.settings().trim_text_end);
 }
 
-}  // namespace
+}  // namespace paragraph_test
 }  // namespace tavro::oxml

@@ -10,7 +10,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_writer_test {
 
 std::string written(const CT_P& p, const std::optional<std::string>& id = std::nullopt) {
   std::string out;
@@ -155,5 +155,5 @@ TEST(WriteParagraph, ReboundPrefixesOnAHyperlink) {
                         "relationships\" tavroR:id=\"rId1\" w:anchor=\"x\" xmlns:r=\"urn:other\"></w:hyperlink></w:p>");
 }
 
-}  // namespace
+}  // namespace paragraph_writer_test
 }  // namespace tavro::oxml

@@ -19,7 +19,7 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+namespace revision_corpus_test {
 
 constexpr std::string_view kChangeNames[] = {"ins",       "del",       "moveFrom",    "moveTo",
                                              "rPrChange", "pPrChange", "tblPrChange", "sectPrChange"};
@@ -155,10 +155,10 @@ Counts count_model(const DocumentBody& doc) {
 
 TEST(RevisionCorpus, EveryTrackedChangeOfTheBodyReads) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  const std::vector<tavro::testing::CorpusMainPart> parts = tavro::testing::corpus_main_parts();
   ASSERT_FALSE(parts.empty());
   size_t changes = 0;
-  for (const testing::CorpusMainPart& main : parts) {
+  for (const tavro::testing::CorpusMainPart& main : parts) {
     SCOPED_TRACE(main.file.filename().string());
     auto doc = read_document_part(main.xml);
     if (!doc) continue;  // parts the body reader refuses are the body check's concern
@@ -184,5 +184,5 @@ TEST(RevisionCorpus, EveryTrackedChangeOfTheBodyReads) {
   EXPECT_GE(changes, 10u);  // the corpus holds insertions, deletions and moves
 }
 
-}  // namespace
+}  // namespace revision_corpus_test
 }  // namespace tavro::oxml

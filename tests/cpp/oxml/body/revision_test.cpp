@@ -13,7 +13,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace revision_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -358,5 +358,5 @@ TEST(Revision, WordAttributeValues) {
   EXPECT_EQ(*require_word_attribute_value("v:ins v:id=\"1\"", "id", {"v"}), "1");
 }
 
-}  // namespace
+}  // namespace revision_test
 }  // namespace tavro::oxml

@@ -11,7 +11,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace run_test {
 
 using Kind = xml::OxmlError::Kind;
 
@@ -140,5 +140,5 @@ TEST(NewTextRun, PreserveSpace) {
   }
 }
 
-}  // namespace
+}  // namespace run_test
 }  // namespace tavro::oxml

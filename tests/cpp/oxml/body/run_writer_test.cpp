@@ -9,7 +9,7 @@
 #include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::oxml {
-namespace {
+namespace run_writer_test {
 
 std::string written(const CT_R& run, const std::optional<std::string>& ns = std::nullopt) {
   std::string out;
@@ -95,5 +95,5 @@ TEST(WriteRun, UnderAReboundWord) {
                 "\"><w:t>a</w:t><w:x xmlns:w=\"urn:other\"/><w:y xmlns:w=\"urn:own\"/></w:r>");
 }
 
-}  // namespace
+}  // namespace run_writer_test
 }  // namespace tavro::oxml

@@ -16,12 +16,12 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::oxml {
-namespace {
+namespace comments_corpus_test {
 
 TEST(CommentsCorpus, ReadWriteReadGivesTheSameModel) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t comments_parts = 0;
-  for (const testing::CorpusPackage& doc : testing::corpus_packages()) {
+  for (const tavro::testing::CorpusPackage& doc : tavro::testing::corpus_packages()) {
     const std::string where = doc.file.filename().string();
     if (auto bytes = opc::part_data(doc.package, "/word/comments.xml")) {
       ++comments_parts;
@@ -49,5 +49,5 @@ TEST(CommentsCorpus, ReadWriteReadGivesTheSameModel) {
   EXPECT_GT(comments_parts, 0u) << "the corpus holds documents with comments";
 }
 
-}  // namespace
+}  // namespace comments_corpus_test
 }  // namespace tavro::oxml

@@ -11,7 +11,7 @@
 #include "oxml/comments/comments_extended_part_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace comments_extended_part_test {
 
 constexpr std::string_view kDecl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 constexpr std::string_view kW15 = "http://schemas.microsoft.com/office/word/2012/wordml";
@@ -88,5 +88,5 @@ TEST(CommentsExtendedPart, Errors) {
   EXPECT_EQ(duplicate.error().kind(), xml::OxmlError::Kind::XmlAttr);
 }
 
-}  // namespace
+}  // namespace comments_extended_part_test
 }  // namespace tavro::oxml

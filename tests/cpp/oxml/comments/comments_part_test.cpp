@@ -10,7 +10,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace comments_part_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
@@ -129,5 +129,5 @@ TEST(CommentPrefixLists, DeclarationsReplaceAndAppend) {
             (CommentPrefixList{"c"}));
 }
 
-}  // namespace
+}  // namespace comments_part_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace comments_part_writer_test {
 
 constexpr std::string_view kDecl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -85,5 +85,5 @@ TEST(WriteCommentsPart, BuiltModels) {
             (std::vector<std::optional<std::string>>{std::string("1F"), std::nullopt}));
 }
 
-}  // namespace
+}  // namespace comments_part_writer_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace tavro::oxml {
-namespace {
+namespace fragment_namespaces_test {
 
 struct FragmentCase {
   const char* label;
@@ -79,5 +79,5 @@ TEST(AnalyzeFragmentNamespaces, Errors) {
   }
 }
 
-}  // namespace
+}  // namespace fragment_namespaces_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace prefix_bookkeeping_test {
 
 const std::string kW(kWordMainNamespace);
 std::string rec(std::string_view prefix, std::string_view uri) { return make_binding_record(prefix, uri); }
@@ -177,11 +177,11 @@ TEST(NeedsRetainedSource, OnlyALoneWordValIsModelled) {
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::XmlAttr);
 }
 
-}  // namespace
+}  // namespace prefix_bookkeeping_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace prefix_bookkeeping_test {
 
 TEST(WriteValAttributeOverRetainedSource, ManyWordPrefixesStayLinear) {
   constexpr int kCount = 30000;
@@ -199,5 +199,5 @@ TEST(WriteValAttributeOverRetainedSource, ManyWordPrefixesStayLinear) {
   EXPECT_EQ(rebuilt->find(R"(p1:val=)"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace prefix_bookkeeping_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace tavro::oxml {
-namespace {
+namespace property_reading_test {
 
 TEST(PropertyReading, WordVal) {
   EXPECT_EQ(*read_word_val_attribute("w:x val=\"a\" w:val=\"b\" w:val2=\"c\"", {"w"}), "b");
@@ -73,5 +73,5 @@ TEST(PropertyReading, ExtraAttributes) {
                                              {"xmlns:r", "urn:r", false}}));
 }
 
-}  // namespace
+}  // namespace property_reading_test
 }  // namespace tavro::oxml

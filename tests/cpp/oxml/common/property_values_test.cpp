@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace property_values_test {
 
 TEST(BorderEdge, Reading) {
   struct Case {
@@ -93,5 +93,5 @@ TEST(ThemeColors, Slots) {
   EXPECT_EQ(static_cast<int>(ThemeColorSlot::Lt1), 2);
 }
 
-}  // namespace
+}  // namespace property_values_test
 }  // namespace tavro::oxml

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace retained_child_test {
 
 TEST(RetainedChild, DualRecordedCopies) {
   std::vector<std::string> xml;
@@ -41,5 +41,5 @@ TEST(RetainedChild, ModelledChildAttributesMerge) {
   EXPECT_EQ(find_modelled_child_attributes(list, 22), nullptr);
 }
 
-}  // namespace
+}  // namespace retained_child_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace root_attributes_test {
 
 TEST(RootAttributes, CollectAndWrite) {
   constexpr std::string_view tag =
@@ -25,5 +25,5 @@ TEST(RootAttributes, CollectAndWrite) {
   EXPECT_FALSE(collect_root_attributes("w:hdr a=\"1\" a=\"2\""));
 }
 
-}  // namespace
+}  // namespace root_attributes_test
 }  // namespace tavro::oxml

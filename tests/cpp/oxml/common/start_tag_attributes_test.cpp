@@ -15,7 +15,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace start_tag_attributes_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 constexpr std::string_view kMc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
@@ -187,5 +187,5 @@ TEST(StartTagAttributes, MalformedAttributesFail) {
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::Xml);
 }
 
-}  // namespace
+}  // namespace start_tag_attributes_test
 }  // namespace tavro::oxml

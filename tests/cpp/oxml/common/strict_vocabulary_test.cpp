@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace strict_vocabulary_test {
 
 TEST(StrictVocabulary, TellsTheRootElementsNamespace) {
   const struct {
@@ -27,5 +27,5 @@ TEST(StrictVocabulary, TellsTheRootElementsNamespace) {
   for (const auto& c : cases) EXPECT_EQ(is_strict_vocabulary_part(c.xml), c.strict) << c.xml;
 }
 
-}  // namespace
+}  // namespace strict_vocabulary_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace word_prefix_scope_test {
 
 const std::string kW(kWordMainNamespace);
 
@@ -124,11 +124,11 @@ TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
   EXPECT_EQ(*prefixes, (WordPrefixScope{"x", "v", ""}));
 }
 
-}  // namespace
+}  // namespace word_prefix_scope_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace word_prefix_scope_test {
 
 // A tag with tens of thousands of declarations is applied in one pass, not one pass
 // per declaration.
@@ -154,5 +154,5 @@ TEST(ExtendNamespaceScope, ManyDeclarationsStayLinear) {
   EXPECT_EQ(prefixes->size(), static_cast<size_t>(kCount));
 }
 
-}  // namespace
+}  // namespace word_prefix_scope_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace content_control_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 constexpr std::string_view kW14 = "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
@@ -171,5 +171,5 @@ TEST(ReadContentControl, NestingIsBounded) {
   EXPECT_TRUE(std::holds_alternative<RawXml>(at->content[0]));
 }
 
-}  // namespace
+}  // namespace content_control_test
 }  // namespace tavro::oxml

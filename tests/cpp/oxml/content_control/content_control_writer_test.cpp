@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace content_control_writer_test {
 
 std::string written(const CT_Sdt& s) {
   std::string out;
@@ -101,14 +101,14 @@ TEST(WriteContentControl, RowsAndCells) {
   EXPECT_EQ(written(*c), cells);
 }
 
-}  // namespace
+}  // namespace content_control_writer_test
 }  // namespace tavro::oxml
 
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace content_control_writer_test {
 
 // Controls among rows, cells and cell blocks come back between the retained children
 // where they stood.
@@ -139,13 +139,13 @@ TEST(WriteContentControl, PlacedAmongRowsCellsAndBlocks) {
   EXPECT_NE(flat.find(expected), std::string::npos) << *out;
 }
 
-}  // namespace
+}  // namespace content_control_writer_test
 }  // namespace tavro::oxml
 
 #include "oxml/body/paragraph_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace content_control_writer_test {
 
 TEST(WriteContentControl, RunLevelInAParagraph) {
   const std::string part =
@@ -167,5 +167,5 @@ TEST(WriteContentControl, RunLevelInAParagraph) {
             "<w:t>y</w:t></w:r></w:sdtContent></w:sdt><w:sdt><w:sdtPr><w:tag/></w:sdtPr></w:sdt></w:p>");
 }
 
-}  // namespace
+}  // namespace content_control_writer_test
 }  // namespace tavro::oxml

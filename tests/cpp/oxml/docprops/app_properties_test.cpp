@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace tavro::oxml {
-namespace {
+namespace app_properties_test {
 
 const std::string kDecl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 const std::string kOpen =
@@ -134,5 +134,5 @@ TEST(AppPropertiesTest, FieldNames) {
   EXPECT_EQ(app_property_element_name(AppPropertyField::HyperlinksChanged), "HyperlinksChanged");
 }
 
-}  // namespace
+}  // namespace app_properties_test
 }  // namespace tavro::oxml

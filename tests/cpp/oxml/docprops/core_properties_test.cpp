@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace tavro::oxml {
-namespace {
+namespace core_properties_test {
 
 const std::string kOpen =
     R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
@@ -145,5 +145,5 @@ TEST(CorePropertiesTest, UnterminatedRetainedChildIsDropped) {
   EXPECT_EQ(p.child_order.size(), 1u);
 }
 
-}  // namespace
+}  // namespace core_properties_test
 }  // namespace tavro::oxml

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace tavro::oxml {
-namespace {
+namespace custom_properties_test {
 
 const std::string kDecl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 const std::string kOpen =
@@ -192,5 +192,5 @@ TEST(CustomPropertiesTest, R8Forms) {
   EXPECT_TRUE(std::signbit(parse_custom_r8("-0.0e5").value()));
 }
 
-}  // namespace
+}  // namespace custom_properties_test
 }  // namespace tavro::oxml

@@ -23,7 +23,7 @@
 #include "support/xml_tree_dump.h"
 
 namespace tavro {
-namespace {
+namespace document_properties_corpus_test {
 
 constexpr std::string_view kCoreType =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
@@ -58,8 +58,8 @@ std::string round_trip(std::string_view bytes, Read read, Write write) {
   auto model = read(bytes);
   if (!model) return "read failed: " + model.error().to_string();
   const std::string written = write(*model);
-  const std::string before = testing::xml_tree_dump(bytes, canonical_typed_value);
-  const std::string after = testing::xml_tree_dump(written, canonical_typed_value);
+  const std::string before = tavro::testing::xml_tree_dump(bytes, canonical_typed_value);
+  const std::string after = tavro::testing::xml_tree_dump(written, canonical_typed_value);
   if (before != after) {
     // Report the first line that differs, with the element it belongs to.
     size_t i = 0;
@@ -80,7 +80,7 @@ TEST(DocumentPropertiesCorpusTest, EveryPropertyPartRoundTrips) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t checked = 0;
   // Packages the reader refuses are the package tests' business.
-  for (const testing::CorpusPackage& corpus : testing::corpus_packages()) {
+  for (const tavro::testing::CorpusPackage& corpus : tavro::testing::corpus_packages()) {
     const opc::Package* pkg = &corpus.package;
     const std::filesystem::path& path = corpus.file;
     struct Kind {
@@ -114,5 +114,5 @@ TEST(DocumentPropertiesCorpusTest, EveryPropertyPartRoundTrips) {
   EXPECT_GT(checked, 0u);
 }
 
-}  // namespace
+}  // namespace document_properties_corpus_test
 }  // namespace tavro

@@ -12,7 +12,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace drawing_comparison_writer_test {
 
 std::string save_path_bytes(const GraphicTarget& target, int64_t cx, int64_t cy,
                             const std::optional<std::string>& name) {
@@ -71,5 +71,5 @@ TEST(RunGraphicForComparison, RefusesACharacterXmlCannotCarry) {
   EXPECT_EQ(r.error().to_string(), "invalid value: text holds U+0002, a character XML 1.0 does not allow");
 }
 
-}  // namespace
+}  // namespace drawing_comparison_writer_test
 }  // namespace tavro::oxml

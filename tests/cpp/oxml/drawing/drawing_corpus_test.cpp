@@ -12,14 +12,13 @@
 #include "drawing/shape_properties_writer.h"
 #include "oxml/drawing/drawing.h"
 #include "oxml/drawing/drawing_writer.h"
+#include "core/str_cat.h"
 #include "support/corpus_parts.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
-
-using testing::cat;
+namespace drawing_corpus_test {
 
 Result<CT_Drawing, xml::OxmlError> read_drawing_bytes(std::string_view bytes, const WordPrefixScope& parent) {
   xml::Reader reader(bytes);
@@ -36,7 +35,7 @@ std::string write(const CT_Drawing& d) {
   std::string out;
   xml::Writer w(out);
   auto r = write_drawing(w, d, std::nullopt);
-  return r ? out : cat({"error: ", r.error().to_string()});
+  return r ? out : str_cat({"error: ", r.error().to_string()});
 }
 
 // The typed shape properties written and read again equal themselves.
@@ -49,27 +48,27 @@ bool shape_properties_round_trip(const drawing::ShapeProperties& sp) {
 }
 
 TEST(DrawingCorpus, EveryDrawingOfEveryStoryRoundTrips) {
-  const std::vector<testing::CorpusPart>& parts = testing::corpus_parts();
+  const std::vector<tavro::testing::CorpusPart>& parts = testing::corpus_parts();
   if (parts.empty()) GTEST_SKIP() << "no corpus at " << TAVRO_CORPUS_DIR;
   std::vector<std::string> failures;
   size_t drawings = 0, children = 0, modelled = 0, retained = 0;
-  for (const testing::CorpusPart& part : parts) {
+  for (const tavro::testing::CorpusPart& part : parts) {
     testing::walk_containers(
         part, {"drawing"}, failures,
         [&](std::string_view, const std::string& where, const std::string& bytes, const WordPrefixScope& parent) {
           ++drawings;
           auto d = read_drawing_bytes(bytes, parent);
           if (!d) {
-            failures.push_back(cat({where, ": ", d.error().to_string()}));
+            failures.push_back(str_cat({where, ": ", d.error().to_string()}));
             return;
           }
           const std::string first = write(*d);
           auto again = read_drawing_bytes(first, parent);
           if (!again || !(*again == *d)) {
-            failures.push_back(cat({where, ": the model changed after a write and a read"}));
+            failures.push_back(str_cat({where, ": the model changed after a write and a read"}));
             return;
           }
-          if (write(*again) != first) failures.push_back(cat({where, ": a second write gave other bytes"}));
+          if (write(*again) != first) failures.push_back(str_cat({where, ": a second write gave other bytes"}));
           const auto count = [&](const std::optional<drawing::ShapeProperties>& sp, const auto& raw) {
             ++children;
             const bool has_sp = raw && raw->find("spPr") != std::string::npos;
@@ -91,5 +90,5 @@ TEST(DrawingCorpus, EveryDrawingOfEveryStoryRoundTrips) {
   RecordProperty("shape_properties_retained", static_cast<int>(retained));
 }
 
-}  // namespace
+}  // namespace drawing_corpus_test
 }  // namespace tavro::oxml

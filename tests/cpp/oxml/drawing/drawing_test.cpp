@@ -12,7 +12,7 @@
 #include "oxml/body/run.h"
 
 namespace tavro::oxml {
-namespace {
+namespace drawing_test {
 
 // Every prefix the cases use, declared on the run as a document root would.
 constexpr std::string_view kDecls =
@@ -256,5 +256,5 @@ TEST(ReadDrawing, TokensAndSummary) {
   EXPECT_EQ(scheme.solid_fill, std::nullopt);
 }
 
-}  // namespace
+}  // namespace drawing_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace drawing_writer_test {
 
 std::string graphic(const GraphicTarget& target, int64_t cx, int64_t cy, std::optional<std::string> name) {
   std::string out;
@@ -110,5 +110,5 @@ TEST(DrawingWriter, ModelledChildrenNeedOneRelationship) {
   EXPECT_NE(anchored.find("<wp:wrapSquare/><wp:docPr id=\"0\" name=\"Picture\"/>"), std::string::npos) << anchored;
 }
 
-}  // namespace
+}  // namespace drawing_writer_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "oxml/field/paragraph_fixture.h"
 
 namespace tavro::oxml {
-namespace {
+namespace field_assembly_test {
 
 using testing::field_at;
 using testing::read_paragraph_xml;
@@ -219,5 +219,5 @@ TEST(ParseSimpleFieldFragment, ReadsTheResultRuns) {
   EXPECT_EQ(s.cached_segments[2].run_index, 3u);  // the run holding only properties counts
 }
 
-}  // namespace
+}  // namespace field_assembly_test
 }  // namespace tavro::oxml

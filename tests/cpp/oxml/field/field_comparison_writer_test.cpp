@@ -13,7 +13,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace field_comparison_writer_test {
 
 using Canonical = std::function<Result<void, xml::OxmlError>(xml::Writer&)>;
 using Comparison = std::function<Result<void, xml::OxmlError>(std::string&)>;
@@ -97,5 +97,5 @@ TEST(FieldWritersForComparison, RefuseAForbiddenCharacter) {
   EXPECT_EQ(r.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
 }
 
-}  // namespace
+}  // namespace field_comparison_writer_test
 }  // namespace tavro::oxml

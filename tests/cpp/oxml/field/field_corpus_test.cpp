@@ -18,7 +18,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace field_corpus_test {
 
 using testing::corpus_parts;
 
@@ -96,12 +96,12 @@ std::string first_difference(const CT_P& a, const CT_P& b) {
 
 TEST(FieldCorpus, EveryStoryParagraphRoundTripsWithItsFields) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const std::vector<testing::CorpusPart>& parts = corpus_parts();
+  const std::vector<tavro::testing::CorpusPart>& parts = corpus_parts();
   size_t paragraphs = 0;
   size_t fields = 0;
   size_t unassembled = 0;
   std::vector<std::string> failures;
-  for (const testing::CorpusPart& part : parts) {
+  for (const tavro::testing::CorpusPart& part : parts) {
     if (part.where.find("styles") != std::string::npos) continue;
     testing::walk_containers(part, {"p"}, failures,
                              [&](std::string_view, const std::string& where, const std::string& bytes,
@@ -138,5 +138,5 @@ TEST(FieldCorpus, EveryStoryParagraphRoundTripsWithItsFields) {
             << " begin characters left in runs\n";
 }
 
-}  // namespace
+}  // namespace field_corpus_test
 }  // namespace tavro::oxml

@@ -12,7 +12,7 @@
 #include "oxml/field/field.h"
 
 namespace tavro::oxml {
-namespace {
+namespace field_instruction_test {
 
 std::string dump_words(const std::vector<InstructionWord>& words) {
   std::string out;
@@ -274,5 +274,5 @@ TEST(Field, DeepModelsCopyCompareAndDestroyWithoutRecursion) {
   EXPECT_TRUE(copy == deep);
 }
 
-}  // namespace
+}  // namespace field_instruction_test
 }  // namespace tavro::oxml

@@ -13,7 +13,7 @@
 #include "oxml/field/paragraph_fixture.h"
 
 namespace tavro::oxml {
-namespace {
+namespace field_writer_test {
 
 using testing::field_at;
 using testing::read_paragraph_xml;
@@ -243,5 +243,5 @@ TEST(RewriteFieldStartTag, KeepsOtherAttributesAndPutsTypedOnesLast) {
             true);
 }
 
-}  // namespace
+}  // namespace field_writer_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace identity_attributes_test {
 
 constexpr std::string_view kRoot =
     "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -115,5 +115,5 @@ TEST(RemapFieldBookmarkReference, ByTokenPosition) {
   EXPECT_EQ(locate_attribute_value("<w:x a='v'/>", "c"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace identity_attributes_test
 }  // namespace tavro::oxml

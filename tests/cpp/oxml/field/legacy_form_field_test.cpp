@@ -9,7 +9,7 @@
 #include "oxml/field/legacy_form_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace legacy_form_field_test {
 
 // The form data inside a begin character of a run.
 std::string in_begin(std::string_view ffdata_children) {
@@ -215,5 +215,5 @@ TEST(WriteLegacyFormData, PutsTheValueWhereTheSchemaWantsIt) {
   EXPECT_EQ(mismatch.error().to_string(), "invalid value: legacy form value kind does not match the field kind");
 }
 
-}  // namespace
+}  // namespace legacy_form_field_test
 }  // namespace tavro::oxml

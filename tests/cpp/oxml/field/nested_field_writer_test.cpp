@@ -9,7 +9,7 @@
 #include "oxml/field/paragraph_fixture.h"
 
 namespace tavro::oxml {
-namespace {
+namespace nested_field_writer_test {
 
 using testing::field_at;
 using testing::read_paragraph_xml;
@@ -82,5 +82,5 @@ TEST(LocateNestedFieldSpans, FindsOnlyFieldsInTheOwnersInstruction) {
                                               std::get<ParsedFieldSource>(field_at(*p, 0)->source).original_instruction));
 }
 
-}  // namespace
+}  // namespace nested_field_writer_test
 }  // namespace tavro::oxml

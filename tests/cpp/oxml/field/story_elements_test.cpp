@@ -8,7 +8,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace story_elements_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -63,5 +63,5 @@ TEST(ScanStoryXmlElements, HashesAndErrors) {
   EXPECT_EQ(dump(str_cat({"<w:body ", kW, "><w:tbl><w:tr><w:tc/>"}), kStoryBody), "1:0@92-99 ");
 }
 
-}  // namespace
+}  // namespace story_elements_test
 }  // namespace tavro::oxml

@@ -12,21 +12,21 @@
 #include "support/xml_tree_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace font_table_corpus_test {
 
 // The dump without its first line (the root start tag, to which the writer adds the
 // private namespace to the ignorable list).
 std::string body_dump(std::string_view xml) {
-  std::string d = testing::xml_tree_dump(xml);
+  std::string d = tavro::testing::xml_tree_dump(xml);
   return d.substr(d.find('\n') + 1);
 }
 
 TEST(FontTableCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
+  if (tavro::testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  testing::for_each_corpus_entry("word/fontTable.xml", [&](const std::filesystem::path& path,
-                                                           const testing::ArchiveEntry& e) {
+  tavro::testing::for_each_corpus_entry("word/fontTable.xml", [&](const std::filesystem::path& path,
+                                                           const tavro::testing::ArchiveEntry& e) {
     if (e.data.find(kWordMainNamespace) == std::string::npos) return;  // another namespace
     SCOPED_TRACE(path.filename().string());
     ++parts;
@@ -45,5 +45,5 @@ TEST(FontTableCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   EXPECT_GT(parts, 0u);
 }
 
-}  // namespace
+}  // namespace font_table_corpus_test
 }  // namespace tavro::oxml

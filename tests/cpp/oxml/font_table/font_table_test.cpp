@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace font_table_test {
 
 constexpr std::string_view kRootOpen =
     "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -127,5 +127,5 @@ TEST(FontTableReader, RootAndErrors) {
   }
 }
 
-}  // namespace
+}  // namespace font_table_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace font_table_writer_test {
 
 constexpr std::string_view kRootOpen =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -72,5 +72,5 @@ TEST(FontTableWriter, RefusesForbiddenCharacters) {
   EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0001, a character XML 1.0 does not allow");
 }
 
-}  // namespace
+}  // namespace font_table_writer_test
 }  // namespace tavro::oxml

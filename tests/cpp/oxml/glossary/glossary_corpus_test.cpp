@@ -10,13 +10,13 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::oxml {
-namespace {
+namespace glossary_corpus_test {
 
 TEST(GlossaryCorpus, EveryPartWritesBackAndTakesAnEdit) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
-  const size_t parts = testing::for_each_corpus_entry(
-      "word/glossary/document.xml", [&](const std::filesystem::path& path, const testing::ArchiveEntry& e) {
+  if (tavro::testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
+  const size_t parts = tavro::testing::for_each_corpus_entry(
+      "word/glossary/document.xml", [&](const std::filesystem::path& path, const tavro::testing::ArchiveEntry& e) {
         SCOPED_TRACE(path.filename().string());
         auto model = read_glossary_document_part(e.data);
         ASSERT_TRUE(model.ok()) << model.error().to_string();
@@ -40,5 +40,5 @@ TEST(GlossaryCorpus, EveryPartWritesBackAndTakesAnEdit) {
   EXPECT_GT(parts, 0u);
 }
 
-}  // namespace
+}  // namespace glossary_corpus_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace glossary_gate_test {
 
 constexpr std::string_view kRoot =
     "<w:glossaryDocument xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
@@ -59,5 +59,5 @@ TEST(GlossaryGate, WhitespaceCharacterReferences) {
   for (std::string_view n : {"amp", "#65", "#", "#x", "#xZZ", "#3200000000"}) EXPECT_FALSE(is_whitespace_character_reference(n)) << n;
 }
 
-}  // namespace
+}  // namespace glossary_gate_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace glossary_test {
 
 constexpr std::string_view kRoot =
     "<w:glossaryDocument xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
@@ -160,5 +160,5 @@ TEST(GlossaryReader, Errors) {
   }
 }
 
-}  // namespace
+}  // namespace glossary_test
 }  // namespace tavro::oxml

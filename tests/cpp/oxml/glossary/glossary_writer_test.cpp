@@ -9,7 +9,7 @@
 #include "oxml/glossary/glossary.h"
 
 namespace tavro::oxml {
-namespace {
+namespace glossary_writer_test {
 
 constexpr std::string_view kRoot =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:glossaryDocument "
@@ -154,5 +154,5 @@ TEST(GlossaryWriter, RefusesForbiddenCharacters) {
   EXPECT_FALSE(write_glossary_document_part(types).ok());
 }
 
-}  // namespace
+}  // namespace glossary_writer_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace header_footer_part_test {
 
 constexpr std::string_view kOpen =
     "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -95,5 +95,5 @@ TEST(StyleValues, DeclarationsAndLengths) {
   EXPECT_EQ(style_length_value("width:x pt", "width", "pt"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace header_footer_part_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace header_footer_part_writer_test {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kRootDeclarations =
@@ -80,5 +80,5 @@ TEST(WriteHeaderFooterPart, ReadWriteReadIsStable) {
   EXPECT_EQ(*again, *written);
 }
 
-}  // namespace
+}  // namespace header_footer_part_writer_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "oxml/math/office_math_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace math_comparison_writer_test {
 
 using math_test::capture;
 using math_test::m_bindings;
@@ -45,5 +45,5 @@ TEST(MathWritersForComparison, WriteWhatTheSavePathWrites) {
             capture([&](xml::Writer& w) { return write_office_math(w, bad, true); }));
 }
 
-}  // namespace
+}  // namespace math_comparison_writer_test
 }  // namespace tavro::oxml

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace math_property_values_test {
 
 TEST(MathPropertyValues, Tokens) {
   EXPECT_EQ(parse_on_off("true"), true);
@@ -59,5 +59,5 @@ TEST(MathPropertyValues, ImpliedValuesAndTables) {
   EXPECT_EQ(parse_math_decimal("4294967296", 4294967295u), std::nullopt);
 }
 
-}  // namespace
+}  // namespace math_property_values_test
 }  // namespace tavro::oxml

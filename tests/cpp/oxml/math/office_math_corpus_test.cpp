@@ -24,7 +24,7 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+namespace office_math_corpus_test {
 
 struct Found {
   std::string xml;
@@ -116,5 +116,5 @@ TEST(OfficeMathCorpus, EveryEquationReadsOrIsRetainedAndWritesToAFixedPoint) {
             << " retained\n";
 }
 
-}  // namespace
+}  // namespace office_math_corpus_test
 }  // namespace tavro::oxml

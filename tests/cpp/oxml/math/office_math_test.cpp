@@ -9,7 +9,7 @@
 #include "math_test_support.h"
 
 namespace tavro::oxml {
-namespace {
+namespace office_math_test {
 
 using math_test::equation;
 using math_test::m_bindings;
@@ -315,5 +315,5 @@ TEST(ReadOfficeMathParagraph, DisplayEquations) {
   }
 }
 
-}  // namespace
+}  // namespace office_math_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "math_test_support.h"
 
 namespace tavro::oxml {
-namespace {
+namespace office_math_writer_test {
 
 using math_test::m_bindings;
 using math_test::read_element;
@@ -223,5 +223,5 @@ TEST(WriteMathPropertyContainer, Merging) {
   EXPECT_EQ(out, "<!--0--><m:fPr><m:type m:val=\"bar\"/></m:fPr>");
 }
 
-}  // namespace
+}  // namespace office_math_writer_test
 }  // namespace tavro::oxml

@@ -9,7 +9,7 @@
 #include "oxml/math/math_property_values.h"
 
 namespace tavro::oxml {
-namespace {
+namespace retained_math_element_test {
 
 using math_test::m_bindings;
 const std::string kNs = std::string(kMathNamespace);
@@ -163,5 +163,5 @@ TEST(MathPropertyChildValues, OnOffAndAttributes) {
   EXPECT_EQ(*v, std::nullopt);
 }
 
-}  // namespace
+}  // namespace retained_math_element_test
 }  // namespace tavro::oxml

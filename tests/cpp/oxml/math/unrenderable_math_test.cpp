@@ -8,7 +8,7 @@
 #include "math_test_support.h"
 
 namespace tavro::oxml {
-namespace {
+namespace unrenderable_math_test {
 
 using math_test::m_bindings;
 using math_test::read_element;
@@ -66,5 +66,5 @@ TEST(UnrenderableMath, DisplayEquations) {
   EXPECT_TRUE(display("<!--c-->"));
 }
 
-}  // namespace
+}  // namespace unrenderable_math_test
 }  // namespace tavro::oxml

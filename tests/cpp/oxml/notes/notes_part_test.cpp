@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace notes_part_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -77,5 +77,5 @@ TEST(ReadNotesPart, Errors) {
   EXPECT_FALSE(read_notes_part(footnotes("<w:footnote w:id=\"1\" w:id=\"2\"/>")));
 }
 
-}  // namespace
+}  // namespace notes_part_test
 }  // namespace tavro::oxml

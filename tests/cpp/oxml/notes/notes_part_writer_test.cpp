@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace notes_part_writer_test {
 
 constexpr std::string_view kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -57,5 +57,5 @@ TEST(WriteNotesPart, ReadNotesKeepTheirAttributesUntilEdited) {
   EXPECT_NE(edited->find("<w:endnote w:type=\"continuationNotice\" w:id=\"5\" y=\"2\">"), std::string::npos) << *edited;
 }
 
-}  // namespace
+}  // namespace notes_part_writer_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace level_property_vocabulary_test {
 
 using Kind = PropertyContainerKind;
 
@@ -112,5 +112,5 @@ TEST(LevelPropertyVocabulary, TablesAgreeWithTheSchemaOrders) {
   EXPECT_EQ(qualified_name("w1", "ind"), "w1:ind");
 }
 
-}  // namespace
+}  // namespace level_property_vocabulary_test
 }  // namespace tavro::oxml

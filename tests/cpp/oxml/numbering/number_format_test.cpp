@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace number_format_test {
 
 using Kind = ST_NumberFormat::Kind;
 
@@ -47,5 +47,5 @@ TEST(NumberFormat, OtherTokensAreKeptAsWritten) {
   }
 }
 
-}  // namespace
+}  // namespace number_format_test
 }  // namespace tavro::oxml

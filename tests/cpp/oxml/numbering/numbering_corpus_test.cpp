@@ -13,13 +13,13 @@
 #include "support/corpus_archives.h"
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_corpus_test {
 
 TEST(NumberingCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t levels = 0, overrides = 0;
-  const size_t parts = testing::for_each_corpus_entry(
-      "word/numbering.xml", [&](const std::filesystem::path& path, const testing::ArchiveEntry& e) {
+  const size_t parts = tavro::testing::for_each_corpus_entry(
+      "word/numbering.xml", [&](const std::filesystem::path& path, const tavro::testing::ArchiveEntry& e) {
         SCOPED_TRACE(path.filename().string());
         auto model = read_numbering_part(e.data);
         ASSERT_TRUE(model.ok()) << model.error().to_string();
@@ -31,8 +31,8 @@ TEST(NumberingCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
         auto rewritten = write_numbering_part(*again);
         ASSERT_TRUE(rewritten.ok()) << rewritten.error().to_string();
         EXPECT_TRUE(*rewritten == *written) << "a second write differs from the first";
-        const std::string got = testing::xml_tree_dump(*written), want = testing::xml_tree_dump(e.data);
-        EXPECT_TRUE(got == want) << testing::first_dump_difference(want, got);
+        const std::string got = tavro::testing::xml_tree_dump(*written), want = tavro::testing::xml_tree_dump(e.data);
+        EXPECT_TRUE(got == want) << tavro::testing::first_dump_difference(want, got);
         for (const CT_AbstractNum& a : model->abstract_nums) levels += a.levels.size();
         for (const CT_Num& n : model->nums) overrides += n.lvl_overrides.size();
       });
@@ -41,5 +41,5 @@ TEST(NumberingCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   EXPECT_GT(overrides, 0u);
 }
 
-}  // namespace
+}  // namespace numbering_corpus_test
 }  // namespace tavro::oxml

@@ -8,7 +8,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_level_test {
 
 constexpr std::string_view kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -185,5 +185,5 @@ TEST(NumberingLevel, OnOffTokens) {
   EXPECT_EQ(*two, 2);
 }
 
-}  // namespace
+}  // namespace numbering_level_test
 }  // namespace tavro::oxml

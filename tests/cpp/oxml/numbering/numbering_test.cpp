@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_test {
 
 const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -229,5 +229,5 @@ TEST(LevelOverrideReader, Errors) {
   ASSERT_FALSE(repeat.ok());
 }
 
-}  // namespace
+}  // namespace numbering_test
 }  // namespace tavro::oxml

@@ -13,7 +13,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_writer_test {
 
 const std::string kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -212,11 +212,11 @@ TEST(NumberingLevelWriter, UndeclaredPrefixInAChangedSourceFails) {
   EXPECT_EQ(r.error().to_string(), "invalid value: typed numbering metadata uses undeclared prefix `x`");
 }
 
-}  // namespace
+}  // namespace numbering_writer_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_writer_test {
 
 // Former bugs.
 TEST(NumberingPartWriter, SourcesUnderTheRootsWordPrefixSurviveAMovedPrefix) {
@@ -351,5 +351,5 @@ TEST(NumberingLevelWriter, RemovedPropertiesLeaveTheirResidual) {
   EXPECT_EQ(level_xml(framed), "<w:lvl w:ilvl=\"0\"><w:pPr><w:framePr w:w=\"5\"/></w:pPr></w:lvl>");
 }
 
-}  // namespace
+}  // namespace numbering_writer_test
 }  // namespace tavro::oxml

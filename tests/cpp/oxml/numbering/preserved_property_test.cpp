@@ -11,7 +11,7 @@
 #include "numbering_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace preserved_property_test {
 
 using Kind = PropertyContainerKind;
 
@@ -109,5 +109,5 @@ TEST(SplitPropertyElement, PositionsOfUnknownChildren) {
   EXPECT_TRUE(empty->unmodelled_children.empty() && empty->modelled_children.empty());
 }
 
-}  // namespace
+}  // namespace preserved_property_test
 }  // namespace tavro::oxml

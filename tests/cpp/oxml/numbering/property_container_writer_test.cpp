@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace property_container_writer_test {
 
 using Kind = PropertyContainerKind;
 
@@ -111,5 +111,5 @@ TEST(PropertyContainerWriter, Runs) {
             "<w:rPr><w:rFonts w:ascii=\"B\" w:hint=\"eastAsia\"/><w:i/><w:emboss/></w:rPr>");
 }
 
-}  // namespace
+}  // namespace property_container_writer_test
 }  // namespace tavro::oxml

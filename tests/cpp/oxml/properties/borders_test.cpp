@@ -6,7 +6,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace borders_test {
 
 // Reads `xml` (a w:pBdr element) after its start tag with the list {"w"}.
 Result<CT_PBdr, xml::OxmlError> borders_of(std::string_view xml) {
@@ -39,5 +39,5 @@ TEST(Borders, EdgesAndExtras) {
   EXPECT_FALSE(prefixed_end->left);
 }
 
-}  // namespace
+}  // namespace borders_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include "property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace numbering_reference_test {
 
 using testing::ppr_of;
 
@@ -100,5 +100,5 @@ TEST(NumberingReference, EmptyElementChangesOnlyAttributes) {
   EXPECT_EQ(p->num_pr_extra_attributes, (Pairs{{"x", "1"}}));
 }
 
-}  // namespace
+}  // namespace numbering_reference_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_properties_test {
 
 using testing::dump_paragraph_properties;
 using testing::dump_retained;
@@ -153,5 +153,5 @@ TEST(ParagraphProperties, SlotTests) {
   EXPECT_EQ(known_ppr_child_slot("w:zzz", {"w"}).slot, 36);
 }
 
-}  // namespace
+}  // namespace paragraph_properties_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace paragraph_properties_writer_test {
 
 Result<std::string, xml::OxmlError> try_write(const CT_PPr& p) {
   std::string out;
@@ -145,5 +145,5 @@ TEST(WriteParagraphProperties, RetainedChildrenAndTheChange) {
   EXPECT_EQ(written(p), "<w:pPr><w:jc w:val=\"left\"/><w:sectPr></w:sectPr><w:foo/><w:pPrChange w:id=\"1\"/></w:pPr>");
 }
 
-}  // namespace
+}  // namespace paragraph_properties_writer_test
 }  // namespace tavro::oxml

@@ -24,10 +24,10 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+namespace property_corpus_test {
 
 using testing::corpus_parts;
-using Part = testing::CorpusPart;
+using Part = tavro::testing::CorpusPart;
 using testing::Kept;
 using testing::walk_containers;
 
@@ -226,5 +226,5 @@ TEST(PropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
               totals.sectpr);
 }
 
-}  // namespace
+}  // namespace property_corpus_test
 }  // namespace tavro::oxml

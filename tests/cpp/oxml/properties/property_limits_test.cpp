@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace property_limits_test {
 
 constexpr size_t kMany = 100000;
 
@@ -55,5 +55,5 @@ TEST(PropertyLimits, ManyReferencesAndAnchoredChildren) {
   EXPECT_GT(out.size(), kMany);
 }
 
-}  // namespace
+}  // namespace property_limits_test
 }  // namespace tavro::oxml

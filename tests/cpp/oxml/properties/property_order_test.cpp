@@ -7,7 +7,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace property_order_test {
 
 using testing::ppr_of;
 using testing::rpr_of;
@@ -125,5 +125,5 @@ TEST(PropertyOrder, LengthMismatchFallsBackToListOrder) {
             "<w:pPr><w:jc w:val=\"left\"/><w:foo/><w:framePr/></w:pPr>");
 }
 
-}  // namespace
+}  // namespace property_order_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include "support/model_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace run_properties_test {
 
 using testing::dump_retained;
 using testing::dump_run_properties;
@@ -201,5 +201,5 @@ TEST(RunProperties, ClassifyChild) {
   EXPECT_FALSE(classify_rpr_child("a:w:kern", {"a"}).known_word_child);
 }
 
-}  // namespace
+}  // namespace run_properties_test
 }  // namespace tavro::oxml

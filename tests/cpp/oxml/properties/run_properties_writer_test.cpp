@@ -6,7 +6,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace run_properties_writer_test {
 
 std::string written(const CT_RPr& p, const std::optional<std::string>& ns = std::nullopt) {
   std::string out;
@@ -152,5 +152,5 @@ TEST(WriteRunProperties, RetainedFragmentsKeepTheirWordNamespace) {
   EXPECT_EQ(written(p), "<w:rPr><w:kern w:val=\"2\"/></w:rPr>");
 }
 
-}  // namespace
+}  // namespace run_properties_writer_test
 }  // namespace tavro::oxml

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace run_property_overlay_test {
 
 CT_RPr base() {
   CT_RPr t;
@@ -75,5 +75,5 @@ TEST(RunPropertyOverlay, Table) {
   }
 }
 
-}  // namespace
+}  // namespace run_property_overlay_test
 }  // namespace tavro::oxml

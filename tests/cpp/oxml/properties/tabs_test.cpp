@@ -6,7 +6,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace tabs_test {
 
 // Reads `xml` (a w:tabs element) after its start tag with the list {"w"}.
 Result<CT_Tabs, xml::OxmlError> tabs_of(std::string_view xml) {
@@ -66,5 +66,5 @@ TEST(Tabs, DepthLimit) {
   EXPECT_EQ(d.error().to_string(), "invalid value: tab XML depth exceeds 64");
 }
 
-}  // namespace
+}  // namespace tabs_test
 }  // namespace tavro::oxml

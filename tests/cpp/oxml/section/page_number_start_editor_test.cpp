@@ -9,7 +9,7 @@
 #include "core/str_cat.h"
 
 namespace tavro::oxml {
-namespace {
+namespace page_number_start_editor_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -97,11 +97,11 @@ TEST(PageNumberStartEditor, UnparsableTagsFail) {
   }
 }
 
-}  // namespace
+}  // namespace page_number_start_editor_test
 }  // namespace tavro::oxml
 
 namespace tavro::oxml {
-namespace {
+namespace page_number_start_editor_test {
 
 TEST(PageNumberStartEditor, ManyTakenPrefixesStayLinear) {
   constexpr int kCount = 30000;
@@ -117,5 +117,5 @@ TEST(PageNumberStartEditor, ManyTakenPrefixesStayLinear) {
   EXPECT_NE(edited->find(str_cat({" tavroWord", std::to_string(kCount + 1), ":start=\"1\"/>"})), std::string::npos);
 }
 
-}  // namespace
+}  // namespace page_number_start_editor_test
 }  // namespace tavro::oxml

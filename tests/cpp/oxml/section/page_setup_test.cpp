@@ -8,7 +8,7 @@
 #include "oxml/properties/property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace page_setup_test {
 
 WordPrefixScope scope_with(std::string_view r_uri) {
   WordPrefixScope s{"w"};
@@ -96,5 +96,5 @@ TEST(PageSetup, PageNumberInsertionPrefix) {
   EXPECT_EQ(p->raw_xml, "<x/>");
 }
 
-}  // namespace
+}  // namespace page_setup_test
 }  // namespace tavro::oxml

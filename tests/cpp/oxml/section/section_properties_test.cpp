@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace section_properties_test {
 
 using testing::dump_positions;
 using testing::dump_section_properties;
@@ -277,5 +277,5 @@ TEST(SectionWriter, LengthMismatchWritesAllAfterTitlePage) {
   EXPECT_EQ(written(s), "<w:sectPr><w:titlePg w:val=\"0\"/><w:a/><w:b/><w:sectPrChange/></w:sectPr>");
 }
 
-}  // namespace
+}  // namespace section_properties_test
 }  // namespace tavro::oxml

@@ -10,7 +10,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace math_properties_test {
 
 const std::string kM = std::string(kMathNamespace);
 
@@ -146,5 +146,5 @@ TEST(MathProperties, ParseOptionalU32) {
   for (const Case& c : cases) EXPECT_EQ(parse_optional_u32(c.text), c.want) << c.text.value_or("(none)");
 }
 
-}  // namespace
+}  // namespace math_properties_test
 }  // namespace tavro::oxml

@@ -12,14 +12,14 @@
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
-namespace {
+namespace settings_corpus_test {
 
 TEST(SettingsCorpus, EveryPartWritesBackAndTakesAnEdit) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
+  if (tavro::testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  testing::for_each_corpus_entry("word/settings.xml", [&](const std::filesystem::path& path,
-                                                          const testing::ArchiveEntry& e) {
+  tavro::testing::for_each_corpus_entry("word/settings.xml", [&](const std::filesystem::path& path,
+                                                          const tavro::testing::ArchiveEntry& e) {
     auto model = read_settings_part(e.data);
     if (!model.ok()) return;  // a part in another namespace has no settings root
     SCOPED_TRACE(path.filename().string());
@@ -39,11 +39,11 @@ TEST(SettingsCorpus, EveryPartWritesBackAndTakesAnEdit) {
       back->default_tab_stop = model->as_read->default_tab_stop;
       auto undone = write_settings_part(*back);
       ASSERT_TRUE(undone.ok());
-      EXPECT_TRUE(testing::xml_tree_dump(*undone) == testing::xml_tree_dump(e.data));
+      EXPECT_TRUE(tavro::testing::xml_tree_dump(*undone) == tavro::testing::xml_tree_dump(e.data));
     }
   });
   EXPECT_GT(parts, 0u);
 }
 
-}  // namespace
+}  // namespace settings_corpus_test
 }  // namespace tavro::oxml

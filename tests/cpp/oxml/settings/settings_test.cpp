@@ -7,7 +7,7 @@
 #include <string>
 
 namespace tavro::oxml {
-namespace {
+namespace settings_test {
 
 std::string part(std::string_view body) {
   return "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -111,5 +111,5 @@ TEST(SettingsReader, ListsAndSkippedContent) {
   EXPECT_FALSE(s.default_tab_stop);  // only a root child counts
 }
 
-}  // namespace
+}  // namespace settings_test
 }  // namespace tavro::oxml

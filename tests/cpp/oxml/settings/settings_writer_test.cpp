@@ -9,7 +9,7 @@
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
-namespace {
+namespace settings_writer_test {
 
 constexpr std::string_view kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr std::string_view kRoot =
@@ -164,5 +164,5 @@ TEST(SettingsWriter, RefusesForbiddenCharacters) {
   EXPECT_FALSE(write_settings_part(*read).ok());
 }
 
-}  // namespace
+}  // namespace settings_writer_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include "oxml/styles/styles_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace default_styles_test {
 
 TEST(DefaultStyles, ExactSet) {
   const CT_Styles styles = build_default_styles();
@@ -64,5 +64,5 @@ TEST(DefaultStyles, WrittenAndReadBack) {
   EXPECT_EQ(*back, build_default_styles());
 }
 
-}  // namespace
+}  // namespace default_styles_test
 }  // namespace tavro::oxml

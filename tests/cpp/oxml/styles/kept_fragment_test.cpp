@@ -8,7 +8,7 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace kept_fragment_test {
 
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -66,5 +66,5 @@ TEST(KeptFragment, ReadValue) {
   EXPECT_FALSE(read_fragment_val("<w:name w:val=\"a\" w:val=\"b\"/>").ok());
 }
 
-}  // namespace
+}  // namespace kept_fragment_test
 }  // namespace tavro::oxml

@@ -14,7 +14,7 @@
 #include "support/xml_tree_dump.h"
 
 namespace tavro::oxml {
-namespace {
+namespace styles_corpus_test {
 
 // The property writers spell an on/off value their own way (bare for true, "false" for
 // false): a tag whose only attribute is a Word val with an on/off token is dumped in
@@ -58,10 +58,10 @@ std::vector<std::string> sorted_lines(const std::string& dump) {
 
 TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  if (testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
+  if (tavro::testing::corpus_documents().empty()) GTEST_SKIP() << "no corpus";
   size_t parts = 0;
-  testing::for_each_corpus_entry("word/styles.xml", [&](const std::filesystem::path& path,
-                                                        const testing::ArchiveEntry& e) {
+  tavro::testing::for_each_corpus_entry("word/styles.xml", [&](const std::filesystem::path& path,
+                                                        const tavro::testing::ArchiveEntry& e) {
     // Only the Transitional namespace is read; a part in another is no style set.
     if (e.data.find(kWordMainNamespace) == std::string::npos) return;
     SCOPED_TRACE(path.filename().string());
@@ -76,12 +76,12 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
     auto rewritten = write_styles_part(*again);
     ASSERT_TRUE(rewritten.ok());
     EXPECT_TRUE(*rewritten == *written) << "a second write differs from the first";
-    const std::string got = canonical_on_off(testing::xml_tree_dump(*written));
-    const std::string want = canonical_on_off(testing::xml_tree_dump(e.data));
-    EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << testing::first_dump_difference(want, got);
+    const std::string got = canonical_on_off(tavro::testing::xml_tree_dump(*written));
+    const std::string want = canonical_on_off(tavro::testing::xml_tree_dump(e.data));
+    EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << tavro::testing::first_dump_difference(want, got);
   });
   EXPECT_GT(parts, 0u);
 }
 
-}  // namespace
+}  // namespace styles_corpus_test
 }  // namespace tavro::oxml

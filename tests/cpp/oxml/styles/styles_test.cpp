@@ -9,7 +9,7 @@
 #include "styles_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace styles_test {
 
 
 CT_Style only_style(std::string_view style_xml) {
@@ -214,5 +214,5 @@ TEST(StyleChain, FollowsBasedOnAndStopsOnLoops) {
   EXPECT_TRUE(style_chain(styles, "Z").empty());
 }
 
-}  // namespace
+}  // namespace styles_test
 }  // namespace tavro::oxml

@@ -14,7 +14,7 @@
 #include "xml/well_formedness.h"
 
 namespace tavro::oxml {
-namespace {
+namespace styles_writer_test {
 
 
 CT_Styles read(std::string_view body) {
@@ -243,5 +243,5 @@ TEST(StylesWriter, RefusesForbiddenCharacters) {
   EXPECT_FALSE(write_styles_part(kept).ok());
 }
 
-}  // namespace
+}  // namespace styles_writer_test
 }  // namespace tavro::oxml

@@ -6,7 +6,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace cell_margins_test {
 
 using testing::read_plain;
 
@@ -44,5 +44,5 @@ TEST(CellMargins, AnEdgeWithoutWidthUndoesAnEarlierOne) {
   EXPECT_EQ(bad.error().to_string(), "invalid value: unsupported table measurement: 4.5");
 }
 
-}  // namespace
+}  // namespace cell_margins_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace cell_properties_test {
 
 using testing::dump_cell_properties;
 using testing::read_plain;
@@ -109,5 +109,5 @@ TEST(CellProperties, Errors) {
   }
 }
 
-}  // namespace
+}  // namespace cell_properties_test
 }  // namespace tavro::oxml

@@ -7,7 +7,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace row_properties_test {
 
 using testing::dump_row_properties;
 using testing::read_plain;
@@ -92,5 +92,5 @@ TEST(RowProperties, Errors) {
   EXPECT_EQ(tr_pr("<w:trHeight w:val=\"1\" w:val=\"2\"/>").error().kind(), xml::OxmlError::Kind::XmlAttr);
 }
 
-}  // namespace
+}  // namespace row_properties_test
 }  // namespace tavro::oxml

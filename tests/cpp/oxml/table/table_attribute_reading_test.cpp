@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace table_attribute_reading_test {
 
 TEST(TableShading, WordAttributesOnlyTheRestKept) {
   auto shd = read_shading_attributes(
@@ -49,5 +49,5 @@ TEST(AnyValAttribute, FirstValWhateverItsPrefix) {
   EXPECT_EQ(*beyond, (std::vector<ExtraAttribute>{{"w:val", "2", true}, {"w:firstRow", "1", true}}));
 }
 
-}  // namespace
+}  // namespace table_attribute_reading_test
 }  // namespace tavro::oxml

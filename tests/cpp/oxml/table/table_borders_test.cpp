@@ -6,7 +6,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_borders_test {
 
 using testing::read_plain;
 
@@ -46,5 +46,5 @@ TEST(TableBorders, Errors) {
   EXPECT_TRUE(open->top);
 }
 
-}  // namespace
+}  // namespace table_borders_test
 }  // namespace tavro::oxml

@@ -19,7 +19,7 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_corpus_test {
 
 // Kept child counts of the tables, rows and cells the model reads, each list in the
 // order of the containers' start tags.
@@ -148,10 +148,10 @@ constexpr std::string_view kStrictWordNamespace = "http://purl.oclc.org/ooxml/wo
 
 TEST(TableCorpus, EveryTableReadsAndKeepsItsChildren) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const std::vector<testing::CorpusMainPart> parts = testing::corpus_main_parts();
+  const std::vector<tavro::testing::CorpusMainPart> parts = tavro::testing::corpus_main_parts();
   ASSERT_FALSE(parts.empty());
   size_t tables = 0;
-  for (const testing::CorpusMainPart& main : parts) {
+  for (const tavro::testing::CorpusMainPart& main : parts) {
     SCOPED_TRACE(main.file.filename().string());
     const std::string_view part = main.xml;
     if (part.find(kStrictWordNamespace) != std::string_view::npos &&
@@ -169,5 +169,5 @@ TEST(TableCorpus, EveryTableReadsAndKeepsItsChildren) {
   EXPECT_GT(tables, 0u);
 }
 
-}  // namespace
+}  // namespace table_corpus_test
 }  // namespace tavro::oxml

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace table_look_test {
 
 TEST(TableLook, FlagsValAndKeptAttributes) {
   auto look = read_table_look("w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"true\" "
@@ -49,5 +49,5 @@ TEST(TableLook, LenientAttributes) {
   EXPECT_EQ(unprefixed->extra_attributes, (std::vector<ExtraAttribute>{{"firstRow", "1", false}}));
 }
 
-}  // namespace
+}  // namespace table_look_test
 }  // namespace tavro::oxml

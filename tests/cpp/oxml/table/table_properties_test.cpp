@@ -7,7 +7,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_properties_test {
 
 using testing::dump_fragments;
 using testing::dump_table_properties;
@@ -180,5 +180,5 @@ TEST(TableProperties, EndsAtItsEndTagOrEndOfInput) {
   EXPECT_EQ(unterminated->jc, ST_Jc::Right);
 }
 
-}  // namespace
+}  // namespace table_properties_test
 }  // namespace tavro::oxml

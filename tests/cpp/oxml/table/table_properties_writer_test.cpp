@@ -11,7 +11,7 @@
 #include "oxml/body/document_part_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_properties_writer_test {
 
 std::string written(const std::function<void(xml::Writer&)>& f) {
   std::string out;
@@ -185,5 +185,5 @@ TEST(TablePropertiesWriter, ReadPropertiesSurviveAWrite) {
   EXPECT_EQ(again->body.items, doc->body.items) << *out;
 }
 
-}  // namespace
+}  // namespace table_properties_writer_test
 }  // namespace tavro::oxml

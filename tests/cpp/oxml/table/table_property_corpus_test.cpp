@@ -25,10 +25,10 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_property_corpus_test {
 
 using testing::corpus_parts;
-using Part = testing::CorpusPart;
+using Part = tavro::testing::CorpusPart;
 using testing::Kept;
 using testing::walk_containers;
 
@@ -227,5 +227,5 @@ TEST(TablePropertyCorpus, EveryContainerReadsAndKeepsWhatTheModelDoesNotName) {
               totals.tc);
 }
 
-}  // namespace
+}  // namespace table_property_corpus_test
 }  // namespace tavro::oxml

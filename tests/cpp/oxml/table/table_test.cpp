@@ -14,7 +14,7 @@
 #include "table_property_test_util.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_test {
 
 using testing::kWordNs;
 using testing::read_first;
@@ -290,5 +290,5 @@ TEST(ReadTable, ErrorsInsideCellsEndTheRead) {
   EXPECT_EQ(t.error().to_string(), "invalid value: w:gridSpan must be positive");
 }
 
-}  // namespace
+}  // namespace table_test
 }  // namespace tavro::oxml

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tavro::oxml {
-namespace {
+namespace table_width_test {
 
 TEST(TableMeasurement, Table) {
   struct Case {
@@ -102,5 +102,5 @@ TEST(TableWidth, MarginEdgeWidth) {
   EXPECT_EQ(bad.error().to_string(), "invalid value: invalid table measurement: x");
 }
 
-}  // namespace
+}  // namespace table_width_test
 }  // namespace tavro::oxml

@@ -11,7 +11,7 @@
 #include "oxml/body/document_part_writer.h"
 
 namespace tavro::oxml {
-namespace {
+namespace table_writer_test {
 
 std::string table_xml(const CT_Tbl& t) {
   std::string out;
@@ -118,5 +118,5 @@ TEST(TableWriter, RowAndCellParagraphTagAttributesSurvive) {
   EXPECT_EQ(again->body.items, doc->body.items);
 }
 
-}  // namespace
+}  // namespace table_writer_test
 }  // namespace tavro::oxml
