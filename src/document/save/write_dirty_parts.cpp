@@ -26,6 +26,7 @@
 #include "oxml/docprops/custom_properties_writer.h"
 #include "oxml/numbering/numbering_writer.h"
 #include "oxml/settings/settings_writer.h"
+#include "oxml/styles/default_styles.h"
 #include "oxml/styles/styles_writer.h"
 #include "xml/reader.h"
 
@@ -106,6 +107,10 @@ std::string finding_of_prefix(std::string prefix) {
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
 Result<void, DocumentError> write_main_part(WordDocument& document) {
+  // A strict-vocabulary main part was not read into the body, so writing the body
+  // would replace its content: it keeps its bytes, and a body edited since fails.
+  if (auto editable = check_part_editable(document, document.main_part_name); !editable)
+    return document.body == oxml::DocumentBody{} ? Result<void, DocumentError>(Ok{}) : editable;
   // The bytes are copied: put_part below replaces the entry a view would point into.
   std::optional<std::string> stored;
   if (const auto view = opc::part_data(document.package, document.main_part_name)) stored = std::string(*view);
@@ -146,8 +151,13 @@ template <class Model, class Reader, class Writer>
 Result<void, DocumentError> write_main_related_part(WordDocument& document, std::optional<std::string>& part_name,
                                                     const Model& model, std::string_view preferred,
                                                     std::string_view rel_type, std::string_view content_type,
-                                                    std::string_view what, Reader read, Writer write) {
+                                                    std::string_view what, Reader read, Writer write,
+                                                    bool pristine) {
   TAVRO_TRY(detail::ensure_bundle_part(document, part_name, preferred, rel_type, content_type, what));
+  // A strict-vocabulary part kept as read: its model is what the open put in its place
+  // (`pristine`), or an edit that cannot be written over the part.
+  if (auto editable = check_part_editable(document, *part_name); !editable)
+    return pristine ? Result<void, DocumentError>(Ok{}) : editable;
   if (stored_part_reads_as(document.package, *part_name, model, read)) return Ok{};
   auto bytes = write(model);
   if (!bytes) return Err(DocumentError(std::move(bytes).error()));
@@ -162,6 +172,8 @@ Result<void, DocumentError> write_property_part(WordDocument& document, const st
                                                 Ensure ensure, Reader read, Writer write) {
   if (!model) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(std::string name, ensure(document));
+  // A strict-vocabulary part is never modelled, so a model here is an edit.
+  TAVRO_TRY(check_part_editable(document, name));
   if (stored_part_reads_as(document.package, name, *model, read)) return Ok{};
   opc::put_part(document.package, name, write(*model));
   return Ok{};
@@ -202,13 +214,14 @@ Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,
                                     "styles", oxml::read_styles_part,
-                                    oxml::write_styles_part));
+                                    oxml::write_styles_part, !document.strict_vocabulary_parts.empty() && document.styles == oxml::build_default_styles()));
   if (document.numbering) {
     TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
                                       "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
                                       "numbering", oxml::read_numbering_part,
-                                      oxml::write_numbering_part));
+                                      oxml::write_numbering_part, /*pristine=*/false));
   }
+  if (document.settings && document.settings_part_name) TAVRO_TRY(check_part_editable(document, *document.settings_part_name));
   if (document.settings && document.settings_part_name &&
       !stored_part_reads_as(document.package, *document.settings_part_name, *document.settings,
                             oxml::read_settings_part)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/integrity/package_signature.h"
+#include "document/save/serialize_document.h"
 #include "document/word_package_fixture.h"
 #include "oxml/styles/default_styles.h"
 
@@ -364,6 +365,24 @@ TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
   EXPECT_EQ(error_text(edit.error()),
             "part /word/document.xml is in the strict vocabulary, which is kept as read and cannot be edited");
   EXPECT_TRUE(check_part_editable(*doc, "/word/numbering.xml"));
+
+  // A save keeps every strict part as read; an edit of one fails rather than writing
+  // the empty body or the default styles over it.
+  WordDocument saved = *doc;
+  auto plain = serialize_document_to_package(saved);
+  ASSERT_TRUE(plain) << error_text(plain.error());
+  for (const std::string_view name : {"/word/document.xml", "/word/styles.xml", "/word/settings.xml",
+                                      "/docProps/app.xml", "/word/footnotes.xml"})
+    EXPECT_EQ(opc::part_data(saved.package, name), opc::part_data(as_read, name)) << name;
+  WordDocument edited = *doc;
+  edited.body.body.items.push_back(oxml::BodyItem{oxml::CT_P{}});
+  auto refused = serialize_document_to_package(edited);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(error_text(refused.error()),
+            "part /word/document.xml is in the strict vocabulary, which is kept as read and cannot be edited");
+  WordDocument restyled = *doc;
+  restyled.styles.styles.clear();
+  EXPECT_FALSE(serialize_document_to_package(restyled));
 }
 
 TEST(OpenDocument, FromPathAndBytes) {
