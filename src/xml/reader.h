@@ -57,6 +57,15 @@ struct ReaderSettings {
   // End of input with elements still open is MissingEndTag for the innermost one
   // instead of Eof. For the well-formedness gate; the part readers keep it off.
   bool strict = false;
+
+  // The settings of the part readers whose text values carry no meaningful edge
+  // whitespace (styles, core properties): text trimmed at both ends.
+  static ReaderSettings trimming() {
+    ReaderSettings settings;
+    settings.trim_text_start = true;
+    settings.trim_text_end = true;
+    return settings;
+  }
 };
 
 class Reader {

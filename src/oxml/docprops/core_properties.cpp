@@ -79,10 +79,7 @@ const std::optional<std::string>& CoreProperties::value(CorePropertyField field)
 
 Result<CoreProperties, xml::OxmlError> read_core_properties_part(std::string_view bytes) {
   CoreProperties props;
-  xml::ReaderSettings settings;
-  settings.trim_text_start = true;
-  settings.trim_text_end = true;
-  xml::Reader reader(bytes, settings);
+  xml::Reader reader(bytes, xml::ReaderSettings::trimming());
 
   std::bitset<kCorePropertyFieldCount> placed;  // fields with an entry in child_order
   std::vector<NamespaceBinding> source_scope;  // the source root's declarations

@@ -404,10 +404,7 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
 
 Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
   CT_Styles out;
-  xml::ReaderSettings settings;
-  settings.trim_text_start = true;
-  settings.trim_text_end = true;
-  xml::Reader reader(bytes, settings);
+  xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   WordPrefixScope scope;
   bool in_root = false;
   size_t modelled = 0;
