@@ -51,6 +51,19 @@ std::string target_from(std::string_view source, const std::string& name) {
   return name.starts_with(directory) ? name.substr(directory.size()) : name;
 }
 
+// Whether any part has an internal image relationship whose target the package did not
+// have when read: only such a target can need a media name, so without one the body
+// need not be serialized to learn what it references.
+bool has_unrecorded_image_target(const WordDocument& document) {
+  const NameSet& recorded = document.identifier_inventory.recorded_part_names;
+  for (const auto& [source, set] : document.package.relationships_by_part)
+    for (const opc::Relationship& r : set.relationships)
+      if (is_internal_image(r) &&
+          recorded.count(ascii_lowercase(opc::resolve_relationship_target(source, r.target))) == 0)
+        return true;
+  return false;
+}
+
 Result<std::vector<ReferencingPart>, DocumentError> referencing_parts(const WordDocument& document) {
   std::vector<ReferencingPart> parts;
   auto main_xml = oxml::write_document_part(document.body);
@@ -74,6 +87,7 @@ Result<std::vector<ReferencingPart>, DocumentError> referencing_parts(const Word
 }  // namespace
 
 Result<void, DocumentError> assign_media_part_names(WordDocument& document) {
+  if (!has_unrecorded_image_target(document)) return {};
   TAVRO_ASSIGN_OR_RETURN(const std::vector<ReferencingPart> parts, referencing_parts(document));
   const NameSet& recorded = document.identifier_inventory.recorded_part_names;
 
