@@ -94,6 +94,7 @@ void free_instance(PyObject* self);
 ClassShape document_class_shape();
 ClassShape value_class_shape(ClassId id);
 ClassShape handle_class_shape(ClassId id);
+ClassShape format_class_shape(ClassId id);  // Font and ParagraphFormat
 
 }  // namespace tavro::python
 

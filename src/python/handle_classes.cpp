@@ -1,6 +1,6 @@
 // Tested by tests/python/test_module.py.
 //
-// The handle classes (Paragraph, Run, Font, ParagraphFormat, Table, Row, Cell), their
+// The handle classes (Paragraph, Run, Table, Row, Cell), their
 // collections and iterators, with every member registered. Their instances come only
 // from the Document's navigation, which is not available yet, so Python code cannot
 // reach one: each member answers NotImplementedError naming itself.
@@ -38,19 +38,6 @@ PyMethodDef paragraph_methods[] = {
     TAVRO_END_METHODS};
 
 PyGetSetDef run_getset[] = {TAVRO_GET_SET("Run", "text"), TAVRO_GET("Run", "font"), TAVRO_END_GETSET};
-
-PyGetSetDef font_getset[] = {TAVRO_GET_SET("Font", "name"),   TAVRO_GET_SET("Font", "size"),
-                             TAVRO_GET_SET("Font", "color"),  TAVRO_GET_SET("Font", "bold"),
-                             TAVRO_GET_SET("Font", "italic"), TAVRO_GET_SET("Font", "underline"),
-                             TAVRO_GET_SET("Font", "strike"), TAVRO_END_GETSET};
-
-PyGetSetDef paragraph_format_getset[] = {
-    TAVRO_GET_SET("ParagraphFormat", "alignment"),         TAVRO_GET_SET("ParagraphFormat", "space_before"),
-    TAVRO_GET_SET("ParagraphFormat", "space_after"),       TAVRO_GET_SET("ParagraphFormat", "left_indent"),
-    TAVRO_GET_SET("ParagraphFormat", "right_indent"),      TAVRO_GET_SET("ParagraphFormat", "first_line_indent"),
-    TAVRO_GET_SET("ParagraphFormat", "line_spacing"),      TAVRO_GET_SET("ParagraphFormat", "keep_with_next"),
-    TAVRO_GET_SET("ParagraphFormat", "keep_together"),     TAVRO_GET_SET("ParagraphFormat", "page_break_before"),
-    TAVRO_GET_SET("ParagraphFormat", "widow_control"),     TAVRO_END_GETSET};
 
 PyGetSetDef table_getset[] = {TAVRO_GET("Table", "rows"), TAVRO_GET_SET("Table", "style"),
                               TAVRO_GET_SET("Table", "alignment"), TAVRO_GET_SET("Table", "width"),
@@ -140,8 +127,8 @@ ClassShape handle_class_shape(ClassId id) {
   switch (id) {
     case ClassId::Paragraph: return handle(id, paragraph_getset, paragraph_methods);
     case ClassId::Run: return handle(id, run_getset, nullptr);
-    case ClassId::Font: return handle(id, font_getset, nullptr);
-    case ClassId::ParagraphFormat: return handle(id, paragraph_format_getset, nullptr);
+    case ClassId::Font:
+    case ClassId::ParagraphFormat: return format_class_shape(id);
     case ClassId::Table: return handle(id, table_getset, table_methods);
     case ClassId::Row: return handle(id, row_getset, nullptr);
     case ClassId::Cell: return handle(id, cell_getset, cell_methods);

@@ -1,0 +1,46 @@
+// The edits that Python handles make to the body model in place, and the two lookups
+// through which each edit reaches its target. The lookups drop the document's cached
+// layouts first, even when they then find nothing, so that no layout outlives an edit.
+// Tested by tests/cpp/document/edit/body_edits_test.cpp.
+//
+// Revisions, handles and the mapping of a missing target to a Python error are the
+// binding's; nothing here fails.
+#ifndef TAVRO_DOCUMENT_EDIT_BODY_EDITS_H_
+#define TAVRO_DOCUMENT_EDIT_BODY_EDITS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "document/model/word_document.h"
+#include "oxml/body/paragraph.h"
+#include "oxml/body/run.h"
+#include "oxml/properties/run_properties.h"
+#include "oxml/table/table.h"
+
+namespace tavro::document {
+
+// Drops both cached layouts, then the index-th body paragraph (block paragraph order)
+// or table (block table order) for change; null when there are fewer.
+[[nodiscard]] oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t index);
+[[nodiscard]] oxml::CT_Tbl* table_mut_invalidating_layout(WordDocument& document, size_t index);
+
+// 0 left, 1 center, 2 right, 3 both; any other code clears the justification.
+void set_paragraph_alignment(oxml::CT_P& paragraph, uint8_t code);
+// A new run without properties holding one text item, after the last direct run.
+oxml::CT_R& append_text_run(oxml::CT_P& paragraph, std::string_view text);
+// The run's content becomes one text item; its properties and retained fragments stay.
+void set_run_text(oxml::CT_R& run, std::string_view text);
+// The cell's first direct paragraph holds exactly the text (a new first paragraph when
+// it has none); gives that paragraph.
+oxml::CT_P& set_cell_text(std::vector<oxml::CellItem>& cell, std::string_view text);
+// A new last paragraph of the cell, holding the text in one run unless it is empty.
+oxml::CT_P& push_cell_paragraph(std::vector<oxml::CellItem>& cell, std::string_view text);
+// The run's properties for change, created (retained fragments shifted one slot later)
+// when it has none.
+oxml::CT_RPr& run_properties_for_edit(oxml::CT_R& run);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_EDIT_BODY_EDITS_H_
