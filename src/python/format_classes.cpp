@@ -32,7 +32,7 @@ using document::ParagraphFormatSnapshot;
 
 constexpr std::string_view kValue = "value";  // the argument every conversion note names
 
-const ElementHandle& format_handle_of(PyObject* self) { return reinterpret_cast<HandleObject*>(self)->handle; }
+const ElementHandle& format_handle_of(PyObject* self) { return as_handle_object(self)->handle; }
 
 PyResult<PyRef> new_reference(PyObject* object) {
   if (object == nullptr) return python_error();

@@ -217,7 +217,7 @@ std::optional<FormatValueProblem> check_paragraph_format_change(const ParagraphF
           [&](const ParagraphLengthChange& c) { return length_fits(c.emu); },
           [&](const FirstLineIndentChange& c) { return length_fits(c.emu); },
           [](const LineHeightChange& c) -> std::optional<FormatValueProblem> {
-            if (c.emu && !line_from_height(*c.emu)) return FormatValueProblem::LengthOutOfRange;
+            if (c.emu && !line_from_height(*c.emu)) return FormatValueProblem::LineSpacingOutOfRange;
             return std::nullopt;
           },
           [](const LineMultipleChange& c) -> std::optional<FormatValueProblem> {

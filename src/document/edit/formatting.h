@@ -135,7 +135,7 @@ using ParagraphFormatChange = std::variant<AlignmentChange, ParagraphLengthChang
 enum class FormatValueProblem : uint8_t {
   LengthOutOfRange,      // twips of a length do not fit 32 signed bits
   LineSpacingNotFinite,  // a multiple that is infinite or NaN
-  LineSpacingOutOfRange, // the line value does not fit 32 signed bits
+  LineSpacingOutOfRange, // the line value of a height or multiple does not fit 32 signed bits
 };
 [[nodiscard]] std::optional<FormatValueProblem> check_paragraph_format_change(const ParagraphFormatChange& change);
 

@@ -308,7 +308,7 @@ TEST(ParagraphFormatChange, ValuesThatDoNotFitAreRefused) {
       {ParagraphLengthChange{ParagraphLength::LeftIndent, (kI32Max + 1) * 635}, FormatValueProblem::LengthOutOfRange},
       {ParagraphLengthChange{ParagraphLength::SpaceAfter, (kI32Min - 1) * 635}, FormatValueProblem::LengthOutOfRange},
       {FirstLineIndentChange{std::numeric_limits<int64_t>::min()}, FormatValueProblem::LengthOutOfRange},
-      {LineHeightChange{std::numeric_limits<int64_t>::max()}, FormatValueProblem::LengthOutOfRange},
+      {LineHeightChange{std::numeric_limits<int64_t>::max()}, FormatValueProblem::LineSpacingOutOfRange},
       {LineMultipleChange{kInf}, FormatValueProblem::LineSpacingNotFinite},
       {LineMultipleChange{std::nan("")}, FormatValueProblem::LineSpacingNotFinite},
       {LineMultipleChange{1e10}, FormatValueProblem::LineSpacingOutOfRange},
