@@ -254,12 +254,12 @@ PyResult<ParagraphFormatChange> paragraph_flag_change(PyObject* value) {
   return ParagraphFormatChange(document::ParagraphFlagChange{Flag, flag});
 }
 
-// The refusal of a value that the model cannot hold; lengths are refused like any other
-// out-of-range integer conversion, with the argument note.
+// The refusal of a value that the model cannot hold. A length is refused like any other
+// integer outside its type (as the table and cell widths are), with the argument note.
 Err<CallFailure> raise_format_value_problem(document::FormatValueProblem problem) {
   switch (problem) {
     case document::FormatValueProblem::LengthOutOfRange: {
-      Err<CallFailure> failure = raise(PyExc_OverflowError, "length does not fit a signed 32-bit count of twips");
+      Err<CallFailure> failure = raise(PyExc_OverflowError, kIntegerRangeMessage);
       add_argument_note(kValue);
       return failure;
     }

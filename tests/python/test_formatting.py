@@ -173,7 +173,7 @@ def test_paragraph_format_setters_write_the_model_fields(prop, value, expected, 
         assert key not in attrs(ppr.find(q(child)))
 
 
-SIZE_OUT_OF_RANGE = (2**31) * 635
+TWIPS_OUT_OF_RANGE = (2**31) * 635  # EMU whose twips need 33 bits
 
 # (class, property, value, exception, message or None, carries the "value" note)
 REFUSED = [
@@ -192,13 +192,14 @@ REFUSED = [
     ("format", "alignment", 1.0, TypeError, None, True),
     ("format", "keep_with_next", "yes", TypeError, None, True),
     # Former bugs: lengths wrapped around in 32 bits, a huge indent becoming a negative one.
-    ("format", "first_line_indent", SIZE_OUT_OF_RANGE, OverflowError, None, True),
-    ("format", "left_indent", -SIZE_OUT_OF_RANGE - 635, OverflowError, None, True),
+    ("format", "first_line_indent", TWIPS_OUT_OF_RANGE, OverflowError,
+     "out of range integral type conversion attempted", True),
+    ("format", "left_indent", -TWIPS_OUT_OF_RANGE - 635, OverflowError, None, True),
     ("format", "space_after", 10**30, OverflowError, None, True),
     ("format", "line_spacing", 10**15, OverflowError, None, False),
     ("format", "line_spacing", 1e10, OverflowError, None, False),
-    ("format", "line_spacing", math.inf, ValueError, None, False),
-    ("format", "line_spacing", math.nan, ValueError, None, False),
+    ("format", "line_spacing", math.inf, ValueError, "line spacing must be a finite number", False),
+    ("format", "line_spacing", math.nan, ValueError, "line spacing must be a finite number", False),
     ("format", "line_spacing", "1.5", TypeError, None, False),
 ]
 
