@@ -35,11 +35,11 @@ oxml::CT_Tbl new_table(uint64_t rows, uint64_t cols) {
 }  // namespace
 
 std::optional<std::string> table_size_refusal(uint64_t rows, uint64_t cols) {
-  if (cols > kMaxTableColumns) {
-    return str_cat({"a table has at most ", std::to_string(kMaxTableColumns), " columns, not ", std::to_string(cols)});
-  }
   if (rows > kMaxTableRows) {
     return str_cat({"a table has at most ", std::to_string(kMaxTableRows), " rows, not ", std::to_string(rows)});
+  }
+  if (cols > kMaxTableColumns) {
+    return str_cat({"a table has at most ", std::to_string(kMaxTableColumns), " columns, not ", std::to_string(cols)});
   }
   return std::nullopt;
 }

@@ -31,8 +31,8 @@ inline constexpr uint64_t kMaxTableRows = 32767;
 // The usable width of a default page (6.5 inches), shared out among the columns.
 inline constexpr int64_t kNewTableWidthTwips = 9360;
 
-// Why a table of this size is refused ("a table has at most 63 columns, not 64"), or
-// nothing when it is within the limits.
+// Why a table of this size is refused ("a table has at most 32767 rows, not 40000",
+// rows checked first, then "... 63 columns, not 64"), or nothing within the limits.
 [[nodiscard]] std::optional<std::string> table_size_refusal(uint64_t rows, uint64_t cols);
 
 // Appends a paragraph without properties holding the text in one run (no run when it

@@ -52,7 +52,7 @@ TEST(AppendBodyTable, SizesBeyondWordsLimitsAreRefusedBeforeAnyChange) {
       {32768, 1, "a table has at most 32767 rows, not 32768"},
       // Former bug: 2^31 columns wrapped the 32-bit width arithmetic.
       {1, uint64_t{1} << 31, "a table has at most 63 columns, not 2147483648"},
-      {UINT64_MAX, UINT64_MAX, "a table has at most 63 columns, not 18446744073709551615"},
+      {UINT64_MAX, UINT64_MAX, "a table has at most 32767 rows, not 18446744073709551615"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
