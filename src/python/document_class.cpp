@@ -17,6 +17,7 @@
 #include "python/class_registry.h"
 #include "python/conversions.h"
 #include "python/document_views.h"
+#include "python/element_handle.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -222,8 +223,8 @@ PyGetSetDef document_getset[] = {
     TAVRO_DOCUMENT_GET("story_items"),
     TAVRO_DOCUMENT_GET("header_footer_variants"),
     TAVRO_DOCUMENT_GET("hyperlinks"),
-    TAVRO_DOCUMENT_GET("paragraphs"),
-    TAVRO_DOCUMENT_GET("tables"),
+    {"paragraphs", &document_paragraphs, nullptr, nullptr, nullptr},
+    {"tables", &document_tables, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 #undef TAVRO_DOCUMENT_GET

@@ -30,8 +30,6 @@ UNAVAILABLE = [
     ("Document.story_items", lambda d: d.story_items),
     ("Document.header_footer_variants", lambda d: d.header_footer_variants),
     ("Document.hyperlinks", lambda d: d.hyperlinks),
-    ("Document.paragraphs", lambda d: d.paragraphs),
-    ("Document.tables", lambda d: d.tables),
 ]
 
 
