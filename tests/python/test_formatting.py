@@ -180,6 +180,7 @@ REFUSED = [
     ("font", "size", 1.5, TypeError, None, True),
     ("font", "bold", 1, TypeError, None, True),
     ("font", "name", 5, TypeError, None, True),
+    ("font", "name", "Ari\x01al", ValueError, "text holds U+0001, a character XML 1.0 does not allow", True),
     ("font", "color", (256, 0, 0), OverflowError, "out of range integral type conversion attempted", True),
     ("font", "color", [255, 0, 0], TypeError, None, True),
     ("font", "color", (1, 2), ValueError, "expected tuple of length 3, but got tuple of length 2", True),
