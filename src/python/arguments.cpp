@@ -151,17 +151,21 @@ PyResult<std::optional<bool>> extract_optional_bool(PyObject* value, std::string
   return std::optional<bool>(flag);
 }
 
-PyResult<std::optional<uint32_t>> extract_optional_u32(PyObject* value, std::string_view name) {
-  if (value == nullptr || value == Py_None) return std::optional<uint32_t>();
+PyResult<int64_t> integer_in_range(PyObject* value, int64_t min, int64_t max) {
   PyRef index(PyNumber_Index(value));
-  if (!index) return noted<std::optional<uint32_t>>(python_error(), name);
+  if (!index) return python_error();
   int overflow = 0;
   long long n = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
-  if (n == -1 && PyErr_Occurred() != nullptr) return noted<std::optional<uint32_t>>(python_error(), name);
-  if (overflow != 0 || n < 0 || n > UINT32_MAX) {
-    return noted<std::optional<uint32_t>>(raise(PyExc_OverflowError, kIntegerRangeMessage), name);
-  }
-  return std::optional<uint32_t>(static_cast<uint32_t>(n));
+  if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
+  if (overflow != 0 || n < min || n > max) return raise(PyExc_OverflowError, kIntegerRangeMessage);
+  return int64_t{n};
+}
+
+PyResult<std::optional<uint32_t>> extract_optional_u32(PyObject* value, std::string_view name) {
+  if (value == nullptr || value == Py_None) return std::optional<uint32_t>();
+  PyResult<int64_t> n = noted(integer_in_range(value, 0, UINT32_MAX), name);
+  if (!n) return Err(std::move(n).error());
+  return std::optional<uint32_t>(static_cast<uint32_t>(*n));
 }
 
 PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::string_view name) {

@@ -69,6 +69,10 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 [[nodiscard]] PyResult<std::optional<std::string>> extract_optional_text(PyObject* value, std::string_view name);
 [[nodiscard]] PyResult<std::optional<bool>> extract_optional_bool(PyObject* value, std::string_view name);
 [[nodiscard]] PyResult<bool> extract_bool(PyObject* value, std::string_view name);
+// An integer (or an object with __index__) from `min` to `max`: the interpreter's
+// TypeError for other objects, OverflowError "out of range integral type conversion
+// attempted" outside the range. No note is added.
+[[nodiscard]] PyResult<int64_t> integer_in_range(PyObject* value, int64_t min, int64_t max);
 // OverflowError "out of range integral type conversion attempted" outside 0..2**32-1.
 [[nodiscard]] PyResult<std::optional<uint32_t>> extract_optional_u32(PyObject* value, std::string_view name);
 // The interpreter's OverflowError when the integer does not fit 64 signed bits.

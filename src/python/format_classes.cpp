@@ -54,12 +54,7 @@ PyResult<PyRef> optional_length_value(const std::optional<int64_t>& emu) {
 // A value converted to a signed 32-bit integer through __index__; the interpreter's
 // TypeError for a non-integer, OverflowError outside the range.
 PyResult<int32_t> format_int32_of(PyObject* value) {
-  PyRef index(PyNumber_Index(value));
-  if (!index) return python_error();
-  int overflow = 0;
-  long long n = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
-  if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
-  if (overflow != 0 || n < INT32_MIN || n > INT32_MAX) return raise(PyExc_OverflowError, kIntegerRangeMessage);
+  TAVRO_ASSIGN_OR_RETURN(int64_t n, integer_in_range(value, INT32_MIN, INT32_MAX));
   return static_cast<int32_t>(n);
 }
 
@@ -117,17 +112,6 @@ PyResult<FontChange> font_size_change(PyObject* value) {
   return FontChange(document::FontSizeChange{points});
 }
 
-// One channel of a colour tuple: TypeError for a non-integer, OverflowError outside 0..255.
-PyResult<uint8_t> color_channel_of(PyObject* item) {
-  PyRef index(PyNumber_Index(item));
-  if (!index) return python_error();
-  int overflow = 0;
-  long n = PyLong_AsLongAndOverflow(index.get(), &overflow);
-  if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
-  if (overflow != 0 || n < 0 || n > 255) return raise(PyExc_OverflowError, kIntegerRangeMessage);
-  return static_cast<uint8_t>(n);
-}
-
 PyResult<std::string> color_text_of(PyObject* value) {
   if (!PyTuple_Check(value)) return raise_not_instance(value, "tuple");
   Py_ssize_t length = PyTuple_Size(value);
@@ -138,7 +122,8 @@ PyResult<std::string> color_text_of(PyObject* value) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
   for (Py_ssize_t i = 0; i < 3; ++i) {
-    TAVRO_ASSIGN_OR_RETURN(uint8_t channel, color_channel_of(PyTuple_GetItem(value, i)));
+    // Each channel is an unsigned 8-bit integer: TypeError, or OverflowError outside 0..255.
+    TAVRO_ASSIGN_OR_RETURN(int64_t channel, integer_in_range(PyTuple_GetItem(value, i), 0, 255));
     text.push_back(kHex[channel >> 4]);
     text.push_back(kHex[channel & 0xF]);
   }

@@ -69,19 +69,6 @@ std::optional<int64_t> emu_of(const std::optional<oxml::Twips>& twips) {
   return int64_t{twips->value} * kEmuPerTwip;
 }
 
-uint8_t alignment_code(oxml::ST_Jc jc) {
-  switch (jc) {
-    case oxml::ST_Jc::Start:
-    case oxml::ST_Jc::Left: return 0;
-    case oxml::ST_Jc::Center: return 1;
-    case oxml::ST_Jc::End:
-    case oxml::ST_Jc::Right: return 2;
-    case oxml::ST_Jc::Both:
-    case oxml::ST_Jc::Distribute: return 3;
-  }
-  return 0;
-}
-
 // The record a change writes into: the existing one, or a new one when the change sets
 // a value. Null when the change only clears and there is nothing to clear.
 oxml::CT_RPr* run_properties_to_change(oxml::CT_R& run, bool sets_value) {
@@ -139,6 +126,19 @@ std::optional<ST_Underline> underline_from_code(int32_t code) {
     if (entry.code == code) return entry.underline;
   }
   return std::nullopt;
+}
+
+uint8_t paragraph_alignment_code(oxml::ST_Jc jc) {
+  switch (jc) {
+    case oxml::ST_Jc::Start:
+    case oxml::ST_Jc::Left: return 0;
+    case oxml::ST_Jc::Center: return 1;
+    case oxml::ST_Jc::End:
+    case oxml::ST_Jc::Right: return 2;
+    case oxml::ST_Jc::Both:
+    case oxml::ST_Jc::Distribute: return 3;
+  }
+  return 0;
 }
 
 std::optional<int32_t> twips_from_emu(int64_t emu) {
@@ -202,7 +202,7 @@ ParagraphFormatSnapshot paragraph_format_snapshot(const oxml::CT_P& paragraph) {
   snapshot.keep_together = p.keep_lines;
   snapshot.page_break_before = p.page_break_before;
   snapshot.widow_control = p.widow_control;
-  if (p.jc) snapshot.alignment = alignment_code(*p.jc);
+  if (p.jc) snapshot.alignment = paragraph_alignment_code(*p.jc);
   return snapshot;
 }
 

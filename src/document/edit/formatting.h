@@ -117,6 +117,10 @@ using ParagraphFormatChange = std::variant<AlignmentChange, ParagraphLengthChang
 [[nodiscard]] int32_t underline_code(oxml::ST_Underline underline);
 [[nodiscard]] std::optional<oxml::ST_Underline> underline_from_code(int32_t code);
 
+// The paragraph alignment integer of a justification: start and left 0, center 1, end
+// and right 2, both and distribute 3.
+[[nodiscard]] uint8_t paragraph_alignment_code(oxml::ST_Jc jc);
+
 // EMU to twips truncated toward zero; nothing when the twips do not fit 32 signed bits.
 [[nodiscard]] std::optional<int32_t> twips_from_emu(int64_t emu);
 // The line value of an exact height, (EMU ÷ 12700) × 20 truncated; nothing when it does
