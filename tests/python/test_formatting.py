@@ -263,3 +263,17 @@ def test_properties_cannot_be_deleted():
         del doc.paragraphs[0].runs[0].font.bold
     with pytest.raises(AttributeError, match="property has no deleter"):
         del doc.paragraphs[0].paragraph_format.line_spacing
+
+
+def test_new_run_properties_keep_retained_children_in_place():
+    w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+    doc = open_body(f'<w:p><w:r><w:t>a</w:t><w14:mark xmlns:w14="{w14}"/><w:t>b</w:t></w:r></w:p>')
+    doc.paragraphs[0].runs[0].font.bold = True
+    run = saved_paragraphs(doc)[0].find(q("r"))
+    assert [child.tag for child in run] == [q("rPr"), q("t"), f"{{{w14}}}mark", q("t")]
+
+
+def test_a_stored_colour_that_is_not_hexadecimal_fails_as_rgbcolor_fails():
+    doc = open_body('<w:p><w:r><w:rPr><w:color w:val="red"/></w:rPr><w:t>x</w:t></w:r></w:p>')
+    with pytest.raises(ValueError, match="invalid RGB colour"):
+        doc.paragraphs[0].runs[0].font.color
