@@ -14,25 +14,23 @@
 namespace tavro::document {
 namespace {
 
-// Both cached layouts are derived from the model about to change. The edit holds the
-// document exclusively, so no layout can be filling a slot meanwhile.
-void drop_cached_layouts(WordDocument& document) {
-  document.output_layout_cache.clear();
-  document.layout_cache.clear();
-}
-
 uint64_t position_count(uint64_t position) { return position & oxml::kRunPositionMask; }
 uint64_t with_count(uint64_t position, uint64_t count) {
   return (position & oxml::kHorizontalRuleBit) | (count & oxml::kRunPositionMask);
 }
 
-oxml::CT_P paragraph_with_text(std::string_view text) {
+}  // namespace
+
+void drop_cached_layouts(WordDocument& document) {
+  document.output_layout_cache.clear();
+  document.layout_cache.clear();
+}
+
+oxml::CT_P new_text_paragraph(std::string_view text) {
   oxml::CT_P paragraph;
   if (!text.empty()) paragraph.runs.push_back(oxml::new_text_run(std::string(text)));
   return paragraph;
 }
-
-}  // namespace
 
 oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t index) {
   drop_cached_layouts(document);
@@ -82,12 +80,12 @@ oxml::CT_P& set_cell_text(std::vector<oxml::CellItem>& cell, std::string_view te
     if (!text.empty()) append_text_run(*paragraph, text);
     return *paragraph;
   }
-  cell.insert(cell.begin(), paragraph_with_text(text));
+  cell.insert(cell.begin(), new_text_paragraph(text));
   return std::get<oxml::CT_P>(cell.front());
 }
 
 oxml::CT_P& push_cell_paragraph(std::vector<oxml::CellItem>& cell, std::string_view text) {
-  cell.push_back(paragraph_with_text(text));
+  cell.push_back(new_text_paragraph(text));
   return std::get<oxml::CT_P>(cell.back());
 }
 
