@@ -95,4 +95,13 @@ PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value) {
 
 PyResult<PyRef> package_length(int64_t emu) { return call_with_integer("Length", PyRef(PyLong_FromLongLong(emu))); }
 
+PyResult<PyRef> package_rgb_color(std::string_view hex) {
+  TAVRO_ASSIGN_OR_RETURN(PyRef cls, package_attribute("RGBColor"));
+  PyRef text(PyUnicode_FromStringAndSize(hex.data(), static_cast<Py_ssize_t>(hex.size())));
+  if (!text) return python_error();
+  PyRef result(PyObject_CallMethod(cls.get(), "from_string", "O", text.get()));
+  if (!result) return python_error();
+  return result;
+}
+
 }  // namespace tavro::python

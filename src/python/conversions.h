@@ -55,6 +55,8 @@ Err<CallFailure> stale_element_error(const StaleHandleReport& report);
 [[nodiscard]] PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value);
 // `tavro.Length(emu)`, or the error on the way.
 [[nodiscard]] PyResult<PyRef> package_length(int64_t emu);
+// `tavro.RGBColor.from_string(hex)`, or the error of the import, a lookup or the call.
+[[nodiscard]] PyResult<PyRef> package_rgb_color(std::string_view hex);
 
 }  // namespace tavro::python
 

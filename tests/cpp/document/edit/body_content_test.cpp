@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "oxml/content_control/content_control.h"
 #include "support/model_dump.h"
 
 namespace tavro::document {
@@ -85,6 +86,23 @@ TEST(AppendBodyParagraph, OneRunUnlessEmptyAndLayoutsDropped) {
   ASSERT_EQ(document.body.body.items.size(), 2u);
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[0])), "");
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[1])), "R(T( lead,p);)");
+}
+
+TEST(BodyContent, AddedItemsAreIndexedInTheBlockOrders) {
+  WordDocument document;
+  oxml::CT_Sdt control;
+  control.content.emplace_back(oxml::CT_P{});
+  document.body.body.items.emplace_back(std::move(control));  // one paragraph, no table
+  auto paragraph = append_body_paragraph(document, "a");
+  ASSERT_TRUE(paragraph.ok());
+  EXPECT_EQ(*paragraph, 1u);
+  auto table = append_body_table(document, 1, 1);
+  ASSERT_TRUE(table.ok());
+  EXPECT_EQ(*table, 0u);
+  // The new table's cell paragraph is not a body paragraph.
+  auto next = append_body_paragraph(document, "b");
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(*next, 2u);
 }
 
 TEST(RemoveBodyItem, ByTopLevelIndex) {

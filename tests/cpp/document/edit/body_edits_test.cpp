@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/str_cat.h"
+#include "document/edit/block_navigation.h"
+#include "oxml/body/document_part.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/body/paragraph_writer.h"
 #include "support/model_dump.h"
@@ -167,6 +169,31 @@ TEST(MutableLookups, EmptyBothCachesEvenWhenNothingIsFound) {
   EXPECT_EQ(table_mut_invalidating_layout(document, 0), nullptr);
   EXPECT_TRUE(document.layout_cache.empty());
   EXPECT_TRUE(document.output_layout_cache.empty());
+}
+
+TEST(MutableLookups, CountAsTheReadOnlyOrdersDo) {
+  // Paragraph "a", a table, then a content control holding paragraph "b" and a table
+  // with paragraph "c": block order gives a, b, c; the tables are 0 and 1.
+  auto read = oxml::read_document_part(str_cat(
+      {"<w:document ", kWDecl, "><w:body><w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+       "<w:sdt><w:sdtContent><w:p><w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>",
+       "</w:body></w:document>"}));
+  ASSERT_TRUE(read.ok()) << read.error().to_string();
+  WordDocument document;
+  document.body = std::move(*read);
+  const std::vector<oxml::BodyItem>& items = document.body.body.items;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(paragraph_mut_invalidating_layout(document, i), nth_block_paragraph(items, i)) << i;
+  }
+  EXPECT_EQ(paragraph_plain_text(*paragraph_mut_invalidating_layout(document, 2)), "c");
+  EXPECT_EQ(paragraph_mut_invalidating_layout(document, 3), nullptr);
+  const std::vector<const oxml::CT_Tbl*> tables = collect_block_tables(items);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(table_mut_invalidating_layout(document, 0), tables[0]);
+  EXPECT_EQ(table_mut_invalidating_layout(document, 1), tables[1]);
+  EXPECT_EQ(table_mut_invalidating_layout(document, 2), nullptr);
 }
 
 }  // namespace body_edits_test
