@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/str_cat.h"
@@ -83,11 +84,16 @@ PyResult<RunLocation> run_location_from_path(const HandlePath& path, Missing&& m
   return RunLocation{paragraph, *run};
 }
 
-PyResult<CellLocation> cell_location_from_path(const HandlePath& path) {
+PyResult<RowLocation> row_location_from_path(const HandlePath& path) {
   TAVRO_ASSIGN_OR_RETURN(uint64_t table, table_step_index(path));
   TAVRO_ASSIGN_OR_RETURN(uint64_t row, row_step_index(path));
+  return RowLocation{table, row};
+}
+
+PyResult<CellLocation> cell_location_from_path(const HandlePath& path) {
+  TAVRO_ASSIGN_OR_RETURN(RowLocation row, row_location_from_path(path));
   TAVRO_ASSIGN_OR_RETURN(uint64_t cell, cell_step_index(path));
-  return CellLocation{table, row, cell};
+  return CellLocation{row.table, row.row, cell};
 }
 
 const oxml::CT_Row* locate_row(const document::WordDocument& document, uint64_t table, uint64_t row) {
@@ -216,9 +222,7 @@ PyResult<uint64_t> resolve_row_collection_handle(const ElementHandle& handle) {
 
 PyResult<RowLocation> resolve_cell_collection_handle(const ElementHandle& handle) {
   TAVRO_TRY(check_current(handle, "cell collection", "Re-fetch it with row.cells."));
-  TAVRO_ASSIGN_OR_RETURN(uint64_t table, table_step_index(handle.path));
-  TAVRO_ASSIGN_OR_RETURN(uint64_t row, row_step_index(handle.path));
-  return RowLocation{table, row};
+  return row_location_from_path(handle.path);
 }
 
 PyResult<CellLocation> resolve_cell_handle(const ElementHandle& handle) {
@@ -233,9 +237,7 @@ PyResult<CellLocation> resolve_cell_paragraph_collection_handle(const ElementHan
 
 PyResult<RowLocation> resolve_row_handle(const ElementHandle& handle) {
   TAVRO_TRY(check_current(handle, "row", "Re-fetch it with table.rows[i]."));
-  TAVRO_ASSIGN_OR_RETURN(uint64_t table, table_step_index(handle.path));
-  TAVRO_ASSIGN_OR_RETURN(uint64_t row, row_step_index(handle.path));
-  return RowLocation{table, row};
+  return row_location_from_path(handle.path);
 }
 
 PyResult<Borrow> borrow_document_shared(PyObject* document) { return Borrow::shared_inside(borrow_flag(document)); }
@@ -293,41 +295,46 @@ PyResult<uint64_t> normalize_sequence_index(const char* label, int64_t index, ui
   return static_cast<uint64_t>(normalized);
 }
 
-PyResult<PyRef> make_handle_object(ClassId id, ElementHandle handle) {
+namespace {
+
+// A new instance of `id` whose payload, laid out as `Object`, holds `handle`.
+template <class Object>
+PyResult<PyRef> new_handle_instance(ClassId id, ElementHandle handle) {
   TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, class_type_in_call(id));
   TAVRO_ASSIGN_OR_RETURN(PyRef object, allocate_instance(type));
-  HandleObject* instance = as_handle_object(object.get());
+  auto* instance = reinterpret_cast<Object*>(object.get());
   new (&instance->base.borrow) BorrowFlag();
   new (&instance->handle) ElementHandle(std::move(handle));
+  if constexpr (std::is_same_v<Object, HandleIteratorObject>) instance->position = 0;
   return object;
+}
+
+// A handle of `id` with the one-step path [kind index] at the document's revision.
+PyResult<PyRef> make_document_child(PyObject* document, ClassId id, StepKind kind, uint64_t index) {
+  ElementHandle handle{HandlePath{{kind, index}}, 0, PyRef::borrow(document)};
+  {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(document));
+    handle.revision = document_object(document)->revision;
+  }
+  return make_handle_object(id, std::move(handle));
+}
+
+}  // namespace
+
+PyResult<PyRef> make_handle_object(ClassId id, ElementHandle handle) {
+  return new_handle_instance<HandleObject>(id, std::move(handle));
 }
 
 PyResult<PyRef> make_iterator_object(ClassId id, ElementHandle handle) {
-  TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, class_type_in_call(id));
-  TAVRO_ASSIGN_OR_RETURN(PyRef object, allocate_instance(type));
-  HandleIteratorObject* instance = as_handle_iterator(object.get());
-  new (&instance->base.borrow) BorrowFlag();
-  new (&instance->handle) ElementHandle(std::move(handle));
-  instance->position = 0;
-  return object;
+  return new_handle_instance<HandleIteratorObject>(id, std::move(handle));
 }
 
 PyResult<PyRef> make_body_paragraph_handle(PyObject* document, uint64_t index) {
-  ElementHandle handle{HandlePath{{StepKind::Paragraph, index}}, 0, PyRef::borrow(document)};
-  {
-    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(document));
-    handle.revision = document_object(document)->revision;
-  }
-  return make_handle_object(ClassId::Paragraph, std::move(handle));
+  return make_document_child(document, ClassId::Paragraph, StepKind::Paragraph, index);
 }
 
 PyResult<PyRef> make_table_handle(PyObject* document, uint64_t index) {
-  ElementHandle handle{HandlePath{{StepKind::Table, index}}, 0, PyRef::borrow(document)};
-  {
-    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(document));
-    handle.revision = document_object(document)->revision;
-  }
-  return make_handle_object(ClassId::Table, std::move(handle));
+  return make_document_child(document, ClassId::Table, StepKind::Table, index);
 }
 
 PyResult<PyRef> make_derived_handle(ClassId id, const ElementHandle& handle) {

@@ -46,8 +46,12 @@ PyResult<T> with_argument_note(PyResult<T> result, std::string_view name) {
   return result;
 }
 
+// Text to be stored: a str, holding nothing XML cannot carry (so nothing is stored that
+// a save could not write back).
 PyResult<std::string> handle_text_argument(PyObject* value, std::string_view name) {
-  return with_argument_note(text_of(value), name);
+  TAVRO_ASSIGN_OR_RETURN(std::string text, with_argument_note(text_of(value), name));
+  TAVRO_TRY(check_xml_text(text, name));
+  return text;
 }
 
 // An integer (or __index__) as signed 64 bits; the interpreter's OverflowError beyond.
@@ -148,52 +152,42 @@ struct Listing<ClassId::TableCollection> {
   static PyResult<void> check(const ElementHandle&) { return Ok{}; }
 };
 
+// A collection of a handle's children: counted, made and checked through the handle.
+template <ClassId Iterator, auto Count, auto Item, auto Resolve>
+struct HandleListing {
+  static constexpr ClassId kIterator = Iterator;
+  static PyResult<uint64_t> count(const ElementHandle& h) { return Count(h); }
+  static PyResult<PyRef> item(const ElementHandle& h, uint64_t i) { return Item(h, i); }
+  static PyResult<void> check(const ElementHandle& h) {
+    TAVRO_TRY(Resolve(h));
+    return Ok{};
+  }
+};
+
 template <>
-struct Listing<ClassId::RunCollection> {
+struct Listing<ClassId::RunCollection>
+    : HandleListing<ClassId::PyRunIterator, &run_collection_len, &make_run_handle, &resolve_run_collection_handle> {
   static constexpr const char* kLabel = "run";
-  static constexpr ClassId kIterator = ClassId::PyRunIterator;
-  static PyResult<uint64_t> count(const ElementHandle& h) { return run_collection_len(h); }
-  static PyResult<PyRef> item(const ElementHandle& h, uint64_t i) { return make_run_handle(h, i); }
-  static PyResult<void> check(const ElementHandle& h) {
-    TAVRO_TRY(resolve_run_collection_handle(h));
-    return Ok{};
-  }
 };
 
 template <>
-struct Listing<ClassId::RowCollection> {
+struct Listing<ClassId::RowCollection>
+    : HandleListing<ClassId::PyRowIterator, &row_collection_len, &make_row_handle, &resolve_row_collection_handle> {
   static constexpr const char* kLabel = "row";
-  static constexpr ClassId kIterator = ClassId::PyRowIterator;
-  static PyResult<uint64_t> count(const ElementHandle& h) { return row_collection_len(h); }
-  static PyResult<PyRef> item(const ElementHandle& h, uint64_t i) { return make_row_handle(h, i); }
-  static PyResult<void> check(const ElementHandle& h) {
-    TAVRO_TRY(resolve_row_collection_handle(h));
-    return Ok{};
-  }
 };
 
 template <>
-struct Listing<ClassId::CellCollection> {
+struct Listing<ClassId::CellCollection>
+    : HandleListing<ClassId::PyCellIterator, &cell_collection_len, &make_cell_handle,
+                    &resolve_cell_collection_handle> {
   static constexpr const char* kLabel = "cell";
-  static constexpr ClassId kIterator = ClassId::PyCellIterator;
-  static PyResult<uint64_t> count(const ElementHandle& h) { return cell_collection_len(h); }
-  static PyResult<PyRef> item(const ElementHandle& h, uint64_t i) { return make_cell_handle(h, i); }
-  static PyResult<void> check(const ElementHandle& h) {
-    TAVRO_TRY(resolve_cell_collection_handle(h));
-    return Ok{};
-  }
 };
 
 template <>
-struct Listing<ClassId::CellParagraphCollection> {
+struct Listing<ClassId::CellParagraphCollection>
+    : HandleListing<ClassId::PyCellParagraphIterator, &cell_paragraph_collection_len, &make_cell_paragraph_handle,
+                    &resolve_cell_paragraph_collection_handle> {
   static constexpr const char* kLabel = "paragraph";
-  static constexpr ClassId kIterator = ClassId::PyCellParagraphIterator;
-  static PyResult<uint64_t> count(const ElementHandle& h) { return cell_paragraph_collection_len(h); }
-  static PyResult<PyRef> item(const ElementHandle& h, uint64_t i) { return make_cell_paragraph_handle(h, i); }
-  static PyResult<void> check(const ElementHandle& h) {
-    TAVRO_TRY(resolve_cell_paragraph_collection_handle(h));
-    return Ok{};
-  }
 };
 
 template <ClassId Id>
@@ -309,18 +303,24 @@ PyObject* derived_member(PyObject* self, ClassId id, Resolve&& resolve) {
 
 // ------------------------------------------------------------------ Paragraph
 
-std::optional<int32_t> paragraph_alignment_value(const oxml::CT_P& paragraph) {
-  if (!paragraph.properties || !paragraph.properties->jc) return std::nullopt;
-  switch (*paragraph.properties->jc) {
+// The alignment code of a justification: 0 left, 1 center, 2 right; `justified` for
+// both and distribute (3 for a paragraph; a table has no code for them).
+std::optional<int32_t> alignment_code(const std::optional<oxml::ST_Jc>& jc, std::optional<int32_t> justified) {
+  if (!jc) return std::nullopt;
+  switch (*jc) {
     case oxml::ST_Jc::Start:
     case oxml::ST_Jc::Left: return 0;
     case oxml::ST_Jc::Center: return 1;
     case oxml::ST_Jc::End:
     case oxml::ST_Jc::Right: return 2;
     case oxml::ST_Jc::Both:
-    case oxml::ST_Jc::Distribute: return 3;
+    case oxml::ST_Jc::Distribute: return justified;
   }
   return std::nullopt;
+}
+
+std::optional<int32_t> paragraph_alignment_value(const oxml::CT_P& paragraph) {
+  return paragraph.properties ? alignment_code(paragraph.properties->jc, 3) : std::nullopt;
 }
 
 PyObject* paragraph_text(PyObject* self, void*) {
@@ -436,17 +436,7 @@ PyObject* run_font(PyObject* self, void*) { return derived_member(self, ClassId:
 // ---------------------------------------------------------------------- Table
 
 std::optional<int32_t> table_alignment_value(const oxml::CT_Tbl& table) {
-  if (!table.properties || !table.properties->jc) return std::nullopt;
-  switch (*table.properties->jc) {
-    case oxml::ST_Jc::Start:
-    case oxml::ST_Jc::Left: return 0;
-    case oxml::ST_Jc::Center: return 1;
-    case oxml::ST_Jc::End:
-    case oxml::ST_Jc::Right: return 2;
-    case oxml::ST_Jc::Both:
-    case oxml::ST_Jc::Distribute: return std::nullopt;
-  }
-  return std::nullopt;
+  return table.properties ? alignment_code(table.properties->jc, std::nullopt) : std::nullopt;
 }
 
 // A width counts as a length only in twips ("dxa").

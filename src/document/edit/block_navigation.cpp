@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -66,6 +67,26 @@ const oxml::CT_Sdt* due_placed_control(const std::vector<oxml::TableContentContr
   return &*controls[placed++].control;
 }
 
+NavigationFrame row_frame(const oxml::CT_Row& row) {
+  NavigationFrame frame{NavigationFrameKind::Row};
+  frame.row = &row;
+  return frame;
+}
+
+// What a table or row frame opens next: a content control due before the next row or
+// cell, else that row or cell (made by `enter`); nothing once both are used up.
+template <class Child, class Enter>
+std::optional<NavigationFrame> next_placed_frame(NavigationFrame& frame,
+                                                 const std::vector<oxml::TableContentControl>& controls,
+                                                 const std::vector<Child>& children, NavigationFrameKind control_kind,
+                                                 Enter&& enter) {
+  if (const oxml::CT_Sdt* control = due_placed_control(controls, frame.placed, frame.next, children.size())) {
+    return control_frame(control_kind, *control);
+  }
+  if (frame.next >= children.size()) return std::nullopt;
+  return enter(children[frame.next++]);
+}
+
 // Visits the paragraphs below `root` in block paragraph order until `visit` returns
 // false. Linear in the size of what it passes.
 template <typename Visit>
@@ -112,11 +133,7 @@ void walk_block_paragraphs(NavigationFrame root, Visit&& visit) {
             stack.push_back(entered);
           }
         } else if (kind == Kind::ControlRows) {
-          if (const auto* row = std::get_if<oxml::CT_Row>(&item)) {
-            NavigationFrame entered{Kind::Row};
-            entered.row = row;
-            stack.push_back(entered);
-          }
+          if (const auto* row = std::get_if<oxml::CT_Row>(&item)) stack.push_back(row_frame(*row));
         } else if (const auto* cell = std::get_if<oxml::CT_Tc>(&item)) {
           stack.push_back(cell_frame(cell->content));
         }
@@ -124,26 +141,19 @@ void walk_block_paragraphs(NavigationFrame root, Visit&& visit) {
       }
       case Kind::Table: {
         const oxml::CT_Tbl& table = *frame.table;
-        if (const oxml::CT_Sdt* control =
-                due_placed_control(table.content_controls, frame.placed, frame.next, table.rows.size())) {
-          stack.push_back(control_frame(Kind::ControlRows, *control));
-          continue;
-        }
-        if (frame.next >= table.rows.size()) break;
-        NavigationFrame entered{Kind::Row};
-        entered.row = &table.rows[frame.next++];
-        stack.push_back(entered);
+        const std::optional<NavigationFrame> next =
+            next_placed_frame(frame, table.content_controls, table.rows, Kind::ControlRows, row_frame);
+        if (!next) break;
+        stack.push_back(*next);
         continue;
       }
       case Kind::Row: {
         const oxml::CT_Row& row = *frame.row;
-        if (const oxml::CT_Sdt* control =
-                due_placed_control(row.content_controls, frame.placed, frame.next, row.cells.size())) {
-          stack.push_back(control_frame(Kind::ControlCells, *control));
-          continue;
-        }
-        if (frame.next >= row.cells.size()) break;
-        stack.push_back(cell_frame(row.cells[frame.next++].content));
+        const std::optional<NavigationFrame> next = next_placed_frame(
+            frame, row.content_controls, row.cells, Kind::ControlCells,
+            [](const oxml::CT_Tc& cell) { return cell_frame(cell.content); });
+        if (!next) break;
+        stack.push_back(*next);
         continue;
       }
     }
@@ -186,42 +196,10 @@ const oxml::CT_P* nth_paragraph_below(NavigationFrame root, size_t n) {
   return found;
 }
 
-// Visits the tables of a body in block table order until `visit` returns false: the
-// body's own, and those of its controls and their nested controls, not entering tables.
-template <typename Visit>
-void walk_block_tables(const std::vector<oxml::BodyItem>& items, Visit&& visit) {
-  struct Open {
-    const std::vector<oxml::ControlContent>* content;
-    size_t next;
-  };
-  std::vector<Open> stack;
-  for (const oxml::BodyItem& item : items) {
-    if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) {
-      if (!visit(*table)) return;
-      continue;
-    }
-    const auto* control = std::get_if<oxml::CT_Sdt>(&item);
-    if (control == nullptr) continue;
-    stack.push_back({&control->content, 0});
-    while (!stack.empty()) {
-      Open& open = stack.back();
-      if (open.next >= open.content->size()) {
-        stack.pop_back();
-        continue;
-      }
-      const oxml::ControlContent& content = (*open.content)[open.next++];
-      if (const auto* table = std::get_if<oxml::CT_Tbl>(&content)) {
-        if (!visit(*table)) return;
-      } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&content)) {
-        stack.push_back({&(*nested)->content, 0});
-      }
-    }
-  }
-}
-
-// Appends to `runs` the runs of an inline control and of the controls nested in it, in
-// stored order.
-void append_control_runs(const oxml::CT_Sdt& control, std::vector<const oxml::CT_R*>& runs) {
+// Visits the items of type T in a control's content and in the controls nested in it,
+// in stored order, until `visit` returns false; false when it stopped early.
+template <class T, class Visit>
+bool visit_control_items(const oxml::CT_Sdt& control, Visit&& visit) {
   struct Open {
     const std::vector<oxml::ControlContent>* content;
     size_t next;
@@ -234,10 +212,24 @@ void append_control_runs(const oxml::CT_Sdt& control, std::vector<const oxml::CT
       continue;
     }
     const oxml::ControlContent& content = (*open.content)[open.next++];
-    if (const auto* run = std::get_if<oxml::CT_R>(&content)) {
-      runs.push_back(run);
+    if (const auto* item = std::get_if<T>(&content)) {
+      if (!visit(*item)) return false;
     } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&content)) {
       stack.push_back({&(*nested)->content, 0});
+    }
+  }
+  return true;
+}
+
+// Visits the tables of a body in block table order until `visit` returns false: the
+// body's own, and those of its controls and their nested controls, not entering tables.
+template <class Visit>
+void walk_block_tables(const std::vector<oxml::BodyItem>& items, Visit&& visit) {
+  for (const oxml::BodyItem& item : items) {
+    if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) {
+      if (!visit(*table)) return;
+    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+      if (!visit_control_items<oxml::CT_Tbl>(*control, visit)) return;
     }
   }
 }
@@ -315,7 +307,10 @@ std::vector<const oxml::CT_R*> collect_paragraph_runs(const oxml::CT_P& paragrap
   for (size_t i = 0; i <= paragraph.runs.size(); ++i) {
     // Controls placed at or past the end all come after the last run.
     while (placed < controls.size() && (controls[placed].run_index <= i || i == paragraph.runs.size())) {
-      append_control_runs(*controls[placed++].control, runs);
+      (void)visit_control_items<oxml::CT_R>(*controls[placed++].control, [&](const oxml::CT_R& run) {
+        runs.push_back(&run);
+        return true;
+      });
     }
     if (i < paragraph.runs.size()) runs.push_back(&paragraph.runs[i]);
   }
