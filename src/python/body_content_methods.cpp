@@ -32,6 +32,18 @@ PyResult<std::string> paragraph_text_argument(PyObject* value) {
   return text;
 }
 
+// Runs `append` on the document under the exclusive borrow taken inside the body and
+// raises the revision once it succeeded; the borrow is given back before the caller
+// makes the new item's handle. Gives the item's index.
+template <class Append>
+PyResult<size_t> append_item(PyObject* self, Append&& append) {
+  TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
+  Result<size_t, document::DocumentError> added = append(document_of(self));
+  if (!added) return map_document_error(added.error());
+  TAVRO_TRY(bump_revision(self));
+  return *added;
+}
+
 }  // namespace
 
 PyObject* document_add_paragraph(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -39,14 +51,9 @@ PyObject* document_add_paragraph(PyObject* self, PyObject* args, PyObject* kwarg
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kAddParagraphSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(std::string text, paragraph_text_argument(values[0]));
-    size_t index = 0;
-    {
-      TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
-      auto added = document::append_body_paragraph(document_of(self), text);
-      if (!added) return map_document_error(added.error());
-      index = *added;
-      TAVRO_TRY(bump_revision(self));
-    }
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
+                             return document::append_body_paragraph(document, text);
+                           }));
     return make_body_paragraph_handle(self, index);
   });
 }
@@ -62,14 +69,9 @@ PyObject* document_add_table(PyObject* self, PyObject* args, PyObject* kwargs) {
       add_argument_note(rows > document::kMaxTableRows ? "rows" : "cols");
       return failure;
     }
-    size_t index = 0;
-    {
-      TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
-      auto added = document::append_body_table(document_of(self), rows, cols);
-      if (!added) return map_document_error(added.error());
-      index = *added;
-      TAVRO_TRY(bump_revision(self));
-    }
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
+                             return document::append_body_table(document, rows, cols);
+                           }));
     return make_table_handle(self, index);
   });
 }
