@@ -46,8 +46,12 @@ PyResult<T> with_argument_note(PyResult<T> result, std::string_view name) {
   return result;
 }
 
+// Text to be stored: a str, holding nothing XML cannot carry (so nothing is stored that
+// a save could not write back).
 PyResult<std::string> handle_text_argument(PyObject* value, std::string_view name) {
-  return with_argument_note(text_of(value), name);
+  TAVRO_ASSIGN_OR_RETURN(std::string text, with_argument_note(text_of(value), name));
+  TAVRO_TRY(check_xml_text(text, name));
+  return text;
 }
 
 // An integer (or __index__) as signed 64 bits; the interpreter's OverflowError beyond.

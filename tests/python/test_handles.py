@@ -205,6 +205,19 @@ def test_run_iteration_goes_stale_after_a_structural_edit():
     assert str(info.value) == stale_message("run collection", 0, 1, "Re-fetch it with paragraph.runs.")
 
 
+def test_paragraph_iteration_is_live_and_never_stale():
+    doc = open_body(p("a"))
+    iterator = iter(doc.paragraphs)
+    assert iter(iterator) is iterator
+    first = next(iterator)
+    first.add_run("b")  # a structural edit: handles go stale, the iterator does not
+    with pytest.raises(StopIteration):
+        next(iterator)
+    doc.add_paragraph("c")
+    # An ended iterator goes on once the body has grown.
+    assert next(iterator).text == "c"
+
+
 @pytest.mark.parametrize("make, kind, hint", [
     (lambda d: d.paragraphs[0], "paragraph", "Re-fetch it with doc.paragraphs[i]."),
     (lambda d: d.paragraphs[0].runs[0], "run", "Re-fetch it with paragraph.runs[i]."),
@@ -248,3 +261,24 @@ def test_cell_paragraphs_count_block_controls_in_place():
     plain.add_run("!")
     assert doc.tables[0].cell(0, 0).paragraphs[2].text == "c!"
     assert doc.tables[0].cell(0, 0).text == "a\nb\nc!"
+
+
+FORBIDDEN = "text holds U+0001, a character XML 1.0 does not allow"
+
+
+@pytest.mark.parametrize("edit, name", [
+    (lambda d: setattr(d.paragraphs[0].runs[0], "text", "a\x01"), "text"),
+    (lambda d: d.paragraphs[0].add_run("\x01"), "text"),
+    (lambda d: setattr(d.tables[0].cell(0, 0), "text", "\x01"), "value"),
+    (lambda d: d.tables[0].cell(0, 0).add_paragraph("b\x01"), "text"),
+    (lambda d: setattr(d.tables[0], "style", "S\x01"), "value"),
+])
+def test_text_xml_cannot_carry_is_refused_before_anything_changes(edit, name):
+    doc = open_body(p("a") + table([p("c")]))
+    before = doc.to_bytes()
+    with pytest.raises(ValueError) as info:
+        edit(doc)
+    assert str(info.value) == FORBIDDEN
+    assert f"while processing '{name}'" in getattr(info.value, "__notes__", [])
+    assert doc.to_bytes() == before
+    assert doc.paragraphs[0].text == "a"

@@ -218,3 +218,20 @@ def test_stale_check_comes_before_the_value_check():
     doc.tables[0].cell(0, 0).text = "x"
     with pytest.raises(tavro.StaleElementError):
         t.alignment = 7
+def test_the_table_collection_follows_removals():
+    doc = open_body(grid(1, 1) + p("after"))
+    tables = doc.tables
+    assert doc.remove_content(0) is True
+    assert len(tables) == 0
+    with pytest.raises(IndexError, match="^table index out of range$"):
+        tables[0]
+
+
+def test_table_iteration_is_live():
+    doc = open_body(grid(1, 1))
+    seen = []
+    for t in doc.tables:
+        seen.append(t)
+        if len(seen) == 1:
+            doc.add_table(1, 1)
+    assert len(seen) == 2
