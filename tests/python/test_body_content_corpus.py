@@ -74,12 +74,7 @@ def test_add_and_remove_body_content(corpus_document, equiv):
     assert len(doc.tables) == tables + 1
     # The table is the item after the added paragraph: remove it again.
     assert doc.remove_content(body_item_count(a[main]) + 1) is True
-    try:
-        saved = doc.to_bytes()
-    except tavro.TavroError as error:
-        if "namespace owner after mutation" in str(error):
-            pytest.xfail(f"the retained-namespace merge is being mended: {error}")
-        raise
+    saved = doc.to_bytes()
 
     reopened = tavro.Document.from_bytes(saved)
     assert len(reopened.paragraphs) == paragraphs + 1
