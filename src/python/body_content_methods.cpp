@@ -22,16 +22,6 @@ constexpr Signature kAddParagraphSignature{"Document", "add_paragraph", kAddPara
 constexpr Signature kAddTableSignature{"Document", "add_table", kAddTableParams, {}};
 constexpr Signature kRemoveContentSignature{"Document", "remove_content", kRemoveContentParams, {}};
 
-PyResult<std::string> paragraph_text_argument(PyObject* value) {
-  PyResult<std::string> text = text_of(value);
-  if (!text) {
-    add_argument_note("text");
-    return text;
-  }
-  TAVRO_TRY(check_xml_text(*text, "text"));
-  return text;
-}
-
 // Runs `append` on the document under the exclusive borrow taken inside the body and
 // raises the revision once it succeeded; the borrow is given back before the caller
 // makes the new item's handle. Gives the item's index.
@@ -50,7 +40,7 @@ PyObject* document_add_paragraph(PyObject* self, PyObject* args, PyObject* kwarg
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kAddParagraphSignature, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, paragraph_text_argument(values[0]));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
     TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
                              return document::append_body_paragraph(document, text);
                            }));
