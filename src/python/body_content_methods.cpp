@@ -22,14 +22,16 @@ constexpr Signature kAddParagraphSignature{"Document", "add_paragraph", kAddPara
 constexpr Signature kAddTableSignature{"Document", "add_table", kAddTableParams, {}};
 constexpr Signature kRemoveContentSignature{"Document", "remove_content", kRemoveContentParams, {}};
 
-PyResult<std::string> paragraph_text_argument(PyObject* value) {
-  PyResult<std::string> text = text_of(value);
-  if (!text) {
-    add_argument_note("text");
-    return text;
-  }
-  TAVRO_TRY(check_xml_text(*text, "text"));
-  return text;
+// Runs `append` on the document under the exclusive borrow taken inside the body and
+// raises the revision once it succeeded; the borrow is given back before the caller
+// makes the new item's handle. Gives the item's index.
+template <class Append>
+PyResult<size_t> append_item(PyObject* self, Append&& append) {
+  TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
+  Result<size_t, document::DocumentError> added = append(document_of(self));
+  if (!added) return map_document_error(added.error());
+  TAVRO_TRY(bump_revision(self));
+  return *added;
 }
 
 }  // namespace
@@ -38,15 +40,10 @@ PyObject* document_add_paragraph(PyObject* self, PyObject* args, PyObject* kwarg
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kAddParagraphSignature, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, paragraph_text_argument(values[0]));
-    size_t index = 0;
-    {
-      TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
-      auto added = document::append_body_paragraph(document_of(self), text);
-      if (!added) return map_document_error(added.error());
-      index = *added;
-      TAVRO_TRY(bump_revision(self));
-    }
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
+                             return document::append_body_paragraph(document, text);
+                           }));
     return make_body_paragraph_handle(self, index);
   });
 }
@@ -62,14 +59,9 @@ PyObject* document_add_table(PyObject* self, PyObject* args, PyObject* kwargs) {
       add_argument_note(rows > document::kMaxTableRows ? "rows" : "cols");
       return failure;
     }
-    size_t index = 0;
-    {
-      TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
-      auto added = document::append_body_table(document_of(self), rows, cols);
-      if (!added) return map_document_error(added.error());
-      index = *added;
-      TAVRO_TRY(bump_revision(self));
-    }
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
+                             return document::append_body_table(document, rows, cols);
+                           }));
     return make_table_handle(self, index);
   });
 }

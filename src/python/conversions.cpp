@@ -89,6 +89,16 @@ PyResult<void> check_xml_text(std::string_view text, std::string_view name) {
   return refused;
 }
 
+PyResult<std::string> extract_xml_text(PyObject* value, std::string_view name) {
+  PyResult<std::string> text = text_of(value);
+  if (!text) {
+    add_argument_note(name);
+    return text;
+  }
+  TAVRO_TRY(check_xml_text(*text, name));
+  return text;
+}
+
 PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value) {
   return call_with_integer(enumeration, PyRef(PyLong_FromLong(value)));
 }

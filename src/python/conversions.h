@@ -50,6 +50,9 @@ Err<CallFailure> stale_element_error(const StaleHandleReport& report);
 // note "while processing '{name}'" when `name` (the argument or property) is not empty.
 // Every setter and method that stores text from Python calls it after converting it.
 [[nodiscard]] PyResult<void> check_xml_text(std::string_view text, std::string_view name);
+// A str argument or property value to be stored as text: text_of, then check_xml_text,
+// each failure with the note naming `name`.
+[[nodiscard]] PyResult<std::string> extract_xml_text(PyObject* value, std::string_view name);
 
 // `tavro.<enumeration>(value)`, or the error of the import, the lookup or the call.
 [[nodiscard]] PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value);

@@ -10,6 +10,7 @@
 
 #include "core/utf8.h"
 #include "document/merge/detail/merge_events.h"
+#include "document/merge/owner_event_strings.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -48,8 +49,6 @@ std::string_view qualified_name_of(std::string_view tag) {
   while (n < tag.size() && !xml::is_xml_space(tag[n])) ++n;
   return tag.substr(0, n);
 }
-
-bool is_space(char c) { return xml::is_xml_space(c); }
 
 }  // namespace
 
@@ -119,60 +118,14 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
   return used;
 }
 
-Result<std::string, MergeError> strip_owner_declarations(std::string_view xml,
-                                                         const NamespaceScope& owner_declarations) {
-  xml::Reader reader(xml);
-  TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
-                         detail::next_merge_event(reader, "invalid namespace marker XML"));
-  if (!ev.is_tag()) return std::string(xml);
-
-  TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
-  std::vector<std::string> cut_names;
-  for (const NamespaceDeclaration& d : own)
-    for (const NamespaceDeclaration& o : owner_declarations)
-      if (d == o) {
-        cut_names.push_back(d.name);
-        break;
-      }
-  if (cut_names.empty()) return std::string(xml);
-
-  // A raw scan of the start tag, so that everything but the cut declarations keeps
-  // its bytes; syntax the scan cannot follow leaves the marker as the element text.
-  std::vector<std::pair<size_t, size_t>> cuts;
-  size_t i = ev.begin + 1;
-  while (i < xml.size() && !is_space(xml[i]) && xml[i] != '/' && xml[i] != '>') ++i;
-  size_t previous_end = i;
-  for (;;) {
-    while (i < xml.size() && is_space(xml[i])) ++i;
-    if (i >= xml.size()) return std::string(xml);
-    if (xml[i] == '/' || xml[i] == '>') break;
-    const size_t name_begin = i;
-    while (i < xml.size() && !is_space(xml[i]) && xml[i] != '=' && xml[i] != '/' && xml[i] != '>')
-      ++i;
-    const std::string_view attr_name = xml.substr(name_begin, i - name_begin);
-    while (i < xml.size() && is_space(xml[i])) ++i;
-    if (i >= xml.size() || xml[i] != '=') return std::string(xml);
-    ++i;
-    while (i < xml.size() && is_space(xml[i])) ++i;
-    if (i >= xml.size() || (xml[i] != '"' && xml[i] != '\'')) return std::string(xml);
-    const size_t close = xml.find(xml[i], i + 1);
-    if (close == std::string_view::npos) return std::string(xml);
-    i = close + 1;
-    for (const std::string& n : cut_names)
-      if (n == attr_name) {
-        cuts.emplace_back(previous_end, i);
-        break;
-      }
-    previous_end = i;
-  }
+Result<std::string, MergeError> dependent_marker(std::string_view xml, const NamespaceScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(const OwnerEventStrings events, logical_owner_event_strings(xml, scope, {}));
   std::string marker;
-  marker.reserve(xml.size());
-  size_t from = 0;
-  for (const auto& [b, e] : cuts) {
-    marker.append(xml.substr(from, b - from));
-    from = e;
+  for (const std::string& entry : events.content) {
+    marker += std::to_string(entry.size());
+    marker += ':';
+    marker += entry;
   }
-  marker.append(xml.substr(from));
   return marker;
 }
 
@@ -229,8 +182,7 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
                         ev.begin, std::move(bindings)});
       } else if (!bindings.empty()) {
         TAVRO_ASSIGN_OR_RETURN(std::string marker,
-                               strip_owner_declarations(xml.substr(ev.begin, ev.end - ev.begin),
-                                                        owner_declarations));
+                               dependent_marker(xml.substr(ev.begin, ev.end - ev.begin), element_scope));
         empty_dependents.push_back({std::move(marker), std::move(bindings)});
       }
     } else if (ev.is_end()) {
@@ -239,9 +191,7 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
       open.pop_back();
       if (closing.bindings.empty()) continue;
       TAVRO_ASSIGN_OR_RETURN(std::string marker,
-                             strip_owner_declarations(
-                                 xml.substr(closing.start, ev.end - closing.start),
-                                 owner_declarations));
+                             dependent_marker(xml.substr(closing.start, ev.end - closing.start), closing.scope));
       closed_dependents.push_back({std::move(marker), std::move(closing.bindings)});
     }
   }

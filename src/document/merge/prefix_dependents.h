@@ -6,8 +6,11 @@
 // The writer of the main part re-creates the owners and the Word elements it models,
 // and copies retained XML verbatim. A dependent is an element that needs an owner's
 // declaration for its own name or attribute names and that the writer does not
-// re-create in the WordprocessingML namespace. Each is identified by its marker: its
-// whole XML with the owner's matching declarations cut out of its start tag.
+// re-create in the WordprocessingML namespace. Each is identified by its marker: a
+// canonical rendering of its whole XML (dependent_marker), so that the same element
+// re-created by the writer, with other whitespace between its children, an empty tag
+// for a start and end tag, other attribute order or prefixes, or declarations moved,
+// still pairs with the one the stored part held.
 //
 // Load mode (the stored part): the owner's own use of a prefix it declares does not
 // count, and a nested element that re-declares a prefix is self-sufficient for it.
@@ -41,7 +44,7 @@ struct PrefixBinding {
 };
 
 struct PrefixDependent {
-  std::string marker;                   // the element's XML, owner declarations cut
+  std::string marker;                   // dependent_marker of the element's XML
   std::vector<PrefixBinding> bindings;  // never empty
   friend bool operator==(const PrefixDependent&, const PrefixDependent&) = default;
 };
@@ -70,17 +73,19 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
 // empty-element dependents first, then closed elements, each in the order produced.
 // `scope` is the scope in force at the owner (its own declarations included).
 // Errors (Other): "invalid namespace owner marker: {}" for a reader error; the errors
-// of strip_owner_declarations and of the declaration readers pass through.
+// of dependent_marker and of the declaration readers pass through.
 [[nodiscard]] Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
     std::string_view xml, const NamespaceScope& owner_declarations, const NamespaceScope& scope,
     bool merge_mode);
 
-// The element text with those declarations of its start tag removed (and the blank
-// before each) whose name and value both equal an owner declaration. Start-tag text
-// that the scan cannot follow is returned unchanged.
-// Errors (Other): "invalid namespace marker XML: {}"; declaration readers' errors.
-[[nodiscard]] Result<std::string, MergeError> strip_owner_declarations(
-    std::string_view xml, const NamespaceScope& owner_declarations);
+// The marker of one element (`xml`: its start tag through its end tag, or an empty
+// tag) read under `scope`: the content list of logical_owner_event_strings, each entry
+// preceded by its length and ':', so that no two lists give the same text. Namespace
+// declarations, blank text between elements, attribute order, prefix choice and the
+// spelling of an empty element do not count; names, attribute values and other
+// content do.
+// Errors: those of logical_owner_event_strings.
+[[nodiscard]] Result<std::string, MergeError> dependent_marker(std::string_view xml, const NamespaceScope& scope);
 
 // The merge-mode dependents of `xml` that pair, by equal marker, with a distinct
 // dependent of `retained`, in their order; the others are dropped.

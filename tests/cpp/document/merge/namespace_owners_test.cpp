@@ -55,7 +55,7 @@ TEST(NamespaceOwnersTest, RetainedOwnersNeedDependents) {
   EXPECT_EQ(o.name, "p");
   EXPECT_EQ(o.declarations, (NamespaceScope{{"xmlns:x", "urn:x"}}));
   ASSERT_EQ(o.dependents.size(), 1u);
-  EXPECT_EQ(o.dependents[0].marker, "<x:a/>");
+  EXPECT_EQ(o.dependents[0].marker, *dependent_marker("<x:a/>", o.declarations));
   EXPECT_FALSE(o.content_twin || o.shape_twin || o.exact_shape_twin);
 
   auto none = collect_retained_namespace_owners(std::nullopt);

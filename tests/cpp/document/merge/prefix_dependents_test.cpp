@@ -19,6 +19,13 @@ std::vector<PrefixDependent> dependents(std::string_view xml, const NamespaceSco
   return r.ok() ? *r : std::vector<PrefixDependent>{};
 }
 
+// The marker of `xml` read on its own under `scope`.
+std::string marker_of(std::string_view xml, const NamespaceScope& scope) {
+  auto m = dependent_marker(xml, scope);
+  EXPECT_TRUE(m.ok()) << xml;
+  return m.ok() ? *m : std::string();
+}
+
 std::vector<std::string> markers(const std::vector<PrefixDependent>& deps) {
   std::vector<std::string> out;
   for (const auto& d : deps) out.push_back(d.marker);
@@ -39,7 +46,7 @@ TEST(PrefixDependentsTest, RetainedElementDependsOnOwnerDeclaration) {
   const auto deps = dependents(R"(<w:p xmlns:x="urn:x"><x:a><x:b/></x:a></w:p>)", d, false,
                                {{"xmlns:w", std::string(kW)}});
   // Empty-element dependents first, then closed elements.
-  EXPECT_EQ(markers(deps), (std::vector<std::string>{"<x:b/>", "<x:a><x:b/></x:a>"}));
+  EXPECT_EQ(markers(deps), (std::vector<std::string>{marker_of("<x:b/>", d), marker_of("<x:a><x:b/></x:a>", d)}));
   ASSERT_EQ(deps[0].bindings.size(), 1u);
   EXPECT_EQ(deps[0].bindings[0], (PrefixBinding{"x", "urn:x"}));
 }
@@ -57,7 +64,8 @@ TEST(PrefixDependentsTest, ModeledWordChildDoesNotDepend) {
   const auto deps =
       dependents(R"(<w:p xmlns:w=")" + std::string(kW) + R"("><w:customXml><w:r/></w:customXml></w:p>)",
                  d, false);
-  EXPECT_EQ(markers(deps), (std::vector<std::string>{"<w:r/>", "<w:customXml><w:r/></w:customXml>"}));
+  EXPECT_EQ(markers(deps),
+            (std::vector<std::string>{marker_of("<w:r/>", d), marker_of("<w:customXml><w:r/></w:customXml>", d)}));
 }
 
 TEST(PrefixDependentsTest, RedeclaringChildIsSelfSufficientOnlyInLoadMode) {
@@ -66,30 +74,34 @@ TEST(PrefixDependentsTest, RedeclaringChildIsSelfSufficientOnlyInLoadMode) {
   EXPECT_TRUE(dependents(xml, d, false).empty());
   const auto merged = dependents(xml, d, true);
   ASSERT_EQ(merged.size(), 1u);
-  EXPECT_EQ(merged[0].marker, "<x:a/>");  // the matching declaration is cut
+  EXPECT_EQ(merged[0].marker, marker_of("<x:a/>", d));  // the declaration does not count
 }
 
-TEST(PrefixDependentsTest, StripOwnerDeclarations) {
-  const NamespaceScope d = {{"xmlns:x", "urn:x"}};
+// The writer re-creates modelled elements with its own spelling; the marker must pair
+// them with the stored element all the same, and tell different elements apart.
+TEST(PrefixDependentsTest, MarkerIgnoresSpellingButNotContent) {
+  const NamespaceScope d = {{"xmlns:x", "urn:x"}, {"xmlns:w", std::string(kW)}};
+  const std::string stored = "<w:p x:id=\"1\" w:rsidR=\"2\">\n  <w:r>\n    <w:t>a&amp;b</w:t>\n  </w:r>\n  <w:r></w:r>\n</w:p>";
   struct Case {
-    std::string in;
-    std::string out;
+    std::string xml;
+    bool same;
   };
   const std::vector<Case> cases = {
-      {R"(<x:a xmlns:x="urn:x" v='1'>t</x:a>)", R"(<x:a v='1'>t</x:a>)"},
-      {R"(<x:a  xmlns:x = "urn:x"/>)", R"(<x:a/>)"},
-      {R"(<x:a xmlns:x="urn:other"/>)", R"(<x:a xmlns:x="urn:other"/>)"},
-      {R"(<x:a v="1"/>)", R"(<x:a v="1"/>)"},
-      {"text", "text"},
+      {R"(<w:p w:rsidR="2" x:id="1"><w:r><w:t>a&amp;b</w:t></w:r><w:r/></w:p>)", true},
+      {R"(<w:p xmlns:y="urn:x" xmlns:v=")" + std::string(kW) + R"(" y:id='1' v:rsidR='2'><v:r><v:t>a&amp;b</v:t></v:r><v:r/></w:p>)",
+       true},
+      {R"(<w:p w:rsidR="2" x:id="9"><w:r><w:t>a&amp;b</w:t></w:r><w:r/></w:p>)", false},
+      {R"(<w:p w:rsidR="2" x:id="1"><w:r><w:t>a&amp;c</w:t></w:r><w:r/></w:p>)", false},
+      {R"(<w:p w:rsidR="2" x:id="1"><w:r><w:t>a&amp;b</w:t></w:r></w:p>)", false},
+      {R"(<w:p xmlns:x="urn:y" w:rsidR="2" x:id="1"><w:r><w:t>a&amp;b</w:t></w:r><w:r/></w:p>)", false},
   };
-  for (const Case& c : cases) {
-    auto r = strip_owner_declarations(c.in, d);
-    ASSERT_TRUE(r.ok()) << c.in;
-    EXPECT_EQ(*r, c.out) << c.in;
-  }
-  auto bad = strip_owner_declarations("<a", d);
+  const std::string expected = marker_of(stored, d);
+  for (const Case& c : cases) EXPECT_EQ(marker_of(c.xml, d) == expected, c.same) << c.xml;
+  // Entries carry their length, so text cannot imitate an entry boundary.
+  EXPECT_NE(marker_of("<x:a>t</x:a>", d), marker_of("<x:a>t4:text</x:a>", d));
+  auto bad = dependent_marker("<a", d);
   ASSERT_FALSE(bad.ok());
-  EXPECT_TRUE(bad.error().message().starts_with("invalid namespace marker XML: "));
+  EXPECT_TRUE(bad.error().message().starts_with("invalid logical owner XML: ")) << bad.error().message();
 }
 
 TEST(PrefixDependentsTest, ListsMatch) {
@@ -107,10 +119,10 @@ TEST(PrefixDependentsTest, ListsMatch) {
 
 TEST(PrefixDependentsTest, AlignDropsUnpairedDependents) {
   const NamespaceScope d = {{"xmlns:x", "urn:x"}};
-  const std::vector<PrefixDependent> retained = {{"<x:a/>", {{"x", "urn:x"}}}};
+  const std::vector<PrefixDependent> retained = {{marker_of("<x:a/>", d), {{"x", "urn:x"}}}};
   auto aligned = align_retained_namespace_owners(R"(<x:p x:v="1"><x:a/><x:b/></x:p>)", d, d, retained);
   ASSERT_TRUE(aligned.ok());
-  EXPECT_EQ(markers(*aligned), (std::vector<std::string>{"<x:a/>"}));
+  EXPECT_EQ(markers(*aligned), (std::vector<std::string>{marker_of("<x:a/>", d)}));
 }
 
 }  // namespace prefix_dependents_test

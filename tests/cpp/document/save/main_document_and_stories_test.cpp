@@ -8,8 +8,6 @@
 
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
-#include "document/merge/namespace_owners.h"
-#include "document/merge/retained_merge.h"
 #include "document/open/load_document.h"
 #include "document/parts/ensured_parts.h"
 #include "document/word_package_fixture.h"
@@ -281,14 +279,6 @@ TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
   }
 }
 
-// Whether the nested declarations of the stored main part can be put back on the body
-// as it now is, as the write of the part needs.
-bool retained_declarations_merge(const WordDocument& doc) {
-  auto owners = collect_retained_namespace_owners(doc.package, doc.main_part_name);
-  auto xml = oxml::write_document_part(doc.body);
-  return owners && xml && merge_retained_part_xml(*xml, *owners);
-}
-
 // Every corpus document saves through this step with its parts and their
 // relationships unchanged; only the placeholders of ensured parts become real ids.
 TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
@@ -327,7 +317,6 @@ TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
     WordDocument edited = ensured;
     main_relationships(edited).push_back(relationship("provisional", kHyperlinkType, "http://new", "External"));
     edited.body.body.items.push_back(paragraph_with_link("provisional"));
-    if (!retained_declarations_merge(edited)) continue;  // the part could not be written either
     auto saved = finalize_main_document_and_stories(edited);
     ASSERT_TRUE(saved) << where << ": " << error_text(saved.error());
     EXPECT_EQ(edited.package.parts, ensured.package.parts) << where;

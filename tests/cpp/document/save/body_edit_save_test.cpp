@@ -1,0 +1,135 @@
+// Saving after a body edit, over the whole pipeline: the edit reads back, the nested
+// namespace declarations of the stored main part stay bound, and no other part changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/save/save_fixture.h"
+#include "opc/package_reader.h"
+#include "oxml/body/document_part_writer.h"
+#include "oxml/body/run.h"
+#include "support/corpus_archives.h"
+#include "xml/well_formedness.h"
+
+namespace tavro::document {
+namespace body_edit_save_test {
+
+using testing::changed_parts;
+using testing::main_part_xml;
+using testing::full_word_package;
+using testing::open_fixture;
+using Names = std::vector<std::string>;
+
+constexpr std::string_view kW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
+
+oxml::CT_P text_paragraph(std::string text) {
+  oxml::CT_P p;
+  p.runs.push_back(oxml::new_text_run(std::move(text)));
+  return p;
+}
+
+// The texts of a paragraph's runs, joined.
+std::string paragraph_text(const oxml::BodyItem& item) {
+  const auto* p = std::get_if<oxml::CT_P>(&item);
+  if (p == nullptr) return "(not a paragraph)";
+  std::string out;
+  for (const oxml::CT_R& r : p->runs)
+    for (const oxml::RunContent& c : r.content)
+      if (const auto* t = std::get_if<oxml::RunText>(&c)) out += t->value.text;
+  return out;
+}
+
+// Appends a paragraph, saves and reopens; checks that the body reads back as the
+// stored body plus the paragraph, that the main part is namespace-well-formed, and that
+// nothing else of the package changed. Returns the save's failure, or "".
+std::string check_appended_paragraph(const opc::Package& original, const std::string& where) {
+  auto loaded = load_document_from_package(original);
+  if (!loaded) return "(does not open)";
+  WordDocument doc = std::move(*loaded);
+  const oxml::DocumentBody before = doc.body;
+  doc.body.body.items.push_back(text_paragraph("appended"));
+  auto bytes = serialize_document_to_bytes(doc);
+  if (!bytes) return error_text(bytes.error());
+  auto package = opc::read_package_from_bytes(*bytes);
+  if (!package) return "(saved archive does not read)";
+  const opc::Package& saved = *package;
+
+  const auto main = opc::part_data(saved, doc.main_part_name);
+  EXPECT_TRUE(main && xml::check_xml_well_formed(*main)) << where;
+  EXPECT_EQ(changed_parts(original, saved), Names{doc.main_part_name}) << where;
+  EXPECT_TRUE(opc::relationship_lists_equal(saved.package_relationships.relationships,
+                                            original.package_relationships.relationships))
+      << where;
+  for (const auto& [source, set] : original.relationships_by_part) {
+    const opc::RelationshipSet* now = opc::part_relationships(saved, source);
+    EXPECT_TRUE(now != nullptr && opc::relationship_lists_equal(now->relationships, set.relationships))
+        << where << " " << source;
+  }
+  EXPECT_EQ(saved.content_types, original.content_types) << where;
+
+  auto reopened = load_document_from_package(saved);
+  EXPECT_TRUE(reopened.ok()) << where;
+  if (!reopened) return "";
+  const std::vector<oxml::BodyItem>& items = reopened->body.body.items;
+  EXPECT_EQ(items.size(), before.body.items.size() + 1) << where;
+  if (items.size() != before.body.items.size() + 1) return "";
+  EXPECT_EQ(paragraph_text(items.back()), "appended") << where;
+  // The model records the root's declarations in source order, which the writer does not
+  // keep; written again, the two bodies must agree.
+  auto expected = oxml::write_document_part(doc.body);
+  auto got = oxml::write_document_part(reopened->body);
+  EXPECT_TRUE(expected && got && *expected == *got) << where;
+  return "";
+}
+
+// A table that declares a namespace for the ids of its rows and paragraphs, laid out
+// with line breaks: the writer writes the rows and paragraphs again in its own
+// spelling, and the declaration must still be matched to the table.
+TEST(BodyEditSave, NestedDeclarationsSurviveAReserializedBody) {
+  const std::string w14 = std::string(kW14);
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"table declaring w14 for its rows",
+       "<w:tbl xmlns:w14=\"" + w14 + "\">\n  <w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>\n"
+       "  <w:tr w14:paraId=\"0000000A\">\n    <w:tc>\n      <w:p w14:paraId=\"0000000B\">\n"
+       "        <w:r><w:t>cell</w:t></w:r>\n      </w:p>\n    </w:tc>\n  </w:tr>\n</w:tbl>"},
+      {"paragraph declaring a prefix for its run's attribute",
+       "<w:p xmlns:x=\"urn:x\">\n  <w:r x:mark=\"1\">\n    <w:t>text</w:t>\n  </w:r>\n</w:p>"},
+      {"empty paragraph written as a start and end tag",
+       "<w:tbl xmlns:w14=\"" + w14 + "\"><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+       "<w:tr><w:tc><w:p w14:paraId=\"0000000C\"></w:p></w:tc></w:tr></w:tbl>"},
+  };
+  for (const auto& c : cases) {
+    opc::Package original = full_word_package();
+    original.parts["/word/document.xml"] = main_part_xml(c.body + "<w:p/>");
+    EXPECT_EQ(check_appended_paragraph(original, c.name), "") << c.name;
+  }
+}
+
+// Every corpus document takes an appended paragraph. The two in the strict vocabulary
+// refuse the edit, as they must: their main part is kept as read.
+TEST(BodyEditSave, CorpusDocumentsTakeAnAppendedParagraph) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const std::string strict = "part /word/document.xml is in the strict vocabulary, which is kept as read and cannot be edited";
+  size_t saved = 0;
+  Names refused;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    const std::string where = corpus.file.filename().string();
+    const std::string failure = check_appended_paragraph(corpus.package, where);
+    if (failure == "(does not open)") continue;  // the open tests judge these
+    if (failure.empty()) {
+      ++saved;
+    } else {
+      EXPECT_EQ(failure, strict) << where;
+      refused.push_back(where);
+    }
+  }
+  EXPECT_EQ(refused, (Names{"a__command__7691.docx", "c__test_test-data_strict-format.docx"}));
+  EXPECT_GT(saved, 100u);
+}
+
+}  // namespace body_edit_save_test
+}  // namespace tavro::document
