@@ -100,8 +100,8 @@ PyResult<PyRef> font_underline_value(const FontSnapshot& s) {
 }
 
 PyResult<FontChange> font_name_change(PyObject* value) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> name, extract_optional_text(value, kValue));
-  if (name) TAVRO_TRY(check_xml_text(*name, kValue));
+  if (value == Py_None) return FontChange(document::FontNameChange{});
+  TAVRO_ASSIGN_OR_RETURN(std::string name, extract_xml_text(value, kValue));
   return FontChange(document::FontNameChange{std::move(name)});
 }
 
