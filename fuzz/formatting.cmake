@@ -1,0 +1,1 @@
+tavro_fuzzer(formatting SOURCE formatting_fuzzer.cpp DEPS document)
