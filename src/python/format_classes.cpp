@@ -30,24 +30,24 @@ using document::FontSnapshot;
 using document::ParagraphFormatChange;
 using document::ParagraphFormatSnapshot;
 
-constexpr std::string_view kValue = "value";  // the argument every conversion note names
+constexpr std::string_view kFormatValueArgument = "value";  // the argument every conversion note names
 
 const ElementHandle& format_handle_of(PyObject* self) { return as_handle_object(self)->handle; }
 
-PyResult<PyRef> new_reference(PyObject* object) {
+PyResult<PyRef> format_new_reference(PyObject* object) {
   if (object == nullptr) return python_error();
   return PyRef(object);
 }
 
-PyResult<PyRef> none_value() { return PyRef(Py_NewRef(Py_None)); }
+PyResult<PyRef> format_none() { return PyRef(Py_NewRef(Py_None)); }
 
-PyResult<PyRef> optional_flag_value(const std::optional<bool>& flag) {
-  if (!flag) return none_value();
+PyResult<PyRef> format_flag_object(const std::optional<bool>& flag) {
+  if (!flag) return format_none();
   return PyRef(Py_NewRef(*flag ? Py_True : Py_False));
 }
 
-PyResult<PyRef> optional_length_value(const std::optional<int64_t>& emu) {
-  if (!emu) return none_value();
+PyResult<PyRef> format_length_object(const std::optional<int64_t>& emu) {
+  if (!emu) return format_none();
   return package_length(*emu);
 }
 
@@ -59,17 +59,17 @@ PyResult<int32_t> format_int32_of(PyObject* value) {
 }
 
 // An integer (EMU) or None, with the note naming the argument on failure.
-PyResult<std::optional<int64_t>> format_emu_of(PyObject* value) { return extract_optional_i64(value, kValue); }
+PyResult<std::optional<int64_t>> format_emu_of(PyObject* value) { return extract_optional_i64(value, kFormatValueArgument); }
 
 // ---- Font ----
 
 PyResult<PyRef> font_name_value(const FontSnapshot& s) {
-  if (!s.name) return none_value();
-  return new_reference(PyUnicode_FromStringAndSize(s.name->data(), static_cast<Py_ssize_t>(s.name->size())));
+  if (!s.name) return format_none();
+  return format_new_reference(PyUnicode_FromStringAndSize(s.name->data(), static_cast<Py_ssize_t>(s.name->size())));
 }
 
 PyResult<PyRef> font_size_value(const FontSnapshot& s) {
-  if (!s.size) return none_value();
+  if (!s.size) return format_none();
   return package_length(static_cast<int64_t>(std::trunc(*s.size * static_cast<double>(document::kEmuPerPoint))));
 }
 
@@ -84,24 +84,24 @@ bool is_auto_color(const std::string& color) {
 }
 
 PyResult<PyRef> font_color_value(const FontSnapshot& s) {
-  if (!s.color || is_auto_color(*s.color)) return none_value();
+  if (!s.color || is_auto_color(*s.color)) return format_none();
   return package_rgb_color(*s.color);
 }
 
 template <std::optional<bool> FontSnapshot::*Field>
 PyResult<PyRef> font_flag_value(const FontSnapshot& s) {
-  return optional_flag_value(s.*Field);
+  return format_flag_object(s.*Field);
 }
 
 PyResult<PyRef> font_underline_value(const FontSnapshot& s) {
-  if (!s.underline) return none_value();
-  if (*s.underline == 0 || *s.underline == 1) return optional_flag_value(*s.underline == 1);
+  if (!s.underline) return format_none();
+  if (*s.underline == 0 || *s.underline == 1) return format_flag_object(*s.underline == 1);
   return package_enum_member("WD_UNDERLINE", *s.underline);
 }
 
 PyResult<FontChange> font_name_change(PyObject* value) {
   if (value == Py_None) return FontChange(document::FontNameChange{});
-  TAVRO_ASSIGN_OR_RETURN(std::string name, extract_xml_text(value, kValue));
+  TAVRO_ASSIGN_OR_RETURN(std::string name, extract_xml_text(value, kFormatValueArgument));
   return FontChange(document::FontNameChange{std::move(name)});
 }
 
@@ -134,7 +134,7 @@ PyResult<FontChange> font_color_change(PyObject* value) {
   if (value == Py_None) return FontChange(document::FontColorChange{});
   PyResult<std::string> text = color_text_of(value);
   if (!text) {
-    if (text.error().kind == CallFailure::Kind::PythonError) add_argument_note(kValue);
+    if (text.error().kind == CallFailure::Kind::PythonError) add_argument_note(kFormatValueArgument);
     return Err(std::move(text).error());
   }
   return FontChange(document::FontColorChange{std::move(text).value()});
@@ -142,7 +142,7 @@ PyResult<FontChange> font_color_change(PyObject* value) {
 
 template <document::FontFlag Flag>
 PyResult<FontChange> font_flag_change(PyObject* value) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<bool> flag, extract_optional_bool(value, kValue));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<bool> flag, extract_optional_bool(value, kFormatValueArgument));
   return FontChange(document::FontFlagChange{Flag, flag});
 }
 
@@ -181,30 +181,30 @@ int font_set(PyObject* self, PyObject* value, void*) {
 // ---- ParagraphFormat ----
 
 PyResult<PyRef> paragraph_alignment_value(const ParagraphFormatSnapshot& s) {
-  if (!s.alignment) return none_value();
+  if (!s.alignment) return format_none();
   return package_enum_member("WD_ALIGN_PARAGRAPH", *s.alignment);
 }
 
 template <std::optional<int64_t> ParagraphFormatSnapshot::*Field>
 PyResult<PyRef> paragraph_length_value(const ParagraphFormatSnapshot& s) {
-  return optional_length_value(s.*Field);
+  return format_length_object(s.*Field);
 }
 
 PyResult<PyRef> paragraph_line_spacing_value(const ParagraphFormatSnapshot& s) {
-  if (s.line_multiple) return new_reference(PyFloat_FromDouble(*s.line_multiple));
-  return optional_length_value(s.line_height);
+  if (s.line_multiple) return format_new_reference(PyFloat_FromDouble(*s.line_multiple));
+  return format_length_object(s.line_height);
 }
 
 template <std::optional<bool> ParagraphFormatSnapshot::*Field>
 PyResult<PyRef> paragraph_flag_value(const ParagraphFormatSnapshot& s) {
-  return optional_flag_value(s.*Field);
+  return format_flag_object(s.*Field);
 }
 
 PyResult<ParagraphFormatChange> paragraph_alignment_change(PyObject* value) {
   if (value == Py_None) return ParagraphFormatChange(document::AlignmentChange{document::kClearAlignment});
   PyResult<int32_t> code = format_int32_of(value);
   if (!code) {
-    if (code.error().kind == CallFailure::Kind::PythonError) add_argument_note(kValue);
+    if (code.error().kind == CallFailure::Kind::PythonError) add_argument_note(kFormatValueArgument);
     return Err(std::move(code).error());
   }
   if (*code < 0 || *code > 3) return raise(PyExc_ValueError, "unsupported paragraph alignment");
@@ -236,7 +236,7 @@ PyResult<ParagraphFormatChange> paragraph_line_spacing_change(PyObject* value) {
 
 template <document::ParagraphFlag Flag>
 PyResult<ParagraphFormatChange> paragraph_flag_change(PyObject* value) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<bool> flag, extract_optional_bool(value, kValue));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<bool> flag, extract_optional_bool(value, kFormatValueArgument));
   return ParagraphFormatChange(document::ParagraphFlagChange{Flag, flag});
 }
 
@@ -246,7 +246,7 @@ Err<CallFailure> raise_format_value_problem(document::FormatValueProblem problem
   switch (problem) {
     case document::FormatValueProblem::LengthOutOfRange: {
       Err<CallFailure> failure = raise(PyExc_OverflowError, kIntegerRangeMessage);
-      add_argument_note(kValue);
+      add_argument_note(kFormatValueArgument);
       return failure;
     }
     case document::FormatValueProblem::LineSpacingNotFinite:
