@@ -105,11 +105,17 @@ PyResult<FontChange> font_name_change(PyObject* value) {
   return FontChange(document::FontNameChange{std::move(name)});
 }
 
+// The size is computed in floating point and clamped to the half-point range, so any
+// integer is accepted, one beyond 64 bits too.
 PyResult<FontChange> font_size_change(PyObject* value) {
-  TAVRO_ASSIGN_OR_RETURN(std::optional<int64_t> emu, format_emu_of(value));
-  std::optional<double> points;
-  if (emu) points = static_cast<double>(*emu) / static_cast<double>(document::kEmuPerPoint);
-  return FontChange(document::FontSizeChange{points});
+  if (value == Py_None) return FontChange(document::FontSizeChange{});
+  PyRef index(PyNumber_Index(value));
+  double emu = index ? PyLong_AsDouble(index.get()) : -1.0;
+  if (emu == -1.0 && PyErr_Occurred() != nullptr) {
+    add_argument_note(kFormatValueArgument);
+    return python_error();
+  }
+  return FontChange(document::FontSizeChange{emu / static_cast<double>(document::kEmuPerPoint)});
 }
 
 PyResult<std::string> color_text_of(PyObject* value) {

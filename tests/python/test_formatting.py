@@ -76,6 +76,7 @@ FONT_CASES = [
     ("size", 133349, Length(127000), {"sz": {"val": "20"}}),
     ("size", -5, Length(0), {"sz": {"val": "0"}}),
     ("size", True, Length(0), {"sz": {"val": "0"}}),  # a bool is the integer 1 (EMU)
+    ("size", 10**30, Length(4294967295 * 6350), {"sz": {"val": "4294967295"}}),
     ("color", (255, 128, 0), RGBColor(255, 128, 0), {"color": {"val": "FF8000"}}),
     ("underline", False, False, {"u": {"val": "none"}}),
     ("underline", True, True, {"u": {"val": "single"}}),
