@@ -282,3 +282,12 @@ def test_text_xml_cannot_carry_is_refused_before_anything_changes(edit, name):
     assert f"while processing '{name}'" in getattr(info.value, "__notes__", [])
     assert doc.to_bytes() == before
     assert doc.paragraphs[0].text == "a"
+
+
+def test_a_handle_keeps_its_document_alive():
+    import gc
+    run = open_body(p("kept")).paragraphs[0].runs[0]
+    iterator = iter(open_body(p("also")).paragraphs)
+    gc.collect()
+    assert run.text == "kept"
+    assert next(iterator).text == "also"
