@@ -16,6 +16,7 @@
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
 #include "python/arguments.h"
+#include "python/body_index.h"
 #include "python/conversions.h"
 #include "python/document_class.h"
 
@@ -96,10 +97,53 @@ PyResult<CellLocation> cell_location_from_path(const HandlePath& path) {
   return CellLocation{row.table, row.row, cell};
 }
 
-const oxml::CT_Row* locate_row(const document::WordDocument& document, uint64_t table, uint64_t row) {
-  const oxml::CT_Tbl* found = locate_table(document, table);
+// How a lookup reaches the body's n-th paragraph and table: through the Document's
+// index when it has one at hand, else by walking the body.
+struct BodyAccess {
+  const document::WordDocument& document;
+  BodyIndex* index;   // null: walk
+  uint64_t revision;  // the document's, with an index
+
+  const oxml::CT_P* paragraph(uint64_t n) const {
+    if (index != nullptr) return indexed_paragraph(*index, document, revision, n);
+    return document::nth_block_paragraph(document.body.body.items, n);
+  }
+  const oxml::CT_Tbl* table(uint64_t n) const {
+    if (index != nullptr) return indexed_table(*index, document, revision, n);
+    const std::vector<const oxml::CT_Tbl*> tables = document::collect_block_tables(document.body.body.items);
+    return n < tables.size() ? tables[n] : nullptr;
+  }
+};
+
+BodyAccess walking(const document::WordDocument& document) { return BodyAccess{document, nullptr, 0}; }
+BodyAccess indexed(PyObject* document) {
+  DocumentObject* object = document_object(document);
+  return BodyAccess{object->model->document, &object->model->body_index, object->revision};
+}
+
+const oxml::CT_Row* row_via(const BodyAccess& body, uint64_t table, uint64_t row) {
+  const oxml::CT_Tbl* found = body.table(table);
   if (found == nullptr || row >= found->rows.size()) return nullptr;
   return &found->rows[row];
+}
+
+const oxml::CT_Tc* cell_via(const BodyAccess& body, const CellLocation& location) {
+  const oxml::CT_Row* row = row_via(body, location.table, location.row);
+  if (row == nullptr || location.cell >= row->cells.size()) return nullptr;
+  return &row->cells[location.cell];
+}
+
+const oxml::CT_P* paragraph_via(const BodyAccess& body, const ParagraphLocation& location) {
+  if (const auto* at = std::get_if<BodyParagraphLocation>(&location)) return body.paragraph(at->paragraph);
+  const auto& at = std::get<CellParagraphLocation>(location);
+  const oxml::CT_Tc* cell = cell_via(body, CellLocation{at.table, at.row, at.cell});
+  return cell != nullptr ? document::nth_block_paragraph(cell->content, at.paragraph) : nullptr;
+}
+
+const oxml::CT_R* run_via(const BodyAccess& body, const RunLocation& location) {
+  const oxml::CT_P* paragraph = paragraph_via(body, location.paragraph);
+  if (paragraph == nullptr || location.run >= paragraph->runs.size()) return nullptr;
+  return &paragraph->runs[location.run];
 }
 
 // The current revision of the collection's Document with one more step on its path.
@@ -248,7 +292,7 @@ PyResult<Borrow> borrow_document_exclusive(PyObject* document) {
 PyResult<uint64_t> run_collection_len(const ElementHandle& handle) {
   TAVRO_ASSIGN_OR_RETURN(ParagraphLocation location, resolve_run_collection_handle(handle));
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_shared_for(handle));
-  const oxml::CT_P* paragraph = locate_paragraph(document_of(handle.document.get()), location);
+  const oxml::CT_P* paragraph = locate_paragraph(handle.document.get(), location);
   if (paragraph == nullptr) return index_out_of_range("paragraph");
   return uint64_t{paragraph->runs.size()};
 }
@@ -256,7 +300,7 @@ PyResult<uint64_t> run_collection_len(const ElementHandle& handle) {
 PyResult<uint64_t> row_collection_len(const ElementHandle& handle) {
   TAVRO_ASSIGN_OR_RETURN(uint64_t table, resolve_row_collection_handle(handle));
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_shared_for(handle));
-  const oxml::CT_Tbl* found = locate_table(document_of(handle.document.get()), table);
+  const oxml::CT_Tbl* found = locate_table(handle.document.get(), table);
   if (found == nullptr) return index_out_of_range("table");
   return uint64_t{found->rows.size()};
 }
@@ -264,7 +308,7 @@ PyResult<uint64_t> row_collection_len(const ElementHandle& handle) {
 PyResult<uint64_t> cell_collection_len(const ElementHandle& handle) {
   TAVRO_ASSIGN_OR_RETURN(RowLocation at, resolve_cell_collection_handle(handle));
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_shared_for(handle));
-  const oxml::CT_Row* row = locate_row(document_of(handle.document.get()), at.table, at.row);
+  const oxml::CT_Row* row = row_via(indexed(handle.document.get()), at.table, at.row);
   if (row == nullptr) return index_out_of_range("row");
   return uint64_t{row->cells.size()};
 }
@@ -272,19 +316,21 @@ PyResult<uint64_t> cell_collection_len(const ElementHandle& handle) {
 PyResult<uint64_t> cell_paragraph_collection_len(const ElementHandle& handle) {
   TAVRO_ASSIGN_OR_RETURN(CellLocation at, resolve_cell_paragraph_collection_handle(handle));
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_shared_for(handle));
-  const oxml::CT_Tc* cell = locate_cell(document_of(handle.document.get()), at);
+  const oxml::CT_Tc* cell = locate_cell(handle.document.get(), at);
   if (cell == nullptr) return index_out_of_range("cell");
   return uint64_t{document::count_block_paragraphs(cell->content)};
 }
 
 PyResult<uint64_t> body_paragraph_count(PyObject* document) {
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(document));
-  return uint64_t{document::count_block_paragraphs(document_of(document).body.body.items)};
+  DocumentObject* object = document_object(document);
+  return uint64_t{indexed_paragraph_count(object->model->body_index, object->model->document, object->revision)};
 }
 
 PyResult<uint64_t> body_table_count(PyObject* document) {
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(document));
-  return uint64_t{document::collect_block_tables(document_of(document).body.body.items).size()};
+  DocumentObject* object = document_object(document);
+  return uint64_t{indexed_table_count(object->model->body_index, object->model->document, object->revision)};
 }
 
 PyResult<uint64_t> normalize_sequence_index(const char* label, int64_t index, uint64_t length) {
@@ -362,29 +408,29 @@ PyResult<PyRef> make_cell_paragraph_handle(const ElementHandle& collection, uint
 }
 
 const oxml::CT_Tbl* locate_table(const document::WordDocument& document, uint64_t table) {
-  const std::vector<const oxml::CT_Tbl*> tables = document::collect_block_tables(document.body.body.items);
-  return table < tables.size() ? tables[table] : nullptr;
+  return walking(document).table(table);
 }
+const oxml::CT_Tbl* locate_table(PyObject* document, uint64_t table) { return indexed(document).table(table); }
 
 const oxml::CT_Tc* locate_cell(const document::WordDocument& document, const CellLocation& location) {
-  const oxml::CT_Row* row = locate_row(document, location.table, location.row);
-  if (row == nullptr || location.cell >= row->cells.size()) return nullptr;
-  return &row->cells[location.cell];
+  return cell_via(walking(document), location);
+}
+const oxml::CT_Tc* locate_cell(PyObject* document, const CellLocation& location) {
+  return cell_via(indexed(document), location);
 }
 
 const oxml::CT_P* locate_paragraph(const document::WordDocument& document, const ParagraphLocation& location) {
-  if (const auto* body = std::get_if<BodyParagraphLocation>(&location)) {
-    return document::nth_block_paragraph(document.body.body.items, body->paragraph);
-  }
-  const auto& at = std::get<CellParagraphLocation>(location);
-  const oxml::CT_Tc* cell = locate_cell(document, CellLocation{at.table, at.row, at.cell});
-  return cell != nullptr ? document::nth_block_paragraph(cell->content, at.paragraph) : nullptr;
+  return paragraph_via(walking(document), location);
+}
+const oxml::CT_P* locate_paragraph(PyObject* document, const ParagraphLocation& location) {
+  return paragraph_via(indexed(document), location);
 }
 
 const oxml::CT_R* locate_run(const document::WordDocument& document, const RunLocation& location) {
-  const oxml::CT_P* paragraph = locate_paragraph(document, location.paragraph);
-  if (paragraph == nullptr || location.run >= paragraph->runs.size()) return nullptr;
-  return &paragraph->runs[location.run];
+  return run_via(walking(document), location);
+}
+const oxml::CT_R* locate_run(PyObject* document, const RunLocation& location) {
+  return run_via(indexed(document), location);
 }
 
 PyResult<oxml::CT_Tbl*> locate_table_for_edit(document::WordDocument& document, uint64_t table) {

@@ -172,9 +172,14 @@ Err<CallFailure> index_out_of_range(std::string_view label);
 [[nodiscard]] PyResult<PyRef> make_cell_paragraph_handle(const ElementHandle& collection, uint64_t index);
 
 // Lookups under a borrow the caller holds. The edit lookup drops the cached layouts
-// first and fails with the IndexError of the step that is missing.
+// first and fails with the IndexError of the step that is missing. The read lookups
+// given the Document object go through its body index; those given the model walk.
 [[nodiscard]] const oxml::CT_P* locate_paragraph(const document::WordDocument& document,
                                                  const ParagraphLocation& location);
+[[nodiscard]] const oxml::CT_P* locate_paragraph(PyObject* document, const ParagraphLocation& location);
+[[nodiscard]] const oxml::CT_R* locate_run(PyObject* document, const RunLocation& location);
+[[nodiscard]] const oxml::CT_Tbl* locate_table(PyObject* document, uint64_t table);
+[[nodiscard]] const oxml::CT_Tc* locate_cell(PyObject* document, const CellLocation& location);
 [[nodiscard]] PyResult<oxml::CT_P*> locate_paragraph_for_edit(document::WordDocument& document,
                                                              const ParagraphLocation& location);
 // A run among its paragraph's direct runs; null, or IndexError "run index out of range"

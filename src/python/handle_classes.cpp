@@ -259,7 +259,7 @@ ClassShape iterator_shape() {
 // -------------------------------------------------------------- shared frames
 
 // The read frame: a shared borrow of the receiver, resolution, then a shared borrow of
-// the Document around `read` (given the document and the location).
+// the Document around `read` (given the Document object and the location).
 template <class Resolve, class Read>
 PyObject* read_member(PyObject* self, Resolve&& resolve, Read&& read) {
   return run_frame([&]() -> PyResult<PyRef> {
@@ -267,7 +267,7 @@ PyObject* read_member(PyObject* self, Resolve&& resolve, Read&& read) {
     const ElementHandle& handle = handle_in(self);
     TAVRO_ASSIGN_OR_RETURN(auto location, resolve(handle));
     TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_shared(document_in(handle)));
-    return read(document_of(document_in(handle)), location);
+    return read(document_in(handle), location);
   });
 }
 
@@ -325,7 +325,7 @@ std::optional<int32_t> paragraph_alignment_value(const oxml::CT_P& paragraph) {
 
 PyObject* paragraph_text(PyObject* self, void*) {
   return read_member(self, resolve_paragraph_handle,
-                     [](const document::WordDocument& doc, const ParagraphLocation& at) -> PyResult<PyRef> {
+                     [](PyObject* doc, const ParagraphLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_P* paragraph = locate_paragraph(doc, at);
                        if (paragraph == nullptr) return index_out_of_range("paragraph");
                        return new_str(document::paragraph_plain_text(*paragraph));
@@ -342,7 +342,7 @@ PyObject* paragraph_paragraph_format(PyObject* self, void*) {
 
 PyObject* paragraph_alignment(PyObject* self, void*) {
   return read_member(self, resolve_paragraph_handle,
-                     [](const document::WordDocument& doc, const ParagraphLocation& at) -> PyResult<PyRef> {
+                     [](PyObject* doc, const ParagraphLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_P* paragraph = locate_paragraph(doc, at);
                        const std::optional<int32_t> value =
                            paragraph != nullptr ? paragraph_alignment_value(*paragraph) : std::nullopt;
@@ -414,7 +414,7 @@ PyObject* paragraph_add_run(PyObject* self, PyObject* args, PyObject* kwargs) {
 
 PyObject* run_text(PyObject* self, void*) {
   return read_member(self, resolve_run_handle,
-                     [](const document::WordDocument& doc, const RunLocation& at) -> PyResult<PyRef> {
+                     [](PyObject* doc, const RunLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_R* run = locate_run(doc, at);
                        if (run == nullptr) return index_out_of_range("run");
                        return new_str(document::run_plain_text(run->content));
@@ -466,7 +466,7 @@ PyResult<oxml::CT_TblWidth> width_argument(PyObject* value) {
 template <class Read>
 PyObject* read_table_member(PyObject* self, Read&& read) {
   return read_member(self, resolve_table_handle,
-                     [&](const document::WordDocument& doc, uint64_t table) -> PyResult<PyRef> {
+                     [&](PyObject* doc, uint64_t table) -> PyResult<PyRef> {
                        const oxml::CT_Tbl* found = locate_table(doc, table);
                        if (found == nullptr) return none_value();
                        return read(*found);
@@ -548,7 +548,7 @@ PyObject* table_cell(PyObject* self, PyObject* args, PyObject* kwargs) {
     ElementHandle cell{HandlePath(), 0, PyRef::borrow(document_in(handle))};
     {
       TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_shared(document_in(handle)));
-      const oxml::CT_Tbl* found = locate_table(document_of(document_in(handle)), table);
+      const oxml::CT_Tbl* found = locate_table(document_in(handle), table);
       if (found == nullptr) return index_out_of_range("table");
       TAVRO_ASSIGN_OR_RETURN(uint64_t r, normalize_sequence_index("row", row, found->rows.size()));
       TAVRO_ASSIGN_OR_RETURN(uint64_t c, normalize_sequence_index("cell", col, found->rows[r].cells.size()));
@@ -567,7 +567,7 @@ PyObject* row_cells(PyObject* self, void*) {
 
 PyObject* cell_text(PyObject* self, void*) {
   return read_member(self, resolve_cell_handle,
-                     [](const document::WordDocument& doc, const CellLocation& at) -> PyResult<PyRef> {
+                     [](PyObject* doc, const CellLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_Tc* cell = locate_cell(doc, at);
                        if (cell == nullptr) return index_out_of_range("cell");
                        std::string text;
@@ -628,7 +628,7 @@ PyObject* cell_add_paragraph(PyObject* self, PyObject* args, PyObject* kwargs) {
 template <class Read>
 PyObject* read_cell_member(PyObject* self, Read&& read) {
   return read_member(self, resolve_cell_handle,
-                     [&](const document::WordDocument& doc, const CellLocation& at) -> PyResult<PyRef> {
+                     [&](PyObject* doc, const CellLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_Tc* cell = locate_cell(doc, at);
                        if (cell == nullptr || !cell->properties) return none_value();
                        return read(*cell->properties);

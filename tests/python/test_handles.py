@@ -282,3 +282,30 @@ def test_text_xml_cannot_carry_is_refused_before_anything_changes(edit, name):
     assert f"while processing '{name}'" in getattr(info.value, "__notes__", [])
     assert doc.to_bytes() == before
     assert doc.paragraphs[0].text == "a"
+
+
+def test_a_handle_keeps_its_document_alive():
+    import gc
+    run = open_body(p("kept")).paragraphs[0].runs[0]
+    iterator = iter(open_body(p("also")).paragraphs)
+    gc.collect()
+    assert run.text == "kept"
+    assert next(iterator).text == "also"
+
+
+def test_body_lists_follow_every_structural_edit():
+    # The cells of a table inside a content control belong to the body's paragraphs.
+    doc = open_body(p("a") + sdt(table([p("x")])) + p("b"))
+    paragraphs, tables = doc.paragraphs, doc.tables
+    assert [q.text for q in paragraphs] == ["a", "x", "b"]
+    doc.tables[0].cell(0, 0).add_paragraph("y")
+    assert [q.text for q in paragraphs] == ["a", "x", "y", "b"]
+    doc.tables[0].cell(0, 0).text = "z"
+    assert [q.text for q in paragraphs] == ["a", "z", "y", "b"]
+    doc.add_table(1, 1)
+    doc.add_paragraph("c")
+    assert [q.text for q in paragraphs] == ["a", "z", "y", "b", "c"]
+    assert len(tables) == 2
+    assert doc.remove_content(1) is True
+    assert [q.text for q in paragraphs] == ["a", "b", "c"]
+    assert len(tables) == 1

@@ -185,15 +185,57 @@ size_t count_paragraphs_below(NavigationFrame root) {
   return count;
 }
 
-const oxml::CT_P* nth_paragraph_below(NavigationFrame root, size_t n) {
+// The n-th paragraph below `root`; when there are fewer, null with `n` lowered by the
+// number passed.
+const oxml::CT_P* nth_paragraph_below(NavigationFrame root, size_t& n) {
   const oxml::CT_P* found = nullptr;
-  size_t seen = 0;
   walk_block_paragraphs(root, [&](const oxml::CT_P& paragraph) {
-    if (seen++ < n) return true;
-    found = &paragraph;
-    return false;
+    if (n == 0) {
+      found = &paragraph;
+      return false;
+    }
+    --n;
+    return true;
   });
   return found;
+}
+
+const oxml::CT_Sdt* block_control(const oxml::BodyItem& item) { return std::get_if<oxml::CT_Sdt>(&item); }
+const oxml::CT_Sdt* block_control(const oxml::CellItem& item) {
+  const auto* control = std::get_if<Box<oxml::CT_Sdt>>(&item);
+  return control != nullptr ? &**control : nullptr;
+}
+
+// Counting and the n-th lookup take a block list's own items in a plain loop and walk
+// only inside its controls: handles count on every use, and most bodies are mostly
+// paragraphs, so this keeps the cost of a use near one pass of variant tests.
+template <class Item>
+size_t count_in_blocks(const std::vector<Item>& items) {
+  size_t count = 0;
+  for (const Item& item : items) {
+    if (std::holds_alternative<oxml::CT_P>(item)) {
+      ++count;
+    } else if (const oxml::CT_Sdt* control = block_control(item)) {
+      count += count_paragraphs_below(control_frame(NavigationFrameKind::ControlBlocks, *control));
+    }
+  }
+  return count;
+}
+
+template <class Item>
+const oxml::CT_P* nth_in_blocks(const std::vector<Item>& items, size_t n) {
+  for (const Item& item : items) {
+    if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) {
+      if (n == 0) return paragraph;
+      --n;
+    } else if (const oxml::CT_Sdt* control = block_control(item)) {
+      if (const oxml::CT_P* found =
+              nth_paragraph_below(control_frame(NavigationFrameKind::ControlBlocks, *control), n)) {
+        return found;
+      }
+    }
+  }
+  return nullptr;
 }
 
 // Visits the items of type T in a control's content and in the controls nested in it,
@@ -244,20 +286,16 @@ std::vector<const oxml::CT_P*> collect_block_paragraphs(const std::vector<oxml::
   return collect_paragraphs_below(cell_frame(items));
 }
 
-size_t count_block_paragraphs(const std::vector<oxml::BodyItem>& items) {
-  return count_paragraphs_below(body_frame(items));
-}
+size_t count_block_paragraphs(const std::vector<oxml::BodyItem>& items) { return count_in_blocks(items); }
 
-size_t count_block_paragraphs(const std::vector<oxml::CellItem>& items) {
-  return count_paragraphs_below(cell_frame(items));
-}
+size_t count_block_paragraphs(const std::vector<oxml::CellItem>& items) { return count_in_blocks(items); }
 
 const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::BodyItem>& items, size_t n) {
-  return nth_paragraph_below(body_frame(items), n);
+  return nth_in_blocks(items, n);
 }
 
 const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::CellItem>& items, size_t n) {
-  return nth_paragraph_below(cell_frame(items), n);
+  return nth_in_blocks(items, n);
 }
 
 // The walk found the paragraph inside `items`, which the caller holds mutably, so
@@ -268,6 +306,23 @@ oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::BodyItem>& items, size_t n
 
 oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::CellItem>& items, size_t n) {
   return const_cast<oxml::CT_P*>(nth_block_paragraph(std::as_const(items), n));
+}
+
+size_t count_content_control_paragraphs(const oxml::CT_Sdt& control) {
+  return count_paragraphs_below(control_frame(NavigationFrameKind::ControlBlocks, control));
+}
+
+const oxml::CT_P* nth_content_control_paragraph(const oxml::CT_Sdt& control, size_t n) {
+  return nth_paragraph_below(control_frame(NavigationFrameKind::ControlBlocks, control), n);
+}
+
+std::vector<const oxml::CT_Tbl*> collect_content_control_tables(const oxml::CT_Sdt& control) {
+  std::vector<const oxml::CT_Tbl*> tables;
+  (void)visit_control_items<oxml::CT_Tbl>(control, [&](const oxml::CT_Tbl& table) {
+    tables.push_back(&table);
+    return true;
+  });
+  return tables;
 }
 
 const oxml::CT_P* nth_direct_paragraph(const std::vector<oxml::CellItem>& items, size_t n) {
