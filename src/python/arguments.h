@@ -74,6 +74,12 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 // The interpreter's OverflowError when the integer does not fit 64 signed bits.
 [[nodiscard]] PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::string_view name);
 
+// An int (or __index__ object) from -2**31 to 2**31-1: OverflowError "out of range
+// integral type conversion attempted" outside, the interpreter's TypeError for other
+// objects. int32_of adds no note; extract_i32 notes `name`.
+[[nodiscard]] PyResult<int32_t> int32_of(PyObject* value);
+[[nodiscard]] PyResult<int32_t> extract_i32(PyObject* value, std::string_view name);
+
 // The message of a value outside a fixed-width integer type.
 inline constexpr std::string_view kIntegerRangeMessage = "out of range integral type conversion attempted";
 
