@@ -80,6 +80,11 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 [[nodiscard]] PyResult<int32_t> int32_of(PyObject* value);
 [[nodiscard]] PyResult<int32_t> extract_i32(PyObject* value, std::string_view name);
 
+// A required non-negative integer (an int or an object with __index__) as unsigned 64
+// bits: the interpreter's TypeError for other objects and its OverflowError for a
+// negative value or one beyond 64 bits; with the note naming `name`.
+[[nodiscard]] PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name);
+
 // The message of a value outside a fixed-width integer type.
 inline constexpr std::string_view kIntegerRangeMessage = "out of range integral type conversion attempted";
 

@@ -16,6 +16,7 @@
 #include "python/borrow.h"
 #include "python/conversions.h"
 #include "python/document_class.h"
+#include "python/element_handle.h"
 #include "python/value_classes.h"
 
 namespace tavro::python {
@@ -57,18 +58,10 @@ PyResult<document::CommentRange> range_of(PyObject* value) {
   return document::CommentRange{position_of(fields[0]), position_of(fields[1])};
 }
 
-// One more revision; the counter never wraps.
-PyResult<void> raise_revision(PyObject* self) {
-  DocumentObject* document = reinterpret_cast<DocumentObject*>(self);
-  if (document->revision == UINT64_MAX) return internal_failure("document revision counter overflowed");
-  ++document->revision;
-  return Ok{};
-}
-
 template <class T>
 PyResult<T> committed(PyObject* self, Result<T, document::DocumentError> result, bool changed) {
   if (!result) return map_document_error(result.error());
-  if (changed) TAVRO_TRY(raise_revision(self));
+  if (changed) TAVRO_TRY(bump_revision(self));
   return std::move(result).value();
 }
 

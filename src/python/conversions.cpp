@@ -1,10 +1,12 @@
 // Tested by tests/python/test_conversions.py.
 #include "python/conversions.h"
 
+#include <optional>
 #include <string>
 
 #include "core/str_cat.h"
 #include "python/arguments.h"
+#include "xml/forbidden_character.h"
 
 namespace tavro::python {
 namespace {
@@ -77,6 +79,14 @@ Err<CallFailure> stale_element_error(const StaleHandleReport& report) {
       str_cat({report.kind, " handle was created at document revision ", decimal(report.created_at),
                ", but the document is now at revision ", decimal(report.current),
                " (a structural change invalidated it). ", report.refetch_hint}));
+}
+
+PyResult<void> check_xml_text(std::string_view text, std::string_view name) {
+  const std::optional<char32_t> forbidden = xml::find_forbidden_character(text);
+  if (!forbidden) return Ok{};
+  Err<CallFailure> refused = raise(PyExc_ValueError, xml::forbidden_character_text(*forbidden));
+  if (!name.empty()) add_argument_note(name);
+  return refused;
 }
 
 PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value) {

@@ -13,10 +13,12 @@
 
 #include "document/save/serialize_document.h"
 #include "python/arguments.h"
+#include "python/body_content_methods.h"
 #include "python/class_registry.h"
 #include "python/comment_methods.h"
 #include "python/conversions.h"
 #include "python/document_views.h"
+#include "python/element_handle.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -33,9 +35,6 @@ constexpr Parameter kRenderOptions[] = {
     {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
 constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
 constexpr Parameter kPageIndex[] = {{"page_index", true}};
-constexpr Parameter kText[] = {{"text", true}};
-constexpr Parameter kRowsCols[] = {{"rows", true}, {"cols", true}};
-constexpr Parameter kIndex[] = {{"index", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
@@ -46,9 +45,6 @@ constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
 constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
 constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
-constexpr Signature kAddParagraph{"Document", "add_paragraph", kText, {}};
-constexpr Signature kAddTable{"Document", "add_table", kRowsCols, {}};
-constexpr Signature kRemoveContent{"Document", "remove_content", kIndex, {}};
 
 constexpr char kToPdfName[] = "Document.to_pdf()";
 constexpr char kLayoutName[] = "Document.layout()";
@@ -191,11 +187,9 @@ PyMethodDef document_methods[] = {
     {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
     {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
      "rebuild_toc($self)\n--\n\n"},
-    // add_paragraph and add_table borrow the document inside their bodies.
-    {"add_paragraph", entry(&unavailable_method<kAddParagraph, None>), kArgs, "add_paragraph($self, text)\n--\n\n"},
-    {"add_table", entry(&unavailable_method<kAddTable, None>), kArgs, "add_table($self, rows, cols)\n--\n\n"},
-    {"remove_content", entry(&unavailable_method<kRemoveContent, Exclusive>), kArgs,
-     "remove_content($self, index)\n--\n\n"},
+    {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},
+    {"add_table", entry(&document_add_table), kArgs, "add_table($self, rows, cols)\n--\n\n"},
+    {"remove_content", entry(&document_remove_content), kArgs, "remove_content($self, index)\n--\n\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -209,8 +203,8 @@ PyGetSetDef document_getset[] = {
     TAVRO_DOCUMENT_GET("story_items"),
     TAVRO_DOCUMENT_GET("header_footer_variants"),
     TAVRO_DOCUMENT_GET("hyperlinks"),
-    TAVRO_DOCUMENT_GET("paragraphs"),
-    TAVRO_DOCUMENT_GET("tables"),
+    {"paragraphs", &document_paragraphs, nullptr, nullptr, nullptr},
+    {"tables", &document_tables, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 #undef TAVRO_DOCUMENT_GET
