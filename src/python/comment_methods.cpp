@@ -58,20 +58,21 @@ PyResult<document::CommentRange> range_of(PyObject* value) {
   return document::CommentRange{position_of(fields[0]), position_of(fields[1])};
 }
 
-template <class T>
-PyResult<T> committed(PyObject* self, Result<T, document::DocumentError> result, bool changed) {
-  if (!result) return map_document_error(result.error());
-  if (changed) TAVRO_TRY(bump_revision(self));
-  return std::move(result).value();
+// The new comment's id after an edit that added one; the revision moves on.
+PyResult<PyRef> added_id(PyObject* self, const Result<int32_t, document::DocumentError>& added) {
+  if (!added) return map_document_error(added.error());
+  TAVRO_TRY(bump_revision(self));
+  PyObject* id = PyLong_FromLong(*added);
+  if (id == nullptr) return python_error();
+  return PyRef(id);
 }
 
-PyResult<PyRef> int_object(int64_t n) {
-  PyObject* made = PyLong_FromLongLong(n);
-  if (made == nullptr) return python_error();
-  return PyRef(made);
+// Whether the comment was found; only an edit that found it moves the revision on.
+PyResult<PyRef> found_flag(PyObject* self, const Result<bool, document::DocumentError>& found) {
+  if (!found) return map_document_error(found.error());
+  if (*found) TAVRO_TRY(bump_revision(self));
+  return PyRef::borrow(*found ? Py_True : Py_False);
 }
-
-PyResult<PyRef> bool_object(bool b) { return PyRef::borrow(b ? Py_True : Py_False); }
 
 std::vector<FieldValue> comment_record(const document::CommentView& c) {
   return {FieldValue::integer(c.id),
@@ -94,12 +95,8 @@ PyObject* document_add_comment(PyObject* self, PyObject* args, PyObject* kwargs)
     TAVRO_ASSIGN_OR_RETURN(std::string author, required_text(values[1], "author"));
     TAVRO_ASSIGN_OR_RETURN(std::string text, required_text(values[2], "text"));
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> initials, extract_optional_text(values[3], "initials"));
-    TAVRO_ASSIGN_OR_RETURN(
-        const int32_t id,
-        committed(self, document::add_comment(document_of(self), range, std::move(author), std::move(text),
-                                              std::move(initials)),
-                  true));
-    return int_object(id);
+    return added_id(self, document::add_comment(document_of(self), range, std::move(author), std::move(text),
+                                                std::move(initials)));
   });
 }
 
@@ -111,11 +108,7 @@ PyObject* document_reply_to(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_ASSIGN_OR_RETURN(const int32_t parent_id, extract_i32(values[0], "parent_id"));
     TAVRO_ASSIGN_OR_RETURN(std::string author, required_text(values[1], "author"));
     TAVRO_ASSIGN_OR_RETURN(std::string text, required_text(values[2], "text"));
-    TAVRO_ASSIGN_OR_RETURN(
-        const int32_t id,
-        committed(self, document::reply_to_comment(document_of(self), parent_id, std::move(author), std::move(text)),
-                  true));
-    return int_object(id);
+    return added_id(self, document::reply_to_comment(document_of(self), parent_id, std::move(author), std::move(text)));
   });
 }
 
@@ -129,10 +122,7 @@ PyObject* document_resolve_comment(PyObject* self, PyObject* args, PyObject* kwa
     if (values[1] != nullptr) {
       TAVRO_ASSIGN_OR_RETURN(resolved, extract_bool(values[1], "resolved"));
     }
-    Result<bool, document::DocumentError> found = document::resolve_comment(document_of(self), id, resolved);
-    const bool changed = found && *found;
-    TAVRO_ASSIGN_OR_RETURN(const bool exists, committed(self, std::move(found), changed));
-    return bool_object(exists);
+    return found_flag(self, document::resolve_comment(document_of(self), id, resolved));
   });
 }
 
@@ -142,10 +132,7 @@ PyObject* document_remove_comment(PyObject* self, PyObject* args, PyObject* kwar
     TAVRO_TRY(match_arguments(kRemoveCommentSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(const int32_t id, extract_i32(values[0], "id"));
-    Result<bool, document::DocumentError> found = document::remove_comment(document_of(self), id);
-    const bool changed = found && *found;
-    TAVRO_ASSIGN_OR_RETURN(const bool existed, committed(self, std::move(found), changed));
-    return bool_object(existed);
+    return found_flag(self, document::remove_comment(document_of(self), id));
   });
 }
 

@@ -316,7 +316,8 @@ std::vector<CommentView> list_comments(const WordDocument& document) {
     if (const std::optional<std::string>* first = first_paragraph_id(comment)) comment_of[**first] = comment.id;
   std::unordered_map<std::string_view, const oxml::CommentExEntry*> entry_of;  // the first entry wins
   if (document.comments_extended)
-    for (const oxml::CommentExEntry& entry : document.comments_extended->entries) entry_of.emplace(entry.para_id, &entry);
+    for (const oxml::CommentExEntry& entry : document.comments_extended->entries)
+      entry_of.emplace(entry.para_id, &entry);
   out.reserve(comments.size());
   for (const oxml::CommentEntry& comment : comments) {
     CommentView view;

@@ -8,7 +8,6 @@
 
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
-#include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/comments/comments_part.h"
@@ -20,18 +19,15 @@ namespace comment_operations_test {
 using testing::add_main_related_part;
 using testing::main_part_xml;
 using testing::minimal_word_package;
+using testing::opened_document;
 
 constexpr std::string_view kTwoRuns = "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>";
 constexpr std::string_view kW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
 constexpr std::string_view kW15 = "http://schemas.microsoft.com/office/word/2012/wordml";
 
-WordDocument opened(opc::Package package) {
-  auto doc = load_document_from_package(std::move(package));
-  EXPECT_TRUE(doc) << error_text(doc.error());
-  return std::move(*doc);
+WordDocument opened_body(std::string_view body) {
+  return opened_document(minimal_word_package(main_part_xml(body)));
 }
-
-WordDocument opened_body(std::string_view body) { return opened(minimal_word_package(main_part_xml(body))); }
 
 std::string paragraph_xml(const WordDocument& doc, size_t index) {
   std::string out;
@@ -67,7 +63,7 @@ WordDocument threaded_document() {
                "<w15:commentEx w15:paraId=\"0000000C\" w15:paraIdParent=\"0000000B\"/></w15:commentsEx>"});
   add_main_related_part(package, "rId7", kCommentsRelationshipType, "comments.xml", comment);
   add_main_related_part(package, "rId8", kCommentsExtendedRelationshipType, "commentsExtended.xml", extended);
-  return opened(std::move(package));
+  return opened_document(std::move(package));
 }
 
 TEST(AddComment, CreatesBothPartsAndPlacesTheMarks) {
@@ -138,7 +134,7 @@ TEST(ReplyToComment, GivesAParentWithoutParagraphIdOneAndAnEntry) {
   opc::Package package = minimal_word_package(main_part_xml(kTwoRuns));
   add_main_related_part(package, "rId7", kCommentsRelationshipType, "comments.xml",
                         testing::word_part_xml("comments", "<w:comment w:id=\"3\"><w:p/></w:comment>"));
-  WordDocument doc = opened(std::move(package));
+  WordDocument doc = opened_document(std::move(package));
   auto reply = reply_to_comment(doc, 3, "B", "yes");
   ASSERT_TRUE(reply) << error_text(reply.error());
   EXPECT_EQ(*reply, 4);

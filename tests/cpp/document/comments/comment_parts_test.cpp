@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "document/ids/relationship_types.h"
-#include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
@@ -13,13 +12,8 @@ namespace comment_parts_test {
 using testing::add_main_related_part;
 using testing::add_part;
 using testing::minimal_word_package;
+using testing::opened_document;
 using testing::word_part_xml;
-
-WordDocument opened(opc::Package package) {
-  auto doc = load_document_from_package(std::move(package));
-  EXPECT_TRUE(doc) << error_text(doc.error());
-  return std::move(*doc);
-}
 
 size_t relationships_of_type(const WordDocument& doc, std::string_view type) {
   size_t n = 0;
@@ -29,7 +23,7 @@ size_t relationships_of_type(const WordDocument& doc, std::string_view type) {
 }
 
 TEST(EnsureCommentParts, NamesNewPartsAndRelatesThemOnce) {
-  WordDocument doc = opened(minimal_word_package());
+  WordDocument doc = opened_document(minimal_word_package());
   ASSERT_TRUE(ensure_comment_parts(doc));
   EXPECT_EQ(doc.comments_part_name, "/word/comments.xml");
   EXPECT_EQ(doc.comments_extended_part_name, "/word/commentsExtended.xml");
@@ -46,7 +40,7 @@ TEST(EnsureCommentParts, TakenNamesGiveNumberedVariants) {
   opc::Package package = minimal_word_package();
   add_part(package, "/word/comments.xml", "<x/>");
   add_part(package, "/word/commentsExtended.xml", "<x/>");
-  WordDocument doc = opened(std::move(package));
+  WordDocument doc = opened_document(std::move(package));
   ASSERT_TRUE(ensure_comment_parts(doc));
   EXPECT_EQ(doc.comments_part_name, "/word/comments1.xml");
   EXPECT_EQ(doc.comments_extended_part_name, "/word/commentsExtended1.xml");
@@ -55,7 +49,7 @@ TEST(EnsureCommentParts, TakenNamesGiveNumberedVariants) {
 TEST(EnsureCommentParts, APartReadFromThePackageKeepsItsName) {
   opc::Package package = minimal_word_package();
   add_main_related_part(package, "rId5", kCommentsRelationshipType, "notes/remarks.xml", word_part_xml("comments"));
-  WordDocument doc = opened(std::move(package));
+  WordDocument doc = opened_document(std::move(package));
   ASSERT_TRUE(ensure_comment_parts(doc));
   EXPECT_EQ(doc.comments_part_name, "/word/notes/remarks.xml");
   EXPECT_FALSE(doc.comments_part_created);
@@ -64,7 +58,7 @@ TEST(EnsureCommentParts, APartReadFromThePackageKeepsItsName) {
 }
 
 TEST(AddCommentPartRelationships, MissingNamesAreRefusedBeforeAnythingIsAdded) {
-  WordDocument doc = opened(minimal_word_package());
+  WordDocument doc = opened_document(minimal_word_package());
   const WordDocument before = doc;
   auto missing = add_comment_part_relationships(doc);
   ASSERT_FALSE(missing);

@@ -5,7 +5,6 @@
 
 #include "document/ids/part_names.h"
 #include "document/ids/relationship_types.h"
-#include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
 
 namespace tavro::document {
@@ -13,13 +12,8 @@ namespace package_part_removal_test {
 
 using testing::add_main_relationship;
 using testing::minimal_word_package;
+using testing::opened_document;
 using testing::relationship;
-
-WordDocument opened(opc::Package package) {
-  auto doc = load_document_from_package(std::move(package));
-  EXPECT_TRUE(doc) << error_text(doc.error());
-  return std::move(*doc);
-}
 
 std::vector<std::string> main_relationship_ids(const WordDocument& doc) {
   std::vector<std::string> ids;
@@ -39,7 +33,7 @@ TEST(RemoveDocumentPackagePart, OnlyInternalRelationshipsOfTheTypeToThePartGo) {
   package.relationships_by_part["/word/other.xml"].relationships.push_back(
       relationship("rId1", kCommentsRelationshipType, "comments.xml"));
   package.content_types.overrides["/word/comments.xml"] = std::string(kCommentsContentType);
-  WordDocument doc = opened(std::move(package));
+  WordDocument doc = opened_document(std::move(package));
   // The part itself is not in the package: the relationships and override still go.
   remove_document_package_part(doc, "/word/comments.xml", kCommentsRelationshipType);
   EXPECT_EQ(main_relationship_ids(doc), (std::vector<std::string>{"rId2", "rId3", "rId4"}));
@@ -51,7 +45,7 @@ TEST(RemoveDocumentPackagePart, OnlyInternalRelationshipsOfTheTypeToThePartGo) {
 }
 
 TEST(RemoveDocumentPackagePart, TheLastRelationshipTakesItsSetAndAnEditsNameIsFreeAgain) {
-  WordDocument doc = opened(minimal_word_package());
+  WordDocument doc = opened_document(minimal_word_package());
   auto name = allocate_part_name(doc.identifier_inventory, "/word/comments.xml");
   ASSERT_TRUE(name);
   opc::put_part(doc.package, *name, "<x/>");
@@ -71,7 +65,7 @@ TEST(RemoveDocumentPackagePart, TheLastRelationshipTakesItsSetAndAnEditsNameIsFr
 TEST(RemoveDocumentPackagePart, ANameThePackageHadStaysTaken) {
   opc::Package package = minimal_word_package();
   testing::add_part(package, "/word/comments.xml", "<x/>");
-  WordDocument doc = opened(std::move(package));
+  WordDocument doc = opened_document(std::move(package));
   remove_document_package_part(doc, "/word/comments.xml", kCommentsRelationshipType);
   auto again = allocate_part_name(doc.identifier_inventory, "/word/comments.xml");
   ASSERT_TRUE(again);
