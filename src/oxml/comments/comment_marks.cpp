@@ -206,7 +206,14 @@ void insert_comment_reference_run(CT_P& paragraph, size_t index, int32_t id) {
     if (k >= index) ++k;
   };
   for (CommentRangeMarker& m : paragraph.comment_ranges) raise(m.run_index);
-  for (BookmarkMarker& b : paragraph.bookmark_markers) raise(b.run_index);
+  for (BookmarkMarker& b : paragraph.bookmark_markers) {
+    // The new run is a direct run before the marker, which every run sequence counts.
+    if (b.run_index >= index) {
+      ++b.projected_run_index;
+      ++b.tracked_run_index;
+    }
+    raise(b.run_index);
+  }
   for (ParagraphContentControl& c : paragraph.content_controls) raise(c.run_index);
   for (ParagraphRevision& r : paragraph.revisions) raise(r.run_index);
   const std::vector<SpanPlacement> placed = split_hyperlinks_at(paragraph, index);
