@@ -181,7 +181,7 @@ def test_comments_equal_the_stored_parts(corpus_document):
     assert listed(tavro.Document.from_bytes(data)) == expected
 
 
-# --- edits on the corpus documents that have comments --------------------------------
+# --- edits on the corpus documents ------------------------------------------------------
 
 
 @pytest.fixture(params=comment_documents() or [None], ids=lambda d: d.name if d else "no-corpus")
@@ -191,8 +191,8 @@ def commented_document(request, corpus_dir):
     return request.param
 
 
-def test_add_reply_resolve_remove_survive_save_and_reopen(commented_document):
-    doc = tavro.Document.from_bytes(commented_document.read_bytes())
+def test_add_reply_resolve_remove_survive_save_and_reopen(corpus_document):
+    doc = tavro.Document.from_bytes(corpus_document.read_bytes())
     before = listed(doc)
     index = first_paragraph_index(doc)  # leaves a probe comment, removed below
     probe = doc.comments[-1].id
