@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kLargestParagraphId = std::numeric_limits<uint32_t>::max();
 
-void collect(IdSetU32& used, std::string_view text) {
+void collect_paragraph_id(IdSetU32& used, std::string_view text) {
   if (std::optional<uint32_t> value = parse_comment_paragraph_id(text)) used.insert(*value);
 }
 
@@ -24,9 +24,9 @@ IdSetU32 collect_comment_paragraph_ids(const std::optional<oxml::CommentsPartMod
   if (comments)
     for (const oxml::CommentEntry& comment : comments->comments)
       for (const std::optional<std::string>& id : comment.paragraph_ids)
-        if (id) collect(used, *id);
+        if (id) collect_paragraph_id(used, *id);
   if (extended)
-    for (const oxml::CommentExEntry& entry : extended->entries) collect(used, entry.para_id);
+    for (const oxml::CommentExEntry& entry : extended->entries) collect_paragraph_id(used, entry.para_id);
   return used;
 }
 

@@ -31,15 +31,15 @@ namespace tavro::document {
 namespace {
 
 Result<const oxml::CT_P*, DocumentError> range_paragraph(const WordDocument& document,
-                                                        const CommentPosition& position, std::string_view end) {
+                                                        const CommentPosition& position, std::string_view which) {
   const std::vector<oxml::BodyItem>& items = document.body.body.items;
   const oxml::CT_P* paragraph =
       position.body_index < items.size() ? std::get_if<oxml::CT_P>(&items[position.body_index]) : nullptr;
   if (paragraph == nullptr)
     return Err(DocumentError::other(
-        str_cat({"comment range ", end, " body index ", std::to_string(position.body_index), " is not a paragraph"})));
+        str_cat({"comment range ", which, " body index ", std::to_string(position.body_index), " is not a paragraph"})));
   if (position.run_index > paragraph->runs.size())
-    return Err(DocumentError::other(str_cat({"comment range ", end, " run index ", std::to_string(position.run_index),
+    return Err(DocumentError::other(str_cat({"comment range ", which, " run index ", std::to_string(position.run_index),
                                              " exceeds paragraph run count ",
                                              std::to_string(paragraph->runs.size())})));
   return paragraph;

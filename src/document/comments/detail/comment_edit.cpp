@@ -11,7 +11,7 @@
 namespace tavro::document::detail {
 namespace {
 
-std::optional<opc::RelationshipSet> main_relationships(const WordDocument& document) {
+std::optional<opc::RelationshipSet> stored_main_relationships(const WordDocument& document) {
   const opc::RelationshipSet* set = opc::part_relationships(document.package, document.main_part_name);
   if (set == nullptr) return std::nullopt;
   return *set;
@@ -29,7 +29,7 @@ CommentEdit::CommentEdit(WordDocument& document)
       comments_part_created_(document.comments_part_created),
       comments_extended_part_created_(document.comments_extended_part_created),
       content_types_(document.package.content_types),
-      main_relationships_(main_relationships(document)),
+      main_relationships_(stored_main_relationships(document)),
       taken_part_names_(document.identifier_inventory.taken_part_names),
       recorded_part_names_(document.identifier_inventory.recorded_part_names),
       default_extensions_(document.identifier_inventory.default_extensions),
@@ -89,7 +89,7 @@ Result<void, DocumentError> CommentEdit::write_comments_part() {
 void CommentEdit::commit() {
   WordDocument& d = document_;
   bool package_changed = part_removed_ || d.package.content_types != content_types_;
-  const std::optional<opc::RelationshipSet> relationships = main_relationships(d);
+  const std::optional<opc::RelationshipSet> relationships = stored_main_relationships(d);
   if (relationships.has_value() != main_relationships_.has_value() ||
       (relationships && relationships->relationships != main_relationships_->relationships))
     package_changed = true;
