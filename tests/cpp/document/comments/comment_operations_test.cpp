@@ -8,6 +8,7 @@
 
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
+#include "document/integrity/package_signature.h"
 #include "document/word_package_fixture.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/comments/comments_part.h"
@@ -234,6 +235,18 @@ TEST(RemoveComment, TheLastCommentOfCreatedPartsTakesThePartsAway) {
   // The names are free again.
   ASSERT_TRUE(add_comment(doc, range(0, 0, 0, 1), "A", "t", std::nullopt));
   EXPECT_EQ(doc.comments_part_name, "/word/comments.xml");
+}
+
+TEST(CommentEdits, ASignedPackageIsMarkedOnlyWhenAnEditCommits) {
+  opc::Package package = minimal_word_package(main_part_xml(kTwoRuns));
+  package.package_relationships.relationships.push_back(
+      testing::relationship("rId2", kSignatureOriginRelationshipType, "_xmlsignatures/origin.sigs"));
+  WordDocument doc = opened_document(std::move(package));
+  ASSERT_TRUE(remove_comment(doc, 1));
+  ASSERT_FALSE(add_comment(doc, range(0, 0, 0, 9), "A", "t", std::nullopt));
+  EXPECT_FALSE(doc.package_signature_invalidated);
+  ASSERT_TRUE(add_comment(doc, range(0, 0, 0, 1), "A", "t", std::nullopt));
+  EXPECT_TRUE(doc.package_signature_invalidated);
 }
 
 TEST(ListComments, JoinsParagraphsAndFollowsParents) {
