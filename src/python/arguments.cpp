@@ -168,6 +168,18 @@ PyResult<std::optional<uint32_t>> extract_optional_u32(PyObject* value, std::str
   return std::optional<uint32_t>(static_cast<uint32_t>(*n));
 }
 
+PyResult<int32_t> int32_of(PyObject* value) {
+  PyRef index(PyNumber_Index(value));
+  if (!index) return python_error();
+  int overflow = 0;
+  long long n = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
+  if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
+  if (overflow != 0 || n < INT32_MIN || n > INT32_MAX) return raise(PyExc_OverflowError, kIntegerRangeMessage);
+  return static_cast<int32_t>(n);
+}
+
+PyResult<int32_t> extract_i32(PyObject* value, std::string_view name) { return noted(int32_of(value), name); }
+
 PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::string_view name) {
   if (value == nullptr || value == Py_None) return std::optional<int64_t>();
   return noted(read_i64(value), name);

@@ -78,6 +78,12 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 // The interpreter's OverflowError when the integer does not fit 64 signed bits.
 [[nodiscard]] PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::string_view name);
 
+// An int (or __index__ object) from -2**31 to 2**31-1: OverflowError "out of range
+// integral type conversion attempted" outside, the interpreter's TypeError for other
+// objects. int32_of adds no note; extract_i32 notes `name`.
+[[nodiscard]] PyResult<int32_t> int32_of(PyObject* value);
+[[nodiscard]] PyResult<int32_t> extract_i32(PyObject* value, std::string_view name);
+
 // A required non-negative integer (an int or an object with __index__) as unsigned 64
 // bits: the interpreter's TypeError for other objects and its OverflowError for a
 // negative value or one beyond 64 bits; with the note naming `name`.

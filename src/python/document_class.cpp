@@ -15,6 +15,7 @@
 #include "python/arguments.h"
 #include "python/body_content_methods.h"
 #include "python/class_registry.h"
+#include "python/comment_methods.h"
 #include "python/conversions.h"
 #include "python/document_views.h"
 #include "python/element_handle.h"
@@ -33,12 +34,6 @@ constexpr Parameter kDpi[] = {{"dpi", false}};
 constexpr Parameter kRenderOptions[] = {
     {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
 constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
-constexpr Parameter kRange[] = {{"range", true}};
-constexpr Parameter kCommentKeywords[] = {{"author", true}, {"text", true}, {"initials", false}};
-constexpr Parameter kParentId[] = {{"parent_id", true}};
-constexpr Parameter kAuthorText[] = {{"author", true}, {"text", true}};
-constexpr Parameter kId[] = {{"id", true}};
-constexpr Parameter kResolved[] = {{"resolved", false}};
 constexpr Parameter kPageIndex[] = {{"page_index", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
@@ -49,10 +44,6 @@ constexpr Signature kRenderPageToPng{"Document", "render_page_to_png", kPageInde
 constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
 constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
-constexpr Signature kAddComment{"Document", "add_comment", kRange, kCommentKeywords};
-constexpr Signature kReplyTo{"Document", "reply_to", kParentId, kAuthorText};
-constexpr Signature kResolveComment{"Document", "resolve_comment", kId, kResolved};
-constexpr Signature kRemoveComment{"Document", "remove_comment", kId, {}};
 constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
 
 constexpr char kToPdfName[] = "Document.to_pdf()";
@@ -156,17 +147,6 @@ PyObject* document_compare(PyObject* self, PyObject* args, PyObject* kwargs) {
   });
 }
 
-PyObject* document_add_comment(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    PyObject* values[4];
-    TAVRO_TRY(match_arguments(kAddComment, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
-    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * range_type, class_type_in_call(ClassId::RunRange));
-    TAVRO_TRY(expect_instance(values[0], range_type, "RunRange", "range"));
-    return raise_unavailable(full_name(kAddComment));
-  });
-}
-
 void document_dealloc(PyObject* self) {
   detail::FrameScope scope;
   DocumentObject* doc = as_document(self);
@@ -197,11 +177,11 @@ PyMethodDef document_methods[] = {
     {"compare", entry(&document_compare), kArgs, "compare($self, edited, author, timestamp)\n--\n\n"},
     {"add_comment", entry(&document_add_comment), kArgs,
      "add_comment($self, range, *, author, text, initials=None)\n--\n\n"},
-    {"reply_to", entry(&unavailable_method<kReplyTo, Exclusive>), kArgs,
+    {"reply_to", entry(&document_reply_to), kArgs,
      "reply_to($self, parent_id, *, author, text)\n--\n\n"},
-    {"resolve_comment", entry(&unavailable_method<kResolveComment, Exclusive>), kArgs,
+    {"resolve_comment", entry(&document_resolve_comment), kArgs,
      "resolve_comment($self, id, *, resolved=True)\n--\n\n"},
-    {"remove_comment", entry(&unavailable_method<kRemoveComment, Exclusive>), kArgs,
+    {"remove_comment", entry(&document_remove_comment), kArgs,
      "remove_comment($self, id)\n--\n\n"},
     {"layout", entry(&unavailable_noargs<kLayoutName, Shared>), METH_NOARGS, "layout($self)\n--\n\n"},
     {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
@@ -216,7 +196,7 @@ PyMethodDef document_methods[] = {
 #define TAVRO_DOCUMENT_GET(name) \
   { name, &unavailable_get, nullptr, nullptr, const_cast<char*>("Document." name) }
 PyGetSetDef document_getset[] = {
-    TAVRO_DOCUMENT_GET("comments"),
+    {"comments", &document_comments, nullptr, nullptr, nullptr},
     {"sections", &document_sections, nullptr, nullptr, nullptr},
     {"styles", &document_styles, nullptr, nullptr, nullptr},
     TAVRO_DOCUMENT_GET("stories"),

@@ -124,16 +124,6 @@ PyResult<uint64_t> to_count(PyObject* value) {
   return static_cast<uint64_t>(n);
 }
 
-PyResult<int64_t> to_i32(PyObject* value) {
-  PyRef index(PyNumber_Index(value));
-  if (!index) return python_error();
-  int overflow = 0;
-  long long n = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
-  if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
-  if (overflow != 0 || n < INT32_MIN || n > INT32_MAX) return raise(PyExc_OverflowError, kIntegerRangeMessage);
-  return static_cast<int64_t>(n);
-}
-
 PyResult<std::vector<uint64_t>> to_path(PyObject* value) {
   if (PyUnicode_Check(value)) return raise(PyExc_TypeError, "a str is not a sequence of indices");
   if (!PySequence_Check(value)) {
@@ -161,7 +151,7 @@ PyResult<FieldValue> convert(const Field& field, PyObject* value) {
       return FieldValue::count(n);
     }
     case Kind::I32: {
-      TAVRO_ASSIGN_OR_RETURN(int64_t n, to_i32(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, int32_of(value));
       return FieldValue::integer(n);
     }
     case Kind::U32: {
@@ -343,6 +333,18 @@ PyResult<PyRef> new_value_object(ClassId id, std::vector<FieldValue> fields) {
   TAVRO_ASSIGN_OR_RETURN(PyRef object, allocate_instance(type));
   new (&as_value(object.get())->fields) std::vector<FieldValue>(std::move(fields));
   return object;
+}
+
+const std::vector<FieldValue>& value_fields(PyObject* object) { return as_value(object)->fields; }
+
+PyResult<PyRef> new_value_tuple(ClassId id, std::vector<std::vector<FieldValue>> records) {
+  PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(records.size())));
+  if (!tuple) return python_error();
+  for (size_t i = 0; i < records.size(); ++i) {
+    TAVRO_ASSIGN_OR_RETURN(PyRef value, new_value_object(id, std::move(records[i])));
+    PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), value.release());
+  }
+  return tuple;
 }
 
 }  // namespace tavro::python

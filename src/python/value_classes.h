@@ -50,6 +50,13 @@ struct FieldValue {
 // gives the right kinds; a wrong shape is an internal failure).
 [[nodiscard]] PyResult<PyRef> new_value_object(ClassId id, std::vector<FieldValue> fields);
 
+// A tuple of new instances of `id`, one per record, built at its final size.
+[[nodiscard]] PyResult<PyRef> new_value_tuple(ClassId id, std::vector<std::vector<FieldValue>> records);
+
+// The fields of an instance of a value class, in constructor order (a nested record is
+// a FieldValue holding its fields). The caller has checked the object's class.
+const std::vector<FieldValue>& value_fields(PyObject* object);
+
 }  // namespace tavro::python
 
 #endif  // TAVRO_PYTHON_VALUE_CLASSES_H_

@@ -7,7 +7,6 @@
 #include "document/integrity/package_signature.h"
 
 namespace tavro::document {
-namespace {
 
 bool has_origin_relationship(const opc::Package& package) {
   const auto& relationships = package.package_relationships.relationships;
@@ -15,8 +14,6 @@ bool has_origin_relationship(const opc::Package& package) {
     return r.rel_type == kSignatureOriginRelationshipType;
   });
 }
-
-}  // namespace
 
 void commit_document_edit(WordDocument& document, WordDocument copy) {
   if (has_origin_relationship(copy.package)) {

@@ -10,6 +10,7 @@
 #define TAVRO_DOCUMENT_MODEL_COMMIT_DOCUMENT_EDIT_H_
 
 #include "document/model/word_document.h"
+#include "opc/package.h"
 
 namespace tavro::document {
 
@@ -19,6 +20,11 @@ namespace tavro::document {
 // The copy's layout caches stay empty: a cached layout belongs to the content it was
 // computed from.
 void commit_document_edit(WordDocument& document, WordDocument copy);
+
+// Whether the package is signed: it has a relationship of the signature origin type.
+// An edit made in place that changes a signed package's content sets
+// package_signature_invalidated itself.
+bool has_origin_relationship(const opc::Package& package);
 
 }  // namespace tavro::document
 

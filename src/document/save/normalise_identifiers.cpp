@@ -17,7 +17,6 @@
 #include "document/save/normalise_identifiers.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/ids/comment_paragraph_id.h"
 #include "document/ids/id_allocation.h"
 #include "document/ids/story_id_walk.h"
 #include "oxml/body/document_part.h"
@@ -116,12 +116,6 @@ Result<void, DocumentError> renumber_table_of_contents_bookmarks(WordDocument& d
   return {};
 }
 
-std::string comment_paragraph_id_text(uint64_t counter) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(counter));
-  return text;
-}
-
 // Gives the comments' paragraphs the ids 00000001, 00000002, ... in comment order and
 // translates the commentsExtended entries that name them.
 Result<void, DocumentError> renumber_comment_paragraph_ids(WordDocument& document) {
@@ -132,7 +126,7 @@ Result<void, DocumentError> renumber_comment_paragraph_ids(WordDocument& documen
       if (!id) continue;
       if (counter >= kCommentParagraphIdLimit)
         return Err(DocumentError::other("comment paragraph id range is exhausted"));
-      std::string fresh = comment_paragraph_id_text(counter++);
+      std::string fresh = comment_paragraph_id_text(static_cast<uint32_t>(counter++));
       // A paragraph id read twice keeps the first paragraph's new id for its entries.
       map.emplace(*id, fresh);
       *id = std::move(fresh);

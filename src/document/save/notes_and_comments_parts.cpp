@@ -48,13 +48,9 @@ Result<void, DocumentError> write_footnotes_part(WordDocument& document) {
 
 Result<void, DocumentError> write_comments_part(WordDocument& document) {
   if (!document.comments_modified || !document.comments_part_name || !document.comments) return Ok{};
-  oxml::CommentsPartModel comments = *document.comments;
-  for (oxml::CommentEntry& comment : comments.comments)
-    for (oxml::CT_P& paragraph : comment.paragraphs) TAVRO_TRY(fill_paragraph_drawing_xml(paragraph));
-  auto written = oxml::write_comments_part(comments);
-  if (!written) return Err(DocumentError(std::move(written).error()));
+  TAVRO_ASSIGN_OR_RETURN(std::string bytes, serialize_comments_part(*document.comments));
   const std::string name = *document.comments_part_name;
-  opc::put_part(document.package, name, std::move(*written));
+  opc::put_part(document.package, name, std::move(bytes));
   document.comments_modified = false;
   if (auto related = add_main_part_relationship(document, name, kCommentsRelationshipType, kCommentsContentType);
       !related)
@@ -63,6 +59,15 @@ Result<void, DocumentError> write_comments_part(WordDocument& document) {
 }
 
 }  // namespace
+
+Result<std::string, DocumentError> serialize_comments_part(const oxml::CommentsPartModel& model) {
+  oxml::CommentsPartModel comments = model;
+  for (oxml::CommentEntry& comment : comments.comments)
+    for (oxml::CT_P& paragraph : comment.paragraphs) TAVRO_TRY(fill_paragraph_drawing_xml(paragraph));
+  auto written = oxml::write_comments_part(comments);
+  if (!written) return Err(DocumentError(std::move(written).error()));
+  return std::move(*written);
+}
 
 Result<void, DocumentError> write_notes_and_comments_parts(WordDocument& document) {
   TAVRO_TRY(write_footnotes_part(document));

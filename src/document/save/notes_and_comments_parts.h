@@ -22,9 +22,12 @@
 #ifndef TAVRO_DOCUMENT_SAVE_NOTES_AND_COMMENTS_PARTS_H_
 #define TAVRO_DOCUMENT_SAVE_NOTES_AND_COMMENTS_PARTS_H_
 
+#include <string>
+
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
+#include "oxml/comments/comments_part.h"
 
 namespace tavro::document {
 
@@ -33,6 +36,11 @@ namespace tavro::document {
 // Oxml when a part cannot be written; Other "comments relationship allocation failed:
 // {}".
 [[nodiscard]] Result<void, DocumentError> write_notes_and_comments_parts(WordDocument& document);
+
+// The bytes of a comments part written from `model`, its drawings given markup first.
+// Errors: those of the drawing fill; Oxml when the part cannot be written (a character
+// XML 1.0 does not allow among them).
+[[nodiscard]] Result<std::string, DocumentError> serialize_comments_part(const oxml::CommentsPartModel& model);
 
 }  // namespace tavro::document
 

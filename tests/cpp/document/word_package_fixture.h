@@ -1,7 +1,9 @@
 // Small in-memory Word packages for the document tests: a main part with one empty
-// paragraph, and helpers to add parts, content types and relationships.
+// paragraph, helpers to add parts, content types and relationships, and the open.
 #ifndef TAVRO_TESTS_CPP_DOCUMENT_WORD_PACKAGE_FIXTURE_H_
 #define TAVRO_TESTS_CPP_DOCUMENT_WORD_PACKAGE_FIXTURE_H_
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
+#include "document/open/load_document.h"
 #include "opc/package.h"
 
 namespace tavro::document::testing {
@@ -62,6 +65,13 @@ inline opc::Package minimal_word_package(std::string main_xml = main_part_xml())
   package.package_relationships.relationships.push_back(
       relationship("rId1", kOfficeDocumentRelationshipType, "word/document.xml"));
   return package;
+}
+
+// The document a package opens as; the open must succeed.
+inline WordDocument opened_document(opc::Package package) {
+  auto doc = load_document_from_package(std::move(package));
+  EXPECT_TRUE(doc) << error_text(doc.error());
+  return doc ? std::move(*doc) : WordDocument{};
 }
 
 }  // namespace tavro::document::testing

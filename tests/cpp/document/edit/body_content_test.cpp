@@ -34,7 +34,7 @@ TEST(AppendBodyTable, GridAndWidthsFromTheColumnCount) {
       {0, 0, "tbl(pr[width=0/dxa] grid:)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
+    SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.cols);
     WordDocument document;
     ASSERT_TRUE(append_body_table(document, c.rows, c.cols).ok());
     EXPECT_EQ(dump_table(last_table(document)), c.dump);
@@ -56,7 +56,7 @@ TEST(AppendBodyTable, SizesBeyondWordsLimitsAreRefusedBeforeAnyChange) {
       {UINT64_MAX, UINT64_MAX, "a table has at most 32767 rows, not 18446744073709551615"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
+    SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.cols);
     WordDocument document;
     document.layout_cache.set(std::make_shared<int>(1));
     auto added = append_body_table(document, c.rows, c.cols);

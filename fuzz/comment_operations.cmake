@@ -1,0 +1,1 @@
+tavro_fuzzer(comment_operations SOURCE comment_operations_fuzzer.cpp DEPS document)
