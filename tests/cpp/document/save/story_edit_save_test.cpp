@@ -167,7 +167,32 @@ TEST(StoryEditSave, HeaderAdded) {
   EXPECT_EQ(package_changes(saved.package, save_and_reopen(saved.document).package), Names{});
 }
 
-TEST(StoryEditSave, FootnoteAddedAndRemoved) {
+TEST(StoryEditSave, ParagraphWithLinkAddedToAStoredHeader) {
+  const opc::Package original = base_package();
+  WordDocument doc = open_fixture(original);
+  // Headers have no model: an edit rewrites the stored bytes and records the
+  // relationship it added under a provisional id.
+  const std::string header = "/word/header1.xml";
+  std::string xml(*opc::part_data(doc.package, header));
+  const std::string added =
+      "<w:p><w:hyperlink xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "r:id=\"provLink\"><w:r><w:t>added</w:t></w:r></w:hyperlink></w:p>";
+  xml.insert(xml.rfind("</w:hdr>"), added);
+  opc::put_part(doc.package, header, xml);
+  opc::part_relationships_or_insert(doc.package, header)
+      .relationships.push_back(relationship("provLink", kHyperlinkType, "http://example.com/added", "External"));
+  doc.identifier_inventory.authored_relationship_ids[header] = {"provLink"};
+
+  const Saved saved = save_and_reopen(doc);
+  EXPECT_EQ(package_changes(original, saved.package),
+            (Names{"part changed /word/header1.xml",
+                   "relationship added /word/header1.xml rId0 hyperlink http://example.com/added (external)"}));
+  const std::string_view now = *opc::part_data(saved.package, header);
+  EXPECT_NE(now.find("r:id=\"rId0\"><w:r><w:t>added</w:t>"), std::string_view::npos) << now;
+  EXPECT_EQ(package_changes(saved.package, save_and_reopen(saved.document).package), Names{});
+}
+
+TEST(StoryEditSave, FootnotesAddedEditedAndRemoved) {
   const opc::Package original = base_package();
   const struct {
     const char* name;
@@ -175,6 +200,7 @@ TEST(StoryEditSave, FootnoteAddedAndRemoved) {
     std::vector<int32_t> notes;     // the ids the reopened footnotes part holds
     std::vector<int32_t> references;  // the footnote references of the reopened body
     std::string texts;
+    Names changes;
   } cases[] = {
       {"added",
        [](WordDocument& d) {
@@ -190,13 +216,19 @@ TEST(StoryEditSave, FootnoteAddedAndRemoved) {
          p.runs.push_back(std::move(ref));
          d.body.body.items.push_back(std::move(p));
        },
-       {1, 2}, {1, 2}, "noteadded note"},
+       {1, 2}, {1, 2}, "noteadded note", {"part changed /word/document.xml", "part changed /word/footnotes.xml"}},
+      {"paragraph added to the held note",
+       [](WordDocument& d) {
+         d.footnotes[0].paragraphs.emplace_back();
+         d.footnotes[0].paragraphs.back().runs.push_back(oxml::new_text_run(" more"));
+       },
+       {1}, {1}, "note more", {"part changed /word/footnotes.xml"}},
       {"removed",
        [](WordDocument& d) {
          d.footnotes.clear();
          std::get<oxml::CT_P>(d.body.body.items.at(0)).runs.pop_back();
        },
-       {}, {}, ""},
+       {}, {}, "", {"part changed /word/document.xml", "part changed /word/footnotes.xml"}},
   };
   for (const auto& c : cases) {
     WordDocument doc = open_fixture(original);
@@ -204,9 +236,7 @@ TEST(StoryEditSave, FootnoteAddedAndRemoved) {
     c.edit(doc);
     doc.footnotes_modified = true;
     const Saved saved = save_and_reopen(doc);
-    EXPECT_EQ(package_changes(original, saved.package),
-              (Names{"part changed /word/document.xml", "part changed /word/footnotes.xml"}))
-        << c.name;
+    EXPECT_EQ(package_changes(original, saved.package), c.changes) << c.name;
     std::vector<int32_t> notes;
     std::vector<oxml::CT_P> paragraphs;
     for (const oxml::Note& n : saved.document.footnotes) {
