@@ -18,7 +18,9 @@
 // dropped by align_retained_namespace_owners.
 //
 // Each analysis re-reads one owner's XML once, checking every prefix use against the
-// owner's declarations: O(size x declarations). Comparing two lists searches one for
+// owner's declarations: O(size x declarations), and reads each dependent's XML once
+// more for its marker, so nested dependents (a row and the paragraphs in it) add a
+// factor of their nesting depth. Comparing two lists searches one for
 // each dependent of the other: quadratic in their length. Owners nest and each is
 // analysed over its whole XML, so a part with many owners costs up to quadratic in its
 // size (see namespace_owners.h); the fuzz target caps its input for this reason.

@@ -78,6 +78,10 @@ Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
 }
 
 Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {
+  // The ensures scan the package, and the scan records every part it meets for the
+  // first time, the images that editing added among them; the media step names only
+  // images not recorded, so it must see the record as the edits left it.
+  NameSet recorded = document.identifier_inventory.recorded_part_names;
   TAVRO_TRY(detail::ensure_bundle_part(document, document.styles_part_name, "/word/styles.xml",
                                        kStylesRelationshipType, kStylesContentType, "styles"));
   TAVRO_TRY(ensure_numbering_part(document));
@@ -85,6 +89,7 @@ Result<void, DocumentError> serialize_document_to_package(WordDocument& document
   TAVRO_TRY(relate_comment_parts(document));
   TAVRO_TRY(ensure_property_parts(document));
   TAVRO_TRY(normalise_document_identifiers(document));
+  document.identifier_inventory.recorded_part_names = std::move(recorded);
   TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, detect_signed_part_changes_on_save(document));
   TAVRO_TRY(write_modelled_parts(document));
   if (signed_content_changes) document.package_signature_invalidated = true;

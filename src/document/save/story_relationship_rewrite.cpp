@@ -7,6 +7,7 @@
 #include "document/save/story_relationship_rewrite.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "core/ascii.h"
@@ -63,7 +64,6 @@ Result<std::string, DocumentError> rewrite_story_relationship_attributes(std::st
     const xml::Event ev = *next;
     if (ev.is_eof()) break;
     if (!ev.is_tag()) continue;
-    const std::string_view tag = xml.substr(ev.begin, ev.end - ev.begin);
     xml::Attributes attrs(ev);
     TAVRO_TRY(xml::for_each_attribute(
         attrs,
@@ -75,9 +75,13 @@ Result<std::string, DocumentError> rewrite_story_relationship_attributes(std::st
           if (local != "id" && local != "link" && local != "embed") return Ok{};
           const auto mapped = map.find(*value);
           if (mapped == map.end()) return Ok{};
-          const auto span = find_attribute_value_span(tag, a.name);
-          if (!span) return Err(DocumentError::other("story relationship attribute source was not found"));
-          replacements.push_back({ev.begin + span->begin, ev.begin + span->end, mapped->second});
+          // The reader's own view of the value gives its place; scanning the tag text
+          // again could disagree with the reader about where the value stands.
+          const std::less_equal<const char*> not_after;
+          if (!not_after(xml.data(), a.value.data()) || !not_after(a.value.data() + a.value.size(), xml.data() + xml.size()))
+            return Err(DocumentError::other("story relationship attribute source was not found"));
+          const size_t begin = static_cast<size_t>(a.value.data() - xml.data());
+          replacements.push_back({begin, begin + a.value.size(), mapped->second});
           return Ok{};
         },
         invalid_xml));

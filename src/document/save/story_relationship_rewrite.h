@@ -60,7 +60,7 @@ std::string apply_value_replacements(std::string_view source, std::vector<ValueR
 // without reading them.
 // Errors (Other): "invalid story XML: {}"; "invalid story relationship id: {}" for
 // any attribute value that cannot be unescaped; "story relationship attribute source
-// was not found".
+// was not found" (an internal check: the reader's value always lies in `xml`).
 [[nodiscard]] Result<std::string, DocumentError> rewrite_story_relationship_attributes(
     std::string_view xml, const RelationshipIdMap& map, const NamespaceScope& inherited);
 

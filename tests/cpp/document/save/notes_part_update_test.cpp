@@ -193,6 +193,20 @@ TEST(NotesPartUpdate, Errors) {
   ASSERT_FALSE(lost);
   EXPECT_EQ(error_text(lost.error()).rfind("footnotes cannot be written into the stored footnotes part: ", 0), 0u)
       << error_text(lost.error());
+
+  // A root that spells the Word namespace with another prefix and binds w elsewhere
+  // holds a foreign w:footnote, which the whole-part path (taken for reordered notes)
+  // would write under the root's w binding, making it a note. The save refuses rather
+  // than add a note nobody made.
+  const std::string foreign = str_cat({"<a:footnotes xmlns:a=\"", kW, "\" xmlns:w=\"urn:other\">",
+                                       "<a:footnote a:id=\"1\"><a:p/></a:footnote><a:footnote a:id=\"2\"><a:p/></a:footnote>",
+                                       "<w:footnote w:id=\"9\"/></a:footnotes>"});
+  std::vector<Note> reordered = notes_of(foreign);
+  ASSERT_EQ(reordered.size(), 2u);
+  std::swap(reordered[0], reordered[1]);
+  auto gained = update_notes_part_xml(foreign, reordered);
+  ASSERT_FALSE(gained);
+  EXPECT_EQ(error_text(gained.error()), "footnote 9 cannot be removed from the stored footnotes part");
   EXPECT_EQ(error_text(comments_relationship_error(DocumentError::other("relationship id range is exhausted"))),
             "comments relationship allocation failed: relationship id range is exhausted");
 }

@@ -81,6 +81,10 @@ TEST(StoryRelationshipRewrite, RewritesRelationshipAttributesInScope) {
       {"an inner rebinding wins over the outer one",
        declared_r("<w:p r:id=\"rId1\"><x xmlns:r=\"urn:other\" r:id=\"rId1\"/></w:p>"), {},
        declared_r("<w:p r:id=\"rId2\"><x xmlns:r=\"urn:other\" r:id=\"rId1\"/></w:p>")},
+      // Former bug: the value was looked for again in the raw tag by a scan that ends an
+      // element name at '/', which the reader does not, and the save failed.
+      {"an element name the reader reads with a slash", declared_r("<w:x/y r:id=\"rId1\"/>"), {},
+       declared_r("<w:x/y r:id=\"rId2\"/>")},
   };
   for (const Case& c : cases) {
     auto out = rewrite_story_relationship_attributes(c.xml, map, c.inherited);
