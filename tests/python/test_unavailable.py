@@ -29,10 +29,6 @@ UNAVAILABLE = [
     ("Document.add_table()", lambda d: d.add_table(1, 1)),
     ("Document.remove_content()", lambda d: d.remove_content(0)),
     ("Document.comments", lambda d: d.comments),
-    ("Document.stories", lambda d: d.stories),
-    ("Document.story_items", lambda d: d.story_items),
-    ("Document.header_footer_variants", lambda d: d.header_footer_variants),
-    ("Document.hyperlinks", lambda d: d.hyperlinks),
     ("Document.paragraphs", lambda d: d.paragraphs),
     ("Document.tables", lambda d: d.tables),
 ]
