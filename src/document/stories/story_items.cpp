@@ -13,6 +13,7 @@
 #include "document/stories/story_items.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "core/utf8.h"
 #include "document/scan/story_element_xml.h"
 #include "oxml/body/paragraph_helpers.h"
+#include "oxml/field/field.h"
 #include "oxml/field/field_instruction.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
@@ -244,6 +246,7 @@ class ItemScan {
   std::vector<ItemFrame> extra_;
   size_t nested_depth_ = 0;
   std::vector<OpenField> fields_;
+  size_t overflow_ = 0;  // begin markers met beyond kMaxFieldNestingDepth and not yet ended
   std::vector<ParagraphSpan> paragraphs_;
   std::vector<StoryItemRecord> items_;
 };
@@ -287,8 +290,11 @@ Result<bool, DocumentError> ItemScan::on_end(const xml::Event& ev, size_t story_
   scopes_.leave();
   if (extra.nested_story) --nested_depth_;
   if (frame.is_transparent_w("p")) {
-    paragraphs_.push_back({frame.start, ev.end, std::move(frame.w_prefixes)});
+    // Fields are found outside nested stories only, so only those paragraphs can hold
+    // one; they never overlap, so they are recorded in order of their start.
+    if (!inside_nested_story()) paragraphs_.push_back({frame.start, ev.end, std::move(frame.w_prefixes)});
     fields_.clear();  // a complex field never spans paragraphs
+    overflow_ = 0;
   }
   if (extra.item) record(*extra.item, frame.start, ev.end, extra.top_level, frame.control_level, extra.scope);
   return ev.end == story_end || frames_.empty();
@@ -309,6 +315,14 @@ Result<void, DocumentError> ItemScan::on_marker(const xml::Event& ev) {
   TAVRO_ASSIGN_OR_RETURN(MarkerType type, read_marker_type(reader_, ev));
   switch (type) {
     case MarkerType::Begin: {
+      // As in the paragraph reader: a field nested deeper than it models spoils every
+      // field around it, and its end pairs with it, not with an open one. None of
+      // those fields could pass the reader's test, so none is kept open to be tried.
+      if (fields_.size() == oxml::kMaxFieldNestingDepth || overflow_ > 0) {
+        ++overflow_;
+        for (OpenField& f : fields_) f.valid = false;
+        break;
+      }
       OpenField field;
       for (const OpenField& f : fields_) field.enclosing_fields.push_back(f.begin_start);
       field.begin_start = ev.begin;
@@ -318,9 +332,13 @@ Result<void, DocumentError> ItemScan::on_marker(const xml::Event& ev) {
       break;
     }
     case MarkerType::Separate:
-      if (!fields_.empty() && ++fields_.back().separators > 1) fields_.back().valid = false;
+      if (overflow_ == 0 && !fields_.empty() && ++fields_.back().separators > 1) fields_.back().valid = false;
       break;
     case MarkerType::End: {
+      if (overflow_ > 0) {
+        --overflow_;
+        break;
+      }
       if (fields_.empty()) break;
       OpenField field = std::move(fields_.back());
       fields_.pop_back();
@@ -381,12 +399,16 @@ Result<std::vector<StoryItemRecord>, DocumentError> ItemScan::run(size_t story_s
   }
 
   std::map<size_t, bool> verdicts;
-  for (const ParagraphSpan& p : paragraphs_) {
-    for (const StoryItemRecord& item : items_) {
-      if (!item.complex_field || item.outer_start < p.start || item.outer_end > p.end) continue;
-      TAVRO_ASSIGN_OR_RETURN(bool typed, field_is_typed(xml_, p, item));
-      verdicts[item.start] = typed;
-    }
+  for (const StoryItemRecord& item : items_) {
+    if (!item.complex_field) continue;
+    // The paragraph holding the field: the last one starting at or before its runs.
+    const auto after = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), item.outer_start,
+                                        [](size_t offset, const ParagraphSpan& p) { return offset < p.start; });
+    if (after == paragraphs_.begin()) continue;
+    const ParagraphSpan& p = *std::prev(after);
+    if (item.outer_end > p.end) continue;
+    TAVRO_ASSIGN_OR_RETURN(bool typed, field_is_typed(xml_, p, item));
+    verdicts[item.start] = typed;
   }
   const auto typed = [&](size_t start) {
     const auto it = verdicts.find(start);

@@ -80,6 +80,23 @@ TEST(ScanStoryItems, ListsBlocksAndDeeperItems) {
   for (const Case& c : cases) EXPECT_EQ(body_items(c.body), c.expected) << c.body;
 }
 
+TEST(ScanStoryItems, NestedComplexFields) {
+  const std::string page = str_cat({marker("begin"), instruction("PAGE"), marker("separate"), run("<w:t>3</w:t>"),
+                                    marker("end")});
+  // A field shown in another's result: both are fields, the outer one showing the inner's result.
+  EXPECT_EQ(body_items(str_cat({"<w:p>", marker("begin"), instruction("IF 1 = 1 "), marker("separate"), page,
+                                marker("end"), "</w:p>"})),
+            "Paragraph*='3' Field='3' Field='3'");
+  // Nested deeper than the paragraph reader models: no field at all, however deep.
+  for (const size_t depth : {65u, 400u}) {
+    std::string nest;
+    for (size_t i = 0; i < depth; ++i) nest += str_cat({marker("begin"), instruction("IF ")});
+    nest += page;
+    for (size_t i = 0; i < depth; ++i) nest += marker("end");
+    EXPECT_EQ(body_items(str_cat({"<w:p>", nest, "</w:p>"})), "Paragraph*='3'") << depth;
+  }
+}
+
 TEST(ScanStoryItems, NestedStoriesKeepTheirItems) {
   const std::string xml = story_main_part(
       "<w:tbl><w:tr><w:tc><w:tcPr/><w:p><w:r><w:t>in cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
