@@ -32,12 +32,6 @@ struct ElementFrame {
   SharedBindings scope;  // in force around the element
 };
 
-xml::ReaderSettings story_reader_settings() {
-  xml::ReaderSettings settings;
-  settings.check_end_names = false;
-  return settings;
-}
-
 bool kept_story_kind(StoryKind kind, StoryKind part_kind) {
   return kind == part_kind || kind == StoryKind::TableCell || kind == StoryKind::TextBox;
 }

@@ -9,7 +9,8 @@
 //
 //   ScopeTracker scopes;
 //   TAVRO_TRY(scopes.enter(tag));           // after recording scopes.current()
-//   StoryFragment piece = make_story_fragment(xml, start, end, *bindings);
+//   TAVRO_ASSIGN_OR_RETURN(StoryFragment piece, story_fragment_in_scope(xml, start, end, scope));
+//   FragmentReader events(piece, "story text scan failed: ");
 #ifndef TAVRO_DOCUMENT_STORIES_STORY_FRAGMENT_H_
 #define TAVRO_DOCUMENT_STORIES_STORY_FRAGMENT_H_
 
@@ -23,6 +24,7 @@
 #include "document/document_error.h"
 #include "document/scan/story_element_xml.h"
 #include "xml/event.h"
+#include "xml/ns_reader.h"
 
 namespace tavro::document {
 
@@ -54,12 +56,37 @@ struct StoryFragment {
   std::string xml;
   size_t content_start = 0;
   size_t from = 0;
+  SharedBindings scope;  // what the wrapper declares
   size_t to_fragment(size_t part_offset) const { return part_offset - from + content_start; }
   size_t to_part(size_t fragment_offset) const { return fragment_offset - content_start + from; }
 };
 
-StoryFragment make_story_fragment(std::string_view part_xml, size_t from, size_t to,
-                                  const NamespaceBindings& bindings);
+StoryFragment make_story_fragment(std::string_view part_xml, size_t from, size_t to, SharedBindings bindings);
+
+// The fragment of from..to with the bindings `scope` (found by reading the part up to
+// `from` when the caller has none). Errors: "story element lies outside its source
+// part" (not from <= to <= size), and those of story_item_namespace_scope.
+[[nodiscard]] Result<StoryFragment, DocumentError> story_fragment_in_scope(std::string_view part_xml, size_t from,
+                                                                          size_t to, SharedBindings scope);
+
+// The reader settings of the story walks: end tags are matched by the walks' own
+// stacks, which begin inside a part.
+xml::ReaderSettings story_reader_settings();
+
+// The events of a fragment's content, the wrapper tag passed over; Eof at the end.
+// A reader failure is DocumentError Other: `failure` followed by the reader's text.
+class FragmentReader {
+ public:
+  FragmentReader(const StoryFragment& fragment, std::string_view failure);
+  [[nodiscard]] Result<xml::Event, DocumentError> next();
+  const xml::NsReader& reader() const { return reader_; }
+
+ private:
+  xml::NsReader reader_;
+  size_t content_start_;
+  bool started_ = false;
+  std::string_view failure_;
+};
 
 }  // namespace tavro::document
 

@@ -53,41 +53,23 @@ read_story_hyperlink_attributes(const xml::NsReader& reader, const xml::Event& s
 
 Result<std::vector<HyperlinkRecord>, DocumentError> scan_story_hyperlinks(std::string_view xml,
                                                                         const StoryItemRecord& item) {
-  SharedBindings scope = item.scope;
-  if (!scope) {
-    TAVRO_ASSIGN_OR_RETURN(NamespaceBindings found, story_item_namespace_scope(xml, item.outer_start));
-    scope = std::make_shared<const NamespaceBindings>(std::move(found));
-  }
-  if (item.outer_start > item.outer_end || item.outer_end > xml.size()) {
-    return Err(DocumentError::other("story element lies outside its source part"));
-  }
-  const StoryFragment fragment = make_story_fragment(xml, item.outer_start, item.outer_end, *scope);
+  TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
+                         story_fragment_in_scope(xml, item.outer_start, item.outer_end, item.scope));
   const std::string_view text = fragment.xml;
-  const size_t start = fragment.to_fragment(item.outer_start);
   const size_t outer_end = fragment.to_fragment(item.outer_end);
-  xml::ReaderSettings settings;
-  settings.check_end_names = false;
-  xml::NsReader reader(text, settings);
-  ScopeTracker scopes(scope);
+  FragmentReader events(fragment, "story hyperlink scan failed: ");
+  const xml::NsReader& reader = events.reader();
+  ScopeTracker scopes(fragment.scope);
   std::vector<StoryFrame> frames;
   std::vector<bool> nested;
   size_t nesting = 0;
   std::vector<OpenHyperlink> open;
   std::vector<HyperlinkRecord> records;
-  bool started = false;
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(hyperlink_error("story hyperlink scan failed: ", next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, events.next());
     if (ev.is_eof()) break;
-    if (!started) {
-      if (ev.begin != start) continue;
-      started = true;
-    }
     if (ev.is_tag()) {
-      std::optional<uint8_t> forced;
-      if (frames.empty() && item.kind == StoryItemKind::ContentControl) forced = item.content_control_level;
-      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames, reader, ev, text, forced));
+      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, text, item));
       const bool is_nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("sdt") ||
                                                  frame.is_transparent_w("txbxContent"));
       // An empty w:hyperlink is opaque, so only a start tag opens one.

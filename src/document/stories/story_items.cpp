@@ -38,12 +38,6 @@ DocumentError items_error(std::string_view message, std::string_view detail) {
   return DocumentError::other(str_cat({message, detail}));
 }
 
-xml::ReaderSettings unchecked_end_names() {
-  xml::ReaderSettings settings;
-  settings.check_end_names = false;
-  return settings;
-}
-
 struct ItemFrame {
   std::optional<StoryItemKind> item;
   bool top_level = false;
@@ -139,7 +133,7 @@ Result<bool, DocumentError> field_is_typed(std::string_view xml, const Paragraph
                                            const StoryItemRecord& field) {
   std::string_view local;
   {
-    xml::Reader reader(xml.substr(paragraph.start, paragraph.end - paragraph.start), unchecked_end_names());
+    xml::Reader reader(xml.substr(paragraph.start, paragraph.end - paragraph.start), story_reader_settings());
     for (;;) {
       auto ev = reader.next();
       if (!ev) return Err(items_error("typed story field paragraph scan failed: ", ev.error().to_string()));
@@ -157,7 +151,7 @@ Result<bool, DocumentError> field_is_typed(std::string_view xml, const Paragraph
     return Err(DocumentError::other("complex story field ends outside its run span"));
   }
   const std::string_view outer = xml.substr(field.outer_start, field.outer_end - field.outer_start);
-  xml::Reader reader(outer, unchecked_end_names());
+  xml::Reader reader(outer, story_reader_settings());
   auto first = reader.next();
   if (!first) return Err(items_error("typed story field run scan failed: ", first.error().to_string()));
   if (!first->is_start()) return false;
@@ -217,10 +211,10 @@ std::optional<StoryItemKind> top_item_kind(const StoryFrame& f) {
 
 class ItemScan {
  public:
-  explicit ItemScan(const StoryFragment& fragment, const SharedBindings& scope)
-      : xml_(fragment.xml), reader_(xml_, unchecked_end_names()), scopes_(scope) {}
+  explicit ItemScan(const StoryFragment& fragment)
+      : xml_(fragment.xml), events_(fragment, "story item scan failed: "), scopes_(fragment.scope) {}
 
-  Result<std::vector<StoryItemRecord>, DocumentError> run(size_t story_start, size_t story_end);
+  Result<std::vector<StoryItemRecord>, DocumentError> run(size_t story_end);
 
  private:
   Result<void, DocumentError> on_tag(const xml::Event& ev);
@@ -240,7 +234,7 @@ class ItemScan {
   bool inside_nested_story() const { return nested_depth_ > 0; }
 
   std::string_view xml_;
-  xml::NsReader reader_;
+  FragmentReader events_;
   ScopeTracker scopes_;
   std::vector<StoryFrame> frames_;
   std::vector<ItemFrame> extra_;
@@ -252,7 +246,7 @@ class ItemScan {
 };
 
 Result<void, DocumentError> ItemScan::on_tag(const xml::Event& ev) {
-  TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames_, reader_, ev, xml_));
+  TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames_, events_.reader(), ev, xml_));
   ItemFrame extra;
   extra.scope = scopes_.current();
   const bool is_story_element = frames_.empty();
@@ -312,7 +306,7 @@ Result<void, DocumentError> ItemScan::on_marker(const xml::Event& ev) {
   }
   if (run == nullptr) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(size_t run_end, extract_story_element_xml(xml_, run->start));
-  TAVRO_ASSIGN_OR_RETURN(MarkerType type, read_marker_type(reader_, ev));
+  TAVRO_ASSIGN_OR_RETURN(MarkerType type, read_marker_type(events_.reader(), ev));
   switch (type) {
     case MarkerType::Begin: {
       // As in the paragraph reader: a field nested deeper than it models spoils every
@@ -372,17 +366,10 @@ Result<void, DocumentError> ItemScan::on_marker(const xml::Event& ev) {
   return Ok{};
 }
 
-Result<std::vector<StoryItemRecord>, DocumentError> ItemScan::run(size_t story_start, size_t story_end) {
-  bool started = false;
+Result<std::vector<StoryItemRecord>, DocumentError> ItemScan::run(size_t story_end) {
   for (;;) {
-    auto next = reader_.next();
-    if (!next) return Err(items_error("story item scan failed: ", next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, events_.next());
     if (ev.is_eof()) break;
-    if (!started) {
-      if (ev.begin != story_start) continue;
-      started = true;
-    }
     if (ev.is_tag()) {
       TAVRO_TRY(on_tag(ev));
       if (frames_.empty()) break;  // the story element was an empty-element tag
@@ -448,14 +435,11 @@ void to_part_offsets(std::vector<StoryItemRecord>& items, const StoryFragment& f
 }
 
 Result<std::vector<StoryItemRecord>, DocumentError> scan_items_in_scope(std::string_view xml, size_t story_start,
-                                                                       size_t story_end, const SharedBindings& scope) {
-  if (story_start > story_end || story_end > xml.size()) {
-    return Err(DocumentError::other("story element lies outside its source part"));
-  }
-  const StoryFragment fragment = make_story_fragment(xml, story_start, story_end, scope ? *scope : NamespaceBindings{});
-  ItemScan scan(fragment, scope);
-  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryItemRecord> items,
-                         scan.run(fragment.to_fragment(story_start), fragment.to_fragment(story_end)));
+                                                                       size_t story_end, SharedBindings scope) {
+  TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
+                         story_fragment_in_scope(xml, story_start, story_end, std::move(scope)));
+  ItemScan scan(fragment);
+  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryItemRecord> items, scan.run(fragment.to_fragment(story_end)));
   to_part_offsets(items, fragment);
   return items;
 }
@@ -464,31 +448,31 @@ Result<std::vector<StoryItemRecord>, DocumentError> scan_items_in_scope(std::str
 
 Result<std::vector<StoryItemRecord>, DocumentError> scan_story_items(std::string_view xml, size_t story_start,
                                                                    size_t story_end) {
-  TAVRO_ASSIGN_OR_RETURN(NamespaceBindings scope, story_item_namespace_scope(xml, story_start));
-  return scan_items_in_scope(xml, story_start, story_end, std::make_shared<const NamespaceBindings>(std::move(scope)));
+  return scan_items_in_scope(xml, story_start, story_end, nullptr);
 }
 
 Result<std::vector<StoryItemRecord>, DocumentError> scan_story_items(const ResolvedStory& story) {
   return scan_items_in_scope(story.xml(), story.start, story.end, story.scope);
 }
 
+Result<StoryFrame, DocumentError> classify_item_walk_element(const std::vector<StoryFrame>& frames,
+                                                            const xml::NsReader& reader, const xml::Event& tag,
+                                                            std::string_view xml, const StoryItemRecord& item) {
+  std::optional<uint8_t> level;
+  if (frames.empty() && item.kind == StoryItemKind::ContentControl) level = item.content_control_level;
+  return classify_story_element(frames, reader, tag, xml, level);
+}
+
 Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml, const StoryItemRecord& item) {
-  SharedBindings scope = item.scope;
-  if (!scope) {
-    TAVRO_ASSIGN_OR_RETURN(NamespaceBindings found, story_item_namespace_scope(xml, item.outer_start));
-    scope = std::make_shared<const NamespaceBindings>(std::move(found));
-  }
-  if (item.outer_start > item.outer_end || item.outer_end > xml.size()) {
-    return Err(DocumentError::other("story element lies outside its source part"));
-  }
-  const StoryFragment fragment = make_story_fragment(xml, item.outer_start, item.outer_end, *scope);
+  TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
+                         story_fragment_in_scope(xml, item.outer_start, item.outer_end, item.scope));
   const std::string_view text_xml = fragment.xml;
-  const size_t start = fragment.to_fragment(item.outer_start);
   const size_t field_start = fragment.to_fragment(item.start);
   const size_t field_end = fragment.to_fragment(item.end);
   const size_t outer_end = fragment.to_fragment(item.outer_end);
 
-  xml::NsReader reader(text_xml, unchecked_end_names());
+  FragmentReader events(fragment, "story text scan failed: ");
+  const xml::NsReader& reader = events.reader();
   std::vector<StoryFrame> frames;
   std::vector<bool> nested;   // per frame: a nested story below the item's own element
   std::vector<bool> counted;  // per frame: a w:t whose text counts
@@ -496,23 +480,14 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
   size_t nesting = 0;
   bool met_text = false;
   std::string text;
-  bool started = false;
   const auto result_shown = [&] {
     return !fields.empty() && std::all_of(fields.begin(), fields.end(), [](bool separated) { return separated; });
   };
   for (;;) {
-    auto next = reader.next();
-    if (!next) return Err(items_error("story text scan failed: ", next.error().to_string()));
-    const xml::Event& ev = *next;
+    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, events.next());
     if (ev.is_eof()) break;
-    if (!started) {
-      if (ev.begin != start) continue;
-      started = true;
-    }
     if (ev.is_tag()) {
-      std::optional<uint8_t> forced;
-      if (frames.empty() && item.kind == StoryItemKind::ContentControl) forced = item.content_control_level;
-      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames, reader, ev, text_xml, forced));
+      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, text_xml, item));
       const bool is_nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("txbxContent"));
       bool counts = false;
       if (nesting == 0 && !is_nested && frame.is_transparent_w("t")) {

@@ -73,6 +73,14 @@ struct StoryItemRecord {
 [[nodiscard]] Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml,
                                                                               const StoryItemRecord& item);
 
+// The frame of an element met in a walk over `item` alone: the item's own element,
+// when the item is a content control, stands at the item's level unclassified; every
+// other element is classified under `frames`. Errors: those of the classification.
+[[nodiscard]] Result<StoryFrame, DocumentError> classify_item_walk_element(const std::vector<StoryFrame>& frames,
+                                                                          const xml::NsReader& reader,
+                                                                          const xml::Event& tag, std::string_view xml,
+                                                                          const StoryItemRecord& item);
+
 // The name the binding uses for story_item_text.
 [[nodiscard]] inline Result<std::optional<std::string>, DocumentError> scan_story_item_fields(
     std::string_view xml, const StoryItemRecord& item) {
