@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/fnv1a.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
@@ -53,14 +54,7 @@ Result<std::shared_ptr<const std::string>, DocumentError> stored_part(const Word
 
 }  // namespace
 
-uint64_t story_fingerprint(std::string_view bytes) {
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
+uint64_t story_fingerprint(std::string_view bytes) { return fnv1a_64(bytes); }
 
 Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string_view xml, StoryKind part_kind) {
   xml::NsReader reader(xml, story_reader_settings());
