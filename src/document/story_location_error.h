@@ -22,11 +22,13 @@ enum class StoryItemKind { Paragraph, Table, ContentControl, Field, Drawing, Pre
 std::string_view story_kind_name(StoryKind kind);
 std::string_view story_item_kind_name(StoryItemKind kind);
 
-// Which story: its kind, the part that holds it and the index of its owner there.
+// Which story: its kind, the part that holds it, the index of its owner there and
+// the hash of its XML when it was found (which tells a later look-up that it changed).
 struct StoryId {
   StoryKind kind = StoryKind::Body;
   std::string part_name;
   uint64_t owner_index = 0;
+  uint64_t fingerprint = 0;
   friend bool operator==(const StoryId&, const StoryId&) = default;
 };
 

@@ -1,16 +1,23 @@
-// Tested by tests/python/test_document_views.py.
+// Tested by tests/python/test_document_views.py and tests/python/test_stories.py.
 //
 // Lengths leave the model in twips (signed 32-bit) and reach Python as EMU, 635 per
 // twip, exact in 64 bits. The page size, the four margins and the header and footer
 // distances are reported as groups: all of a group or none of it.
 #include "python/document_views.h"
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
+#include "document/stories/header_footer_variants.h"
+#include "document/stories/stories.h"
+#include "document/stories/story_hyperlinks.h"
+#include "document/stories/story_items.h"
 #include "oxml/body/document_part.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/styles/styles.h"
 #include "python/borrow.h"
+#include "python/conversions.h"
 #include "python/document_class.h"
 #include "python/value_classes.h"
 
@@ -96,6 +103,44 @@ std::vector<FieldValue> style_record(const oxml::CT_Style& s) {
           FieldValue::flag(s.is_default)};
 }
 
+const char* story_kind_text(document::StoryKind kind) {
+  switch (kind) {
+    case document::StoryKind::Body: return "body";
+    case document::StoryKind::TableCell: return "table_cell";
+    case document::StoryKind::Header: return "header";
+    case document::StoryKind::Footer: return "footer";
+    case document::StoryKind::Footnote: return "footnote";
+    case document::StoryKind::Endnote: return "endnote";
+    case document::StoryKind::Comment: return "comment";
+    case document::StoryKind::TextBox: return "text_box";
+  }
+  return "body";
+}
+
+const char* story_item_kind_text(document::StoryItemKind kind) {
+  switch (kind) {
+    case document::StoryItemKind::Paragraph: return "paragraph";
+    case document::StoryItemKind::Table: return "table";
+    case document::StoryItemKind::ContentControl: return "content_control";
+    case document::StoryItemKind::Field: return "field";
+    case document::StoryItemKind::Drawing: return "drawing";
+    case document::StoryItemKind::PreservedNode: return "preserved_node";
+  }
+  return "paragraph";
+}
+
+// The fields of a Story value.
+FieldValue story_value(const document::StoryId& story) {
+  return FieldValue{std::vector<FieldValue>{FieldValue::text(story_kind_text(story.kind)),
+                                            FieldValue::text(story.part_name), FieldValue::count(story.owner_index)}};
+}
+
+template <typename T>
+PyResult<T> or_raise(Result<T, document::DocumentError> result) {
+  if (!result) return map_document_error(result.error());
+  return std::move(*result);
+}
+
 // Builds every record first, then the tuple at its final size.
 PyResult<PyRef> tuple_of(ClassId id, std::vector<std::vector<FieldValue>> records) {
   PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(records.size())));
@@ -137,6 +182,111 @@ PyObject* document_styles(PyObject* self, void*) {
     std::vector<std::vector<FieldValue>> records;
     for (const oxml::CT_Style& style : document_of(self).styles.styles) records.push_back(style_record(style));
     return tuple_of(ClassId::Style, std::move(records));
+  });
+}
+
+}  // namespace tavro::python
+
+namespace tavro::python {
+
+PyObject* document_stories(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryId> stories, or_raise(document::list_stories(document_of(self))));
+    std::vector<std::vector<FieldValue>> records;
+    records.reserve(stories.size());
+    for (const document::StoryId& story : stories) records.push_back(std::get<std::vector<FieldValue>>(story_value(story).value));
+    return tuple_of(ClassId::Story, std::move(records));
+  });
+}
+
+// Each story is listed, located and scanned once, and each item's text is read from
+// the item alone with what that one scan found: the cost is linear in the stories,
+// where scanning a story again for every item's text would be quadratic.
+PyObject* document_story_items(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<document::ResolvedStory> stories,
+                           or_raise(document::locate_stories(document_of(self))));
+    std::vector<std::vector<FieldValue>> records;
+    for (const document::ResolvedStory& story : stories) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
+      for (size_t n = 0; n < items.size(); ++n) {
+        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text,
+                               or_raise(document::scan_story_item_fields(story.xml(), items[n])));
+        records.push_back({story_value(story.story), FieldValue::text(story_item_kind_text(items[n].kind)),
+                           FieldValue{std::vector<uint64_t>{n}}, FieldValue::optional_text(text)});
+      }
+    }
+    return tuple_of(ClassId::StoryItem, std::move(records));
+  });
+}
+
+PyObject* document_header_footer_variants(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    const document::WordDocument& doc = document_of(self);
+    const size_t count = document::document_sections(doc).size();
+    constexpr oxml::HdrFtrType kTypes[] = {oxml::HdrFtrType::Default, oxml::HdrFtrType::First, oxml::HdrFtrType::Even};
+    constexpr const char* kTypeTexts[] = {"default", "first", "even"};
+    std::vector<std::vector<FieldValue>> records;
+    records.reserve(count * 6);
+    for (size_t section = 0; section < count; ++section) {
+      for (const bool header : {true, false}) {
+        for (size_t t = 0; t < 3; ++t) {
+          TAVRO_ASSIGN_OR_RETURN(std::optional<document::HeaderFooterVariant> variant,
+                                 or_raise(document::list_header_footer_variants(doc, section, header, kTypes[t])));
+          records.push_back({FieldValue::count(section), FieldValue::text(header ? "header" : "footer"),
+                             FieldValue::text(kTypeTexts[t]), variant ? story_value(variant->story) : FieldValue{},
+                             variant ? FieldValue::count(variant->source_section) : FieldValue{},
+                             FieldValue::flag(variant && variant->inherited)});
+        }
+      }
+    }
+    return tuple_of(ClassId::HeaderFooterVariant, std::move(records));
+  });
+}
+
+// A hyperlink reached through several nested items (a paragraph and the content
+// control inside it) is listed once, through the smallest item that holds it.
+PyObject* document_hyperlinks(PyObject* self, void*) {
+  return run_frame([&]() -> PyResult<PyRef> {
+    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
+    const document::WordDocument& doc = document_of(self);
+    TAVRO_ASSIGN_OR_RETURN(std::vector<document::ResolvedStory> stories, or_raise(document::locate_stories(doc)));
+    struct Found {
+      size_t start;
+      size_t end;
+      size_t extent;
+      std::vector<FieldValue> record;
+    };
+    std::vector<std::vector<FieldValue>> records;
+    for (const document::ResolvedStory& story : stories) {
+      TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
+      std::vector<Found> found;
+      for (size_t n = 0; n < items.size(); ++n) {
+        TAVRO_ASSIGN_OR_RETURN(std::vector<document::HyperlinkRecord> links,
+                               or_raise(document::scan_story_hyperlinks(story.xml(), items[n])));
+        for (const document::HyperlinkRecord& link : links) {
+          TAVRO_ASSIGN_OR_RETURN(document::ResolvedHyperlink resolved,
+                                 or_raise(document::resolve_located_hyperlink(doc, story, link)));
+          found.push_back({link.start, link.end, items[n].end - items[n].start,
+                           {story_value(story.story), FieldValue{std::vector<uint64_t>{n}},
+                            FieldValue::text(resolved.text.value_or(std::string())), FieldValue::optional_text(resolved.url),
+                            FieldValue::optional_text(resolved.anchor), FieldValue::optional_text(resolved.relationship_id)}});
+        }
+      }
+      std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.start, a.extent) < std::tie(b.start, b.extent);
+      });
+      const Found* kept = nullptr;
+      for (Found& f : found) {
+        if (kept != nullptr && kept->start == f.start && kept->end == f.end) continue;
+        kept = &f;
+        records.push_back(std::move(f.record));
+      }
+    }
+    return tuple_of(ClassId::Hyperlink, std::move(records));
   });
 }
 

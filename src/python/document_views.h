@@ -1,5 +1,6 @@
-// The structure views of Document that read the model directly: `sections` and
-// `styles`, each a tuple of value objects (Section, Style) copied from the model.
+// The structure views of Document: `sections` and `styles`, read from the model, and
+// `stories`, `story_items`, `header_footer_variants` and `hyperlinks`, read from story
+// XML; each a tuple of value objects copied out.
 // Tested by tests/python/test_document_views.py.
 //
 // Each getter borrows the document shared, builds every record, then the tuple; the
@@ -13,6 +14,10 @@ namespace tavro::python {
 
 PyObject* document_sections(PyObject* self, void* closure);
 PyObject* document_styles(PyObject* self, void* closure);
+PyObject* document_stories(PyObject* self, void* closure);
+PyObject* document_story_items(PyObject* self, void* closure);
+PyObject* document_header_footer_variants(PyObject* self, void* closure);
+PyObject* document_hyperlinks(PyObject* self, void* closure);
 
 }  // namespace tavro::python
 

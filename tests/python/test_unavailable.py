@@ -16,10 +16,6 @@ UNAVAILABLE = [
     ("Document.layout()", lambda d: d.layout()),
     ("Document.layout_page()", lambda d: d.layout_page(0)),
     ("Document.rebuild_toc()", lambda d: d.rebuild_toc()),
-    ("Document.stories", lambda d: d.stories),
-    ("Document.story_items", lambda d: d.story_items),
-    ("Document.header_footer_variants", lambda d: d.header_footer_variants),
-    ("Document.hyperlinks", lambda d: d.hyperlinks),
 ]
 
 

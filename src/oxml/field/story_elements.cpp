@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/fnv1a.h"
 #include "core/parse_int.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -70,15 +71,6 @@ bool regular_note(const xml::NsReader& reader, const xml::Event& tag) {
     if (xml::local_name(attr.name) == "type" && type.empty()) type = *value;
   }
   return id.value_or(0) > 0 && type != "separator" && type != "continuationSeparator" && type != "continuationNotice";
-}
-
-uint64_t fnv1a(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
 }
 
 }  // namespace
@@ -145,7 +137,7 @@ Result<std::vector<StoryElementSpan>, xml::OxmlError> scan_story_xml_elements(st
   std::array<uint64_t, 256> counters{};
   for (StoryElementSpan& s : spans) {
     s.ordinal = counters[s.kind]++;
-    s.hash = fnv1a(xml.substr(s.start, s.end - s.start));
+    s.hash = fnv1a_64(xml.substr(s.start, s.end - s.start));
   }
   return spans;
 }
