@@ -184,8 +184,6 @@ def test_edit_script(name, tmp_path, equiv):
     edit_and_check(source_document(name, tmp_path), tmp_path, equiv)
 
 
-@pytest.mark.xfail(strict=True, reason="the section reader fills in w:cols w:num=\"1\" when it is absent, and the "
-                                       "writer writes it back: an edited body gains that attribute")
 @pytest.mark.parametrize("name", ["fixture"] + CORPUS_DOCUMENTS)
 def test_edit_script_keeps_the_final_section_properties(name, tmp_path, equiv):
     source = source_document(name, tmp_path)

@@ -212,6 +212,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
   cols.num = 1;
   cols.space = Twips{720};
   cols.equal_width = true;
+  cols.implied = CT_Columns::kImpliedNum | CT_Columns::kImpliedSpace | CT_Columns::kImpliedEqualWidth;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) return Ok{};
     const std::optional<std::string_view> local = word_attribute_local(attr.name, scope);
@@ -220,14 +221,17 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(uint32_t n, parse_u32_value(value));
       cols.num = n;
+      cols.implied &= ~CT_Columns::kImpliedNum;
     } else if (*local == "space") {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
       cols.space = Twips{n};
+      cols.implied &= ~CT_Columns::kImpliedSpace;
     } else if (*local == "equalWidth" || *local == "sep") {
       TAVRO_ASSIGN_OR_RETURN(const std::string value, decode_attribute_value(attr.value));
       const bool on = parse_on_off_token(value).value_or(false);
       (*local == "sep" ? cols.sep : cols.equal_width) = on;
+      if (*local == "equalWidth") cols.implied &= ~CT_Columns::kImpliedEqualWidth;
     }
     return Ok{};
   }));

@@ -72,6 +72,14 @@ struct CT_Columns {
   std::vector<ExtraAttribute> extra_attributes;  // other attributes of w:cols
   std::vector<std::string> extra_xml;  // other children of a w:cols start tag, completed,
                                        // in reading order (written after the columns)
+  // The values above that the reader filled in because their attribute was absent
+  // (kImpliedNum, kImpliedSpace, kImpliedEqualWidth). The writer leaves such a value out
+  // while it still holds its default, so that re-writing an edited section does not add
+  // attributes the document never had.
+  uint8_t implied = 0;
+  static constexpr uint8_t kImpliedNum = 1;
+  static constexpr uint8_t kImpliedSpace = 2;
+  static constexpr uint8_t kImpliedEqualWidth = 4;
 
   friend bool operator==(const CT_Columns&, const CT_Columns&) = default;
 };

@@ -196,11 +196,15 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
     w.begin_tag("w:cols");
     // Without column entries the space applies and only a false equal-width flag is
     // worth saying; with entries each column carries its own space.
-    if (c.num) w.attribute("w:num", std::to_string(*c.num));
+    const auto implied = [&](uint8_t bit) { return (c.implied & bit) != 0; };
+    const bool num_implied = implied(CT_Columns::kImpliedNum) && c.num == 1u;
+    const bool space_implied = implied(CT_Columns::kImpliedSpace) && c.space && c.space->value == 720;
+    const bool equal_width_implied = implied(CT_Columns::kImpliedEqualWidth) && c.equal_width == true;
+    if (c.num && !num_implied) w.attribute("w:num", std::to_string(*c.num));
     if (c.columns.empty()) {
-      write_twips(w, "w:space", c.space);
+      if (!space_implied) write_twips(w, "w:space", c.space);
       if (c.equal_width && !*c.equal_width) w.attribute("w:equalWidth", "0");
-    } else if (c.equal_width) {
+    } else if (c.equal_width && !equal_width_implied) {
       w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");
     }
     if (c.sep && *c.sep) w.attribute("w:sep", "1");

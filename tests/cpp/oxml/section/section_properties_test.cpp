@@ -206,15 +206,21 @@ TEST(SectionWriter, RetainedChildrenReturnToTheirPlaces) {
        "<w:docGrid/><w:titlePg/>",
        "<w:headerReference w:type=\"default\" r:id=\"A\"/><x:y xmlns:x=\"u\"/><w:footnotePr/>"
        "<w:pgSz w:w=\"1\" w:code=\"9\"/><w:pgMar w:top=\"2\"/><w:pgNumType w:fmt=\"a\"/>"
-       "<w:cols w:num=\"2\" w:space=\"720\"/><w:titlePg/><w:docGrid/>"},
+       "<w:cols w:num=\"2\"/><w:titlePg/><w:docGrid/>"},
       {"margins in schema attribute order",
        "<w:pgMar w:footer=\"7\" w:header=\"6\" w:gutter=\"5\" w:left=\"4\" w:bottom=\"3\" w:right=\"2\" w:top=\"1\"/>",
        "<w:pgMar w:top=\"1\" w:right=\"2\" w:bottom=\"3\" w:left=\"4\" w:gutter=\"5\" w:header=\"6\" w:footer=\"7\"/>"},
-      {"columns without entries: space, a false equal width, a true separator",
-       "<w:cols w:equalWidth=\"0\" w:sep=\"1\"/>", "<w:cols w:num=\"1\" w:space=\"720\" w:equalWidth=\"0\" w:sep=\"1\"/>"},
-      {"columns with entries: equal width always, no space",
+      {"columns without entries: the defaults the reader filled in stay unwritten",
+       "<w:cols w:equalWidth=\"0\" w:sep=\"1\"/>", "<w:cols w:equalWidth=\"0\" w:sep=\"1\"/>"},
+      {"columns without entries: defaults written in the source stay written",
+       "<w:cols w:num=\"1\" w:space=\"720\"/>", "<w:cols w:num=\"1\" w:space=\"720\"/>"},
+
+      {"columns with entries: no space, an equal width only when the source gave one",
        "<w:cols w:num=\"2\" w:space=\"99\" w:sep=\"0\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>",
-       "<w:cols w:num=\"2\" w:equalWidth=\"1\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>"},
+       "<w:cols w:num=\"2\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>"},
+      {"columns with entries and an explicit equal width",
+       "<w:cols w:equalWidth=\"1\"><w:col w:w=\"10\"/></w:cols>",
+       "<w:cols w:equalWidth=\"1\"><w:col w:w=\"10\"/></w:cols>"},
       {"unknown tokens written back", "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>",
        "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>"},
       {"change last, demoted change before it",
@@ -226,6 +232,15 @@ TEST(SectionWriter, RetainedChildrenReturnToTheirPlaces) {
     ASSERT_TRUE(s) << c.what;
     EXPECT_EQ(written(*s), "<w:sectPr>" + std::string(c.expected) + "</w:sectPr>") << c.what;
   }
+}
+
+TEST(SectionWriter, ColumnsBuiltInMemoryWriteEveryValueSet) {
+  CT_SectPr s;
+  s.columns.emplace();
+  s.columns->num = 1;
+  s.columns->space = Twips{720};
+  s.columns->equal_width = true;
+  EXPECT_EQ(written(s), "<w:sectPr><w:cols w:num=\"1\" w:space=\"720\"/></w:sectPr>");
 }
 
 TEST(SectionWriter, AnchorsSurviveReferenceEdits) {
