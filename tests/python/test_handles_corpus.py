@@ -65,7 +65,7 @@ def block_tables(items):
 
 # What a run shows outside fields: text and deleted text as stored, tab and break as
 # characters; everything else nothing.
-PIECES = {"t": lambda e: e.text or "", "delText": lambda e: e.text or "", "tab": lambda e: "\t",
+ITEM_TEXT = {"t": lambda e: e.text or "", "delText": lambda e: e.text or "", "tab": lambda e: "\t",
           "br": lambda e: "\n"}
 
 # Elements that a complex field may not cross to be read as one field.
@@ -78,7 +78,7 @@ def field_characters(run):
 
 
 def plain_text(run):
-    return "".join(PIECES[local(c)](c) for c in run if local(c) in PIECES)
+    return "".join(ITEM_TEXT[local(c)](c) for c in run if local(c) in ITEM_TEXT)
 
 
 def field_result(runs):
@@ -96,8 +96,8 @@ def field_result(runs):
                     states[-1] = True
                 elif state == "end" and states:
                     states.pop()
-            elif kind in PIECES and states and all(states):
-                text.append(PIECES[kind](item))
+            elif kind in ITEM_TEXT and states and all(states):
+                text.append(ITEM_TEXT[kind](item))
     return "".join(text)
 
 
@@ -165,16 +165,16 @@ def paragraph_runs(paragraph):
         entry = sequence[index]
         field = next((f for f in modelled if f[0] == index), None)
         if field is not None:
-            piece = field_result([e[1] for e in sequence[field[0]:field[1] + 1]])
-            text.append(piece)
-            runs.append(piece)
+            shown = field_result([e[1] for e in sequence[field[0]:field[1] + 1]])
+            text.append(shown)
+            runs.append(shown)
             index = field[1] + 1
             continue
         if entry[0] == "run":
-            piece = plain_text(entry[1])
-            text.append(piece)
+            shown = plain_text(entry[1])
+            text.append(shown)
             if entry[3]:
-                runs.append(piece)
+                runs.append(shown)
         elif entry[0] == "simple":
             runs.append("")
         index += 1

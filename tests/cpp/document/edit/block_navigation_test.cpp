@@ -77,19 +77,19 @@ TEST(BlockNavigation, BodyOrders) {
     EXPECT_EQ(nth_block_paragraph(items, count), nullptr);
     EXPECT_EQ(collect_block_tables(items).size(), c.tables);
     // What each control contributes in its place adds up to the body's orders.
-    std::vector<const oxml::CT_P*> pieced;
+    std::vector<const oxml::CT_P*> assembled;
     std::vector<const oxml::CT_Tbl*> tables;
     for (const oxml::BodyItem& item : items) {
-      if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) pieced.push_back(paragraph);
+      if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) assembled.push_back(paragraph);
       if (const auto* table = std::get_if<oxml::CT_Tbl>(&item)) tables.push_back(table);
       const auto* control = std::get_if<oxml::CT_Sdt>(&item);
       if (control == nullptr) continue;
       const size_t inside = count_content_control_paragraphs(*control);
-      for (size_t i = 0; i < inside; ++i) pieced.push_back(nth_content_control_paragraph(*control, i));
+      for (size_t i = 0; i < inside; ++i) assembled.push_back(nth_content_control_paragraph(*control, i));
       EXPECT_EQ(nth_content_control_paragraph(*control, inside), nullptr);
       for (const oxml::CT_Tbl* table : collect_content_control_tables(*control)) tables.push_back(table);
     }
-    EXPECT_EQ(pieced, collect_block_paragraphs(items));
+    EXPECT_EQ(assembled, collect_block_paragraphs(items));
     EXPECT_EQ(tables, collect_block_tables(items));
   }
 }
