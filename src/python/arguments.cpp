@@ -169,6 +169,16 @@ PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::stri
   return noted(read_i64(value), name);
 }
 
+PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name) {
+  PyRef index(PyNumber_Index(value));
+  if (!index) return noted<uint64_t>(python_error(), name);
+  const unsigned long long n = PyLong_AsUnsignedLongLong(index.get());
+  if (n == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) {
+    return noted<uint64_t>(python_error(), name);
+  }
+  return static_cast<uint64_t>(n);
+}
+
 PyResult<std::string> extract_path(PyObject* value, std::string_view name) {
   PyRef fspath(PyOS_FSPath(value));
   if (!fspath) return noted<std::string>(python_error(), name);

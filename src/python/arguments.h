@@ -74,6 +74,11 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 // The interpreter's OverflowError when the integer does not fit 64 signed bits.
 [[nodiscard]] PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::string_view name);
 
+// A required non-negative integer (an int or an object with __index__) as unsigned 64
+// bits: the interpreter's TypeError for other objects and its OverflowError for a
+// negative value or one beyond 64 bits; with the note naming `name`.
+[[nodiscard]] PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name);
+
 // The message of a value outside a fixed-width integer type.
 inline constexpr std::string_view kIntegerRangeMessage = "out of range integral type conversion attempted";
 

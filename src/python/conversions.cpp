@@ -1,10 +1,12 @@
 // Tested by tests/python/test_conversions.py.
 #include "python/conversions.h"
 
+#include <optional>
 #include <string>
 
 #include "core/str_cat.h"
 #include "python/arguments.h"
+#include "xml/forbidden_character.h"
 
 namespace tavro::python {
 namespace {
@@ -79,10 +81,27 @@ Err<CallFailure> stale_element_error(const StaleHandleReport& report) {
                " (a structural change invalidated it). ", report.refetch_hint}));
 }
 
+PyResult<void> check_xml_text(std::string_view text, std::string_view name) {
+  const std::optional<char32_t> forbidden = xml::find_forbidden_character(text);
+  if (!forbidden) return Ok{};
+  Err<CallFailure> refused = raise(PyExc_ValueError, xml::forbidden_character_text(*forbidden));
+  if (!name.empty()) add_argument_note(name);
+  return refused;
+}
+
 PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value) {
   return call_with_integer(enumeration, PyRef(PyLong_FromLong(value)));
 }
 
 PyResult<PyRef> package_length(int64_t emu) { return call_with_integer("Length", PyRef(PyLong_FromLongLong(emu))); }
+
+PyResult<PyRef> package_rgb_color(std::string_view hex) {
+  TAVRO_ASSIGN_OR_RETURN(PyRef cls, package_attribute("RGBColor"));
+  PyRef text(PyUnicode_FromStringAndSize(hex.data(), static_cast<Py_ssize_t>(hex.size())));
+  if (!text) return python_error();
+  PyRef result(PyObject_CallMethod(cls.get(), "from_string", "O", text.get()));
+  if (!result) return python_error();
+  return result;
+}
 
 }  // namespace tavro::python

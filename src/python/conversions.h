@@ -44,10 +44,19 @@ struct StaleHandleReport {
 // document is now at revision {} (a structural change invalidated it). {hint}".
 Err<CallFailure> stale_element_error(const StaleHandleReport& report);
 
+// Refuses text that XML 1.0 cannot carry before it reaches the model, so that nothing is
+// stored that a save would have to drop or could not write: ValueError "text holds
+// U+XXXX, a character XML 1.0 does not allow" naming the first such character, with the
+// note "while processing '{name}'" when `name` (the argument or property) is not empty.
+// Every setter and method that stores text from Python calls it after converting it.
+[[nodiscard]] PyResult<void> check_xml_text(std::string_view text, std::string_view name);
+
 // `tavro.<enumeration>(value)`, or the error of the import, the lookup or the call.
 [[nodiscard]] PyResult<PyRef> package_enum_member(const char* enumeration, int32_t value);
 // `tavro.Length(emu)`, or the error on the way.
 [[nodiscard]] PyResult<PyRef> package_length(int64_t emu);
+// `tavro.RGBColor.from_string(hex)`, or the error of the import, a lookup or the call.
+[[nodiscard]] PyResult<PyRef> package_rgb_color(std::string_view hex);
 
 }  // namespace tavro::python
 

@@ -13,9 +13,11 @@
 
 #include "document/save/serialize_document.h"
 #include "python/arguments.h"
+#include "python/body_content_methods.h"
 #include "python/class_registry.h"
 #include "python/conversions.h"
 #include "python/document_views.h"
+#include "python/element_handle.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -38,9 +40,6 @@ constexpr Parameter kAuthorText[] = {{"author", true}, {"text", true}};
 constexpr Parameter kId[] = {{"id", true}};
 constexpr Parameter kResolved[] = {{"resolved", false}};
 constexpr Parameter kPageIndex[] = {{"page_index", true}};
-constexpr Parameter kText[] = {{"text", true}};
-constexpr Parameter kRowsCols[] = {{"rows", true}, {"cols", true}};
-constexpr Parameter kIndex[] = {{"index", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
@@ -55,9 +54,6 @@ constexpr Signature kReplyTo{"Document", "reply_to", kParentId, kAuthorText};
 constexpr Signature kResolveComment{"Document", "resolve_comment", kId, kResolved};
 constexpr Signature kRemoveComment{"Document", "remove_comment", kId, {}};
 constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
-constexpr Signature kAddParagraph{"Document", "add_paragraph", kText, {}};
-constexpr Signature kAddTable{"Document", "add_table", kRowsCols, {}};
-constexpr Signature kRemoveContent{"Document", "remove_content", kIndex, {}};
 
 constexpr char kToPdfName[] = "Document.to_pdf()";
 constexpr char kLayoutName[] = "Document.layout()";
@@ -211,11 +207,9 @@ PyMethodDef document_methods[] = {
     {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
     {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
      "rebuild_toc($self)\n--\n\n"},
-    // add_paragraph and add_table borrow the document inside their bodies.
-    {"add_paragraph", entry(&unavailable_method<kAddParagraph, None>), kArgs, "add_paragraph($self, text)\n--\n\n"},
-    {"add_table", entry(&unavailable_method<kAddTable, None>), kArgs, "add_table($self, rows, cols)\n--\n\n"},
-    {"remove_content", entry(&unavailable_method<kRemoveContent, Exclusive>), kArgs,
-     "remove_content($self, index)\n--\n\n"},
+    {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},
+    {"add_table", entry(&document_add_table), kArgs, "add_table($self, rows, cols)\n--\n\n"},
+    {"remove_content", entry(&document_remove_content), kArgs, "remove_content($self, index)\n--\n\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -229,8 +223,8 @@ PyGetSetDef document_getset[] = {
     TAVRO_DOCUMENT_GET("story_items"),
     TAVRO_DOCUMENT_GET("header_footer_variants"),
     TAVRO_DOCUMENT_GET("hyperlinks"),
-    TAVRO_DOCUMENT_GET("paragraphs"),
-    TAVRO_DOCUMENT_GET("tables"),
+    {"paragraphs", &document_paragraphs, nullptr, nullptr, nullptr},
+    {"tables", &document_tables, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 #undef TAVRO_DOCUMENT_GET

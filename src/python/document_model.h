@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "document/model/word_document.h"
+#include "python/body_index.h"
 #include "python/call_frame.h"
 
 namespace tavro::python {
 
 struct DocumentModel {
   document::WordDocument document;
+  BodyIndex body_index;  // where the body's paragraphs and tables stand, for the handles
 };
 
 void destroy_document_model(DocumentModel* model);

@@ -25,16 +25,11 @@ UNAVAILABLE = [
     ("Document.layout()", lambda d: d.layout()),
     ("Document.layout_page()", lambda d: d.layout_page(0)),
     ("Document.rebuild_toc()", lambda d: d.rebuild_toc()),
-    ("Document.add_paragraph()", lambda d: d.add_paragraph("x")),
-    ("Document.add_table()", lambda d: d.add_table(1, 1)),
-    ("Document.remove_content()", lambda d: d.remove_content(0)),
     ("Document.comments", lambda d: d.comments),
     ("Document.stories", lambda d: d.stories),
     ("Document.story_items", lambda d: d.story_items),
     ("Document.header_footer_variants", lambda d: d.header_footer_variants),
     ("Document.hyperlinks", lambda d: d.hyperlinks),
-    ("Document.paragraphs", lambda d: d.paragraphs),
-    ("Document.tables", lambda d: d.tables),
 ]
 
 

@@ -19,6 +19,7 @@
 #include "oxml/body/document_part.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/run.h"
+#include "oxml/content_control/content_control.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/styles/styles.h"
 #include "oxml/table/table.h"
@@ -35,6 +36,14 @@ namespace tavro::document {
 [[nodiscard]] const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::CellItem>& items, size_t n);
 [[nodiscard]] oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::BodyItem>& items, size_t n);
 [[nodiscard]] oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::CellItem>& items, size_t n);
+
+// The paragraphs a block-level content control contributes in its place (block
+// paragraph order inside its content), counted and looked up.
+[[nodiscard]] size_t count_content_control_paragraphs(const oxml::CT_Sdt& control);
+[[nodiscard]] const oxml::CT_P* nth_content_control_paragraph(const oxml::CT_Sdt& control, size_t n);
+// The tables a block-level content control contributes in its place: those of its
+// content and of its nested controls, not those in cells.
+[[nodiscard]] std::vector<const oxml::CT_Tbl*> collect_content_control_tables(const oxml::CT_Sdt& control);
 
 // Direct paragraph order: the paragraphs among the list's own items.
 [[nodiscard]] const oxml::CT_P* nth_direct_paragraph(const std::vector<oxml::CellItem>& items, size_t n);

@@ -1,36 +1,100 @@
 // Tested by tests/cpp/document/edit/body_edits_test.cpp.
 //
-// Placeholder bodies until the edits are built.
+// A run's retained fragments are placed by the number of written children before them
+// (its properties, then its content items). Whatever an edit does to those children, it
+// moves the positions with them, so that the writer still puts each fragment where the
+// source had it relative to what is left; bit 63 (a flag, not a count) is kept as is.
 #include "document/edit/body_edits.h"
 
-namespace tavro::document {
+#include <string>
 
-oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t) {
+#include "document/edit/block_navigation.h"
+#include "oxml/common/property_values.h"
+
+namespace tavro::document {
+namespace {
+
+uint64_t position_count(uint64_t position) { return position & oxml::kRunPositionMask; }
+uint64_t with_count(uint64_t position, uint64_t count) {
+  return (position & oxml::kHorizontalRuleBit) | (count & oxml::kRunPositionMask);
+}
+
+}  // namespace
+
+void drop_cached_layouts(WordDocument& document) {
   document.output_layout_cache.clear();
   document.layout_cache.clear();
-  return nullptr;
 }
-oxml::CT_Tbl* table_mut_invalidating_layout(WordDocument& document, size_t) {
-  document.output_layout_cache.clear();
-  document.layout_cache.clear();
-  return nullptr;
+
+oxml::CT_P new_text_paragraph(std::string_view text) {
+  oxml::CT_P paragraph;
+  if (!text.empty()) paragraph.runs.push_back(oxml::new_text_run(std::string(text)));
+  return paragraph;
 }
-void set_paragraph_alignment(oxml::CT_P&, uint8_t) {}
+
+oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t index) {
+  drop_cached_layouts(document);
+  return nth_block_paragraph_mut(document.body.body.items, index);
+}
+
+oxml::CT_Tbl* table_mut_invalidating_layout(WordDocument& document, size_t index) {
+  drop_cached_layouts(document);
+  return nth_block_table_mut(document.body.body.items, index);
+}
+
+void set_paragraph_alignment(oxml::CT_P& paragraph, uint8_t code) {
+  constexpr oxml::ST_Jc kByCode[] = {oxml::ST_Jc::Left, oxml::ST_Jc::Center, oxml::ST_Jc::Right, oxml::ST_Jc::Both};
+  if (code < std::size(kByCode)) {
+    if (!paragraph.properties) paragraph.properties.emplace();
+    paragraph.properties->jc = kByCode[code];
+    // A kept spelling ("justify", an unknown token) belongs to the value it replaced.
+    paragraph.properties->jc_token.reset();
+    return;
+  }
+  if (!paragraph.properties) return;
+  paragraph.properties->jc.reset();
+  paragraph.properties->jc_token.reset();
+}
+
 oxml::CT_R& append_text_run(oxml::CT_P& paragraph, std::string_view text) {
   paragraph.runs.push_back(oxml::new_text_run(std::string(text)));
   return paragraph.runs.back();
 }
-void set_run_text(oxml::CT_R&, std::string_view) {}
-oxml::CT_P& set_cell_text(std::vector<oxml::CellItem>& cell, std::string_view) {
-  cell.insert(cell.begin(), oxml::CT_P{});
+
+void set_run_text(oxml::CT_R& run, std::string_view text) {
+  const uint64_t p = run.properties ? 1 : 0;
+  for (uint64_t& position : run.extra_xml_positions)
+    if (position_count(position) > p) position = with_count(position, p + 1);
+  oxml::CT_R fresh = oxml::new_text_run(std::string(text));
+  run.content = std::move(fresh.content);
+  // Kept attributes are those of the items just replaced; left in place they would be
+  // written onto the new text item (a break's w:clear on a w:t).
+  run.content_attributes.clear();
+}
+
+oxml::CT_P& set_cell_text(std::vector<oxml::CellItem>& cell, std::string_view text) {
+  for (oxml::CellItem& item : cell) {
+    auto* paragraph = std::get_if<oxml::CT_P>(&item);
+    if (paragraph == nullptr) continue;
+    paragraph->runs.clear();
+    if (!text.empty()) append_text_run(*paragraph, text);
+    return *paragraph;
+  }
+  cell.insert(cell.begin(), new_text_paragraph(text));
   return std::get<oxml::CT_P>(cell.front());
 }
-oxml::CT_P& push_cell_paragraph(std::vector<oxml::CellItem>& cell, std::string_view) {
-  cell.push_back(oxml::CT_P{});
+
+oxml::CT_P& push_cell_paragraph(std::vector<oxml::CellItem>& cell, std::string_view text) {
+  cell.push_back(new_text_paragraph(text));
   return std::get<oxml::CT_P>(cell.back());
 }
+
 oxml::CT_RPr& run_properties_for_edit(oxml::CT_R& run) {
-  if (!run.properties) run.properties.emplace();
+  if (!run.properties) {
+    // The properties become the run's first written child, ahead of every fragment.
+    for (uint64_t& position : run.extra_xml_positions) position = with_count(position, position_count(position) + 1);
+    run.properties.emplace();
+  }
   return *run.properties;
 }
 

@@ -21,6 +21,15 @@
 
 namespace tavro::document {
 
+// Drops both cached layouts: every edit of the model calls this (the document is held
+// exclusively, so no layout is filling a slot meanwhile). The output engine stays, so
+// that the next output layout reuses what the edit left valid.
+void drop_cached_layouts(WordDocument& document);
+
+// A paragraph without properties holding the text in one new_text_run, or no run at
+// all when the text is empty: what added body and cell paragraphs hold.
+[[nodiscard]] oxml::CT_P new_text_paragraph(std::string_view text);
+
 // Drops both cached layouts, then the index-th body paragraph (block paragraph order)
 // or table (block table order) for change; null when there are fewer.
 [[nodiscard]] oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t index);

@@ -45,5 +45,13 @@ TEST(ForbiddenCharacter, TheFirstOneLeftOutIsRefused) {
   }
 }
 
+TEST(ForbiddenCharacter, FoundInTextBeforeWriting) {
+  EXPECT_EQ(find_forbidden_character("tab\t line\n cr\r \xE2\x82\xAC"), std::nullopt);
+  EXPECT_EQ(find_forbidden_character("a\x0B" "b\x01"), U'\x0B');
+  EXPECT_EQ(find_forbidden_character(std::string_view("\0", 1)), U'\0');
+  EXPECT_EQ(find_forbidden_character("x\xEF\xBF\xBF"), U'\xFFFF');
+  EXPECT_EQ(forbidden_character_text(U'\x01'), "text holds U+0001, a character XML 1.0 does not allow");
+}
+
 }  // namespace forbidden_character_test
 }  // namespace tavro::xml

@@ -1,0 +1,1 @@
+tavro_fuzzer(block_navigation SOURCE block_navigation_fuzzer.cpp DEPS document)

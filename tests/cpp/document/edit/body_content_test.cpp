@@ -1,0 +1,137 @@
+#include "document/edit/body_content.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "oxml/content_control/content_control.h"
+#include "support/model_dump.h"
+
+namespace tavro::document {
+namespace body_content_test {
+
+using oxml::testing::dump_paragraph;
+using oxml::testing::dump_table;
+
+const oxml::CT_Tbl& last_table(const WordDocument& document) {
+  return std::get<oxml::CT_Tbl>(document.body.body.items.back());
+}
+
+TEST(AppendBodyTable, GridAndWidthsFromTheColumnCount) {
+  struct Case {
+    uint64_t rows, cols;
+    std::string_view dump;
+  };
+  const Case cases[] = {
+      {2, 3, "tbl(pr[width=9360/dxa] grid:3120,3120,3120 tr(tc(p) tc(p) tc(p)) tr(tc(p) tc(p) tc(p)))"},
+      // The width is the sum of the truncated columns, not 9360.
+      {1, 7, "tbl(pr[width=9359/dxa] grid:1337,1337,1337,1337,1337,1337,1337 tr(tc(p) tc(p) tc(p) tc(p) tc(p) tc(p) tc(p)))"},
+      {3, 0, "tbl(pr[width=0/dxa] grid: tr() tr() tr())"},
+      {0, 2, "tbl(pr[width=9360/dxa] grid:4680,4680)"},
+      {0, 0, "tbl(pr[width=0/dxa] grid:)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
+    WordDocument document;
+    ASSERT_TRUE(append_body_table(document, c.rows, c.cols).ok());
+    EXPECT_EQ(dump_table(last_table(document)), c.dump);
+  }
+}
+
+TEST(AppendBodyTable, SizesBeyondWordsLimitsAreRefusedBeforeAnyChange) {
+  struct Case {
+    uint64_t rows, cols;
+    std::string_view refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {kMaxTableRows, 1, ""},
+      {1, kMaxTableColumns, ""},
+      {1, 64, "a table has at most 63 columns, not 64"},
+      {32768, 1, "a table has at most 32767 rows, not 32768"},
+      // Former bug: 2^31 columns wrapped the 32-bit width arithmetic.
+      {1, uint64_t{1} << 31, "a table has at most 63 columns, not 2147483648"},
+      {UINT64_MAX, UINT64_MAX, "a table has at most 32767 rows, not 18446744073709551615"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols);
+    WordDocument document;
+    document.layout_cache.set(std::make_shared<int>(1));
+    auto added = append_body_table(document, c.rows, c.cols);
+    const std::optional<std::string> refusal = table_size_refusal(c.rows, c.cols);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(added.ok());
+      EXPECT_FALSE(refusal);
+      const oxml::CT_Tbl& table = last_table(document);
+      EXPECT_EQ(table.rows.size(), c.rows);
+      EXPECT_EQ(table.properties->width->w, c.cols * (9360 / c.cols));
+      continue;
+    }
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(error_text(added.error()), c.refusal);
+    EXPECT_EQ(refusal, std::string(c.refusal));
+    EXPECT_TRUE(document.body.body.items.empty());
+    EXPECT_FALSE(document.layout_cache.empty());
+  }
+}
+
+TEST(AppendBodyParagraph, OneRunUnlessEmptyAndLayoutsDropped) {
+  WordDocument document;
+  document.output_layout_cache.set(std::make_shared<int>(1));
+  ASSERT_TRUE(append_body_paragraph(document, "").ok());
+  ASSERT_TRUE(append_body_paragraph(document, " lead").ok());
+  EXPECT_TRUE(document.output_layout_cache.empty());
+  ASSERT_EQ(document.body.body.items.size(), 2u);
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[0])), "");
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[1])), "R(T( lead,p);)");
+}
+
+TEST(BodyContent, AddedItemsAreIndexedInTheBlockOrders) {
+  WordDocument document;
+  oxml::CT_Sdt control;
+  control.content.emplace_back(oxml::CT_P{});
+  document.body.body.items.emplace_back(std::move(control));  // one paragraph, no table
+  auto paragraph = append_body_paragraph(document, "a");
+  ASSERT_TRUE(paragraph.ok());
+  EXPECT_EQ(*paragraph, 1u);
+  auto table = append_body_table(document, 1, 1);
+  ASSERT_TRUE(table.ok());
+  EXPECT_EQ(*table, 0u);
+  // The new table's cell paragraph is not a body paragraph.
+  auto next = append_body_paragraph(document, "b");
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(*next, 2u);
+}
+
+TEST(RemoveBodyItem, ByTopLevelIndex) {
+  WordDocument document;
+  ASSERT_TRUE(append_body_paragraph(document, "a").ok());
+  ASSERT_TRUE(append_body_table(document, 1, 1).ok());
+  ASSERT_TRUE(append_body_paragraph(document, "b").ok());
+  document.layout_cache.set(std::make_shared<int>(1));
+  auto missing = remove_body_item(document, 3);
+  ASSERT_TRUE(missing.ok());
+  EXPECT_FALSE(*missing);
+  EXPECT_TRUE(document.layout_cache.empty());  // dropped even when nothing is removed
+  EXPECT_EQ(document.body.body.items.size(), 3u);
+  auto removed = remove_body_item(document, 1);
+  ASSERT_TRUE(removed.ok());
+  EXPECT_TRUE(*removed);
+  ASSERT_EQ(document.body.body.items.size(), 2u);
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[1])), "R(T(b);)");
+}
+
+TEST(BodyContent, AStrictBodyIsNotEdited) {
+  WordDocument document;
+  document.main_part_name = "/word/document.xml";
+  document.strict_vocabulary_parts = {"/word/document.xml"};
+  EXPECT_FALSE(append_body_paragraph(document, "a").ok());
+  EXPECT_FALSE(append_body_table(document, 1, 1).ok());
+  EXPECT_FALSE(remove_body_item(document, 0).ok());
+  EXPECT_TRUE(document.body.body.items.empty());
+}
+
+}  // namespace body_content_test
+}  // namespace tavro::document

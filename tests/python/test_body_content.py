@@ -1,0 +1,185 @@
+"""Document.add_paragraph, add_table and remove_content: what they add or remove, the
+handles they give, the revision rules and the refusals that leave the document as it was."""
+
+import io
+import xml.etree.ElementTree as ET
+import zipfile
+
+import pytest
+
+import docx_builder
+
+W = "{%s}" % docx_builder.W
+
+
+def body_of(doc):
+    """The w:body element of the document as it would be saved now."""
+    with zipfile.ZipFile(io.BytesIO(doc.to_bytes())) as archive:
+        root = ET.fromstring(archive.read("word/document.xml"))
+    return root.find(W + "body")
+
+
+def open_body(body):
+    import tavro
+    return tavro.Document.from_bytes(docx_builder.package(body))
+
+
+def notes(error):
+    return getattr(error, "__notes__", [])
+
+
+P_T_P = "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>"
+
+
+def test_add_paragraph_gives_the_last_body_paragraph(blank_document):
+    doc = blank_document
+    before = len(doc.paragraphs)
+    added = doc.add_paragraph(" lead")
+    assert added.text == " lead"
+    assert len(doc.paragraphs) == before + 1
+    assert doc.paragraphs[-1].text == " lead"
+    empty = doc.add_paragraph("")
+    assert empty.text == ""
+    # In the written body both come after every earlier item and before the final
+    # section properties; the empty one holds no run, the other keeps its space.
+    items = list(body_of(doc))
+    assert [e.tag for e in items[-3:]] == [W + "p", W + "p", W + "sectPr"]
+    spaced, bare = items[-3], items[-2]
+    text = spaced.find(f"{W}r/{W}t")
+    assert text.text == " lead"
+    assert text.get("{http://www.w3.org/XML/1998/namespace}space") == "preserve"
+    assert bare.find(W + "r") is None
+
+
+@pytest.mark.parametrize("text, code", [("a\x01b", "U+0001"), ("\x0b", "U+000B"), ("x\ufffe", "U+FFFE"),
+                                        ("\x00", "U+0000")])
+def test_add_paragraph_refuses_text_xml_cannot_carry(blank_document, text, code):
+    doc = blank_document
+    kept = doc.add_paragraph("kept")
+    saved = doc.to_bytes()
+    with pytest.raises(ValueError) as info:
+        doc.add_paragraph(text)
+    assert str(info.value) == f"text holds {code}, a character XML 1.0 does not allow"
+    assert notes(info.value) == ["while processing 'text'"]
+    # Nothing changed: same bytes, and the handle made before is still current.
+    assert doc.to_bytes() == saved
+    assert kept.text == "kept"
+
+
+def test_add_paragraph_argument_errors(blank_document):
+    with pytest.raises(TypeError) as info:
+        blank_document.add_paragraph(3)
+    assert str(info.value) == "'int' object is not an instance of 'str'"
+    assert notes(info.value) == ["while processing 'text'"]
+    with pytest.raises(TypeError, match=r"missing 1 required positional argument: 'text'"):
+        blank_document.add_paragraph()
+
+
+def test_add_table_shape(blank_document):
+    import tavro
+    table = blank_document.add_table(2, 3)
+    assert len(table.rows) == 2
+    assert len(table.rows[0].cells) == 3
+    assert table.width == tavro.Length(9360 * 635)
+    assert table.style is None and table.alignment is None
+    for row in table.rows:
+        for cell in row.cells:
+            assert cell.text == ""
+            assert cell.width is None
+    written = body_of(blank_document).findall(W + "tbl")[-1]
+    assert [c.get(W + "w") for c in written.find(W + "tblGrid")] == ["3120"] * 3
+    assert written.find(f"{W}tblPr/{W}tblW").attrib == {W + "w": "9360", W + "type": "dxa"}
+
+
+@pytest.mark.parametrize("rows, cols, width, grid", [
+    (1, 7, 9359, ["1337"] * 7),  # the sum of truncated columns, not 9360
+    (0, 0, 0, []),
+    (3, 0, 0, []),
+    (0, 2, 9360, ["4680"] * 2),
+])
+def test_add_table_widths(blank_document, rows, cols, width, grid):
+    import tavro
+    table = blank_document.add_table(rows, cols)
+    assert table.width == tavro.Length(width * 635)
+    assert len(table.rows) == rows
+    written = body_of(blank_document).findall(W + "tbl")[-1]
+    assert [c.get(W + "w") for c in written.find(W + "tblGrid")] == grid
+
+
+@pytest.mark.parametrize("rows, cols, error, message, argument", [
+    (-1, 2, OverflowError, None, "rows"),
+    (1, -2, OverflowError, None, "cols"),
+    (2**64, 1, OverflowError, None, "rows"),
+    ("1", 1, TypeError, None, "rows"),
+    # Word's own limits, refused before anything is built.
+    (32768, 1, ValueError, "a table has at most 32767 rows, not 32768", "rows"),
+    (1, 64, ValueError, "a table has at most 63 columns, not 64", "cols"),
+    # Former bug: 2**31 columns wrapped the 32-bit width arithmetic.
+    (1, 2**31, ValueError, "a table has at most 63 columns, not 2147483648", "cols"),
+    (2**64 - 1, 2**64 - 1, ValueError, "a table has at most 32767 rows, not 18446744073709551615", "rows"),
+])
+def test_add_table_refusals_change_nothing(blank_document, rows, cols, error, message, argument):
+    doc = blank_document
+    earlier = doc.add_table(1, 1)
+    saved = doc.to_bytes()
+    with pytest.raises(error) as info:
+        doc.add_table(rows, cols)
+    if message is not None:
+        assert str(info.value) == message
+    assert notes(info.value) == [f"while processing '{argument}'"]
+    assert doc.to_bytes() == saved
+    assert len(earlier.rows) == 1  # still current: the revision did not move
+
+
+def test_add_table_at_the_limits(blank_document):
+    assert len(blank_document.add_table(32767, 1).rows) == 32767
+    assert len(blank_document.add_table(1, 63).rows[0].cells) == 63
+
+
+def test_add_table_makes_older_handles_stale_but_not_collections(blank_document):
+    import tavro
+    doc = blank_document
+    first = doc.add_table(1, 1)
+    tables = doc.tables
+    second = doc.add_table(1, 2)
+    with pytest.raises(tavro.StaleElementError):
+        first.rows
+    assert len(tables) == 2
+    assert len(tables[-1].rows[0].cells) == 2
+    assert len(second.rows[0].cells) == 2
+
+
+def test_remove_content_by_body_item_index():
+    doc = open_body(P_T_P)
+    assert doc.remove_content(3) is False  # not below the three items: nothing raised
+    assert doc.remove_content(1) is True
+    assert len(doc.paragraphs) == 2
+    assert len(doc.tables) == 0
+
+
+def test_remove_content_out_of_range_keeps_handles_current():
+    doc = open_body(P_T_P)
+    paragraph = doc.paragraphs[0]
+    assert doc.remove_content(5) is False
+    assert paragraph.text == "a"
+    assert doc.remove_content(0) is True
+    import tavro
+    with pytest.raises(tavro.StaleElementError):
+        paragraph.text
+
+
+def test_remove_content_takes_a_content_control_whole():
+    doc = open_body("<w:sdt><w:sdtContent><w:p><w:r><w:t>a</w:t></w:r></w:p><w:p/></w:sdtContent></w:sdt>")
+    assert len(doc.paragraphs) == 2
+    assert doc.remove_content(0) is True
+    assert len(doc.paragraphs) == 0
+    assert body_of(doc).find(W + "sdt") is None
+
+
+def test_remove_content_index_errors(blank_document):
+    with pytest.raises(OverflowError) as info:
+        blank_document.remove_content(-1)  # not counted from the end, unlike the collections
+    assert notes(info.value) == ["while processing 'index'"]
+    with pytest.raises(TypeError) as info:
+        blank_document.remove_content(1.0)
+    assert notes(info.value) == ["while processing 'index'"]
