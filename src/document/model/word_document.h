@@ -23,6 +23,7 @@
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
 #include "document/model/layout_cache.h"
+#include "document/model/model_fingerprints.h"
 #include "drawing/theme.h"
 #include "oxml/body/document_part.h"
 #include "oxml/comments/comments_extended_part.h"
@@ -81,6 +82,7 @@ struct WordDocument {
   std::optional<oxml::GlossaryDocument> glossary;
   std::optional<std::string> glossary_part_name;
   IdentifierInventory identifier_inventory;
+  ModelFingerprints fingerprints;                      // the modelled parts as the open found them
   LayoutCache output_layout_cache;                     // serves PDF output and rendering
   LayoutCache layout_cache;                            // serves layout queries
   bool footnotes_modified = false;                     // write the footnotes part at the next save

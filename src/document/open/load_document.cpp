@@ -21,6 +21,7 @@
 #include "document/integrity/part_uri_safety.h"
 #include "document/integrity/signature_references.h"
 #include "document/merge/namespace_scope.h"
+#include "document/model/model_fingerprints.h"
 #include "document/scan/root_namespaces.h"
 #include "oxml/common/strict_vocabulary.h"
 #include "oxml/styles/default_styles.h"
@@ -303,6 +304,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory, build_story_identifier_inventory(document.package));
+  record_model_fingerprints(document);
   return document;
 }
 

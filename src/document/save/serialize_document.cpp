@@ -22,6 +22,7 @@
 #include "document/save/signature_on_save.h"
 #include "document/save/write_dirty_parts.h"
 #include "oxml/comments/comments_part.h"
+#include "oxml/comments/comments_part_writer.h"
 #include "opc/package_writer.h"
 
 namespace tavro::document {
@@ -101,8 +102,8 @@ Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocumen
   // A comments model that no longer reads back from its part is written from the
   // model; one that does keeps its bytes.
   if (copy.comments && copy.comments_part_name &&
-      !detail::stored_part_reads_as(copy.package, *copy.comments_part_name, *copy.comments,
-                                    oxml::read_comments_part))
+      !detail::stored_part_holds(copy.package, *copy.comments_part_name, copy.fingerprints.comments,
+                                 *copy.comments, oxml::read_comments_part, oxml::write_comments_part))
     copy.comments_modified = true;
   TAVRO_TRY(serialize_document_to_package(copy));
   TAVRO_TRY(write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated));

@@ -33,7 +33,7 @@
 namespace tavro::document {
 namespace {
 
-using detail::stored_part_reads_as;
+using detail::changed_part_bytes;
 
 struct CanonicalPrefix {
   std::string_view prefix;
@@ -114,9 +114,17 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
   // The bytes are copied: put_part below replaces the entry a view would point into.
   std::optional<std::string> stored;
   if (const auto view = opc::part_data(document.package, document.main_part_name)) stored = std::string(*view);
+  const std::optional<std::string_view> stored_view =
+      stored ? std::optional<std::string_view>(*stored) : std::nullopt;
+  std::optional<Result<std::string, xml::OxmlError>> written;
   bool changed = true;
   bool stored_reads = false;
-  if (stored) {
+  if (fingerprint_applies(document.fingerprints.body, stored_view)) {
+    // The fingerprint was taken from a model that read from these very bytes.
+    stored_reads = true;
+    written = oxml::write_document_part(document.body);
+    changed = !*written || !fingerprint_holds(document.fingerprints.body, stored_view, **written);
+  } else if (stored) {
     auto read = oxml::read_document_part(*stored);
     stored_reads = read.ok();
     changed = !stored_reads || *read != document.body;
@@ -128,15 +136,13 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
   if (stored_reads) {
     TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
   }
-  const std::optional<std::string_view> stored_bytes =
-      stored ? std::optional<std::string_view>(*stored) : std::nullopt;
-  if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_bytes, owners))
+  if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_view, owners))
     return Err(DocumentError::other(
         str_cat({"cannot serialize a modified document with a shadowed `", *finding, "` namespace"})));
 
-  auto written = oxml::write_document_part(document.body);
-  if (!written) return Err(DocumentError(std::move(written).error()));
-  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(*written, owners));
+  if (!written) written = oxml::write_document_part(document.body);
+  if (!*written) return Err(DocumentError(std::move(*written).error()));
+  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(**written, owners));
   TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
   opc::put_part(document.package, document.main_part_name, std::move(merged));
   document.root_namespace_declarations = std::move(scopes.root_declarations);
@@ -152,16 +158,15 @@ Result<void, DocumentError> write_main_related_part(WordDocument& document, std:
                                                     const Model& model, std::string_view preferred,
                                                     std::string_view rel_type, std::string_view content_type,
                                                     std::string_view what, Reader read, Writer write,
-                                                    bool pristine) {
+                                                    const std::optional<PartFingerprint>& fingerprint, bool pristine) {
   TAVRO_TRY(detail::ensure_bundle_part(document, part_name, preferred, rel_type, content_type, what));
   // A strict-vocabulary part kept as read: its model is what the open put in its place
   // (`pristine`), or an edit that cannot be written over the part.
   if (auto editable = check_part_editable(document, *part_name); !editable)
     return pristine ? Result<void, DocumentError>(Ok{}) : editable;
-  if (stored_part_reads_as(document.package, *part_name, model, read)) return Ok{};
-  auto bytes = write(model);
-  if (!bytes) return Err(DocumentError(std::move(bytes).error()));
-  opc::put_part(document.package, *part_name, std::move(*bytes));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
+                         changed_part_bytes(document.package, *part_name, fingerprint, model, read, write));
+  if (bytes) opc::put_part(document.package, *part_name, std::move(*bytes));
   return Ok{};
 }
 
@@ -169,13 +174,15 @@ Result<void, DocumentError> write_main_related_part(WordDocument& document, std:
 // cannot fail.
 template <class Model, class Reader, class Writer, class Ensure>
 Result<void, DocumentError> write_property_part(WordDocument& document, const std::optional<Model>& model,
-                                                Ensure ensure, Reader read, Writer write) {
+                                                const std::optional<PartFingerprint>& fingerprint, Ensure ensure,
+                                                Reader read, Writer write) {
   if (!model) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(std::string name, ensure(document));
   // A strict-vocabulary part is never modelled, so a model here is an edit.
   TAVRO_TRY(check_part_editable(document, name));
-  if (stored_part_reads_as(document.package, name, *model, read)) return Ok{};
-  opc::put_part(document.package, name, write(*model));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
+                         changed_part_bytes(document.package, name, fingerprint, *model, read, write));
+  if (bytes) opc::put_part(document.package, name, std::move(*bytes));
   return Ok{};
 }
 
@@ -213,35 +220,43 @@ Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
   TAVRO_TRY(write_main_part(document));
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,
-                                    "styles", oxml::read_styles_part,
-                                    oxml::write_styles_part, !document.strict_vocabulary_parts.empty() && document.styles == oxml::build_default_styles()));
+                                    "styles", oxml::read_styles_part, oxml::write_styles_part,
+                                    document.fingerprints.styles,
+                                    !document.strict_vocabulary_parts.empty() && document.styles == oxml::build_default_styles()));
   if (document.numbering) {
     TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
                                       "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
                                       "numbering", oxml::read_numbering_part,
-                                      oxml::write_numbering_part, /*pristine=*/false));
+                                      oxml::write_numbering_part, document.fingerprints.numbering,
+                                      /*pristine=*/false));
   }
   if (document.settings && document.settings_part_name) TAVRO_TRY(check_part_editable(document, *document.settings_part_name));
-  if (document.settings && document.settings_part_name &&
-      !stored_part_reads_as(document.package, *document.settings_part_name, *document.settings,
-                            oxml::read_settings_part)) {
-    auto bytes = oxml::write_settings_part(*document.settings);
-    if (!bytes) return Err(DocumentError(std::move(bytes).error()));
-    opc::put_part(document.package, *document.settings_part_name, std::move(*bytes));
+  if (document.settings && document.settings_part_name) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
+                           changed_part_bytes(document.package, *document.settings_part_name,
+                                              document.fingerprints.settings, *document.settings,
+                                              oxml::read_settings_part, oxml::write_settings_part));
+    if (bytes) opc::put_part(document.package, *document.settings_part_name, std::move(*bytes));
   }
   if (document.comments_extended && document.comments_extended_part_name) {
     const std::string& name = *document.comments_extended_part_name;
-    if (!stored_part_reads_as(document.package, name, *document.comments_extended, oxml::read_comments_extended_part))
-      opc::put_part(document.package, name, oxml::write_comments_extended_part(*document.comments_extended));
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
+                           changed_part_bytes(document.package, name, document.fingerprints.comments_extended,
+                                              *document.comments_extended, oxml::read_comments_extended_part,
+                                              oxml::write_comments_extended_part));
+    if (bytes) opc::put_part(document.package, name, std::move(*bytes));
     auto related = add_main_part_relationship(document, name, kCommentsExtendedRelationshipType,
                                               kCommentsExtendedContentType);
     if (!related) return Err(detail::relationship_allocation_failed("comments-extended", related.error()));
   }
-  TAVRO_TRY(write_property_part(document, document.core_properties, ensure_core_properties_part,
+  TAVRO_TRY(write_property_part(document, document.core_properties, document.fingerprints.core_properties,
+                                ensure_core_properties_part,
                                 oxml::read_core_properties_part, oxml::write_core_properties_part));
-  TAVRO_TRY(write_property_part(document, document.app_properties, ensure_app_properties_part,
+  TAVRO_TRY(write_property_part(document, document.app_properties, document.fingerprints.app_properties,
+                                ensure_app_properties_part,
                                 oxml::read_app_properties_part, oxml::write_app_properties_part));
-  TAVRO_TRY(write_property_part(document, document.custom_properties, ensure_custom_properties_part,
+  TAVRO_TRY(write_property_part(document, document.custom_properties, document.fingerprints.custom_properties,
+                                ensure_custom_properties_part,
                                 oxml::read_custom_properties_part, oxml::write_custom_properties_part));
   return Ok{};
 }

@@ -16,8 +16,10 @@
 // declaration on w:body, or a default namespace that unprefixed elements rely on.
 // Then an edited body fails the save rather than change what retained XML means.
 //
-// Cost: each modelled part that the package holds is read once more to compare it
-// with its model; a part that must be written is serialized once.
+// Cost: each modelled part is serialized once. Its output is checked against the
+// fingerprint the open took (document/model/model_fingerprints.h); only a part without
+// one, or whose stored bytes changed since, is read once more to compare it with its
+// model.
 //
 //   TAVRO_TRY(write_dirty_parts(clone));
 #ifndef TAVRO_DOCUMENT_SAVE_WRITE_DIRTY_PARTS_H_

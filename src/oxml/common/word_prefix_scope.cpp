@@ -56,12 +56,10 @@ std::optional<std::string_view> record_prefix(std::string_view entry) {
 void remove_declared(WordPrefixScope& scope, const std::vector<Declaration>& declarations) {
   std::unordered_set<std::string_view> declared;
   for (const Declaration& d : declarations) declared.insert(d.prefix);
-  scope.erase(std::remove_if(scope.begin(), scope.end(),
-                             [&](const std::string& entry) {
-                               const std::optional<std::string_view> prefix = record_prefix(entry);
-                               return declared.count(prefix ? *prefix : std::string_view(entry)) != 0;
-                             }),
-              scope.end());
+  scope.erase_if([&](const std::string& entry) {
+    const std::optional<std::string_view> prefix = record_prefix(entry);
+    return declared.count(prefix ? *prefix : std::string_view(entry)) != 0;
+  });
 }
 
 }  // namespace
@@ -151,9 +149,7 @@ Result<WordPrefixScope, xml::OxmlError> collect_word_namespace_prefixes(std::str
   // removal of entries equal to a prefix would leave it.
   std::unordered_set<std::string_view> declared;
   for (const Declaration& d : declarations) declared.insert(d.prefix);
-  prefixes.erase(std::remove_if(prefixes.begin(), prefixes.end(),
-                                [&](const std::string& entry) { return declared.count(entry) != 0; }),
-                 prefixes.end());
+  prefixes.erase_if([&](const std::string& entry) { return declared.count(entry) != 0; });
   for (const Declaration& d : declarations) {
     if (d.uri == kWordMainNamespace) prefixes.emplace_back(d.prefix);
   }

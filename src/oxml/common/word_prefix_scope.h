@@ -23,12 +23,17 @@
 //   if (is_word_qname("w:jc", "jc", child)) { ... }
 //
 // Scopes are short; every operation is a linear scan (no hashing) over the scope and
-// the tag, and copies the parent once.
+// the tag. A child scope shares its parent's entries unless the tag declares a
+// namespace; then the parent's entries are copied once.
 #ifndef TAVRO_OXML_COMMON_WORD_PREFIX_SCOPE_H_
 #define TAVRO_OXML_COMMON_WORD_PREFIX_SCOPE_H_
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -44,7 +49,96 @@ inline constexpr std::string_view kWordMainNamespace =
 // "tavroWord", then "tavroWord1", "tavroWord2", ...
 inline constexpr std::string_view kFreshWordPrefixBase = "tavroWord";
 
-using WordPrefixScope = std::vector<std::string>;
+// The list of entries, shared between copies until one of them changes: readers hand
+// every child element a copy of its parent's scope, and most children declare nothing,
+// so a copy costs one reference count instead of copying every entry. It reads like a
+// const std::vector<std::string> (and converts to one); the changing members copy the
+// entries first when another scope shares them. Copying is O(1); a change of a shared
+// list is linear in its length.
+class WordPrefixScope {
+ public:
+  using Entries = std::vector<std::string>;
+  using value_type = std::string;
+  using size_type = Entries::size_type;
+  using difference_type = Entries::difference_type;
+  using reference = const std::string&;
+  using const_reference = const std::string&;
+  using const_iterator = Entries::const_iterator;
+  using iterator = const_iterator;
+
+  WordPrefixScope() = default;
+  WordPrefixScope(std::initializer_list<std::string> entries)
+      : entries_(std::make_shared<Entries>(entries)) {}
+  WordPrefixScope(Entries entries)  // NOLINT: a plain list of entries is a scope
+      : entries_(std::make_shared<Entries>(std::move(entries))) {}
+  template <class It>
+  WordPrefixScope(It first, It last) : entries_(std::make_shared<Entries>(first, last)) {}
+
+  const Entries& entries() const { return entries_ ? *entries_ : no_entries(); }
+  operator const Entries&() const { return entries(); }  // NOLINT: reads as the list
+
+  const_iterator begin() const { return entries().begin(); }
+  const_iterator end() const { return entries().end(); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  Entries::const_reverse_iterator rbegin() const { return entries().rbegin(); }
+  Entries::const_reverse_iterator rend() const { return entries().rend(); }
+  size_type size() const { return entries().size(); }
+  bool empty() const { return entries().empty(); }
+  const std::string& operator[](size_type i) const { return entries()[i]; }
+  const std::string& front() const { return entries().front(); }
+  const std::string& back() const { return entries().back(); }
+
+  void push_back(std::string entry) { own().push_back(std::move(entry)); }
+  template <class... Args>
+  std::string& emplace_back(Args&&... args) {
+    return own().emplace_back(std::forward<Args>(args)...);
+  }
+  void pop_back() { own().pop_back(); }
+  void clear() { entries_.reset(); }
+  void reserve(size_type n) { own().reserve(n); }
+  const_iterator insert(const_iterator at, std::string entry) {
+    const difference_type offset = at - begin();
+    Entries& list = own();
+    return list.insert(list.begin() + offset, std::move(entry));
+  }
+  const_iterator erase(const_iterator first, const_iterator last) {
+    const difference_type from = first - begin();
+    const difference_type to = last - begin();
+    Entries& list = own();
+    return list.erase(list.begin() + from, list.begin() + to);
+  }
+  const_iterator erase(const_iterator at) { return erase(at, at + 1); }
+  // Keeps the entries for which `drop(entry)` is false, in order.
+  template <class Drop>
+  void erase_if(Drop&& drop) {
+    if (std::none_of(begin(), end(), drop)) return;
+    Entries& list = own();
+    list.erase(std::remove_if(list.begin(), list.end(), std::forward<Drop>(drop)), list.end());
+  }
+
+  friend bool operator==(const WordPrefixScope& a, const WordPrefixScope& b) {
+    return a.entries_ == b.entries_ || a.entries() == b.entries();
+  }
+  friend bool operator==(const WordPrefixScope& a, const Entries& b) { return a.entries() == b; }
+
+ private:
+  static const Entries& no_entries() {
+    static const Entries kNone;
+    return kNone;
+  }
+  // The entries, this scope's alone.
+  Entries& own() {
+    if (!entries_) {
+      entries_ = std::make_shared<Entries>();
+    } else if (entries_.use_count() > 1) {
+      entries_ = std::make_shared<Entries>(*entries_);
+    }
+    return *entries_;
+  }
+
+  std::shared_ptr<Entries> entries_;  // null for no entries; shared between copies
+};
 
 // One namespace binding. The URI field is not called `namespace`, which C++ reserves.
 struct NamespaceBinding {

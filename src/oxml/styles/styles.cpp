@@ -179,9 +179,10 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
   TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, {"w"}));
-  o.paragraph_properties = std::move(c.paragraph_properties);
-  o.table_properties = std::move(c.table_properties);
-  o.cell_properties = std::move(c.cell_properties);
+  o.paragraph_properties = c.paragraph_properties;
+  o.table_properties = c.table_properties;
+  o.cell_properties = c.cell_properties;
+  o.as_read = {o.xml, std::make_shared<const TableStyleOverrideContent>(std::move(c))};
   return o;
 }
 

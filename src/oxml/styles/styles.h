@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,17 @@ struct CT_DocDefaults {
 };
 
 // One w:tblStylePr. Its w:rPr, w:trPr and other content live only in `xml`.
+struct TableStyleOverrideContent;
+
+// What the reader made of an override's kept text, so that the writer can tell an
+// unchanged override without reading the text again. Valid only while the override's
+// `xml` is still `xml` here; a cache, equal to any other, shared between copies.
+struct TableStyleOverrideAsRead {
+  std::string xml;                                          // the text it was read from
+  std::shared_ptr<const TableStyleOverrideContent> content;  // null: nothing recorded
+  friend bool operator==(const TableStyleOverrideAsRead&, const TableStyleOverrideAsRead&) { return true; }
+};
+
 struct CT_TblStylePr {
   static constexpr std::string_view kXmlName = "w:tblStylePr";
 
@@ -121,6 +133,7 @@ struct CT_TblStylePr {
   BoxedOptional<CT_TblPr> table_properties;
   BoxedOptional<CT_TcPr> cell_properties;
   StyleChildPosition position;
+  TableStyleOverrideAsRead as_read;            // the three properties as read from `xml`
 
   friend bool operator==(const CT_TblStylePr&, const CT_TblStylePr&) = default;
 };

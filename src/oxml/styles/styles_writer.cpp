@@ -170,7 +170,14 @@ Result<void, xml::OxmlError> write_override(xml::Writer& w, const CT_TblStylePr&
   if (tag) {
     TAVRO_ASSIGN_OR_RETURN(type, find_word_attribute(tag->content, tag->scope, "type"));
   }
-  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent stored, read_table_style_override_content(o.xml, kWriterScope));
+  // The reader read the kept text under the same scope; its result stands while the
+  // text is the one it read.
+  TableStyleOverrideContent read_again;
+  if (!o.as_read.content || o.as_read.xml != o.xml) {
+    TAVRO_ASSIGN_OR_RETURN(read_again, read_table_style_override_content(o.xml, kWriterScope));
+  }
+  const TableStyleOverrideContent& stored =
+      o.as_read.content && o.as_read.xml == o.xml ? *o.as_read.content : read_again;
   const bool unchanged = type && *type == o.override_type &&
                          same_optional(stored.paragraph_properties, o.paragraph_properties) &&
                          same_optional(stored.table_properties, o.table_properties) &&

@@ -1,11 +1,20 @@
-// Whether a part as the package stores it still reads as a model: the save's test of
+// Whether a part as the package stores it still holds its model: the save's test of
 // "changed" for every modelled part.
+//
+// Where the open left a fingerprint that still matches the stored bytes, the model is
+// written and its output's digest decides (document/model/model_fingerprints.h);
+// otherwise the stored bytes are read again and compared with the model.
 #ifndef TAVRO_DOCUMENT_SAVE_DETAIL_STORED_PART_H_
 #define TAVRO_DOCUMENT_SAVE_DETAIL_STORED_PART_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/result.h"
+#include "document/document_error.h"
+#include "document/model/model_fingerprints.h"
 #include "opc/package.h"
 
 namespace tavro::document::detail {
@@ -18,6 +27,39 @@ bool stored_part_reads_as(const opc::Package& package, std::string_view name, co
   if (!bytes) return false;
   auto stored = read(*bytes);
   return stored.ok() && *stored == model;
+}
+
+// A writer's output as a Result, for the writers that cannot fail and those that can.
+inline Result<std::string, DocumentError> written_part(std::string bytes) { return bytes; }
+template <class E>
+Result<std::string, DocumentError> written_part(Result<std::string, E> bytes) {
+  if (!bytes) return Err(DocumentError(std::move(bytes).error()));
+  return std::move(*bytes);
+}
+
+// The bytes to store for the part `name` holding `model`: nothing when the stored bytes
+// still hold it, else the writer's output. Errors: the writer's, when the part changed.
+template <class Model, class Reader, class Writer>
+Result<std::optional<std::string>, DocumentError> changed_part_bytes(const opc::Package& package,
+                                                                     std::string_view name,
+                                                                     const std::optional<PartFingerprint>& fingerprint,
+                                                                     const Model& model, Reader read, Writer write) {
+  const std::optional<std::string_view> stored = opc::part_data(package, name);
+  if (!fingerprint_applies(fingerprint, stored) && stored_part_reads_as(package, name, model, read))
+    return std::optional<std::string>();
+  TAVRO_ASSIGN_OR_RETURN(std::string written, written_part(write(model)));
+  if (fingerprint_holds(fingerprint, stored, written)) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(written));
+}
+
+// True when the stored bytes of `name` still hold `model` (a model that does not write
+// counts as changed where the fingerprint decides).
+template <class Model, class Reader, class Writer>
+bool stored_part_holds(const opc::Package& package, std::string_view name,
+                       const std::optional<PartFingerprint>& fingerprint, const Model& model, Reader read,
+                       Writer write) {
+  auto changed = changed_part_bytes(package, name, fingerprint, model, read, write);
+  return changed.ok() && !changed->has_value();
 }
 
 }  // namespace tavro::document::detail

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/str_cat.h"
@@ -122,6 +124,32 @@ TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
       {"w", "x"});
   ASSERT_TRUE(prefixes.ok());
   EXPECT_EQ(*prefixes, (WordPrefixScope{"x", "v", ""}));
+}
+
+// Copies share their entries until one changes; a change never shows in another copy,
+// whichever side makes it and whatever the change is.
+TEST(WordPrefixScope, CopiesChangeApart) {
+  const WordPrefixScope parent{"w", make_binding_record("w", std::string(kWordMainNamespace))};
+  const std::vector<std::pair<const char*, std::function<void(WordPrefixScope&)>>> changes = {
+      {"push_back", [](WordPrefixScope& s) { s.push_back("x"); }},
+      {"emplace_back", [](WordPrefixScope& s) { s.emplace_back("x"); }},
+      {"pop_back", [](WordPrefixScope& s) { s.pop_back(); }},
+      {"clear", [](WordPrefixScope& s) { s.clear(); }},
+      {"insert", [](WordPrefixScope& s) { s.insert(s.begin(), "x"); }},
+      {"erase", [](WordPrefixScope& s) { s.erase(s.begin()); }},
+      {"erase_if", [](WordPrefixScope& s) { s.erase_if([](const std::string& e) { return e == "w"; }); }},
+  };
+  for (const auto& [what, change] : changes) {
+    WordPrefixScope copy = parent;
+    WordPrefixScope other = copy;
+    change(copy);
+    EXPECT_EQ(other, parent) << what;
+    EXPECT_NE(copy, parent) << what;
+    change(other);
+    EXPECT_EQ(other, copy) << what;
+  }
+  EXPECT_EQ(WordPrefixScope(), std::vector<std::string>());
+  EXPECT_EQ(parent.entries(), (std::vector<std::string>{"w", make_binding_record("w", kWordMainNamespace)}));
 }
 
 }  // namespace word_prefix_scope_test

@@ -16,8 +16,10 @@ bool is_canonical_root_record(const std::string& entry) {
 template <class T>
 void sort_source(std::optional<RetainedSource<T>>& s) {
   if (!s) return;
-  std::erase_if(s->bindings, is_canonical_root_record);
-  std::sort(s->bindings.begin(), s->bindings.end());
+  std::vector<std::string> bindings = s->bindings.entries();
+  std::erase_if(bindings, is_canonical_root_record);
+  std::sort(bindings.begin(), bindings.end());
+  s->bindings = std::move(bindings);
 }
 
 void sort_level(CT_Lvl& l) {

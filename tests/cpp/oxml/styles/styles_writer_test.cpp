@@ -200,6 +200,15 @@ TEST(StylesWriter, TableStyleOverrides) {
 
   CT_Styles untyped = read("<w:style w:type=\"table\"><w:tblStylePr><w:rPr><w:b/></w:rPr></w:tblStylePr></w:style>");
   EXPECT_EQ(children_of_first_style(write(untyped)), "<w:tblStylePr w:type=\"\"><w:rPr><w:b/></w:rPr></w:tblStylePr>");
+
+  // What the reader made of the kept text holds only for that text: kept text replaced
+  // under unchanged properties is read again, and the modelled properties win over it.
+  CT_Styles replaced = read("<w:style w:type=\"table\">" + std::string(overrides) + "</w:style>");
+  replaced.styles[0].table_style_overrides[0].xml =
+      "<w:tblStylePr w:type=\"firstRow\" w:x=\"1\"><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:tblStylePr>";
+  EXPECT_EQ(children_of_first_style(write(replaced)),
+            "<w:tblStylePr w:type=\"firstRow\" w:x=\"1\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+            "<w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>");
 }
 
 // Former bug: everything outside the defaults and the styles was lost on a write.

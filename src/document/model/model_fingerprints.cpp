@@ -1,0 +1,131 @@
+// Tested by tests/cpp/document/model/model_fingerprints_test.cpp.
+//
+// The digest runs two multiply-rotate lanes with different odd constants over the
+// input in 8-byte words (the tail padded with zeros, the length mixed in), then mixes
+// each lane through the 64-bit finaliser of MurmurHash3 and crosses them, so that
+// every input bit reaches both halves.
+#include "document/model/model_fingerprints.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "document/model/word_document.h"
+#include "oxml/body/document_part_writer.h"
+#include "oxml/comments/comments_extended_part_writer.h"
+#include "oxml/comments/comments_part_writer.h"
+#include "oxml/docprops/app_properties_writer.h"
+#include "oxml/docprops/core_properties_writer.h"
+#include "oxml/docprops/custom_properties_writer.h"
+#include "oxml/numbering/numbering_writer.h"
+#include "oxml/settings/settings_writer.h"
+#include "oxml/styles/styles_writer.h"
+
+namespace tavro::document {
+namespace {
+
+constexpr uint64_t kLowLaneFactor = 0x9E3779B97F4A7C15ull;   // 2^64 / golden ratio, odd
+constexpr uint64_t kHighLaneFactor = 0xC2B2AE3D27D4EB4Full;  // an odd 64-bit prime
+constexpr uint64_t kLowLaneSeed = 0x243F6A8885A308D3ull;     // the fraction of pi
+constexpr uint64_t kHighLaneSeed = 0x13198A2E03707344ull;
+
+constexpr uint64_t rotate_left(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+constexpr uint64_t finalise(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  x ^= x >> 33;
+  return x;
+}
+
+// The bytes of a modelled part as the package holds them now, when it holds them and
+// the part was modelled rather than kept as read.
+std::optional<std::string_view> modelled_bytes(const WordDocument& document, const std::optional<std::string>& name) {
+  if (!name || !check_part_editable(document, *name).ok()) return std::nullopt;
+  return opc::part_data(document.package, *name);
+}
+
+std::optional<std::string_view> written_view(const std::string& written) { return written; }
+template <class E>
+std::optional<std::string_view> written_view(const Result<std::string, E>& written) {
+  if (!written) return std::nullopt;
+  return std::string_view(*written);
+}
+
+// The fingerprint of a model read from `name`, or nothing when the part is not there
+// or the model does not write.
+template <class Model, class Writer>
+std::optional<PartFingerprint> fingerprint_of(const WordDocument& document, const std::optional<std::string>& name,
+                                              const Model* model, Writer write) {
+  if (model == nullptr) return std::nullopt;
+  const std::optional<std::string_view> stored = modelled_bytes(document, name);
+  if (!stored) return std::nullopt;
+  const auto written = write(*model);
+  const std::optional<std::string_view> view = written_view(written);
+  if (!view) return std::nullopt;
+  return PartFingerprint{digest_bytes(*stored), digest_bytes(*view)};
+}
+
+template <class Model>
+const Model* model_of(const std::optional<Model>& model) {
+  return model ? &*model : nullptr;
+}
+
+}  // namespace
+
+ContentDigest digest_bytes(std::string_view bytes) {
+  uint64_t low = kLowLaneSeed ^ bytes.size();
+  uint64_t high = kHighLaneSeed + bytes.size();
+  size_t at = 0;
+  const auto mix = [&](uint64_t word) {
+    low = rotate_left((low ^ word) * kLowLaneFactor, 31);
+    high = rotate_left((high + word) * kHighLaneFactor, 27) ^ low;
+  };
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    mix(word);
+  }
+  if (at < bytes.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+    mix(word);
+  }
+  low = finalise(low);
+  high = finalise(high);
+  return ContentDigest{low ^ rotate_left(high, 17), high + low};
+}
+
+void record_model_fingerprints(WordDocument& document) {
+  ModelFingerprints& f = document.fingerprints;
+  const std::optional<std::string> main = document.main_part_name;
+  f.body = fingerprint_of(document, main, &document.body, oxml::write_document_part);
+  f.styles = fingerprint_of(document, document.styles_part_name, &document.styles, oxml::write_styles_part);
+  f.numbering = fingerprint_of(document, document.numbering_part_name, model_of(document.numbering),
+                               oxml::write_numbering_part);
+  f.settings = fingerprint_of(document, document.settings_part_name, model_of(document.settings),
+                              oxml::write_settings_part);
+  f.comments = fingerprint_of(document, document.comments_part_name, model_of(document.comments),
+                              oxml::write_comments_part);
+  f.comments_extended = fingerprint_of(document, document.comments_extended_part_name,
+                                       model_of(document.comments_extended), oxml::write_comments_extended_part);
+  f.core_properties = fingerprint_of(document, document.core_properties_part_name,
+                                     model_of(document.core_properties), oxml::write_core_properties_part);
+  f.app_properties = fingerprint_of(document, document.app_properties_part_name, model_of(document.app_properties),
+                                    oxml::write_app_properties_part);
+  f.custom_properties = fingerprint_of(document, document.custom_properties_part_name,
+                                       model_of(document.custom_properties), oxml::write_custom_properties_part);
+}
+
+bool fingerprint_applies(const std::optional<PartFingerprint>& fingerprint, std::optional<std::string_view> stored) {
+  return fingerprint && stored && digest_bytes(*stored) == fingerprint->stored;
+}
+
+bool fingerprint_holds(const std::optional<PartFingerprint>& fingerprint, std::optional<std::string_view> stored,
+                       std::string_view written) {
+  return fingerprint_applies(fingerprint, stored) && digest_bytes(written) == fingerprint->written;
+}
+
+}  // namespace tavro::document
