@@ -1,16 +1,16 @@
-// Pieces of a story part's XML made readable on their own, so that a walk over one
-// story or one item reads that piece only instead of the part from its beginning.
+// Fragments of a story part's XML made readable on their own, so that a walk over one
+// story or one item reads that fragment only instead of the part from its beginning.
 // Tested by tests/cpp/document/stories/story_items_test.cpp.
 //
-// A piece is wrapped in a start tag that declares the namespace bindings in force
-// where the piece stands; its own tags then resolve exactly as they do in the part.
+// A fragment is wrapped in a start tag that declares the namespace bindings in force
+// where the fragment stands; its own tags then resolve exactly as they do in the part.
 // The tracker keeps those bindings while a walk reads a part, sharing one map between
 // elements that declare nothing, so it costs a map copy only per declaring tag.
 //
 //   ScopeTracker scopes;
 //   TAVRO_TRY(scopes.enter(tag));           // after recording scopes.current()
-//   TAVRO_ASSIGN_OR_RETURN(StoryFragment piece, story_fragment_in_scope(xml, start, end, scope));
-//   FragmentReader events(piece, "story text scan failed: ");
+//   TAVRO_ASSIGN_OR_RETURN(StoryFragment fragment, story_fragment_in_scope(xml, start, end, scope));
+//   FragmentReader events(fragment, "story text scan failed: ");
 #ifndef TAVRO_DOCUMENT_STORIES_STORY_FRAGMENT_H_
 #define TAVRO_DOCUMENT_STORIES_STORY_FRAGMENT_H_
 

@@ -518,9 +518,9 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
       nested.pop_back();
       counted.pop_back();
     } else if (is_text_event(ev) && !counted.empty() && counted.back() && nesting == 0) {
-      TAVRO_ASSIGN_OR_RETURN(std::string piece, event_text(ev, "story text decode failed: ",
+      TAVRO_ASSIGN_OR_RETURN(std::string chunk, event_text(ev, "story text decode failed: ",
                                                            "story text unescape failed: ", "story CDATA decode failed: "));
-      text += piece;
+      text += chunk;
     }
     if (item.complex_field ? ev.end >= field_end : ev.end == outer_end) break;
   }
