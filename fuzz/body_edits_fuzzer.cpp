@@ -2,8 +2,8 @@
 // makes every body edit the Python handles make on every body paragraph, run, table and
 // cell: run text and run properties (which move retained fragments), alignment, added
 // runs, cell text and added cell paragraphs. The retained positions of every run must
-// stay in order and parallel to the fragments, and the edited body must be written,
-// read again and written again.
+// stay in order and parallel to the fragments, and a body that could be written before
+// the edits must be written after them, read again and written again.
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto body = oxml::read_document_part(bytes);
   if (!body) return 0;
+  // The reader takes characters that the writer refuses (a raw control character in
+  // text); a body that cannot be written unedited says nothing about the edits.
+  if (!oxml::write_document_part(*body).ok()) return 0;
   std::vector<oxml::BodyItem>& items = body->body.items;
   for (size_t i = 0; oxml::CT_P* paragraph = document::nth_block_paragraph_mut(items, i); ++i) {
     edit_paragraph(*paragraph, i);
