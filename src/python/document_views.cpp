@@ -141,17 +141,6 @@ PyResult<T> or_raise(Result<T, document::DocumentError> result) {
   return std::move(*result);
 }
 
-// Builds every record first, then the tuple at its final size.
-PyResult<PyRef> tuple_of(ClassId id, std::vector<std::vector<FieldValue>> records) {
-  PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(records.size())));
-  if (!tuple) return python_error();
-  for (size_t i = 0; i < records.size(); ++i) {
-    TAVRO_ASSIGN_OR_RETURN(PyRef value, new_value_object(id, std::move(records[i])));
-    PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), value.release());
-  }
-  return tuple;
-}
-
 }  // namespace
 
 PyObject* document_sections(PyObject* self, void*) {
@@ -172,7 +161,7 @@ PyObject* document_sections(PyObject* self, void*) {
       bool is_final = body.section_properties.has_value() && i + 1 == sections.size();
       records.push_back(section_record(*sections[i], i, is_final));
     }
-    return tuple_of(ClassId::Section, std::move(records));
+    return new_value_tuple(ClassId::Section, std::move(records));
   });
 }
 
@@ -181,7 +170,7 @@ PyObject* document_styles(PyObject* self, void*) {
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
     std::vector<std::vector<FieldValue>> records;
     for (const oxml::CT_Style& style : document_of(self).styles.styles) records.push_back(style_record(style));
-    return tuple_of(ClassId::Style, std::move(records));
+    return new_value_tuple(ClassId::Style, std::move(records));
   });
 }
 
@@ -196,7 +185,7 @@ PyObject* document_stories(PyObject* self, void*) {
     std::vector<std::vector<FieldValue>> records;
     records.reserve(stories.size());
     for (const document::StoryId& story : stories) records.push_back(std::get<std::vector<FieldValue>>(story_value(story).value));
-    return tuple_of(ClassId::Story, std::move(records));
+    return new_value_tuple(ClassId::Story, std::move(records));
   });
 }
 
@@ -218,7 +207,7 @@ PyObject* document_story_items(PyObject* self, void*) {
                            FieldValue{std::vector<uint64_t>{n}}, FieldValue::optional_text(text)});
       }
     }
-    return tuple_of(ClassId::StoryItem, std::move(records));
+    return new_value_tuple(ClassId::StoryItem, std::move(records));
   });
 }
 
@@ -243,7 +232,7 @@ PyObject* document_header_footer_variants(PyObject* self, void*) {
         }
       }
     }
-    return tuple_of(ClassId::HeaderFooterVariant, std::move(records));
+    return new_value_tuple(ClassId::HeaderFooterVariant, std::move(records));
   });
 }
 
@@ -286,7 +275,7 @@ PyObject* document_hyperlinks(PyObject* self, void*) {
         records.push_back(std::move(f.record));
       }
     }
-    return tuple_of(ClassId::Hyperlink, std::move(records));
+    return new_value_tuple(ClassId::Hyperlink, std::move(records));
   });
 }
 
