@@ -16,6 +16,7 @@
 
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
+#include "document/edit/formatting.h"
 #include "python/arguments.h"
 #include "python/class_registry.h"
 #include "python/conversions.h"
@@ -46,14 +47,6 @@ PyResult<T> with_argument_note(PyResult<T> result, std::string_view name) {
   return result;
 }
 
-// Text to be stored: a str, holding nothing XML cannot carry (so nothing is stored that
-// a save could not write back).
-PyResult<std::string> handle_text_argument(PyObject* value, std::string_view name) {
-  TAVRO_ASSIGN_OR_RETURN(std::string text, with_argument_note(text_of(value), name));
-  TAVRO_TRY(check_xml_text(text, name));
-  return text;
-}
-
 // An integer (or __index__) as signed 64 bits; the interpreter's OverflowError beyond.
 PyResult<int64_t> handle_i64_argument(PyObject* value, std::string_view name) {
   PyRef index(PyNumber_Index(value));
@@ -61,14 +54,6 @@ PyResult<int64_t> handle_i64_argument(PyObject* value, std::string_view name) {
   const long long n = PyLong_AsLongLong(index.get());
   if (n == -1 && PyErr_Occurred() != nullptr) return with_argument_note<int64_t>(python_error(), name);
   return int64_t{n};
-}
-
-PyResult<int32_t> handle_i32_argument(PyObject* value, std::string_view name) {
-  TAVRO_ASSIGN_OR_RETURN(int64_t n, handle_i64_argument(value, name));
-  if (n < INT32_MIN || n > INT32_MAX) {
-    return with_argument_note<int32_t>(raise(PyExc_OverflowError, kIntegerRangeMessage), name);
-  }
-  return static_cast<int32_t>(n);
 }
 
 Err<CallFailure> no_deleter() { return raise(PyExc_AttributeError, "property has no deleter"); }
@@ -303,24 +288,16 @@ PyObject* derived_member(PyObject* self, ClassId id, Resolve&& resolve) {
 
 // ------------------------------------------------------------------ Paragraph
 
-// The alignment code of a justification: 0 left, 1 center, 2 right; `justified` for
-// both and distribute (3 for a paragraph; a table has no code for them).
-std::optional<int32_t> alignment_code(const std::optional<oxml::ST_Jc>& jc, std::optional<int32_t> justified) {
+// 0 left, 1 center, 2 right, 3 both or distribute; a table has no code for the last.
+std::optional<int32_t> alignment_code(const std::optional<oxml::ST_Jc>& jc, bool justified_has_code) {
   if (!jc) return std::nullopt;
-  switch (*jc) {
-    case oxml::ST_Jc::Start:
-    case oxml::ST_Jc::Left: return 0;
-    case oxml::ST_Jc::Center: return 1;
-    case oxml::ST_Jc::End:
-    case oxml::ST_Jc::Right: return 2;
-    case oxml::ST_Jc::Both:
-    case oxml::ST_Jc::Distribute: return justified;
-  }
-  return std::nullopt;
+  const int32_t code = document::paragraph_alignment_code(*jc);
+  if (code == 3 && !justified_has_code) return std::nullopt;
+  return code;
 }
 
 std::optional<int32_t> paragraph_alignment_value(const oxml::CT_P& paragraph) {
-  return paragraph.properties ? alignment_code(paragraph.properties->jc, 3) : std::nullopt;
+  return paragraph.properties ? alignment_code(paragraph.properties->jc, true) : std::nullopt;
 }
 
 PyObject* paragraph_text(PyObject* self, void*) {
@@ -359,7 +336,7 @@ int set_paragraph_alignment_member(PyObject* self, PyObject* value, void*) {
       self, value,
       [](PyObject* v) -> PyResult<std::optional<int32_t>> {
         if (v == Py_None) return std::optional<int32_t>();
-        TAVRO_ASSIGN_OR_RETURN(int32_t n, handle_i32_argument(v, "value"));
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, extract_i32(v, "value"));
         return std::optional<int32_t>(n);
       },
       resolve_paragraph_handle,
@@ -393,7 +370,7 @@ PyObject* paragraph_add_run(PyObject* self, PyObject* args, PyObject* kwargs) {
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kAddRun, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, handle_text_argument(values[0], "text"));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
     const ElementHandle& handle = handle_in(self);
     TAVRO_ASSIGN_OR_RETURN(ParagraphLocation at, resolve_paragraph_handle(handle));
     ElementHandle run{HandlePath(), 0, PyRef::borrow(document_in(handle))};
@@ -423,7 +400,7 @@ PyObject* run_text(PyObject* self, void*) {
 
 int set_run_text_member(PyObject* self, PyObject* value, void*) {
   return write_member(
-      self, value, [](PyObject* v) { return handle_text_argument(v, "text"); }, resolve_run_handle, kAnyValue,
+      self, value, [](PyObject* v) { return extract_xml_text(v, "text"); }, resolve_run_handle, kAnyValue,
       [](document::WordDocument& doc, const RunLocation& at, const std::string& text) -> PyResult<void> {
         TAVRO_ASSIGN_OR_RETURN(oxml::CT_R * run, locate_run_for_edit(doc, at));
         document::set_run_text(*run, text);
@@ -436,7 +413,7 @@ PyObject* run_font(PyObject* self, void*) { return derived_member(self, ClassId:
 // ---------------------------------------------------------------------- Table
 
 std::optional<int32_t> table_alignment_value(const oxml::CT_Tbl& table) {
-  return table.properties ? alignment_code(table.properties->jc, std::nullopt) : std::nullopt;
+  return table.properties ? alignment_code(table.properties->jc, false) : std::nullopt;
 }
 
 // A width counts as a length only in twips ("dxa").
@@ -492,7 +469,7 @@ PyObject* table_style(PyObject* self, void*) {
 
 int set_table_style(PyObject* self, PyObject* value, void*) {
   return write_table_member(
-      self, value, [](PyObject* v) { return handle_text_argument(v, "value"); }, kAnyValue,
+      self, value, [](PyObject* v) { return extract_xml_text(v, "value"); }, kAnyValue,
       [](oxml::CT_TblPr& properties, const std::string& style) { properties.style_id = style; });
 }
 
@@ -519,7 +496,7 @@ PyObject* table_alignment(PyObject* self, void*) {
 
 int set_table_alignment(PyObject* self, PyObject* value, void*) {
   return write_table_member(
-      self, value, [](PyObject* v) { return handle_i32_argument(v, "value"); },
+      self, value, [](PyObject* v) { return extract_i32(v, "value"); },
       [](int32_t code) -> PyResult<void> {
         if (code < 0 || code > 2) return raise(PyExc_ValueError, "unsupported table alignment");
         return Ok{};
@@ -591,7 +568,7 @@ int write_cell_member(PyObject* self, PyObject* value, Convert&& convert, Check&
 }
 
 int set_cell_text_member(PyObject* self, PyObject* value, void*) {
-  return write_cell_member(self, value, [](PyObject* v) { return handle_text_argument(v, "value"); }, kAnyValue,
+  return write_cell_member(self, value, [](PyObject* v) { return extract_xml_text(v, "value"); }, kAnyValue,
                            [&](oxml::CT_Tc& cell, const std::string& text) -> PyResult<void> {
                              (void)document::set_cell_text(cell.content, text);
                              return bump_revision(document_in(handle_in(self)));
@@ -606,7 +583,7 @@ PyObject* cell_add_paragraph(PyObject* self, PyObject* args, PyObject* kwargs) {
   return run_frame([&]() -> PyResult<PyRef> {
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kCellAddParagraph, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, handle_text_argument(values[0], "text"));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
     TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
     const ElementHandle& handle = handle_in(self);
     TAVRO_ASSIGN_OR_RETURN(CellLocation at, resolve_cell_handle(handle));
@@ -661,7 +638,7 @@ PyObject* cell_vertical_alignment(PyObject* self, void*) {
 
 int set_cell_vertical_alignment(PyObject* self, PyObject* value, void*) {
   return write_cell_member(
-      self, value, [](PyObject* v) { return handle_i32_argument(v, "value"); },
+      self, value, [](PyObject* v) { return extract_i32(v, "value"); },
       [](int32_t code) -> PyResult<void> {
         if (code != 0 && code != 1 && code != 3) return raise(PyExc_ValueError, "unsupported cell vertical alignment");
         return Ok{};
