@@ -22,10 +22,11 @@ void release_ids(OwnerIdMap& registry, const std::string& owner, const std::vect
 
 bool keep_main_part_relationship(const opc::Relationship& relationship, std::string_view rel_type,
                                  std::string_view main_part, std::string_view removed_part,
-                                 std::vector<std::string>& removed_ids) {
+                                 const IdentifierInventory& inventory, std::vector<std::string>& removed_ids) {
   if (relationship.rel_type != rel_type) return true;
   if (relationship.target_mode && *relationship.target_mode != "Internal") return true;
   if (opc::resolve_relationship_target(main_part, relationship.target) != removed_part) return true;
+  if (relationship_id_is_referenced(inventory, main_part, relationship.id)) return true;
   removed_ids.push_back(relationship.id);
   return false;
 }
@@ -45,10 +46,13 @@ void remove_document_package_part(WordDocument& document, std::string_view part_
   std::vector<std::string> removed_ids;
   if (opc::RelationshipSet* set = opc::part_relationships_mut(package, main)) {
     std::erase_if(set->relationships, [&](const opc::Relationship& r) {
-      return !keep_main_part_relationship(r, rel_type, main, part_name, removed_ids);
+      return !keep_main_part_relationship(r, rel_type, main, part_name, inventory, removed_ids);
     });
     if (set->relationships.empty()) (void)opc::remove_part_relationships(package, main);
   }
+  // An id the content names stays registered even if its relationship went, so that
+  // no later relationship can take an id the content already points at.
+  std::erase_if(removed_ids, [&](const std::string& id) { return relationship_id_is_referenced(inventory, main, id); });
   if (removed_ids.empty()) return;
   const std::string owner = ascii_lowercase(main);
   for (OwnerIdMap* registry : {&inventory.relationship_ids, &inventory.authored_relationship_ids,

@@ -31,11 +31,20 @@ void remove_document_package_part(WordDocument& document, std::string_view part_
 
 // Whether a relationship of the main part `main_part` survives the removal of
 // `removed_part`: it goes when its type is exactly `rel_type`, it is internal (no
-// target mode, or exactly "Internal") and its target resolves exactly (letter case
-// included) to `removed_part`; then its id is appended to `removed_ids`.
+// target mode, or exactly "Internal"), its target resolves exactly (letter case
+// included) to `removed_part` and the main part's content as read does not name its
+// id; then its id is appended to `removed_ids`.
+//
+// The registry behind the last test records the content as it was read, not as edits
+// left it, and that is enough: the guard is for stored content whose r: attribute
+// names the id an edit later gave the new part's relationship (a reference that was
+// dangling in the file), and that content is what the registry holds. Content an edit
+// adds names only the hyperlink and picture relationships the same edit creates,
+// never the relationship of an edit-created comments part; content an edit removes
+// can only leave a stale entry, which keeps a relationship rather than losing one.
 bool keep_main_part_relationship(const opc::Relationship& relationship, std::string_view rel_type,
                                  std::string_view main_part, std::string_view removed_part,
-                                 std::vector<std::string>& removed_ids);
+                                 const IdentifierInventory& inventory, std::vector<std::string>& removed_ids);
 
 }  // namespace tavro::document
 

@@ -18,6 +18,7 @@
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
 #include "document/scan/root_namespaces.h"
+#include "document/scan/story_identifiers.h"
 #include "oxml/common/namespaces.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -145,6 +146,18 @@ Result<std::optional<std::string>, DocumentError> story_id_attribute(const xml::
   }
 }
 
+// Records the relationship ids the story part's content names, with the scan the save
+// uses to find the ids a story needs. A part stands alone, so nothing is inherited. A
+// part the scan cannot read (an attribute error the id scan never reaches) records
+// nothing rather than failing the open; its content then guards no relationship.
+void record_referenced_relationship_ids(IdentifierInventory& inventory, std::string_view name,
+                                        std::string_view bytes) {
+  auto ids = collect_story_relationship_ids(bytes, {});
+  if (!ids || ids->empty()) return;
+  NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
+  for (std::string& id : *ids) slot.insert(std::move(id));
+}
+
 // The scan of one story part; failures carry the bare inner message.
 Result<void, DocumentError> scan_story_part(IdentifierInventory& inventory, std::string_view bytes,
                                             const StoryIdKinds& kinds) {
@@ -189,6 +202,14 @@ Result<void, DocumentError> scan_story_part(IdentifierInventory& inventory, std:
 
 }  // namespace
 
+bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
+                                   std::string_view id) {
+  if (inventory.referenced_relationship_ids.empty()) return false;
+  const auto found = inventory.referenced_relationship_ids.find(ascii_lowercase(source));
+  if (found == inventory.referenced_relationship_ids.end()) return false;
+  return found->second.contains(std::string(id));
+}
+
 DocumentError duplicate_relationship_id_error(std::string_view id, std::string_view owner) {
   return DocumentError::other(str_cat({"duplicate relationship id ", id, " in owner ", owner}));
 }
@@ -229,6 +250,7 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));
+    record_referenced_relationship_ids(inventory, name, bytes);
   }
 
   inventory.relationship_ids_as_read = inventory.relationship_ids;

@@ -35,6 +35,9 @@ using OwnerIdMap = std::unordered_map<std::string, NameSet>;
 
 struct IdentifierInventory {
   OwnerIdMap relationship_ids;          // owner -> relationship ids
+  // Source story part -> the distinct ids that attributes in the relationships
+  // namespace of its content name, as the package stored it (only non-empty entries).
+  OwnerIdMap referenced_relationship_ids;
   IdSet32 bookmark_ids;                 // w:bookmarkStart w:id
   IdSet32 comment_ids;                  // w:comment w:id
   IdSetU32 drawing_ids;                 // wp:docPr id
@@ -82,6 +85,11 @@ struct IdentifierInventory {
 [[nodiscard]] Result<void, DocumentError> register_owner_relationships(IdentifierInventory& inventory,
                                                                       std::string_view owner,
                                                                       const std::vector<opc::Relationship>& relationships);
+
+// Whether the content of `source` (any letter case), as read, names the relationship
+// id `id` (exact text).
+[[nodiscard]] bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
+                                                 std::string_view id);
 
 // "duplicate relationship id {id} in owner {owner}".
 DocumentError duplicate_relationship_id_error(std::string_view id, std::string_view owner);

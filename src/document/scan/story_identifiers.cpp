@@ -85,6 +85,9 @@ bool is_story_relationship_attribute(const xml::NsReader& reader, std::string_vi
 Result<std::vector<std::string>, DocumentError> collect_story_relationship_ids(std::string_view xml,
                                                                               const NamespaceScope& inherited) {
   std::vector<std::string> ids;
+  // A main part may name thousands of hyperlinks and pictures, and every part is
+  // scanned at open: the set keeps the scan linear, the vector keeps first-use order.
+  std::unordered_set<std::string> seen;
   xml::NsReader reader(xml);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, next_story_event(reader));
@@ -93,10 +96,7 @@ Result<std::vector<std::string>, DocumentError> collect_story_relationship_ids(s
     TAVRO_TRY(for_each_story_attribute(ev, [&](const xml::Attribute& a) -> Result<void, DocumentError> {
       if (!is_story_relationship_attribute(reader, a.name, inherited)) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string id, unescape_or(a.value, "invalid story relationship id"));
-      // Stories name few distinct relationships; a linear search keeps first-use order.
-      for (const std::string& seen : ids)
-        if (seen == id) return Ok{};
-      ids.push_back(std::move(id));
+      if (seen.insert(id).second) ids.push_back(std::move(id));
       return Ok{};
     }));
   }

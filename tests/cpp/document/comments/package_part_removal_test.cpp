@@ -72,5 +72,28 @@ TEST(RemoveDocumentPackagePart, ANameThePackageHadStaysTaken) {
   EXPECT_EQ(*again, "/word/comments1.xml");
 }
 
+// An edit that creates a comments part may give its relationship an id that the
+// stored main part already names (a reference dangling in the file); removing the part
+// again keeps that relationship and its id.
+TEST(RemoveDocumentPackagePart, ARelationshipTheStoredContentNamesStays) {
+  for (const bool referenced : {true, false}) {
+    const std::string body = referenced ? "<w:p><w:hyperlink r:id=\"rId9\"/></w:p>" : "<w:p/>";
+    WordDocument doc = opened_document(minimal_word_package(testing::main_part_xml(body)));
+    auto name = allocate_part_name(doc.identifier_inventory, "/word/comments.xml");
+    ASSERT_TRUE(name);
+    opc::put_part(doc.package, *name, "<x/>");
+    opc::part_relationships_or_insert(doc.package, doc.main_part_name)
+        .relationships.push_back(relationship("rId9", kCommentsRelationshipType, "comments.xml"));
+    doc.identifier_inventory.relationship_ids["/word/document.xml"].insert("rId9");
+    remove_document_package_part(doc, *name, kCommentsRelationshipType);
+    EXPECT_FALSE(opc::part_data(doc.package, *name)) << referenced;
+    EXPECT_EQ(main_relationship_ids(doc), referenced ? std::vector<std::string>{"rId9"} : std::vector<std::string>{})
+        << referenced;
+    const auto& ids = doc.identifier_inventory.relationship_ids;
+    const auto main_ids = ids.find("/word/document.xml");
+    EXPECT_EQ(main_ids != ids.end() && main_ids->second.contains("rId9"), referenced);
+  }
+}
+
 }  // namespace package_part_removal_test
 }  // namespace tavro::document

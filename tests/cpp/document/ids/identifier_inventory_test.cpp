@@ -98,5 +98,24 @@ TEST(IdentifierInventory, WhatIsCounted) {
   EXPECT_TRUE(inv->pending_relationship_ids.empty());
 }
 
+TEST(IdentifierInventory, ReferencedRelationshipIdsPerStoryPart) {
+  // Any prefix bound to the relationships namespace counts; an unprefixed id and a
+  // prefix bound elsewhere do not. The header names rId7 in its own XML.
+  opc::Package p = with_header(
+      "<w:p><w:hyperlink xmlns:q=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "q:id=\"rId7\"/></w:p>");
+  p.parts["/word/document.xml"] = main_part_xml(
+      "<w:p><w:hyperlink r:id=\"rId3\"/><w:hyperlink r:id=\"rId3\"/><w:x id=\"rId4\"/>"
+      "<w:y xmlns:r=\"urn:other\" r:id=\"rId5\"/></w:p>");
+  p.parts["/word/Unrelated.xml"] = main_part_xml("<w:hyperlink r:id=\"rId9\"/>");
+  auto inv = build_story_identifier_inventory(p);
+  ASSERT_TRUE(inv) << error_text(inv.error());
+  EXPECT_EQ(inv->referenced_relationship_ids,
+            (OwnerIdMap{{"/word/document.xml", {"rId3"}}, {"/word/header1.xml", {"rId7"}}}));
+  EXPECT_TRUE(relationship_id_is_referenced(*inv, "/WORD/Document.xml", "rId3"));
+  EXPECT_FALSE(relationship_id_is_referenced(*inv, "/word/document.xml", "rid3"));
+  EXPECT_FALSE(relationship_id_is_referenced(*inv, "/word/document.xml", "rId7"));
+}
+
 }  // namespace identifier_inventory_test
 }  // namespace tavro::document
