@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "document/save/notes_and_comments_parts.h"
+#include "document/save/notes_part_update.h"
 #include "oxml/comments/comments_part.h"
 #include "oxml/notes/notes_part.h"
 
@@ -30,6 +32,16 @@ std::optional<int32_t> first_differing_id(const std::vector<Entry>& model, const
   return std::nullopt;
 }
 
+// Whether writing the model would give the stored bytes again. The writers cannot
+// express every difference between two models (a paragraph-id list shorter than the
+// paragraphs, a derived bookmark marker), so a model that differs from the part read
+// back may still be exactly what the part holds: then nothing was dropped, whether the
+// writer ran and wrote those bytes again or was passed over because they would not
+// change. Only asked when the models differ.
+bool writes_stored_bytes(const Result<std::string, DocumentError>& written, std::string_view stored) {
+  return written.ok() && *written == stored;
+}
+
 DocumentError dropped_edit_error(std::string_view entry, std::optional<int32_t> id, std::string_view part) {
   if (!id) return DocumentError::other(str_cat({"the ", part, " part was changed but not written"}));
   return DocumentError::other(
@@ -51,7 +63,8 @@ Result<void, DocumentError> reload_footnotes(WordDocument& document, const std::
   auto stored = oxml::read_notes_part(*now);
   if (!stored) return Err(DocumentError::oxml_in_part(std::move(stored).error(), name));
   if (untouched) {
-    if (std::optional<int32_t> id = first_differing_id(document.footnotes, stored->notes))
+    if (std::optional<int32_t> id = first_differing_id(document.footnotes, stored->notes);
+        id && !writes_stored_bytes(update_notes_part_xml(*now, document.footnotes), *now))
       return Err(dropped_edit_error("footnote", id, "footnotes"));
   }
   document.footnotes = std::move(stored->notes);
@@ -71,7 +84,8 @@ Result<void, DocumentError> reload_comments(WordDocument& document, const std::o
   }
   auto stored = oxml::read_comments_part(*now);
   if (!stored) return Err(DocumentError::oxml_in_part(std::move(stored).error(), name));
-  if (before && *before == *now && document.comments && *document.comments != *stored)
+  if (before && *before == *now && document.comments && *document.comments != *stored &&
+      !writes_stored_bytes(serialize_comments_part(*document.comments), *now))
     return Err(dropped_edit_error("comment", first_differing_id(document.comments->comments, stored->comments),
                                   "comments"));
   document.comments = std::move(*stored);

@@ -4,9 +4,12 @@
 //
 // The save takes a snapshot of both parts before their writer runs. A part that the
 // writer rewrote is read back and replaces its model. A part whose bytes the writer
-// left as they were must still read as the model: when it does not, an edit of the
-// notes or comments was not written, and the save fails naming the first note or
-// comment that differs instead of reporting success with the old text.
+// left as they were must still read as the model, or else be what writing the model
+// gives (the writers drop differences the format cannot hold, so the writer may have
+// run and written the same bytes, or been passed over because it would have): when
+// neither holds, an edit of the notes or comments was not written, and the save fails
+// naming the first note or comment that differs instead of reporting success with the
+// old text.
 //
 //   NotesAndCommentsSnapshot before = snapshot_notes_and_comments(clone);
 //   TAVRO_TRY(write_notes_and_comments_parts(clone));

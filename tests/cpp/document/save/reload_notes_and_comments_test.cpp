@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "document/save/notes_and_comments_parts.h"
 #include "document/save/save_fixture.h"
+#include "oxml/common/namespaces.h"
+#include "oxml/common/word_prefix_scope.h"
 
 namespace tavro::document {
 namespace reload_notes_and_comments_test {
@@ -91,6 +94,67 @@ TEST(ReloadNotesAndComments, RewrittenPartsReplaceTheModels) {
   EXPECT_TRUE(document.comments->comments.empty());
   EXPECT_FALSE(document.footnotes_modified);
   EXPECT_FALSE(document.comments_modified);
+}
+
+// A package whose footnotes and comments parts are spelled as their writers spell
+// them, so that a rewrite of an unchanged model leaves their bytes as they are.
+opc::Package package_as_written() {
+  opc::Package package = full_word_package();
+  WordDocument document = open_fixture(package);
+  // A note rewritten in place declares the namespaces it uses on its own element.
+  opc::put_part(package, kFootnotes,
+                str_cat({"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:footnotes xmlns:w=\"",
+                         oxml::kWordMainNamespace, "\" xmlns:r=\"", oxml::kRelationshipsNamespace,
+                         "\">\n  <w:footnote w:id=\"1\" xmlns:r=\"", oxml::kRelationshipsNamespace,
+                         "\" xmlns:w=\"", oxml::kWordMainNamespace,
+                         "\">\n    <w:p>\n      <w:r>\n        <w:t>note</w:t>\n      </w:r>\n    </w:p>\n"
+                         "  </w:footnote>\n</w:footnotes>"}));
+  auto comments = serialize_comments_part(*document.comments);
+  EXPECT_TRUE(comments.ok());
+  opc::put_part(package, kComments, *comments);
+  return package;
+}
+
+// Model changes that the writers cannot express (a paragraph-id list shorter than the
+// paragraphs, a bookmark marker without its element) write the stored bytes again:
+// nothing is lost, so the save goes through whether the part was rewritten or not,
+// and the part keeps its bytes.
+TEST(ReloadNotesAndComments, ChangesThatWriteTheStoredBytesSave) {
+  const struct {
+    const char* name;
+    std::function<void(WordDocument&)> edit;
+  } cases[] = {
+      {"comment paragraph ids shortened", [](WordDocument& d) { d.comments->comments.at(0).paragraph_ids.clear(); }},
+      {"comment paragraph ids shortened, part marked changed",
+       [](WordDocument& d) {
+         d.comments->comments.at(0).paragraph_ids.clear();
+         d.comments_modified = true;
+       }},
+      {"comments part marked changed", [](WordDocument& d) { d.comments_modified = true; }},
+      {"footnote bookmark marker added, part marked changed",
+       [](WordDocument& d) {
+         d.footnotes.at(0).paragraphs.at(0).bookmark_markers.emplace_back();
+         d.footnotes_modified = true;
+       }},
+  };
+  const opc::Package package = package_as_written();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WordDocument document = open_fixture(package);
+    c.edit(document);
+    EXPECT_EQ(testing::save_failure(document), "(saved)");
+    const opc::Package saved = testing::saved_package(document);
+    EXPECT_EQ(opc::part_data(saved, kComments), opc::part_data(package, kComments));
+    EXPECT_EQ(opc::part_data(saved, kFootnotes), opc::part_data(package, kFootnotes));
+  }
+}
+
+// The same package with an edit the writer does express, left unmarked: the stored
+// bytes no longer hold the model, and the save still refuses to drop it.
+TEST(ReloadNotesAndComments, DroppedEditOfAPartAsWrittenFailsTheSave) {
+  WordDocument document = open_fixture(package_as_written());
+  document.footnotes.at(0).paragraphs.clear();
+  EXPECT_EQ(testing::save_failure(document), "footnote 1 was changed but the footnotes part was not written");
 }
 
 // A footnotes part that did not read at open keeps its bytes and does not stop a save.
