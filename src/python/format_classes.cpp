@@ -338,8 +338,9 @@ PyGetSetDef paragraph_format_getset[] = {
 
 ClassShape format_class_shape(ClassId id) {
   PyGetSetDef* getset = id == ClassId::Font ? font_getset : paragraph_format_getset;
-  return ClassShape{class_name(id), nullptr, static_cast<int>(sizeof(MutableObject)),
-                   {{Py_tp_dealloc, reinterpret_cast<void*>(&mutable_dealloc)}}, nullptr, getset};
+  // The instances are handles (made by make_derived_handle), so the layout and the
+  // deallocation are a handle's.
+  return handle_object_shape(id, getset, nullptr);
 }
 
 }  // namespace tavro::python

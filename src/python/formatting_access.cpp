@@ -11,7 +11,7 @@ PyResult<document::FontSnapshot> read_font_snapshot(const ElementHandle& handle)
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(owner));
   // Whichever step is missing, a font reports its run.
-  const oxml::CT_R* run = locate_run(document_of(owner), at);
+  const oxml::CT_R* run = locate_run(owner, at);
   if (run == nullptr) return index_out_of_range("run");
   return document::font_snapshot(*run);
 }
@@ -29,7 +29,7 @@ PyResult<document::ParagraphFormatSnapshot> read_paragraph_format_snapshot(const
   TAVRO_ASSIGN_OR_RETURN(ParagraphLocation at, resolve_paragraph_format_handle(handle));
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_shared(owner));
-  const oxml::CT_P* paragraph = locate_paragraph(document_of(owner), at);
+  const oxml::CT_P* paragraph = locate_paragraph(owner, at);
   if (paragraph == nullptr) return index_out_of_range("paragraph");
   return document::paragraph_format_snapshot(*paragraph);
 }

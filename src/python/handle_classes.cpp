@@ -723,12 +723,7 @@ ClassShape handle_class_shape(ClassId id) {
     case ClassId::Paragraph: return handle_object_shape(id, paragraph_getset, paragraph_methods);
     case ClassId::Run: return handle_object_shape(id, run_getset, nullptr);
     case ClassId::Font:
-    case ClassId::ParagraphFormat: {
-      // Their members are the formatting family's; their instances are handles made
-      // here (make_derived_handle), so the layout and deallocation must be a handle's.
-      const ClassShape members = format_class_shape(id);
-      return handle_object_shape(id, members.getset, members.methods);
-    }
+    case ClassId::ParagraphFormat: return format_class_shape(id);
     case ClassId::Table: return handle_object_shape(id, table_getset, table_methods);
     case ClassId::Row: return handle_object_shape(id, row_getset, nullptr);
     case ClassId::Cell: return handle_object_shape(id, cell_getset, cell_methods);
