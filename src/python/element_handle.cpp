@@ -288,6 +288,10 @@ PyResult<Borrow> borrow_document_shared(PyObject* document) { return Borrow::sha
 PyResult<Borrow> borrow_document_exclusive(PyObject* document) {
   return Borrow::exclusive_inside(borrow_flag(document));
 }
+PyResult<void> check_document_editable(PyObject* document) {
+  TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_exclusive(document));
+  return Ok{};
+}
 
 PyResult<uint64_t> run_collection_len(const ElementHandle& handle) {
   TAVRO_ASSIGN_OR_RETURN(ParagraphLocation location, resolve_run_collection_handle(handle));

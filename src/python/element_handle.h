@@ -148,6 +148,12 @@ struct CellLocation {
 // (the internal failure beginning "Already mutably borrowed" or "Already borrowed").
 [[nodiscard]] PyResult<Borrow> borrow_document_shared(PyObject* document);
 [[nodiscard]] PyResult<Borrow> borrow_document_exclusive(PyObject* document);
+// Fails like borrow_document_exclusive when the edit's own borrow would, and holds
+// nothing: an edit member checks this before it resolves its handle (which borrows
+// shared), so that a conflict reports the exclusive borrow it wants. Borrow flags change
+// only under the interpreter lock, which an edit holds from here to its own borrow, so
+// the answer still stands when the edit borrows.
+[[nodiscard]] PyResult<void> check_document_editable(PyObject* document);
 
 // IndexError "{label} index out of range".
 Err<CallFailure> index_out_of_range(std::string_view label);

@@ -17,6 +17,7 @@ PyResult<document::FontSnapshot> read_font_snapshot(const ElementHandle& handle)
 }
 
 PyResult<void> apply_font_edit(const ElementHandle& handle, const document::FontChange& change) {
+  TAVRO_TRY(check_document_editable(handle.document.get()));
   TAVRO_ASSIGN_OR_RETURN(RunLocation at, resolve_font_handle(handle));
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_exclusive(owner));
@@ -36,6 +37,7 @@ PyResult<document::ParagraphFormatSnapshot> read_paragraph_format_snapshot(const
 
 PyResult<void> apply_paragraph_format_edit(const ElementHandle& handle,
                                            const document::ParagraphFormatChange& change) {
+  TAVRO_TRY(check_document_editable(handle.document.get()));
   TAVRO_ASSIGN_OR_RETURN(ParagraphLocation at, resolve_paragraph_format_handle(handle));
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_exclusive(owner));

@@ -266,6 +266,7 @@ int write_member(PyObject* self, PyObject* value, Convert&& convert, Resolve&& r
     TAVRO_ASSIGN_OR_RETURN(auto converted, convert(value));
     TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
     const ElementHandle& handle = handle_in(self);
+    TAVRO_TRY(check_document_editable(document_in(handle)));
     TAVRO_ASSIGN_OR_RETURN(auto location, resolve(handle));
     TAVRO_TRY(check(converted));
     TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_exclusive(document_in(handle)));
@@ -372,6 +373,7 @@ PyObject* paragraph_add_run(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
     const ElementHandle& handle = handle_in(self);
+    TAVRO_TRY(check_document_editable(document_in(handle)));
     TAVRO_ASSIGN_OR_RETURN(ParagraphLocation at, resolve_paragraph_handle(handle));
     ElementHandle run{HandlePath(), 0, PyRef::borrow(document_in(handle))};
     {
@@ -586,6 +588,7 @@ PyObject* cell_add_paragraph(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
     TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
     const ElementHandle& handle = handle_in(self);
+    TAVRO_TRY(check_document_editable(document_in(handle)));
     TAVRO_ASSIGN_OR_RETURN(CellLocation at, resolve_cell_handle(handle));
     ElementHandle paragraph{HandlePath(), 0, PyRef::borrow(document_in(handle))};
     {
@@ -704,8 +707,8 @@ PyMethodDef cell_methods[] = {
 
 // A document-wide collection: a handle with no path, holding only the Document.
 PyObject* document_collection(PyObject* self, ClassId id) {
+  // No borrow: the collection holds the Document and borrows it whenever it reads.
   return run_frame([&]() -> PyResult<PyRef> {
-    TAVRO_ASSIGN_OR_RETURN(Borrow receiver, Borrow::shared(borrow_flag(self)));
     return make_handle_object(id, ElementHandle{HandlePath(), 0, PyRef::borrow(self)});
   });
 }

@@ -183,3 +183,37 @@ def test_remove_content_index_errors(blank_document):
     with pytest.raises(TypeError) as info:
         blank_document.remove_content(1.0)
     assert notes(info.value) == ["while processing 'index'"]
+
+
+def revision_field(doc):
+    """The address of the Document's revision counter inside the object, found as the
+    one machine word that counts two structural edits (CPython only: the counter is not
+    reachable from Python, and 2**64 edits are not a test)."""
+    import ctypes
+    import sys
+
+    def words():
+        raw = ctypes.string_at(id(doc), sys.getsizeof(doc))
+        return [int.from_bytes(raw[i:i + 8], "little") for i in range(0, len(raw) - 7, 8)]
+
+    seen = [words()]
+    for _ in range(2):
+        doc.add_paragraph("")
+        seen.append(words())
+    offsets = [i for i, (a, b, c) in enumerate(zip(*seen)) if (b - a, c - b) == (1, 1)]
+    assert len(offsets) == 1, offsets
+    return ctypes.c_uint64.from_address(id(doc) + 8 * offsets[0])
+
+
+def test_an_edit_past_the_largest_revision_is_made_and_reports_the_overflow():
+    doc = open_body("<w:p/>")
+    revision = revision_field(doc)
+    revision.value = 2**64 - 1
+    count = len(doc.paragraphs)
+    with pytest.raises(BaseException) as raised:  # the binding's internal error
+        doc.add_paragraph("late")
+    assert type(raised.value).__name__ == "InternalError"
+    assert str(raised.value) == "document revision counter overflowed"
+    # The edit came before the bump: the content changed, the revision did not.
+    assert len(doc.paragraphs) == count + 1 and doc.paragraphs[-1].text == "late"
+    assert revision.value == 2**64 - 1
