@@ -149,7 +149,7 @@ Result<void, document::DocumentError> check_blank_package_profile(const opc::Pac
 
 Result<document::WordDocument, std::string> build_blank_document() {
   document::WordDocument doc;
-  // B1: the models.
+  // The models.
   doc.body = blank_body();
   doc.styles = oxml::build_default_styles();
   oxml::CT_Settings settings;
@@ -158,7 +158,7 @@ Result<document::WordDocument, std::string> build_blank_document() {
   app.application = "tavro";
   app.app_version = "0.13.1";
 
-  // B2 to B4: the package with its defaults, the main relationship and two overrides.
+  // The package with its defaults, the main relationship and two overrides.
   opc::Package& package = doc.package;
   package.package_relationships.next_id = 1;
   package.content_types.defaults.emplace("rels", "application/vnd.openxmlformats-package.relationships+xml");
@@ -167,7 +167,7 @@ Result<document::WordDocument, std::string> build_blank_document() {
   opc::set_override_content_type(package.content_types, kMainPart, std::string(kMainContentType));
   opc::set_override_content_type(package.content_types, kStylesPart, std::string(document::kStylesContentType));
 
-  // B5: the parts, in this order.
+  // The parts, in this order.
   TAVRO_ASSIGN_OR_RETURN(std::string main_xml,
                          fresh(oxml::write_document_part(doc.body), "fresh Word document model must serialize"));
   opc::put_part(package, kMainPart, std::move(main_xml));
@@ -182,7 +182,7 @@ Result<document::WordDocument, std::string> build_blank_document() {
   opc::put_part(package, drawing::kBuiltInThemePartName, std::string(drawing::kBuiltInThemeXml));
   opc::put_part(package, kFontTablePart, std::string(kBlankFontTableXml));
 
-  // B6 to B8: the remaining overrides and relationships.
+  // The remaining overrides and relationships.
   opc::set_override_content_type(package.content_types, kSettingsPart, std::string(kSettingsContentType));
   opc::set_override_content_type(package.content_types, kFontTablePart, std::string(kFontTableContentType));
   opc::set_override_content_type(package.content_types, drawing::kBuiltInThemePartName,
@@ -197,7 +197,7 @@ Result<document::WordDocument, std::string> build_blank_document() {
   opc::replace_relationship_with_id(main_set, "tavroTheme", document::kThemeRelationshipType, "theme/theme1.xml");
   opc::replace_relationship_with_id(main_set, "tavroFontTable", document::kFontTableRelationshipType, "fontTable.xml");
 
-  // B9 to B11: the self-checks and the parsed theme and font table.
+  // The self-checks and the parsed theme and font table.
   if (!check_blank_package_profile(package)) return Err(std::string("fresh Word-compatible package graph must validate"));
   TAVRO_ASSIGN_OR_RETURN(doc.identifier_inventory, fresh(document::build_story_identifier_inventory(package),
                                                          "a freshly constructed package has valid identifiers"));
@@ -206,7 +206,7 @@ Result<document::WordDocument, std::string> build_blank_document() {
   doc.theme = std::move(theme).value();
   TAVRO_ASSIGN_OR_RETURN(doc.font_table, fresh(oxml::read_font_table_part(kBlankFontTableXml), "fresh Word font table must parse"));
 
-  // B12: the rest of the document.
+  // The rest of the document.
   doc.main_part_name = std::string(kMainPart);
   doc.settings = std::move(settings);
   doc.core_properties = std::move(core);
