@@ -98,11 +98,20 @@ ContentDigest digest_bytes(std::string_view bytes) {
   return ContentDigest{low ^ rotate_left(high, 17), high + low};
 }
 
+std::optional<ContentDigest> written_digest_of(const oxml::DocumentBody& model) {
+  const auto written = oxml::write_document_part(model);
+  if (!written) return std::nullopt;
+  return digest_bytes(*written);
+}
+
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model) {
+  const auto written = oxml::write_styles_part(model);
+  if (!written) return std::nullopt;
+  return digest_bytes(*written);
+}
+
 void record_model_fingerprints(WordDocument& document) {
   ModelFingerprints& f = document.fingerprints;
-  const std::optional<std::string> main = document.main_part_name;
-  f.body = fingerprint_of(document, main, &document.body, oxml::write_document_part);
-  f.styles = fingerprint_of(document, document.styles_part_name, &document.styles, oxml::write_styles_part);
   f.numbering = fingerprint_of(document, document.numbering_part_name, model_of(document.numbering),
                                oxml::write_numbering_part);
   f.settings = fingerprint_of(document, document.settings_part_name, model_of(document.settings),

@@ -256,7 +256,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   } else {
     auto body = oxml::read_document_part(*main_bytes);
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-    document.body = std::move(*body);
+    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *main_bytes);
   }
 
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
@@ -269,7 +269,12 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(document, document.styles_part_name,
                                                                      oxml::read_styles_part));
-  document.styles = styles ? std::move(*styles) : oxml::build_default_styles();
+  if (styles) {
+    document.styles =
+        TrackedPart<oxml::CT_Styles>::as_read(std::move(*styles), *opc::part_data(pkg, *document.styles_part_name));
+  } else {
+    document.styles = oxml::build_default_styles();
+  }
   document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.numbering, read_required_related_part<oxml::CT_Numbering>(
                                                  document, document.numbering_part_name, oxml::read_numbering_part));

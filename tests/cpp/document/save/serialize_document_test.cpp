@@ -37,7 +37,7 @@ TEST(SerializeDocument, UneditedSaveKeepsEveryPart) {
   const opc::Package original = full_word_package();
   const WordDocument document = open_fixture(original);
   // The fixture is spelled so that writing any modelled part again would change it.
-  auto rewritten = oxml::write_styles_part(document.styles);
+  auto rewritten = oxml::write_styles_part(*document.styles);
   ASSERT_TRUE(rewritten.ok());
   ASSERT_NE(*rewritten, *opc::part_data(original, "/word/styles.xml"));
 
@@ -70,10 +70,10 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
   } cases[] = {
       {"nothing", [](WordDocument&) {}, {}, nothing, ""},
       {"paragraph appended to the body",
-       [](WordDocument& d) { d.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>new</w:t></w:r></w:p>")); },
-       {"/word/document.xml"}, [](const WordDocument& d) { return body_texts(d.body); }, "body|new"},
-      {"style renamed", [](WordDocument& d) { d.styles.styles.at(0).name = "Body"; }, {"/word/styles.xml"},
-       [](const WordDocument& d) { return d.styles.styles.at(0).name.value_or("-"); }, "Body"},
+       [](WordDocument& d) { d.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>new</w:t></w:r></w:p>")); },
+       {"/word/document.xml"}, [](const WordDocument& d) { return body_texts(*d.body); }, "body|new"},
+      {"style renamed", [](WordDocument& d) { d.styles.edit().styles.at(0).name = "Body"; }, {"/word/styles.xml"},
+       [](const WordDocument& d) { return d.styles->styles.at(0).name.value_or("-"); }, "Body"},
       {"numbering instance added",
        [](WordDocument& d) {
          oxml::CT_Num num = d.numbering->nums.at(0);
@@ -113,14 +113,14 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
 
 TEST(SerializeDocument, AppendedParagraphReadsBack) {
   WordDocument document = open_fixture(full_word_package());
-  document.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
   const WordDocument reopened = open_fixture(saved_package(document));
-  EXPECT_EQ(body_texts(reopened.body), "body|added");
+  EXPECT_EQ(body_texts(*reopened.body), "body|added");
 }
 
 TEST(SerializeDocument, LeavesTheDocumentUnchanged) {
   WordDocument document = open_fixture(full_word_package());
-  document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   document.comments_modified = false;
   const WordDocument before = document;
   ASSERT_EQ(save_failure(document), "(saved)");
@@ -131,10 +131,11 @@ TEST(SerializeDocument, LeavesTheDocumentUnchanged) {
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:a=\"urn:x\">"
       "<w:body><w:p/></w:body></w:document>");
   WordDocument failing = open_fixture(shadowed);
-  failing.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  failing.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   const WordDocument failing_before = failing;
   EXPECT_EQ(save_failure(failing), "cannot serialize a modified document with a shadowed `a` namespace");
   EXPECT_EQ(failing, failing_before);
+  EXPECT_TRUE(failing.body.shares_value_with(failing_before.body));
 }
 
 // What the ensure steps add, and what they leave alone.

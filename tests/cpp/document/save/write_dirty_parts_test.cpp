@@ -20,7 +20,7 @@ constexpr std::string_view kWordRoot =
 // "kept" (the stored bytes stay), "rewritten", or the error text.
 std::string main_part_outcome(const std::string& main_xml, bool edit) {
   WordDocument document = open_fixture(minimal_word_package(main_xml));
-  if (edit) document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  if (edit) document.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   auto written = write_dirty_parts(document);
   if (!written) return error_text(written.error());
   return *opc::part_data(document.package, "/word/document.xml") == main_xml ? "kept" : "rewritten";
