@@ -68,6 +68,13 @@ std::optional<PartFingerprint> fingerprint_of(const WordDocument& document, cons
   return PartFingerprint{digest_bytes(*stored), digest_bytes(*view)};
 }
 
+template <class Written>
+std::optional<ContentDigest> digest_of_written(const Written& written) {
+  const std::optional<std::string_view> view = written_view(written);
+  if (!view) return std::nullopt;
+  return digest_bytes(*view);
+}
+
 template <class Model>
 const Model* model_of(const std::optional<Model>& model) {
   return model ? &*model : nullptr;
@@ -99,23 +106,20 @@ ContentDigest digest_bytes(std::string_view bytes) {
 }
 
 std::optional<ContentDigest> written_digest_of(const oxml::DocumentBody& model) {
-  const auto written = oxml::write_document_part(model);
-  if (!written) return std::nullopt;
-  return digest_bytes(*written);
+  return digest_of_written(oxml::write_document_part(model));
 }
-
 std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model) {
-  const auto written = oxml::write_styles_part(model);
-  if (!written) return std::nullopt;
-  return digest_bytes(*written);
+  return digest_of_written(oxml::write_styles_part(model));
+}
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Numbering& model) {
+  return digest_of_written(oxml::write_numbering_part(model));
+}
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model) {
+  return digest_of_written(oxml::write_settings_part(model));
 }
 
 void record_model_fingerprints(WordDocument& document) {
   ModelFingerprints& f = document.fingerprints;
-  f.numbering = fingerprint_of(document, document.numbering_part_name, model_of(document.numbering),
-                               oxml::write_numbering_part);
-  f.settings = fingerprint_of(document, document.settings_part_name, model_of(document.settings),
-                              oxml::write_settings_part);
   f.comments = fingerprint_of(document, document.comments_part_name, model_of(document.comments),
                               oxml::write_comments_part);
   f.comments_extended = fingerprint_of(document, document.comments_extended_part_name,

@@ -7,7 +7,7 @@
 // part again to find that out costs as much as the open did; writing the model costs a
 // fraction of it. So the open records, per small modelled part, a digest of the stored
 // bytes and a digest of the writer's output for the model it read. The large parts
-// (body, styles) are TrackedParts (tracked_part.h): untouched, they need no write at
+// (body, styles, numbering, settings) are TrackedParts (tracked_part.h): untouched, they need no write at
 // all, and they take their written digest at their first edit, through
 // written_digest_of below. At save time a part whose
 // stored bytes still have their digest, and whose model still writes to the recorded
@@ -36,6 +36,8 @@
 namespace tavro::oxml {
 struct DocumentBody;
 struct CT_Styles;
+struct CT_Numbering;
+struct CT_Settings;
 }  // namespace tavro::oxml
 
 namespace tavro::document {
@@ -62,8 +64,6 @@ struct PartFingerprint {
 // A fingerprint per small modelled part; absent where the part was missing, not
 // modelled, or its model did not write (such a part is compared by reading it again).
 struct ModelFingerprints {
-  std::optional<PartFingerprint> numbering;
-  std::optional<PartFingerprint> settings;
   std::optional<PartFingerprint> comments;
   std::optional<PartFingerprint> comments_extended;
   std::optional<PartFingerprint> core_properties;
@@ -78,6 +78,8 @@ struct ModelFingerprints {
 // One write of the model.
 std::optional<ContentDigest> written_digest_of(const oxml::DocumentBody& model);
 std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model);
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Numbering& model);
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model);
 
 // Records the fingerprint of every small modelled part whose model writes, replacing what
 // was recorded before. Called by the open once every model is read.

@@ -6,8 +6,9 @@
 //
 // Built by opening a package (open/load_document.h) or as a blank document; every
 // other producer copies one: the record is copied for saving and edits, which work on
-// the copy and install it only on success. The body and the styles are TrackedParts,
-// so such a copy shares them until it edits them (document/model/tracked_part.h). A member whose name ends in
+// the copy and install it only on success. The body, styles, numbering and settings
+// are TrackedParts, so such a copy shares them until it edits them
+// (document/model/tracked_part.h). A member whose name ends in
 // _part_name holds the resolved target of the relationship that led to the part, kept
 // even when the package lacks that part. Endnotes, headers and footers have no member:
 // they stay in the package and are read on demand.
@@ -52,9 +53,9 @@ struct WordDocument {
   NamespaceScope body_namespace_scope;                 // in scope at w:body
   TrackedPart<oxml::CT_Styles> styles;                 // read, or the default style set
   std::optional<std::string> styles_part_name;
-  std::optional<oxml::CT_Numbering> numbering;
+  std::optional<TrackedPart<oxml::CT_Numbering>> numbering;
   std::optional<std::string> numbering_part_name;
-  std::optional<oxml::CT_Settings> settings;
+  std::optional<TrackedPart<oxml::CT_Settings>> settings;
   std::optional<std::string> settings_part_name;
   std::optional<drawing::Theme> theme;                 // absent when missing or unreadable
   std::optional<std::string> theme_part_name;

@@ -97,6 +97,15 @@ Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocum
   return std::optional<Model>(std::move(*model));
 }
 
+// A model read from the part `name` (which the package holds when there is a model),
+// tracked from its stored bytes.
+template <class Model>
+std::optional<TrackedPart<Model>> tracked_as_read(const WordDocument& document, std::optional<Model> model,
+                                                  const std::optional<std::string>& name) {
+  if (!model) return std::nullopt;
+  return TrackedPart<Model>::as_read(std::move(*model), *opc::part_data(document.package, *name));
+}
+
 // A related part whose model may be absent: a reader failure leaves it absent.
 template <class Model, class Reader>
 std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name,
@@ -270,17 +279,20 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
                          read_required_related_part<oxml::CT_Styles>(document, document.styles_part_name,
                                                                      oxml::read_styles_part));
   if (styles) {
-    document.styles =
-        TrackedPart<oxml::CT_Styles>::as_read(std::move(*styles), *opc::part_data(pkg, *document.styles_part_name));
+    document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
   } else {
     document.styles = oxml::build_default_styles();
   }
   document.numbering_part_name = main_related(kNumberingRelationshipType);
-  TAVRO_ASSIGN_OR_RETURN(document.numbering, read_required_related_part<oxml::CT_Numbering>(
-                                                 document, document.numbering_part_name, oxml::read_numbering_part));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
+                         read_required_related_part<oxml::CT_Numbering>(document, document.numbering_part_name,
+                                                                        oxml::read_numbering_part));
+  document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
-  TAVRO_ASSIGN_OR_RETURN(document.settings, read_required_related_part<oxml::CT_Settings>(
-                                                document, document.settings_part_name, oxml::read_settings_part));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
+                         read_required_related_part<oxml::CT_Settings>(document, document.settings_part_name,
+                                                                       oxml::read_settings_part));
+  document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
   document.theme = read_optional_related_part<drawing::Theme>(document, document.theme_part_name, drawing::read_theme_part);

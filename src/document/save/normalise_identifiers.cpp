@@ -16,6 +16,7 @@
 // phase 2 changes the registries of ids in use and as read.
 #include "document/save/normalise_identifiers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -179,7 +180,7 @@ Result<void, DocumentError> renumber_authored_comments(WordDocument& document) {
 Result<void, DocumentError> renumber_authored_numbering(WordDocument& document) {
   if (!document.numbering) return {};
   const IdentifierInventory& inventory = document.identifier_inventory;
-  oxml::CT_Numbering& numbering = *document.numbering;
+  const oxml::CT_Numbering& numbering = document.numbering->get();
   const IdSetU32& instances_as_read = inventory.numbering_instance_ids_as_read;
   const IdSetU32& abstracts_as_read = inventory.abstract_numbering_ids_as_read;
 
@@ -221,14 +222,24 @@ Result<void, DocumentError> renumber_authored_numbering(WordDocument& document) 
     if (const auto it = map.find(id); it != map.end()) id = it->second;
   };
   if (!instance_map.empty()) remap_paragraph_numbering_ids(body_items_to_edit(document), instance_map);
-  for (oxml::CT_AbstractNum& abstract : numbering.abstract_nums) remap(abstract_map, abstract.abstract_num_id);
-  for (oxml::CT_Num& num : numbering.nums) {
+  // The sorts are stable, so lists already in order need no mutable access either.
+  const bool sort = abstracts_as_read.empty() && instances_as_read.empty() &&
+                    !(std::is_sorted(numbering.abstract_nums.begin(), numbering.abstract_nums.end(),
+                                     [](const oxml::CT_AbstractNum& a, const oxml::CT_AbstractNum& b) {
+                                       return a.abstract_num_id < b.abstract_num_id;
+                                     }) &&
+                      std::is_sorted(numbering.nums.begin(), numbering.nums.end(),
+                                     [](const oxml::CT_Num& a, const oxml::CT_Num& b) { return a.num_id < b.num_id; }));
+  if (instance_map.empty() && abstract_map.empty() && !sort) return {};
+  oxml::CT_Numbering& edited = document.numbering->edit();
+  for (oxml::CT_AbstractNum& abstract : edited.abstract_nums) remap(abstract_map, abstract.abstract_num_id);
+  for (oxml::CT_Num& num : edited.nums) {
     remap(instance_map, num.num_id);
     remap(abstract_map, num.abstract_num_id);
   }
   if (abstracts_as_read.empty() && instances_as_read.empty()) {
-    sort_abstract_numberings_by_id(numbering.abstract_nums);
-    sort_numbering_instances_by_id(numbering.nums);
+    sort_abstract_numberings_by_id(edited.abstract_nums);
+    sort_numbering_instances_by_id(edited.nums);
   }
   return {};
 }

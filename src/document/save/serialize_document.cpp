@@ -34,8 +34,8 @@ Result<void, DocumentError> ensure_numbering_part(WordDocument& document) {
   if (!document.numbering) return Ok{};
   IdentifierInventory& inventory = document.identifier_inventory;
   TAVRO_TRY(collect_taken_package_names(inventory, document.package));
-  for (const oxml::CT_Num& num : document.numbering->nums) inventory.numbering_instance_ids.insert(num.num_id);
-  for (const oxml::CT_AbstractNum& abstract : document.numbering->abstract_nums)
+  for (const oxml::CT_Num& num : document.numbering->get().nums) inventory.numbering_instance_ids.insert(num.num_id);
+  for (const oxml::CT_AbstractNum& abstract : document.numbering->get().abstract_nums)
     inventory.abstract_numbering_ids.insert(abstract.abstract_num_id);
   return detail::ensure_bundle_part(document, document.numbering_part_name, "/word/numbering.xml",
                                     kNumberingRelationshipType, kNumberingContentType, "numbering");

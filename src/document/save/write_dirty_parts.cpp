@@ -155,20 +155,18 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
 
 // A part related to the main part (styles, numbering): ensured again, then written
 // when it changed.
-// `model` is the part's model, or its TrackedPart; `fingerprint` is used with a model.
-template <class Model, class Reader, class Writer, class... Fingerprint>
+template <class Model, class Reader, class Writer>
 Result<void, DocumentError> write_main_related_part(WordDocument& document, std::optional<std::string>& part_name,
-                                                    const Model& model, std::string_view preferred,
+                                                    const TrackedPart<Model>& model, std::string_view preferred,
                                                     std::string_view rel_type, std::string_view content_type,
-                                                    std::string_view what, Reader read, Writer write, bool pristine,
-                                                    const Fingerprint&... fingerprint) {
+                                                    std::string_view what, Reader read, Writer write, bool pristine) {
   TAVRO_TRY(detail::ensure_bundle_part(document, part_name, preferred, rel_type, content_type, what));
   // A strict-vocabulary part kept as read: its model is what the open put in its place
   // (`pristine`), or an edit that cannot be written over the part.
   if (auto editable = check_part_editable(document, *part_name); !editable)
     return pristine ? Result<void, DocumentError>(Ok{}) : editable;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
-                         changed_part_bytes(document.package, *part_name, fingerprint..., model, read, write));
+                         changed_part_bytes(document.package, *part_name, model, read, write));
   if (bytes) opc::put_part(document.package, *part_name, std::move(*bytes));
   return Ok{};
 }
@@ -229,14 +227,12 @@ Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
     TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
                                       "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
                                       "numbering", oxml::read_numbering_part,
-                                      oxml::write_numbering_part, /*pristine=*/false,
-                                      document.fingerprints.numbering));
+                                      oxml::write_numbering_part, /*pristine=*/false));
   }
   if (document.settings && document.settings_part_name) TAVRO_TRY(check_part_editable(document, *document.settings_part_name));
   if (document.settings && document.settings_part_name) {
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
-                           changed_part_bytes(document.package, *document.settings_part_name,
-                                              document.fingerprints.settings, *document.settings,
+                           changed_part_bytes(document.package, *document.settings_part_name, *document.settings,
                                               oxml::read_settings_part, oxml::write_settings_part));
     if (bytes) opc::put_part(document.package, *document.settings_part_name, std::move(*bytes));
   }

@@ -42,10 +42,11 @@ TEST(ModelFingerprints, DigestsTellInputsApart) {
 TEST(ModelFingerprints, RecordedForEveryModelledPart) {
   const WordDocument document = open_fixture(full_word_package());
   const ModelFingerprints& f = document.fingerprints;
-  for (const auto* fingerprint : {&f.numbering, &f.settings, &f.comments, &f.comments_extended,
+  for (const auto* fingerprint : {&f.comments, &f.comments_extended,
                                   &f.core_properties, &f.app_properties, &f.custom_properties})
     EXPECT_TRUE(fingerprint->has_value());
-  for (const auto* part : {&document.body.stored_digest(), &document.styles.stored_digest()})
+  for (const auto* part : {&document.body.stored_digest(), &document.styles.stored_digest(),
+                           &document.numbering->stored_digest(), &document.settings->stored_digest()})
     EXPECT_TRUE(part->has_value());
   EXPECT_FALSE(document.body.touched());
   EXPECT_FALSE(document.styles.touched());
@@ -70,8 +71,8 @@ TEST(ModelFingerprints, EveryEditIsWrittenAndNothingElse) {
       {"body", [](WordDocument& d) { d.body.edit().body.items.push_back(body_item_from_xml("<w:p/>")); },
        {"/word/document.xml"}},
       {"styles", [](WordDocument& d) { d.styles.edit().styles.at(0).style_id = "Other"; }, {"/word/styles.xml"}},
-      {"numbering", [](WordDocument& d) { d.numbering->nums.at(0).num_id = 5; }, {"/word/numbering.xml"}},
-      {"settings", [](WordDocument& d) { d.settings->default_tab_stop = 360; }, {"/word/settings.xml"}},
+      {"numbering", [](WordDocument& d) { d.numbering->edit().nums.at(0).num_id = 5; }, {"/word/numbering.xml"}},
+      {"settings", [](WordDocument& d) { d.settings->edit().default_tab_stop = 360; }, {"/word/settings.xml"}},
       {"comments", [](WordDocument& d) { d.comments->comments.at(0).author = "B"; }, {"/word/comments.xml"}},
       {"comments extended", [](WordDocument& d) { d.comments_extended->entries.at(0).done = true; },
        {"/word/commentsExtended.xml"}},
@@ -137,6 +138,12 @@ TEST(ModelFingerprints, TouchedButUnchangedPartKeepsItsBytes) {
        {}},
       {"body replaced by an equal one", [](WordDocument& d) { d.body = oxml::DocumentBody(*d.body); }, {}},
       {"styles taken for editing", [](WordDocument& d) { d.styles.edit(); }, {}},
+      {"numbering and settings taken for editing",
+       [](WordDocument& d) {
+         d.numbering->edit();
+         d.settings->edit();
+       },
+       {}},
       {"style renamed and named back",
        [](WordDocument& d) {
          const std::string id = d.styles->styles.at(0).style_id;
@@ -148,7 +155,7 @@ TEST(ModelFingerprints, TouchedButUnchangedPartKeepsItsBytes) {
   for (const EditCase& c : cases) {
     WordDocument document = open_fixture(original);
     c.edit(document);
-    EXPECT_TRUE(document.body.touched() || document.styles.touched()) << c.what;
+    EXPECT_TRUE(document.body.touched() || document.styles.touched() || document.numbering->touched()) << c.what;
     EXPECT_EQ(changed_parts(original, saved_package(document)), c.changed) << c.what;
   }
 }
@@ -178,8 +185,10 @@ TEST(ModelFingerprints, UneditedSaveLeavesLargePartsShared) {
   ASSERT_TRUE(serialize_document_to_package(document).ok());
   EXPECT_TRUE(document.body.shares_value_with(before.body));
   EXPECT_TRUE(document.styles.shares_value_with(before.styles));
-  EXPECT_FALSE(document.body.touched());
-  EXPECT_FALSE(document.styles.touched());
+  EXPECT_TRUE(document.numbering->shares_value_with(*before.numbering));
+  EXPECT_TRUE(document.settings->shares_value_with(*before.settings));
+  EXPECT_FALSE(document.body.touched() || document.styles.touched() || document.numbering->touched() ||
+               document.settings->touched());
 }
 
 }  // namespace model_fingerprints_test

@@ -113,9 +113,9 @@ std::string comment_dump(const WordDocument& doc) {
 
 std::string numbering_dump(const WordDocument& doc) {
   std::string out;
-  for (const oxml::CT_AbstractNum& a : doc.numbering->abstract_nums)
+  for (const oxml::CT_AbstractNum& a : doc.numbering->get().abstract_nums)
     out += str_cat({" a", std::to_string(a.abstract_num_id)});
-  for (const oxml::CT_Num& n : doc.numbering->nums)
+  for (const oxml::CT_Num& n : doc.numbering->get().nums)
     out += str_cat({" n", std::to_string(n.num_id), ">a", std::to_string(n.abstract_num_id)});
   return out;
 }

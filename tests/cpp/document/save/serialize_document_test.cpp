@@ -76,15 +76,15 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
        [](const WordDocument& d) { return d.styles->styles.at(0).name.value_or("-"); }, "Body"},
       {"numbering instance added",
        [](WordDocument& d) {
-         oxml::CT_Num num = d.numbering->nums.at(0);
+         oxml::CT_Num num = d.numbering->get().nums.at(0);
          num.num_id = 9;
-         d.numbering->nums.push_back(num);
+         d.numbering->edit().nums.push_back(num);
        },
        // An id made by an edit is packed just above the largest id as read.
-       {"/word/numbering.xml"}, [](const WordDocument& d) { return std::to_string(d.numbering->nums.at(1).num_id); },
+       {"/word/numbering.xml"}, [](const WordDocument& d) { return std::to_string(d.numbering->get().nums.at(1).num_id); },
        "5"},
-      {"settings tab stop", [](WordDocument& d) { d.settings->default_tab_stop = 360; }, {"/word/settings.xml"},
-       [](const WordDocument& d) { return std::to_string(d.settings->default_tab_stop.value_or(0)); }, "360"},
+      {"settings tab stop", [](WordDocument& d) { d.settings->edit().default_tab_stop = 360; }, {"/word/settings.xml"},
+       [](const WordDocument& d) { return std::to_string(d.settings->get().default_tab_stop.value_or(0)); }, "360"},
       {"core title", [](WordDocument& d) { d.core_properties->title = "U"; }, {"/docProps/core.xml"},
        [](const WordDocument& d) { return d.core_properties->title.value_or("-"); }, "U"},
       {"application name", [](WordDocument& d) { d.app_properties->application = "Y"; }, {"/docProps/app.xml"},
@@ -159,7 +159,7 @@ TEST(SerializeDocument, EnsuredParts) {
     document.numbering = *numbering;
     const opc::Package saved = saved_package(document);
     EXPECT_EQ(targets_of_type(saved, kNumberingRelationshipType), Names{"numbering.xml"});
-    EXPECT_EQ(open_fixture(saved).numbering->nums.size(), 1u);
+    EXPECT_EQ(open_fixture(saved).numbering->get().nums.size(), 1u);
   }
   {
     SCOPED_TRACE("... or the numbered name when that one is taken");
