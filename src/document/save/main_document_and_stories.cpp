@@ -170,9 +170,13 @@ Result<RelationshipIdMap, DocumentError> number_new_main_relationships(const Wor
     return std::any_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) { return r.id == id; });
   };
 
-  const IdList modelled = modelled_body_relationship_ids(*document.body);
+  // Only a relationship added since the read makes the body's references matter, so
+  // without one the body is not walked.
+  const bool all_as_read = std::all_of(relationships.begin(), relationships.end(),
+                                       [&](const opc::Relationship& r) { return as_read.count(r.id) != 0; });
+  const IdList modelled = all_as_read ? IdList() : modelled_body_relationship_ids(*document.body);
   const bool only_bundle_relationships =
-      std::all_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) {
+      all_as_read || std::all_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) {
         return as_read.count(r.id) != 0 || (modelled_parts.count(r.id) != 0 && !lists_id(modelled, r.id));
       });
   ReferenceAnalysis analysis;
@@ -283,13 +287,14 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
 // from the package that shares a provisional id keeps it and is counted.
 Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories) {
   const IdentifierInventory& inventory = document.identifier_inventory;
+  // A body as read holds no drawing built by editing: the reader keeps every drawing's
+  // captured XML.
   std::vector<uint32_t> authored;
-  collect_body_drawing_ids(document.body->body.items, {}, authored);
+  if (document.body.touched()) collect_body_drawing_ids(document.body->body.items, {}, authored);
   IdSetU32 in_use = inventory.drawing_ids_as_read;
-  const std::optional<std::string_view> stored = opc::part_data(document.package, document.main_part_name);
-  if (authored.empty() && keeps_stored_bytes(document.body, stored)) {
-    // The body keeps its stored bytes, which hold exactly the ids the saved part will.
-    if (auto body_ids = collect_story_drawing_ids(*stored)) in_use.insert(body_ids->begin(), body_ids->end());
+  if (authored.empty() && keeps_stored_bytes(document.body, opc::part_data(document.package, document.main_part_name))) {
+    // The body keeps its stored bytes, the very bytes whose ids the open's scan put
+    // among the ids as read.
   } else {
     oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : *document.body;
     for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
