@@ -285,7 +285,8 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
 // set in the model, whose writer puts them into the part; the ids in use are read
 // from a serialization in which those drawings are left out, so that a drawing read
 // from the package that shares a provisional id keeps it and is counted.
-Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories) {
+Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories,
+                                                        SerializedBody* serialized) {
   const IdentifierInventory& inventory = document.identifier_inventory;
   // A body as read holds no drawing built by editing: the reader keeps every drawing's
   // captured XML.
@@ -302,8 +303,10 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
       const bool holds_read_form = (d.inline_ && d.inline_->raw_xml) || (d.anchor && d.anchor->raw_xml);
       if (!holds_read_form) item = oxml::RunText{};
     });
-    TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(authored.empty() ? *document.body : others));
+    TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(authored.empty() ? *document.body : others));
     if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
+    // With no drawing to number this step leaves the body as written here.
+    if (authored.empty() && serialized != nullptr) *serialized = SerializedBody{document.body, std::move(xml)};
   }
   for (const std::string& story : stories) {
     if (inventory.authored_stories.count(story) != 0) continue;
@@ -335,10 +338,10 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
 
 }  // namespace
 
-Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document) {
+Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document, SerializedBody* serialized) {
   TAVRO_TRY(settle_main_relationship_ids(document));
   const std::vector<std::string> stories = collect_story_part_names(document);
-  TAVRO_ASSIGN_OR_RETURN(IdSetU32 drawing_ids, settle_main_drawing_ids(document, stories));
+  TAVRO_ASSIGN_OR_RETURN(IdSetU32 drawing_ids, settle_main_drawing_ids(document, stories, serialized));
   TAVRO_TRY(renumber_authored_story_ids(document, stories, drawing_ids));
   document.identifier_inventory.drawing_ids = std::move(drawing_ids);
   return assign_media_part_names(document);

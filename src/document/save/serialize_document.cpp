@@ -73,9 +73,11 @@ Result<void, DocumentError> ensure_property_parts(WordDocument& document) {
 Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
   const NotesAndCommentsSnapshot before = snapshot_notes_and_comments(document);
   TAVRO_TRY(write_notes_and_comments_parts(document));
-  TAVRO_TRY(finalize_main_document_and_stories(document));
+  // The body as the story step wrote it, if it did, so that it is written once.
+  SerializedBody serialized;
+  TAVRO_TRY(finalize_main_document_and_stories(document, &serialized));
   TAVRO_TRY(reload_notes_and_comments_models(document, before));
-  return write_dirty_parts(document);
+  return write_dirty_parts(document, &serialized);
 }
 
 Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {

@@ -106,7 +106,7 @@ std::string finding_of_prefix(std::string prefix) {
 
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
-Result<void, DocumentError> write_main_part(WordDocument& document) {
+Result<void, DocumentError> write_main_part(WordDocument& document, const SerializedBody* serialized) {
   // A strict-vocabulary main part was not read into the body, so writing the body
   // would replace its content: it keeps its bytes, and a body edited since fails.
   if (auto editable = check_part_editable(document, document.main_part_name); !editable)
@@ -118,13 +118,14 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
   const std::optional<std::string_view> stored_view =
       stored ? std::optional<std::string_view>(*stored) : std::nullopt;
   std::optional<Result<std::string, xml::OxmlError>> written;
+  if (serialized != nullptr && document.body.shares_value_with(serialized->from)) written = serialized->xml;
   bool changed = true;
   bool stored_reads = false;
   const std::optional<PartFingerprint> fingerprint = edit_fingerprint(document.body);
   if (fingerprint_applies(fingerprint, stored_view)) {
     // The fingerprint was taken from a model that read from these very bytes.
     stored_reads = true;
-    written = oxml::write_document_part(*document.body);
+    if (!written) written = oxml::write_document_part(*document.body);
     changed = !*written || !fingerprint_holds(fingerprint, stored_view, **written);
   } else if (stored) {
     auto read = oxml::read_document_part(*stored);
@@ -217,8 +218,8 @@ std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument
   return std::nullopt;
 }
 
-Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
-  TAVRO_TRY(write_main_part(document));
+Result<void, DocumentError> write_dirty_parts(WordDocument& document, const SerializedBody* serialized) {
+  TAVRO_TRY(write_main_part(document, serialized));
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,
                                     "styles", oxml::read_styles_part, oxml::write_styles_part,
