@@ -288,15 +288,14 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
 Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories,
                                                         SerializedBody* serialized) {
   const IdentifierInventory& inventory = document.identifier_inventory;
-  // A body as read holds no drawing built by editing: the reader keeps every drawing's
-  // captured XML.
+  // A body as read holds no drawing built by editing (the reader keeps every drawing's
+  // captured XML), and every id it holds is one the open's scan of the bytes it was
+  // read from put among the ids as read, whether the save keeps those bytes or writes
+  // the same model again.
   std::vector<uint32_t> authored;
-  if (document.body.touched()) collect_body_drawing_ids(document.body->body.items, {}, authored);
   IdSetU32 in_use = inventory.drawing_ids_as_read;
-  if (authored.empty() && keeps_stored_bytes(document.body, opc::part_data(document.package, document.main_part_name))) {
-    // The body keeps its stored bytes, the very bytes whose ids the open's scan put
-    // among the ids as read.
-  } else {
+  if (document.body.touched()) {
+    collect_body_drawing_ids(document.body->body.items, {}, authored);
     oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : *document.body;
     for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
       const oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
