@@ -5,24 +5,27 @@
 //
 // A save keeps a part's stored bytes when its model still reads from them. Reading the
 // part again to find that out costs as much as the open did; writing the model costs a
-// fraction of it. So the open records, per small modelled part, a digest of the stored
-// bytes and a digest of the writer's output for the model it read. The large parts
-// (body, styles, numbering, settings) are TrackedParts (tracked_part.h): untouched, they need no write at
-// all, and they take their written digest at their first edit, through
-// written_digest_of below. At save time a part whose
+// fraction of it. So the open records, per small modelled part (comments,
+// commentsExtended, the document properties), a digest of the stored bytes and a
+// digest of the writer's output for the model it read. At save time a part whose
 // stored bytes still have their digest, and whose model still writes to the recorded
 // output, is unchanged: writing it would give exactly what writing the model as read
-// gives, and the stored bytes read as that model. Nothing has to mark an edit: any edit
-// the writer would put on disk changes the output and so the digest, and an edit that
-// does not change the writer's output cannot be lost by keeping the stored bytes. A
-// save that puts new bytes into the package leaves the recorded stored digest behind,
-// so that part falls back to reading its bytes again.
+// gives, and the stored bytes read as that model. Nothing has to mark an edit of these:
+// any edit the writer would put on disk changes the output and so the digest, and an
+// edit that does not change the writer's output cannot be lost by keeping the stored
+// bytes. A save that puts new bytes into the package leaves the recorded stored digest
+// behind, so that part falls back to reading its bytes again.
+//
+// The large parts (body, styles, numbering, settings) are TrackedParts
+// (tracked_part.h) instead: the open records only the digest of their stored bytes,
+// an untouched one needs no write at all, and the first edit takes the written digest
+// of the value as read through written_digest_of below, so the same rule then applies.
 //
 // Digests are 128 bits (two independent 64-bit lanes), for change detection, not
 // against an adversary: the writer's output is the document's own model.
 //
 //   record_model_fingerprints(document);  // at open, once the models are read
-//   if (fingerprint_holds(document.fingerprints.styles, stored, written)) { /* keep */ }
+//   if (fingerprint_holds(document.fingerprints.comments, stored, written)) { /* keep */ }
 //
 // Cost: one write of each small modelled part and one pass over its stored bytes at
 // open; the same at save.

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "oxml/body/document_part.h"
@@ -13,6 +15,13 @@ namespace tavro::document {
 namespace tracked_part_test {
 
 using Body = oxml::DocumentBody;
+
+// Reading a part that is not const still hands out const access only: edit() is the
+// one way to a mutable value.
+static_assert(std::is_same_v<decltype(*std::declval<TrackedPart<Body>&>()), const Body&>);
+static_assert(std::is_same_v<decltype(std::declval<TrackedPart<Body>&>().operator->()), const Body*>);
+static_assert(std::is_same_v<decltype(std::declval<TrackedPart<Body>&>().get()), const Body&>);
+static_assert(std::is_same_v<decltype(std::declval<TrackedPart<Body>&>().edit()), Body&>);
 
 Body body_with(size_t paragraphs) {
   Body body;
