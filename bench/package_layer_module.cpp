@@ -53,7 +53,7 @@ PyObject* document_text_roundtrip(PyObject*, PyObject* data) {
   if (!document) return fail(tavro::document::error_text(document.error()));
   size_t paragraphs = 0;
   size_t characters = 0;
-  for (const tavro::oxml::CT_P* paragraph : tavro::document::collect_block_paragraphs(document->body.body.items)) {
+  for (const tavro::oxml::CT_P* paragraph : tavro::document::collect_block_paragraphs(document->body->body.items)) {
     characters += tavro::document::paragraph_plain_text(*paragraph).size();
     ++paragraphs;
   }

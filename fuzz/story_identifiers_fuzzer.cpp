@@ -73,7 +73,7 @@ void exercise_normalisation(std::string_view xml) {
   IdentifierInventory& inv = doc.identifier_inventory;
   // Bookmark starts with an even id an edit's, with an odd one staged by the
   // table-of-contents rebuild; one as-read id kept aside to show it is never handed out.
-  for_each_story_paragraph(doc.body.body.items, [&](const oxml::CT_P& p) {
+  for_each_story_paragraph(doc.body->body.items, [&](const oxml::CT_P& p) {
     for (const oxml::BookmarkMarker& m : p.bookmark_markers)
       if (m.start && m.id) {
         inv.bookmark_ids.insert(*m.id);

@@ -169,10 +169,10 @@ Result<document::WordDocument, std::string> build_blank_document() {
 
   // The parts, in this order.
   TAVRO_ASSIGN_OR_RETURN(std::string main_xml,
-                         fresh(oxml::write_document_part(doc.body), "fresh Word document model must serialize"));
+                         fresh(oxml::write_document_part(*doc.body), "fresh Word document model must serialize"));
   opc::put_part(package, kMainPart, std::move(main_xml));
   TAVRO_ASSIGN_OR_RETURN(std::string styles_xml,
-                         fresh(oxml::write_styles_part(doc.styles), "fresh Word styles model must serialize"));
+                         fresh(oxml::write_styles_part(*doc.styles), "fresh Word styles model must serialize"));
   opc::put_part(package, kStylesPart, std::move(styles_xml));
   TAVRO_ASSIGN_OR_RETURN(std::string settings_xml,
                          fresh(oxml::write_settings_part(settings), "fresh Word settings model must serialize"));

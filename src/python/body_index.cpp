@@ -13,7 +13,7 @@ namespace tavro::python {
 namespace {
 
 const std::vector<oxml::BodyItem>& body_items(const document::WordDocument& document) {
-  return document.body.body.items;
+  return document.body->body.items;
 }
 
 void refresh(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {

@@ -146,7 +146,7 @@ PyResult<T> or_raise(Result<T, document::DocumentError> result) {
 PyObject* document_sections(PyObject* self, void*) {
   return run_frame([&]() -> PyResult<PyRef> {
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
-    const oxml::CT_Body& body = document_of(self).body.body;
+    const oxml::CT_Body& body = document_of(self).body->body;
     std::vector<const oxml::CT_SectPr*> sections;
     for (const oxml::BodyItem& item : body.items) {
       const auto* paragraph = std::get_if<oxml::CT_P>(&item);
@@ -169,7 +169,7 @@ PyObject* document_styles(PyObject* self, void*) {
   return run_frame([&]() -> PyResult<PyRef> {
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
     std::vector<std::vector<FieldValue>> records;
-    for (const oxml::CT_Style& style : document_of(self).styles.styles) records.push_back(style_record(style));
+    for (const oxml::CT_Style& style : document_of(self).styles->styles) records.push_back(style_record(style));
     return new_value_tuple(ClassId::Style, std::move(records));
   });
 }

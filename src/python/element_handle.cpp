@@ -106,11 +106,11 @@ struct BodyAccess {
 
   const oxml::CT_P* paragraph(uint64_t n) const {
     if (index != nullptr) return indexed_paragraph(*index, document, revision, n);
-    return document::nth_block_paragraph(document.body.body.items, n);
+    return document::nth_block_paragraph(document.body->body.items, n);
   }
   const oxml::CT_Tbl* table(uint64_t n) const {
     if (index != nullptr) return indexed_table(*index, document, revision, n);
-    const std::vector<const oxml::CT_Tbl*> tables = document::collect_block_tables(document.body.body.items);
+    const std::vector<const oxml::CT_Tbl*> tables = document::collect_block_tables(document.body->body.items);
     return n < tables.size() ? tables[n] : nullptr;
   }
 };

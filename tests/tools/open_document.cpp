@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   print_part("comments extended", doc.comments_extended_part_name, doc.comments_extended.has_value(), doc);
   print_part("glossary", doc.glossary_part_name, doc.glossary.has_value(), doc);
   print_stories(doc);
-  const Counts counts = count_body(doc.body);
+  const Counts counts = count_body(*doc.body);
   std::printf("paragraphs %zu\ntables %zu\nfields %zu\nequations %zu\ndrawings %zu\ncomments %zu\n", counts.paragraphs,
               counts.tables, counts.fields, counts.equations, counts.drawings,
               doc.comments ? doc.comments->comments.size() : 0);

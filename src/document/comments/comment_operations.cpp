@@ -32,7 +32,7 @@ namespace {
 
 Result<const oxml::CT_P*, DocumentError> range_paragraph(const WordDocument& document,
                                                         const CommentPosition& position, std::string_view which) {
-  const std::vector<oxml::BodyItem>& items = document.body.body.items;
+  const std::vector<oxml::BodyItem>& items = document.body->body.items;
   const oxml::CT_P* paragraph =
       position.body_index < items.size() ? std::get_if<oxml::CT_P>(&items[position.body_index]) : nullptr;
   if (paragraph == nullptr)
@@ -194,7 +194,7 @@ Result<int32_t, DocumentError> add_comment(WordDocument& document, const Comment
   document.comments_modified = true;
   TAVRO_TRY(edit.write_comments_part());
 
-  std::vector<oxml::BodyItem>& items = document.body.body.items;
+  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   oxml::CT_P& last = std::get<oxml::CT_P>(items[end.body_index]);
   oxml::insert_comment_reference_run(last, end.run_index, id);
   oxml::CT_P& first = std::get<oxml::CT_P>(items[start.body_index]);
@@ -291,7 +291,7 @@ Result<bool, DocumentError> remove_comment(WordDocument& document, int32_t id) {
     TAVRO_TRY(edit.write_comments_part());
   }
 
-  oxml::strip_comment_markers_in_blocks(document.body.body.items, removed.ids);
+  oxml::strip_comment_markers_in_blocks(document.body.edit().body.items, removed.ids);
   if (drop_comments && document.comments_part_name) {
     remove_created_part(document, document.comments_part_name, document.comments_part_created,
                         kCommentsRelationshipType);

@@ -46,7 +46,7 @@ std::optional<std::string> table_size_refusal(uint64_t rows, uint64_t cols) {
 
 Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std::string_view text) {
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
-  std::vector<oxml::BodyItem>& items = document.body.body.items;
+  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   const size_t index = count_block_paragraphs(items);
   drop_cached_layouts(document);
   items.emplace_back(new_text_paragraph(text));
@@ -58,7 +58,7 @@ Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t
     return Err(DocumentError::other(std::move(*refused)));
   }
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
-  std::vector<oxml::BodyItem>& items = document.body.body.items;
+  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   const size_t index = collect_block_tables(items).size();
   drop_cached_layouts(document);
   items.emplace_back(new_table(rows, cols));
@@ -68,8 +68,8 @@ Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t
 Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t index) {
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
   drop_cached_layouts(document);
-  std::vector<oxml::BodyItem>& items = document.body.body.items;
-  if (index >= items.size()) return false;
+  if (index >= document.body->body.items.size()) return false;
+  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }

@@ -34,12 +34,12 @@ oxml::CT_P new_text_paragraph(std::string_view text) {
 
 oxml::CT_P* paragraph_mut_invalidating_layout(WordDocument& document, size_t index) {
   drop_cached_layouts(document);
-  return nth_block_paragraph_mut(document.body.body.items, index);
+  return nth_block_paragraph_mut(document.body.edit().body.items, index);
 }
 
 oxml::CT_Tbl* table_mut_invalidating_layout(WordDocument& document, size_t index) {
   drop_cached_layouts(document);
-  return nth_block_table_mut(document.body.body.items, index);
+  return nth_block_table_mut(document.body.edit().body.items, index);
 }
 
 void set_paragraph_alignment(oxml::CT_P& paragraph, uint8_t code) {

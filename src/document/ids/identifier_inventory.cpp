@@ -114,12 +114,14 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   return map;
 }
 
-// Parses the value as an id of type T and adds it to the set; a repeated id fails.
+// Parses the value as an id of type T and adds it to `staged`; an id already in
+// `existing` (recorded from earlier parts) or in `staged` fails.
 template <class T, class Set>
-Result<void, DocumentError> record_story_id(Set& set, StoryIdKind kind, std::string_view value) {
+Result<void, DocumentError> record_story_id(const Set& existing, Set& staged, StoryIdKind kind,
+                                            std::string_view value) {
   const auto id = parse_int<T>(value);
   if (!id) return Err(DocumentError::other(str_cat({"invalid ", story_id_kind_word(kind), " id ", value})));
-  if (!set.insert(*id).second)
+  if (existing.count(*id) != 0 || !staged.insert(*id).second)
     return Err(DocumentError::other(str_cat({"duplicate ", story_id_kind_word(kind), " id ", std::to_string(*id),
                                              " in imported or preserved XML"})));
   return Ok{};
@@ -146,58 +148,110 @@ Result<std::optional<std::string>, DocumentError> story_id_attribute(const xml::
   }
 }
 
-// Records the relationship ids the story part's content names, with the scan the save
-// uses to find the ids a story needs. A part stands alone, so nothing is inherited. A
-// part the scan cannot read (an attribute error the id scan never reaches) records
-// nothing rather than failing the open; its content then guards no relationship.
-void record_referenced_relationship_ids(IdentifierInventory& inventory, std::string_view name,
-                                        std::string_view bytes) {
-  auto ids = collect_story_relationship_ids(bytes, {});
-  if (!ids || ids->empty()) return;
-  NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
-  for (std::string& id : *ids) slot.insert(std::move(id));
+// What one story part holds, gathered before any of it enters the inventory: a part
+// that does not read to its end contributes nothing.
+struct StoryPartIds {
+  IdSet32 bookmark_ids;
+  IdSet32 comment_ids;
+  IdSetU32 drawing_ids;  // only a part's own drawing ids must differ
+  IdSetU32 abstract_numbering_ids;
+  IdSetU32 numbering_instance_ids;
+  std::vector<std::string> relationship_ids;  // named by the content, first use first
+  bool relationship_ids_read = true;          // false when an attribute did not read
+};
+
+// The ids of one tag of a kind the part may define, staged in `ids`.
+Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
+                                           const xml::NsReader& reader, const xml::Event& tag,
+                                           const StoryIdKinds& kinds) {
+  const xml::ResolvedName name = reader.resolve_element(tag.name);
+  for (const StoryIdElement& element : kStoryIdElements) {
+    if (!kinds[static_cast<size_t>(element.kind)] || name.local != element.element ||
+        !name.ns.is(element.element_namespace))
+      continue;
+    TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
+    if (!value) return Ok{};
+    switch (element.kind) {
+      case StoryIdKind::Bookmark:
+        return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
+      case StoryIdKind::Comment:
+        return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
+      case StoryIdKind::Drawing:
+        return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
+      case StoryIdKind::AbstractNumbering:
+        return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
+                                         *value);
+      case StoryIdKind::NumberingInstance:
+        return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
+                                         *value);
+    }
+  }
+  return Ok{};
 }
 
-// The scan of one story part; failures carry the bare inner message.
-Result<void, DocumentError> scan_story_part(IdentifierInventory& inventory, std::string_view bytes,
-                                            const StoryIdKinds& kinds) {
-  IdSetU32 part_drawing_ids;
+// The relationship ids one tag names, as collect_story_relationship_ids finds them (the
+// scan the save uses to find the ids a story needs); a part stands alone, so nothing is
+// inherited.
+void scan_relationship_attributes(StoryPartIds& ids, std::unordered_set<std::string>& seen,
+                                  const xml::NsReader& reader, const xml::Event& tag) {
+  xml::Attributes attributes(tag);
+  for (;;) {
+    auto next = attributes.next();
+    if (!next) {
+      ids.relationship_ids_read = false;
+      return;
+    }
+    if (!*next) return;
+    if (!is_story_relationship_attribute(reader, (*next)->name, {})) continue;
+    auto id = xml::unescape((*next)->value);
+    if (!id) {
+      ids.relationship_ids_read = false;
+      return;
+    }
+    if (seen.insert(*id).second) ids.relationship_ids.push_back(std::move(*id));
+  }
+}
+
+// One pass over a story part: nothing when it does not read to its end; else its ids,
+// or the first failure of its id scan in document order ("invalid {kind} id {value}",
+// "duplicate {kind} id {id} in imported or preserved XML", an attribute's XML error).
+// A part whose relationship attributes do not read records no relationship ids rather
+// than failing the open; its content then guards no relationship.
+Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
+                                                                   std::string_view bytes,
+                                                                   const StoryIdKinds& kinds) {
+  StoryPartIds ids;
+  std::optional<DocumentError> failure;
+  // A main part may name thousands of hyperlinks and pictures: the set keeps the scan
+  // linear, the vector keeps first-use order.
+  std::unordered_set<std::string> seen;
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
-    if (!event) return Err(xml_failure(event.error()));
+    if (!event) return std::optional<StoryPartIds>();
     if (event->is_eof()) break;
     if (!event->is_tag()) continue;
-    const xml::ResolvedName name = reader.resolve_element(event->name);
-    for (const StoryIdElement& element : kStoryIdElements) {
-      if (!kinds[static_cast<size_t>(element.kind)] || name.local != element.element ||
-          !name.ns.is(element.element_namespace))
-        continue;
-      TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, *event, element));
-      if (!value) break;
-      switch (element.kind) {
-        case StoryIdKind::Bookmark:
-          TAVRO_TRY(record_story_id<int32_t>(inventory.bookmark_ids, element.kind, *value));
-          break;
-        case StoryIdKind::Comment:
-          TAVRO_TRY(record_story_id<int32_t>(inventory.comment_ids, element.kind, *value));
-          break;
-        case StoryIdKind::Drawing:
-          TAVRO_TRY(record_story_id<uint32_t>(part_drawing_ids, element.kind, *value));
-          break;
-        case StoryIdKind::AbstractNumbering:
-          TAVRO_TRY(record_story_id<uint32_t>(inventory.abstract_numbering_ids, element.kind, *value));
-          break;
-        case StoryIdKind::NumberingInstance:
-          TAVRO_TRY(record_story_id<uint32_t>(inventory.numbering_instance_ids, element.kind, *value));
-          break;
-      }
-      break;
+    // After a failure the pass goes on only to learn whether the part reads to its end.
+    if (failure) continue;
+    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned) {
+      failure = std::move(scanned).error();
+      continue;
     }
+    if (ids.relationship_ids_read) scan_relationship_attributes(ids, seen, reader, *event);
   }
-  // The same drawing id in two parts is allowed: only a part's own ids must differ.
-  inventory.drawing_ids.insert(part_drawing_ids.begin(), part_drawing_ids.end());
-  return Ok{};
+  if (failure) return Err(std::move(*failure));
+  return std::optional<StoryPartIds>(std::move(ids));
+}
+
+void add_story_part_ids(IdentifierInventory& inventory, std::string_view name, StoryPartIds ids) {
+  inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
+  inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
+  inventory.drawing_ids.insert(ids.drawing_ids.begin(), ids.drawing_ids.end());
+  inventory.abstract_numbering_ids.insert(ids.abstract_numbering_ids.begin(), ids.abstract_numbering_ids.end());
+  inventory.numbering_instance_ids.insert(ids.numbering_instance_ids.begin(), ids.numbering_instance_ids.end());
+  if (!ids.relationship_ids_read || ids.relationship_ids.empty()) return;
+  NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
+  for (std::string& id : ids.relationship_ids) slot.insert(std::move(id));
 }
 
 }  // namespace
@@ -245,12 +299,11 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
   for (const auto& [name, bytes] : package.parts) {
     const auto kinds = story_kinds.find(ascii_lowercase(name));
     if (kinds == story_kinds.end()) continue;
-    if (!xml_reads_to_end(bytes)) continue;
     auto scanned = scan_story_part(inventory, bytes, kinds->second);
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));
-    record_referenced_relationship_ids(inventory, name, bytes);
+    if (*scanned) add_story_part_ids(inventory, name, std::move(**scanned));
   }
 
   inventory.relationship_ids_as_read = inventory.relationship_ids;

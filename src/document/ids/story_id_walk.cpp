@@ -130,6 +130,19 @@ void for_each_story_paragraph(const Story& story, const std::function<void(const
   walk_paragraphs(story, visit);
 }
 
+namespace {
+
+// Whether `include` holds an id that `exclude` does not: without one, a walk for ids in
+// the first and not the second can find nothing, and is skipped.
+template <class Set>
+bool has_ids_outside(const Set& include, const Set& exclude) {
+  for (const auto id : include)
+    if (exclude.count(id) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void collect_bookmark_start_ids(const Story& story, const IdSet32& members, std::vector<int32_t>& ids) {
   if (members.empty()) return;
   for_each_story_paragraph(story, [&](const oxml::CT_P& p) {
@@ -140,6 +153,7 @@ void collect_bookmark_start_ids(const Story& story, const IdSet32& members, std:
 
 void collect_comment_range_start_ids(const Story& story, const IdSet32& include, const IdSet32& exclude,
                                      std::vector<int32_t>& ids) {
+  if (!has_ids_outside(include, exclude)) return;
   for_each_story_paragraph(story, [&](const oxml::CT_P& p) {
     for (const oxml::CommentRangeMarker& m : p.comment_ranges)
       if (m.kind == oxml::CommentRangeMarker::Kind::Start && include.count(m.id) != 0 && exclude.count(m.id) == 0)
@@ -149,6 +163,7 @@ void collect_comment_range_start_ids(const Story& story, const IdSet32& include,
 
 void collect_paragraph_numbering_ids(const Story& story, const IdSetU32& include, const IdSetU32& exclude,
                                      std::vector<uint32_t>& ids) {
+  if (!has_ids_outside(include, exclude)) return;
   for_each_story_paragraph(story, [&](const oxml::CT_P& p) {
     if (!p.properties || !p.properties->num_id) return;
     const uint32_t id = *p.properties->num_id;

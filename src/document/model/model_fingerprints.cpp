@@ -68,6 +68,13 @@ std::optional<PartFingerprint> fingerprint_of(const WordDocument& document, cons
   return PartFingerprint{digest_bytes(*stored), digest_bytes(*view)};
 }
 
+template <class Written>
+std::optional<ContentDigest> digest_of_written(const Written& written) {
+  const std::optional<std::string_view> view = written_view(written);
+  if (!view) return std::nullopt;
+  return digest_bytes(*view);
+}
+
 template <class Model>
 const Model* model_of(const std::optional<Model>& model) {
   return model ? &*model : nullptr;
@@ -98,15 +105,21 @@ ContentDigest digest_bytes(std::string_view bytes) {
   return ContentDigest{low ^ rotate_left(high, 17), high + low};
 }
 
+std::optional<ContentDigest> written_digest_of(const oxml::DocumentBody& model) {
+  return digest_of_written(oxml::write_document_part(model));
+}
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model) {
+  return digest_of_written(oxml::write_styles_part(model));
+}
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Numbering& model) {
+  return digest_of_written(oxml::write_numbering_part(model));
+}
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model) {
+  return digest_of_written(oxml::write_settings_part(model));
+}
+
 void record_model_fingerprints(WordDocument& document) {
   ModelFingerprints& f = document.fingerprints;
-  const std::optional<std::string> main = document.main_part_name;
-  f.body = fingerprint_of(document, main, &document.body, oxml::write_document_part);
-  f.styles = fingerprint_of(document, document.styles_part_name, &document.styles, oxml::write_styles_part);
-  f.numbering = fingerprint_of(document, document.numbering_part_name, model_of(document.numbering),
-                               oxml::write_numbering_part);
-  f.settings = fingerprint_of(document, document.settings_part_name, model_of(document.settings),
-                              oxml::write_settings_part);
   f.comments = fingerprint_of(document, document.comments_part_name, model_of(document.comments),
                               oxml::write_comments_part);
   f.comments_extended = fingerprint_of(document, document.comments_extended_part_name,

@@ -5,30 +5,43 @@
 //
 // A save keeps a part's stored bytes when its model still reads from them. Reading the
 // part again to find that out costs as much as the open did; writing the model costs a
-// fraction of it. So the open records, per modelled part, a digest of the stored bytes
-// and a digest of the writer's output for the model it read. At save time a part whose
+// fraction of it. So the open records, per small modelled part (comments,
+// commentsExtended, the document properties), a digest of the stored bytes and a
+// digest of the writer's output for the model it read. At save time a part whose
 // stored bytes still have their digest, and whose model still writes to the recorded
 // output, is unchanged: writing it would give exactly what writing the model as read
-// gives, and the stored bytes read as that model. Nothing has to mark an edit: any edit
-// the writer would put on disk changes the output and so the digest, and an edit that
-// does not change the writer's output cannot be lost by keeping the stored bytes. A
-// save that puts new bytes into the package leaves the recorded stored digest behind,
-// so that part falls back to reading its bytes again.
+// gives, and the stored bytes read as that model. Nothing has to mark an edit of these:
+// any edit the writer would put on disk changes the output and so the digest, and an
+// edit that does not change the writer's output cannot be lost by keeping the stored
+// bytes. A save that puts new bytes into the package leaves the recorded stored digest
+// behind, so that part falls back to reading its bytes again.
+//
+// The large parts (body, styles, numbering, settings) are TrackedParts
+// (tracked_part.h) instead: the open records only the digest of their stored bytes,
+// an untouched one needs no write at all, and the first edit takes the written digest
+// of the value as read through written_digest_of below, so the same rule then applies.
 //
 // Digests are 128 bits (two independent 64-bit lanes), for change detection, not
 // against an adversary: the writer's output is the document's own model.
 //
 //   record_model_fingerprints(document);  // at open, once the models are read
-//   if (fingerprint_holds(document.fingerprints.styles, stored, written)) { /* keep */ }
+//   if (fingerprint_holds(document.fingerprints.comments, stored, written)) { /* keep */ }
 //
-// Cost: one write of each modelled part and one pass over its stored bytes at open; the
-// same at save.
+// Cost: one write of each small modelled part and one pass over its stored bytes at
+// open; the same at save.
 #ifndef TAVRO_DOCUMENT_MODEL_MODEL_FINGERPRINTS_H_
 #define TAVRO_DOCUMENT_MODEL_MODEL_FINGERPRINTS_H_
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+namespace tavro::oxml {
+struct DocumentBody;
+struct CT_Styles;
+struct CT_Numbering;
+struct CT_Settings;
+}  // namespace tavro::oxml
 
 namespace tavro::document {
 
@@ -51,13 +64,9 @@ struct PartFingerprint {
   friend bool operator==(const PartFingerprint&, const PartFingerprint&) = default;
 };
 
-// A fingerprint per modelled part; absent where the part was missing, not modelled, or
-// its model did not write (such a part is compared by reading it again).
+// A fingerprint per small modelled part; absent where the part was missing, not
+// modelled, or its model did not write (such a part is compared by reading it again).
 struct ModelFingerprints {
-  std::optional<PartFingerprint> body;
-  std::optional<PartFingerprint> styles;
-  std::optional<PartFingerprint> numbering;
-  std::optional<PartFingerprint> settings;
   std::optional<PartFingerprint> comments;
   std::optional<PartFingerprint> comments_extended;
   std::optional<PartFingerprint> core_properties;
@@ -68,7 +77,14 @@ struct ModelFingerprints {
   friend bool operator==(const ModelFingerprints&, const ModelFingerprints&) { return true; }
 };
 
-// Records the fingerprint of every modelled part whose model writes, replacing what
+// The digest of the part writer's output for `model`; nothing when it does not write.
+// One write of the model.
+std::optional<ContentDigest> written_digest_of(const oxml::DocumentBody& model);
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Styles& model);
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Numbering& model);
+std::optional<ContentDigest> written_digest_of(const oxml::CT_Settings& model);
+
+// Records the fingerprint of every small modelled part whose model writes, replacing what
 // was recorded before. Called by the open once every model is read.
 void record_model_fingerprints(WordDocument& document);
 

@@ -5,8 +5,10 @@
 // Tested by tests/cpp/document/model/word_document_test.cpp.
 //
 // Built by opening a package (open/load_document.h) or as a blank document; every
-// other producer copies one: the whole record is cloned for saving and edits, which
-// work on the clone and install it only on success. A member whose name ends in
+// other producer copies one: the record is copied for saving and edits, which work on
+// the copy and install it only on success. The body, styles, numbering and settings
+// are TrackedParts, so such a copy shares them until it edits them
+// (document/model/tracked_part.h). A member whose name ends in
 // _part_name holds the resolved target of the relationship that led to the part, kept
 // even when the package lacks that part. Endnotes, headers and footers have no member:
 // they stay in the package and are read on demand.
@@ -24,6 +26,7 @@
 #include "document/merge/namespace_scope.h"
 #include "document/model/layout_cache.h"
 #include "document/model/model_fingerprints.h"
+#include "document/model/tracked_part.h"
 #include "drawing/theme.h"
 #include "oxml/body/document_part.h"
 #include "oxml/comments/comments_extended_part.h"
@@ -43,16 +46,16 @@ namespace tavro::document {
 
 struct WordDocument {
   opc::Package package;                                // as read; parts keep their bytes
-  oxml::DocumentBody body;                             // the main part
+  TrackedPart<oxml::DocumentBody> body;                // the main part
   std::string main_part_name;                          // target of the officeDocument relationship
   NamespaceScope root_namespace_declarations;          // on the main part's root start tag
   NamespaceScope shadowing_namespace_declarations;     // made on its w:body start tag
   NamespaceScope body_namespace_scope;                 // in scope at w:body
-  oxml::CT_Styles styles;                              // read, or the default style set
+  TrackedPart<oxml::CT_Styles> styles;                 // read, or the default style set
   std::optional<std::string> styles_part_name;
-  std::optional<oxml::CT_Numbering> numbering;
+  std::optional<TrackedPart<oxml::CT_Numbering>> numbering;
   std::optional<std::string> numbering_part_name;
-  std::optional<oxml::CT_Settings> settings;
+  std::optional<TrackedPart<oxml::CT_Settings>> settings;
   std::optional<std::string> settings_part_name;
   std::optional<drawing::Theme> theme;                 // absent when missing or unreadable
   std::optional<std::string> theme_part_name;
@@ -82,7 +85,7 @@ struct WordDocument {
   std::optional<oxml::GlossaryDocument> glossary;
   std::optional<std::string> glossary_part_name;
   IdentifierInventory identifier_inventory;
-  ModelFingerprints fingerprints;                      // the modelled parts as the open found them
+  ModelFingerprints fingerprints;                      // the small modelled parts as the open found them
   LayoutCache output_layout_cache;                     // serves PDF output and rendering
   LayoutCache layout_cache;                            // serves layout queries
   bool footnotes_modified = false;                     // write the footnotes part at the next save

@@ -97,6 +97,15 @@ Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocum
   return std::optional<Model>(std::move(*model));
 }
 
+// A model read from the part `name` (which the package holds when there is a model),
+// tracked from its stored bytes.
+template <class Model>
+std::optional<TrackedPart<Model>> tracked_as_read(const WordDocument& document, std::optional<Model> model,
+                                                  const std::optional<std::string>& name) {
+  if (!model) return std::nullopt;
+  return TrackedPart<Model>::as_read(std::move(*model), *opc::part_data(document.package, *name));
+}
+
 // A related part whose model may be absent: a reader failure leaves it absent.
 template <class Model, class Reader>
 std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name,
@@ -256,7 +265,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   } else {
     auto body = oxml::read_document_part(*main_bytes);
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-    document.body = std::move(*body);
+    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *main_bytes);
   }
 
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
@@ -269,13 +278,21 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(document, document.styles_part_name,
                                                                      oxml::read_styles_part));
-  document.styles = styles ? std::move(*styles) : oxml::build_default_styles();
+  if (styles) {
+    document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
+  } else {
+    document.styles = oxml::build_default_styles();
+  }
   document.numbering_part_name = main_related(kNumberingRelationshipType);
-  TAVRO_ASSIGN_OR_RETURN(document.numbering, read_required_related_part<oxml::CT_Numbering>(
-                                                 document, document.numbering_part_name, oxml::read_numbering_part));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
+                         read_required_related_part<oxml::CT_Numbering>(document, document.numbering_part_name,
+                                                                        oxml::read_numbering_part));
+  document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
-  TAVRO_ASSIGN_OR_RETURN(document.settings, read_required_related_part<oxml::CT_Settings>(
-                                                document, document.settings_part_name, oxml::read_settings_part));
+  TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
+                         read_required_related_part<oxml::CT_Settings>(document, document.settings_part_name,
+                                                                       oxml::read_settings_part));
+  document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
   document.theme = read_optional_related_part<drawing::Theme>(document, document.theme_part_name, drawing::read_theme_part);

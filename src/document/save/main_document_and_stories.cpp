@@ -82,6 +82,15 @@ IdList modelled_body_relationship_ids(const oxml::DocumentBody& body) {
   return ids;
 }
 
+bool body_references_any(const oxml::DocumentBody& body, const RelationshipIdMap& map) {
+  if (references_any_relationship_id(body.body.items, map)) return true;
+  if (!body.body.section_properties) return false;
+  const auto renamed = [&map](const oxml::HdrFtrRef& r) { return map.count(r.rel_id) != 0; };
+  const oxml::CT_SectPr& section = *body.body.section_properties;
+  return std::any_of(section.header_refs.begin(), section.header_refs.end(), renamed) ||
+         std::any_of(section.footer_refs.begin(), section.footer_refs.end(), renamed);
+}
+
 void rewrite_body_references(oxml::DocumentBody& body, const RelationshipIdMap& map) {
   rewrite_body_drawing_relationship_ids(body.body.items, map);
   rewrite_body_link_relationship_ids(body.body.items, map);
@@ -110,7 +119,7 @@ struct ReferenceAnalysis {
 Result<ReferenceAnalysis, DocumentError> analyse_body_references(const WordDocument& document, const IdList& modelled) {
   TAVRO_ASSIGN_OR_RETURN(const std::vector<RetainedNamespaceOwner> owners,
                          collect_retained_namespace_owners(document.package, document.main_part_name));
-  TAVRO_ASSIGN_OR_RETURN(const std::string written, serialize_body(document.body));
+  TAVRO_ASSIGN_OR_RETURN(const std::string written, serialize_body(*document.body));
   TAVRO_ASSIGN_OR_RETURN(const IdList current, merged_references(written, owners));
 
   // Placeholders that occur nowhere in the serialized body.
@@ -130,7 +139,7 @@ Result<ReferenceAnalysis, DocumentError> analyse_body_references(const WordDocum
     used.push_back(text);
     placeholders.emplace(modelled[i], std::move(text));
   }
-  oxml::DocumentBody masked = document.body;
+  oxml::DocumentBody masked = *document.body;
   rewrite_body_references(masked, placeholders);
   TAVRO_ASSIGN_OR_RETURN(const std::string masked_xml, serialize_body(masked));
   TAVRO_ASSIGN_OR_RETURN(const IdList unmasked, merged_references(masked_xml, owners));
@@ -161,9 +170,13 @@ Result<RelationshipIdMap, DocumentError> number_new_main_relationships(const Wor
     return std::any_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) { return r.id == id; });
   };
 
-  const IdList modelled = modelled_body_relationship_ids(document.body);
+  // Only a relationship added since the read makes the body's references matter, so
+  // without one the body is not walked.
+  const bool all_as_read = std::all_of(relationships.begin(), relationships.end(),
+                                       [&](const opc::Relationship& r) { return as_read.count(r.id) != 0; });
+  const IdList modelled = all_as_read ? IdList() : modelled_body_relationship_ids(*document.body);
   const bool only_bundle_relationships =
-      std::all_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) {
+      all_as_read || std::all_of(relationships.begin(), relationships.end(), [&](const opc::Relationship& r) {
         return as_read.count(r.id) != 0 || (modelled_parts.count(r.id) != 0 && !lists_id(modelled, r.id));
       });
   ReferenceAnalysis analysis;
@@ -181,7 +194,7 @@ Result<RelationshipIdMap, DocumentError> number_new_main_relationships(const Wor
     if (r.styles_or_settings) append_distinct(final_list, r.id);
   for (const std::string& id : analysis.reference_order)
     if (as_read.count(id) == 0 && names_relationship(id)) append_distinct(final_list, id);
-  for (const std::string& id : final_section_reference_ids(document.body))
+  for (const std::string& id : final_section_reference_ids(*document.body))
     if (!id.empty() && as_read.count(id) == 0) append_distinct(final_list, id);
   std::vector<UnreferencedRelationship> unreferenced;
   for (auto it = relationships.cbegin();
@@ -260,9 +273,10 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
   if (rename.empty()) return {};
   update_main_registries(inventory, key, rename);
   // The body as it stands must read for references in the scope it will be written in.
-  TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(document.body));
+  TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(*document.body));
   TAVRO_TRY(collect_story_relationship_ids(xml, document.body_namespace_scope));
-  rewrite_body_references(document.body, rename);
+  // Only a body that names a renamed id is edited, so an unedited one stays untouched.
+  if (body_references_any(*document.body, rename)) rewrite_body_references(document.body.edit(), rename);
   return {};
 }
 
@@ -271,20 +285,28 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
 // set in the model, whose writer puts them into the part; the ids in use are read
 // from a serialization in which those drawings are left out, so that a drawing read
 // from the package that shares a provisional id keeps it and is counted.
-Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories) {
+Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, const std::vector<std::string>& stories,
+                                                        SerializedBody* serialized) {
   const IdentifierInventory& inventory = document.identifier_inventory;
+  // A body as read holds no drawing built by editing (the reader keeps every drawing's
+  // captured XML), and every id it holds is one the open's scan of the bytes it was
+  // read from put among the ids as read, whether the save keeps those bytes or writes
+  // the same model again.
   std::vector<uint32_t> authored;
-  collect_body_drawing_ids(document.body.body.items, {}, authored);
-  oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : document.body;
-  for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
-    const oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
-    const bool holds_read_form = (d.inline_ && d.inline_->raw_xml) || (d.anchor && d.anchor->raw_xml);
-    if (!holds_read_form) item = oxml::RunText{};
-  });
-  TAVRO_ASSIGN_OR_RETURN(const std::string xml, serialize_body(authored.empty() ? document.body : others));
-
   IdSetU32 in_use = inventory.drawing_ids_as_read;
-  if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
+  if (document.body.touched()) {
+    collect_body_drawing_ids(document.body->body.items, {}, authored);
+    oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : *document.body;
+    for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {
+      const oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
+      const bool holds_read_form = (d.inline_ && d.inline_->raw_xml) || (d.anchor && d.anchor->raw_xml);
+      if (!holds_read_form) item = oxml::RunText{};
+    });
+    TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(authored.empty() ? *document.body : others));
+    if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
+    // With no drawing to number this step leaves the body as written here.
+    if (authored.empty() && serialized != nullptr) *serialized = SerializedBody{document.body, std::move(xml)};
+  }
   for (const std::string& story : stories) {
     if (inventory.authored_stories.count(story) != 0) continue;
     const std::optional<std::string_view> bytes = opc::part_data(document.package, story);
@@ -302,7 +324,9 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     }
     form.doc_pr_id = *id;
   };
-  for_each_edited_body_drawing(document.body.body.items, [&](oxml::RunContent& item) {
+  // No drawing built by editing: nothing to assign, and the body stays as it is.
+  if (authored.empty()) return in_use;
+  for_each_edited_body_drawing(document.body.edit().body.items, [&](oxml::RunContent& item) {
     oxml::CT_Drawing& d = *std::get<oxml::Drawing>(item).value;
     if (d.inline_) assign(*d.inline_);
     if (d.anchor) assign(*d.anchor);
@@ -313,10 +337,10 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
 
 }  // namespace
 
-Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document) {
+Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document, SerializedBody* serialized) {
   TAVRO_TRY(settle_main_relationship_ids(document));
   const std::vector<std::string> stories = collect_story_part_names(document);
-  TAVRO_ASSIGN_OR_RETURN(IdSetU32 drawing_ids, settle_main_drawing_ids(document, stories));
+  TAVRO_ASSIGN_OR_RETURN(IdSetU32 drawing_ids, settle_main_drawing_ids(document, stories, serialized));
   TAVRO_TRY(renumber_authored_story_ids(document, stories, drawing_ids));
   document.identifier_inventory.drawing_ids = std::move(drawing_ids);
   return assign_media_part_names(document);

@@ -13,19 +13,34 @@
 #ifndef TAVRO_DOCUMENT_SAVE_MAIN_DOCUMENT_AND_STORIES_H_
 #define TAVRO_DOCUMENT_SAVE_MAIN_DOCUMENT_AND_STORIES_H_
 
+#include <string>
+
 #include "core/result.h"
 #include "document/document_error.h"
+#include "document/model/tracked_part.h"
 #include "document/model/word_document.h"
+#include "oxml/body/document_part.h"
 
 namespace tavro::document {
+
+// The writer's output for a body, kept so that one save writes an edited body once:
+// `from` shares the body's value, so the output still holds while the document's body
+// shares it too (an edit in between clones the value and ends the sharing).
+struct SerializedBody {
+  TrackedPart<oxml::DocumentBody> from;
+  std::string xml;  // oxml::write_document_part of *from
+};
 
 // The first failure ends it; what was changed in `document` before stays (the save
 // drops the copy). Errors: Oxml when the body cannot be written; the namespace-owner
 // and merge errors of the stored main part; Other "invalid story XML: {}", "invalid
 // story relationship id: {}", "modeled relationship mask range is exhausted",
 // "relationship id range is exhausted", "drawing id range is exhausted"; and those of
-// renumber_authored_story_ids and assign_media_part_names.
-[[nodiscard]] Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document);
+// renumber_authored_story_ids and assign_media_part_names. When it writes the final
+// body on its way (an edited body with no drawing to number), it leaves that output
+// in `serialized`, when given, for write_dirty_parts.
+[[nodiscard]] Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document,
+                                                                           SerializedBody* serialized = nullptr);
 
 }  // namespace tavro::document
 

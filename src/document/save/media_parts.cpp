@@ -66,7 +66,7 @@ bool has_unrecorded_image_target(const WordDocument& document) {
 
 Result<std::vector<ReferencingPart>, DocumentError> referencing_parts(const WordDocument& document) {
   std::vector<ReferencingPart> parts;
-  auto main_xml = oxml::write_document_part(document.body);
+  auto main_xml = oxml::write_document_part(*document.body);
   if (!main_xml) return Err(DocumentError(std::move(main_xml).error()));
   TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> main_ids, collect_story_relationship_ids(*main_xml, {}));
   parts.push_back({document.main_part_name, std::move(main_ids)});

@@ -16,6 +16,7 @@
 // phase 2 changes the registries of ids in use and as read.
 #include "document/save/normalise_identifiers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -63,7 +64,10 @@ void rename_in_set(Set& set, const Pairs& pairs) {
   for (const auto& [from, to] : pairs) set.insert(to);
 }
 
-Story& body_items(WordDocument& document) { return document.body.body.items; }
+// The body's items for reading, and for changing: a phase takes the second only once it
+// found something to rewrite, so an unedited body is never cloned or marked.
+const Story& body_items(const WordDocument& document) { return document.body->body.items; }
+Story& body_items_to_edit(WordDocument& document) { return document.body.edit().body.items; }
 
 Result<void, DocumentError> renumber_authored_bookmarks(WordDocument& document) {
   IdentifierInventory& inventory = document.identifier_inventory;
@@ -78,7 +82,7 @@ Result<void, DocumentError> renumber_authored_bookmarks(WordDocument& document) 
     map.emplace(id, fresh);
     pairs.emplace_back(id, fresh);
   }
-  remap_bookmark_ids_in_story(body_items(document), map);
+  remap_bookmark_ids_in_story(body_items_to_edit(document), map);
   rename_in_set(inventory.authored_bookmark_ids, pairs);
   return {};
 }
@@ -106,7 +110,7 @@ Result<void, DocumentError> renumber_table_of_contents_bookmarks(WordDocument& d
   if (pairs.empty()) return {};
   // The staged bookmarks may sit in retained XML the model does not name, which only
   // the serialized body shows.
-  TAVRO_ASSIGN_OR_RETURN(const std::string xml, oxml::write_document_part(document.body));
+  TAVRO_ASSIGN_OR_RETURN(const std::string xml, oxml::write_document_part(*document.body));
   TAVRO_ASSIGN_OR_RETURN(const std::string renamed, oxml::scan_story_identity_attributes(xml, remap));
   TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body, oxml::read_document_part(renamed));
   document.body = std::move(body);
@@ -161,7 +165,7 @@ Result<void, DocumentError> renumber_authored_comments(WordDocument& document) {
     TAVRO_ASSIGN_OR_RETURN(const int32_t fresh, allocate_comment_id(taken));
     map.emplace(id, fresh);
   }
-  remap_comment_ids_in_story(body_items(document), map);
+  remap_comment_ids_in_story(body_items_to_edit(document), map);
   if (!document.comments) return {};
   for (oxml::CommentEntry& comment : document.comments->comments)
     if (const auto it = map.find(comment.id); it != map.end()) comment.id = it->second;
@@ -176,7 +180,7 @@ Result<void, DocumentError> renumber_authored_comments(WordDocument& document) {
 Result<void, DocumentError> renumber_authored_numbering(WordDocument& document) {
   if (!document.numbering) return {};
   const IdentifierInventory& inventory = document.identifier_inventory;
-  oxml::CT_Numbering& numbering = *document.numbering;
+  const oxml::CT_Numbering& numbering = document.numbering->get();
   const IdSetU32& instances_as_read = inventory.numbering_instance_ids_as_read;
   const IdSetU32& abstracts_as_read = inventory.abstract_numbering_ids_as_read;
 
@@ -217,15 +221,25 @@ Result<void, DocumentError> renumber_authored_numbering(WordDocument& document) 
   const auto remap = [](const IdMapU32& map, uint32_t& id) {
     if (const auto it = map.find(id); it != map.end()) id = it->second;
   };
-  remap_paragraph_numbering_ids(body_items(document), instance_map);
-  for (oxml::CT_AbstractNum& abstract : numbering.abstract_nums) remap(abstract_map, abstract.abstract_num_id);
-  for (oxml::CT_Num& num : numbering.nums) {
+  if (!instance_map.empty()) remap_paragraph_numbering_ids(body_items_to_edit(document), instance_map);
+  // The sorts are stable, so lists already in order need no mutable access either.
+  const bool sort = abstracts_as_read.empty() && instances_as_read.empty() &&
+                    !(std::is_sorted(numbering.abstract_nums.begin(), numbering.abstract_nums.end(),
+                                     [](const oxml::CT_AbstractNum& a, const oxml::CT_AbstractNum& b) {
+                                       return a.abstract_num_id < b.abstract_num_id;
+                                     }) &&
+                      std::is_sorted(numbering.nums.begin(), numbering.nums.end(),
+                                     [](const oxml::CT_Num& a, const oxml::CT_Num& b) { return a.num_id < b.num_id; }));
+  if (instance_map.empty() && abstract_map.empty() && !sort) return {};
+  oxml::CT_Numbering& edited = document.numbering->edit();
+  for (oxml::CT_AbstractNum& abstract : edited.abstract_nums) remap(abstract_map, abstract.abstract_num_id);
+  for (oxml::CT_Num& num : edited.nums) {
     remap(instance_map, num.num_id);
     remap(abstract_map, num.abstract_num_id);
   }
   if (abstracts_as_read.empty() && instances_as_read.empty()) {
-    sort_abstract_numberings_by_id(numbering.abstract_nums);
-    sort_numbering_instances_by_id(numbering.nums);
+    sort_abstract_numberings_by_id(edited.abstract_nums);
+    sort_numbering_instances_by_id(edited.nums);
   }
   return {};
 }

@@ -34,8 +34,8 @@ Result<void, DocumentError> ensure_numbering_part(WordDocument& document) {
   if (!document.numbering) return Ok{};
   IdentifierInventory& inventory = document.identifier_inventory;
   TAVRO_TRY(collect_taken_package_names(inventory, document.package));
-  for (const oxml::CT_Num& num : document.numbering->nums) inventory.numbering_instance_ids.insert(num.num_id);
-  for (const oxml::CT_AbstractNum& abstract : document.numbering->abstract_nums)
+  for (const oxml::CT_Num& num : document.numbering->get().nums) inventory.numbering_instance_ids.insert(num.num_id);
+  for (const oxml::CT_AbstractNum& abstract : document.numbering->get().abstract_nums)
     inventory.abstract_numbering_ids.insert(abstract.abstract_num_id);
   return detail::ensure_bundle_part(document, document.numbering_part_name, "/word/numbering.xml",
                                     kNumberingRelationshipType, kNumberingContentType, "numbering");
@@ -73,9 +73,11 @@ Result<void, DocumentError> ensure_property_parts(WordDocument& document) {
 Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
   const NotesAndCommentsSnapshot before = snapshot_notes_and_comments(document);
   TAVRO_TRY(write_notes_and_comments_parts(document));
-  TAVRO_TRY(finalize_main_document_and_stories(document));
+  // The body as the story step wrote it, if it did, so that it is written once.
+  SerializedBody serialized;
+  TAVRO_TRY(finalize_main_document_and_stories(document, &serialized));
   TAVRO_TRY(reload_notes_and_comments_models(document, before));
-  return write_dirty_parts(document);
+  return write_dirty_parts(document, &serialized);
 }
 
 Result<void, DocumentError> serialize_document_to_package(WordDocument& document) {

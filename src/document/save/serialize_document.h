@@ -39,7 +39,9 @@ namespace tavro::document {
 
 // The bytes of a complete package (a ZIP archive) for the document: a copy is
 // serialized, marked when its signed content changed, and written. The document
-// itself does not change, also on failure. Errors: serialize_document_to_package's,
+// itself does not change, also on failure. The copy shares the large models (see
+// document/model/tracked_part.h), and the pipeline takes mutable access to one only
+// where it changes it, so saving an unedited document clones none of them. Errors: serialize_document_to_package's,
 // the marker's (InvalidEmbeddedMutation), Opc when the archive cannot be written.
 [[nodiscard]] Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocument& document);
 

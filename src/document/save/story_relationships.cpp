@@ -243,8 +243,8 @@ std::vector<HeaderFooterId> collect_section_header_footer_ids(const WordDocument
   };
   StoryModelVisitor v;
   v.section = add_section;
-  walk_story_tasks(body_tasks(unconst(document.body.body.items)), v);
-  if (document.body.body.section_properties) add_section(*document.body.body.section_properties);
+  walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+  if (document.body->body.section_properties) add_section(*document.body->body.section_properties);
   return out;
 }
 
@@ -279,6 +279,29 @@ void collect_content_control_relationship_ids(const oxml::CT_Sdt& control, std::
 }
 void collect_body_relationship_ids(const std::vector<oxml::BodyItem>& items, std::vector<std::string>& ids) {
   walk_story_tasks(body_tasks(unconst(items)), relationship_collector(ids));
+}
+
+bool references_any_relationship_id(const std::vector<oxml::BodyItem>& items, const RelationshipIdMap& map) {
+  bool found = false;
+  const auto check = [&](const std::string& id) { found = found || map.count(id) != 0; };
+  StoryModelVisitor v;
+  v.section = [&check](oxml::CT_SectPr& s) {
+    for (const oxml::HdrFtrRef& r : s.header_refs) check(r.rel_id);
+    for (const oxml::HdrFtrRef& r : s.footer_refs) check(r.rel_id);
+  };
+  v.hyperlink = [&check](oxml::HyperlinkSpan& h) {
+    if (h.rel_id) check(*h.rel_id);
+  };
+  v.run = [&check](oxml::CT_R& r) {
+    for_each_run_drawing(r.content, [&check](oxml::CT_Drawing& d) {
+      with_edited_form(d, [&check](const auto& form) {
+        check(form.embed_id);
+        if (form.chart_rel_id) check(*form.chart_rel_id);
+      });
+    });
+  };
+  walk_story_tasks(body_tasks(unconst(items)), v);
+  return found;
 }
 
 void remap_drawing_relationship_ids(oxml::CT_Inline& form, const RelationshipIdMap& map) { remap_form(form, map); }

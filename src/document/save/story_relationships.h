@@ -21,8 +21,8 @@
 // The link relationship of a picture is never collected or rewritten here.
 //
 //   std::vector<std::string> ids;
-//   collect_body_relationship_ids(doc.body.body.items, ids);
-//   rewrite_body_link_relationship_ids(doc.body.body.items, {{"rId4", "rId9"}});
+//   collect_body_relationship_ids(doc.body->body.items, ids);
+//   rewrite_body_link_relationship_ids(doc.body.edit().body.items, {{"rId4", "rId9"}});
 #ifndef TAVRO_DOCUMENT_SAVE_STORY_RELATIONSHIPS_H_
 #define TAVRO_DOCUMENT_SAVE_STORY_RELATIONSHIPS_H_
 
@@ -84,6 +84,10 @@ void collect_paragraph_relationship_ids(const oxml::CT_P& paragraph, std::vector
 void collect_table_relationship_ids(const oxml::CT_Tbl& table, std::vector<std::string>& ids);
 void collect_content_control_relationship_ids(const oxml::CT_Sdt& control, std::vector<std::string>& ids);
 void collect_body_relationship_ids(const std::vector<oxml::BodyItem>& items, std::vector<std::string>& ids);
+
+// Whether the two rewrites of the body items below (drawings, links and section
+// references) would change any id with `map`: a check that needs no mutable access.
+bool references_any_relationship_id(const std::vector<oxml::BodyItem>& items, const RelationshipIdMap& map);
 
 // The picture id, and the chart id when present, of one form replaced where the map
 // has them.

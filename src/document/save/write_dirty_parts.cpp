@@ -106,24 +106,27 @@ std::string finding_of_prefix(std::string prefix) {
 
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
-Result<void, DocumentError> write_main_part(WordDocument& document) {
+Result<void, DocumentError> write_main_part(WordDocument& document, const SerializedBody* serialized) {
   // A strict-vocabulary main part was not read into the body, so writing the body
   // would replace its content: it keeps its bytes, and a body edited since fails.
   if (auto editable = check_part_editable(document, document.main_part_name); !editable)
     return document.body == oxml::DocumentBody{} ? Result<void, DocumentError>(Ok{}) : editable;
+  if (keeps_stored_bytes(document.body, opc::part_data(document.package, document.main_part_name))) return Ok{};
   // The bytes are copied: put_part below replaces the entry a view would point into.
   std::optional<std::string> stored;
   if (const auto view = opc::part_data(document.package, document.main_part_name)) stored = std::string(*view);
   const std::optional<std::string_view> stored_view =
       stored ? std::optional<std::string_view>(*stored) : std::nullopt;
   std::optional<Result<std::string, xml::OxmlError>> written;
+  if (serialized != nullptr && document.body.shares_value_with(serialized->from)) written = serialized->xml;
   bool changed = true;
   bool stored_reads = false;
-  if (fingerprint_applies(document.fingerprints.body, stored_view)) {
+  const std::optional<PartFingerprint> fingerprint = edit_fingerprint(document.body);
+  if (fingerprint_applies(fingerprint, stored_view)) {
     // The fingerprint was taken from a model that read from these very bytes.
     stored_reads = true;
-    written = oxml::write_document_part(document.body);
-    changed = !*written || !fingerprint_holds(document.fingerprints.body, stored_view, **written);
+    if (!written) written = oxml::write_document_part(*document.body);
+    changed = !*written || !fingerprint_holds(fingerprint, stored_view, **written);
   } else if (stored) {
     auto read = oxml::read_document_part(*stored);
     stored_reads = read.ok();
@@ -140,7 +143,7 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
     return Err(DocumentError::other(
         str_cat({"cannot serialize a modified document with a shadowed `", *finding, "` namespace"})));
 
-  if (!written) written = oxml::write_document_part(document.body);
+  if (!written) written = oxml::write_document_part(*document.body);
   if (!*written) return Err(DocumentError(std::move(*written).error()));
   TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(**written, owners));
   TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
@@ -155,17 +158,16 @@ Result<void, DocumentError> write_main_part(WordDocument& document) {
 // when it changed.
 template <class Model, class Reader, class Writer>
 Result<void, DocumentError> write_main_related_part(WordDocument& document, std::optional<std::string>& part_name,
-                                                    const Model& model, std::string_view preferred,
+                                                    const TrackedPart<Model>& model, std::string_view preferred,
                                                     std::string_view rel_type, std::string_view content_type,
-                                                    std::string_view what, Reader read, Writer write,
-                                                    const std::optional<PartFingerprint>& fingerprint, bool pristine) {
+                                                    std::string_view what, Reader read, Writer write, bool pristine) {
   TAVRO_TRY(detail::ensure_bundle_part(document, part_name, preferred, rel_type, content_type, what));
   // A strict-vocabulary part kept as read: its model is what the open put in its place
   // (`pristine`), or an edit that cannot be written over the part.
   if (auto editable = check_part_editable(document, *part_name); !editable)
     return pristine ? Result<void, DocumentError>(Ok{}) : editable;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
-                         changed_part_bytes(document.package, *part_name, fingerprint, model, read, write));
+                         changed_part_bytes(document.package, *part_name, model, read, write));
   if (bytes) opc::put_part(document.package, *part_name, std::move(*bytes));
   return Ok{};
 }
@@ -216,25 +218,22 @@ std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument
   return std::nullopt;
 }
 
-Result<void, DocumentError> write_dirty_parts(WordDocument& document) {
-  TAVRO_TRY(write_main_part(document));
+Result<void, DocumentError> write_dirty_parts(WordDocument& document, const SerializedBody* serialized) {
+  TAVRO_TRY(write_main_part(document, serialized));
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,
                                     "styles", oxml::read_styles_part, oxml::write_styles_part,
-                                    document.fingerprints.styles,
                                     !document.strict_vocabulary_parts.empty() && document.styles == oxml::build_default_styles()));
   if (document.numbering) {
     TAVRO_TRY(write_main_related_part(document, document.numbering_part_name, *document.numbering,
                                       "/word/numbering.xml", kNumberingRelationshipType, kNumberingContentType,
                                       "numbering", oxml::read_numbering_part,
-                                      oxml::write_numbering_part, document.fingerprints.numbering,
-                                      /*pristine=*/false));
+                                      oxml::write_numbering_part, /*pristine=*/false));
   }
   if (document.settings && document.settings_part_name) TAVRO_TRY(check_part_editable(document, *document.settings_part_name));
   if (document.settings && document.settings_part_name) {
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> bytes,
-                           changed_part_bytes(document.package, *document.settings_part_name,
-                                              document.fingerprints.settings, *document.settings,
+                           changed_part_bytes(document.package, *document.settings_part_name, *document.settings,
                                               oxml::read_settings_part, oxml::write_settings_part));
     if (bytes) opc::put_part(document.package, *document.settings_part_name, std::move(*bytes));
   }

@@ -16,7 +16,8 @@
 // declaration on w:body, or a default namespace that unprefixed elements rely on.
 // Then an edited body fails the save rather than change what retained XML means.
 //
-// Cost: each modelled part is serialized once. Its output is checked against the
+// Cost: an untouched modelled part whose stored bytes are as read is not serialized
+// at all; any other is serialized once. Its output is checked against the
 // fingerprint the open took (document/model/model_fingerprints.h); only a part without
 // one, or whose stored bytes changed since, is read once more to compare it with its
 // model.
@@ -34,6 +35,7 @@
 #include "document/document_error.h"
 #include "document/merge/namespace_owners.h"
 #include "document/model/word_document.h"
+#include "document/save/main_document_and_stories.h"
 
 namespace tavro::document {
 
@@ -47,7 +49,9 @@ namespace tavro::document {
 //     allocation failed: {}", "comments-extended relationship allocation failed: {}";
 //   the errors of the namespace-owner collection, the merge, the root scan and the
 //   document-property ensures, passed on.
-[[nodiscard]] Result<void, DocumentError> write_dirty_parts(WordDocument& document);
+// `serialized`, when given and still the body's output, stands for writing the body.
+[[nodiscard]] Result<void, DocumentError> write_dirty_parts(WordDocument& document,
+                                                          const SerializedBody* serialized = nullptr);
 
 // The URI the writers bind a canonical prefix to (w, r, mc, wp, a, pic, c, w14, w15);
 // nothing for any other prefix and for the empty one.

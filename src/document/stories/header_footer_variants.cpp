@@ -28,7 +28,7 @@ std::optional<std::string> usable_reference(const WordDocument& document, const 
 
 std::vector<const oxml::CT_SectPr*> document_sections(const WordDocument& document) {
   std::vector<const oxml::CT_SectPr*> sections;
-  const oxml::CT_Body& body = document.body.body;
+  const oxml::CT_Body& body = document.body->body;
   for (const oxml::BodyItem& item : body.items) {
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (paragraph != nullptr && paragraph->properties && paragraph->properties->sect_pr) {

@@ -118,7 +118,7 @@ Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string
 
 Result<std::vector<StorySource>, DocumentError> collect_story_sources(const WordDocument& document) {
   std::vector<StorySource> sources;
-  auto main_xml = oxml::write_document_part(document.body);
+  auto main_xml = oxml::write_document_part(*document.body);
   if (!main_xml) return Err(DocumentError(std::move(main_xml).error()));
   sources.push_back(
       {document.main_part_name, std::make_shared<const std::string>(std::move(*main_xml)), StoryKind::Body});

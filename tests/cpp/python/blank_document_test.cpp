@@ -46,9 +46,9 @@ TEST(BlankDocumentTest, HoldsTheSevenPartsWithTheirRelationships) {
   ASSERT_TRUE(blank->app_properties.has_value());
   EXPECT_EQ(blank->app_properties->application, "tavro");
   EXPECT_EQ(blank->app_properties->app_version, "0.13.1");
-  ASSERT_TRUE(blank->body.body.section_properties.has_value());
-  EXPECT_EQ(blank->body.body.section_properties->page_width, oxml::Twips{12240});
-  EXPECT_TRUE(blank->body.body.items.empty());
+  ASSERT_TRUE(blank->body->body.section_properties.has_value());
+  EXPECT_EQ(blank->body->body.section_properties->page_width, oxml::Twips{12240});
+  EXPECT_TRUE(blank->body->body.items.empty());
 }
 
 TEST(BlankDocumentTest, ItsPackageWritesAndReopens) {
@@ -60,10 +60,10 @@ TEST(BlankDocumentTest, ItsPackageWritesAndReopens) {
   ASSERT_TRUE(reopened.ok()) << document::error_text(reopened.error());
   // The reader records more of the root than the fresh model holds; what it means is
   // the same: no items and the one final section.
-  EXPECT_TRUE(reopened->body.body.items.empty());
-  ASSERT_TRUE(reopened->body.body.section_properties.has_value());
-  EXPECT_EQ(oxml::testing::dump_section_properties(*reopened->body.body.section_properties),
-            oxml::testing::dump_section_properties(*blank->body.body.section_properties));
+  EXPECT_TRUE(reopened->body->body.items.empty());
+  ASSERT_TRUE(reopened->body->body.section_properties.has_value());
+  EXPECT_EQ(oxml::testing::dump_section_properties(*reopened->body->body.section_properties),
+            oxml::testing::dump_section_properties(*blank->body->body.section_properties));
   EXPECT_EQ(reopened->styles_part_name, blank->styles_part_name);
 }
 

@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/model_fingerprints.h"
+#include "document/model/tracked_part.h"
 #include "opc/package.h"
 
 namespace tavro::document::detail {
@@ -50,6 +51,17 @@ Result<std::optional<std::string>, DocumentError> changed_part_bytes(const opc::
   TAVRO_ASSIGN_OR_RETURN(std::string written, written_part(write(model)));
   if (fingerprint_holds(fingerprint, stored, written)) return std::optional<std::string>();
   return std::optional<std::string>(std::move(written));
+}
+
+// The same for a tracked part: an untouched one whose stored bytes are still those it
+// was read from is kept without a write.
+template <class Model, class Reader, class Writer>
+Result<std::optional<std::string>, DocumentError> changed_part_bytes(const opc::Package& package,
+                                                                     std::string_view name,
+                                                                     const TrackedPart<Model>& part, Reader read,
+                                                                     Writer write) {
+  if (keeps_stored_bytes(part, opc::part_data(package, name))) return std::optional<std::string>();
+  return changed_part_bytes(package, name, edit_fingerprint(part), *part, read, write);
 }
 
 // True when the stored bytes of `name` still hold `model` (a model that does not write

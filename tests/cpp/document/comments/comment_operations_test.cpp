@@ -33,7 +33,7 @@ WordDocument opened_body(std::string_view body) {
 std::string paragraph_xml(const WordDocument& doc, size_t index) {
   std::string out;
   xml::Writer writer(out);
-  EXPECT_TRUE(oxml::write_paragraph(writer, std::get<oxml::CT_P>(doc.body.body.items[index]), std::nullopt));
+  EXPECT_TRUE(oxml::write_paragraph(writer, std::get<oxml::CT_P>(doc.body->body.items[index]), std::nullopt));
   return out;
 }
 

@@ -17,7 +17,7 @@ using oxml::testing::dump_paragraph;
 using oxml::testing::dump_table;
 
 const oxml::CT_Tbl& last_table(const WordDocument& document) {
-  return std::get<oxml::CT_Tbl>(document.body.body.items.back());
+  return std::get<oxml::CT_Tbl>(document.body->body.items.back());
 }
 
 TEST(AppendBodyTable, GridAndWidthsFromTheColumnCount) {
@@ -72,7 +72,7 @@ TEST(AppendBodyTable, SizesBeyondWordsLimitsAreRefusedBeforeAnyChange) {
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(error_text(added.error()), c.refusal);
     EXPECT_EQ(refusal, std::string(c.refusal));
-    EXPECT_TRUE(document.body.body.items.empty());
+    EXPECT_TRUE(document.body->body.items.empty());
     EXPECT_FALSE(document.layout_cache.empty());
   }
 }
@@ -83,16 +83,16 @@ TEST(AppendBodyParagraph, OneRunUnlessEmptyAndLayoutsDropped) {
   ASSERT_TRUE(append_body_paragraph(document, "").ok());
   ASSERT_TRUE(append_body_paragraph(document, " lead").ok());
   EXPECT_TRUE(document.output_layout_cache.empty());
-  ASSERT_EQ(document.body.body.items.size(), 2u);
-  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[0])), "");
-  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[1])), "R(T( lead,p);)");
+  ASSERT_EQ(document.body->body.items.size(), 2u);
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body->body.items[0])), "");
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body->body.items[1])), "R(T( lead,p);)");
 }
 
 TEST(BodyContent, AddedItemsAreIndexedInTheBlockOrders) {
   WordDocument document;
   oxml::CT_Sdt control;
   control.content.emplace_back(oxml::CT_P{});
-  document.body.body.items.emplace_back(std::move(control));  // one paragraph, no table
+  document.body.edit().body.items.emplace_back(std::move(control));  // one paragraph, no table
   auto paragraph = append_body_paragraph(document, "a");
   ASSERT_TRUE(paragraph.ok());
   EXPECT_EQ(*paragraph, 1u);
@@ -115,12 +115,12 @@ TEST(RemoveBodyItem, ByTopLevelIndex) {
   ASSERT_TRUE(missing.ok());
   EXPECT_FALSE(*missing);
   EXPECT_TRUE(document.layout_cache.empty());  // dropped even when nothing is removed
-  EXPECT_EQ(document.body.body.items.size(), 3u);
+  EXPECT_EQ(document.body->body.items.size(), 3u);
   auto removed = remove_body_item(document, 1);
   ASSERT_TRUE(removed.ok());
   EXPECT_TRUE(*removed);
-  ASSERT_EQ(document.body.body.items.size(), 2u);
-  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body.body.items[1])), "R(T(b);)");
+  ASSERT_EQ(document.body->body.items.size(), 2u);
+  EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body->body.items[1])), "R(T(b);)");
 }
 
 TEST(BodyContent, AStrictBodyIsNotEdited) {
@@ -130,7 +130,7 @@ TEST(BodyContent, AStrictBodyIsNotEdited) {
   EXPECT_FALSE(append_body_paragraph(document, "a").ok());
   EXPECT_FALSE(append_body_table(document, 1, 1).ok());
   EXPECT_FALSE(remove_body_item(document, 0).ok());
-  EXPECT_TRUE(document.body.body.items.empty());
+  EXPECT_TRUE(document.body->body.items.empty());
 }
 
 }  // namespace body_content_test

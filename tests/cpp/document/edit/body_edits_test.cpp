@@ -156,7 +156,7 @@ TEST(PushCellParagraph, AppendsWithARunUnlessEmpty) {
 
 TEST(MutableLookups, EmptyBothCachesEvenWhenNothingIsFound) {
   WordDocument document;
-  document.body.body.items.emplace_back(text_paragraph("p"));
+  document.body.edit().body.items.emplace_back(text_paragraph("p"));
   const auto fill = [&] {
     document.layout_cache.set(std::make_shared<int>(1));
     document.output_layout_cache.set(std::make_shared<int>(2));
@@ -183,7 +183,7 @@ TEST(MutableLookups, CountAsTheReadOnlyOrdersDo) {
   ASSERT_TRUE(read.ok()) << read.error().to_string();
   WordDocument document;
   document.body = std::move(*read);
-  const std::vector<oxml::BodyItem>& items = document.body.body.items;
+  const std::vector<oxml::BodyItem>& items = document.body->body.items;
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(paragraph_mut_invalidating_layout(document, i), nth_block_paragraph(items, i)) << i;
   }

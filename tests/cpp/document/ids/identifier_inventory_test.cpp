@@ -117,5 +117,25 @@ TEST(IdentifierInventory, ReferencedRelationshipIdsPerStoryPart) {
   EXPECT_FALSE(relationship_id_is_referenced(*inv, "/word/document.xml", "rId7"));
 }
 
+// A part is judged whole: one that does not read to its end is skipped even where an
+// id failure comes before the point where it breaks, and one whose relationship
+// attribute does not unescape still counts its other ids but guards no relationship.
+TEST(IdentifierInventory, PartsThatDoNotReadWhole) {
+  opc::Package broken = minimal_word_package();
+  add_main_related_part(broken, "rId1", kHeaderRelationshipType, "header1.xml",
+                        // the root's end tag falls inside an attribute value that never ends
+                        word_part_xml("hdr", "<w:bookmarkStart w:id=\"4\"/><w:bookmarkStart w:id=\"4\"/><w:p w:x=\""));
+  auto skipped = build_story_identifier_inventory(broken);
+  ASSERT_TRUE(skipped) << error_text(skipped.error());
+  EXPECT_TRUE(skipped->bookmark_ids.empty());
+
+  opc::Package bad_id = with_header("<w:p><w:bookmarkStart w:id=\"2\"/><w:hyperlink xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"&bad;\"/></w:p>");
+  bad_id.parts["/word/document.xml"] = main_part_xml("<w:p><w:hyperlink r:id=\"rId3\"/></w:p>");
+  auto unguarded = build_story_identifier_inventory(bad_id);
+  ASSERT_TRUE(unguarded) << error_text(unguarded.error());
+  EXPECT_EQ(unguarded->bookmark_ids, (IdSet32{2}));
+  EXPECT_EQ(unguarded->referenced_relationship_ids, (OwnerIdMap{{"/word/document.xml", {"rId3"}}}));
+}
+
 }  // namespace identifier_inventory_test
 }  // namespace tavro::document

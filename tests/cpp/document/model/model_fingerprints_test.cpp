@@ -9,6 +9,7 @@
 #include "document/save/save_fixture.h"
 #include "document/save/serialize_document.h"
 #include "oxml/body/document_part.h"
+#include "oxml/body/document_part_writer.h"
 
 namespace tavro::document {
 namespace model_fingerprints_test {
@@ -35,16 +36,24 @@ TEST(ModelFingerprints, DigestsTellInputsApart) {
   }
 }
 
-// Every part the save models gets a fingerprint at open, and the fingerprints are a
-// cache: documents that differ only in them are equal.
+// Every part the save models gets a fingerprint at open (the body and the styles the
+// digest of their stored bytes, with no write), and the fingerprints are a cache:
+// documents that differ only in them are equal.
 TEST(ModelFingerprints, RecordedForEveryModelledPart) {
   const WordDocument document = open_fixture(full_word_package());
   const ModelFingerprints& f = document.fingerprints;
-  for (const auto* fingerprint : {&f.body, &f.styles, &f.numbering, &f.settings, &f.comments, &f.comments_extended,
+  for (const auto* fingerprint : {&f.comments, &f.comments_extended,
                                   &f.core_properties, &f.app_properties, &f.custom_properties})
     EXPECT_TRUE(fingerprint->has_value());
+  for (const auto* part : {&document.body.stored_digest(), &document.styles.stored_digest(),
+                           &document.numbering->stored_digest(), &document.settings->stored_digest()})
+    EXPECT_TRUE(part->has_value());
+  EXPECT_FALSE(document.body.touched());
+  EXPECT_FALSE(document.styles.touched());
+  EXPECT_FALSE(document.body.written_digest().has_value());
   WordDocument without = document;
   without.fingerprints = ModelFingerprints{};
+  without.body = oxml::DocumentBody(*document.body);
   EXPECT_EQ(without, document);
 }
 
@@ -59,11 +68,11 @@ struct EditCase {
 TEST(ModelFingerprints, EveryEditIsWrittenAndNothingElse) {
   const std::vector<EditCase> cases = {
       {"nothing", [](WordDocument&) {}, {}},
-      {"body", [](WordDocument& d) { d.body.body.items.push_back(body_item_from_xml("<w:p/>")); },
+      {"body", [](WordDocument& d) { d.body.edit().body.items.push_back(body_item_from_xml("<w:p/>")); },
        {"/word/document.xml"}},
-      {"styles", [](WordDocument& d) { d.styles.styles.at(0).style_id = "Other"; }, {"/word/styles.xml"}},
-      {"numbering", [](WordDocument& d) { d.numbering->nums.at(0).num_id = 5; }, {"/word/numbering.xml"}},
-      {"settings", [](WordDocument& d) { d.settings->default_tab_stop = 360; }, {"/word/settings.xml"}},
+      {"styles", [](WordDocument& d) { d.styles.edit().styles.at(0).style_id = "Other"; }, {"/word/styles.xml"}},
+      {"numbering", [](WordDocument& d) { d.numbering->edit().nums.at(0).num_id = 5; }, {"/word/numbering.xml"}},
+      {"settings", [](WordDocument& d) { d.settings->edit().default_tab_stop = 360; }, {"/word/settings.xml"}},
       {"comments", [](WordDocument& d) { d.comments->comments.at(0).author = "B"; }, {"/word/comments.xml"}},
       {"comments extended", [](WordDocument& d) { d.comments_extended->entries.at(0).done = true; },
        {"/word/commentsExtended.xml"}},
@@ -85,8 +94,8 @@ TEST(ModelFingerprints, EveryEditIsWrittenAndNothingElse) {
 // because the model is back to what the open saw.
 TEST(ModelFingerprints, EditUndoneAfterAnInPlaceSaveIsWritten) {
   WordDocument document = open_fixture(full_word_package());
-  const oxml::DocumentBody as_read = document.body;
-  document.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
+  const oxml::DocumentBody as_read = *document.body;
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
   ASSERT_TRUE(serialize_document_to_package(document).ok());
   ASSERT_EQ(body_texts(*oxml::read_document_part(*opc::part_data(document.package, "/word/document.xml"))),
             "body|added");
@@ -96,6 +105,90 @@ TEST(ModelFingerprints, EditUndoneAfterAnInPlaceSaveIsWritten) {
   auto body = oxml::read_document_part(*opc::part_data(saved, "/word/document.xml"));
   ASSERT_TRUE(body.ok());
   EXPECT_EQ(body_texts(*body), "body");
+}
+
+// An untouched part keeps its stored bytes with no write or read of its model: even a
+// model that is not what the bytes hold, put in as read from them, is not looked at.
+TEST(ModelFingerprints, UntouchedPartIsNeverWritten) {
+  const opc::Package original = full_word_package();
+  WordDocument document = open_fixture(original);
+  oxml::DocumentBody body = *document.body;
+  body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>not stored</w:t></w:r></w:p>"));
+  document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(body),
+                                                           *opc::part_data(original, "/word/document.xml"));
+  oxml::CT_Styles styles = *document.styles;
+  styles.styles.clear();
+  document.styles = TrackedPart<oxml::CT_Styles>::as_read(std::move(styles),
+                                                         *opc::part_data(original, "/word/styles.xml"));
+  EXPECT_EQ(changed_parts(original, saved_package(document)), std::vector<std::string>{});
+}
+
+// A part touched but left as it was, or changed and changed back, keeps its stored
+// bytes, which the fixture spells otherwise than the writer does.
+TEST(ModelFingerprints, TouchedButUnchangedPartKeepsItsBytes) {
+  const opc::Package original = full_word_package();
+  ASSERT_NE(*oxml::write_document_part(*open_fixture(original).body), *opc::part_data(original, "/word/document.xml"));
+  const std::vector<EditCase> cases = {
+      {"body taken for editing", [](WordDocument& d) { d.body.edit(); }, {}},
+      {"paragraph added and removed",
+       [](WordDocument& d) {
+         d.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
+         d.body.edit().body.items.pop_back();
+       },
+       {}},
+      {"body replaced by an equal one", [](WordDocument& d) { d.body = oxml::DocumentBody(*d.body); }, {}},
+      {"styles taken for editing", [](WordDocument& d) { d.styles.edit(); }, {}},
+      {"numbering and settings taken for editing",
+       [](WordDocument& d) {
+         d.numbering->edit();
+         d.settings->edit();
+       },
+       {}},
+      {"style renamed and named back",
+       [](WordDocument& d) {
+         const std::string id = d.styles->styles.at(0).style_id;
+         d.styles.edit().styles.at(0).style_id = "Other";
+         d.styles.edit().styles.at(0).style_id = id;
+       },
+       {}},
+  };
+  for (const EditCase& c : cases) {
+    WordDocument document = open_fixture(original);
+    c.edit(document);
+    EXPECT_TRUE(document.body.touched() || document.styles.touched() || document.numbering->touched()) << c.what;
+    EXPECT_EQ(changed_parts(original, saved_package(document)), c.changed) << c.what;
+  }
+}
+
+// A part built in memory counts as touched and has no record of stored bytes: the
+// save reads the stored part to decide, keeping it when it holds the model and
+// writing the model when not.
+TEST(ModelFingerprints, PartBuiltInMemoryIsComparedWithTheStoredPart) {
+  const opc::Package original = full_word_package();
+  WordDocument same = open_fixture(original);
+  same.body = TrackedPart<oxml::DocumentBody>(oxml::DocumentBody(*same.body));
+  EXPECT_TRUE(same.body.touched());
+  EXPECT_EQ(changed_parts(original, saved_package(same)), std::vector<std::string>{});
+
+  WordDocument other = open_fixture(original);
+  oxml::DocumentBody body = *other.body;
+  body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  other.body = TrackedPart<oxml::DocumentBody>(std::move(body));
+  EXPECT_EQ(changed_parts(original, saved_package(other)), std::vector<std::string>{"/word/document.xml"});
+}
+
+// Saving an unedited document neither clones nor marks its large parts: saved in
+// place, it still shares them with a copy taken before, untouched.
+TEST(ModelFingerprints, UneditedSaveLeavesLargePartsShared) {
+  WordDocument document = open_fixture(full_word_package());
+  const WordDocument before = document;
+  ASSERT_TRUE(serialize_document_to_package(document).ok());
+  EXPECT_TRUE(document.body.shares_value_with(before.body));
+  EXPECT_TRUE(document.styles.shares_value_with(before.styles));
+  EXPECT_TRUE(document.numbering->shares_value_with(*before.numbering));
+  EXPECT_TRUE(document.settings->shares_value_with(*before.settings));
+  EXPECT_FALSE(document.body.touched() || document.styles.touched() || document.numbering->touched() ||
+               document.settings->touched());
 }
 
 }  // namespace model_fingerprints_test

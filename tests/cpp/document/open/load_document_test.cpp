@@ -209,7 +209,7 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
   auto bare = load_document_from_package(std::move(none));
   ASSERT_TRUE(bare) << error_text(bare.error());
   EXPECT_FALSE(bare->styles_part_name);
-  EXPECT_FALSE(bare->styles.styles.empty());  // the default style set
+  EXPECT_FALSE(bare->styles->styles.empty());  // the default style set
   EXPECT_FALSE(bare->numbering || bare->settings || bare->theme || bare->font_table || bare->glossary ||
                bare->comments || bare->comments_extended);
   EXPECT_FALSE(bare->package_signature_invalidated);
@@ -220,7 +220,7 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
   auto doc = load_document_from_package(std::move(missing));
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->styles_part_name, "/word/styles.xml");
-  EXPECT_FALSE(doc->styles.styles.empty());
+  EXPECT_FALSE(doc->styles->styles.empty());
 
   // An external styles relationship is invisible; the internal one after it counts.
   opc::Package external = minimal_word_package();
@@ -230,7 +230,7 @@ TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
   auto read = load_document_from_package(std::move(external));
   ASSERT_TRUE(read) << error_text(read.error());
   EXPECT_EQ(read->styles_part_name, "/word/s2.xml");
-  ASSERT_EQ(read->styles.styles.size(), 1u);
+  ASSERT_EQ(read->styles->styles.size(), 1u);
 }
 
 TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
@@ -345,7 +345,7 @@ TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
   auto doc = load_document_from_package(std::move(package));
   ASSERT_TRUE(doc) << error_text(doc.error());
   EXPECT_EQ(doc->main_part_name, "/word/document.xml");
-  EXPECT_TRUE(doc->body.body.items.empty());
+  EXPECT_TRUE(doc->body->body.items.empty());
   EXPECT_EQ(doc->styles, oxml::build_default_styles());
   EXPECT_EQ(doc->styles_part_name, "/word/styles.xml");
   EXPECT_FALSE(doc->settings);
@@ -375,13 +375,13 @@ TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
                                       "/docProps/app.xml", "/word/footnotes.xml"})
     EXPECT_EQ(opc::part_data(saved.package, name), opc::part_data(as_read, name)) << name;
   WordDocument edited = *doc;
-  edited.body.body.items.push_back(oxml::BodyItem{oxml::CT_P{}});
+  edited.body.edit().body.items.push_back(oxml::BodyItem{oxml::CT_P{}});
   auto refused = serialize_document_to_package(edited);
   ASSERT_FALSE(refused);
   EXPECT_EQ(error_text(refused.error()),
             "part /word/document.xml is in the strict vocabulary, which is kept as read and cannot be edited");
   WordDocument restyled = *doc;
-  restyled.styles.styles.clear();
+  restyled.styles.edit().styles.clear();
   EXPECT_FALSE(serialize_document_to_package(restyled));
 }
 

@@ -47,8 +47,8 @@ std::string check_appended_paragraph(const opc::Package& original, const std::st
   auto loaded = load_document_from_package(original);
   if (!loaded) return "(does not open)";
   WordDocument doc = std::move(*loaded);
-  const oxml::DocumentBody before = doc.body;
-  doc.body.body.items.push_back(text_paragraph("appended"));
+  const oxml::DocumentBody before = *doc.body;
+  doc.body.edit().body.items.push_back(text_paragraph("appended"));
   auto bytes = serialize_document_to_bytes(doc);
   if (!bytes) return error_text(bytes.error());
   auto package = opc::read_package_from_bytes(*bytes);
@@ -71,14 +71,14 @@ std::string check_appended_paragraph(const opc::Package& original, const std::st
   auto reopened = load_document_from_package(saved);
   EXPECT_TRUE(reopened.ok()) << where;
   if (!reopened) return "";
-  const std::vector<oxml::BodyItem>& items = reopened->body.body.items;
+  const std::vector<oxml::BodyItem>& items = reopened->body->body.items;
   EXPECT_EQ(items.size(), before.body.items.size() + 1) << where;
   if (items.size() != before.body.items.size() + 1) return "";
   EXPECT_EQ(paragraph_text(items.back()), "appended") << where;
   // The model records the root's declarations in source order, which the writer does not
   // keep; written again, the two bodies must agree.
-  auto expected = oxml::write_document_part(doc.body);
-  auto got = oxml::write_document_part(reopened->body);
+  auto expected = oxml::write_document_part(*doc.body);
+  auto got = oxml::write_document_part(*reopened->body);
   EXPECT_TRUE(expected && got && *expected == *got) << where;
   return "";
 }

@@ -155,11 +155,11 @@ TEST(MainDocumentAndStories, NewRelationshipsAreNumberedInTheFixedOrder) {
   rels.push_back(relationship("provHeader", kHeaderRelationshipType, "header7.xml"));
   rels.push_back(relationship("provLink2", kHyperlinkType, "http://link2", "External"));
   rels.push_back(relationship("provLink1", kHyperlinkType, "http://link1", "External"));
-  doc.body.body.items.push_back(paragraph_with_link("provLink1"));
-  doc.body.body.items.push_back(paragraph_with_link("provLink2"));
+  doc.body.edit().body.items.push_back(paragraph_with_link("provLink1"));
+  doc.body.edit().body.items.push_back(paragraph_with_link("provLink2"));
   oxml::CT_SectPr section;
   section.header_refs.push_back({oxml::HdrFtrType::Default, "provHeader", {}});
-  doc.body.body.section_properties = section;
+  doc.body.edit().body.section_properties = section;
 
   ASSERT_TRUE(finalize_main_document_and_stories(doc));
   EXPECT_EQ(id_with_target(doc, "styles.xml"), "rId0");
@@ -173,9 +173,9 @@ TEST(MainDocumentAndStories, NewRelationshipsAreNumberedInTheFixedOrder) {
   EXPECT_EQ(ids_of(main_relationships(doc)),
             (std::vector<std::string>{"tavroTheme", "rId0", "rId1", "rId2", "rId3", "rId4", "rId5", "rId6", "rId7"}));
   // The body follows.
-  EXPECT_EQ(std::get<oxml::CT_P>(doc.body.body.items.at(1)).hyperlinks[0].rel_id, "rId2");
-  EXPECT_EQ(std::get<oxml::CT_P>(doc.body.body.items.at(2)).hyperlinks[0].rel_id, "rId3");
-  EXPECT_EQ(doc.body.body.section_properties->header_refs[0].rel_id, "rId4");
+  EXPECT_EQ(std::get<oxml::CT_P>(doc.body->body.items.at(1)).hyperlinks[0].rel_id, "rId2");
+  EXPECT_EQ(std::get<oxml::CT_P>(doc.body->body.items.at(2)).hyperlinks[0].rel_id, "rId3");
+  EXPECT_EQ(doc.body->body.section_properties->header_refs[0].rel_id, "rId4");
 }
 
 TEST(MainDocumentAndStories, AddedHyperlinkFollowsTheReadIds) {
@@ -186,12 +186,12 @@ TEST(MainDocumentAndStories, AddedHyperlinkFollowsTheReadIds) {
   WordDocument doc = opened(std::move(package));
   main_relationships(doc).insert(main_relationships(doc).begin(),
                                  relationship("provisional", kHyperlinkType, "http://new", "External"));
-  doc.body.body.items.push_back(paragraph_with_link("provisional"));
+  doc.body.edit().body.items.push_back(paragraph_with_link("provisional"));
   ASSERT_TRUE(finalize_main_document_and_stories(doc));
   EXPECT_EQ(ids_of(main_relationships(doc)),
             (std::vector<std::string>{"rId1", "rId2", "rId3", "rId4", "rId5", "rId6", "rId7", "rId8", "rId9", "rId10"}));
   EXPECT_EQ(main_relationships(doc).back().target, "http://new");
-  EXPECT_EQ(std::get<oxml::CT_P>(doc.body.body.items.back()).hyperlinks[0].rel_id, "rId10");
+  EXPECT_EQ(std::get<oxml::CT_P>(doc.body->body.items.back()).hyperlinks[0].rel_id, "rId10");
 }
 
 TEST(MainDocumentAndStories, IdsOnlyRetainedXmlReferencesAreKept) {
@@ -205,7 +205,7 @@ TEST(MainDocumentAndStories, IdsOnlyRetainedXmlReferencesAreKept) {
   rels.push_back(relationship("rIdRetained", kHyperlinkType, "http://retained", "External"));
   rels.push_back(relationship("tavro-modeled-relationship-0", kHyperlinkType, "http://masked", "External"));
   rels.push_back(relationship("provisional", kHyperlinkType, "http://new", "External"));
-  doc.body.body.items.push_back(paragraph_with_link("provisional"));
+  doc.body.edit().body.items.push_back(paragraph_with_link("provisional"));
   ASSERT_TRUE(finalize_main_document_and_stories(doc));
   EXPECT_EQ(id_with_target(doc, "http://retained"), "rIdRetained");
   EXPECT_EQ(id_with_target(doc, "http://masked"), "tavro-modeled-relationship-0");
@@ -225,13 +225,13 @@ TEST(MainDocumentAndStories, PicturesBuiltByEditingGetFreshIds) {
   add_part(doc.package, "/word/media/new.png", "new bytes", "image/png");
   main_relationships(doc).push_back(relationship("provImage", kImageRelationshipType, "media/new.png"));
   // Both share their provisional id with the drawing read from the package (5).
-  doc.body.body.items.push_back(paragraph_with_pictures({{5, "provImage"}, {5, "provImage"}}));
+  doc.body.edit().body.items.push_back(paragraph_with_pictures({{5, "provImage"}, {5, "provImage"}}));
 
   ASSERT_TRUE(finalize_main_document_and_stories(doc));
   EXPECT_EQ(id_with_target(doc, "media/image2.png"), "rId5");  // renumbered, then moved
   EXPECT_EQ(opc::part_data(doc.package, "/word/media/image2.png"), std::optional<std::string_view>("new bytes"));
   EXPECT_FALSE(opc::part_data(doc.package, "/word/media/new.png"));
-  const auto& added = std::get<oxml::CT_P>(doc.body.body.items.back());
+  const auto& added = std::get<oxml::CT_P>(doc.body->body.items.back());
   ASSERT_EQ(added.runs.size(), 2u);
   std::vector<uint32_t> ids;
   for (const oxml::CT_R& run : added.runs) {
@@ -241,7 +241,7 @@ TEST(MainDocumentAndStories, PicturesBuiltByEditingGetFreshIds) {
   }
   EXPECT_EQ(ids, (std::vector<uint32_t>{10, 11}));
   // The drawing read with the package keeps its ids, and the header its bytes.
-  const auto& first = std::get<oxml::CT_P>(doc.body.body.items.front());
+  const auto& first = std::get<oxml::CT_P>(doc.body->body.items.front());
   const oxml::CT_Inline& read_form = *std::get<oxml::Drawing>(first.runs.at(0).content.at(0)).value->inline_;
   EXPECT_EQ(read_form.doc_pr_id, 5u);
   EXPECT_EQ(read_form.embed_id, "rId3");
@@ -264,7 +264,7 @@ TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
   for (const Case& c : cases) {
     WordDocument doc = opened(minimal_word_package(main_part_xml(picture_xml(c.read_id, "rId1"))));
     main_relationships(doc).push_back(relationship("provImage", kImageRelationshipType, "media/image1.png"));
-    doc.body.body.items.push_back(paragraph_with_pictures({{1, "provImage"}, {1, "provImage"}}));
+    doc.body.edit().body.items.push_back(paragraph_with_pictures({{1, "provImage"}, {1, "provImage"}}));
     auto done = finalize_main_document_and_stories(doc);
     if (!c.expected) {
       ASSERT_FALSE(done) << c.read_id;
@@ -273,7 +273,7 @@ TEST(MainDocumentAndStories, DrawingIdsUseTheWholeUnsignedRange) {
     }
     ASSERT_TRUE(done) << c.read_id << ": " << error_text(done.error());
     std::vector<uint32_t> ids;
-    for (const oxml::CT_R& run : std::get<oxml::CT_P>(doc.body.body.items.back()).runs)
+    for (const oxml::CT_R& run : std::get<oxml::CT_P>(doc.body->body.items.back()).runs)
       ids.push_back(std::get<oxml::Drawing>(run.content.at(0)).value->inline_->doc_pr_id);
     EXPECT_EQ(ids, *c.expected) << c.read_id;
   }
@@ -316,13 +316,13 @@ TEST(MainDocumentAndStories, CorpusDocumentsKeepEveryPart) {
     // An added hyperlink takes the next free number and changes nothing else.
     WordDocument edited = ensured;
     main_relationships(edited).push_back(relationship("provisional", kHyperlinkType, "http://new", "External"));
-    edited.body.body.items.push_back(paragraph_with_link("provisional"));
+    edited.body.edit().body.items.push_back(paragraph_with_link("provisional"));
     auto saved = finalize_main_document_and_stories(edited);
     ASSERT_TRUE(saved) << where << ": " << error_text(saved.error());
     EXPECT_EQ(edited.package.parts, ensured.package.parts) << where;
     const std::string id = id_with_target(edited, "http://new");
     EXPECT_TRUE(opc::relationship_id_number(id)) << where << " " << id;
-    EXPECT_EQ(std::get<oxml::CT_P>(edited.body.body.items.back()).hyperlinks[0].rel_id, id) << where;
+    EXPECT_EQ(std::get<oxml::CT_P>(edited.body->body.items.back()).hyperlinks[0].rel_id, id) << where;
     ++checked;
   }
   EXPECT_GT(checked, 0u);

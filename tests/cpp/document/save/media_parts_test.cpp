@@ -100,7 +100,7 @@ TEST(MediaParts, AuthoredStoriesRetargetRelativeToTheirDirectory) {
     oxml::CT_SectPr section;
     section.header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
     section.footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
-    d.body.body.section_properties = section;
+    d.body.edit().body.section_properties = section;
     auto& main = opc::part_relationships_or_insert(d.package, "/word/document.xml").relationships;
     main.push_back(relationship("rIdH", kHeaderRelationshipType, "header1.xml"));
     main.push_back(relationship("rIdF", kFooterRelationshipType, "/other/footer1.xml"));

@@ -89,7 +89,7 @@ std::string num(int64_t id, int abstract) {
 // (comment reference), n (numbering instance).
 std::string body_ids(const WordDocument& doc) {
   std::string out;
-  for_each_story_paragraph(doc.body.body.items, [&](const oxml::CT_P& p) {
+  for_each_story_paragraph(doc.body->body.items, [&](const oxml::CT_P& p) {
     for (const oxml::BookmarkMarker& m : p.bookmark_markers)
       if (m.start && m.id) out += str_cat({" b", std::to_string(*m.id)});
     for (const oxml::CommentRangeMarker& m : p.comment_ranges)
@@ -113,9 +113,9 @@ std::string comment_dump(const WordDocument& doc) {
 
 std::string numbering_dump(const WordDocument& doc) {
   std::string out;
-  for (const oxml::CT_AbstractNum& a : doc.numbering->abstract_nums)
+  for (const oxml::CT_AbstractNum& a : doc.numbering->get().abstract_nums)
     out += str_cat({" a", std::to_string(a.abstract_num_id)});
-  for (const oxml::CT_Num& n : doc.numbering->nums)
+  for (const oxml::CT_Num& n : doc.numbering->get().nums)
     out += str_cat({" n", std::to_string(n.num_id), ">a", std::to_string(n.abstract_num_id)});
   return out;
 }
@@ -162,7 +162,7 @@ TEST(NormaliseIdentifiers, BookmarkEndsFollowTheirStarts) {
   doc.identifier_inventory.bookmark_ids_as_read.erase(7);
   doc.identifier_inventory.authored_bookmark_ids.insert(7);
   ASSERT_EQ(normalised_or_error(doc), "");
-  auto xml = oxml::write_document_part(doc.body);
+  auto xml = oxml::write_document_part(*doc.body);
   ASSERT_TRUE(xml) << xml.error().to_string();
   EXPECT_NE(xml->find("<w:bookmarkStart w:id=\"1\" w:name=\"b7\"/><w:bookmarkEnd w:id=\"1\"/>"), std::string::npos)
       << *xml;
@@ -247,12 +247,12 @@ TEST(NormaliseIdentifiers, CommentReferencesInsideInlineControls) {
   doc.identifier_inventory.comment_ids_as_read.erase(8);
   ASSERT_EQ(normalised_or_error(doc), "");
   EXPECT_EQ(body_ids(doc), " c4");
-  const auto& paragraph = std::get<oxml::CT_P>(doc.body.body.items[0]);
+  const auto& paragraph = std::get<oxml::CT_P>(doc.body->body.items[0]);
   ASSERT_EQ(paragraph.content_controls.size(), 1u);
   EXPECT_EQ(paragraph.content_controls[0].run_index, paragraph.runs.size());
   const auto& run = std::get<oxml::CT_R>(paragraph.content_controls[0].control->content.at(0));
   EXPECT_EQ(std::get<oxml::CommentReference>(run.content.at(0)).id, 4);
-  auto xml = oxml::write_document_part(doc.body);
+  auto xml = oxml::write_document_part(*doc.body);
   ASSERT_TRUE(xml) << xml.error().to_string();
   EXPECT_EQ(xml->find("w:id=\"8\""), std::string::npos) << *xml;
 }

@@ -37,7 +37,7 @@ TEST(SerializeDocument, UneditedSaveKeepsEveryPart) {
   const opc::Package original = full_word_package();
   const WordDocument document = open_fixture(original);
   // The fixture is spelled so that writing any modelled part again would change it.
-  auto rewritten = oxml::write_styles_part(document.styles);
+  auto rewritten = oxml::write_styles_part(*document.styles);
   ASSERT_TRUE(rewritten.ok());
   ASSERT_NE(*rewritten, *opc::part_data(original, "/word/styles.xml"));
 
@@ -70,21 +70,21 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
   } cases[] = {
       {"nothing", [](WordDocument&) {}, {}, nothing, ""},
       {"paragraph appended to the body",
-       [](WordDocument& d) { d.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>new</w:t></w:r></w:p>")); },
-       {"/word/document.xml"}, [](const WordDocument& d) { return body_texts(d.body); }, "body|new"},
-      {"style renamed", [](WordDocument& d) { d.styles.styles.at(0).name = "Body"; }, {"/word/styles.xml"},
-       [](const WordDocument& d) { return d.styles.styles.at(0).name.value_or("-"); }, "Body"},
+       [](WordDocument& d) { d.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>new</w:t></w:r></w:p>")); },
+       {"/word/document.xml"}, [](const WordDocument& d) { return body_texts(*d.body); }, "body|new"},
+      {"style renamed", [](WordDocument& d) { d.styles.edit().styles.at(0).name = "Body"; }, {"/word/styles.xml"},
+       [](const WordDocument& d) { return d.styles->styles.at(0).name.value_or("-"); }, "Body"},
       {"numbering instance added",
        [](WordDocument& d) {
-         oxml::CT_Num num = d.numbering->nums.at(0);
+         oxml::CT_Num num = d.numbering->get().nums.at(0);
          num.num_id = 9;
-         d.numbering->nums.push_back(num);
+         d.numbering->edit().nums.push_back(num);
        },
        // An id made by an edit is packed just above the largest id as read.
-       {"/word/numbering.xml"}, [](const WordDocument& d) { return std::to_string(d.numbering->nums.at(1).num_id); },
+       {"/word/numbering.xml"}, [](const WordDocument& d) { return std::to_string(d.numbering->get().nums.at(1).num_id); },
        "5"},
-      {"settings tab stop", [](WordDocument& d) { d.settings->default_tab_stop = 360; }, {"/word/settings.xml"},
-       [](const WordDocument& d) { return std::to_string(d.settings->default_tab_stop.value_or(0)); }, "360"},
+      {"settings tab stop", [](WordDocument& d) { d.settings->edit().default_tab_stop = 360; }, {"/word/settings.xml"},
+       [](const WordDocument& d) { return std::to_string(d.settings->get().default_tab_stop.value_or(0)); }, "360"},
       {"core title", [](WordDocument& d) { d.core_properties->title = "U"; }, {"/docProps/core.xml"},
        [](const WordDocument& d) { return d.core_properties->title.value_or("-"); }, "U"},
       {"application name", [](WordDocument& d) { d.app_properties->application = "Y"; }, {"/docProps/app.xml"},
@@ -113,14 +113,14 @@ TEST(SerializeDocument, AnEditWritesOnlyItsPart) {
 
 TEST(SerializeDocument, AppendedParagraphReadsBack) {
   WordDocument document = open_fixture(full_word_package());
-  document.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>added</w:t></w:r></w:p>"));
   const WordDocument reopened = open_fixture(saved_package(document));
-  EXPECT_EQ(body_texts(reopened.body), "body|added");
+  EXPECT_EQ(body_texts(*reopened.body), "body|added");
 }
 
 TEST(SerializeDocument, LeavesTheDocumentUnchanged) {
   WordDocument document = open_fixture(full_word_package());
-  document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   document.comments_modified = false;
   const WordDocument before = document;
   ASSERT_EQ(save_failure(document), "(saved)");
@@ -131,10 +131,11 @@ TEST(SerializeDocument, LeavesTheDocumentUnchanged) {
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:a=\"urn:x\">"
       "<w:body><w:p/></w:body></w:document>");
   WordDocument failing = open_fixture(shadowed);
-  failing.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  failing.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   const WordDocument failing_before = failing;
   EXPECT_EQ(save_failure(failing), "cannot serialize a modified document with a shadowed `a` namespace");
   EXPECT_EQ(failing, failing_before);
+  EXPECT_TRUE(failing.body.shares_value_with(failing_before.body));
 }
 
 // What the ensure steps add, and what they leave alone.
@@ -158,7 +159,7 @@ TEST(SerializeDocument, EnsuredParts) {
     document.numbering = *numbering;
     const opc::Package saved = saved_package(document);
     EXPECT_EQ(targets_of_type(saved, kNumberingRelationshipType), Names{"numbering.xml"});
-    EXPECT_EQ(open_fixture(saved).numbering->nums.size(), 1u);
+    EXPECT_EQ(open_fixture(saved).numbering->get().nums.size(), 1u);
   }
   {
     SCOPED_TRACE("... or the numbered name when that one is taken");

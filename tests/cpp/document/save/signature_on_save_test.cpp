@@ -54,9 +54,9 @@ TEST(SignatureOnSave, MarkerOnlyWhenSignedContentChanges) {
   } cases[] = {
       {"plain save", [](WordDocument&) {}, {}},
       {"body edited",
-       [](WordDocument& d) { d.body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>")); },
+       [](WordDocument& d) { d.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>")); },
        {"_xmlsignatures/origin.sigs"}},
-      {"styles edited", [](WordDocument& d) { d.styles.styles.at(0).name = "Other"; }, {"_xmlsignatures/origin.sigs"}},
+      {"styles edited", [](WordDocument& d) { d.styles.edit().styles.at(0).name = "Other"; }, {"_xmlsignatures/origin.sigs"}},
       {"core properties edited", [](WordDocument& d) { d.core_properties->title = "changed"; },
        {"_xmlsignatures/origin.sigs"}},
       {"unwritten model edited", [](WordDocument& d) { d.font_table->fonts.clear(); }, {}},
@@ -80,7 +80,7 @@ TEST(SignatureOnSave, MarkerOnlyWhenSignedContentChanges) {
 
 TEST(SignatureOnSave, UnsignedPackageNeverChanges) {
   WordDocument document = open_fixture(full_word_package());
-  document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  document.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   auto changed = detect_signed_part_changes_on_save(document);
   ASSERT_TRUE(changed.ok());
   EXPECT_FALSE(*changed);

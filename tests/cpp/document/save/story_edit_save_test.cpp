@@ -141,7 +141,7 @@ TEST(StoryEditSave, HeaderAdded) {
   oxml::HdrFtrRef ref;
   ref.hdr_ftr_type = oxml::HdrFtrType::First;
   ref.rel_id = "provHeader";
-  doc.body.body.section_properties->header_refs.push_back(ref);
+  doc.body.edit().body.section_properties->header_refs.push_back(ref);
   doc.identifier_inventory.authored_stories.insert(header);
 
   const Saved saved = save_and_reopen(doc);
@@ -152,7 +152,7 @@ TEST(StoryEditSave, HeaderAdded) {
                    "override added /word/header2.xml " + std::string(kHeaderContentType)}));
 
   // The section names both headers; each reference leads to its part.
-  const auto& refs = saved.document.body.body.section_properties->header_refs;
+  const auto& refs = saved.document.body->body.section_properties->header_refs;
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_EQ(refs[0].rel_id, "rId8");
   EXPECT_EQ(refs[1].hdr_ftr_type, oxml::HdrFtrType::First);
@@ -214,7 +214,7 @@ TEST(StoryEditSave, FootnotesAddedEditedAndRemoved) {
          oxml::CT_R ref;
          ref.content.push_back(oxml::FootnoteRef{2});
          p.runs.push_back(std::move(ref));
-         d.body.body.items.push_back(std::move(p));
+         d.body.edit().body.items.push_back(std::move(p));
        },
        {1, 2}, {1, 2}, "noteadded note", {"part changed /word/document.xml", "part changed /word/footnotes.xml"}},
       {"paragraph added to the held note",
@@ -226,7 +226,7 @@ TEST(StoryEditSave, FootnotesAddedEditedAndRemoved) {
       {"removed",
        [](WordDocument& d) {
          d.footnotes.clear();
-         std::get<oxml::CT_P>(d.body.body.items.at(0)).runs.pop_back();
+         std::get<oxml::CT_P>(d.body.edit().body.items.at(0)).runs.pop_back();
        },
        {}, {}, "", {"part changed /word/document.xml", "part changed /word/footnotes.xml"}},
   };
@@ -246,7 +246,7 @@ TEST(StoryEditSave, FootnotesAddedEditedAndRemoved) {
     EXPECT_EQ(notes, c.notes) << c.name;
     EXPECT_EQ(run_texts(paragraphs), c.texts) << c.name;
     std::vector<int32_t> references;
-    for (const oxml::BodyItem& item : saved.document.body.body.items)
+    for (const oxml::BodyItem& item : saved.document.body->body.items)
       if (const auto* p = std::get_if<oxml::CT_P>(&item))
         for (const oxml::CT_R& r : p->runs)
           for (const oxml::RunContent& content : r.content)
@@ -273,7 +273,7 @@ TEST(StoryEditSave, PictureAdded) {
   run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(drawing)});
   oxml::CT_P p;
   p.runs.push_back(std::move(run));
-  doc.body.body.items.push_back(std::move(p));
+  doc.body.edit().body.items.push_back(std::move(p));
 
   const Saved saved = save_and_reopen(doc);
   EXPECT_EQ(package_changes(original, saved.package),
@@ -281,7 +281,7 @@ TEST(StoryEditSave, PictureAdded) {
                    "relationship added /word/document.xml rId9 image media/image1.png", "default added png image/png"}));
 
   // The reopened drawing names the relationship, which leads to the image's bytes.
-  const auto& last = std::get<oxml::CT_P>(saved.document.body.body.items.back());
+  const auto& last = std::get<oxml::CT_P>(saved.document.body->body.items.back());
   ASSERT_EQ(last.runs.size(), 1u);
   const oxml::CT_Drawing& read = *std::get<oxml::Drawing>(last.runs[0].content.at(0)).value;
   ASSERT_TRUE(read.inline_);

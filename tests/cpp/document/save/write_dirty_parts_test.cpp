@@ -20,7 +20,7 @@ constexpr std::string_view kWordRoot =
 // "kept" (the stored bytes stay), "rewritten", or the error text.
 std::string main_part_outcome(const std::string& main_xml, bool edit) {
   WordDocument document = open_fixture(minimal_word_package(main_xml));
-  if (edit) document.body.body.items.push_back(body_item_from_xml("<w:p/>"));
+  if (edit) document.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
   auto written = write_dirty_parts(document);
   if (!written) return error_text(written.error());
   return *opc::part_data(document.package, "/word/document.xml") == main_xml ? "kept" : "rewritten";
@@ -88,6 +88,26 @@ TEST(WriteDirtyParts, CanonicalNamespaceUris) {
   EXPECT_EQ(canonical_namespace_uri("w15"), "http://schemas.microsoft.com/office/word/2012/wordml");
   EXPECT_EQ(canonical_namespace_uri(""), std::nullopt);
   EXPECT_EQ(canonical_namespace_uri("v"), std::nullopt);
+}
+
+// The story step's output of the body stands for writing it only while the body still
+// shares the value it was written from: an edit in between is written, not lost.
+TEST(WriteDirtyParts, SerializedBodyUsedOnlyWhileTheBodyIsUnchanged) {
+  const std::string xml = str_cat({kWordRoot, "><w:body><w:p/></w:body></w:document>"});
+  for (const bool edit_between : {false, true}) {
+    SCOPED_TRACE(edit_between ? "edited in between" : "unchanged");
+    WordDocument document = open_fixture(minimal_word_package(xml));
+    document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>one</w:t></w:r></w:p>"));
+    SerializedBody serialized;
+    ASSERT_TRUE(finalize_main_document_and_stories(document, &serialized));
+    ASSERT_TRUE(serialized.from.shares_value_with(document.body));
+    if (edit_between)
+      document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>two</w:t></w:r></w:p>"));
+    ASSERT_TRUE(write_dirty_parts(document, &serialized));
+    auto body = oxml::read_document_part(*opc::part_data(document.package, "/word/document.xml"));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(testing::body_texts(*body), edit_between ? "one|two" : "one");
+  }
 }
 
 }  // namespace write_dirty_parts_test

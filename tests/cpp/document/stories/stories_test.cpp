@@ -139,7 +139,7 @@ TEST(ResolveStorySource, LocatesStoriesAndReportsWhyNot) {
   }
 
   // The body is read as it would be written now: an edit makes an earlier id stale.
-  doc->body.body.items.push_back(oxml::CT_P{});
+  doc->body.edit().body.items.push_back(oxml::CT_P{});
   auto stale = resolve_story_source(*doc, (*stories)[0]);
   ASSERT_FALSE(stale);
   EXPECT_EQ(story_error_text(stale.error()), "story location for Body at /word/document.xml[0] is stale");
