@@ -37,6 +37,8 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
     if (!a || !*a) break;
     const Attribute& at = **a;
     check(at.offset >= ev.begin && at.offset + at.name.size() <= ev.end);
+    check(at.name.find_first_of(" \t\n\r=") == std::string_view::npos);
+    check(at.value.find(at.quote) == std::string_view::npos);
     auto plain = unescape(at.value);
     auto norm = normalize_attribute_value(at.value, scratch);
     check(plain.ok() == norm.ok());
@@ -91,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     if (ev->kind == EventKind::Text) check(ev->content.find_first_of("<&") == std::string_view::npos);
-    if (ev->is_tag()) exercise_tag(*ev, check_duplicates);
+    if (ev->is_tag()) {
+      // The name is the content up to its first blank, wherever the scan stopped.
+      check(ev->name == ev->content.substr(0, ev->content.find_first_of(" \t\n\r")));
+      exercise_tag(*ev, check_duplicates);
+    }
     if (ev->kind == EventKind::Decl) (void)parse_xml_declaration(*ev);
     if (ev->kind == EventKind::Reference) {
       std::string tmp;
