@@ -2,7 +2,8 @@
 // the declaration reader and the namespace layer over arbitrary bytes, and
 // cross-checks them: events tile the input, writing them back reproduces it, the
 // written bytes read again give the same events, the namespace layer sees the same
-// events as the tokenizer, and escaping then unescaping a decoded value is identity.
+// events as the tokenizer, and escaping then unescaping a decoded value gives it back
+// (less any character XML 1.0 forbids, which the escaper leaves out).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "fuzz_checks.h"
 #include "xml/attributes.h"
 #include "xml/declaration.h"
+#include "xml/forbidden_character.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
@@ -46,7 +48,10 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
       escaped.clear();
       append_escaped(escaped, *plain);
       auto again = unescape(escaped);
-      check(again.ok() && *again == *plain);
+      check(again.ok());
+      // The escaper leaves out a character XML 1.0 forbids; all else comes back.
+      if (!find_forbidden_character(*plain)) check(*again == *plain);
+      else check(!find_forbidden_character(*again));
     }
   }
 }

@@ -3,10 +3,13 @@
 //
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
-// first one outside quoted values, found by hopping from quote to quote. Text runs to
-// the next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
-// delimiters (detail/scan.h); every byte is looked at a bounded number of times, so
-// the pass is linear. Open element names are kept as views on a vector that is reused.
+// first one outside quoted values, found by hopping from quote to quote, and the scan
+// that ends the tag's name also finds where that hopping starts. Text runs to the
+// next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
+// delimiters, and the short ones over names a byte-class table (detail/scan.h);
+// every byte is looked at a bounded number of times, so the pass is linear. Open
+// element names are kept as views on a vector that is reused. Events are built in
+// the result handed back, never copied into it.
 #include "xml/reader.h"
 
 
