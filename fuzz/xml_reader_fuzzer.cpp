@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"
 #include "fuzz_checks.h"
 #include "xml/attributes.h"
 #include "xml/declaration.h"
@@ -49,9 +50,10 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
       append_escaped(escaped, *plain);
       auto again = unescape(escaped);
       check(again.ok());
-      // The escaper leaves out a character XML 1.0 forbids; all else comes back.
+      // The escaper leaves out a character XML 1.0 forbids; all else comes back. (In
+      // bytes that are not UTF-8, what is left on both sides of one may join.)
       if (!find_forbidden_character(*plain)) check(*again == *plain);
-      else check(!find_forbidden_character(*again));
+      else if (tavro::is_valid_utf8(*plain)) check(!find_forbidden_character(*again));
     }
   }
 }
