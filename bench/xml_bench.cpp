@@ -1,6 +1,8 @@
 // Throughput of the XML pull reader (tokenizer alone, with attributes, with the
-// namespace layer) against expat on the same bytes: a word/document.xml of at least
-// kMinDocumentBytes assembled at start-up from the bodies of the corpus documents.
+// namespace layer) against expat on the same bytes, and of the event writer (events
+// written back as read; tags and text rebuilt from decoded values). The input is a
+// word/document.xml of at least kMinDocumentBytes assembled at start-up from the
+// bodies of the corpus documents.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -14,6 +16,8 @@
 #include "support/corpus_archives.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
+#include "xml/unescape.h"
+#include "xml/writer.h"
 
 namespace {
 
@@ -131,6 +135,57 @@ void BM_TavroNsReader(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_TavroNsReader)->Unit(benchmark::kMillisecond);
+
+// Reads the document once per iteration and hands every event to `write` with a
+// writer over a fresh buffer.
+template <typename Write>
+void run_writer(benchmark::State& state, Write&& write) {
+  const std::string& doc = document();
+  for (auto _ : state) {
+    std::string out;
+    Writer w(out);
+    Reader r(doc);
+    for (;;) {
+      auto ev = r.next();
+      if (!ev || ev->is_eof()) break;
+      write(w, *ev);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+
+// Every event written back as read: the path of parts saved unchanged in substance.
+void BM_TavroWriterReemit(benchmark::State& state) {
+  run_writer(state, [](Writer& w, const Event& ev) { w.write(ev); });
+}
+BENCHMARK(BM_TavroWriterReemit)->Unit(benchmark::kMillisecond);
+
+// Every tag rebuilt from decoded attribute values and every text decoded and escaped
+// again: the path of a part written from its model.
+void BM_TavroWriterRebuild(benchmark::State& state) {
+  std::string text_scratch, value_scratch;
+  run_writer(state, [&](Writer& w, const Event& ev) {
+    if (ev.is_tag()) {
+      w.begin_tag(ev.name);
+      Attributes attrs(ev);
+      for (;;) {
+        auto a = attrs.next();
+        if (!a || !*a) break;
+        auto value = normalize_attribute_value((*a)->value, value_scratch);
+        if (value) w.attribute((*a)->name, *value);
+      }
+      if (ev.is_start()) w.finish_start();
+      else w.finish_empty();
+    } else if (ev.kind == EventKind::Text) {
+      auto text = unescape(ev.content, text_scratch);
+      if (text) w.text(*text);
+    } else {
+      w.write(ev);
+    }
+  });
+}
+BENCHMARK(BM_TavroWriterRebuild)->Unit(benchmark::kMillisecond);
 
 struct ExpatCounts {
   size_t starts = 0;

@@ -2,15 +2,18 @@
 // the declaration reader and the namespace layer over arbitrary bytes, and
 // cross-checks them: events tile the input, writing them back reproduces it, the
 // written bytes read again give the same events, the namespace layer sees the same
-// events as the tokenizer, and escaping then unescaping a decoded value is identity.
+// events as the tokenizer, and escaping then unescaping a decoded value gives it back
+// (less any character XML 1.0 forbids, which the escaper leaves out).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"
 #include "fuzz_checks.h"
 #include "xml/attributes.h"
 #include "xml/declaration.h"
+#include "xml/forbidden_character.h"
 #include "xml/ns_reader.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
@@ -37,6 +40,8 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
     if (!a || !*a) break;
     const Attribute& at = **a;
     check(at.offset >= ev.begin && at.offset + at.name.size() <= ev.end);
+    check(at.name.find_first_of(" \t\n\r=") == std::string_view::npos);
+    check(at.value.find(at.quote) == std::string_view::npos);
     auto plain = unescape(at.value);
     auto norm = normalize_attribute_value(at.value, scratch);
     check(plain.ok() == norm.ok());
@@ -44,7 +49,11 @@ void exercise_tag(const Event& ev, bool check_duplicates) {
       escaped.clear();
       append_escaped(escaped, *plain);
       auto again = unescape(escaped);
-      check(again.ok() && *again == *plain);
+      check(again.ok());
+      // The escaper leaves out a character XML 1.0 forbids; all else comes back. (In
+      // bytes that are not UTF-8, what is left on both sides of one may join.)
+      if (!find_forbidden_character(*plain)) check(*again == *plain);
+      else if (tavro::is_valid_utf8(*plain)) check(!find_forbidden_character(*again));
     }
   }
 }
@@ -91,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     if (ev->kind == EventKind::Text) check(ev->content.find_first_of("<&") == std::string_view::npos);
-    if (ev->is_tag()) exercise_tag(*ev, check_duplicates);
+    if (ev->is_tag()) {
+      // The name is the content up to its first blank, wherever the scan stopped.
+      check(ev->name == ev->content.substr(0, ev->content.find_first_of(" \t\n\r")));
+      exercise_tag(*ev, check_duplicates);
+    }
     if (ev->kind == EventKind::Decl) (void)parse_xml_declaration(*ev);
     if (ev->kind == EventKind::Reference) {
       std::string tmp;

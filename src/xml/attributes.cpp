@@ -12,16 +12,6 @@ struct Attributes::Seen {
   std::unordered_set<std::string_view> names;
 };
 
-namespace {
-
-size_t name_length(std::string_view content) {
-  size_t i = 0;
-  while (i < content.size() && !is_xml_space(content[i])) ++i;
-  return i;
-}
-
-}  // namespace
-
 Attributes::Attributes(const Event& tag, bool check_duplicates)
     : s_(tag.raw_attributes()),
       base_(tag.begin + 1 + tag.name.size()),
@@ -29,7 +19,7 @@ Attributes::Attributes(const Event& tag, bool check_duplicates)
 
 Attributes::Attributes(std::string_view tag_content, size_t base, bool check_duplicates)
     : check_duplicates_(check_duplicates) {
-  const size_t n = name_length(tag_content);
+  const size_t n = detail::scan_until(tag_content.data(), 0, tag_content.size(), detail::kSpace);
   s_ = tag_content.substr(n);
   base_ = base + n;
 }
@@ -42,43 +32,51 @@ Result<std::optional<Attribute>, Error> Attributes::fail(Error e) {
 }
 
 bool Attributes::seen_before(std::string_view name) {
+  const auto same = [name](const SeenName& seen) {
+    return seen.size == name.size() && detail::same_bytes(seen.data, name.data(), name.size());
+  };
+  const size_t direct = count_ < kInlineDuplicateCheck ? count_ : kInlineDuplicateCheck;
+  for (size_t i = 0; i < direct; ++i)
+    if (same(first_[i])) return true;
   if (count_ < kInlineDuplicateCheck) {
-    for (size_t i = 0; i < count_; ++i)
-      if (first_[i] == name) return true;
-    first_[count_++] = name;
+    first_[count_++] = SeenName{name.data(), name.size()};
     return false;
   }
-  for (const std::string_view& n : first_)
-    if (n == name) return true;
   if (!more_) more_ = std::make_unique<Seen>();
   ++count_;
   return !more_->names.insert(name).second;
 }
 
+// One pass over the attribute: each stretch (blanks, name, blanks, '=', blanks) is a
+// table scan, and the value is found with one search for its closing quote.
 Result<std::optional<Attribute>, Error> Attributes::next() {
+  using detail::kEquals;
+  using detail::kSpace;
   if (error_) return Err(*error_);
+  const char* d = s_.data();
   const size_t n = s_.size();
   const size_t start = pos_;
-  while (pos_ < n && is_xml_space(s_[pos_])) ++pos_;
-  if (pos_ >= n) return std::optional<Attribute>();
-  const size_t name_begin = pos_;
-  while (pos_ < n && !is_xml_space(s_[pos_]) && s_[pos_] != '=') ++pos_;
+  size_t p = detail::skip_spaces(d, start, n);
+  if (p >= n) {
+    pos_ = p;
+    return std::optional<Attribute>();
+  }
+  const size_t name_begin = p;
+  p = detail::scan_until(d, p, n, kSpace | kEquals);
   Attribute a;
-  a.name = s_.substr(name_begin, pos_ - name_begin);
+  a.name = detail::view(d, name_begin, p);
   a.offset = base_ + name_begin;
   if (need_space_ && start == name_begin) return fail(Error(ErrorKind::AttrExpectedSpace, a.offset, a.name));
-  while (pos_ < n && is_xml_space(s_[pos_])) ++pos_;
-  if (pos_ >= n || s_[pos_] != '=') return fail(Error(ErrorKind::AttrExpectedEquals, a.offset, a.name));
-  ++pos_;
-  while (pos_ < n && is_xml_space(s_[pos_])) ++pos_;
-  if (pos_ >= n) return fail(Error(ErrorKind::AttrExpectedValue, a.offset, a.name));
-  const char q = s_[pos_];
+  p = detail::skip_spaces(d, p, n);
+  if (p >= n || d[p] != '=') return fail(Error(ErrorKind::AttrExpectedEquals, a.offset, a.name));
+  p = detail::skip_spaces(d, p + 1, n);
+  if (p >= n) return fail(Error(ErrorKind::AttrExpectedValue, a.offset, a.name));
+  const char q = d[p];
   if (q != '"' && q != '\'') return fail(Error(ErrorKind::AttrUnquotedValue, a.offset, a.name));
-  const size_t close = q == '"' ? detail::find_any<'"'>(s_.data(), pos_ + 1, n)
-                                 : detail::find_any<'\''>(s_.data(), pos_ + 1, n);
+  const size_t close = q == '"' ? detail::find_any<'"'>(d, p + 1, n) : detail::find_any<'\''>(d, p + 1, n);
   if (close == detail::kNpos) return fail(Error(ErrorKind::AttrUnclosedValue, a.offset, a.name));
   a.quote = q;
-  a.value = s_.substr(pos_ + 1, close - pos_ - 1);
+  a.value = detail::view(d, p + 1, close);
   pos_ = close + 1;
   need_space_ = true;
   if (check_duplicates_ && seen_before(a.name))

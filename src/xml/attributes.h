@@ -68,13 +68,19 @@ class Attributes {
   bool seen_before(std::string_view name);
 
   struct Seen;
+  // A name already met, as a plain pair so that the array below is left uninitialised
+  // on construction: only its first count_ entries are ever read.
+  struct SeenName {
+    const char* data;
+    size_t size;
+  };
   std::string_view s_;  // the attribute part of the tag, starting after the name
   size_t base_ = 0;     // input offset of s_[0]
   size_t pos_ = 0;
   bool check_duplicates_ = true;
   bool need_space_ = false;  // a value just ended: whitespace must come next
   std::optional<Error> error_;
-  std::array<std::string_view, kInlineDuplicateCheck> first_;  // names checked directly
+  std::array<SeenName, kInlineDuplicateCheck> first_;  // names checked directly
   size_t count_ = 0;
   std::unique_ptr<Seen> more_;  // names beyond the first kInlineDuplicateCheck
 };

@@ -41,27 +41,23 @@ void NsReader::pop_element() {
   }
 }
 
+// The reader's result is passed on as the same object (one return of one named
+// result), so the event is written once, by the tokenizer, and never copied here.
 Result<Event, Error> NsReader::next() {
   if (pop_pending_) {
     pop_pending_ = false;
     pop_element();
   }
-  TAVRO_ASSIGN_OR_RETURN(Event ev, reader_.next());
-  switch (ev.kind) {
-    case EventKind::Start:
-      frames_.push_back(static_cast<uint32_t>(bindings_.size()));
-      TAVRO_TRY(apply_declarations(ev));
-      break;
-    case EventKind::Empty:
-      frames_.push_back(static_cast<uint32_t>(bindings_.size()));
-      TAVRO_TRY(apply_declarations(ev));
-      pop_pending_ = true;
-      break;
-    case EventKind::End:
-      pop_pending_ = true;
-      break;
-    default:
-      break;
+  Result<Event, Error> ev = reader_.next();
+  if (!ev) return ev;
+  const EventKind kind = ev->kind;
+  if (kind == EventKind::Start || kind == EventKind::Empty) {
+    frames_.push_back(static_cast<uint32_t>(bindings_.size()));
+    Result<void, Error> applied = apply_declarations(*ev);
+    if (!applied) ev = Err(std::move(applied).error());
+    else if (kind == EventKind::Empty) pop_pending_ = true;
+  } else if (kind == EventKind::End) {
+    pop_pending_ = true;
   }
   return ev;
 }
@@ -108,8 +104,7 @@ Result<void, Error> NsReader::apply_declarations(const Event& tag) {
   });
 }
 
-Namespace NsReader::lookup(std::string_view prefix) const {
-  if (cache_valid_ && cache_prefix_ == prefix) return cache_ns_;
+Namespace NsReader::lookup_and_cache(std::string_view prefix) const {
   const Namespace ns = lookup_uncached(prefix);
   cache_valid_ = true;
   cache_prefix_ = prefix;
@@ -139,22 +134,6 @@ Namespace NsReader::lookup_uncached(std::string_view prefix) const {
   ns.state = Namespace::State::Bound;
   ns.uri = b.uri;
   return ns;
-}
-
-ResolvedName NsReader::resolve_element(std::string_view qname) const {
-  ResolvedName r;
-  r.prefix = name_prefix(qname);
-  r.local = local_name(qname);
-  r.ns = lookup(r.prefix);
-  return r;
-}
-
-ResolvedName NsReader::resolve_attribute(std::string_view qname) const {
-  ResolvedName r;
-  r.prefix = name_prefix(qname);
-  r.local = local_name(qname);
-  if (!r.prefix.empty() || qname.find(':') != std::string_view::npos) r.ns = lookup(r.prefix);
-  return r;
 }
 
 }  // namespace tavro::xml

@@ -87,11 +87,23 @@ class NsReader {
   [[nodiscard]] Result<Event, Error> next();
 
   // An element name: unprefixed names take the default namespace.
-  ResolvedName resolve_element(std::string_view qname) const;
+  ResolvedName resolve_element(std::string_view qname) const {
+    ResolvedName r = split_name(qname);
+    r.ns = lookup(r.prefix);
+    return r;
+  }
   // An attribute name: unprefixed names have no namespace.
-  ResolvedName resolve_attribute(std::string_view qname) const;
-  // The binding of `prefix` in force (empty prefix: the default namespace).
-  Namespace lookup(std::string_view prefix) const;
+  ResolvedName resolve_attribute(std::string_view qname) const {
+    ResolvedName r = split_name(qname);
+    if (r.local.size() != qname.size()) r.ns = lookup(r.prefix);  // it has a colon
+    return r;
+  }
+  // The binding of `prefix` in force (empty prefix: the default namespace). Inline for
+  // the common case: the same prefix as the last lookup, with no binding changed since.
+  Namespace lookup(std::string_view prefix) const {
+    if (cache_valid_ && cache_prefix_ == prefix) return cache_ns_;
+    return lookup_and_cache(prefix);
+  }
 
   Reader& reader() { return reader_; }
   ReaderSettings& settings() { return reader_.settings(); }
@@ -108,6 +120,19 @@ class NsReader {
   Result<void, Error> apply_declarations(const Event& tag);
   void pop_element();
   Namespace lookup_uncached(std::string_view prefix) const;
+  Namespace lookup_and_cache(std::string_view prefix) const;
+  // Prefix and local part of a qualified name, found with one search for the colon.
+  static ResolvedName split_name(std::string_view qname) {
+    ResolvedName r;
+    const size_t colon = qname.find(':');
+    if (colon == std::string_view::npos) {
+      r.local = qname;
+    } else {
+      r.prefix = qname.substr(0, colon);
+      r.local = qname.substr(colon + 1);
+    }
+    return r;
+  }
 
   Reader reader_;
   std::vector<Binding> bindings_;

@@ -3,10 +3,13 @@
 //
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
-// first one outside quoted values, found by hopping from quote to quote. Text runs to
-// the next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
-// delimiters (detail/scan.h); every byte is looked at a bounded number of times, so
-// the pass is linear. Open element names are kept as views on a vector that is reused.
+// first one outside quoted values, found by hopping from quote to quote, and the scan
+// that ends the tag's name also finds where that hopping starts. Text runs to the
+// next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
+// delimiters, and the short ones over names a byte-class table (detail/scan.h);
+// every byte is looked at a bounded number of times, so the pass is linear. Open
+// element names are kept as views on a vector that is reused. Events are built in
+// the result handed back, never copied into it.
 #include "xml/reader.h"
 
 
@@ -33,13 +36,19 @@ bool truncated_prefix_of(std::string_view s, size_t pos, std::string_view markup
   return rest.size() < markup.size() && markup.substr(0, rest.size()) == rest;
 }
 
-Event make_event(EventKind kind, std::string_view content, size_t begin, size_t end) {
-  Event ev;
+// The event built in the result that the caller receives: filling a local Event and
+// copying it over made the copy's wide loads wait on the narrow stores that had just
+// written it, a cost that showed in every read.
+Result<Event, Error> make_event(EventKind kind, std::string_view content, size_t begin, size_t end,
+                                std::string_view name = {}) {
+  Result<Event, Error> result = Event();
+  Event& ev = *result;
   ev.kind = kind;
   ev.content = content;
+  ev.name = name;
   ev.begin = begin;
   ev.end = end;
-  return ev;
+  return result;
 }
 
 }  // namespace
@@ -91,7 +100,7 @@ Result<Event, Error> Reader::next() {
     pos_ = stop;
     after_reference_ = false;
     if (b == e) continue;  // whitespace-only text that trimming removed
-    return make_event(EventKind::Text, input_.substr(b, e - b), start, stop);
+    return make_event(EventKind::Text, detail::view(d, b, e), start, stop);
   }
 }
 
@@ -192,24 +201,28 @@ Result<Event, Error> Reader::read_end_tag(size_t lt) {
   const std::string_view name = input_.substr(lt + 2, e - lt - 2);
   if (settings_.check_end_names) {
     if (open_.empty()) return fail(Error(ErrorKind::UnmatchedEndTag, lt, name));
-    if (open_.back() != name) return fail(Error::mismatched_end_tag(lt, open_.back(), name));
+    if (!detail::same_name(open_.back(), name)) return fail(Error::mismatched_end_tag(lt, open_.back(), name));
   }
   if (!open_.empty()) open_.pop_back();
   pos_ = gt + 1;
-  Event ev = make_event(EventKind::End, name, lt, pos_);
-  ev.name = name;
-  return ev;
+  return make_event(EventKind::End, name, lt, pos_, name);
 }
 
 Result<Event, Error> Reader::read_start_tag(size_t lt) {
   const char* d = input_.data();
   const size_t n = input_.size();
+  // The name runs to the first blank of the content. One scan finds it and the first
+  // delimiter after it: a '>' right after the name ends a tag without attributes, a
+  // blank starts the attributes, and only a quote inside the name (not a name, but
+  // still read) makes the name wait until the tag's end is known.
+  size_t gt = detail::scan_until(d, lt + 1, n, detail::kSpace | detail::kGt | detail::kQuote);
+  const size_t name_stop = gt;
+  const bool name_known = gt < n && !detail::in_class(d[gt], detail::kQuote);
   // The first '>' outside a quoted value: hop from delimiter to delimiter, skipping
   // each quoted value whole.
-  size_t gt = lt + 1;
   for (;;) {
-    gt = find_any<'>', '"', '\''>(d, gt, n);
-    if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
+    if (gt < n && d[gt] != '>') gt = find_any<'>', '"', '\''>(d, gt, n);
+    if (gt >= n) return fail(Error(ErrorKind::UnclosedTag, lt));
     const char c = d[gt];
     if (c == '>') break;
     const size_t close = c == '"' ? find_any<'"'>(d, gt + 1, n) : find_any<'\''>(d, gt + 1, n);
@@ -220,21 +233,19 @@ Result<Event, Error> Reader::read_start_tag(size_t lt) {
 
   const bool empty = gt > lt + 1 && d[gt - 1] == '/';
   const size_t content_end = empty ? gt - 1 : gt;
-  const std::string_view content = input_.substr(lt + 1, content_end - lt - 1);
-  size_t name_len = 0;
-  while (name_len < content.size() && !is_xml_space(content[name_len])) ++name_len;
+  size_t name_end = name_known ? name_stop : detail::scan_until(d, lt + 1, content_end, detail::kSpace);
+  if (name_end > content_end) name_end = content_end;  // "<a/>": the '/' is not the name's
   pos_ = gt + 1;
-  Event ev = make_event(empty ? EventKind::Empty : EventKind::Start, content, lt, pos_);
-  ev.name = content.substr(0, name_len);
+  const std::string_view name = detail::view(d, lt + 1, name_end);
+  EventKind kind = empty ? EventKind::Empty : EventKind::Start;
   if (!empty) {
-    open_.push_back(ev.name);
+    open_.push_back(name);
   } else if (settings_.expand_empty_elements) {
-    ev.kind = EventKind::Start;
-    pending_ = make_event(EventKind::End, ev.name, pos_, pos_);
-    pending_.name = ev.name;
+    kind = EventKind::Start;
+    pending_ = *make_event(EventKind::End, name, pos_, pos_, name);
     pending_end_ = true;
   }
-  return ev;
+  return make_event(kind, detail::view(d, lt + 1, content_end), lt, pos_, name);
 }
 
 Result<Event, Error> Reader::read_reference(size_t amp) {

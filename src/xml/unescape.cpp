@@ -2,8 +2,8 @@
 // Tested by tests/cpp/xml/unescape_test.cpp.
 #include "xml/unescape.h"
 
-
 #include "core/utf8.h"
+#include "xml/detail/scan.h"
 
 namespace tavro::xml {
 
@@ -17,36 +17,43 @@ int hex_value(char c) {
 }
 
 // The one decoding loop behind both decoders; `normalize` selects attribute-value
-// normalisation of literal tab, LF and CR.
+// normalisation of literal tab, LF and CR. The bytes between two of those (or two
+// references) are copied as one stretch.
 Result<void, Error> decode(std::string_view raw, bool normalize, std::string& out) {
-  size_t i = 0;
+  const char* d = raw.data();
   const size_t n = raw.size();
+  size_t i = 0;
   while (i < n) {
-    const char c = raw[i];
+    const size_t stop = normalize ? detail::find_any<'&', '\t', '\n', '\r'>(d, i, n) : detail::find_byte(d, i, n, '&');
+    if (stop == detail::kNpos) {
+      out.append(d + i, n - i);
+      break;
+    }
+    out.append(d + i, stop - i);
+    i = stop;
+    const char c = d[i];
     if (c == '&') {
-      const size_t semi = raw.find(';', i + 1);
-      if (semi == std::string_view::npos) return Err(Error(ErrorKind::EscapeUnterminated, i));
-      const std::string_view name = raw.substr(i + 1, semi - i - 1);
+      const size_t semi = detail::find_byte(d, i + 1, n, ';');
+      if (semi == detail::kNpos) return Err(Error(ErrorKind::EscapeUnterminated, i));
+      const std::string_view name = detail::view(d, i + 1, semi);
       if (!append_reference(name, out)) {
         const bool char_ref = !name.empty() && name[0] == '#';
         return Err(Error(char_ref ? ErrorKind::EscapeInvalidCharRef : ErrorKind::EscapeUnknownEntity, i,
                          name));
       }
       i = semi + 1;
-    } else if (normalize && (c == '\t' || c == '\n' || c == '\r')) {
-      out.push_back(' ');
-      i += (c == '\r' && i + 1 < n && raw[i + 1] == '\n') ? 2 : 1;
     } else {
-      out.push_back(c);
-      ++i;
+      out.push_back(' ');
+      i += (c == '\r' && i + 1 < n && d[i + 1] == '\n') ? 2 : 1;
     }
   }
   return Ok{};
 }
 
 bool needs_decoding(std::string_view raw, bool normalize) {
-  if (!normalize) return raw.find('&') != std::string_view::npos;
-  return raw.find_first_of("&\t\n\r") != std::string_view::npos;
+  const size_t n = raw.size();
+  if (!normalize) return detail::find_byte(raw.data(), 0, n, '&') != detail::kNpos;
+  return detail::find_any<'&', '\t', '\n', '\r'>(raw.data(), 0, n) != detail::kNpos;
 }
 
 Result<std::string_view, Error> decode_view(std::string_view raw, bool normalize, std::string& scratch) {

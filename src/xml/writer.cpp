@@ -2,9 +2,16 @@
 // Tested by tests/cpp/xml/writer_test.cpp.
 #include "xml/writer.h"
 
+#include <array>
+#include <cstdint>
+
 namespace tavro::xml {
 
 namespace {
+
+// Markup literals go in as views, whose length the compiler knows: append(const char*)
+// measured each with strlen at run time.
+void append_literal(std::string& out, std::string_view literal) { out.append(literal); }
 
 // The length of the character XML 1.0 forbids that starts at s[i] (a C0 control other
 // than tab, line feed and carriage return, U+FFFE or U+FFFF), or 0. Other code points
@@ -23,42 +30,62 @@ char32_t code_point_at(std::string_view s, size_t i, size_t len) {
   return static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
 }
 
+// The bytes the escaper must look at, by context: a table test per byte lets the
+// plain stretches between them be copied whole.
+enum EscapeClass : uint8_t {
+  kEscapeInText = 1,       // & < > ' " CR, the C0 controls, and 0xEF (a lead of U+FFFE/U+FFFF)
+  kEscapeInAttribute = 2,  // all of those, and tab and line feed
+};
+
+constexpr std::array<uint8_t, 256> kEscapeClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned c = 0; c < 0x20; ++c) t[c] = kEscapeInText | kEscapeInAttribute;
+  for (const unsigned char c : {'&', '<', '>', '\'', '"', static_cast<char>(0xEF)})
+    t[c] = kEscapeInText | kEscapeInAttribute;
+  t[static_cast<unsigned char>('\t')] = kEscapeInAttribute;
+  t[static_cast<unsigned char>('\n')] = kEscapeInAttribute;
+  return t;
+}();
+
 // Escapes `s` into `out`: the five predefined entities, a carriage return always and,
 // in an attribute value, tab and line feed as character references, which a reader
 // would otherwise normalise away. A forbidden character is left out and reported
 // through `forbidden` (the first one only).
 void append_escaped_impl(std::string& out, std::string_view s, bool attribute, std::optional<char32_t>* forbidden) {
+  const uint8_t stop = attribute ? kEscapeInAttribute : kEscapeInText;
+  const char* d = s.data();
+  const size_t n = s.size();
   size_t run = 0;  // start of the bytes not yet copied
-  for (size_t i = 0; i < s.size(); ++i) {
+  size_t i = 0;
+  for (;;) {
+    while (i < n && (kEscapeClass[static_cast<unsigned char>(d[i])] & stop) == 0) ++i;
+    if (i >= n) break;
     std::string_view rep;
     size_t len = 1;
-    switch (s[i]) {
+    switch (d[i]) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '\'': rep = "&apos;"; break;
       case '"': rep = "&quot;"; break;
       case '\r': rep = "&#xD;"; break;
-      case '\t':
-        if (!attribute) continue;
-        rep = "&#x9;";
-        break;
-      case '\n':
-        if (!attribute) continue;
-        rep = "&#xA;";
-        break;
+      case '\t': rep = "&#x9;"; break;   // attribute values only (see the table)
+      case '\n': rep = "&#xA;"; break;
       default:
         len = forbidden_at(s, i);
-        if (len == 0) continue;
+        if (len == 0) {
+          ++i;
+          continue;
+        }
         if (forbidden != nullptr && !*forbidden) *forbidden = code_point_at(s, i, len);
         break;
     }
-    out.append(s.substr(run, i - run));
+    out.append(d + run, i - run);
     out.append(rep);
-    run = i + len;
-    i += len - 1;
+    i += len;
+    run = i;
   }
-  out.append(s.substr(run));
+  out.append(d + run, n - run);
 }
 
 }  // namespace
@@ -66,15 +93,6 @@ void append_escaped_impl(std::string& out, std::string_view s, bool attribute, s
 void append_escaped(std::string& out, std::string_view s) { append_escaped_impl(out, s, false, nullptr); }
 
 void append_escaped_attribute(std::string& out, std::string_view s) { append_escaped_impl(out, s, true, nullptr); }
-
-void Writer::before_markup() {
-  if (indent_.width == 0) return;
-  if (line_break_) {
-    out_.push_back('\n');
-    out_.append(depth_ * indent_.width, indent_.ch);
-  }
-  line_break_ = true;
-}
 
 void Writer::new_line() {
   if (indent_.width == 0) return;
@@ -84,7 +102,7 @@ void Writer::new_line() {
 
 void Writer::declaration() {
   before_markup();
-  out_.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+  append_literal(out_, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
 }
 
 void Writer::attributes(const std::vector<std::pair<std::string, std::string>>& named_values) {
@@ -107,16 +125,10 @@ void Writer::write(const Event& ev) {
   }
 }
 
-void Writer::begin_tag(std::string_view name) {
-  before_markup();
-  out_.push_back('<');
-  out_.append(name);
-}
-
 void Writer::attribute(std::string_view name, std::string_view value) {
   out_.push_back(' ');
   out_.append(name);
-  out_.append("=\"");
+  append_literal(out_, "=\"");
   append_escaped_impl(out_, value, true, &forbidden_);
   out_.push_back('"');
 }
@@ -124,17 +136,10 @@ void Writer::attribute(std::string_view name, std::string_view value) {
 void Writer::attribute_raw(std::string_view name, std::string_view escaped_value) {
   out_.push_back(' ');
   out_.append(name);
-  out_.append("=\"");
+  append_literal(out_, "=\"");
   out_.append(escaped_value);
   out_.push_back('"');
 }
-
-void Writer::finish_start() {
-  out_.push_back('>');
-  ++depth_;
-}
-
-void Writer::finish_empty() { out_.append("/>"); }
 
 void Writer::start(std::string_view name, std::initializer_list<AttributeView> attrs) {
   begin_tag(name);
@@ -151,7 +156,7 @@ void Writer::empty(std::string_view name, std::initializer_list<AttributeView> a
 void Writer::end(std::string_view name) {
   if (depth_ > 0) --depth_;
   before_markup();
-  out_.append("</");
+  append_literal(out_, "</");
   out_.append(name);
   out_.push_back('>');
 }
@@ -184,29 +189,29 @@ void Writer::reference(std::string_view name) {
 }
 
 void Writer::cdata(std::string_view content) {
-  out_.append("<![CDATA[");
+  append_literal(out_, "<![CDATA[");
   out_.append(content);
-  out_.append("]]>");
+  append_literal(out_, "]]>");
   after_text();
 }
 
 void Writer::comment(std::string_view content) {
   before_markup();
-  out_.append("<!--");
+  append_literal(out_, "<!--");
   out_.append(content);
-  out_.append("-->");
+  append_literal(out_, "-->");
 }
 
 void Writer::processing_instruction(std::string_view content) {
   before_markup();
-  out_.append("<?");
+  append_literal(out_, "<?");
   out_.append(content);
-  out_.append("?>");
+  append_literal(out_, "?>");
 }
 
 void Writer::doctype(std::string_view content) {
   before_markup();
-  out_.append("<!DOCTYPE ");
+  append_literal(out_, "<!DOCTYPE ");
   out_.append(content);
   out_.push_back('>');
 }

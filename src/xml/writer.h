@@ -73,13 +73,20 @@ class Writer {
   // Building tags. begin_tag opens "<name"; attribute() adds ` name="escaped value"`
   // (attribute_raw() adds the value as given, for values already escaped); close with
   // finish_start() (">", depth + 1) or finish_empty() ("/>").
-  void begin_tag(std::string_view name);
+  void begin_tag(std::string_view name) {
+    before_markup();
+    out_.push_back('<');
+    out_.append(name);
+  }
   void attribute(std::string_view name, std::string_view value);
   void attribute_raw(std::string_view name, std::string_view escaped_value);
   // Each (qualified name, unescaped value) pair in order, as attribute() adds one.
   void attributes(const std::vector<std::pair<std::string, std::string>>& named_values);
-  void finish_start();
-  void finish_empty();
+  void finish_start() {
+    out_.push_back('>');
+    ++depth_;
+  }
+  void finish_empty() { out_.append("/>", 2); }
 
   void start(std::string_view name, std::initializer_list<AttributeView> attrs = {});
   void empty(std::string_view name, std::initializer_list<AttributeView> attrs = {});
@@ -108,7 +115,13 @@ class Writer {
   std::string& buffer() { return out_; }
 
  private:
-  void before_markup();  // the line-break rule, for a markup event at depth_
+  // The line-break rule, for a markup event at depth_. Inline: it runs before every
+  // tag, and without indentation it is one test.
+  void before_markup() {
+    if (indent_.width == 0) return;
+    if (line_break_) new_line();
+    line_break_ = true;
+  }
   void after_text() { line_break_ = false; }
 
   std::string& out_;

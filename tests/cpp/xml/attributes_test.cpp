@@ -45,6 +45,13 @@ TEST(AttributesTest, Table) {
       {"a b='1' b='2'", "b=1|error(duplicate attribute b at byte 8)"},
       {"a b='1' x:b='2'", "b=1|x:b=2|"},
       {"a b='1' /", "b=1|error(attribute / without '=' at byte 8)"},
+      // Where the scans stop: any blank ends a name, names of one length differing in
+      // their last byte are distinct, and a long value holds the other quote and '>'.
+      {"a\tb\r=\n'1'\r\nc\t=\t\"2\"", "b=1|c=2|"},
+      {"a n1='1' n2='2' n12='3' n1='4'", "n1=1|n2=2|n12=3|error(duplicate attribute n1 at byte 24)"},
+      {"a b='0123456789abcdef\"0123>'", "b=0123456789abcdef\"0123>|"},
+      {"a long:attribute:name='v' long:attribute:namf='w'", "long:attribute:name=v|long:attribute:namf=w|"},
+      {"a ='1'", "=1|"},  // no name: left to the well-formedness gate
   };
   for (const Case& c : cases) EXPECT_EQ(dump(c.content), c.want) << c.content;
 }

@@ -64,6 +64,12 @@ TEST(NsReaderTest, ResolvesElements) {
       {"<a xmlns='http://www.w3.org/XML/1998/namespace'/>", "{http://www.w3.org/XML/1998/namespace}a "},
       {"<a xmlns:p='&bad;'/>", "error(unknown entity &bad; at byte 12)"},
       {"<a xmlns:p='u' b/>", "error(attribute b without '=' at byte 15)"},
+      // Only a tag that holds "xmlns" somewhere has its attributes read: wherever it
+      // stands (past the first sixteen bytes, after other x's, as the last bytes).
+      {"<p:a x='1' xx='2' bx:xmln='3' rx:a='4' xmlns:p='u'/>", "{u}a "},
+      {"<a b xmlns>", "error(attribute b without '=' at byte 3)"},
+      {"<a b xmln>", "nonea "},
+      {"<a b='xmlns' c/>", "error(attribute c without '=' at byte 13)"},
   };
   for (const Case& c : cases) EXPECT_EQ(dump(c.in), c.want) << c.in;
 }

@@ -166,6 +166,59 @@ TEST(ReaderTest, OffsetsAndNames) {
   }
 }
 
+// The name of a tag is its content up to the first blank, whatever bytes come
+// before it; the tag ends at the first '>' outside a quoted value. Names and values
+// longer than sixteen bytes cross the scanner's block size.
+TEST(ReaderTest, TagNamesAndEnds) {
+  struct TagCase {
+    std::string_view input;
+    EventKind kind;
+    std::string_view name, content;
+  };
+  const TagCase cases[] = {
+      {"<a>", EventKind::Start, "a", "a"},
+      {"<a/>", EventKind::Empty, "a", "a"},
+      {"<a />", EventKind::Empty, "a", "a "},
+      {"<a\tb='1'>", EventKind::Start, "a", "a\tb='1'"},
+      {"<a\rb='1'/>", EventKind::Empty, "a", "a\rb='1'"},
+      {"<a\nb='1'>", EventKind::Start, "a", "a\nb='1'"},
+      {"<a/b>", EventKind::Start, "a/b", "a/b"},
+      {"<a/ >", EventKind::Start, "a/", "a/ "},
+      {"<a\"b\">", EventKind::Start, "a\"b\"", "a\"b\""},
+      {"<a\"x y\">", EventKind::Start, "a\"x", "a\"x y\""},
+      {"<a'>'/>", EventKind::Empty, "a'>'", "a'>'"},
+      {"<abcdefghijklmnopqrstuvwxyz0123456789>", EventKind::Start, "abcdefghijklmnopqrstuvwxyz0123456789",
+       "abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"<abcdefghijklmnopqrstuvwxyz0123456789/>", EventKind::Empty, "abcdefghijklmnopqrstuvwxyz0123456789",
+       "abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"<abcdefghijklmnopq\"r s\"tuvwxyz0123456789 a='1'>", EventKind::Start, "abcdefghijklmnopq\"r",
+       "abcdefghijklmnopq\"r s\"tuvwxyz0123456789 a='1'"},
+      {"<a b='0123456789abcdef>\"'/>", EventKind::Empty, "a", "a b='0123456789abcdef>\"'"},
+      {"<a b=\"'>'\" c='\">\"'>", EventKind::Start, "a", "a b=\"'>'\" c='\">\"'"},
+      {"<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\">", EventKind::Start, "w:p",
+       "w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\""},
+  };
+  for (const TagCase& c : cases) {
+    Reader r(c.input);
+    auto ev = r.next();
+    ASSERT_TRUE(ev.ok()) << c.input;
+    EXPECT_EQ(ev->kind, c.kind) << c.input;
+    EXPECT_EQ(ev->name, c.name) << c.input;
+    EXPECT_EQ(ev->content, c.content) << c.input;
+    EXPECT_EQ(ev->end, c.input.size()) << c.input;
+  }
+  const Case errors[] = {
+      {"<abcdefghijklmnopqrstuvwxyz", "error(unclosed tag at byte 0)"},
+      {"<a b", "error(unclosed tag at byte 0)"},
+      {"<a\"", "error(unclosed quoted value at byte 0)"},
+      {"<a\"b", "error(unclosed quoted value at byte 0)"},
+      {"<a b='x>\"", "error(unclosed quoted value at byte 0)"},
+      {"<a b='0123456789abcdef0123'", "error(unclosed tag at byte 0)"},
+      {"<x><abcdefghijklmnopqrstuvwxyz", "start(x) error(unclosed tag at byte 3)"},
+  };
+  for (const Case& c : errors) EXPECT_EQ(dump_events(c.input), c.events) << c.input;
+}
+
 TEST(ReaderTest, RawAttributesAndNameHelpers) {
   Reader r("<w:rFonts w:ascii=\"Calibri\"/>");
   auto ev = r.next();

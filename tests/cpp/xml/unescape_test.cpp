@@ -50,6 +50,12 @@ TEST(UnescapeTest, Table) {
        "error(invalid character reference &#; at byte 0)"},
       {"&#X41;", "error(invalid character reference &#X41; at byte 0)",
        "error(invalid character reference &#X41; at byte 0)"},
+      // Stretches longer than the sixteen-byte search blocks, on both sides of a stop.
+      {"0123456789abcdef\t0123456789abcdef&amp;0123456789abcdef\r\n",
+       "0123456789abcdef\t0123456789abcdef&0123456789abcdef\r\n",
+       "0123456789abcdef 0123456789abcdef&0123456789abcdef "},
+      {"0123456789abcdef0123456789abcdef&lt", "error('&' without ';' in escaped text at byte 32)",
+       "error('&' without ';' in escaped text at byte 32)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(unescape(c.raw)), c.plain) << c.raw;

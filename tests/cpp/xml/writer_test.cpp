@@ -30,6 +30,9 @@ TEST(WriterTest, EscapesWhatAReaderWouldNormalise) {
       {"tab, line feed, carriage return in a value", "", "\t\n\r", "<e a=\"&#x9;&#xA;&#xD;\"></e>", std::nullopt},
       // Former bug: a forbidden character was written, and the part was not well-formed.
       {"forbidden characters are left out and reported", "a\x01" "b\xEF\xBF\xBF", "\x1F", "<e a=\"\">ab</e>", 0x1F},
+      // Other characters whose first byte is 0xEF, and a cut one at the end, are kept.
+      {"0xEF leads", "\xEF\xBC\x81<\xEF\xBF\xBE\xEF\xBF", "\xEF\xBB\xBF", "<e a=\"\xEF\xBB\xBF\">\xEF\xBC\x81&lt;\xEF\xBF</e>",
+       0xFFFE},
   };
   for (const Case& c : cases) {
     std::string out;
