@@ -119,7 +119,7 @@ struct CT_Row {
   static constexpr std::string_view kXmlName = "w:tr";
 
   std::vector<ExtraAttribute> extra_attributes;          // of the w:tr tag (rsids, w14:paraId)
-  std::optional<CT_TrPr> properties;                     // the last w:trPr start tag
+  BoxedOptional<CT_TrPr> properties;                     // the last w:trPr start tag
   std::optional<std::string> table_property_exception;  // the first w:tblPrEx, whole
   std::vector<CT_Tc> cells;                              // in document order
   std::vector<TableFragment> extra_xml;
