@@ -389,6 +389,9 @@ Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const x
     TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
   }
   p.extra_attributes = std::move(attributes);
+  // Most paragraphs carry a handful of attributes (rsids, w14:paraId): held at the size
+  // read, not at the capacity the list grew to, they take a third less.
+  p.extra_attributes.shrink_to_fit();
   return p;
 }
 

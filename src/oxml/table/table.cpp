@@ -214,6 +214,7 @@ class TableWalk {
     if (is("tr")) {
       CT_Row row;
       TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      row.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
@@ -277,6 +278,7 @@ class TableWalk {
     if (is("tc")) {
       CT_Tc cell;
       TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      cell.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
     // A second w:tblPrEx, and a content control that does not read, stay at their
