@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "xml/limits.h"
 
@@ -18,6 +19,7 @@ namespace tavro::oxml::detail {
 namespace {
 
 thread_local InternTable* current_table = nullptr;
+thread_local bool interning_off = false;  // a PropertyInterningOff is in force
 
 bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
   return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
@@ -99,10 +101,10 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   head = entries_.size();
 }
 
-InternTable* current_intern_table() { return current_table; }
+InternTable* current_intern_table() { return interning_off ? nullptr : current_table; }
 
 PropertyInterningScope::PropertyInterningScope() {
-  if (current_table != nullptr) return;
+  if (current_table != nullptr || interning_off) return;
   table_ = std::make_unique<InternTable>();
   current_table = table_.get();
 }
@@ -110,5 +112,9 @@ PropertyInterningScope::PropertyInterningScope() {
 PropertyInterningScope::~PropertyInterningScope() {
   if (table_) current_table = nullptr;
 }
+
+PropertyInterningOff::PropertyInterningOff() : was_off_(std::exchange(interning_off, true)) {}
+
+PropertyInterningOff::~PropertyInterningOff() { interning_off = was_off_; }
 
 }  // namespace tavro::oxml::detail

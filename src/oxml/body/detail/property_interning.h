@@ -109,7 +109,8 @@ class InternTable {
 // The table of the thread's innermost PropertyInterningScope, or null.
 InternTable* current_intern_table();
 
-// Makes a table current on this thread for its lifetime, unless one already is.
+// Makes a table current on this thread for its lifetime, unless one already is (or a
+// PropertyInterningOff is in force).
 class PropertyInterningScope {
  public:
   PropertyInterningScope();
@@ -119,6 +120,19 @@ class PropertyInterningScope {
 
  private:
   std::unique_ptr<InternTable> table_;  // null when an outer scope's table serves
+};
+
+// While it lives, nothing is interned on this thread: every element is read as if no
+// table existed. For the checks that compare both readings.
+class PropertyInterningOff {
+ public:
+  PropertyInterningOff();
+  ~PropertyInterningOff();
+  PropertyInterningOff(const PropertyInterningOff&) = delete;
+  PropertyInterningOff& operator=(const PropertyInterningOff&) = delete;
+
+ private:
+  bool was_off_ = false;
 };
 
 template <class T, size_t I = 0>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +14,8 @@
 #include "oxml/body/document_part.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/table/table.h"
+#include "support/corpus.h"
+#include "support/corpus_parts.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -118,6 +121,10 @@ TEST(PropertyInterning, RepeatsShareAndNearRepeatsReadAsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CT_Body both = read_body(c.first + c.second);
+    {
+      detail::PropertyInterningOff off;
+      EXPECT_EQ(read_body(c.first + c.second), both);
+    }
     const CT_Body first = read_body(c.first);
     const CT_Body second = read_body(c.second);
     ASSERT_EQ(both.items.size(), 2u);
@@ -170,6 +177,30 @@ TEST(PropertyInterning, NoTableOutsideAPart) {
     EXPECT_EQ(detail::current_intern_table(), table);
   }
   EXPECT_EQ(detail::current_intern_table(), nullptr);
+}
+
+// Every main part of the corpus reads to the same model with and without interning.
+TEST(PropertyInterning, CorpusMainPartsReadAsWithout) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t compared = 0;
+  for (const tavro::testing::CorpusPart& part : testing::corpus_parts()) {
+    if (!part.where.ends_with("word/document.xml")) continue;
+    SCOPED_TRACE(part.where);
+    auto interned = read_document_part(part.bytes);
+    std::optional<Result<DocumentBody, xml::OxmlError>> plain;
+    {
+      detail::PropertyInterningOff off;
+      plain.emplace(read_document_part(part.bytes));
+    }
+    ASSERT_EQ(interned.ok(), plain->ok());
+    if (!interned.ok()) {
+      EXPECT_EQ(interned.error().to_string(), plain->error().to_string());
+      continue;
+    }
+    EXPECT_TRUE(*interned == **plain);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace property_interning_test
