@@ -82,6 +82,10 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   if (!probe.usable || reader.depth() + 1 != probe.depth || end < probe.begin + probe.key_size ||
       !reader.settings().check_end_names)
     return;
+  // The entry and its chain slot as well as the bytes: small elements cost mostly those.
+  const size_t cost = end - probe.begin + sizeof(Entry) + 4 * sizeof(void*);
+  if (cost > kMaxInternedBytes - bytes_) return;
+  bytes_ += cost;
   if (!last_bindings_ || *last_bindings_ != bindings)
     last_bindings_ = std::make_shared<const std::vector<NamespaceBinding>>(bindings);
   Entry e;

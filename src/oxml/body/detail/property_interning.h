@@ -24,8 +24,9 @@
 //
 // Cost: per property element, one scan for its first end tag and a hash of the bytes up
 // to it; a repeat adds a memcmp of its bytes and no parse, allocation or copy. The table
-// keeps one copy of the bytes of each distinct element (at most the part's size) while
-// the part is read.
+// keeps one copy of the bytes of each distinct element while the part is read, up to
+// kMaxInternedBytes with its bookkeeping: a part whose properties hardly repeat stops
+// adding entries there, so the table never costs more than about that.
 //
 //   detail::PropertyInterningScope interning;  // while the part is read
 //   TAVRO_ASSIGN_OR_RETURN(p.properties, detail::read_interned<CT_PPr>(reader, ev, scope, {}, [&] { ... }));
@@ -56,6 +57,11 @@
 #include "xml/reader.h"
 
 namespace tavro::oxml::detail {
+
+// What a table holds at most, counting the elements' bytes and each entry's own size;
+// elements met after it is full are read as usual (those repeating an element it holds
+// still share it).
+inline constexpr size_t kMaxInternedBytes = size_t{4} << 20;
 
 // What a remembered element was read as. Each type has one reader: the type names it.
 using InternedBox = std::variant<BoxedOptional<CT_PPr>, BoxedOptional<CT_RPr>, BoxedOptional<CT_TblPr>,
@@ -102,6 +108,7 @@ class InternTable {
   };
 
   std::vector<Entry> entries_;
+  size_t bytes_ = 0;  // held so far, as kMaxInternedBytes counts them
   std::unordered_map<size_t, size_t> heads_;  // hash -> first entry of its chain, plus one
   std::shared_ptr<const std::vector<NamespaceBinding>> last_bindings_;  // shared by entries alike
 };

@@ -203,5 +203,24 @@ TEST(PropertyInterning, CorpusMainPartsReadAsWithout) {
   EXPECT_GT(compared, 0u);
 }
 
+// A part whose properties do not repeat fills the table only up to its bound: an
+// element met before that still shares, one met after reads as usual.
+TEST(PropertyInterning, TableStopsGrowingAtItsBound) {
+  const std::string style(1000, 's');
+  const auto paragraph = [&](size_t i) {
+    return str_cat({"<w:p><w:pPr><w:pStyle w:val=\"", style, std::to_string(i), "\"/></w:pPr></w:p>"});
+  };
+  // More distinct elements than fit: each costs its bytes and more.
+  const size_t distinct = detail::kMaxInternedBytes / style.size();
+  std::string body;
+  for (size_t i = 0; i < distinct; ++i) body += paragraph(i);
+  body += paragraph(0) + paragraph(distinct - 1);
+  const CT_Body read = read_body(body);
+  ASSERT_EQ(read.items.size(), distinct + 2);
+  EXPECT_TRUE(ppr(read.items[0], read.items[distinct]));
+  EXPECT_FALSE(ppr(read.items[distinct - 1], read.items[distinct + 1]));
+  EXPECT_EQ(read.items[distinct - 1], read.items[distinct + 1]);
+}
+
 }  // namespace property_interning_test
 }  // namespace tavro::oxml
