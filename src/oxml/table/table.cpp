@@ -184,10 +184,10 @@ class TableWalk {
     return Opened{};
   }
 
-  // A property container: its tag's own attributes are kept with what its reader reads.
-  // `slot` is an optional (boxed or not) of what `read` gives.
-  // `child` is the frame's scope extended by the element's own tag: the frame's scope
-  // and bindings and the bytes are all the reading depends on, so repeats are shared.
+  // A property container: its tag's own attributes are kept with what its reader reads
+  // into `slot`. `child` is the frame's scope extended by the element's own tag: the
+  // frame's scope and bindings and the bytes are all the reading depends on, so repeats
+  // within the part share one value.
   template <typename T, typename Read>
   Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
                                                BoxedOptional<T>& slot, Read read) {
