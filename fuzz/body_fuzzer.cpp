@@ -4,7 +4,7 @@
 // run list and in order, hyperlink spans inside the run list and not overlapping, and
 // tracked changes anchored at their own fragment or span, with their content and
 // nested changes as the revision model promises (content paragraphs checked as
-// paragraphs in turn).
+// paragraphs in turn). The read is compared with one that shares no properties.
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -12,6 +12,7 @@
 
 #include "fuzz_checks.h"
 #include "oxml/body/bookmark_projection.h"
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/body/document_part.h"
 
 namespace {
@@ -120,6 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto doc = read_document_part(bytes);
+  {
+    // Property elements read once and shared must read as each read on its own.
+    tavro::oxml::detail::PropertyInterningOff off;
+    auto plain = read_document_part(bytes);
+    check(doc.ok() == plain.ok());
+    if (doc && plain) check(*doc == *plain);
+  }
   if (!doc) return 0;
   Pending pending;
   for (const BodyItem& item : doc->body.items)

@@ -97,6 +97,17 @@ class Reader {
   const std::vector<std::string_view>& open_elements() const { return open_; }
   std::string_view input() const { return input_; }
 
+  // Moves to `end`, just after the end tag of the innermost open element, and closes
+  // that element, as reading up to that end tag would have. Nothing is read or checked
+  // (hence the name): for a caller that read the same bytes from a reader in the same
+  // state before and so knows they are the rest of that element, read without error.
+  // `end` must not be before offset() nor past the input.
+  void skip_open_element_unchecked(size_t end) {
+    pos_ = end;
+    if (!open_.empty()) open_.pop_back();
+    after_reference_ = false;
+  }
+
  private:
   Result<Event, Error> fail(Error e);
   Result<Event, Error> read_markup(size_t lt);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
@@ -193,7 +194,10 @@ void remap_comment_ids_in_story(Story& story, const IdMap32& map) {
 
 void remap_paragraph_numbering_ids(Story& story, const IdMapU32& map) {
   for_each_story_paragraph(story, [&](oxml::CT_P& p) {
-    if (p.properties && p.properties->num_id) remap(map, *p.properties->num_id);
+    // The properties may be shared: only one whose id the map changes is made its own.
+    if (!p.properties || !std::as_const(p.properties)->num_id) return;
+    if (const auto it = map.find(*std::as_const(p.properties)->num_id); it != map.end())
+      p.properties->num_id = it->second;
   });
 }
 

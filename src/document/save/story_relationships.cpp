@@ -100,7 +100,10 @@ void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& vis
     stack.pop_back();
     children.clear();
     std::visit(Overloaded{[&](oxml::CT_P* p) {
-                            if (p->properties && p->properties->sect_pr && visitor.section)
+                            // Looked at through const first: the properties may be
+                            // shared, and only a paragraph with a section break is
+                            // handed on to be changed (its own copy then).
+                            if (p->properties && std::as_const(p->properties)->sect_pr && visitor.section)
                               visitor.section(*p->properties->sect_pr);
                             expand_paragraph(*p, children);
                           },

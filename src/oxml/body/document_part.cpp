@@ -12,6 +12,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -241,6 +242,8 @@ class DocumentPartReader {
 Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
                                                 const std::vector<NamespaceBinding>& inherited,
                                                 std::string_view container) {
+  // Property elements repeated within the story are read once (oxml/body/detail/property_interning.h).
+  detail::PropertyInterningScope interning;
   return BodyBlocksReader(reader, scope, inherited, container).run();
 }
 

@@ -42,6 +42,7 @@ Result<CT_R, xml::OxmlError> parse_run_fragment(std::string_view bytes, const Wo
     TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, inner, {}));
     TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, inner));
     run.extra_attributes = std::move(attributes);
+    run.extra_attributes.shrink_to_fit();  // kept at the size read, as a paragraph's
     return run;
   }
 }

@@ -29,6 +29,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
 #include "xml/attributes.h"
@@ -178,9 +179,12 @@ class ParagraphReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("pPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(bytes, scope_));
-      p_.properties = std::move(ppr);
+      // Read in the paragraph's scope (the element's own declarations are in its bytes).
+      TAVRO_ASSIGN_OR_RETURN(p_.properties,
+                             detail::read_interned<CT_PPr>(reader_, ev, scope_, {}, [&]() -> Result<CT_PPr, xml::OxmlError> {
+                               TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+                               return parse_paragraph_properties_fragment(bytes, scope_);
+                             }));
       return Ok{};
     }
     if (!is("r") && xml::local_name(ev.name) == "r") {
@@ -385,6 +389,9 @@ Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const x
     TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
   }
   p.extra_attributes = std::move(attributes);
+  // Most paragraphs carry a handful of attributes (rsids, w14:paraId): held at the size
+  // read, not at the capacity the list grew to, they take a third less.
+  p.extra_attributes.shrink_to_fit();
   return p;
 }
 

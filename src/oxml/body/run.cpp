@@ -16,6 +16,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/drawing/run_drawing.h"
@@ -118,9 +119,13 @@ class RunReader {
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("rPr")) {
-      TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(bytes, child, {}));
-      run_.properties = std::move(rpr);
+      // `child` is the run's scope extended by the element's own tag: the run's scope and
+      // the bytes are all it depends on.
+      TAVRO_ASSIGN_OR_RETURN(run_.properties,
+                             detail::read_interned<CT_RPr>(reader_, ev, scope_, {}, [&]() -> Result<CT_RPr, xml::OxmlError> {
+                               TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
+                               return parse_run_properties_fragment(bytes, child, {});
+                             }));
       ++count_;
       return Ok{};
     }

@@ -17,6 +17,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -183,15 +184,19 @@ class TableWalk {
     return Opened{};
   }
 
-  // A property container: its tag's own attributes are kept with what its reader reads.
-  // `slot` is an optional (boxed or not) of what `read` gives.
-  template <typename Slot, typename Read>
+  // A property container: its tag's own attributes are kept with what its reader reads
+  // into `slot`. `child` is the frame's scope extended by the element's own tag: the
+  // frame's scope and bindings and the bytes are all the reading depends on, so repeats
+  // within the part share one value.
+  template <typename T, typename Read>
   Result<void, xml::OxmlError> read_properties(const Frame& top, const xml::Event& ev, const WordPrefixScope& child,
-                                               Slot& slot, Read read) {
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
-    TAVRO_ASSIGN_OR_RETURN(slot, detail::read_container_with_attributes(ev.content, child, inner, [&] {
-                             return read(reader_, child, inner);
-                           }));
+                                               BoxedOptional<T>& slot, Read read) {
+    TAVRO_ASSIGN_OR_RETURN(
+        slot, detail::read_interned<T>(reader_, ev, top.scope, top.bindings, [&]() -> Result<T, xml::OxmlError> {
+          TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
+          return detail::read_container_with_attributes(ev.content, child, inner,
+                                                        [&] { return read(reader_, child, inner); });
+        }));
     return Ok{};
   }
 
@@ -209,6 +214,7 @@ class TableWalk {
     if (is("tr")) {
       CT_Row row;
       TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      row.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
@@ -272,6 +278,7 @@ class TableWalk {
     if (is("tc")) {
       CT_Tc cell;
       TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      cell.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
     // A second w:tblPrEx, and a content control that does not read, stay at their

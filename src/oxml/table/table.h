@@ -35,7 +35,9 @@
 // the element asked for). Nesting is walked with an explicit stack of the open tables,
 // rows and cells, at most three per level, so the call stack does not grow with it.
 // One pass over the element; each retained child is copied once (once more when
-// declarations are added). Linear in the element's size.
+// declarations are added). Linear in the element's size. While a part is read, a
+// w:tblPr, w:trPr or w:tcPr repeating one read before shares its value instead of
+// being read again (oxml/body/detail/property_interning.h).
 //
 //   after the <w:tbl> start tag, with its scope and the child bindings:
 //   TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader, scope, bindings, 0));
@@ -119,7 +121,7 @@ struct CT_Row {
   static constexpr std::string_view kXmlName = "w:tr";
 
   std::vector<ExtraAttribute> extra_attributes;          // of the w:tr tag (rsids, w14:paraId)
-  std::optional<CT_TrPr> properties;                     // the last w:trPr start tag
+  BoxedOptional<CT_TrPr> properties;                     // the last w:trPr start tag
   std::optional<std::string> table_property_exception;  // the first w:tblPrEx, whole
   std::vector<CT_Tc> cells;                              // in document order
   std::vector<TableFragment> extra_xml;

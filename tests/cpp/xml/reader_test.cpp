@@ -304,5 +304,47 @@ TEST(ReaderTest, BlankTextIsXmlWhiteSpaceOnly) {
   }
 }
 
+// Skipping the rest of an open element leaves the reader where reading it would have:
+// the same offset, depth and next events, and end names still checked against the
+// elements outside it.
+TEST(ReaderTest, SkipOpenElementUncheckedActsAsReadingIt) {
+  const std::string_view input = "<a><b x=\"1\"><c>t</c><b/></b>&amp;<d/></a></e>";
+  Reader read(input);
+  Reader skipped(input);
+  for (Reader* r : {&read, &skipped}) {
+    ASSERT_TRUE(r->next().ok());  // <a>
+    auto b = r->next();
+    ASSERT_TRUE(b.ok());
+    ASSERT_TRUE(b->is_start());
+  }
+  size_t end = 0;
+  for (;;) {
+    auto ev = read.next();
+    ASSERT_TRUE(ev.ok());
+    if (ev->is_end() && ev->name == "b" && read.depth() == 1) {
+      end = read.offset();
+      break;
+    }
+  }
+  skipped.skip_open_element_unchecked(end);
+  EXPECT_EQ(skipped.offset(), read.offset());
+  EXPECT_EQ(skipped.depth(), read.depth());
+  std::string rest_read;
+  std::string rest_skipped;
+  for (auto [r, out] : {std::pair{&read, &rest_read}, std::pair{&skipped, &rest_skipped}}) {
+    for (;;) {
+      auto ev = r->next();
+      if (!ev.ok()) {
+        out->append("error:").append(ev.error().to_string());
+        break;
+      }
+      if (ev->is_eof()) break;
+      out->append(std::string(event_kind_name(ev->kind))).append(":").append(ev->content).append(";");
+    }
+  }
+  EXPECT_EQ(rest_skipped, rest_read);
+  EXPECT_NE(rest_read.find("error:"), std::string::npos);  // </e> closes nothing open
+}
+
 }  // namespace reader_test
 }  // namespace tavro::xml

@@ -1,0 +1,124 @@
+// Tested by tests/cpp/oxml/body/property_interning_test.cpp.
+//
+// Entries are found by a hash of the element's bytes up to its first end tag spelled
+// with its own name ("</w:pPr>"): a function of the bytes alone, so an element whose
+// bytes begin with a remembered element's has the same key, and for elements that
+// differ early it separates them without reading to their end. The hash only picks the
+// candidates; a candidate is taken after comparing its whole bytes, its type, scope,
+// bindings, reader settings and depth.
+#include "oxml/body/detail/property_interning.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "xml/limits.h"
+
+namespace tavro::oxml::detail {
+namespace {
+
+thread_local InternTable* current_table = nullptr;
+thread_local bool interning_off = false;  // a PropertyInterningOff is in force
+
+bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
+  return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
+         a.check_end_names == b.check_end_names && a.skip_bom == b.skip_bom &&
+         a.expand_empty_elements == b.expand_empty_elements && a.strict == b.strict;
+}
+
+bool same_scope(const WordPrefixScope& a, const WordPrefixScope& b) {
+  const std::vector<std::string>& x = a.entries();
+  const std::vector<std::string>& y = b.entries();
+  return &x == &y || x == y;
+}
+
+}  // namespace
+
+InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& start, size_t type,
+                               const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) const {
+  InternProbe p;
+  const std::string_view input = reader.input();
+  // Only a start tag the reader has just delivered, whose element its end tag closes
+  // and checks, can be skipped to that end tag.
+  if (!start.is_start() || !reader.settings().check_end_names || reader.offset() != start.end ||
+      start.begin >= input.size() || input[start.begin] != '<' || reader.depth() == 0)
+    return p;
+  std::string end_tag;
+  end_tag.reserve(start.name.size() + 3);
+  end_tag.append("</").append(start.name).push_back('>');
+  const size_t close = input.find(end_tag, start.end);
+  if (close == std::string_view::npos) return p;
+  p.usable = true;
+  p.begin = start.begin;
+  p.key_size = close + end_tag.size() - start.begin;
+  p.hash = std::hash<std::string_view>{}(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
+  p.depth = reader.depth();
+  p.settings = reader.settings();
+  const auto head = heads_.find(p.hash);
+  if (head == heads_.end()) return p;
+  const std::string_view rest = input.substr(p.begin);
+  for (size_t i = head->second; i != 0; i = entries_[i - 1].next) {
+    const Entry& e = entries_[i - 1];
+    if (e.type != type || e.key_size != p.key_size || e.bytes.size() > rest.size()) continue;
+    // Deeper than it was read, it must stay within the nesting limit: it opens fewer
+    // elements than it has '<'.
+    if (p.depth > e.depth && p.depth + e.markup >= xml::kMaxNestingDepth) continue;
+    if (std::memcmp(e.bytes.data(), rest.data(), e.bytes.size()) != 0) continue;
+    if (!same_settings(e.before, p.settings) || !same_scope(e.scope, scope) || *e.bindings != bindings) continue;
+    p.found = &e.value;
+    p.found_size = e.bytes.size();
+    p.found_after = e.after;
+    return p;
+  }
+  return p;
+}
+
+void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, const WordPrefixScope& scope,
+                           const std::vector<NamespaceBinding>& bindings, InternedBox value) {
+  // Read to its own end tag: the element closed, and that end tag at or after the first
+  // one the key ends with (else the key would not be a function of its bytes).
+  const size_t end = reader.offset();
+  if (!probe.usable || reader.depth() + 1 != probe.depth || end < probe.begin + probe.key_size ||
+      !reader.settings().check_end_names)
+    return;
+  // The entry and its chain slot as well as the bytes: small elements cost mostly those.
+  const size_t cost = end - probe.begin + sizeof(Entry) + 4 * sizeof(void*);
+  if (cost > kMaxInternedBytes - bytes_) return;
+  bytes_ += cost;
+  if (!last_bindings_ || *last_bindings_ != bindings)
+    last_bindings_ = std::make_shared<const std::vector<NamespaceBinding>>(bindings);
+  Entry e;
+  e.bytes.assign(reader.input().substr(probe.begin, end - probe.begin));
+  e.markup = static_cast<size_t>(std::count(e.bytes.begin(), e.bytes.end(), '<'));
+  e.key_size = probe.key_size;
+  e.type = value.index();
+  e.depth = probe.depth;
+  e.scope = scope;
+  e.bindings = last_bindings_;
+  e.before = probe.settings;
+  e.after = reader.settings();
+  e.value = std::move(value);
+  size_t& head = heads_[probe.hash];
+  e.next = head;
+  entries_.push_back(std::move(e));
+  head = entries_.size();
+}
+
+InternTable* current_intern_table() { return interning_off ? nullptr : current_table; }
+
+PropertyInterningScope::PropertyInterningScope() {
+  if (current_table != nullptr || interning_off) return;
+  table_ = std::make_unique<InternTable>();
+  current_table = table_.get();
+}
+
+PropertyInterningScope::~PropertyInterningScope() {
+  if (table_) current_table = nullptr;
+}
+
+PropertyInterningOff::PropertyInterningOff() : was_off_(std::exchange(interning_off, true)) {}
+
+PropertyInterningOff::~PropertyInterningOff() { interning_off = was_off_; }
+
+}  // namespace tavro::oxml::detail
