@@ -22,6 +22,7 @@
 #include "oxml/drawing/run_drawing.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
+#include "xml/forbidden_character.h"
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
@@ -51,6 +52,10 @@ Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml
   const auto append = [&](std::string_view piece) -> Result<void, xml::OxmlError> {
     if (auto valid = validate_utf8(piece); !valid)
       return Err(detail::invalid_value("cannot decode input using UTF-8: " + error_text(valid.error())));
+    // A raw control character is refused like a reference to one: the model never holds
+    // text the writer cannot put back, so a document that opens can be saved.
+    if (const std::optional<char32_t> c = xml::find_forbidden_character(piece))
+      return Err(detail::invalid_value(xml::forbidden_character_text(*c)));
     t.text.append(piece);
     return Ok{};
   };
