@@ -21,7 +21,6 @@
 #include "document/scan/story_identifiers.h"
 #include "oxml/common/namespaces.h"
 #include "xml/attributes.h"
-#include "xml/event.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
 
@@ -193,14 +192,9 @@ Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory,
 // The relationship ids one tag names, as collect_story_relationship_ids finds them (the
 // scan the save uses to find the ids a story needs); a part stands alone, so nothing is
 // inherited.
-// Within one tag the answer depends only on the attribute's prefix, and the
-// attributes of a tag mostly share one (w:top, w:left, ...): the last prefix's answer
-// is kept rather than resolved again. A name without a prefix never qualifies.
 void scan_relationship_attributes(StoryPartIds& ids, std::unordered_set<std::string>& seen,
                                   const xml::NsReader& reader, const xml::Event& tag) {
   xml::Attributes attributes(tag);
-  std::string_view last_prefix;
-  bool last_qualifies = false;
   for (;;) {
     auto next = attributes.next();
     if (!next) {
@@ -208,19 +202,7 @@ void scan_relationship_attributes(StoryPartIds& ids, std::unordered_set<std::str
       return;
     }
     if (!*next) return;
-    const std::string_view name = (*next)->name;
-    const std::string_view prefix = xml::name_prefix(name);
-    if (prefix.empty()) continue;
-    if (prefix == "xmlns") {
-      // Declarations are told apart by the whole name, not by the prefix.
-      if (!is_story_relationship_attribute(reader, name, {})) continue;
-    } else {
-      if (prefix != last_prefix) {
-        last_prefix = prefix;
-        last_qualifies = is_story_relationship_attribute(reader, name, {});
-      }
-      if (!last_qualifies) continue;
-    }
+    if (!is_story_relationship_attribute(reader, (*next)->name, {})) continue;
     auto id = xml::unescape((*next)->value);
     if (!id) {
       ids.relationship_ids_read = false;

@@ -42,17 +42,11 @@ std::vector<size_t> anchored_order(const std::vector<Anchored>& anchored, size_t
 }
 
 // Children of a paragraph in walk order: at each run position the controls anchored
-// there, the hyperlinks starting there, then the run. A walk that visits neither runs
-// nor hyperlinks gets only the controls, in the same order: the other tasks would do
-// nothing, and a large body holds far more runs than anything else.
-void expand_paragraph(oxml::CT_P& p, std::vector<StoryTask>& out, bool with_spans) {
+// there, the hyperlinks starting there, then the run.
+void expand_paragraph(oxml::CT_P& p, std::vector<StoryTask>& out) {
   const size_t runs = p.runs.size();
   const std::vector<size_t> controls =
       anchored_order(p.content_controls, runs, [](const oxml::ParagraphContentControl& c) { return c.run_index; });
-  if (!with_spans) {
-    for (size_t index : controls) out.emplace_back(&*p.content_controls[index].control);
-    return;
-  }
   const std::vector<size_t> links =
       anchored_order(p.hyperlinks, runs, [](const oxml::HyperlinkSpan& h) { return h.run_start; });
   size_t next_control = 0;
@@ -101,7 +95,6 @@ void expand_control(oxml::CT_Sdt& control, std::vector<StoryTask>& out) {
 void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& visitor) {
   std::reverse(stack.begin(), stack.end());
   std::vector<StoryTask> children;
-  const bool with_spans = static_cast<bool>(visitor.run) || static_cast<bool>(visitor.hyperlink);
   while (!stack.empty()) {
     const StoryTask task = stack.back();
     stack.pop_back();
@@ -109,7 +102,7 @@ void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& vis
     std::visit(Overloaded{[&](oxml::CT_P* p) {
                             if (p->properties && p->properties->sect_pr && visitor.section)
                               visitor.section(*p->properties->sect_pr);
-                            expand_paragraph(*p, children, with_spans);
+                            expand_paragraph(*p, children);
                           },
                           [&](oxml::CT_Tbl* t) { expand_anchored(t->rows, t->content_controls, children); },
                           [&](oxml::CT_Row* r) { expand_anchored(r->cells, r->content_controls, children); },

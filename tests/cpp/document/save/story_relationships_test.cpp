@@ -167,8 +167,8 @@ TEST(StoryRelationships, WalksVisitControlsAnchoredPastTheEnd) {
   EXPECT_EQ(ids, (std::vector<std::string>{"rId1", "rId2", "rIdF"}));
 }
 
-// The section walk skips runs and hyperlinks but still reaches sections inside the
-// controls of a paragraph, in the order of their anchors rather than of the list.
+// Sections inside the controls of a paragraph are reached in the order of the
+// controls' anchors rather than of their list.
 TEST(StoryRelationships, SectionsInParagraphControlsComeInAnchorOrder) {
   oxml::DocumentBody body = body_of("<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>");
   const auto control_with_section = [](const std::string& rel_id) {
