@@ -1,11 +1,12 @@
 // Tested by tests/cpp/document/model/model_fingerprints_test.cpp.
 //
-// The digest runs two multiply-rotate lanes with different odd constants over the
-// input in 8-byte words (the tail padded with zeros, the length mixed in), then mixes
-// each lane through the 64-bit finaliser of MurmurHash3 and crosses them, so that
+// The digest runs four multiply-rotate lanes with odd constants over the input, one
+// 8-byte word per lane per 32-byte step (the tail padded with zeros, the length mixed
+// in), then crosses the lanes through the 64-bit finaliser of MurmurHash3, so that
 // every input bit reaches both halves.
 #include "document/model/model_fingerprints.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ constexpr uint64_t kLowLaneFactor = 0x9E3779B97F4A7C15ull;   // 2^64 / golden ra
 constexpr uint64_t kHighLaneFactor = 0xC2B2AE3D27D4EB4Full;  // an odd 64-bit prime
 constexpr uint64_t kLowLaneSeed = 0x243F6A8885A308D3ull;     // the fraction of pi
 constexpr uint64_t kHighLaneSeed = 0x13198A2E03707344ull;
+constexpr uint64_t kThirdLaneSeed = 0xA4093822299F31D0ull;   // pi, further on
+constexpr uint64_t kFourthLaneSeed = 0x082EFA98EC4E6C89ull;
 
 constexpr uint64_t rotate_left(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
 
@@ -83,25 +86,36 @@ const Model* model_of(const std::optional<Model>& model) {
 }  // namespace
 
 ContentDigest digest_bytes(std::string_view bytes) {
-  uint64_t low = kLowLaneSeed ^ bytes.size();
-  uint64_t high = kHighLaneSeed + bytes.size();
-  size_t at = 0;
-  const auto mix = [&](uint64_t word) {
-    low = rotate_left((low ^ word) * kLowLaneFactor, 31);
-    high = rotate_left((high + word) * kHighLaneFactor, 27) ^ low;
+  // Four independent lanes take one word each per 32-byte step, so their multiplies
+  // overlap instead of waiting on one another; the stored parts of a large document are
+  // digested at every open and save.
+  uint64_t lane[4] = {kLowLaneSeed ^ bytes.size(), kHighLaneSeed + bytes.size(), kThirdLaneSeed ^ bytes.size(),
+                      kFourthLaneSeed + bytes.size()};
+  const auto mix = [&lane](size_t i, uint64_t word) {
+    lane[i] = rotate_left((lane[i] ^ word) * (i % 2 == 0 ? kLowLaneFactor : kHighLaneFactor), 31 - 4 * int(i));
   };
-  for (; at + 8 <= bytes.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    mix(word);
+  const char* data = bytes.data();
+  size_t at = 0;
+  for (; at + 32 <= bytes.size(); at += 32) {
+    uint64_t words[4];
+    std::memcpy(words, data + at, 32);
+    mix(0, words[0]);
+    mix(1, words[1]);
+    mix(2, words[2]);
+    mix(3, words[3]);
   }
-  if (at < bytes.size()) {
+  // The tail, word by word into the lanes in turn, the last word padded with zeros.
+  for (size_t i = 0; at < bytes.size(); at += 8, ++i) {
     uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
-    mix(word);
+    std::memcpy(&word, data + at, std::min<size_t>(8, bytes.size() - at));
+    mix(i, word);
   }
-  low = finalise(low);
-  high = finalise(high);
+  const uint64_t a = finalise(lane[0] + rotate_left(lane[2], 23));
+  const uint64_t b = finalise(lane[1] ^ rotate_left(lane[3], 41));
+  const uint64_t c = finalise(lane[2] ^ lane[0]);
+  const uint64_t d = finalise(lane[3] + lane[1]);
+  const uint64_t low = a ^ rotate_left(d, 29);
+  const uint64_t high = b + rotate_left(c, 13);
   return ContentDigest{low ^ rotate_left(high, 17), high + low};
 }
 

@@ -100,18 +100,22 @@ TEST(IdentifierInventory, WhatIsCounted) {
 
 TEST(IdentifierInventory, ReferencedRelationshipIdsPerStoryPart) {
   // Any prefix bound to the relationships namespace counts; an unprefixed id and a
-  // prefix bound elsewhere do not. The header names rId7 in its own XML.
+  // prefix bound elsewhere do not, each judged where the attribute stands (a prefix
+  // rebound on one element, other prefixes between its attributes). The header names
+  // rId7 in its own XML.
   opc::Package p = with_header(
       "<w:p><w:hyperlink xmlns:q=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
       "q:id=\"rId7\"/></w:p>");
   p.parts["/word/document.xml"] = main_part_xml(
       "<w:p><w:hyperlink r:id=\"rId3\"/><w:hyperlink r:id=\"rId3\"/><w:x id=\"rId4\"/>"
-      "<w:y xmlns:r=\"urn:other\" r:id=\"rId5\"/></w:p>");
+      "<w:y xmlns:r=\"urn:other\" r:id=\"rId5\"><w:z xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+      "2006/relationships\" w:a=\"rIdA\" r:id=\"rId6\" w:b=\"rIdB\" r:link=\"rId8\"/><w:v r:id=\"rId2\"/></w:y>"
+      "<w:u w:a=\"rIdC\" r:id=\"rId10\"/></w:p>");
   p.parts["/word/Unrelated.xml"] = main_part_xml("<w:hyperlink r:id=\"rId9\"/>");
   auto inv = build_story_identifier_inventory(p);
   ASSERT_TRUE(inv) << error_text(inv.error());
   EXPECT_EQ(inv->referenced_relationship_ids,
-            (OwnerIdMap{{"/word/document.xml", {"rId3"}}, {"/word/header1.xml", {"rId7"}}}));
+            (OwnerIdMap{{"/word/document.xml", {"rId3", "rId6", "rId8", "rId10"}}, {"/word/header1.xml", {"rId7"}}}));
   EXPECT_TRUE(relationship_id_is_referenced(*inv, "/WORD/Document.xml", "rId3"));
   EXPECT_FALSE(relationship_id_is_referenced(*inv, "/word/document.xml", "rid3"));
   EXPECT_FALSE(relationship_id_is_referenced(*inv, "/word/document.xml", "rId7"));

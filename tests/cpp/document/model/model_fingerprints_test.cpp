@@ -21,14 +21,20 @@ using testing::full_word_package;
 using testing::open_fixture;
 using testing::saved_package;
 
-// Inputs that differ in one byte, one bit, their length or only in zero padding (the
-// tail of the last 8-byte word) must not share a digest.
+// Inputs that differ in one byte, one bit, their length, the lane a word falls in or
+// only in zero padding (the tail of the last 8-byte word) must not share a digest.
 TEST(ModelFingerprints, DigestsTellInputsApart) {
   const std::vector<std::string> inputs = {
       "", std::string(1, '\0'), std::string(8, '\0'), std::string(9, '\0'), "a", "b", "ab", "ba",
       "abcdefg", "abcdefgh", "abcdefghi", "abcdefgi", "<w:t>x</w:t>", "<w:t>y</w:t>", "<w:t>x</w:t> ",
       // former look-alikes: the same words in another order, and a bit flipped high
-      "12345678abcdefgh", "abcdefgh12345678", "abcdefgh1234567\x80"};
+      "12345678abcdefgh", "abcdefgh12345678", "abcdefgh1234567\x80",
+      // across the 32-byte step: a full step, one byte more, the same words in swapped
+      // lanes, and a step followed by its own repeat
+      std::string(32, '\0'), std::string(33, '\0'), std::string(40, '\0'),
+      "aaaaaaaabbbbbbbbccccccccdddddddd", "ccccccccbbbbbbbbaaaaaaaadddddddd", "bbbbbbbbaaaaaaaaccccccccdddddddd",
+      "aaaaaaaabbbbbbbbccccccccddddddddaaaaaaaabbbbbbbbccccccccdddddddd",
+      "aaaaaaaabbbbbbbbccccccccddddddddaaaaaaaabbbbbbbbccccccccddddddde"};
   for (size_t i = 0; i < inputs.size(); ++i) {
     EXPECT_EQ(digest_bytes(inputs[i]), digest_bytes(std::string(inputs[i]))) << i;
     for (size_t j = i + 1; j < inputs.size(); ++j)

@@ -167,6 +167,27 @@ TEST(StoryRelationships, WalksVisitControlsAnchoredPastTheEnd) {
   EXPECT_EQ(ids, (std::vector<std::string>{"rId1", "rId2", "rIdF"}));
 }
 
+// Sections inside the controls of a paragraph are reached in the order of the
+// controls' anchors rather than of their list.
+TEST(StoryRelationships, SectionsInParagraphControlsComeInAnchorOrder) {
+  oxml::DocumentBody body = body_of("<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>");
+  const auto control_with_section = [](const std::string& rel_id) {
+    oxml::DocumentBody holder = body_of("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"" +
+                                        rel_id + "\"/></w:sectPr></w:pPr></w:p>");
+    oxml::CT_Sdt control;
+    control.content.emplace_back(paragraph_at(holder, 0));
+    return control;
+  };
+  oxml::CT_P& p = paragraph_at(body, 0);
+  p.content_controls.push_back({2, 0, Box<oxml::CT_Sdt>(control_with_section("rIdLate"))});
+  p.content_controls.push_back({0, 0, Box<oxml::CT_Sdt>(control_with_section("rIdEarly"))});
+  p.content_controls.push_back({2, 0, Box<oxml::CT_Sdt>(control_with_section("rIdLast"))});
+  WordDocument doc;
+  doc.body = body;
+  EXPECT_EQ(collect_section_header_footer_ids(doc),
+            (std::vector<HeaderFooterId>{{"rIdEarly", true}, {"rIdLate", true}, {"rIdLast", true}}));
+}
+
 TEST(StoryRelationships, RewritesOnlyDrawingsBuiltByEditing) {
   oxml::DocumentBody body = body_of("<w:p><w:hyperlink r:id=\"rId1\"><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>");
   oxml::CT_R& run = paragraph_at(body, 0).runs[0];
