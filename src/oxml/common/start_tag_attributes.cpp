@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
@@ -17,15 +18,73 @@
 
 namespace tavro::oxml {
 
+namespace {
+
+// Tags carry a handful of prefixes: membership is a scan while there are few, and a hash
+// set past that, so that a tag with thousands of declarations stays linear. The views
+// must outlive the set.
+class PrefixSet {
+ public:
+  bool contains(std::string_view prefix) const {
+    if (!hashed_.empty()) return hashed_.contains(prefix);
+    for (std::string_view p : few_) {
+      if (p == prefix) return true;
+    }
+    return false;
+  }
+  void insert(std::string_view prefix) {
+    if (contains(prefix)) return;
+    if (hashed_.empty() && few_.size() < kFew) {
+      few_.push_back(prefix);
+      return;
+    }
+    if (hashed_.empty()) hashed_.insert(few_.begin(), few_.end());
+    hashed_.insert(prefix);
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+  std::vector<std::string_view> few_;
+  std::unordered_set<std::string_view> hashed_;
+};
+
+// The namespace the last inherited declaration of `prefix` binds, if any. A scan from
+// the back while the product of the two sizes is small (the common case: a few prefixed
+// attributes under a root's few dozen declarations); a map otherwise.
+class InheritedBindings {
+ public:
+  InheritedBindings(const std::vector<NamespaceBinding>& inherited, size_t lookups) : inherited_(inherited) {
+    if (inherited.size() * lookups <= kScanBudget) return;
+    for (const NamespaceBinding& b : inherited) in_force_[b.prefix] = &b;
+  }
+  const NamespaceBinding* find(std::string_view prefix) const {
+    if (!in_force_.empty()) {
+      const auto found = in_force_.find(prefix);
+      return found == in_force_.end() ? nullptr : found->second;
+    }
+    for (auto b = inherited_.rbegin(); b != inherited_.rend(); ++b) {
+      if (b->prefix == prefix) return &*b;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kScanBudget = 1024;
+  const std::vector<NamespaceBinding>& inherited_;
+  std::unordered_map<std::string_view, const NamespaceBinding*> in_force_;
+};
+
+}  // namespace
+
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   std::vector<ExtraAttribute> kept;
-  std::unordered_set<std::string> own;  // prefixes the tag declares itself
+  PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
     if (declaration) {
-      own.emplace(declared);
+      own.insert(declared);
       if (declared == "w" || declared == "r") return Ok{};
     }
     if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
@@ -44,20 +103,17 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     return Ok{};
   }));
   if (inherited.empty()) return kept;
-  // Hashed, so that a tag with many prefixes stays linear; the last inherited
-  // declaration of a prefix is the one in force.
-  std::unordered_map<std::string_view, std::string_view> in_force;
-  for (const NamespaceBinding& b : inherited) in_force[b.prefix] = b.namespace_uri;
   const size_t count = kept.size();
-  std::unordered_set<std::string> added;  // copies: appending to `kept` moves its strings
+  const InheritedBindings in_force(inherited, count);
+  PrefixSet added;  // views into `inherited`: appending to `kept` moves its strings
   for (size_t i = 0; i < count; ++i) {
     if (kept[i].is_word || xml::is_namespace_declaration(kept[i].name)) continue;
-    std::string prefix(xml::name_prefix(kept[i].name));
+    const std::string_view prefix = xml::name_prefix(kept[i].name);
     if (prefix.empty() || prefix == "xml" || own.contains(prefix) || added.contains(prefix)) continue;
-    const auto found = in_force.find(prefix);
-    if (found == in_force.end()) continue;
-    kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
-    added.insert(std::move(prefix));
+    const NamespaceBinding* binding = in_force.find(prefix);
+    if (binding == nullptr) continue;
+    added.insert(binding->prefix);
+    kept.push_back(ExtraAttribute{"xmlns:" + binding->prefix, binding->namespace_uri, false});
   }
   return kept;
 }
@@ -65,12 +121,18 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
 void write_start_tag_attributes(xml::Writer& writer, const std::vector<ExtraAttribute>& attributes,
                                 std::string_view skip) {
   // Two Word prefixes of one source tag can give the same written name; the tag would
-  // not be well-formed with both, so the first one stands.
-  std::unordered_set<std::string> written;
+  // not be well-formed with both, so the first one stands. Names are views into the
+  // attributes, or into `word_names` for the Word ones (reserved up front, so they never
+  // move).
+  std::vector<std::string> word_names;
+  word_names.reserve(attributes.size());
+  PrefixSet written;
   for (const ExtraAttribute& a : attributes) {
     if (a.name == "xmlns:w" || a.name == "xmlns:r" || (!skip.empty() && a.name == skip)) continue;
-    std::string name = a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name;
-    if (!written.insert(name).second) continue;
+    std::string_view name = a.name;
+    if (a.is_word) name = word_names.emplace_back("w:" + std::string(xml::local_name(a.name)));
+    if (written.contains(name)) continue;
+    written.insert(name);
     writer.attribute(name, a.value);
   }
 }
