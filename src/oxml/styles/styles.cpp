@@ -241,10 +241,11 @@ Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view tex
   }
 }
 
+// `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
 Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
                                                     const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope) {
-  TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
+                                                    const WordPrefixScope& scope, bool scope_checked) {
+  if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
   CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
@@ -252,7 +253,7 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   TAVRO_ASSIGN_OR_RETURN(o.xml, detail::capture_completed(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, {"w"}));
+  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
   o.paragraph_properties = c.paragraph_properties;
   o.table_properties = c.table_properties;
   o.cell_properties = c.cell_properties;
@@ -302,14 +303,24 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     if (ev.is_eof()) return Ok{};
     if (ev.is_end() && xml::local_name(ev.name) == "style") return Ok{};
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    // A child that declares nothing reads under the style's scope. Its attributes are
+    // checked all the same: by the scalar read of an empty scalar child, which walks
+    // them anyway, and by the scope's own walk otherwise.
+    const bool inherits = declares_nothing(ev.content);
+    WordPrefixScope own_scope;
+    if (!inherits) {
+      TAVRO_ASSIGN_OR_RETURN(own_scope, extend_namespace_scope(ev.content, scope));
+    }
+    const WordPrefixScope& child = inherits ? scope : own_scope;
     const uint8_t rank = style_child_rank(ev.name, child);
+    const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
+    if (inherits && (scalar == nullptr || ev.is_start())) TAVRO_TRY(extend_namespace_scope(ev.content, scope));
     const StyleChildPosition here{next_position++};
     const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };
     const auto modelled_here = [&] {
       if (!s.modelled_positions[rank].index) s.modelled_positions[rank] = here;
     };
-    if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
+    if (scalar != nullptr) {
       ScalarValue value;
       bool keep_source = true;
       if (!ev.is_start()) {
@@ -372,7 +383,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       s.table_properties_xml = std::move(raw);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
-      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o, read_override(reader, ev, bindings, child));
+      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
+                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits));
       o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
@@ -489,8 +501,7 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(r, ev));
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, parse_paragraph_properties_fragment(raw, open.back()));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_paragraph_properties_element(r, ev, open.back()));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
       TAVRO_ASSIGN_OR_RETURN(c.table_properties, read_table_properties(r, inner, {}));
     } else if (is_word_qname(ev.name, "tcPr", inner)) {

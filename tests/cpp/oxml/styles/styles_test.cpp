@@ -183,6 +183,17 @@ TEST(StylesReader, Errors) {
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
       {styles_part("<w:style><w:name w:val=\"a\"></w:style>"), ""},
       {styles_part("<w:style w:styleId=\"a\" w:styleId=\"b\"/>"), ""},
+      // A repeated attribute fails the part wherever it stands: on a scalar child in its
+      // usual form, on one kept as read, on a property container and inside it.
+      {styles_part("<w:style><w:name w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      {styles_part("<w:style><w:qFormat x=\"1\" x=\"2\"/></w:style>"), ""},
+      {styles_part("<w:style><w:name x=\"1\" x=\"2\"></w:name></w:style>"), ""},
+      {styles_part("<w:style><w:rPr x=\"1\" x=\"2\"><w:b/></w:rPr></w:style>"), ""},
+      {styles_part("<w:style><w:pPr><w:jc w:val=\"left\" w:val=\"right\"/></w:pPr></w:style>"), ""},
+      {styles_part("<w:style><w:aliases w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      // A style that rebinds r itself, after styles that do not.
+      {styles_part("<w:style/><w:style xmlns:r=\"urn:o\"/>"),
+       "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
