@@ -201,11 +201,29 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
   }
 }
 
+// True when capturing the element `span` (from its start tag to the end of its end
+// tag) from a trimming reader gives `span` itself: the capture differs from the source
+// only in whitespace that trimming drops (after '>' or before '<'), whitespace before
+// the '>' of an end tag, and the blanks after "<!DOCTYPE". A blank next to '<' or '>'
+// (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
+// does not end in '>' takes the full capture instead.
+bool capture_is_verbatim(std::string_view span) {
+  if (span.empty() || span.back() != '>') return false;
+  if (span.find("<!") != std::string_view::npos) return false;
+  for (size_t i = 0; i < span.size(); ++i) {
+    if (!xml::is_xml_space(span[i])) continue;
+    if (i > 0 && span[i - 1] == '>') return false;
+    if (i + 1 < span.size() && (span[i + 1] == '<' || span[i + 1] == '>')) return false;
+  }
+  return true;
+}
+
 // The element whose start tag began at `begin` and that the reader has just read
 // through, as capture_element_as_raw_xml would have copied it: captured again from its
 // own bytes under the same settings, which only splits them into events.
 Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader, size_t begin) {
   const std::string_view span = reader.input().substr(begin, reader.offset() - begin);
+  if (capture_is_verbatim(span)) return std::string(span);
   xml::Reader again(span, reader.settings());
   TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(again));
   return xml::capture_element_as_raw_xml(again, first);
@@ -462,8 +480,17 @@ std::optional<ST_StyleType> st_style_type_from_token(std::string_view token) {
 }
 
 uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
-  for (const RankName& r : kRanks)
-    if (!r.local.empty() && is_word_qname(qname, r.local, scope)) return r.rank;
+  // is_word_qname against each name, with the local name found and the prefix looked up
+  // once: the name is Word's when its prefix (the empty one for a name without ':') is
+  // a Word entry of the scope. The names of the table are distinct.
+  const size_t colon = qname.find(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+  if (qname.empty()) return style_rank::kOther;
+  for (const RankName& r : kRanks) {
+    if (r.local.empty() || r.local != local) continue;
+    return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
+  }
   return style_rank::kOther;
 }
 
