@@ -13,10 +13,47 @@
 #include "xml/writer.h"
 
 namespace tavro::oxml {
+namespace {
+
+// The bytes that end a name, looking back from a ':'.
+bool ends_prefix_run(char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '<': case '/': case '>': case '"': case '\'': case '=': case ':':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
+  if (bindings.empty()) return false;
+  for (const NamespaceBinding& b : bindings)
+    if (b.prefix.empty()) return true;
+  // A declaration inside changes what is declared on a path, and its errors are the
+  // full read's to report.
+  if (fragment.find("xmlns") != std::string_view::npos) return true;
+  // Each backward run stops at the previous ':', so the scan stays linear. Most runs
+  // repeat the one before (the Word prefix), which is then not looked up again.
+  std::string_view cleared;  // the last run found in no binding
+  bool any_cleared = false;
+  for (size_t colon = fragment.find(':'); colon != std::string_view::npos; colon = fragment.find(':', colon + 1)) {
+    size_t start = colon;
+    while (start > 0 && !ends_prefix_run(fragment[start - 1])) --start;
+    const std::string_view run = fragment.substr(start, colon - start);
+    if (any_cleared && run == cleared) continue;
+    for (const NamespaceBinding& b : bindings)
+      if (b.prefix == run) return true;
+    cleared = run;
+    any_cleared = true;
+  }
+  return false;
+}
 
 Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
     std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
-  if (bindings.empty()) return std::string(fragment);
+  if (!fragment_may_use_bindings(fragment, bindings)) return std::string(fragment);
 
   std::vector<std::string> needed;
   TAVRO_TRY(detail::for_each_used_name(

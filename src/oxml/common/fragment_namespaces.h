@@ -10,7 +10,8 @@
 //   TAVRO_ASSIGN_OR_RETURN(raw, analyze_fragment_namespaces(
 //                                   raw, collect_recorded_bindings(scope)));
 //
-// Cost: nothing at all for an empty binding list; otherwise one read of the fragment,
+// Cost: nothing at all for an empty binding list, one scan of the bytes for a fragment
+// that can use none of the bindings (fragment_may_use_bindings); otherwise one read of the fragment,
 // linear in its size (open declarations are counted per prefix, so a deep fragment
 // with many declarations stays linear), and a second read up to its root tag when
 // something must be added.
@@ -35,12 +36,20 @@ namespace tavro::oxml {
 // the root tag, after its existing attributes, follow the order of `bindings`, not the
 // order of first use. A prefix bound nowhere is left as it is. The root tag is closed
 // with ">" or, for an empty-element root, "/>"; every other byte is kept.
-// The fragment comes back unchanged when `bindings` is empty (without being read), when
-// nothing is needed, or when it has no element.
+// The fragment comes back unchanged when `bindings` is empty or the fragment cannot use
+// any of them (both without being read), when nothing is needed, or when it has no
+// element.
 // Errors: XmlAttr for a malformed or repeated attribute; Utf8 for a declared prefix that
 // is not UTF-8; Xml with the reader's error or an escape error of a declaration value.
 [[nodiscard]] Result<std::string, xml::OxmlError> analyze_fragment_namespaces(
     std::string_view fragment, const std::vector<NamespaceBinding>& bindings);
+
+// False when `fragment` can need no declaration of `bindings`: no binding is for the
+// default namespace, no "xmlns" occurs in it, and no run of bytes before a ':' (bounded
+// by blanks, markup characters and quotes) equals a binding's prefix. Every prefix a
+// name uses is such a run, so false is certain; true only means "read it". One scan of
+// the bytes; most retained fragments use the Word prefix alone and stop here.
+bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings);
 
 }  // namespace tavro::oxml
 

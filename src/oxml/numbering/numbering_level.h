@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.h"
 #include "core/result.h"
 #include "oxml/numbering/level_property_vocabulary.h"
 #include "oxml/numbering/number_format.h"
@@ -108,8 +109,9 @@ struct CT_Lvl {
   std::optional<LevelSuffix> suffix;                // w:suff
   std::optional<std::string> lvl_text;              // w:lvlText, the empty text included
   std::optional<ST_Jc> lvl_jc;                      // w:lvlJc
-  std::optional<CT_PPr> p_pr;                       // w:pPr
-  std::optional<CT_RPr> r_pr;                       // w:rPr
+  BoxedOptional<CT_PPr> p_pr;                       // w:pPr (boxed: kilobytes, and a
+                                                    // numbering part holds hundreds of levels)
+  BoxedOptional<CT_RPr> r_pr;                       // w:rPr
   std::vector<NumberingFragment> extra_xml;         // retained children, source order
   std::optional<RetainedSource<std::optional<uint32_t>>> start_source;
   std::optional<RetainedSource<std::optional<ST_NumberFormat>>> num_fmt_source;
@@ -119,8 +121,8 @@ struct CT_Lvl {
   std::optional<RetainedSource<std::optional<LevelSuffix>>> suffix_source;
   std::optional<RetainedSource<std::optional<std::string>>> lvl_text_source;
   std::optional<RetainedSource<std::optional<ST_Jc>>> lvl_jc_source;
-  std::optional<RetainedSource<CT_PPr>> p_pr_source;
-  std::optional<RetainedSource<CT_RPr>> r_pr_source;
+  BoxedOptional<RetainedSource<CT_PPr>> p_pr_source;
+  BoxedOptional<RetainedSource<CT_RPr>> r_pr_source;
 
   friend bool operator==(const CT_Lvl&, const CT_Lvl&) = default;
 };

@@ -32,8 +32,8 @@ struct Declarations {
     for (const NumberingFragment& x : f) TAVRO_TRY(fragment(x.xml));
     return Ok{};
   }
-  template <class T>
-  Result<void, xml::OxmlError> source(const std::optional<RetainedSource<T>>& s) {
+  template <class Held>  // std::optional or BoxedOptional of a RetainedSource
+  Result<void, xml::OxmlError> source(const Held& s) {
     if (s) TAVRO_TRY(fragment(s->raw));
     return Ok{};
   }

@@ -351,4 +351,9 @@ Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(std::string_v
   return detail::parse_property_fragment<CT_PPr>(bytes, scope, {}, read_paragraph_properties);
 }
 
+Result<CT_PPr, xml::OxmlError> read_paragraph_properties_element(xml::Reader& reader, const xml::Event& tag,
+                                                                const WordPrefixScope& scope) {
+  return detail::read_property_container<CT_PPr>(reader, tag, scope, {}, read_paragraph_properties);
+}
+
 }  // namespace tavro::oxml

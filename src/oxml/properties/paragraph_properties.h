@@ -114,6 +114,13 @@ inline constexpr uint8_t kPprLastSlot = 36;       // any other name; the contain
 [[nodiscard]] Result<CT_PPr, xml::OxmlError> parse_paragraph_properties_fragment(
     std::string_view bytes, const WordPrefixScope& scope);
 
+// The same read straight from `reader`, which has just delivered the element's start or
+// empty-element tag `tag` (read under `scope`, the parent's): gives what
+// parse_paragraph_properties_fragment gives for the element's capture, with the reader
+// after its end tag.
+[[nodiscard]] Result<CT_PPr, xml::OxmlError> read_paragraph_properties_element(
+    xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope);
+
 // The slot of a Word name whose local name is one of the eighteen modelled children.
 std::optional<uint8_t> modelled_ppr_child_slot(std::string_view qname, const WordPrefixScope& prefixes);
 

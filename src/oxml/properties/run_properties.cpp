@@ -397,4 +397,10 @@ Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(std::string_view by
   return detail::parse_property_fragment<CT_RPr>(bytes, prefixes, bindings, read_run_properties);
 }
 
+Result<CT_RPr, xml::OxmlError> read_run_properties_element(xml::Reader& reader, const xml::Event& tag,
+                                                          const WordPrefixScope& prefixes,
+                                                          const std::vector<NamespaceBinding>& bindings) {
+  return detail::read_property_container<CT_RPr>(reader, tag, prefixes, bindings, read_run_properties);
+}
+
 }  // namespace tavro::oxml

@@ -129,6 +129,13 @@ inline constexpr uint8_t kRprLastSlot = 41;       // any other name; the contain
 [[nodiscard]] Result<CT_RPr, xml::OxmlError> parse_run_properties_fragment(
     std::string_view bytes, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 
+// The same read straight from `reader`, which has just delivered the element's start or
+// empty-element tag `tag`: gives what parse_run_properties_fragment gives for the
+// element's capture, with the reader after its end tag.
+[[nodiscard]] Result<CT_RPr, xml::OxmlError> read_run_properties_element(
+    xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& prefixes,
+    const std::vector<NamespaceBinding>& bindings);
+
 struct RprChildClass {
   uint8_t slot = kRprLastSlot;
   bool known_word_child = false;  // a Word name whose slot is not the last

@@ -15,6 +15,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/fragment_namespaces.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/numbering/numbering.h"
@@ -70,20 +71,50 @@ struct ScalarValue {
   bool usable() const { return text || toggle || number; }
 };
 
-Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, const detail::StyleScalar& scalar,
-                                                const WordPrefixScope& scope) {
+ScalarValue scalar_value(const detail::StyleScalar& scalar, std::optional<std::string> val) {
   ScalarValue v;
   if (scalar.toggle != nullptr) {
-    TAVRO_ASSIGN_OR_RETURN(v.toggle, read_style_toggle(tag, scope));
-    return v;
+    v.toggle = val ? parse_on_off_token(*val) : std::optional<bool>(true);
+  } else if (scalar.text == nullptr) {
+    if (val) v.number = parse_style_priority(*val);
+  } else {
+    v.text = std::move(val);
   }
-  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, find_word_attribute(tag, scope, "val"));
-  if (scalar.text == nullptr) {
-    if (text) v.number = parse_style_priority(*text);
-    return v;
-  }
-  v.text = std::move(text);
   return v;
+}
+
+Result<ScalarValue, xml::OxmlError> read_scalar(std::string_view tag, const detail::StyleScalar& scalar,
+                                                const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, find_word_attribute(tag, scope, "val"));
+  return scalar_value(scalar, std::move(val));
+}
+
+const WordPrefixScope& writer_prefixes() {
+  static const WordPrefixScope kW{"w"};
+  return kW;
+}
+
+// An empty-element scalar child in one walk of its attributes: its value, as
+// read_scalar reads it, and whether anything but a val under the writer's prefix w is
+// there (has_attributes_beyond_word_val), which decides whether it is kept as read.
+struct EmptyScalar {
+  ScalarValue value;
+  bool other_attributes = false;
+};
+Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, const detail::StyleScalar& scalar,
+                                                      const WordPrefixScope& scope) {
+  std::optional<std::string> val;
+  bool val_seen = false;
+  bool other = false;
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (!val_seen && is_word_attribute(a.name, "val", scope)) {
+      val_seen = true;
+      TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(a.value));
+    }
+    if (!is_word_attribute(a.name, "val", writer_prefixes())) other = true;
+    return Ok{};
+  }));
+  return EmptyScalar{scalar_value(scalar, std::move(val)), other};
 }
 
 void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
@@ -111,18 +142,32 @@ xml::OxmlError fixed_namespace_conflict(std::string_view prefix) {
   return detail::invalid_value("xmlns:" + std::string(prefix) + " conflicts with the fixed style writer namespace");
 }
 
-// The writer binds w and r on the root; a style that needs them bound elsewhere cannot
-// be written back under those names.
-Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(tag));
-  std::vector<NamespaceBinding> all = collect_recorded_bindings(scope);
-  own.insert(own.end(), all.begin(), all.end());
-  for (const NamespaceBinding& b : own) {
+Result<void, xml::OxmlError> check_fixed_bindings(const std::vector<NamespaceBinding>& bindings) {
+  for (const NamespaceBinding& b : bindings) {
     if (b.prefix == "w" && b.namespace_uri != kWordMainNamespace) return Err(fixed_namespace_conflict("w"));
     if (b.prefix == "r" && b.namespace_uri != kRelationshipsNamespace) return Err(fixed_namespace_conflict("r"));
   }
   return Ok{};
 }
+
+// The writer binds w and r on the root; a style that needs them bound elsewhere cannot
+// be written back under those names.
+Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const WordPrefixScope& scope) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_tag_namespace_declarations(tag));
+  TAVRO_TRY(check_fixed_bindings(own));
+  return check_fixed_bindings(collect_recorded_bindings(scope));
+}
+
+// What a style's reading needs of the scope around it, worked out once for the styles
+// whose tags declare nothing (all of them, as a rule) instead of once a style.
+struct StyleParent {
+  const WordPrefixScope* scope = nullptr;  // the scope these facts are for
+  std::vector<NamespaceBinding> bindings;   // fragment_bindings(*scope)
+  bool fixed_ok = false;                    // no record of *scope rebinds w or r
+};
+
+// A tag that holds no "xmlns" declares nothing, so its scope is its parent's.
+bool declares_nothing(std::string_view tag) { return tag.find("xmlns") == std::string_view::npos; }
 
 // The attributes of a style or override tag beyond the Word ones named in `modelled`.
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_unnamed_attributes(
@@ -156,6 +201,53 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
   }
 }
 
+// True when capturing the element `span` (from its start tag to the end of its end
+// tag) from a trimming reader gives `span` itself: the capture differs from the source
+// only in whitespace that trimming drops (after '>' or before '<'), whitespace before
+// the '>' of an end tag, and the blanks after "<!DOCTYPE". A blank next to '<' or '>'
+// (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
+// does not end in '>' takes the full capture instead.
+bool capture_is_verbatim(std::string_view span) {
+  if (span.empty() || span.back() != '>') return false;
+  if (span.find("<!") != std::string_view::npos) return false;
+  for (size_t i = 0; i < span.size(); ++i) {
+    if (!xml::is_xml_space(span[i])) continue;
+    if (i > 0 && span[i - 1] == '>') return false;
+    if (i + 1 < span.size() && (span[i + 1] == '<' || span[i + 1] == '>')) return false;
+  }
+  return true;
+}
+
+// The element whose start tag began at `begin` and that the reader has just read
+// through, as capture_element_as_raw_xml would have copied it: captured again from its
+// own bytes under the same settings, which only splits them into events.
+Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader, size_t begin) {
+  const std::string_view span = reader.input().substr(begin, reader.offset() - begin);
+  if (capture_is_verbatim(span)) return std::string(span);
+  xml::Reader again(span, reader.settings());
+  TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(again));
+  return xml::capture_element_as_raw_xml(again, first);
+}
+
+// A property container read straight from the reader and its text as read: the text,
+// and whether completing it with `bindings` leaves it as it is.
+struct KeptPropertyText {
+  std::string raw;        // the element as captured
+  std::string completed;  // set only when completion changed it
+  bool unchanged = true;  // completion leaves `raw` as it is
+  std::string take_completed() { return unchanged ? std::move(raw) : std::move(completed); }
+};
+Result<KeptPropertyText, xml::OxmlError> read_kept_property_text(const xml::Reader& reader, size_t begin,
+                                          const std::vector<NamespaceBinding>& bindings) {
+  KeptPropertyText t;
+  TAVRO_ASSIGN_OR_RETURN(t.raw, copy_read_element(reader, begin));
+  if (fragment_may_use_bindings(t.raw, bindings)) {
+    TAVRO_ASSIGN_OR_RETURN(t.completed, analyze_fragment_namespaces(t.raw, bindings));
+    t.unchanged = t.completed == t.raw;
+  }
+  return t;
+}
+
 Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view text, const WordPrefixScope& scope) {
   xml::Reader r(text);
   for (;;) {
@@ -167,10 +259,11 @@ Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view tex
   }
 }
 
+// `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
 Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
                                                     const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope) {
-  TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
+                                                    const WordPrefixScope& scope, bool scope_checked) {
+  if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
   CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
@@ -178,7 +271,7 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   TAVRO_ASSIGN_OR_RETURN(o.xml, detail::capture_completed(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, {"w"}));
+  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
   o.paragraph_properties = c.paragraph_properties;
   o.table_properties = c.table_properties;
   o.cell_properties = c.cell_properties;
@@ -186,59 +279,83 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   return o;
 }
 
-// Steps through one w:style (its start tag just read, or an empty-element tag).
-Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope) {
-  TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
-  CT_Style s;
-  TAVRO_TRY(detail::for_each_decoded_attribute(tag.content, [&](const xml::Attribute& a, std::string value)
-                                                                -> Result<void, xml::OxmlError> {
-    if (is_word_attribute(a.name, "styleId", scope)) {
-      s.style_id = std::move(value);
-    } else if (is_word_attribute(a.name, "type", scope)) {
-      std::optional<ST_StyleType> t = st_style_type_from_token(value);
+// Steps through one w:style (its start tag just read, or an empty-element tag) into
+// `s`, a fresh style. `parent` holds the facts of the scope around the tag; `scope` is
+// the tag's own.
+Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& tag, const WordPrefixScope& scope,
+                                        const StyleParent& parent, CT_Style& s) {
+  const bool plain = declares_nothing(tag.content) && parent.scope == &scope;
+  if (plain) {
+    if (!parent.fixed_ok) TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
+  } else {
+    TAVRO_TRY(check_fixed_namespaces(tag.content, scope));
+  }
+  // One walk keeps every attribute; the three modelled ones are taken out of the list.
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
+  s.extra_attributes.reserve(attributes.size());
+  for (ExtraAttribute& a : attributes) {
+    const std::string_view local = a.is_word ? xml::local_name(a.name) : std::string_view();
+    if (local == "styleId") {
+      s.style_id = std::move(a.value);
+    } else if (local == "type") {
+      std::optional<ST_StyleType> t = st_style_type_from_token(a.value);
       s.style_type = t.value_or(ST_StyleType::Paragraph);
       if (t) {
         s.style_type_token.reset();
       } else {
-        s.style_type_token = std::move(value);
+        s.style_type_token = std::move(a.value);
       }
-    } else if (is_word_attribute(a.name, "default", scope)) {
-      s.is_default = value == "1" || value == "true";
+    } else if (local == "default") {
+      s.is_default = a.value == "1" || a.value == "true";
+    } else {
+      s.extra_attributes.push_back(std::move(a));
     }
-    return Ok{};
-  }));
-  TAVRO_ASSIGN_OR_RETURN(s.extra_attributes,
-                         collect_unnamed_attributes(tag.content, scope, {"styleId", "type", "default"}));
-  if (tag.is_empty()) return s;
-  const std::vector<NamespaceBinding> bindings = fragment_bindings(scope);
+  }
+  if (tag.is_empty()) return Ok{};
+  std::vector<NamespaceBinding> own_bindings;
+  if (!plain) own_bindings = fragment_bindings(scope);
+  const std::vector<NamespaceBinding>& bindings = plain ? parent.bindings : own_bindings;
   uint32_t next_position = 0;
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return s;
-    if (ev.is_end() && xml::local_name(ev.name) == "style") return s;
+    if (ev.is_eof()) return Ok{};
+    if (ev.is_end() && xml::local_name(ev.name) == "style") return Ok{};
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope));
+    // A child that declares nothing reads under the style's scope. Its attributes are
+    // checked all the same: by the scalar read of an empty scalar child, which walks
+    // them anyway, and by the scope's own walk otherwise.
+    const bool inherits = declares_nothing(ev.content);
+    WordPrefixScope own_scope;
+    if (!inherits) {
+      TAVRO_ASSIGN_OR_RETURN(own_scope, extend_namespace_scope(ev.content, scope));
+    }
+    const WordPrefixScope& child = inherits ? scope : own_scope;
     const uint8_t rank = style_child_rank(ev.name, child);
+    const detail::StyleScalar* const scalar = detail::find_style_scalar(rank);
+    if (inherits && (scalar == nullptr || ev.is_start())) TAVRO_TRY(extend_namespace_scope(ev.content, scope));
     const StyleChildPosition here{next_position++};
     const auto retain = [&](std::string raw) { s.retained_children.push_back({rank, std::move(raw), here}); };
     const auto modelled_here = [&] {
       if (!s.modelled_positions[rank].index) s.modelled_positions[rank] = here;
     };
-    if (const detail::StyleScalar* scalar = detail::find_style_scalar(rank)) {
-      TAVRO_ASSIGN_OR_RETURN(ScalarValue value, read_scalar(ev.content, *scalar, child));
-      bool usable = value.usable();
+    if (scalar != nullptr) {
+      ScalarValue value;
       bool keep_source = true;
       if (!ev.is_start()) {
+        TAVRO_ASSIGN_OR_RETURN(EmptyScalar empty, read_empty_scalar(ev.content, *scalar, child));
+        value = std::move(empty.value);
         // The canonical form: the canonical name with at most an attribute "w:val".
-        TAVRO_ASSIGN_OR_RETURN(bool other, has_attributes_beyond_word_val(ev.content, {"w"}));
-        keep_source = ev.name != scalar->name || other;
+        keep_source = ev.name != scalar->name || empty.other_attributes;
         // The common case needs no copy of the element: the writer gives the same bytes.
-        if (usable && !keep_source) {
+        if (value.usable() && !keep_source) {
           set_scalar(s, *scalar, std::move(value));
           modelled_here();
           continue;
         }
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(value, read_scalar(ev.content, *scalar, child));
       }
+      bool usable = value.usable();
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
       if (ev.is_start()) {
         TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
@@ -254,27 +371,26 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
       continue;
     }
     // Properties that the writer would write as nothing (a w:rPr start tag without
-    // content) stay retained, so that the element survives.
+    // content) stay retained, so that the element survives. They are read straight
+    // from the part; their text is copied once for keeping.
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, parse_paragraph_properties_fragment(raw, scope));
-      TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(raw, bindings));
+      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties_element(reader, ev, scope));
+      TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
       if (ppr_is_empty(ppr)) {
-        retain(std::move(completed));
+        retain(text.take_completed());
       } else {
         s.paragraph_properties = ppr;
-        if (completed == raw) s.paragraph_properties_source = {std::move(ppr), std::move(raw)};
+        if (text.unchanged) s.paragraph_properties_source = {std::move(ppr), std::move(text.raw)};
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, parse_run_properties_fragment(raw, scope, {}));
-      TAVRO_ASSIGN_OR_RETURN(std::string completed, detail::complete_fragment(raw, bindings));
+      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties_element(reader, ev, scope, {}));
+      TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
       if (rpr_is_empty(rpr)) {
-        retain(std::move(completed));
+        retain(text.take_completed());
       } else {
         s.run_properties = rpr;
-        if (completed == raw) s.run_properties_source = {std::move(rpr), std::move(raw)};
+        if (text.unchanged) s.run_properties_source = {std::move(rpr), std::move(text.raw)};
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
@@ -285,7 +401,8 @@ Result<CT_Style, xml::OxmlError> read_style(xml::Reader& reader, const xml::Even
       s.table_properties_xml = std::move(raw);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
-      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o, read_override(reader, ev, bindings, child));
+      TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
+                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits));
       o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
@@ -330,15 +447,26 @@ Result<CT_DocDefaults, xml::OxmlError> read_doc_defaults_text(std::string_view t
       continue;
     }
     if (inside == "rPrDefault" && local == "rPr") {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(rpr, parse_run_properties_fragment(raw, scope, {}));
+      TAVRO_ASSIGN_OR_RETURN(rpr, read_run_properties_element(reader, ev, scope, {}));
     } else if (inside == "pPrDefault" && is_word_qname(ev.name, "pPr", child)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader, ev));
-      TAVRO_ASSIGN_OR_RETURN(ppr, parse_paragraph_properties_fragment(raw, scope));
+      TAVRO_ASSIGN_OR_RETURN(ppr, read_paragraph_properties_element(reader, ev, scope));
     } else {
       TAVRO_TRY(xml::skip_element(reader, ev.name));
     }
   }
+}
+
+// Room for the styles of the part: the count of "<w:style" in it, near the count of
+// styles for parts that use the usual prefix; merely a reservation either way.
+size_t estimated_style_count(std::string_view bytes) {
+  // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
+  // large real style set needs.
+  constexpr size_t kMaxReserved = 4096;
+  size_t n = 0;
+  for (size_t at = bytes.find("<w:style"); at != std::string_view::npos && n < kMaxReserved;
+       at = bytes.find("<w:style", at + 8))
+    ++n;
+  return n;
 }
 
 }  // namespace
@@ -352,8 +480,17 @@ std::optional<ST_StyleType> st_style_type_from_token(std::string_view token) {
 }
 
 uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
-  for (const RankName& r : kRanks)
-    if (!r.local.empty() && is_word_qname(qname, r.local, scope)) return r.rank;
+  // is_word_qname against each name, with the local name found and the prefix looked up
+  // once: the name is Word's when its prefix (the empty one for a name without ':') is
+  // a Word entry of the scope. The names of the table are distinct.
+  const size_t colon = qname.find(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+  if (qname.empty()) return style_rank::kOther;
+  for (const RankName& r : kRanks) {
+    if (r.local.empty() || r.local != local) continue;
+    return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
+  }
   return style_rank::kOther;
 }
 
@@ -391,8 +528,7 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(r, ev));
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, parse_paragraph_properties_fragment(raw, open.back()));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_paragraph_properties_element(r, ev, open.back()));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
       TAVRO_ASSIGN_OR_RETURN(c.table_properties, read_table_properties(r, inner, {}));
     } else if (is_word_qname(ev.name, "tcPr", inner)) {
@@ -407,9 +543,11 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
   CT_Styles out;
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   WordPrefixScope scope;
+  StyleParent parent;  // for `scope`, worked out at the first style under it
   bool in_root = false;
   size_t modelled = 0;
   bool defaults_counted = false;
+  out.styles.reserve(estimated_style_count(bytes));
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     if (ev.is_eof()) return out;
@@ -417,6 +555,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope tag_scope, extend_namespace_scope(ev.content, scope));
     if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root) {
       scope = std::move(tag_scope);
+      parent.scope = nullptr;
       in_root = true;
       TAVRO_ASSIGN_OR_RETURN(out.root_attributes, collect_start_tag_attributes(ev.content, scope, {}));
       continue;
@@ -430,8 +569,14 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
       if (!defaults_counted) ++modelled;
       defaults_counted = true;
     } else if (is_word_qname(ev.name, "style", tag_scope)) {
-      TAVRO_ASSIGN_OR_RETURN(CT_Style s, read_style(reader, ev, tag_scope));
-      out.styles.push_back(std::move(s));
+      if (parent.scope != &scope) {
+        parent.scope = &scope;
+        parent.bindings = fragment_bindings(scope);
+        parent.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope)).ok();
+      }
+      // A tag that declares nothing shares its parent's scope.
+      const WordPrefixScope& style_scope = declares_nothing(ev.content) ? scope : tag_scope;
+      TAVRO_TRY(read_style(reader, ev, style_scope, parent, out.styles.emplace_back()));
       ++modelled;
     } else if (in_root) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));

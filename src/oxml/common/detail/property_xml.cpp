@@ -22,7 +22,7 @@ Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader) {
 
 Result<std::string, xml::OxmlError> complete_fragment(std::string fragment,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  if (bindings.empty()) return fragment;
+  if (!fragment_may_use_bindings(fragment, bindings)) return fragment;
   return analyze_fragment_namespaces(fragment, bindings);
 }
 

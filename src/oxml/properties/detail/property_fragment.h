@@ -18,11 +18,31 @@
 
 namespace tavro::oxml::detail {
 
-// No element gives the default record; the first tag is the container, of any name,
-// read with its declarations applied: an empty-element tag gives the default record,
-// a start tag `read_children(reader, scope, bindings)` (a Result<Record, OxmlError>).
-// Either way the record keeps the container's own attributes, which are not modelled.
-// Fails with the reader's, the declarations' and `read_children`'s errors.
+// The container whose start or empty-element tag `tag` the reader has just delivered,
+// read with its declarations applied over `scope`: an empty-element tag gives the
+// default record, a start tag `read_children(reader, scope, bindings)` (a
+// Result<Record, OxmlError>). Either way the record keeps the container's own
+// attributes, which are not modelled. Fails with the declarations' and
+// `read_children`'s errors.
+template <typename Record, typename ReadChildren>
+[[nodiscard]] Result<Record, xml::OxmlError> read_property_container(xml::Reader& reader, const xml::Event& tag,
+                                                                    const WordPrefixScope& scope,
+                                                                    const std::vector<NamespaceBinding>& bindings,
+                                                                    ReadChildren&& read_children) {
+  TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(tag.content, scope));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(tag.content, scope));
+  const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(tag.content, root, inside));
+  Record record;
+  if (tag.is_start()) {
+    TAVRO_ASSIGN_OR_RETURN(record, read_children(reader, root, inside));
+  }
+  record.attributes = std::move(own);
+  return record;
+}
+
+// The same over captured bytes: no element gives the default record; the first tag is
+// the container, of any name. Fails also with the reader's errors.
 template <typename Record, typename ReadChildren>
 [[nodiscard]] Result<Record, xml::OxmlError> parse_property_fragment(std::string_view bytes,
                                                                     const WordPrefixScope& scope,
@@ -33,16 +53,7 @@ template <typename Record, typename ReadChildren>
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, next_event(reader));
     if (ev.is_eof()) return Record{};
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope root, extend_namespace_scope(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(ev.content, scope));
-    const std::vector<NamespaceBinding> inside = apply_namespace_declarations(bindings, decls);
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> own, collect_all_attributes(ev.content, root, inside));
-    Record record;
-    if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(record, read_children(reader, root, inside));
-    }
-    record.attributes = std::move(own);
-    return record;
+    return read_property_container<Record>(reader, ev, scope, bindings, std::forward<ReadChildren>(read_children));
   }
 }
 

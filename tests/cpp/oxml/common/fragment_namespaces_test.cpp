@@ -60,6 +60,39 @@ TEST(AnalyzeFragmentNamespaces, CompletesTheRootTag) {
   }
 }
 
+// The scan that lets a fragment skip the full read: "false" must be certain, so every
+// case where the full read adds a declaration must answer true.
+TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
+  const std::vector<NamespaceBinding> pq = {{"p", "urn:p"}, {"q", "urn:q"}};
+  const struct {
+    const char* label;
+    std::string_view fragment;
+    std::vector<NamespaceBinding> bindings;
+    bool may_use;
+  } cases[] = {
+      {"only other prefixes", R"(<w:e w:a="1"><w:f/></w:e>)", pq, false},
+      {"a longer prefix ending in a bound one", R"(<wp:e pp:a="1"/>)", pq, false},
+      {"a bound prefix in text after a blank", "<w:e>see p:x</w:e>", pq, true},
+      {"element prefix", "<w:e><q:f/></w:e>", pq, true},
+      {"end tag prefix", "<w:e></p:e>", pq, true},
+      {"attribute prefix after a tab", "<w:e\tp:a=\"1\"/>", pq, true},
+      {"a prefix in an attribute value counts, to be safe", R"(<w:e w:a="p:x"/>)", pq, true},
+      {"a declaration inside", R"(<w:e xmlns:z="urn:z"/>)", pq, true},
+      {"a default-namespace binding", "<e/>", {{"", "urn:d"}}, true},
+      {"no bindings", "<p:e/>", {}, false},
+      {"a name with two colons", "<w:p:e/>", pq, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(fragment_may_use_bindings(c.fragment, c.bindings), c.may_use);
+    if (!c.may_use) {
+      auto completed = analyze_fragment_namespaces(c.fragment, c.bindings);
+      ASSERT_TRUE(completed.ok());
+      EXPECT_EQ(*completed, c.fragment);
+    }
+  }
+}
+
 TEST(AnalyzeFragmentNamespaces, Errors) {
   const std::vector<NamespaceBinding> bindings = {{"p", "urn:p"}};
   const struct {

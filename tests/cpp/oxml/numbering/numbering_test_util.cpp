@@ -13,8 +13,8 @@ bool is_canonical_root_record(const std::string& entry) {
          entry == make_binding_record("r", kRelationshipsNamespace);
 }
 
-template <class T>
-void sort_source(std::optional<RetainedSource<T>>& s) {
+template <class Held>  // std::optional or BoxedOptional of a RetainedSource
+void sort_source(Held& s) {
   if (!s) return;
   std::vector<std::string> bindings = s->bindings.entries();
   std::erase_if(bindings, is_canonical_root_record);

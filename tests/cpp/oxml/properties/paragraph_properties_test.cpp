@@ -153,5 +153,26 @@ TEST(ParagraphProperties, SlotTests) {
   EXPECT_EQ(known_ppr_child_slot("w:zzz", {"w"}).slot, 36);
 }
 
+// The styles reader reads a style's w:pPr straight from the part; it must give what the
+// captured copy gives, spacing, declarations and unknown children included.
+TEST(ParagraphProperties, ElementReadEqualsTheCapturedRead) {
+  const std::string w(testing::kW);
+  const std::string children[] = {
+      "<w:pPr/>",
+      "<w:pPr>\n    <w:jc w:val=\"center\"/>\n    <w:spacing w:after=\"120\"/>\n  </w:pPr>",
+      "<w:pPr w14:x=\"1\" xmlns:w14=\"urn:w14\"><w14:foo> <w:b/> text </w14:foo><w:ind w:left=\"1\"/></w:pPr>",
+      "<w:pPr xmlns:v=\"" + w + "\"><v:jc v:val=\"right\"/><w:rPr>\n<w:b/>\n</w:rPr></w:pPr>",
+      "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs><w:jc w:val=\"left\"/><w:jc w:val=\"left\"/></w:pPr>",
+      "<w:pPr><w:spacing w:after=\"x\"/></w:pPr>",
+  };
+  for (const std::string& child : children) {
+    const std::string parent = "<w:style xmlns:w=\"" + w + "\">\n  " + child + "\n  <w:next/></w:style>";
+    const WordPrefixScope scope{"w"};
+    testing::expect_direct_read_equals_captured<CT_PPr>(
+        parent, [&](xml::Reader& r, const xml::Event& ev) { return read_paragraph_properties_element(r, ev, scope); },
+        [&](const std::string& raw) { return parse_paragraph_properties_fragment(raw, scope); });
+  }
+}
+
 }  // namespace paragraph_properties_test
 }  // namespace tavro::oxml

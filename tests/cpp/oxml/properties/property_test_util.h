@@ -3,9 +3,15 @@
 #ifndef TAVRO_TESTS_OXML_PROPERTIES_PROPERTY_TEST_UTIL_H_
 #define TAVRO_TESTS_OXML_PROPERTIES_PROPERTY_TEST_UTIL_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "xml/capture.h"
+#include "xml/reader.h"
 
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/common/retained_child.h"
@@ -31,6 +37,46 @@ Result<CT_SectPr, xml::OxmlError> sect_from(std::string_view xml);
 std::string dump_retained(const std::vector<std::string>& fragments,
                           const std::vector<RetainedChildPosition>& positions);
 std::string dump_positions(const CT_SectPr& s);
+
+// Reads the first child of `parent_xml`'s root both ways: captured from a trimming reader
+// and parsed from the copy, and straight from a second such reader with `direct`. The
+// records must be equal and both readers must stand at the same event afterwards.
+template <class Record, class Direct, class Parse>
+void expect_direct_read_equals_captured(const std::string& parent_xml, Direct&& direct, Parse&& parse) {
+  xml::Reader captured(parent_xml, xml::ReaderSettings::trimming());
+  xml::Reader straight(parent_xml, xml::ReaderSettings::trimming());
+  auto tag_of = [](xml::Reader& r) -> std::optional<xml::Event> {
+    if (!r.next()) return std::nullopt;
+    for (;;) {
+      auto ev = r.next();
+      if (!ev) return std::nullopt;
+      if (ev->is_tag() || ev->is_eof()) return *ev;
+    }
+  };
+  std::optional<xml::Event> a = tag_of(captured);
+  std::optional<xml::Event> b = tag_of(straight);
+  ASSERT_TRUE(a && b && a->is_tag()) << parent_xml;
+  Result<Record, xml::OxmlError> from_copy = Err(xml::OxmlError::invalid_value("not read"));
+  if (a->is_start()) {
+    auto raw = xml::capture_element_as_raw_xml(captured, *a);
+    ASSERT_TRUE(raw) << parent_xml;
+    from_copy = parse(*raw);
+  } else {
+    from_copy = parse(xml::serialize_empty_element(a->content));
+  }
+  Result<Record, xml::OxmlError> from_reader = direct(straight, *b);
+  ASSERT_EQ(from_copy.ok(), from_reader.ok()) << parent_xml;
+  if (!from_copy.ok()) {
+    EXPECT_EQ(from_copy.error().kind(), from_reader.error().kind()) << parent_xml;
+    return;
+  }
+  EXPECT_EQ(*from_copy, *from_reader) << parent_xml;
+  auto next_a = captured.next();
+  auto next_b = straight.next();
+  ASSERT_TRUE(next_a && next_b) << parent_xml;
+  EXPECT_EQ(next_a->kind, next_b->kind) << parent_xml;
+  EXPECT_EQ(next_a->begin, next_b->begin) << parent_xml;
+}
 
 }  // namespace tavro::oxml::testing
 

@@ -201,5 +201,26 @@ TEST(RunProperties, ClassifyChild) {
   EXPECT_FALSE(classify_rpr_child("a:w:kern", {"a"}).known_word_child);
 }
 
+// The styles reader reads a style's w:rPr straight from the part; it must give what the
+// captured copy gives, spacing, declarations and unknown children included.
+TEST(RunProperties, ElementReadEqualsTheCapturedRead) {
+  const std::string w(testing::kW);
+  const std::string children[] = {
+      "<w:rPr/>",
+      "<w:rPr>\n    <w:b/>\n    <w:sz w:val=\"24\"/>\n  </w:rPr>",
+      "<w:rPr w14:x=\"1\" xmlns:w14=\"urn:w14\"><w14:glow> <w14:c/> text </w14:glow><w:i/></w:rPr>",
+      "<w:rPr xmlns:v=\"" + w + "\"><v:u v:val=\"thickDash\"/><w:rFonts w:ascii=\"A\"/></w:rPr>",
+      "<w:rPr><w:b/><w:b/><w:color w:val=\"FF0000\"/><w:rPrChange w:id=\"1\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>",
+      "<w:rPr><w:sz w:val=\"x\"/></w:rPr>",
+  };
+  for (const std::string& child : children) {
+    const std::string parent = "<w:style xmlns:w=\"" + w + "\">\n  " + child + "\n  <w:next/></w:style>";
+    const WordPrefixScope scope{"w"};
+    testing::expect_direct_read_equals_captured<CT_RPr>(
+        parent, [&](xml::Reader& r, const xml::Event& ev) { return read_run_properties_element(r, ev, scope, {}); },
+        [&](const std::string& raw) { return parse_run_properties_fragment(raw, scope, {}); });
+  }
+}
+
 }  // namespace run_properties_test
 }  // namespace tavro::oxml

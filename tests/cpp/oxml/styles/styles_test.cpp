@@ -7,6 +7,8 @@
 #include <string>
 
 #include "styles_test_util.h"
+#include "xml/capture.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace styles_test {
@@ -129,6 +131,41 @@ TEST(StylesReader, PropertiesAndRepeats) {
   EXPECT_NE(s.retained_children[0].xml.find("right"), std::string::npos);
 }
 
+// The kept text of a style's w:pPr and w:rPr is what capturing the element from the
+// part gives, whatever spacing, comments or CDATA it holds.
+TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
+  const std::string_view children[] = {
+      "<w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr>",
+      "<w:rPr>\n    <w:b/>\n    <w:i />\n  </w:rPr >",
+      "<w:rPr><w:rFonts w:ascii=\"a > b\" w:hAnsi=\"x y\"/></w:rPr>",
+      "<w:pPr><w:jc w:val=\"left\"/><!-- note --> <w:ind w:left=\"1\"/></w:pPr>",
+      "<w:pPr><x:foo xmlns:x=\"urn:x\"><![CDATA[ a ]]> t </x:foo><w:jc w:val=\"left\"/></w:pPr>",
+      "<w:pPr>\t<w:jc w:val=\"left\"/></w:pPr>",
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const std::string part = styles_part(std::string("<w:style>\n ") + std::string(child) + "\n</w:style>");
+    auto styles = read_styles_part(part);
+    ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+    ASSERT_EQ(styles->styles.size(), 1u);
+    xml::Reader reader(part, xml::ReaderSettings::trimming());
+    std::string expected;
+    for (;;) {
+      auto ev = reader.next();
+      ASSERT_TRUE(ev && !ev->is_eof());
+      if (!ev->is_start() || (ev->name != "w:pPr" && ev->name != "w:rPr")) continue;
+      auto raw = xml::capture_element_as_raw_xml(reader, *ev);
+      ASSERT_TRUE(raw);
+      expected = *raw;
+      break;
+    }
+    const CT_Style& style = styles->styles[0];
+    const std::string& kept =
+        child.starts_with("<w:pPr") ? style.paragraph_properties_source.xml : style.run_properties_source.xml;
+    EXPECT_EQ(kept, expected);
+  }
+}
+
 TEST(StylesReader, TableStyle) {
   CT_Style s = only_style(
       "<w:style w:type=\"table\"><w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:foo/></w:tblPr>"
@@ -183,6 +220,17 @@ TEST(StylesReader, Errors) {
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
       {styles_part("<w:style><w:name w:val=\"a\"></w:style>"), ""},
       {styles_part("<w:style w:styleId=\"a\" w:styleId=\"b\"/>"), ""},
+      // A repeated attribute fails the part wherever it stands: on a scalar child in its
+      // usual form, on one kept as read, on a property container and inside it.
+      {styles_part("<w:style><w:name w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      {styles_part("<w:style><w:qFormat x=\"1\" x=\"2\"/></w:style>"), ""},
+      {styles_part("<w:style><w:name x=\"1\" x=\"2\"></w:name></w:style>"), ""},
+      {styles_part("<w:style><w:rPr x=\"1\" x=\"2\"><w:b/></w:rPr></w:style>"), ""},
+      {styles_part("<w:style><w:pPr><w:jc w:val=\"left\" w:val=\"right\"/></w:pPr></w:style>"), ""},
+      {styles_part("<w:style><w:aliases w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      // A style that rebinds r itself, after styles that do not.
+      {styles_part("<w:style/><w:style xmlns:r=\"urn:o\"/>"),
+       "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -191,6 +239,33 @@ TEST(StylesReader, Errors) {
     if (!c.text.empty()) {
       EXPECT_EQ(styles.error().to_string(), c.text);
     }
+  }
+}
+
+TEST(StyleChildRank, WordNamesOnly) {
+  const WordPrefixScope w{"w"};
+  const WordPrefixScope w_and_default{"w", ""};
+  const WordPrefixScope with_record{make_binding_record("x", "urn:x"), "w"};
+  const struct {
+    std::string_view qname;
+    const WordPrefixScope& scope;
+    uint8_t rank;
+  } cases[] = {
+      {"w:name", w, style_rank::kName},
+      {"w:tblStylePr", w, style_rank::kTblStylePr},
+      {"w:rsid", with_record, style_rank::kRsid},
+      {"pPr", w_and_default, style_rank::kPPr},
+      {"pPr", w, style_rank::kOther},
+      {":pPr", w_and_default, style_rank::kPPr},
+      {"x:pPr", with_record, style_rank::kOther},
+      {"w:w:pPr", w, style_rank::kOther},
+      {"w:unknown", w, style_rank::kOther},
+      {"w:", w, style_rank::kOther},
+      {"", w_and_default, style_rank::kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qname);
+    EXPECT_EQ(style_child_rank(c.qname, c.scope), c.rank);
   }
 }
 
