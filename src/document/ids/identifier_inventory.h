@@ -66,7 +66,8 @@ struct IdentifierInventory {
 
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
-// twice (a completeness read, then the scan), both streaming. Memory: the registries.
+// once, streaming: the pass that scans it also tells whether it reads to its end.
+// Memory: the registries.
 // Errors (all Other):
 //   "duplicate relationship id {id} in owner {owner}" (package relationships first,
 //     then sources in byte order of their names);

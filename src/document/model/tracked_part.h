@@ -5,9 +5,9 @@
 //
 // Documents are copied for every save and for edits that must install all or nothing;
 // copying a body of many megabytes for each would cost more than the save itself. So
-// the value lives in one immutable block with an atomic reference count: a copy shares
-// it, reading is `*`, `->` or get() (const only), and edit() is the only way to a
-// mutable reference. edit() clones the block first when another copy still shares it,
+// the value lives in a copy-on-write box (core/boxed_optional.h): a copy shares it,
+// reading is `*`, `->` or get() (const only), and edit() is the only way to a mutable
+// reference. edit() clones the value first when another copy still shares it,
 // so no copy ever sees another's change, and it marks the part touched. Nothing else
 // hands out a mutable reference or iterator, so a part cannot change without the mark.
 //
@@ -26,12 +26,11 @@
 #ifndef TAVRO_DOCUMENT_MODEL_TRACKED_PART_H_
 #define TAVRO_DOCUMENT_MODEL_TRACKED_PART_H_
 
-#include <atomic>
-#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "core/boxed_optional.h"
 #include "document/model/model_fingerprints.h"
 
 namespace tavro::document {
@@ -41,7 +40,7 @@ class TrackedPart {
  public:
   // A part built in memory: touched, and without a record of stored bytes.
   TrackedPart() : TrackedPart(T{}) {}
-  TrackedPart(T value) : block_(new Block(std::move(value))) {}  // NOLINT: implicit, like T
+  TrackedPart(T value) : value_(std::move(value)) {}  // NOLINT: implicit, like T
 
   // A part read from `stored`: untouched, remembering the digest of those bytes.
   static TrackedPart as_read(T value, std::string_view stored) {
@@ -51,44 +50,27 @@ class TrackedPart {
     return part;
   }
 
-  TrackedPart(const TrackedPart& other) noexcept
-      : block_(other.block_), touched_(other.touched_), stored_(other.stored_), written_(other.written_) {
-    block_->refs.fetch_add(1, std::memory_order_relaxed);
-  }
-  TrackedPart& operator=(const TrackedPart& other) noexcept {
-    TrackedPart copy(other);
-    swap(copy);
-    return *this;
-  }
-  ~TrackedPart() { release(block_); }
+  // Copies only: a move would leave the box empty, and a part always holds its value.
+  TrackedPart(const TrackedPart&) = default;
+  TrackedPart& operator=(const TrackedPart&) = default;
+  ~TrackedPart() = default;
 
   // Replaces the value; counts as an edit.
   TrackedPart& operator=(T value) {
     note_edit();
-    if (unique()) {
-      block_->value = std::move(value);
-    } else {
-      Block* fresh = new Block(std::move(value));
-      release(block_);
-      block_ = fresh;
-    }
+    value_ = std::move(value);
     return *this;
   }
 
-  const T& operator*() const noexcept { return block_->value; }
-  const T* operator->() const noexcept { return &block_->value; }
-  const T& get() const noexcept { return block_->value; }
+  const T& operator*() const noexcept { return get(); }
+  const T* operator->() const noexcept { return &get(); }
+  const T& get() const noexcept { return *std::as_const(value_); }
 
   // The value for changing: cloned first when another copy shares it, and the part is
   // marked touched. Call it only where something changes; reads stay on get().
   T& edit() {
     note_edit();
-    if (!unique()) {
-      Block* fresh = new Block(block_->value);
-      release(block_);
-      block_ = fresh;
-    }
-    return block_->value;
+    return *value_;
   }
 
   // Whether edit() or a replacement ran since the part was read (always true for a
@@ -100,45 +82,22 @@ class TrackedPart {
   // absent before it, and when that value did not write.
   const std::optional<ContentDigest>& written_digest() const noexcept { return written_; }
   // Whether the two share one stored value (then they are equal without a comparison).
-  bool shares_value_with(const TrackedPart& other) const noexcept { return block_ == other.block_; }
+  bool shares_value_with(const TrackedPart& other) const noexcept { return value_.shares_value_with(other.value_); }
 
   // Values are compared; whether and how a part was touched does not count.
-  friend bool operator==(const TrackedPart& a, const TrackedPart& b) {
-    return a.block_ == b.block_ || a.block_->value == b.block_->value;
-  }
-  friend bool operator==(const TrackedPart& a, const T& b) { return a.block_->value == b; }
+  friend bool operator==(const TrackedPart& a, const TrackedPart& b) { return a.value_ == b.value_; }
+  friend bool operator==(const TrackedPart& a, const T& b) { return a.get() == b; }
 
  private:
-  struct Block {
-    explicit Block(T v) : value(std::move(v)) {}
-    std::atomic<size_t> refs{1};  // copies sharing this block
-    T value;
-  };
-
-  // The acquire pairs with the release of another copy's last reference, so that its
-  // reads of the value are finished before this one writes to it.
-  bool unique() const noexcept { return block_->refs.load(std::memory_order_acquire) == 1; }
-
-  static void release(Block* block) noexcept {
-    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
-  }
-
-  void swap(TrackedPart& other) noexcept {
-    std::swap(block_, other.block_);
-    std::swap(touched_, other.touched_);
-    std::swap(stored_, other.stored_);
-    std::swap(written_, other.written_);
-  }
-
   // The first edit of a part read from stored bytes records what the value as read
   // writes, before anything changes it.
   void note_edit() {
     if (touched_) return;
     touched_ = true;
-    if (stored_) written_ = written_digest_of(block_->value);
+    if (stored_) written_ = written_digest_of(get());
   }
 
-  Block* block_;                         // never null
+  BoxedOptional<T> value_;               // never empty; shared copy-on-write by copies
   bool touched_ = true;                  // edited, or built in memory
   std::optional<ContentDigest> stored_;  // of the bytes read, when read
   std::optional<ContentDigest> written_;  // of the value as read, written; set at the first edit
