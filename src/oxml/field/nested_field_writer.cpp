@@ -136,35 +136,39 @@ Result<FieldSourceMap, xml::OxmlError> locate_nested_field_spans(std::string_vie
   FieldSourceMap map;
   std::vector<OpenChar> open;
   xml::Reader reader(source);
-  std::optional<FieldSourceRun> run;
+  // A plain value with a flag rather than an optional: GCC cannot follow the optional
+  // through the moves below and warns that the run may be used uninitialised.
+  FieldSourceRun run;
+  bool in_run = false;
   WordPrefixScope run_scope;
   for (;;) {
     auto next = reader.next();
     if (!next) return Err(xml::OxmlError::xml(next.error()));
     const xml::Event& ev = *next;
     if (ev.is_eof()) {
-      if (run) return Err(xml::OxmlError::missing_element("end of field source run"));
+      if (in_run) return Err(xml::OxmlError::missing_element("end of field source run"));
       return map;
     }
-    if (!run) {
+    if (!in_run) {
       if (!ev.is_start()) continue;
       TAVRO_ASSIGN_OR_RETURN(WordPrefixScope scope, extend_namespace_scope(ev.content, word_prefixes));
       if (detail::word_local_name(ev.name, scope) != "r") {
         TAVRO_TRY(xml::skip_element(reader, ev.name));
         continue;
       }
-      run.emplace();
-      run->start = ev.begin;
-      run->content_start = ev.end;
+      run = FieldSourceRun{};
+      in_run = true;
+      run.start = ev.begin;
+      run.content_start = ev.end;
       run_scope = std::move(scope);
       continue;
     }
     if (ev.is_end()) {
       if (xml::local_name(ev.name) != "r") continue;
-      run->content_end = ev.begin;
-      run->end = ev.end;
-      map.runs.push_back(std::move(*run));
-      run.reset();
+      run.content_end = ev.begin;
+      run.end = ev.end;
+      map.runs.push_back(std::move(run));
+      in_run = false;
       continue;
     }
     if (!ev.is_tag()) continue;
@@ -179,7 +183,7 @@ Result<FieldSourceMap, xml::OxmlError> locate_nested_field_spans(std::string_vie
     if (local == "fldChar")
       track_nested_field_char(find_retained_start_attribute(ev.content, "fldCharType", scope), start, end,
                               map.runs.size(), open, map.nested_spans);
-    if (local && *local != "rPr") run->content.emplace_back(start, end);
+    if (local && *local != "rPr") run.content.emplace_back(start, end);
   }
 }
 
