@@ -8,7 +8,8 @@ BUILD_DIR is a build configured with -DTAVRO_PYTHON=ON -DTAVRO_BENCH=ON, in whic
 `ninja _tavro _tavro_package_bench` has run. Three figures, each set against the
 package layer's read and write of the same bytes (the module `_tavro_package_bench`),
 timed in CPU time of this process (on a shared machine wall time mostly measures the
-other processes), the best of the rounds kept:
+other processes), the measured steps taking turns within each round and the best of
+the rounds kept:
 
 1. every corpus document: Document.from_bytes(data).to_bytes();
 2. every corpus document: opened, the text of every paragraph read, written to bytes;
@@ -92,13 +93,17 @@ def open_read_write(tavro, baseline, use_handles):
     return step
 
 
-def best_time(work, documents, rounds):
-    best = float("inf")
+def best_times(works, documents, rounds):
+    """The best time of each of `works` over `rounds` rounds. The works take turns within
+    each round, so that a change in the machine's load falls on all of them alike rather
+    than on whichever ran last."""
+    best = [float("inf")] * len(works)
     for _ in range(rounds):
-        start = time.process_time()
-        for data in documents:
-            work(data)
-        best = min(best, time.process_time() - start)
+        for i, work in enumerate(works):
+            start = time.process_time()
+            for data in documents:
+                work(data)
+            best[i] = min(best[i], time.process_time() - start)
     return best
 
 
@@ -198,9 +203,9 @@ def main():
     read_text = open_read_write(tavro, baseline, use_handles)
     text_source = "Python handles" if use_handles else "the C++ stand-in"
 
-    package = best_time(baseline.roundtrip, documents, args.rounds)
-    plain = best_time(lambda data: tavro.Document.from_bytes(data).to_bytes(), documents, args.rounds)
-    with_text = best_time(read_text, documents, args.rounds)
+    package, plain, with_text = best_times(
+        [baseline.roundtrip, lambda data: tavro.Document.from_bytes(data).to_bytes(), read_text], documents,
+        args.rounds)
     megabytes = sum(map(len, documents)) / (1 << 20)
     print(f"corpus: {len(documents)} documents, {megabytes:.1f} MB, best of {args.rounds} rounds; "
           f"paragraph text through {text_source}")
@@ -209,9 +214,8 @@ def main():
 
     large, paragraphs, tables = build_large_document(args.corpus, args.pages)
     xml_size = uncompressed_xml_size(large)
-    large_rounds = max(1, min(args.rounds, 3))
-    large_package = best_time(baseline.roundtrip, [large], large_rounds)
-    large_text = best_time(read_text, [large], large_rounds)
+    large_rounds = args.rounds
+    large_package, large_text = best_times([baseline.roundtrip, read_text], [large], large_rounds)
     with tempfile.NamedTemporaryFile(suffix=".docx") as file:
         file.write(large)
         file.flush()
