@@ -113,7 +113,9 @@ def body_span(xml):
     body = re.search(r"<w:body\b[^>]*>", xml)
     end = xml.rindex("</w:body>")
     last_section = xml.rfind("<w:sectPr", body.end(), end)
-    if last_section != -1 and "<w:p" not in xml[last_section:end]:
+    # A paragraph after it (not "<w:pgSz" or "<w:pgMar", which share the prefix) would
+    # make it a paragraph's section rather than the body's own.
+    if last_section != -1 and not re.search(r"<w:p[ >/]", xml[last_section:end]):
         end = last_section
     return body.end(), end
 
