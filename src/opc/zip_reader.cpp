@@ -20,6 +20,7 @@
 
 #include "core/utf8.h"
 #include "opc/detail/cp437.h"
+#include "opc/detail/exact_growth.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
 
@@ -312,7 +313,10 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
         }
         if (produced == out.size()) {
           if (out.size() >= produce_cap) break;  // more output than may be kept
-          out.resize(static_cast<size_t>(std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer))));
+          // Grown exactly: an entry that inflates to its declared size ends in a buffer
+          // of that size plus one byte, not in std::string's doubled capacity.
+          detail::grow_exactly(out, produced,
+                       static_cast<size_t>(std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer))));
         }
         const size_t room = std::min(out.size() - produced, kOutputStep);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);

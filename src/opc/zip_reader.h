@@ -5,7 +5,9 @@
 // Sizes in the archive are claims: no buffer is ever sized from them alone. An
 // entry's output buffer starts from what its compressed bytes can plausibly hold and
 // grows as inflate produces data, never past the declared size plus one byte or the
-// caller's cap. Memory is O(central directory + largest entry); time is linear in
+// caller's cap; each growth allocates exactly what it asks for, so an entry that holds
+// its declared size ends in a buffer of that size plus one byte.
+// Memory is O(central directory + largest entry); time is linear in
 // the archive. The reader keeps one inflate state for all entries.
 //
 //   MemoryZipSource src(bytes);

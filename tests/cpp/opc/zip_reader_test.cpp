@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <type_traits>
@@ -102,6 +103,26 @@ TEST(ZipReader, CapStopsInflateAtTheLimit) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, IoErrorKind::SizeAboveDeclared);
   EXPECT_LE(out.capacity(), size_t{1} << 20);
+}
+
+// Inflate's output buffer grows in steps up to the declared size plus one byte; a large
+// part must end in a buffer of that size, not in a doubled std::string capacity. The
+// entry deflates to a few kilobytes, so its buffer starts small and grows many times.
+TEST(ZipReader, AnEntryEndsInABufferOfItsOwnSize) {
+  for (const size_t size : {size_t{100}, size_t{70000}, (size_t{10} << 20) + 12345}) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 23);
+    const std::string archive = build_zip({{"word/document.xml", data}});
+    MemoryZipSource src(archive);
+    auto zip = ZipReader::open(src);
+    ASSERT_TRUE(zip);
+    std::string out;
+    auto r = zip->read(0, *zip->locate(0), kNoCap, out);
+    ASSERT_TRUE(r) << size;
+    EXPECT_EQ(*r, ZipReadOutcome::Complete);
+    EXPECT_TRUE(out == data) << size;
+    EXPECT_LE(out.capacity(), std::max<size_t>(size + 1, 30)) << size;
+  }
 }
 
 TEST(ZipReader, DecodesNames) {
