@@ -1,5 +1,6 @@
 // SharedBytes: an immutable run of bytes on the heap, shared by reference count between
-// copies, with the conversions that let it stand where a std::string of bytes stood.
+// copies, with the conversions that let it stand where a std::string of bytes stood;
+// GrowableBytes: a realloc-grown buffer whose bytes a SharedBytes takes over.
 // Tested by tests/cpp/core/shared_bytes_test.cpp.
 //
 // A package holds every part's bytes, and whole documents (package included) are copied
@@ -32,6 +33,42 @@
 
 namespace tavro {
 
+// A byte buffer from std::malloc, grown and shrunk with std::realloc, for a producer that
+// does not know its final size (inflate): realloc extends a buffer in place or remaps
+// its pages where it can, so the steps need neither a copy nor a freed buffer of every
+// intermediate size, and the last step can trim the buffer to exactly what was kept.
+// New bytes are left uninitialised. Its bytes become a SharedBytes without a copy.
+class GrowableBytes {
+ public:
+  GrowableBytes() noexcept = default;
+  GrowableBytes(GrowableBytes&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  GrowableBytes& operator=(GrowableBytes&& other) noexcept {
+    if (this != &other) {
+      clear();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  ~GrowableBytes() { clear(); }
+
+  // Makes the buffer `size` bytes long, keeping the bytes below the old and the new size.
+  // False when memory runs out; the buffer is then unchanged. Size 0 frees it.
+  [[nodiscard]] bool resize(size_t size) noexcept;
+  void clear() noexcept;
+
+  char* data() noexcept { return data_; }
+  const char* data() const noexcept { return data_; }
+  size_t size() const noexcept { return size_; }
+  std::string_view view() const noexcept { return {data_, size_}; }
+
+ private:
+  friend class SharedBytes;
+  char* data_ = nullptr;  // from std::malloc/std::realloc; null when empty
+  size_t size_ = 0;
+};
+
 class SharedBytes {
  public:
   SharedBytes() noexcept = default;
@@ -40,6 +77,8 @@ class SharedBytes {
       : block_(bytes.empty() ? nullptr : new Block(std::move(bytes))) {}
   SharedBytes(const char* bytes) : SharedBytes(std::string(bytes)) {}  // NOLINT
   explicit SharedBytes(std::string_view bytes) : SharedBytes(std::string(bytes)) {}
+  // Takes the buffer over, leaving it empty (no copy).
+  explicit SharedBytes(GrowableBytes&& bytes);
   SharedBytes(const SharedBytes& other) noexcept : block_(other.block_) { retain(); }
   SharedBytes(SharedBytes&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   ~SharedBytes() { release(block_); }
@@ -56,10 +95,10 @@ class SharedBytes {
     return *this;
   }
 
-  std::string_view view() const noexcept { return block_ ? std::string_view(block_->bytes) : std::string_view(); }
+  std::string_view view() const noexcept { return block_ ? block_->view() : std::string_view(); }
   operator std::string_view() const noexcept { return view(); }  // NOLINT: reads like a string
   const char* data() const noexcept { return view().data(); }
-  size_t size() const noexcept { return block_ ? block_->bytes.size() : 0; }
+  size_t size() const noexcept { return view().size(); }
   bool empty() const noexcept { return size() == 0; }
   std::string_view::const_iterator begin() const noexcept { return view().begin(); }
   std::string_view::const_iterator end() const noexcept { return view().end(); }
@@ -83,10 +122,16 @@ class SharedBytes {
   friend bool operator==(const SharedBytes& a, const char* b) noexcept { return a.view() == b; }
 
  private:
+  // The bytes sit in `bytes`, or in `taken` when a GrowableBytes was taken over.
   struct Block {
     explicit Block(std::string b) : bytes(std::move(b)) {}
+    explicit Block(GrowableBytes&& b) : taken(std::move(b)) {}
+    std::string_view view() const noexcept { return taken.data() ? taken.view() : std::string_view(bytes); }
+    // Moves the bytes into `bytes`, for a change in place.
+    std::string& as_string();
     std::atomic<size_t> refs{1};  // the values holding this block
     std::string bytes;
+    GrowableBytes taken;
   };
 
   void retain() const noexcept {

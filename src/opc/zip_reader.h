@@ -4,9 +4,9 @@
 //
 // Sizes in the archive are claims: no buffer is ever sized from them alone. An
 // entry's output buffer starts from what its compressed bytes can plausibly hold and
-// grows as inflate produces data, never past the declared size plus one byte or the
-// caller's cap; each growth allocates exactly what it asks for, so an entry that holds
-// its declared size ends in a buffer of that size plus one byte.
+// grows as inflate produces data (by realloc: in place where it can, without a copy),
+// never past the declared size plus one byte or the caller's cap, and is trimmed to the
+// bytes produced at the end, so an entry keeps no spare capacity.
 // Memory is O(central directory + largest entry); time is linear in
 // the archive. The reader keeps one inflate state for all entries.
 //
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "opc/io_error.h"
 #include "opc/zip_error.h"
 #include "opc/zip_source.h"
@@ -69,12 +70,12 @@ class ZipReader {
   // EntryDataOutOfBounds, ReadFailed. Returns the offset of the entry's data.
   [[nodiscard]] Result<uint64_t, ZipError> locate(size_t index);
 
-  // Reads the data found by locate() into `out` (replacing its contents), producing at
-  // most `cap` bytes. LimitExceeded when the entry holds more than `cap` but no more
+  // Reads the data found by locate() into `out` (replacing its contents; on Complete it
+  // is exactly the entry's bytes long), producing at most `cap` bytes. LimitExceeded when the entry holds more than `cap` but no more
   // than its declared size. Fails with IoError: SizeAboveDeclared, SizeBelowDeclared,
   // CorruptData, TruncatedData, CrcMismatch, OutOfMemory, Os (file read).
   [[nodiscard]] Result<ZipReadOutcome, IoError> read(size_t index, uint64_t data_offset, uint64_t cap,
-                                                     std::string& out);
+                                                     GrowableBytes& out);
 
  private:
   explicit ZipReader(ZipSource& source);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-#include "opc/detail/exact_growth.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
 
@@ -67,6 +66,19 @@ constexpr uint64_t kMax32 = 0xFFFFFFFF;          // 32-bit fields; this value it
 constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr uint64_t kZip64EntryCount = 0xFFFF;    // from this count on, ZIP64 end records
 constexpr size_t kZlibChunk = size_t{1} << 30;   // avail_in and avail_out are 32-bit
+
+// Grows `out` to `size` bytes (at least its size), keeping its first `used`. std::string's
+// own growth gives at least twice the old capacity, so a buffer grown in steps to the
+// size of a large entry would end up to twice as large as asked; this one ends with the
+// capacity asked for. The old buffer is freed once its bytes are copied, so the step
+// costs what a std::string growth costs: both buffers for the time of the copy.
+void grow_exactly(std::string& out, size_t used, size_t size) {
+  std::string bigger;
+  bigger.reserve(size);
+  bigger.append(out.data(), used);
+  bigger.resize(size);
+  out.swap(bigger);
+}
 
 // The compressed buffer starts this large (or at deflateBound, when that is smaller),
 // and every growth adds at least this much.
@@ -158,7 +170,7 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
     // writer's life. The output does not depend on how the buffer is split.
     const size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
     const size_t first = std::min(bound, kMinCompressedBuffer);
-    if (compressed_.size() < first) detail::grow_exactly(compressed_, 0, first);
+    if (compressed_.size() < first) grow_exactly(compressed_, 0, first);
     size_t consumed = 0;
     for (;;) {
       if (z.avail_in == 0 && consumed < data.size()) {
@@ -168,7 +180,7 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
         consumed += take;
       }
       if (produced == compressed_.size())
-        detail::grow_exactly(compressed_, produced, next_compressed_size(produced, z.total_in, data.size(), bound));
+        grow_exactly(compressed_, produced, next_compressed_size(produced, z.total_in, data.size(), bound));
       const size_t room = std::min(compressed_.size() - produced, kZlibChunk);
       z.next_out = reinterpret_cast<Bytef*>(compressed_.data() + produced);
       z.avail_out = static_cast<uInt>(room);

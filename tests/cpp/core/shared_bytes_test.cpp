@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -78,6 +79,37 @@ TEST(SharedBytes, ReleasesItsBytesMovingThemWhenNotShared) {
   EXPECT_TRUE(a.empty());
   EXPECT_EQ(moved.data(), storage);
   EXPECT_EQ(SharedBytes().release_bytes(), "");
+}
+
+// A producer's buffer, grown in steps and trimmed, becomes shared bytes without a copy;
+// a change to those bytes moves them into a string of their own first.
+TEST(SharedBytes, TakesAGrowableBufferOver) {
+  GrowableBytes buffer;
+  ASSERT_TRUE(buffer.resize(3));
+  std::memcpy(buffer.data(), "abc", 3);
+  ASSERT_TRUE(buffer.resize(size_t{1} << 20));  // the bytes below the old size stay
+  EXPECT_EQ(buffer.view().substr(0, 3), "abc");
+  ASSERT_TRUE(buffer.resize(3));
+  EXPECT_EQ(buffer.view(), "abc");
+  const char* storage = buffer.data();
+  SharedBytes a(std::move(buffer));
+  EXPECT_EQ(buffer.size(), 0u);  // NOLINT: taken over
+  EXPECT_EQ(a.data(), storage);
+  EXPECT_EQ(a, "abc");
+  SharedBytes b = a;
+  b.mutable_bytes() += "d";
+  EXPECT_EQ(a, "abc");
+  EXPECT_EQ(b, "abcd");
+  a.mutable_bytes()[0] = 'A';  // the sole owner: moved into a string, then changed
+  EXPECT_EQ(a, "Abc");
+  GrowableBytes other;
+  ASSERT_TRUE(other.resize(2));
+  std::memcpy(other.data(), "xy", 2);
+  EXPECT_EQ(SharedBytes(std::move(other)).release_bytes(), "xy");
+  GrowableBytes empty;
+  EXPECT_TRUE(SharedBytes(std::move(empty)).shares_bytes_with(SharedBytes()));
+  ASSERT_TRUE(empty.resize(0));
+  EXPECT_EQ(empty.data(), nullptr);
 }
 
 TEST(SharedBytes, CopiesInAMapShareEveryValue) {

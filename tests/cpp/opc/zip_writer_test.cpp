@@ -67,10 +67,10 @@ TEST(ZipWriter, SameEntriesGiveSameBytesAndReadBack) {
   ASSERT_TRUE(zip);
   ASSERT_EQ(zip->entries().size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string out;
+    GrowableBytes out;
     ASSERT_TRUE(zip->read(i, *zip->locate(i), UINT64_MAX, out));
     EXPECT_EQ(zip->entries()[i].name, entries[i].first);
-    EXPECT_EQ(out, entries[i].second);
+    EXPECT_EQ(out.view(), entries[i].second);
   }
 }
 
