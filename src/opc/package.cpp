@@ -34,7 +34,13 @@ std::optional<std::string_view> part_data(const Package& package, std::string_vi
   return std::string_view(it->second);
 }
 
-void put_part(Package& package, std::string_view name, std::string bytes) {
+std::optional<SharedBytes> shared_part_data(const Package& package, std::string_view name) {
+  const auto it = find_by_key(package.parts, name);
+  if (it == package.parts.end()) return std::nullopt;
+  return it->second;
+}
+
+void put_part(Package& package, std::string_view name, SharedBytes bytes) {
   const auto it = find_by_key(package.parts, name);
   if (it != package.parts.end()) {
     it->second = std::move(bytes);
@@ -43,10 +49,10 @@ void put_part(Package& package, std::string_view name, std::string bytes) {
   }
 }
 
-std::optional<std::string> remove_part(Package& package, std::string_view name) {
+std::optional<SharedBytes> remove_part(Package& package, std::string_view name) {
   const auto it = find_by_key(package.parts, name);
   if (it == package.parts.end()) return std::nullopt;
-  std::string bytes = std::move(it->second);
+  SharedBytes bytes = std::move(it->second);
   package.parts.erase(it);
   return bytes;
 }

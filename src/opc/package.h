@@ -18,13 +18,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/shared_bytes.h"
 #include "opc/content_types.h"
 #include "opc/relationship_set.h"
 
 namespace tavro::opc {
 
-// Part name -> bytes. Holds neither [Content_Types].xml nor relationship parts.
-using PartMap = std::map<std::string, std::string, std::less<>>;
+// Part name -> bytes. Holds neither [Content_Types].xml nor relationship parts. The
+// bytes are shared between copies of a package: copying one copies no part.
+using PartMap = std::map<std::string, SharedBytes, std::less<>>;
 // Source part name -> its relationships.
 using PartRelationshipsMap = std::map<std::string, RelationshipSet, std::less<>>;
 
@@ -60,13 +62,17 @@ struct PartRelationshipsEntry {
 std::optional<PartEntry> find_part_entry(const PartMap& parts, std::string_view name);
 std::optional<std::string_view> part_data(const Package& package, std::string_view name);
 
+// The bytes of the entry found by key, shared with it: no copy of the bytes is made,
+// and they stay valid whatever later happens to the entry.
+std::optional<SharedBytes> shared_part_data(const Package& package, std::string_view name);
+
 // Replaces the bytes of the entry found by key (its stored name stays), or adds the
-// bytes under `name` exactly as passed.
-void put_part(Package& package, std::string_view name, std::string bytes);
+// bytes under `name` exactly as passed. A std::string passed by move is not copied.
+void put_part(Package& package, std::string_view name, SharedBytes bytes);
 
 // Removes the entry found by key and returns its bytes. Leaves relationships and
 // content types alone: callers deleting a part remove those themselves.
-std::optional<std::string> remove_part(Package& package, std::string_view name);
+std::optional<SharedBytes> remove_part(Package& package, std::string_view name);
 
 std::optional<PartRelationshipsEntry> find_part_relationships_entry(const PartRelationshipsMap& map,
                                                                     std::string_view source);

@@ -24,7 +24,7 @@ constexpr std::string_view kPackageRelationshipsKey = "_rels/.rels";
 struct RawEntry {
   std::string stored;  // normalised name without the leading "/", in the entry's case
   std::string key;     // `stored` with ASCII letters lower-cased
-  std::string bytes;
+  GrowableBytes bytes;
 };
 
 bool is_relationships_key(std::string_view key) { return key.ends_with(".rels"); }
@@ -60,10 +60,10 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
   Package package;
   const auto ct = by_key.find(std::string(kContentTypesKey));
   if (ct == by_key.end()) return Err(OpcError::part_not_found(std::string(detail::kContentTypesName)));
-  TAVRO_ASSIGN_OR_RETURN(package.content_types, read_content_types_xml(table[ct->second].bytes));
+  TAVRO_ASSIGN_OR_RETURN(package.content_types, read_content_types_xml(table[ct->second].bytes.view()));
 
   if (const auto rels = by_key.find(std::string(kPackageRelationshipsKey)); rels != by_key.end()) {
-    TAVRO_ASSIGN_OR_RETURN(package.package_relationships, read_relationships_xml(table[rels->second].bytes));
+    TAVRO_ASSIGN_OR_RETURN(package.package_relationships, read_relationships_xml(table[rels->second].bytes.view()));
   }
 
   // Relationship parts in byte-wise order of their stored names, so which of two
@@ -75,7 +75,7 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
             [&](size_t a, size_t b) { return table[a].stored < table[b].stored; });
   std::unordered_map<std::string, std::string> source_by_key;  // key -> stored source name
   for (const size_t i : rel_parts) {
-    TAVRO_ASSIGN_OR_RETURN(RelationshipSet set, read_relationships_xml(table[i].bytes));
+    TAVRO_ASSIGN_OR_RETURN(RelationshipSet set, read_relationships_xml(table[i].bytes.view()));
     std::string source_name = source_part_of_relationships_part(table[i].stored);
     std::string key = part_name_key(source_name);
     if (const auto prev = source_by_key.find(key); prev != source_by_key.end()) {
@@ -86,11 +86,12 @@ Result<Package, OpcError> read_package_from_source(ZipSource& source, uint64_t t
     package.relationships_by_part.insert_or_assign(std::move(source_name), std::move(set));
   }
 
-  std::string content_types_bytes = std::move(table[ct->second].bytes);
+  std::string content_types_bytes(table[ct->second].bytes.view());
   for (RawEntry& raw : table) {
     if (raw.key == kContentTypesKey || raw.key == kPackageRelationshipsKey || is_relationships_key(raw.key))
       continue;
-    package.parts.emplace("/" + raw.stored, std::move(raw.bytes));
+    // The inflated buffer becomes the part's bytes as it is, without a copy.
+    package.parts.emplace("/" + raw.stored, SharedBytes(std::move(raw.bytes)));
   }
   // The maps as read are those of a second parse of the same bytes; the parser is
   // deterministic, so a copy of the first parse is that result.

@@ -259,7 +259,7 @@ Result<uint64_t, ZipError> ZipReader::locate(size_t index) {
 }
 
 Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offset, uint64_t cap,
-                                                std::string& out) {
+                                                GrowableBytes& out) {
   const ZipEntry& e = entries_[index];
   const uint64_t declared = e.uncompressed_size;
   // One byte beyond what may be kept tells "more than allowed" from "exactly".
@@ -274,7 +274,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
       // The compressed size has been checked against the archive, so this buffer is
       // bounded by real bytes.
       const size_t n = static_cast<size_t>(std::min(e.compressed_size, produce_cap));
-      out.resize(n);
+      if (!out.resize(n)) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
       for (size_t at = 0; at < n;) {
         const size_t step = std::min(n - at, kFileInputChunk);
         if (memory) {
@@ -292,9 +292,10 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
       z_stream& z = inflater_->z;
       uint64_t in_pos = data_offset;
       uint64_t in_left = e.compressed_size;
-      out.resize(static_cast<size_t>(
-          std::min(produce_cap, saturating_add(saturating_add(e.compressed_size, e.compressed_size),
-                                               kMinOutputBuffer))));
+      if (!out.resize(static_cast<size_t>(
+              std::min(produce_cap, saturating_add(saturating_add(e.compressed_size, e.compressed_size),
+                                                   kMinOutputBuffer)))))
+        return Err(IoError{IoErrorKind::OutOfMemory, e.name});
       for (;;) {
         if (z.avail_in == 0 && in_left > 0) {
           const size_t take = static_cast<size_t>(std::min<uint64_t>(in_left, memory ? kMemoryInputChunk : kFileInputChunk));
@@ -312,7 +313,9 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
         }
         if (produced == out.size()) {
           if (out.size() >= produce_cap) break;  // more output than may be kept
-          out.resize(static_cast<size_t>(std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer))));
+          if (!out.resize(static_cast<size_t>(
+                  std::min<uint64_t>(produce_cap, std::max(out.size() * 2, kMinOutputBuffer)))))
+            return Err(IoError{IoErrorKind::OutOfMemory, e.name});
         }
         const size_t room = std::min(out.size() - produced, kOutputStep);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
@@ -329,7 +332,8 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
         return Err(IoError{IoErrorKind::CorruptData, e.name});
       }
       z.avail_in = 0;
-      out.resize(produced);
+      // Trimmed to what was produced (in place): the entry keeps no spare capacity.
+      if (!out.resize(produced)) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
     }
   } catch (const std::bad_alloc&) {
     out.clear();

@@ -4,8 +4,10 @@
 //
 // Sizes in the archive are claims: no buffer is ever sized from them alone. An
 // entry's output buffer starts from what its compressed bytes can plausibly hold and
-// grows as inflate produces data, never past the declared size plus one byte or the
-// caller's cap. Memory is O(central directory + largest entry); time is linear in
+// grows as inflate produces data (by realloc: in place where it can, without a copy),
+// never past the declared size plus one byte or the caller's cap, and is trimmed to the
+// bytes produced at the end, so an entry keeps no spare capacity.
+// Memory is O(central directory + largest entry); time is linear in
 // the archive. The reader keeps one inflate state for all entries.
 //
 //   MemoryZipSource src(bytes);
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "opc/io_error.h"
 #include "opc/zip_error.h"
 #include "opc/zip_source.h"
@@ -67,12 +70,12 @@ class ZipReader {
   // EntryDataOutOfBounds, ReadFailed. Returns the offset of the entry's data.
   [[nodiscard]] Result<uint64_t, ZipError> locate(size_t index);
 
-  // Reads the data found by locate() into `out` (replacing its contents), producing at
-  // most `cap` bytes. LimitExceeded when the entry holds more than `cap` but no more
+  // Reads the data found by locate() into `out` (replacing its contents; on Complete it
+  // is exactly the entry's bytes long), producing at most `cap` bytes. LimitExceeded when the entry holds more than `cap` but no more
   // than its declared size. Fails with IoError: SizeAboveDeclared, SizeBelowDeclared,
   // CorruptData, TruncatedData, CrcMismatch, OutOfMemory, Os (file read).
   [[nodiscard]] Result<ZipReadOutcome, IoError> read(size_t index, uint64_t data_offset, uint64_t cap,
-                                                     std::string& out);
+                                                     GrowableBytes& out);
 
  private:
   explicit ZipReader(ZipSource& source);

@@ -67,6 +67,37 @@ constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr uint64_t kZip64EntryCount = 0xFFFF;    // from this count on, ZIP64 end records
 constexpr size_t kZlibChunk = size_t{1} << 30;   // avail_in and avail_out are 32-bit
 
+// Grows `out` to `size` bytes (at least its size), keeping its first `used`. std::string's
+// own growth gives at least twice the old capacity, so a buffer grown in steps to the
+// size of a large entry would end up to twice as large as asked; this one ends with the
+// capacity asked for. The old buffer is freed once its bytes are copied, so the step
+// costs what a std::string growth costs: both buffers for the time of the copy.
+void grow_exactly(std::string& out, size_t used, size_t size) {
+  std::string bigger;
+  bigger.reserve(size);
+  bigger.append(out.data(), used);
+  bigger.resize(size);
+  out.swap(bigger);
+}
+
+// The compressed buffer starts this large (or at deflateBound, when that is smaller),
+// and every growth adds at least this much.
+constexpr size_t kMinCompressedBuffer = size_t{64} << 10;
+
+// The size the full compressed buffer grows to: the output projected from deflate's ratio
+// so far over the whole input, with an eighth to spare, at least half as large again as
+// now, and deflateBound at most while that is still above the buffer (it always is: the
+// bound holds the whole output; doubling is only a fallback).
+size_t next_compressed_size(size_t produced, uint64_t taken, size_t input, size_t bound) {
+  const double ratio = taken == 0 ? 1.0 : static_cast<double>(produced) / static_cast<double>(taken);
+  const double projected = ratio * static_cast<double>(input);
+  size_t next = std::max(produced + produced / 2,
+                         static_cast<size_t>(std::min(projected + projected / 8, static_cast<double>(bound))) +
+                             kMinCompressedBuffer);
+  if (produced < bound) return std::min(next, bound);
+  return produced * 2 + 64;
+}
+
 bool is_ascii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -133,8 +164,13 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
   size_t produced = 0;
   try {
+    // The buffer starts small and grows by what deflate has made of the input taken so
+    // far, projected over the whole input, never past deflateBound: a large part no
+    // longer holds a buffer of its own size (XML deflates to a tenth or less) for the
+    // writer's life. The output does not depend on how the buffer is split.
     const size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
-    if (compressed_.size() < bound) compressed_.resize(bound);
+    const size_t first = std::min(bound, kMinCompressedBuffer);
+    if (compressed_.size() < first) grow_exactly(compressed_, 0, first);
     size_t consumed = 0;
     for (;;) {
       if (z.avail_in == 0 && consumed < data.size()) {
@@ -143,7 +179,8 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
         z.avail_in = static_cast<uInt>(take);
         consumed += take;
       }
-      if (produced == compressed_.size()) compressed_.resize(compressed_.size() * 2 + 64);
+      if (produced == compressed_.size())
+        grow_exactly(compressed_, produced, next_compressed_size(produced, z.total_in, data.size(), bound));
       const size_t room = std::min(compressed_.size() - produced, kZlibChunk);
       z.next_out = reinterpret_cast<Bytef*>(compressed_.data() + produced);
       z.avail_out = static_cast<uInt>(room);

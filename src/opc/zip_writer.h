@@ -7,8 +7,9 @@
 // (65535 entries or more); sizes and offsets must fit in 32 bits.
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
 //
-// Memory: the compressed form of the current entry and one 46-byte directory record
-// per entry. Time: linear in the data (plus deflate's own cost).
+// Memory: a buffer for the compressed form of the largest entry so far (grown as
+// deflate's output comes, so about that form's size, not the entry's) and one 46-byte
+// directory record per entry. Time: linear in the data (plus deflate's own cost).
 //
 //   std::string out;
 //   StringZipSink sink(out);

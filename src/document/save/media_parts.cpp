@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/shared_bytes.h"
 #include "document/ids/part_names.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
@@ -134,13 +135,13 @@ Result<void, DocumentError> assign_media_part_names(WordDocument& document) {
 
   struct MovedPart {
     std::string name;
-    std::string bytes;
+    SharedBytes bytes;
     std::optional<std::string> content_type;
   };
   std::vector<MovedPart> moves;
   for (const auto& [old_name, new_name] : media_map) {
     if (old_name == new_name) continue;
-    std::optional<std::string> bytes = opc::remove_part(document.package, old_name);
+    std::optional<SharedBytes> bytes = opc::remove_part(document.package, old_name);
     if (!bytes) continue;
     moves.push_back({new_name, std::move(*bytes), opc::remove_override_content_type(document.package.content_types, old_name)});
   }

@@ -14,11 +14,9 @@
 namespace tavro::document {
 namespace {
 
-std::optional<std::string> stored_copy(const opc::Package& package, const std::optional<std::string>& name) {
+std::optional<SharedBytes> stored_share(const opc::Package& package, const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
-  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
-  if (!bytes) return std::nullopt;
-  return std::string(*bytes);
+  return opc::shared_part_data(package, *name);
 }
 
 // The id of the first entry where the two lists differ; nothing when they are equal.
@@ -48,7 +46,7 @@ DocumentError dropped_edit_error(std::string_view entry, std::optional<int32_t> 
       str_cat({entry, " ", std::to_string(*id), " was changed but the ", part, " part was not written"}));
 }
 
-Result<void, DocumentError> reload_footnotes(WordDocument& document, const std::optional<std::string>& before) {
+Result<void, DocumentError> reload_footnotes(WordDocument& document, const std::optional<SharedBytes>& before) {
   if (!document.footnotes_part_name) return Ok{};
   const std::string& name = *document.footnotes_part_name;
   const std::optional<std::string_view> now = opc::part_data(document.package, name);
@@ -73,7 +71,7 @@ Result<void, DocumentError> reload_footnotes(WordDocument& document, const std::
   return Ok{};
 }
 
-Result<void, DocumentError> reload_comments(WordDocument& document, const std::optional<std::string>& before) {
+Result<void, DocumentError> reload_comments(WordDocument& document, const std::optional<SharedBytes>& before) {
   if (!document.comments_part_name) return Ok{};
   const std::string& name = *document.comments_part_name;
   const std::optional<std::string_view> now = opc::part_data(document.package, name);
@@ -96,8 +94,8 @@ Result<void, DocumentError> reload_comments(WordDocument& document, const std::o
 }  // namespace
 
 NotesAndCommentsSnapshot snapshot_notes_and_comments(const WordDocument& document) {
-  return NotesAndCommentsSnapshot{stored_copy(document.package, document.footnotes_part_name),
-                                  stored_copy(document.package, document.comments_part_name)};
+  return NotesAndCommentsSnapshot{stored_share(document.package, document.footnotes_part_name),
+                                  stored_share(document.package, document.comments_part_name)};
 }
 
 Result<void, DocumentError> reload_notes_and_comments_models(WordDocument& document,

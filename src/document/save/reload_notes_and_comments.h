@@ -21,16 +21,18 @@
 #include <string>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
 
 namespace tavro::document {
 
-// The stored bytes of the footnotes and comments parts; nothing where the document
-// has no such part name or the package lacks the part.
+// The stored bytes of the footnotes and comments parts, shared with the package (not
+// copied); nothing where the document has no such part name or the package lacks the
+// part.
 struct NotesAndCommentsSnapshot {
-  std::optional<std::string> footnotes;
-  std::optional<std::string> comments;
+  std::optional<SharedBytes> footnotes;
+  std::optional<SharedBytes> comments;
 };
 
 NotesAndCommentsSnapshot snapshot_notes_and_comments(const WordDocument& document);

@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "core/shared_bytes.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/merge/namespace_scope.h"
@@ -112,9 +113,8 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
   if (auto editable = check_part_editable(document, document.main_part_name); !editable)
     return document.body == oxml::DocumentBody{} ? Result<void, DocumentError>(Ok{}) : editable;
   if (keeps_stored_bytes(document.body, opc::part_data(document.package, document.main_part_name))) return Ok{};
-  // The bytes are copied: put_part below replaces the entry a view would point into.
-  std::optional<std::string> stored;
-  if (const auto view = opc::part_data(document.package, document.main_part_name)) stored = std::string(*view);
+  // The bytes are held shared: put_part below replaces the entry a view would point into.
+  const std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
   const std::optional<std::string_view> stored_view =
       stored ? std::optional<std::string_view>(*stored) : std::nullopt;
   std::optional<Result<std::string, xml::OxmlError>> written;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace tavro::opc {
 namespace package_test {
 
@@ -39,6 +43,32 @@ TEST(Package, RemovePartLeavesRelationshipsAndOverrides) {
   EXPECT_TRUE(p.parts.empty());
   EXPECT_EQ(p.content_types.overrides.size(), 1u);
   EXPECT_NE(part_relationships(p, "/word/document.xml"), nullptr);
+}
+
+// Copies of a package (a document copied for a save or an edit) share every part's
+// bytes; a change to one copy's part leaves the other's alone, and equality still
+// compares bytes.
+TEST(Package, CopiesShareEveryPartsBytes) {
+  Package p;
+  std::string big(100000, 'x');
+  const char* storage = big.data();
+  put_part(p, "/word/document.xml", std::move(big));
+  put_part(p, "/word/styles.xml", "<w:styles/>");
+  EXPECT_EQ(part_data(p, "/word/document.xml")->data(), storage);  // moved in, not copied
+  Package copy = p;
+  for (const auto& [name, bytes] : copy.parts) EXPECT_TRUE(bytes.shares_bytes_with(p.parts.at(name))) << name;
+  const std::optional<SharedBytes> held = shared_part_data(copy, "/WORD/document.xml");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->data(), storage);
+  put_part(copy, "/word/document.xml", "<w:document/>");
+  EXPECT_EQ(*part_data(copy, "/word/document.xml"), "<w:document/>");
+  EXPECT_EQ(part_data(p, "/word/document.xml")->data(), storage);
+  EXPECT_EQ(held->size(), 100000u);  // still valid after the entry was replaced
+  EXPECT_FALSE(package_content_equals(p, copy));
+  put_part(copy, "/word/document.xml", std::string(100000, 'x'));  // equal bytes, other storage
+  EXPECT_TRUE(package_content_equals(p, copy));
+  EXPECT_EQ(p, copy);
+  EXPECT_FALSE(shared_part_data(p, "/word/none.xml"));
 }
 
 TEST(Package, RelationshipSetsByKey) {

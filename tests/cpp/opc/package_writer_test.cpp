@@ -23,9 +23,9 @@ std::string entry(const std::string& zip, std::string_view name) {
   auto r = ZipReader::open(src);
   for (size_t i = 0; i < r->entries().size(); ++i) {
     if (r->entries()[i].name != name) continue;
-    std::string out;
+    GrowableBytes out;
     EXPECT_TRUE(r->read(i, *r->locate(i), UINT64_MAX, out));
-    return out;
+    return std::string(out.view());
   }
   return "<missing>";
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <type_traits>
@@ -33,11 +37,11 @@ std::string read_all(std::string_view archive, uint64_t cap = kNoCap) {
   for (size_t i = 0; i < zip->entries().size(); ++i) {
     auto at = zip->locate(i);
     if (!at) return "zip: " + error_text(at.error());
-    std::string out;
+    GrowableBytes out;
     auto r = zip->read(i, *at, cap, out);
     if (!r) return "io: " + error_text(r.error());
     if (*r == ZipReadOutcome::LimitExceeded) return "limit: " + zip->entries()[i].name;
-    dump += zip->entries()[i].name + "=" + out + ";";
+    dump += zip->entries()[i].name + "=" + std::string(out.view()) + ";";
   }
   return dump;
 }
@@ -97,11 +101,35 @@ TEST(ZipReader, CapStopsInflateAtTheLimit) {
   MemoryZipSource src(bomb);
   auto zip = ZipReader::open(src);
   ASSERT_TRUE(zip);
-  std::string out;
+  GrowableBytes out;
   auto r = zip->read(0, *zip->locate(0), kNoCap, out);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, IoErrorKind::SizeAboveDeclared);
-  EXPECT_LE(out.capacity(), size_t{1} << 20);
+  EXPECT_LE(out.size(), size_t{1} << 20);
+}
+
+// Inflate's output buffer grows in steps up to the declared size plus one byte, then is
+// trimmed: a large part must end in a buffer of its own size, not in a doubled
+// capacity. The entry deflates to a few kilobytes, so its buffer starts small and grows
+// many times.
+TEST(ZipReader, AnEntryEndsInABufferOfItsOwnSize) {
+  for (const size_t size : {size_t{100}, size_t{70000}, (size_t{10} << 20) + 12345}) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 23);
+    const std::string archive = build_zip({{"word/document.xml", data}});
+    MemoryZipSource src(archive);
+    auto zip = ZipReader::open(src);
+    ASSERT_TRUE(zip);
+    GrowableBytes out;
+    auto r = zip->read(0, *zip->locate(0), kNoCap, out);
+    ASSERT_TRUE(r) << size;
+    EXPECT_EQ(*r, ZipReadOutcome::Complete);
+    EXPECT_TRUE(out.view() == data) << size;
+    EXPECT_EQ(out.size(), size);
+#if defined(__GLIBC__)
+    EXPECT_LE(malloc_usable_size(out.data()), size + 64) << size;
+#endif
+  }
 }
 
 TEST(ZipReader, DecodesNames) {
@@ -146,10 +174,10 @@ TEST(ZipReader, ReadsFromAFile) {
   ASSERT_TRUE(src);
   auto zip = ZipReader::open(*src);
   ASSERT_TRUE(zip);
-  std::string out;
+  GrowableBytes out;
   auto r = zip->read(0, *zip->locate(0), kNoCap, out);
   ASSERT_TRUE(r);
-  EXPECT_EQ(out, big);
+  EXPECT_EQ(out.view(), big);
   ::unlink(path);
 }
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "opc/detail/le_bytes.h"
 #include "opc/zip_reader.h"
+#include "support/zip_builder.h"
 
 namespace tavro::opc {
 namespace zip_writer_test {
@@ -61,10 +67,39 @@ TEST(ZipWriter, SameEntriesGiveSameBytesAndReadBack) {
   ASSERT_TRUE(zip);
   ASSERT_EQ(zip->entries().size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string out;
+    GrowableBytes out;
     ASSERT_TRUE(zip->read(i, *zip->locate(i), UINT64_MAX, out));
     EXPECT_EQ(zip->entries()[i].name, entries[i].first);
-    EXPECT_EQ(out, entries[i].second);
+    EXPECT_EQ(out.view(), entries[i].second);
+  }
+}
+
+// The compressed buffer grows as output comes, from a small start: the bytes written
+// must be those of one deflate call over the whole entry into a buffer of
+// deflateBound's size, for entries that deflate well (one growth or none) and ones that
+// do not (random bytes: growth up to the bound).
+TEST(ZipWriter, EntryDataIsOneDeflateOfTheWholeEntryHoweverTheBufferGrows) {
+  std::string xml;
+  for (int i = 0; xml.size() < (size_t{3} << 20); ++i)
+    xml += "<w:p w14:paraId=\"" + std::to_string(i * 7919 % 100003) + "\"><w:r><w:t>text " + std::to_string(i) +
+           "</w:t></w:r></w:p>";
+  std::string noise(size_t{1} << 20, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"document.xml", xml}, {"image.bin", noise}, {"small.xml", "<a/>"}, {"document2.xml", xml}};
+  const std::string zip = write_zip(entries);
+  size_t at = 0;
+  for (const auto& [name, data] : entries) {
+    ASSERT_EQ(le32(zip, at), 0x04034b50u) << name;
+    const size_t compressed = le32(zip, at + 18);
+    const size_t data_at = at + 30 + le16(zip, at + 26);
+    EXPECT_EQ(le32(zip, at + 22), data.size()) << name;
+    EXPECT_TRUE(zip.compare(data_at, compressed, testing::deflate_raw(data)) == 0) << name;
+    at = data_at + compressed;
   }
 }
 

@@ -77,10 +77,10 @@ std::optional<std::vector<ArchiveEntry>> read_archive_entries(std::string_view a
     if (zip->entries()[i].is_directory()) continue;
     auto at = zip->locate(i);
     if (!at) return std::nullopt;
-    ArchiveEntry e{zip->entries()[i].name, {}};
-    auto read = zip->read(i, *at, kMaxEntryBytes, e.data);
+    GrowableBytes data;
+    auto read = zip->read(i, *at, kMaxEntryBytes, data);
     if (!read || *read != opc::ZipReadOutcome::Complete) return std::nullopt;
-    entries.push_back(std::move(e));
+    entries.push_back(ArchiveEntry{zip->entries()[i].name, std::string(data.view())});
   }
   return entries;
 }

@@ -32,10 +32,10 @@ bool wanted_content_type(std::string_view type) {
 std::optional<std::string> read_entry(opc::ZipReader& zip, size_t i) {
   auto at = zip.locate(i);
   if (!at) return std::nullopt;
-  std::string out;
+  GrowableBytes out;
   auto r = zip.read(i, *at, kMaxPartSize, out);
   if (!r || *r != opc::ZipReadOutcome::Complete) return std::nullopt;
-  return out;
+  return std::string(out.view());
 }
 
 // Part names ("/word/document.xml") of the wanted content types, from the overrides.
