@@ -4,7 +4,11 @@
 // types; the relationship ids, owner by owner; which story part may define which kind
 // of id (only the main part's own relationships are followed); and a streaming scan of
 // each story part for the id-carrying elements, matched by resolved namespace and
-// local name so that prefixes do not matter. Both maps of the package are sorted
+// local name so that prefixes do not matter. That scan runs at every open over the
+// whole main part, so a tag is first judged by its local name and only the few that
+// carry ids are resolved and have their attributes read. The relationship ids that
+// story content names need every attribute of every tag read; only the removal of a
+// part an edit added asks for them, so they wait for it. Both maps of the package are sorted
 // byte-wise, so which part a failure names never depends on a hash order.
 #include "document/ids/identifier_inventory.h"
 
@@ -156,75 +160,73 @@ struct StoryPartIds {
   IdSetU32 drawing_ids;  // only a part's own drawing ids must differ
   IdSetU32 abstract_numbering_ids;
   IdSetU32 numbering_instance_ids;
-  std::vector<std::string> relationship_ids;  // named by the content, first use first
-  bool relationship_ids_read = true;          // false when an attribute did not read
 };
+
+// The id-carrying element a tag may be, told by its local name alone (the local names
+// of kStoryIdElements all differ), so that the namespace of most tags is never
+// resolved; nothing for every other tag.
+const StoryIdElement* story_id_element_named(std::string_view qname) {
+  const size_t colon = qname.find(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  for (const StoryIdElement& element : kStoryIdElements)
+    if (local == element.element) return &element;
+  return nullptr;
+}
 
 // The ids of one tag of a kind the part may define, staged in `ids`.
 Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
                                            const xml::NsReader& reader, const xml::Event& tag,
                                            const StoryIdKinds& kinds) {
-  const xml::ResolvedName name = reader.resolve_element(tag.name);
-  for (const StoryIdElement& element : kStoryIdElements) {
-    if (!kinds[static_cast<size_t>(element.kind)] || name.local != element.element ||
-        !name.ns.is(element.element_namespace))
-      continue;
-    TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
-    if (!value) return Ok{};
-    switch (element.kind) {
-      case StoryIdKind::Bookmark:
-        return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
-      case StoryIdKind::Comment:
-        return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
-      case StoryIdKind::Drawing:
-        return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
-      case StoryIdKind::AbstractNumbering:
-        return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
-                                         *value);
-      case StoryIdKind::NumberingInstance:
-        return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
-                                         *value);
-    }
+  const StoryIdElement* candidate = story_id_element_named(tag.name);
+  if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
+  const StoryIdElement& element = *candidate;
+  if (!reader.resolve_element(tag.name).ns.is(element.element_namespace)) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
+  if (!value) return Ok{};
+  switch (element.kind) {
+    case StoryIdKind::Bookmark:
+      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
+    case StoryIdKind::Comment:
+      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
+    case StoryIdKind::Drawing:
+      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
+    case StoryIdKind::AbstractNumbering:
+      return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
+                                       *value);
+    case StoryIdKind::NumberingInstance:
+      return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
+                                       *value);
   }
   return Ok{};
 }
 
 // The relationship ids one tag names, as collect_story_relationship_ids finds them (the
 // scan the save uses to find the ids a story needs); a part stands alone, so nothing is
-// inherited.
-void scan_relationship_attributes(StoryPartIds& ids, std::unordered_set<std::string>& seen,
+// inherited. False when an attribute does not read.
+bool scan_relationship_attributes(std::vector<std::string>& ids, std::unordered_set<std::string>& seen,
                                   const xml::NsReader& reader, const xml::Event& tag) {
   xml::Attributes attributes(tag);
   for (;;) {
     auto next = attributes.next();
-    if (!next) {
-      ids.relationship_ids_read = false;
-      return;
-    }
-    if (!*next) return;
+    if (!next) return false;
+    if (!*next) return true;
     if (!is_story_relationship_attribute(reader, (*next)->name, {})) continue;
     auto id = xml::unescape((*next)->value);
-    if (!id) {
-      ids.relationship_ids_read = false;
-      return;
-    }
-    if (seen.insert(*id).second) ids.relationship_ids.push_back(std::move(*id));
+    if (!id) return false;
+    if (seen.insert(*id).second) ids.push_back(std::move(*id));
   }
 }
 
-// One pass over a story part: nothing when it does not read to its end; else its ids,
-// or the first failure of its id scan in document order ("invalid {kind} id {value}",
-// "duplicate {kind} id {id} in imported or preserved XML", an attribute's XML error).
-// A part whose relationship attributes do not read records no relationship ids rather
-// than failing the open; its content then guards no relationship.
+// One pass over a story part for the ids of its kinds: nothing when it does not read to
+// its end; else its ids, or the first failure of its id scan in document order
+// ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
+// XML", an attribute's XML error). Only the tags of the id-carrying elements are
+// looked into; every other tag costs the reader's pass and a look at its name.
 Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
                                                                    std::string_view bytes,
                                                                    const StoryIdKinds& kinds) {
   StoryPartIds ids;
   std::optional<DocumentError> failure;
-  // A main part may name thousands of hyperlinks and pictures: the set keeps the scan
-  // linear, the vector keeps first-use order.
-  std::unordered_set<std::string> seen;
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
@@ -233,28 +235,55 @@ Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const Identif
     if (!event->is_tag()) continue;
     // After a failure the pass goes on only to learn whether the part reads to its end.
     if (failure) continue;
-    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned) {
+    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned)
       failure = std::move(scanned).error();
-      continue;
-    }
-    if (ids.relationship_ids_read) scan_relationship_attributes(ids, seen, reader, *event);
   }
   if (failure) return Err(std::move(*failure));
   return std::optional<StoryPartIds>(std::move(ids));
 }
 
-void add_story_part_ids(IdentifierInventory& inventory, std::string_view name, StoryPartIds ids) {
+// The distinct relationship ids a story part's content names, first use first; nothing
+// when the part does not read to its end or one of its attributes does not read (its
+// content then guards no relationship).
+std::optional<std::vector<std::string>> scan_story_part_relationship_ids(std::string_view bytes) {
+  std::vector<std::string> ids;
+  // A main part may name thousands of hyperlinks and pictures: the set keeps the scan
+  // linear, the vector keeps first-use order.
+  std::unordered_set<std::string> seen;
+  bool read = true;
+  xml::NsReader reader(bytes);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return std::nullopt;
+    if (event->is_eof()) break;
+    if (event->is_tag() && read) read = scan_relationship_attributes(ids, seen, reader, *event);
+  }
+  if (!read) return std::nullopt;
+  return ids;
+}
+
+void add_story_part_ids(IdentifierInventory& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
   inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
   inventory.drawing_ids.insert(ids.drawing_ids.begin(), ids.drawing_ids.end());
   inventory.abstract_numbering_ids.insert(ids.abstract_numbering_ids.begin(), ids.abstract_numbering_ids.end());
   inventory.numbering_instance_ids.insert(ids.numbering_instance_ids.begin(), ids.numbering_instance_ids.end());
-  if (!ids.relationship_ids_read || ids.relationship_ids.empty()) return;
-  NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
-  for (std::string& id : ids.relationship_ids) slot.insert(std::move(id));
 }
 
 }  // namespace
+
+void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc::Package& package) {
+  if (inventory.referenced_relationship_ids_scanned) return;
+  inventory.referenced_relationship_ids_scanned = true;
+  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
+  for (const auto& [name, bytes] : package.parts) {
+    if (story_kinds.count(ascii_lowercase(name)) == 0) continue;
+    std::optional<std::vector<std::string>> ids = scan_story_part_relationship_ids(bytes);
+    if (!ids || ids->empty()) continue;
+    NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
+    for (std::string& id : *ids) slot.insert(std::move(id));
+  }
+}
 
 bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
                                    std::string_view id) {
@@ -303,7 +332,7 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));
-    if (*scanned) add_story_part_ids(inventory, name, std::move(**scanned));
+    if (*scanned) add_story_part_ids(inventory, **scanned);
   }
 
   inventory.relationship_ids_as_read = inventory.relationship_ids;

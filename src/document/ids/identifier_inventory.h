@@ -36,8 +36,10 @@ using OwnerIdMap = std::unordered_map<std::string, NameSet>;
 struct IdentifierInventory {
   OwnerIdMap relationship_ids;          // owner -> relationship ids
   // Source story part -> the distinct ids that attributes in the relationships
-  // namespace of its content name, as the package stored it (only non-empty entries).
+  // namespace of its content name (only non-empty entries). Empty until
+  // scan_referenced_relationship_ids ran: only an edit that takes a part out again asks.
   OwnerIdMap referenced_relationship_ids;
+  bool referenced_relationship_ids_scanned = false;
   IdSet32 bookmark_ids;                 // w:bookmarkStart w:id
   IdSet32 comment_ids;                  // w:comment w:id
   IdSetU32 drawing_ids;                 // wp:docPr id
@@ -66,7 +68,9 @@ struct IdentifierInventory {
 
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
-// once, streaming: the pass that scans it also tells whether it reads to its end.
+// once, streaming: the pass that scans it also tells whether it reads to its end, and
+// it looks into no tag but those of the id-carrying elements. The relationship ids
+// that story content names are left to scan_referenced_relationship_ids.
 // Memory: the registries.
 // Errors (all Other):
 //   "duplicate relationship id {id} in owner {owner}" (package relationships first,
@@ -87,8 +91,17 @@ struct IdentifierInventory {
                                                                       std::string_view owner,
                                                                       const std::vector<opc::Relationship>& relationships);
 
-// Whether the content of `source` (any letter case), as read, names the relationship
-// id `id` (exact text).
+// Fills referenced_relationship_ids from the story parts of `package` (the main part
+// and the parts its own relationships name as headers, footers, notes, comments,
+// glossary or numbering) as they stand, unless it was filled before: a part records
+// nothing when it does not read to its end or one of its attributes does not read.
+// Called before the first query, by an edit: an open leaves the main part's bytes as
+// read until a save, and saves work on copies, so its entry is the one an open would
+// have made. One pass per story part; cannot fail.
+void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc::Package& package);
+
+// Whether the content of `source` (any letter case), as scanned by
+// scan_referenced_relationship_ids, names the relationship id `id` (exact text).
 [[nodiscard]] bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
                                                  std::string_view id);
 
