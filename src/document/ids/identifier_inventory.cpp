@@ -94,8 +94,10 @@ void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, const std::st
   for (size_t i = 0; i < kStoryIdKindCount; ++i) slot[i] = slot[i] || kinds[i];
 }
 
-// Lower-cased story part name -> the kinds it may define; empty without a main part.
-std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Package& package) {
+// Lower-cased story part name -> the kinds it may define; empty without a main part,
+// whose lower-cased name goes to `main_key` when there is one.
+std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Package& package,
+                                                                  std::string* main_key = nullptr) {
   std::unordered_map<std::string, StoryIdKinds> map;
   const opc::Relationship* main = nullptr;
   for (const opc::Relationship& r : package.package_relationships.relationships) {
@@ -107,6 +109,7 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   if (main == nullptr) return map;
   const std::string main_name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
   add_kinds(map, ascii_lowercase(main_name), kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing}));
+  if (main_key != nullptr) *main_key = ascii_lowercase(main_name);
   const opc::RelationshipSet* set = opc::part_relationships(package, main_name);
   if (set == nullptr) return map;
   for (const opc::Relationship& r : set->relationships) {
@@ -165,9 +168,12 @@ struct StoryPartIds {
 // The id-carrying element a tag may be, told by its local name alone (the local names
 // of kStoryIdElements all differ), so that the namespace of most tags is never
 // resolved; nothing for every other tag.
-const StoryIdElement* story_id_element_named(std::string_view qname) {
+std::string_view local_name_of(std::string_view qname) {
   const size_t colon = qname.find(':');
-  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+const StoryIdElement* story_id_element_named(std::string_view local) {
   for (const StoryIdElement& element : kStoryIdElements)
     if (local == element.element) return &element;
   return nullptr;
@@ -177,7 +183,7 @@ const StoryIdElement* story_id_element_named(std::string_view qname) {
 Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
                                            const xml::NsReader& reader, const xml::Event& tag,
                                            const StoryIdKinds& kinds) {
-  const StoryIdElement* candidate = story_id_element_named(tag.name);
+  const StoryIdElement* candidate = story_id_element_named(local_name_of(tag.name));
   if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
   const StoryIdElement& element = *candidate;
   if (!reader.resolve_element(tag.name).ns.is(element.element_namespace)) return Ok{};
@@ -222,9 +228,11 @@ bool scan_relationship_attributes(std::vector<std::string>& ids, std::unordered_
 // ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
 // XML", an attribute's XML error). Only the tags of the id-carrying elements are
 // looked into; every other tag costs the reader's pass and a look at its name.
+// With `seen`, the pass also counts the part's section-properties tags there.
 Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
                                                                    std::string_view bytes,
-                                                                   const StoryIdKinds& kinds) {
+                                                                   const StoryIdKinds& kinds,
+                                                                   MainPartScan* seen = nullptr) {
   StoryPartIds ids;
   std::optional<DocumentError> failure;
   xml::NsReader reader(bytes);
@@ -235,6 +243,7 @@ Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const Identif
     if (!event->is_tag()) continue;
     // After a failure the pass goes on only to learn whether the part reads to its end.
     if (failure) continue;
+    if (seen != nullptr && local_name_of(event->name) == "sectPr") ++seen->section_tags;
     if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned)
       failure = std::move(scanned).error();
   }
@@ -309,7 +318,8 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
-Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package) {
+Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package,
+                                                                            MainPartScan* main_scan) {
   IdentifierInventory inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
@@ -324,11 +334,16 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
   for (const auto& [source, set] : package.relationships_by_part)
     TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
 
-  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
+  std::string main_key;
+  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package, &main_key);
+  if (main_scan != nullptr) *main_scan = MainPartScan{};
   for (const auto& [name, bytes] : package.parts) {
-    const auto kinds = story_kinds.find(ascii_lowercase(name));
+    const std::string key = ascii_lowercase(name);
+    const auto kinds = story_kinds.find(key);
     if (kinds == story_kinds.end()) continue;
-    auto scanned = scan_story_part(inventory, bytes, kinds->second);
+    MainPartScan* seen = key == main_key ? main_scan : nullptr;
+    auto scanned = scan_story_part(inventory, bytes, kinds->second, seen);
+    if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));

@@ -14,6 +14,7 @@
 #ifndef TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 #define TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,11 +67,20 @@ struct IdentifierInventory {
   friend bool operator==(const IdentifierInventory&, const IdentifierInventory&) = default;
 };
 
+// What the scan saw of the main part besides its ids.
+struct MainPartScan {
+  bool read_whole = false;  // the part was scanned and reads to its end
+  // Tags (start or empty) whose local name is sectPr, whatever their namespace; counted
+  // up to the scan's first failure.
+  size_t section_tags = 0;
+};
+
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
 // once, streaming: the pass that scans it also tells whether it reads to its end, and
 // it looks into no tag but those of the id-carrying elements. The relationship ids
-// that story content names are left to scan_referenced_relationship_ids.
+// that story content names are left to scan_referenced_relationship_ids. With
+// `main_scan`, what the pass over the main part saw goes there (reset first).
 // Memory: the registries.
 // Errors (all Other):
 //   "duplicate relationship id {id} in owner {owner}" (package relationships first,
@@ -81,7 +91,7 @@ struct IdentifierInventory {
 //     "abstract numbering", "numbering instance".
 // A part that does not read as XML to its end is not scanned.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
-    const opc::Package& package);
+    const opc::Package& package, MainPartScan* main_scan = nullptr);
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner
 // without relationships gets no entry), and the lower-cased resolved target of each

@@ -256,9 +256,13 @@ std::vector<HeaderFooterId> collect_section_header_footer_ids(const WordDocument
     for (const oxml::HdrFtrRef& r : s.header_refs) add(r.rel_id, true);
     for (const oxml::HdrFtrRef& r : s.footer_refs) add(r.rel_id, false);
   };
-  StoryModelVisitor v;
-  v.section = add_section;
-  walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+  // Walking a large body costs a cache miss per paragraph and cell; the open already
+  // knows whether the body it read has paragraph sections.
+  if (document.body.touched() || !document.body_as_read.no_paragraph_sections) {
+    StoryModelVisitor v;
+    v.section = add_section;
+    walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+  }
   if (document.body->body.section_properties) add_section(*document.body->body.section_properties);
   return out;
 }
