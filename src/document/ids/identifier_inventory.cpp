@@ -179,11 +179,12 @@ const StoryIdElement* story_id_element_named(std::string_view local) {
   return nullptr;
 }
 
-// The ids of one tag of a kind the part may define, staged in `ids`.
+// The ids of one tag (`local` its local name) of a kind the part may define, staged in
+// `ids`.
 Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
                                            const xml::NsReader& reader, const xml::Event& tag,
-                                           const StoryIdKinds& kinds) {
-  const StoryIdElement* candidate = story_id_element_named(local_name_of(tag.name));
+                                           std::string_view local, const StoryIdKinds& kinds) {
+  const StoryIdElement* candidate = story_id_element_named(local);
   if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
   const StoryIdElement& element = *candidate;
   if (!reader.resolve_element(tag.name).ns.is(element.element_namespace)) return Ok{};
@@ -228,23 +229,32 @@ bool scan_relationship_attributes(std::vector<std::string>& ids, std::unordered_
 // ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
 // XML", an attribute's XML error). Only the tags of the id-carrying elements are
 // looked into; every other tag costs the reader's pass and a look at its name.
-// With `seen`, the pass also counts the part's section-properties tags there.
+// With `seen`, the pass also counts there the part's section-properties tags that are
+// children of paragraph properties, with one flag per open element.
 Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
                                                                    std::string_view bytes,
                                                                    const StoryIdKinds& kinds,
                                                                    MainPartScan* seen = nullptr) {
   StoryPartIds ids;
   std::optional<DocumentError> failure;
+  std::vector<bool> open_is_paragraph_properties;
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
     if (!event) return std::optional<StoryPartIds>();
     if (event->is_eof()) break;
+    if (seen != nullptr && event->is_end() && !open_is_paragraph_properties.empty())
+      open_is_paragraph_properties.pop_back();
     if (!event->is_tag()) continue;
     // After a failure the pass goes on only to learn whether the part reads to its end.
     if (failure) continue;
-    if (seen != nullptr && local_name_of(event->name) == "sectPr") ++seen->section_tags;
-    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned)
+    const std::string_view local = local_name_of(event->name);
+    if (seen != nullptr) {
+      if (local == "sectPr" && !open_is_paragraph_properties.empty() && open_is_paragraph_properties.back())
+        ++seen->paragraph_section_tags;
+      if (event->is_start()) open_is_paragraph_properties.push_back(local == "pPr");
+    }
+    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, local, kinds); !scanned)
       failure = std::move(scanned).error();
   }
   if (failure) return Err(std::move(*failure));

@@ -70,9 +70,10 @@ struct IdentifierInventory {
 // What the scan saw of the main part besides its ids.
 struct MainPartScan {
   bool read_whole = false;  // the part was scanned and reads to its end
-  // Tags (start or empty) whose local name is sectPr, whatever their namespace; counted
-  // up to the scan's first failure.
-  size_t section_tags = 0;
+  // Tags (start or empty) whose local name is sectPr and whose parent's is pPr,
+  // whatever their namespaces: every section a paragraph of the body model carries
+  // comes from one. Counted up to the scan's first failure.
+  size_t paragraph_section_tags = 0;
 };
 
 // Reads the package once and records every name and id in use; rejects a package

@@ -323,11 +323,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   MainPartScan main_scan;
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
                          build_story_identifier_inventory(document.package, &main_scan));
-  // Each section of the model comes from a sectPr tag of the part: with none, or only
-  // the one the body's final section came from, no paragraph carries one.
-  document.body_as_read.no_paragraph_sections =
-      main_scan.read_whole && (main_scan.section_tags == 0 ||
-                               (main_scan.section_tags == 1 && document.body->body.section_properties));
+  document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
   record_model_fingerprints(document);
   return document;
 }

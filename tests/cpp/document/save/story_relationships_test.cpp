@@ -97,7 +97,8 @@ TEST(StoryRelationships, HeaderFooterIdsInDocumentOrderWithoutRepeats) {
   }
 }
 
-// The open tells whether the body it read has paragraph sections; the save then
+// The open tells whether the body it read has paragraph sections (it counts the
+// sectPr tags directly inside a pPr, whatever the namespaces); the save then
 // skips the walk only while the body is untouched, so an edit that adds a section
 // (in a paragraph, or to the final one) is seen.
 TEST(StoryRelationships, SectionsOfAnUntouchedBodyComeFromTheOpen) {
@@ -114,8 +115,15 @@ TEST(StoryRelationships, SectionsOfAnUntouchedBodyComeFromTheOpen) {
        {{"rIdH", true}, {"rIdF", false}}},
       {"one paragraph section and no final one", std::string(kSectionWithRefs), false,
        {{"rIdH", true}, {"rIdF", false}}},
-      {"a section name in another namespace counts", "<w:p><x:sectPr xmlns:x=\"urn:x\"/></w:p>" + final_section,
+      {"a section name in another namespace counts", "<w:p><w:pPr><x:sectPr xmlns:x=\"urn:x\"/></w:pPr></w:p>" +
+       final_section, false, {{"rIdH", true}}},
+      {"one inside a tracked change of paragraph properties counts",
+       "<w:p><w:pPr><w:pPrChange w:id=\"1\" w:author=\"a\"><w:pPr><w:sectPr/></w:pPr></w:pPrChange></w:pPr></w:p>" +
+           final_section,
        false, {{"rIdH", true}}},
+      {"further sections of the body are no paragraph's",
+       "<w:p/>" + final_section + "<w:p/><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdX\"/></w:sectPr>",
+       true, {{"rIdH", true}}},
   };
   for (const auto& c : cases) {
     const WordDocument doc = testing::opened_document(minimal_word_package(main_part_xml(c.body)));
