@@ -207,23 +207,6 @@ Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory,
   return Ok{};
 }
 
-// The relationship ids one tag names, as collect_story_relationship_ids finds them (the
-// scan the save uses to find the ids a story needs); a part stands alone, so nothing is
-// inherited. False when an attribute does not read.
-bool scan_relationship_attributes(std::vector<std::string>& ids, std::unordered_set<std::string>& seen,
-                                  const xml::NsReader& reader, const xml::Event& tag) {
-  xml::Attributes attributes(tag);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) return false;
-    if (!*next) return true;
-    if (!is_story_relationship_attribute(reader, (*next)->name, {})) continue;
-    auto id = xml::unescape((*next)->value);
-    if (!id) return false;
-    if (seen.insert(*id).second) ids.push_back(std::move(*id));
-  }
-}
-
 // One pass over a story part for the ids of its kinds: nothing when it does not read to
 // its end; else its ids, or the first failure of its id scan in document order
 // ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
@@ -261,26 +244,6 @@ Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const Identif
   return std::optional<StoryPartIds>(std::move(ids));
 }
 
-// The distinct relationship ids a story part's content names, first use first; nothing
-// when the part does not read to its end or one of its attributes does not read (its
-// content then guards no relationship).
-std::optional<std::vector<std::string>> scan_story_part_relationship_ids(std::string_view bytes) {
-  std::vector<std::string> ids;
-  // A main part may name thousands of hyperlinks and pictures: the set keeps the scan
-  // linear, the vector keeps first-use order.
-  std::unordered_set<std::string> seen;
-  bool read = true;
-  xml::NsReader reader(bytes);
-  for (;;) {
-    auto event = reader.next();
-    if (!event) return std::nullopt;
-    if (event->is_eof()) break;
-    if (event->is_tag() && read) read = scan_relationship_attributes(ids, seen, reader, *event);
-  }
-  if (!read) return std::nullopt;
-  return ids;
-}
-
 void add_story_part_ids(IdentifierInventory& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
   inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
@@ -297,7 +260,9 @@ void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc:
   const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
   for (const auto& [name, bytes] : package.parts) {
     if (story_kinds.count(ascii_lowercase(name)) == 0) continue;
-    std::optional<std::vector<std::string>> ids = scan_story_part_relationship_ids(bytes);
+    // The scan the save uses to find the ids a story needs; a part stands alone, so
+    // nothing is inherited, and one that fails guards no relationship.
+    auto ids = collect_story_relationship_ids(bytes, {});
     if (!ids || ids->empty()) continue;
     NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
     for (std::string& id : *ids) slot.insert(std::move(id));
