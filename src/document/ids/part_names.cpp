@@ -153,7 +153,8 @@ Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inv
   for (const auto& entry : package.parts) take_name(inventory, entry.first, scratch);
   for (const auto& entry : package.relationships_by_part) take_name(inventory, entry.first, scratch);
   for (const auto& entry : package.content_types.overrides) take_name(inventory, entry.first, scratch);
-  for (const auto& entry : package.content_types.defaults) add_lowered(inventory.default_extensions, entry.first, scratch);
+  for (const auto& entry : package.content_types.defaults)
+    add_lowered(inventory.default_extensions, entry.first, scratch);
   for (const auto& entry : package.content_types.overrides)
     add_lowered(inventory.override_part_names, entry.first, scratch);
 
@@ -166,9 +167,11 @@ Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inv
     for (size_t i = 0; i < repeated; ++i) {
       const opc::Relationship& r = relationships[i];
       if (!ids.contains(r.id)) ids.insert(r.id);
-      if (is_internal_relationship(r)) take_name(inventory, opc::resolve_relationship_target(source, r.target), scratch);
+      if (is_internal_relationship(r))
+        take_name(inventory, opc::resolve_relationship_target(source, r.target), scratch);
     }
-    if (repeated < relationships.size()) return Err(duplicate_relationship_id_error(relationships[repeated].id, source));
+    if (repeated < relationships.size())
+      return Err(duplicate_relationship_id_error(relationships[repeated].id, source));
     return Ok{};
   };
   TAVRO_TRY(register_source(kPackageSource, package.package_relationships.relationships));
