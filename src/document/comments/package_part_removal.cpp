@@ -33,6 +33,8 @@ bool keep_main_part_relationship(const opc::Relationship& relationship, std::str
 
 void remove_document_package_part(WordDocument& document, std::string_view part_name, std::string_view rel_type) {
   opc::Package& package = document.package;
+  // Before anything goes; the main part's bytes are still those read.
+  scan_referenced_relationship_ids(document.identifier_inventory, package);
   (void)opc::remove_part(package, part_name);
   (void)opc::remove_part_relationships(package, part_name);
   (void)opc::remove_override_content_type(package.content_types, part_name);

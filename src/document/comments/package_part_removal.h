@@ -33,7 +33,8 @@ void remove_document_package_part(WordDocument& document, std::string_view part_
 // `removed_part`: it goes when its type is exactly `rel_type`, it is internal (no
 // target mode, or exactly "Internal"), its target resolves exactly (letter case
 // included) to `removed_part` and the main part's content as read does not name its
-// id; then its id is appended to `removed_ids`.
+// id (the registry scan_referenced_relationship_ids fills, which must have run); then
+// its id is appended to `removed_ids`.
 //
 // The registry behind the last test records the content as it was read, not as edits
 // left it, and that is enough: the guard is for stored content whose r: attribute

@@ -4,7 +4,11 @@
 // types; the relationship ids, owner by owner; which story part may define which kind
 // of id (only the main part's own relationships are followed); and a streaming scan of
 // each story part for the id-carrying elements, matched by resolved namespace and
-// local name so that prefixes do not matter. Both maps of the package are sorted
+// local name so that prefixes do not matter. That scan runs at every open over the
+// whole main part, so a tag is first judged by its local name and only the few that
+// carry ids are resolved and have their attributes read. The relationship ids that
+// story content names need every attribute of every tag read; only the removal of a
+// part an edit added asks for them, so they wait for it. Both maps of the package are sorted
 // byte-wise, so which part a failure names never depends on a hash order.
 #include "document/ids/identifier_inventory.h"
 
@@ -90,8 +94,10 @@ void add_kinds(std::unordered_map<std::string, StoryIdKinds>& map, const std::st
   for (size_t i = 0; i < kStoryIdKindCount; ++i) slot[i] = slot[i] || kinds[i];
 }
 
-// Lower-cased story part name -> the kinds it may define; empty without a main part.
-std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Package& package) {
+// Lower-cased story part name -> the kinds it may define; empty without a main part,
+// whose lower-cased name goes to `main_key` when there is one.
+std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Package& package,
+                                                                  std::string* main_key = nullptr) {
   std::unordered_map<std::string, StoryIdKinds> map;
   const opc::Relationship* main = nullptr;
   for (const opc::Relationship& r : package.package_relationships.relationships) {
@@ -103,6 +109,7 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
   if (main == nullptr) return map;
   const std::string main_name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
   add_kinds(map, ascii_lowercase(main_name), kinds_of({StoryIdKind::Bookmark, StoryIdKind::Drawing}));
+  if (main_key != nullptr) *main_key = ascii_lowercase(main_name);
   const opc::RelationshipSet* set = opc::part_relationships(package, main_name);
   if (set == nullptr) return map;
   for (const opc::Relationship& r : set->relationships) {
@@ -156,105 +163,111 @@ struct StoryPartIds {
   IdSetU32 drawing_ids;  // only a part's own drawing ids must differ
   IdSetU32 abstract_numbering_ids;
   IdSetU32 numbering_instance_ids;
-  std::vector<std::string> relationship_ids;  // named by the content, first use first
-  bool relationship_ids_read = true;          // false when an attribute did not read
 };
 
-// The ids of one tag of a kind the part may define, staged in `ids`.
+// The id-carrying element a tag may be, told by its local name alone (the local names
+// of kStoryIdElements all differ), so that the namespace of most tags is never
+// resolved; nothing for every other tag.
+std::string_view local_name_of(std::string_view qname) {
+  const size_t colon = qname.find(':');
+  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+const StoryIdElement* story_id_element_named(std::string_view local) {
+  for (const StoryIdElement& element : kStoryIdElements)
+    if (local == element.element) return &element;
+  return nullptr;
+}
+
+// The ids of one tag (`local` its local name) of a kind the part may define, staged in
+// `ids`.
 Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
                                            const xml::NsReader& reader, const xml::Event& tag,
-                                           const StoryIdKinds& kinds) {
-  const xml::ResolvedName name = reader.resolve_element(tag.name);
-  for (const StoryIdElement& element : kStoryIdElements) {
-    if (!kinds[static_cast<size_t>(element.kind)] || name.local != element.element ||
-        !name.ns.is(element.element_namespace))
-      continue;
-    TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
-    if (!value) return Ok{};
-    switch (element.kind) {
-      case StoryIdKind::Bookmark:
-        return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
-      case StoryIdKind::Comment:
-        return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
-      case StoryIdKind::Drawing:
-        return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
-      case StoryIdKind::AbstractNumbering:
-        return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
-                                         *value);
-      case StoryIdKind::NumberingInstance:
-        return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
-                                         *value);
-    }
+                                           std::string_view local, const StoryIdKinds& kinds) {
+  const StoryIdElement* candidate = story_id_element_named(local);
+  if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
+  const StoryIdElement& element = *candidate;
+  if (!reader.resolve_element(tag.name).ns.is(element.element_namespace)) return Ok{};
+  TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> value, story_id_attribute(reader, tag, element));
+  if (!value) return Ok{};
+  switch (element.kind) {
+    case StoryIdKind::Bookmark:
+      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
+    case StoryIdKind::Comment:
+      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
+    case StoryIdKind::Drawing:
+      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
+    case StoryIdKind::AbstractNumbering:
+      return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
+                                       *value);
+    case StoryIdKind::NumberingInstance:
+      return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
+                                       *value);
   }
   return Ok{};
 }
 
-// The relationship ids one tag names, as collect_story_relationship_ids finds them (the
-// scan the save uses to find the ids a story needs); a part stands alone, so nothing is
-// inherited.
-void scan_relationship_attributes(StoryPartIds& ids, std::unordered_set<std::string>& seen,
-                                  const xml::NsReader& reader, const xml::Event& tag) {
-  xml::Attributes attributes(tag);
-  for (;;) {
-    auto next = attributes.next();
-    if (!next) {
-      ids.relationship_ids_read = false;
-      return;
-    }
-    if (!*next) return;
-    if (!is_story_relationship_attribute(reader, (*next)->name, {})) continue;
-    auto id = xml::unescape((*next)->value);
-    if (!id) {
-      ids.relationship_ids_read = false;
-      return;
-    }
-    if (seen.insert(*id).second) ids.relationship_ids.push_back(std::move(*id));
-  }
-}
-
-// One pass over a story part: nothing when it does not read to its end; else its ids,
-// or the first failure of its id scan in document order ("invalid {kind} id {value}",
-// "duplicate {kind} id {id} in imported or preserved XML", an attribute's XML error).
-// A part whose relationship attributes do not read records no relationship ids rather
-// than failing the open; its content then guards no relationship.
+// One pass over a story part for the ids of its kinds: nothing when it does not read to
+// its end; else its ids, or the first failure of its id scan in document order
+// ("invalid {kind} id {value}", "duplicate {kind} id {id} in imported or preserved
+// XML", an attribute's XML error). Only the tags of the id-carrying elements are
+// looked into; every other tag costs the reader's pass and a look at its name.
+// With `seen`, the pass also counts there the part's section-properties tags that are
+// children of paragraph properties, with one flag per open element.
 Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
                                                                    std::string_view bytes,
-                                                                   const StoryIdKinds& kinds) {
+                                                                   const StoryIdKinds& kinds,
+                                                                   MainPartScan* seen = nullptr) {
   StoryPartIds ids;
   std::optional<DocumentError> failure;
-  // A main part may name thousands of hyperlinks and pictures: the set keeps the scan
-  // linear, the vector keeps first-use order.
-  std::unordered_set<std::string> seen;
+  std::vector<bool> open_is_paragraph_properties;
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
     if (!event) return std::optional<StoryPartIds>();
     if (event->is_eof()) break;
+    if (seen != nullptr && event->is_end() && !open_is_paragraph_properties.empty())
+      open_is_paragraph_properties.pop_back();
     if (!event->is_tag()) continue;
     // After a failure the pass goes on only to learn whether the part reads to its end.
     if (failure) continue;
-    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, kinds); !scanned) {
-      failure = std::move(scanned).error();
-      continue;
+    const std::string_view local = local_name_of(event->name);
+    if (seen != nullptr) {
+      if (local == "sectPr" && !open_is_paragraph_properties.empty() && open_is_paragraph_properties.back())
+        ++seen->paragraph_section_tags;
+      if (event->is_start()) open_is_paragraph_properties.push_back(local == "pPr");
     }
-    if (ids.relationship_ids_read) scan_relationship_attributes(ids, seen, reader, *event);
+    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, local, kinds); !scanned)
+      failure = std::move(scanned).error();
   }
   if (failure) return Err(std::move(*failure));
   return std::optional<StoryPartIds>(std::move(ids));
 }
 
-void add_story_part_ids(IdentifierInventory& inventory, std::string_view name, StoryPartIds ids) {
+void add_story_part_ids(IdentifierInventory& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
   inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
   inventory.drawing_ids.insert(ids.drawing_ids.begin(), ids.drawing_ids.end());
   inventory.abstract_numbering_ids.insert(ids.abstract_numbering_ids.begin(), ids.abstract_numbering_ids.end());
   inventory.numbering_instance_ids.insert(ids.numbering_instance_ids.begin(), ids.numbering_instance_ids.end());
-  if (!ids.relationship_ids_read || ids.relationship_ids.empty()) return;
-  NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
-  for (std::string& id : ids.relationship_ids) slot.insert(std::move(id));
 }
 
 }  // namespace
+
+void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc::Package& package) {
+  if (inventory.referenced_relationship_ids_scanned) return;
+  inventory.referenced_relationship_ids_scanned = true;
+  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
+  for (const auto& [name, bytes] : package.parts) {
+    if (story_kinds.count(ascii_lowercase(name)) == 0) continue;
+    // The scan the save uses to find the ids a story needs; a part stands alone, so
+    // nothing is inherited, and one that fails guards no relationship.
+    auto ids = collect_story_relationship_ids(bytes, {});
+    if (!ids || ids->empty()) continue;
+    NameSet& slot = inventory.referenced_relationship_ids[ascii_lowercase(name)];
+    for (std::string& id : *ids) slot.insert(std::move(id));
+  }
+}
 
 bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
                                    std::string_view id) {
@@ -280,7 +293,8 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
-Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package) {
+Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package,
+                                                                            MainPartScan* main_scan) {
   IdentifierInventory inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
@@ -295,15 +309,20 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
   for (const auto& [source, set] : package.relationships_by_part)
     TAVRO_TRY(register_owner_relationships(inventory, source, set.relationships));
 
-  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package);
+  std::string main_key;
+  const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package, &main_key);
+  if (main_scan != nullptr) *main_scan = MainPartScan{};
   for (const auto& [name, bytes] : package.parts) {
-    const auto kinds = story_kinds.find(ascii_lowercase(name));
+    const std::string key = ascii_lowercase(name);
+    const auto kinds = story_kinds.find(key);
     if (kinds == story_kinds.end()) continue;
-    auto scanned = scan_story_part(inventory, bytes, kinds->second);
+    MainPartScan* seen = key == main_key ? main_scan : nullptr;
+    auto scanned = scan_story_part(inventory, bytes, kinds->second, seen);
+    if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));
-    if (*scanned) add_story_part_ids(inventory, name, std::move(**scanned));
+    if (*scanned) add_story_part_ids(inventory, **scanned);
   }
 
   inventory.relationship_ids_as_read = inventory.relationship_ids;

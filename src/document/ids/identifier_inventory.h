@@ -14,6 +14,7 @@
 #ifndef TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 #define TAVRO_DOCUMENT_IDS_IDENTIFIER_INVENTORY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,10 @@ using OwnerIdMap = std::unordered_map<std::string, NameSet>;
 struct IdentifierInventory {
   OwnerIdMap relationship_ids;          // owner -> relationship ids
   // Source story part -> the distinct ids that attributes in the relationships
-  // namespace of its content name, as the package stored it (only non-empty entries).
+  // namespace of its content name (only non-empty entries). Empty until
+  // scan_referenced_relationship_ids ran: only an edit that takes a part out again asks.
   OwnerIdMap referenced_relationship_ids;
+  bool referenced_relationship_ids_scanned = false;
   IdSet32 bookmark_ids;                 // w:bookmarkStart w:id
   IdSet32 comment_ids;                  // w:comment w:id
   IdSetU32 drawing_ids;                 // wp:docPr id
@@ -64,9 +67,21 @@ struct IdentifierInventory {
   friend bool operator==(const IdentifierInventory&, const IdentifierInventory&) = default;
 };
 
+// What the scan saw of the main part besides its ids.
+struct MainPartScan {
+  bool read_whole = false;  // the part was scanned and reads to its end
+  // Tags (start or empty) whose local name is sectPr and whose parent's is pPr,
+  // whatever their namespaces: every section a paragraph of the body model carries
+  // comes from one. Counted up to the scan's first failure.
+  size_t paragraph_section_tags = 0;
+};
+
 // Reads the package once and records every name and id in use; rejects a package
 // whose relationship ids or story element ids already collide. Each story part is read
-// once, streaming: the pass that scans it also tells whether it reads to its end.
+// once, streaming: the pass that scans it also tells whether it reads to its end, and
+// it looks into no tag but those of the id-carrying elements. The relationship ids
+// that story content names are left to scan_referenced_relationship_ids. With
+// `main_scan`, what the pass over the main part saw goes there (reset first).
 // Memory: the registries.
 // Errors (all Other):
 //   "duplicate relationship id {id} in owner {owner}" (package relationships first,
@@ -77,7 +92,7 @@ struct IdentifierInventory {
 //     "abstract numbering", "numbering instance".
 // A part that does not read as XML to its end is not scanned.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
-    const opc::Package& package);
+    const opc::Package& package, MainPartScan* main_scan = nullptr);
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner
 // without relationships gets no entry), and the lower-cased resolved target of each
@@ -87,8 +102,17 @@ struct IdentifierInventory {
                                                                       std::string_view owner,
                                                                       const std::vector<opc::Relationship>& relationships);
 
-// Whether the content of `source` (any letter case), as read, names the relationship
-// id `id` (exact text).
+// Fills referenced_relationship_ids from the story parts of `package` (the main part
+// and the parts its own relationships name as headers, footers, notes, comments,
+// glossary or numbering) as they stand, unless it was filled before: a part records
+// nothing when it does not read to its end or one of its attributes does not read.
+// Called before the first query, by an edit: an open leaves the main part's bytes as
+// read until a save, and saves work on copies, so its entry is the one an open would
+// have made. One pass per story part; cannot fail.
+void scan_referenced_relationship_ids(IdentifierInventory& inventory, const opc::Package& package);
+
+// Whether the content of `source` (any letter case), as scanned by
+// scan_referenced_relationship_ids, names the relationship id `id` (exact text).
 [[nodiscard]] bool relationship_id_is_referenced(const IdentifierInventory& inventory, std::string_view source,
                                                  std::string_view id);
 

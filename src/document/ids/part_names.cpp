@@ -6,9 +6,11 @@
 // largest, never a gap below it, so numbers are never reused within a package.
 #include "document/ids/part_names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/ascii.h"
@@ -21,9 +23,40 @@
 namespace tavro::document {
 namespace {
 
-void take_name(IdentifierInventory& inventory, std::string_view name) {
-  std::string lower = ascii_lowercase(name);
-  if (inventory.taken_part_names.insert(lower).second) inventory.recorded_part_names.insert(std::move(lower));
+// `name` lower-cased into `scratch`, whose storage is reused: the refresh below runs
+// several times per save over names that are nearly all registered already.
+const std::string& lowered(std::string_view name, std::string& scratch) {
+  scratch.assign(name);
+  for (char& c : scratch) c = ascii_lower(c);
+  return scratch;
+}
+
+// Records the name as taken, and at its first sighting as recorded; a name already
+// taken costs a lookup.
+void take_name(IdentifierInventory& inventory, std::string_view name, std::string& scratch) {
+  const std::string& lower = lowered(name, scratch);
+  if (inventory.taken_part_names.contains(lower)) return;
+  inventory.taken_part_names.insert(lower);
+  inventory.recorded_part_names.insert(lower);
+}
+
+void add_lowered(NameSet& set, std::string_view name, std::string& scratch) {
+  const std::string& lower = lowered(name, scratch);
+  if (!set.contains(lower)) set.insert(lower);
+}
+
+// The index of the first relationship whose id an earlier one has; the count when the
+// ids are distinct. One sort of views, so that a source with many relationships stays
+// O(n log n) without a node per id.
+size_t first_repeated_id(const std::vector<opc::Relationship>& relationships) {
+  std::vector<std::pair<std::string_view, size_t>> ids;
+  ids.reserve(relationships.size());
+  for (size_t i = 0; i < relationships.size(); ++i) ids.emplace_back(relationships[i].id, i);
+  std::sort(ids.begin(), ids.end());
+  size_t first = relationships.size();
+  for (size_t i = 1; i < ids.size(); ++i)
+    if (ids[i].first == ids[i - 1].first) first = std::min(first, ids[i].second);
+  return first;
 }
 
 DocumentError preferred_name_error(std::string_view preferred, std::string_view what) {
@@ -116,22 +149,29 @@ std::optional<uint32_t> largest_numbered_id(const NameSet* ids) {
 DocumentError relationship_id_exhausted_error() { return DocumentError::other("relationship id range is exhausted"); }
 
 Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inventory, const opc::Package& package) {
-  for (const auto& entry : package.parts) take_name(inventory, entry.first);
-  for (const auto& entry : package.relationships_by_part) take_name(inventory, entry.first);
-  for (const auto& entry : package.content_types.overrides) take_name(inventory, entry.first);
+  std::string scratch;
+  for (const auto& entry : package.parts) take_name(inventory, entry.first, scratch);
+  for (const auto& entry : package.relationships_by_part) take_name(inventory, entry.first, scratch);
+  for (const auto& entry : package.content_types.overrides) take_name(inventory, entry.first, scratch);
   for (const auto& entry : package.content_types.defaults)
-    inventory.default_extensions.insert(ascii_lowercase(entry.first));
+    add_lowered(inventory.default_extensions, entry.first, scratch);
   for (const auto& entry : package.content_types.overrides)
-    inventory.override_part_names.insert(ascii_lowercase(entry.first));
+    add_lowered(inventory.override_part_names, entry.first, scratch);
 
   const auto register_source = [&](std::string_view source,
                                    const std::vector<opc::Relationship>& relationships) -> Result<void, DocumentError> {
-    NameSet fresh;
-    for (const opc::Relationship& r : relationships) {
-      if (!fresh.insert(r.id).second) return Err(duplicate_relationship_id_error(r.id, source));
-      inventory.relationship_ids[ascii_lowercase(source)].insert(r.id);
-      if (is_internal_relationship(r)) take_name(inventory, opc::resolve_relationship_target(source, r.target));
+    if (relationships.empty()) return Ok{};
+    // What comes before a repeated id is recorded, as a failing refresh leaves it.
+    const size_t repeated = first_repeated_id(relationships);
+    NameSet& ids = inventory.relationship_ids[lowered(source, scratch)];
+    for (size_t i = 0; i < repeated; ++i) {
+      const opc::Relationship& r = relationships[i];
+      if (!ids.contains(r.id)) ids.insert(r.id);
+      if (is_internal_relationship(r))
+        take_name(inventory, opc::resolve_relationship_target(source, r.target), scratch);
     }
+    if (repeated < relationships.size())
+      return Err(duplicate_relationship_id_error(relationships[repeated].id, source));
     return Ok{};
   };
   TAVRO_TRY(register_source(kPackageSource, package.package_relationships.relationships));

@@ -44,9 +44,18 @@
 
 namespace tavro::document {
 
+// What the open learnt about the body as read, so that a save of a body nobody touched
+// can skip walking it. The facts describe the value the open read: they count only
+// while the body is untouched, and they take no part in comparisons.
+struct BodyAsReadFacts {
+  bool no_paragraph_sections = false;  // no paragraph carries section properties; false: unknown
+  friend bool operator==(const BodyAsReadFacts&, const BodyAsReadFacts&) { return true; }
+};
+
 struct WordDocument {
   opc::Package package;                                // as read; parts keep their bytes
   TrackedPart<oxml::DocumentBody> body;                // the main part
+  BodyAsReadFacts body_as_read;                        // set by the open
   std::string main_part_name;                          // target of the officeDocument relationship
   NamespaceScope root_namespace_declarations;          // on the main part's root start tag
   NamespaceScope shadowing_namespace_declarations;     // made on its w:body start tag

@@ -320,7 +320,10 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   TAVRO_TRY(load_glossary(document));
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
-  TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory, build_story_identifier_inventory(document.package));
+  MainPartScan main_scan;
+  TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
+                         build_story_identifier_inventory(document.package, &main_scan));
+  document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
   record_model_fingerprints(document);
   return document;
 }

@@ -42,11 +42,18 @@ std::vector<size_t> anchored_order(const std::vector<Anchored>& anchored, size_t
 }
 
 // Children of a paragraph in walk order: at each run position the controls anchored
-// there, the hyperlinks starting there, then the run.
-void expand_paragraph(oxml::CT_P& p, std::vector<StoryTask>& out) {
+// there, the hyperlinks starting there, then the run. Without `leaves` only the
+// controls, in the same order: a visitor of sections alone has nothing to do in runs
+// and hyperlinks, and a large body has far more of them than of anything else.
+void expand_paragraph(oxml::CT_P& p, std::vector<StoryTask>& out, bool leaves) {
+  if (!leaves && p.content_controls.empty()) return;
   const size_t runs = p.runs.size();
   const std::vector<size_t> controls =
       anchored_order(p.content_controls, runs, [](const oxml::ParagraphContentControl& c) { return c.run_index; });
+  if (!leaves) {
+    for (size_t index : controls) out.emplace_back(&*p.content_controls[index].control);
+    return;
+  }
   const std::vector<size_t> links =
       anchored_order(p.hyperlinks, runs, [](const oxml::HyperlinkSpan& h) { return h.run_start; });
   size_t next_control = 0;
@@ -66,6 +73,10 @@ template <typename Child>
 void expand_anchored(std::vector<Child>& children, std::vector<oxml::TableContentControl>& controls,
                      std::vector<StoryTask>& out) {
   const size_t count = children.size();
+  if (controls.empty()) {
+    for (Child& child : children) out.emplace_back(&child);
+    return;
+  }
   const std::vector<size_t> order =
       anchored_order(controls, count, [](const oxml::TableContentControl& c) { return c.index; });
   size_t next = 0;
@@ -93,6 +104,7 @@ void expand_control(oxml::CT_Sdt& control, std::vector<StoryTask>& out) {
 }
 
 void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& visitor) {
+  const bool leaves = visitor.run || visitor.hyperlink;
   std::reverse(stack.begin(), stack.end());
   std::vector<StoryTask> children;
   while (!stack.empty()) {
@@ -105,7 +117,7 @@ void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& vis
                             // handed on to be changed (its own copy then).
                             if (p->properties && std::as_const(p->properties)->sect_pr && visitor.section)
                               visitor.section(*p->properties->sect_pr);
-                            expand_paragraph(*p, children);
+                            expand_paragraph(*p, children, leaves);
                           },
                           [&](oxml::CT_Tbl* t) { expand_anchored(t->rows, t->content_controls, children); },
                           [&](oxml::CT_Row* r) { expand_anchored(r->cells, r->content_controls, children); },
@@ -244,9 +256,13 @@ std::vector<HeaderFooterId> collect_section_header_footer_ids(const WordDocument
     for (const oxml::HdrFtrRef& r : s.header_refs) add(r.rel_id, true);
     for (const oxml::HdrFtrRef& r : s.footer_refs) add(r.rel_id, false);
   };
-  StoryModelVisitor v;
-  v.section = add_section;
-  walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+  // Walking a large body costs a cache miss per paragraph and cell; the open already
+  // knows whether the body it read has paragraph sections.
+  if (document.body.touched() || !document.body_as_read.no_paragraph_sections) {
+    StoryModelVisitor v;
+    v.section = add_section;
+    walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+  }
   if (document.body->body.section_properties) add_section(*document.body->body.section_properties);
   return out;
 }

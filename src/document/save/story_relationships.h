@@ -65,7 +65,8 @@ struct HeaderFooterId {
 
 // The references of every section of the body in document order (paragraph sections
 // wherever they stand, then the final section), headers before footers within a
-// section; a repeated (id, kind) pair keeps its first place.
+// section; a repeated (id, kind) pair keeps its first place. An untouched body that the
+// open found without paragraph sections (WordDocument::body_as_read) is not walked.
 std::vector<HeaderFooterId> collect_section_header_footer_ids(const WordDocument& document);
 
 // The part that the main part's first relationship with `rel_id` names, when that

@@ -95,5 +95,23 @@ TEST(RemoveDocumentPackagePart, ARelationshipTheStoredContentNamesStays) {
   }
 }
 
+// The registry is filled at the first removal, from the main part's stored bytes: an
+// edit of the body before it (here one that drops the reference) does not change what
+// counts as named.
+TEST(RemoveDocumentPackagePart, TheStoredContentCountsAfterABodyEdit) {
+  WordDocument doc =
+      opened_document(minimal_word_package(testing::main_part_xml("<w:p><w:hyperlink r:id=\"rId9\"/></w:p>")));
+  EXPECT_FALSE(doc.identifier_inventory.referenced_relationship_ids_scanned);
+  doc.body.edit().body.items.clear();
+  auto name = allocate_part_name(doc.identifier_inventory, "/word/comments.xml");
+  ASSERT_TRUE(name);
+  opc::put_part(doc.package, *name, "<x/>");
+  opc::part_relationships_or_insert(doc.package, doc.main_part_name)
+      .relationships.push_back(relationship("rId9", kCommentsRelationshipType, "comments.xml"));
+  remove_document_package_part(doc, *name, kCommentsRelationshipType);
+  EXPECT_TRUE(doc.identifier_inventory.referenced_relationship_ids_scanned);
+  EXPECT_EQ(main_relationship_ids(doc), std::vector<std::string>{"rId9"});
+}
+
 }  // namespace package_part_removal_test
 }  // namespace tavro::document

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "core/ascii.h"
+#include "document/ids/relationship_types.h"
+#include "document/integrity/embedded_inventory.h"
+#include "document/scan/story_identifiers.h"
 #include "document/word_package_fixture.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::document {
 namespace identifier_inventory_test {
@@ -114,6 +119,12 @@ TEST(IdentifierInventory, ReferencedRelationshipIdsPerStoryPart) {
   p.parts["/word/Unrelated.xml"] = main_part_xml("<w:hyperlink r:id=\"rId9\"/>");
   auto inv = build_story_identifier_inventory(p);
   ASSERT_TRUE(inv) << error_text(inv.error());
+  // The open does not look for them; the first scan does, and a second one keeps it.
+  EXPECT_FALSE(inv->referenced_relationship_ids_scanned);
+  EXPECT_TRUE(inv->referenced_relationship_ids.empty());
+  scan_referenced_relationship_ids(*inv, p);
+  p.parts["/word/document.xml"] = main_part_xml("<w:p/>");
+  scan_referenced_relationship_ids(*inv, p);
   EXPECT_EQ(inv->referenced_relationship_ids,
             (OwnerIdMap{{"/word/document.xml", {"rId3", "rId6", "rId8", "rId10"}}, {"/word/header1.xml", {"rId7"}}}));
   EXPECT_TRUE(relationship_id_is_referenced(*inv, "/WORD/Document.xml", "rId3"));
@@ -137,8 +148,61 @@ TEST(IdentifierInventory, PartsThatDoNotReadWhole) {
   bad_id.parts["/word/document.xml"] = main_part_xml("<w:p><w:hyperlink r:id=\"rId3\"/></w:p>");
   auto unguarded = build_story_identifier_inventory(bad_id);
   ASSERT_TRUE(unguarded) << error_text(unguarded.error());
+  scan_referenced_relationship_ids(*unguarded, bad_id);
   EXPECT_EQ(unguarded->bookmark_ids, (IdSet32{2}));
   EXPECT_EQ(unguarded->referenced_relationship_ids, (OwnerIdMap{{"/word/document.xml", {"rId3"}}}));
+}
+
+// The story parts of a package as the inventory sees them: the main part and the
+// targets of its own story relationships.
+std::vector<std::string> story_part_names(const opc::Package& p) {
+  std::vector<std::string> names;
+  for (const opc::Relationship& r : p.package_relationships.relationships)
+    if (is_relationship_type(r.rel_type, kOfficeDocumentRelationshipType))
+      names.push_back(r.target.starts_with('/') ? r.target : "/" + r.target);
+  if (names.empty()) return names;
+  const std::string main = names.front();
+  if (const opc::RelationshipSet* set = opc::part_relationships(p, main))
+    for (const opc::Relationship& r : set->relationships)
+      for (std::string_view type : {kHeaderRelationshipType, kFooterRelationshipType, kFootnotesRelationshipType,
+                                    kEndnotesRelationshipType, kGlossaryRelationshipType, kCommentsRelationshipType,
+                                    kNumberingRelationshipType})
+        if (is_internal_relationship(r) && is_relationship_type(r.rel_type, type))
+          names.push_back(opc::resolve_relationship_target(main, r.target));
+  return names;
+}
+
+// Over the corpus, the scans the inventory defers or narrows agree with the save's own
+// scans of the same parts: the relationship ids each story part names (filled only when
+// asked for) and the drawing ids of all story parts (read at open from the few tags
+// whose local name may carry an id).
+TEST(IdentifierInventory, CorpusScansAgreeWithTheStoryScans) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t compared = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    const std::string where = corpus.file.filename().string();
+    auto inv = build_story_identifier_inventory(corpus.package);
+    if (!inv) continue;  // the open tests judge packages whose ids collide
+    OwnerIdMap referenced;
+    IdSetU32 drawing_ids;
+    bool whole = true;
+    for (const std::string& name : story_part_names(corpus.package)) {
+      const std::optional<std::string_view> bytes = opc::part_data(corpus.package, name);
+      if (!bytes) continue;
+      auto ids = collect_story_relationship_ids(*bytes, {});
+      if (ids && !ids->empty()) referenced[ascii_lowercase(name)].insert(ids->begin(), ids->end());
+      auto drawings = collect_story_drawing_ids(*bytes);
+      whole = whole && drawings.ok();
+      if (drawings) drawing_ids.insert(drawings->begin(), drawings->end());
+    }
+    scan_referenced_relationship_ids(*inv, corpus.package);
+    EXPECT_EQ(inv->referenced_relationship_ids, referenced) << where;
+    if (whole) {
+      EXPECT_EQ(inv->drawing_ids, drawing_ids) << where;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 100u);
 }
 
 }  // namespace identifier_inventory_test

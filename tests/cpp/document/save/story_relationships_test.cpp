@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "document/open/load_document.h"
 #include "document/word_package_fixture.h"
 #include "oxml/body/document_part.h"
+#include "support/corpus_archives.h"
 
 namespace tavro::document {
 namespace story_relationships_test {
@@ -93,6 +95,66 @@ TEST(StoryRelationships, HeaderFooterIdsInDocumentOrderWithoutRepeats) {
     doc.body = body_of(c.body);
     EXPECT_EQ(collect_section_header_footer_ids(doc), c.expected) << c.name;
   }
+}
+
+// The open tells whether the body it read has paragraph sections (it counts the
+// sectPr tags directly inside a pPr, whatever the namespaces); the save then
+// skips the walk only while the body is untouched, so an edit that adds a section
+// (in a paragraph, or to the final one) is seen.
+TEST(StoryRelationships, SectionsOfAnUntouchedBodyComeFromTheOpen) {
+  const std::string final_section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+  const struct {
+    const char* name;
+    std::string body;
+    bool known;
+    std::vector<HeaderFooterId> expected;
+  } cases[] = {
+      {"only the final section", "<w:p/>" + final_section, true, {{"rIdH", true}}},
+      {"no section at all", "<w:p/>", true, {}},
+      {"a paragraph section", std::string(kSectionWithRefs) + final_section, false,
+       {{"rIdH", true}, {"rIdF", false}}},
+      {"one paragraph section and no final one", std::string(kSectionWithRefs), false,
+       {{"rIdH", true}, {"rIdF", false}}},
+      {"a section name in another namespace counts", "<w:p><w:pPr><x:sectPr xmlns:x=\"urn:x\"/></w:pPr></w:p>" +
+       final_section, false, {{"rIdH", true}}},
+      {"one inside a tracked change of paragraph properties counts",
+       "<w:p><w:pPr><w:pPrChange w:id=\"1\" w:author=\"a\"><w:pPr><w:sectPr/></w:pPr></w:pPrChange></w:pPr></w:p>" +
+           final_section,
+       false, {{"rIdH", true}}},
+      {"further sections of the body are no paragraph's",
+       "<w:p/>" + final_section + "<w:p/><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdX\"/></w:sectPr>",
+       true, {{"rIdH", true}}},
+  };
+  for (const auto& c : cases) {
+    const WordDocument doc = testing::opened_document(minimal_word_package(main_part_xml(c.body)));
+    EXPECT_EQ(doc.body_as_read.no_paragraph_sections, c.known) << c.name;
+    EXPECT_EQ(collect_section_header_footer_ids(doc), c.expected) << c.name;
+
+    WordDocument edited = doc;
+    edited.body.edit().body.items.push_back(
+        body_of("<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"even\" r:id=\"rIdAdded\"/></w:sectPr></w:pPr></w:p>")
+            .body.items.front());
+    std::vector<HeaderFooterId> with_added = collect_section_header_footer_ids(edited);
+    EXPECT_NE(std::find(with_added.begin(), with_added.end(), HeaderFooterId{"rIdAdded", false}), with_added.end())
+        << c.name;
+  }
+}
+
+// Over the corpus, the ids of every document as opened are those a walk of its body
+// finds (the walk runs once the body counts as touched).
+TEST(StoryRelationships, CorpusSectionsAsOpenedMatchTheWalk) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t known = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto doc = load_document_from_package(corpus.package);
+    if (!doc) continue;
+    WordDocument walked = *doc;
+    (void)walked.body.edit();
+    EXPECT_EQ(collect_section_header_footer_ids(*doc), collect_section_header_footer_ids(walked))
+        << corpus.file.filename().string();
+    known += doc->body_as_read.no_paragraph_sections ? 1 : 0;
+  }
+  EXPECT_GT(known, 50u);
 }
 
 TEST(StoryRelationships, ResolvesOnlyInternalHeadersAndFootersOfTheRightType) {
