@@ -12,10 +12,13 @@
 // hands out a mutable reference or iterator, so a part cannot change without the mark.
 //
 // The mark lets a save keep an untouched part's stored bytes without writing its model.
-// A part read from stored bytes remembers their digest; at its first edit, before the
-// value changes, it records the digest of what the part's writer makes of the value as
-// read, so that a save can still keep the stored bytes when an edit came back to a
-// value that writes the same. A part built in memory is touched from the start.
+// A part read from stored bytes holds on to them (shared with the package, so holding
+// costs nothing while the package keeps them): a save finds them still in the package
+// by identity, with no pass over a body of many megabytes, and by comparison when the
+// part was put back with other storage. At its first edit, before the value changes,
+// the part records the digest of what the part's writer makes of the value as read, so
+// that a save can still keep the stored bytes when an edit came back to a value that
+// writes the same. A part built in memory is touched from the start.
 //
 //   WordDocument copy = document;                 // shares the body: O(1)
 //   copy.body->body.items.size();                 // reads, no clone
@@ -31,6 +34,7 @@
 #include <utility>
 
 #include "core/boxed_optional.h"
+#include "core/shared_bytes.h"
 #include "document/model/model_fingerprints.h"
 
 namespace tavro::document {
@@ -42,11 +46,11 @@ class TrackedPart {
   TrackedPart() : TrackedPart(T{}) {}
   TrackedPart(T value) : value_(std::move(value)) {}  // NOLINT: implicit, like T
 
-  // A part read from `stored`: untouched, remembering the digest of those bytes.
-  static TrackedPart as_read(T value, std::string_view stored) {
+  // A part read from `stored`: untouched, holding on to those bytes.
+  static TrackedPart as_read(T value, SharedBytes stored) {
     TrackedPart part(std::move(value));
     part.touched_ = false;
-    part.stored_ = digest_bytes(stored);
+    part.stored_ = std::move(stored);
     return part;
   }
 
@@ -76,8 +80,13 @@ class TrackedPart {
   // Whether edit() or a replacement ran since the part was read (always true for a
   // part built in memory).
   bool touched() const noexcept { return touched_; }
-  // The digest of the bytes the part was read from; absent for a part built in memory.
-  const std::optional<ContentDigest>& stored_digest() const noexcept { return stored_; }
+  // The bytes the part was read from; absent for a part built in memory.
+  const std::optional<SharedBytes>& stored_bytes() const noexcept { return stored_; }
+  // Their digest (a pass over them); absent for a part built in memory.
+  std::optional<ContentDigest> stored_digest() const {
+    if (!stored_) return std::nullopt;
+    return digest_bytes(stored_->view());
+  }
   // The digest of the writer's output for the value as read, taken at the first edit;
   // absent before it, and when that value did not write.
   const std::optional<ContentDigest>& written_digest() const noexcept { return written_; }
@@ -99,23 +108,26 @@ class TrackedPart {
 
   BoxedOptional<T> value_;               // never empty; shared copy-on-write by copies
   bool touched_ = true;                  // edited, or built in memory
-  std::optional<ContentDigest> stored_;  // of the bytes read, when read
+  std::optional<SharedBytes> stored_;    // the bytes read, when read
   std::optional<ContentDigest> written_;  // of the value as read, written; set at the first edit
 };
 
 // Whether a save keeps `stored` (the part's bytes in the package now, absent when the
 // package has none) without writing the part: it is untouched and the bytes are still
-// the ones it was read from. Linear in the bytes; no write.
+// the ones it was read from. The same storage answers at once (the part's hold keeps it
+// alive and unchanged); other storage is compared byte for byte. No write.
 template <class T>
 bool keeps_stored_bytes(const TrackedPart<T>& part, std::optional<std::string_view> stored) {
-  return !part.touched() && part.stored_digest() && stored && digest_bytes(*stored) == *part.stored_digest();
+  if (part.touched() || !part.stored_bytes() || !stored) return false;
+  const std::string_view read = part.stored_bytes()->view();
+  return (read.data() == stored->data() && read.size() == stored->size()) || read == *stored;
 }
 
 // The fingerprint of a touched part read from stored bytes, once its first edit took
 // the written digest; absent otherwise (the save then reads the stored bytes again).
 template <class T>
 std::optional<PartFingerprint> edit_fingerprint(const TrackedPart<T>& part) {
-  if (!part.stored_digest() || !part.written_digest()) return std::nullopt;
+  if (!part.stored_bytes() || !part.written_digest()) return std::nullopt;
   return PartFingerprint{*part.stored_digest(), *part.written_digest()};
 }
 

@@ -103,7 +103,7 @@ template <class Model>
 std::optional<TrackedPart<Model>> tracked_as_read(const WordDocument& document, std::optional<Model> model,
                                                   const std::optional<std::string>& name) {
   if (!model) return std::nullopt;
-  return TrackedPart<Model>::as_read(std::move(*model), *opc::part_data(document.package, *name));
+  return TrackedPart<Model>::as_read(std::move(*model), *opc::shared_part_data(document.package, *name));
 }
 
 // A related part whose model may be absent: a reader failure leaves it absent.
@@ -265,7 +265,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   } else {
     auto body = oxml::read_document_part(*main_bytes);
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *main_bytes);
+    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *opc::shared_part_data(pkg, main_name));
   }
 
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);

@@ -51,8 +51,8 @@ TEST(ModelFingerprints, RecordedForEveryModelledPart) {
   for (const auto* fingerprint : {&f.comments, &f.comments_extended,
                                   &f.core_properties, &f.app_properties, &f.custom_properties})
     EXPECT_TRUE(fingerprint->has_value());
-  for (const auto* part : {&document.body.stored_digest(), &document.styles.stored_digest(),
-                           &document.numbering->stored_digest(), &document.settings->stored_digest()})
+  for (const auto* part : {&document.body.stored_bytes(), &document.styles.stored_bytes(),
+                           &document.numbering->stored_bytes(), &document.settings->stored_bytes()})
     EXPECT_TRUE(part->has_value());
   EXPECT_FALSE(document.body.touched());
   EXPECT_FALSE(document.styles.touched());
@@ -121,11 +121,11 @@ TEST(ModelFingerprints, UntouchedPartIsNeverWritten) {
   oxml::DocumentBody body = *document.body;
   body.body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>not stored</w:t></w:r></w:p>"));
   document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(body),
-                                                           *opc::part_data(original, "/word/document.xml"));
+                                                           *opc::shared_part_data(original, "/word/document.xml"));
   oxml::CT_Styles styles = *document.styles;
   styles.styles.clear();
   document.styles = TrackedPart<oxml::CT_Styles>::as_read(std::move(styles),
-                                                         *opc::part_data(original, "/word/styles.xml"));
+                                                         *opc::shared_part_data(original, "/word/styles.xml"));
   EXPECT_EQ(changed_parts(original, saved_package(document)), std::vector<std::string>{});
 }
 
@@ -133,7 +133,7 @@ TEST(ModelFingerprints, UntouchedPartIsNeverWritten) {
 // bytes, which the fixture spells otherwise than the writer does.
 TEST(ModelFingerprints, TouchedButUnchangedPartKeepsItsBytes) {
   const opc::Package original = full_word_package();
-  ASSERT_NE(*oxml::write_document_part(*open_fixture(original).body), *opc::part_data(original, "/word/document.xml"));
+  ASSERT_NE(*oxml::write_document_part(*open_fixture(original).body), *opc::shared_part_data(original, "/word/document.xml"));
   const std::vector<EditCase> cases = {
       {"body taken for editing", [](WordDocument& d) { d.body.edit(); }, {}},
       {"paragraph added and removed",

@@ -83,7 +83,11 @@ TEST(TrackedPart, FirstEditRecordsTheWrittenDigestOfTheValueAsRead) {
     TrackedPart<Body> part = TrackedPart<Body>::as_read(value, stored);
     EXPECT_EQ(part.stored_digest(), digest_bytes(stored));
     EXPECT_FALSE(part.written_digest().has_value());
+    // The very storage the part holds, equal bytes elsewhere, and bytes of the same
+    // length that differ.
+    EXPECT_TRUE(keeps_stored_bytes(part, part.stored_bytes()->view()));
     EXPECT_TRUE(keeps_stored_bytes(part, std::string_view(stored)));
+    EXPECT_FALSE(keeps_stored_bytes(part, std::string_view("<w:document>as stoRed</w:document>")));
     EXPECT_FALSE(keeps_stored_bytes(part, std::string_view("<other/>")));
     EXPECT_FALSE(keeps_stored_bytes(part, std::nullopt));
     if (replace) {
