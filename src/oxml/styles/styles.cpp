@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -248,14 +250,16 @@ Result<KeptPropertyText, xml::OxmlError> read_kept_property_text(const xml::Read
   return t;
 }
 
-Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view text, const WordPrefixScope& scope) {
+Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read_table_properties_text(std::string_view text,
+                                                                          const WordPrefixScope& scope) {
   xml::Reader r(text);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
-    if (ev.is_eof()) return CT_TblPr{};
+    if (ev.is_eof()) return BoxedOptional<CT_TblPr>(CT_TblPr{});
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "tblPr", inner)) return read_table_properties(r, inner, {});
+    if (is_word_qname(ev.name, "tblPr", inner))
+      return detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] { return read_table_properties(r, inner, {}); });
   }
 }
 
@@ -374,9 +378,12 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     // content) stay retained, so that the element survives. They are read straight
     // from the part; their text is copied once for keeping.
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties_element(reader, ev, scope));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr,
+                             detail::read_interned<CT_PPr>(reader, ev, scope, {}, [&] {
+                               return read_paragraph_properties_element(reader, ev, scope);
+                             }));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
-      if (ppr_is_empty(ppr)) {
+      if (ppr_is_empty(*std::as_const(ppr))) {  // const: a non-const look unshares the box
         retain(text.take_completed());
       } else {
         s.paragraph_properties = ppr;
@@ -384,9 +391,12 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties_element(reader, ev, scope, {}));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_RPr> rpr,
+                             detail::read_interned<CT_RPr>(reader, ev, scope, {}, [&] {
+                               return read_run_properties_element(reader, ev, scope, {});
+                             }));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
-      if (rpr_is_empty(rpr)) {
+      if (rpr_is_empty(*std::as_const(rpr))) {
         retain(text.take_completed());
       } else {
         s.run_properties = rpr;
@@ -395,7 +405,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_completed(reader, ev, bindings));
-      TAVRO_ASSIGN_OR_RETURN(CT_TblPr tblpr, read_table_properties_text(raw, scope));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_TblPr> tblpr, read_table_properties_text(raw, scope));
       s.table_properties = tblpr;
       s.table_properties_as_read = std::move(tblpr);
       s.table_properties_xml = std::move(raw);
@@ -527,12 +537,21 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
     }
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
+    // Within a styles part read, property elements that repeat are read once: the scope
+    // (and, for w:tblPr and w:tcPr, the tag's own declarations in it) and the bytes are
+    // all each read depends on.
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_paragraph_properties_element(r, ev, open.back()));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(r, ev, open.back(), {}, [&] {
+                               return read_paragraph_properties_element(r, ev, open.back());
+                             }));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.table_properties, read_table_properties(r, inner, {}));
+      TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] {
+                               return read_table_properties(r, inner, {});
+                             }));
     } else if (is_word_qname(ev.name, "tcPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, read_table_cell_properties(r, inner, {}));
+      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, detail::read_interned<CT_TcPr>(r, ev, inner, {}, [&] {
+                               return read_table_cell_properties(r, inner, {});
+                             }));
     } else {
       open.push_back(std::move(inner));
     }
@@ -540,6 +559,8 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
 }
 
 Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
+  // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
+  detail::PropertyInterningScope interning;
   CT_Styles out;
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   WordPrefixScope scope;

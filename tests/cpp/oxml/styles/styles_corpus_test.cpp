@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
 #include "support/corpus.h"
@@ -81,6 +83,38 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
     EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << tavro::testing::first_dump_difference(want, got);
   });
   EXPECT_GT(parts, 0u);
+}
+
+// Property elements repeated within a part are read once: every styles part of the
+// corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t compared = 0;
+  for (const tavro::testing::CorpusPart& p : tavro::testing::corpus_xml_parts()) {
+    if (!p.where.ends_with("!word/styles.xml")) continue;
+    SCOPED_TRACE(p.where);
+    auto shared = read_styles_part(p.bytes);
+    std::optional<Result<CT_Styles, xml::OxmlError>> plain;
+    {
+      detail::PropertyInterningOff off;
+      plain.emplace(read_styles_part(p.bytes));
+    }
+    ASSERT_EQ(shared.ok(), plain->ok());
+    if (!shared.ok()) {
+      EXPECT_EQ(shared.error().to_string(), plain->error().to_string());
+      continue;
+    }
+    EXPECT_TRUE(*shared == **plain);
+    auto a = write_styles_part(*shared);
+    auto b = write_styles_part(**plain);
+    ASSERT_EQ(a.ok(), b.ok());
+    if (a.ok()) {
+      EXPECT_TRUE(*a == *b) << "written otherwise";
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace styles_corpus_test

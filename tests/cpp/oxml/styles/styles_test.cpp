@@ -131,6 +131,42 @@ TEST(StylesReader, PropertiesAndRepeats) {
   EXPECT_NE(s.retained_children[0].xml.find("right"), std::string::npos);
 }
 
+// Property elements written alike in one part are read once and shared; each style stays
+// a value (an edit of one leaves the other), and the unedited one writes as before.
+TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
+  const std::string tc = "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:tcPr></w:tblStylePr>";
+  const std::string style = "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>";
+  auto styles = read_styles_part(styles_part(
+      "<w:style w:styleId=\"A\">" + style + "</w:style><w:style w:styleId=\"B\">" + style +
+      "</w:style><w:style w:styleId=\"C\"><w:rPr><w:b w:val=\"0\"/></w:rPr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"T\">" + tc + "</w:style><w:style w:type=\"table\" w:styleId=\"U\">" + tc +
+      "</w:style>"));
+  ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+  ASSERT_EQ(styles->styles.size(), 5u);
+  CT_Style& a = styles->styles[0];
+  CT_Style& b = styles->styles[1];
+  EXPECT_TRUE(a.paragraph_properties.shares_value_with(b.paragraph_properties));
+  EXPECT_TRUE(a.run_properties.shares_value_with(b.run_properties));
+  EXPECT_FALSE(a.run_properties.shares_value_with(styles->styles[2].run_properties));
+  EXPECT_EQ(styles->styles[2].run_properties->bold, false);
+  ASSERT_EQ(styles->styles[3].table_style_overrides.size(), 1u);
+  EXPECT_TRUE(styles->styles[3].table_style_overrides[0].cell_properties.shares_value_with(
+      styles->styles[4].table_style_overrides[0].cell_properties));
+  auto before = write_styles_part(*styles);
+  ASSERT_TRUE(before.ok());
+  b.paragraph_properties->jc = ST_Jc::Right;
+  EXPECT_EQ(a.paragraph_properties->jc, ST_Jc::Center);
+  EXPECT_EQ(b.paragraph_properties->jc, ST_Jc::Right);
+  auto after = write_styles_part(*styles);
+  ASSERT_TRUE(after.ok());
+  const auto style_text = [](const std::string& part, std::string_view id) {
+    const size_t at = part.find(std::string("w:styleId=\"") + std::string(id) + "\"");
+    return part.substr(at, part.find("</w:style>", at) - at);
+  };
+  EXPECT_EQ(style_text(*after, "A"), style_text(*before, "A"));
+  EXPECT_NE(style_text(*after, "B").find("right"), std::string::npos);
+}
+
 // The kept text of a style's w:pPr and w:rPr is what capturing the element from the
 // part gives, whatever spacing, comments or CDATA it holds.
 TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
