@@ -231,6 +231,36 @@ Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader,
   return xml::capture_element_as_raw_xml(again, first);
 }
 
+// Walks the reader through the element whose start tag `start` it has just delivered as
+// capture_element_as_raw_xml does (the same reads, so the same errors; the end of input
+// ends it too), copying nothing.
+Result<void, xml::OxmlError> read_through_element(xml::Reader& reader, const xml::Event& start) {
+  size_t depth = 1;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return Ok{};
+    if (ev.kind == xml::EventKind::Start && ev.name == start.name) {
+      ++depth;
+    } else if (ev.kind == xml::EventKind::End && ev.content == start.name && --depth == 0) {
+      return Ok{};
+    }
+  }
+}
+
+// detail::capture_completed and detail::retain_completed with the bytes taken from the
+// part in one copy where capturing could not change them, instead of rebuilt event by
+// event: kept root children (w:latentStyles above all) are a good part of a styles part.
+Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const xml::Event& start,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_TRY(read_through_element(reader, start));
+  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_read_element(reader, start.begin));
+  return detail::complete_fragment(std::move(raw), bindings);
+}
+Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const xml::Event& ev,
+                                                     const std::vector<NamespaceBinding>& bindings) {
+  return ev.is_empty() ? detail::serialize_completed(ev, bindings) : capture_from_part(reader, ev, bindings);
+}
+
 // A property container read straight from the reader and its text as read: the text,
 // and whether completing it with `bindings` leaves it as it is.
 struct KeptPropertyText {
@@ -272,7 +302,7 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
   TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
-  TAVRO_ASSIGN_OR_RETURN(o.xml, detail::capture_completed(reader, ev, bindings));
+  TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
   TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
@@ -360,7 +390,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         TAVRO_ASSIGN_OR_RETURN(value, read_scalar(ev.content, *scalar, child));
       }
       bool usable = value.usable();
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       if (ev.is_start()) {
         TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
         usable = usable && simple;
@@ -404,7 +434,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, capture_from_part(reader, ev, bindings));
       TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_TblPr> tblpr, read_table_properties_text(raw, scope));
       s.table_properties = tblpr;
       s.table_properties_as_read = std::move(tblpr);
@@ -416,7 +446,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       retain(std::move(raw));
     }
   }
@@ -583,7 +613,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
     }
     if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
       // Read from its own copy, which is kept for writing it back unchanged.
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
       TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       out.doc_defaults = std::move(d);
@@ -600,7 +630,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
       TAVRO_TRY(read_style(reader, ev, style_scope, parent, out.styles.emplace_back()));
       ++modelled;
     } else if (in_root) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
       out.root_children.push_back({modelled, std::move(raw)});
     } else if (ev.is_start()) {
       TAVRO_TRY(xml::skip_element(reader, ev.name));

@@ -202,6 +202,50 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
   }
 }
 
+// Kept root children (w:latentStyles above all) and kept style children are what
+// capturing the element from the part gives, whatever spacing, comments, CDATA or
+// truncation they hold.
+TEST(StylesReader, KeptChildrenEqualTheCapture) {
+  const std::string_view children[] = {
+      "<w:latentStyles w:count=\"2\"><w:lsdException w:name=\"Normal\"/><w:lsdException w:name=\"a\"/></w:latentStyles>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"x y\" />\n</w:latentStyles >",
+      "<x:ext xmlns:x=\"urn:x\"><!-- c --> <x:a>t <![CDATA[ c ]]></x:a><x:ext/></x:ext>",
+      "<w:aliases><w:aliases/>\t</w:aliases>",
+      "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const bool cut = child.find("cut") != std::string_view::npos;
+    for (const bool in_style : {false, true}) {
+      SCOPED_TRACE(in_style ? "style child" : "root child");
+      std::string part = std::string(kStylesRootOpen) + (in_style ? "<w:style>\n " : "") + std::string(child);
+      if (!cut) part += std::string(in_style ? "\n</w:style>" : "") + "</w:styles>";
+      auto styles = read_styles_part(part);
+      ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+      xml::Reader reader(part, xml::ReaderSettings::trimming());
+      std::string expected;
+      for (size_t depth = 0;;) {
+        auto ev = reader.next();
+        ASSERT_TRUE(ev && !ev->is_eof());
+        if (!ev->is_start()) continue;
+        if (++depth < (in_style ? 3u : 2u)) continue;
+        auto raw = xml::capture_element_as_raw_xml(reader, *ev);
+        ASSERT_TRUE(raw);
+        expected = *raw;
+        break;
+      }
+      if (in_style) {
+        ASSERT_EQ(styles->styles.size(), 1u);
+        ASSERT_EQ(styles->styles[0].retained_children.size(), 1u);
+        EXPECT_EQ(styles->styles[0].retained_children[0].xml, expected);
+      } else {
+        ASSERT_EQ(styles->root_children.size(), 1u);
+        EXPECT_EQ(styles->root_children[0].xml, expected);
+      }
+    }
+  }
+}
+
 TEST(StylesReader, TableStyle) {
   CT_Style s = only_style(
       "<w:style w:type=\"table\"><w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:foo/></w:tblPr>"
