@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "oxml/body/detail/property_interning.h"
@@ -162,10 +165,13 @@ Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const 
 
 // What a style's reading needs of the scope around it, worked out once for the styles
 // whose tags declare nothing (all of them, as a rule) instead of once a style.
+class OverrideMemo;
+
 struct StyleParent {
   const WordPrefixScope* scope = nullptr;  // the scope these facts are for
   std::vector<NamespaceBinding> bindings;   // fragment_bindings(*scope)
   bool fixed_ok = false;                    // no record of *scope rebinds w or r
+  OverrideMemo* overrides = nullptr;        // the part's, whatever the scope
 };
 
 // A tag that holds no "xmlns" declares nothing, so its scope is its parent's.
@@ -293,10 +299,33 @@ Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read_table_properties_text(std::
   }
 }
 
+// What the overrides of one part were read as, by their kept text: the content is a
+// function of that text alone (it is read under w alone), and table styles repeat their
+// overrides. Holds at most kMaxOverrideMemoBytes of text; past that, overrides are read.
+class OverrideMemo {
+ public:
+  static constexpr size_t kMaxOverrideMemoBytes = size_t{1} << 20;
+
+  std::shared_ptr<const TableStyleOverrideContent> find(const std::string& xml) const {
+    const auto it = contents_.find(xml);
+    return it == contents_.end() ? nullptr : it->second;
+  }
+  void remember(const std::string& xml, std::shared_ptr<const TableStyleOverrideContent> content) {
+    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) return;
+    bytes_ += xml.size();
+    contents_.emplace(xml, std::move(content));
+  }
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
+  size_t bytes_ = 0;
+};
+
 // `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
 Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
                                                     const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope, bool scope_checked) {
+                                                    const WordPrefixScope& scope, bool scope_checked,
+                                                    OverrideMemo& memo) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
   CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
@@ -305,11 +334,16 @@ Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const x
   TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
-  o.paragraph_properties = c.paragraph_properties;
-  o.table_properties = c.table_properties;
-  o.cell_properties = c.cell_properties;
-  o.as_read = {o.xml, std::make_shared<const TableStyleOverrideContent>(std::move(c))};
+  std::shared_ptr<const TableStyleOverrideContent> content = memo.find(o.xml);
+  if (content == nullptr) {
+    TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
+    content = std::make_shared<const TableStyleOverrideContent>(std::move(c));
+    memo.remember(o.xml, content);
+  }
+  o.paragraph_properties = content->paragraph_properties;
+  o.table_properties = content->table_properties;
+  o.cell_properties = content->cell_properties;
+  o.as_read = {o.xml, std::move(content)};
   return o;
 }
 
@@ -442,7 +476,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
       TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
-                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits));
+                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits,
+                                           *parent.overrides));
       o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
@@ -594,7 +629,9 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
   CT_Styles out;
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   WordPrefixScope scope;
+  OverrideMemo overrides;
   StyleParent parent;  // for `scope`, worked out at the first style under it
+  parent.overrides = &overrides;
   bool in_root = false;
   size_t modelled = 0;
   bool defaults_counted = false;

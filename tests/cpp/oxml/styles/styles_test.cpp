@@ -152,6 +152,9 @@ TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
   ASSERT_EQ(styles->styles[3].table_style_overrides.size(), 1u);
   EXPECT_TRUE(styles->styles[3].table_style_overrides[0].cell_properties.shares_value_with(
       styles->styles[4].table_style_overrides[0].cell_properties));
+  // Overrides written alike share what their kept text was read as.
+  EXPECT_EQ(styles->styles[3].table_style_overrides[0].as_read.content,
+            styles->styles[4].table_style_overrides[0].as_read.content);
   auto before = write_styles_part(*styles);
   ASSERT_TRUE(before.ok());
   b.paragraph_properties->jc = ST_Jc::Right;
@@ -165,6 +168,11 @@ TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
   };
   EXPECT_EQ(style_text(*after, "A"), style_text(*before, "A"));
   EXPECT_NE(style_text(*after, "B").find("right"), std::string::npos);
+  styles->styles[4].table_style_overrides[0].cell_properties->shading.reset();
+  auto edited = write_styles_part(*styles);
+  ASSERT_TRUE(edited.ok());
+  EXPECT_EQ(style_text(*edited, "T"), style_text(*before, "T"));
+  EXPECT_EQ(style_text(*edited, "U").find("FF0000"), std::string::npos);
 }
 
 // The kept text of a style's w:pPr and w:rPr is what capturing the element from the
