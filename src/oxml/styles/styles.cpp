@@ -116,7 +116,7 @@ Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, cons
       val_seen = true;
       TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(a.value));
     }
-    if (!is_word_attribute(a.name, "val", writer_prefixes())) other = true;
+    if (a.name != "w:val") other = true;  // is_word_attribute(a.name, "val", writer_prefixes())
     return Ok{};
   }));
   return EmptyScalar{scalar_value(scalar, std::move(val)), other};
