@@ -10,6 +10,7 @@
 #include "oxml/numbering/numbering_writer.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
+#include "support/read_with_and_without.h"
 
 namespace tavro::oxml {
 namespace level_property_memo_test {
@@ -114,25 +115,11 @@ TEST(LevelPropertyMemo, CurrentOnlyInsideAScope) {
 // with and without the memo; errors are the same too.
 TEST(LevelPropertyMemo, CorpusPartsReadAndWriteAsWithout) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  size_t compared = 0;
-  for (const tavro::testing::CorpusPart& p : tavro::testing::corpus_xml_parts()) {
-    if (!p.where.ends_with("!word/numbering.xml")) continue;
-    SCOPED_TRACE(p.where);
-    auto memo = read_numbering_part(p.bytes);
-    std::optional<Result<CT_Numbering, xml::OxmlError>> plain;
-    {
-      detail::LevelPropertyMemoOff off;
-      plain.emplace(read_numbering_part(p.bytes));
-    }
-    ASSERT_EQ(memo.ok(), plain->ok());
-    if (!memo.ok()) {
-      EXPECT_EQ(memo.error().to_string(), plain->error().to_string());
-      continue;
-    }
-    EXPECT_TRUE(*memo == **plain);
-    EXPECT_EQ(write(*memo), write(**plain));
-    ++compared;
-  }
+  const size_t compared = tavro::testing::expect_reads_alike<detail::LevelPropertyMemoOff>(
+      "!word/numbering.xml", read_numbering_part, [](const CT_Numbering& memo, const CT_Numbering& plain) {
+        EXPECT_TRUE(memo == plain);
+        EXPECT_EQ(write(memo), write(plain));
+      });
   EXPECT_GT(compared, 0u);
 }
 

@@ -13,6 +13,7 @@
 #include "oxml/styles/styles_writer.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
+#include "support/read_with_and_without.h"
 #include "support/xml_tree_dump.h"
 
 namespace tavro::oxml {
@@ -90,30 +91,16 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
 // without that.
 TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  size_t compared = 0;
-  for (const tavro::testing::CorpusPart& p : tavro::testing::corpus_xml_parts()) {
-    if (!p.where.ends_with("!word/styles.xml")) continue;
-    SCOPED_TRACE(p.where);
-    auto shared = read_styles_part(p.bytes);
-    std::optional<Result<CT_Styles, xml::OxmlError>> plain;
-    {
-      detail::PropertyInterningOff off;
-      plain.emplace(read_styles_part(p.bytes));
-    }
-    ASSERT_EQ(shared.ok(), plain->ok());
-    if (!shared.ok()) {
-      EXPECT_EQ(shared.error().to_string(), plain->error().to_string());
-      continue;
-    }
-    EXPECT_TRUE(*shared == **plain);
-    auto a = write_styles_part(*shared);
-    auto b = write_styles_part(**plain);
-    ASSERT_EQ(a.ok(), b.ok());
-    if (a.ok()) {
-      EXPECT_TRUE(*a == *b) << "written otherwise";
-    }
-    ++compared;
-  }
+  const size_t compared = tavro::testing::expect_reads_alike<detail::PropertyInterningOff>(
+      "!word/styles.xml", read_styles_part, [](const CT_Styles& shared, const CT_Styles& plain) {
+        EXPECT_TRUE(shared == plain);
+        auto a = write_styles_part(shared);
+        auto b = write_styles_part(plain);
+        ASSERT_EQ(a.ok(), b.ok());
+        if (a.ok()) {
+          EXPECT_TRUE(*a == *b) << "written otherwise";
+        }
+      });
   EXPECT_GT(compared, 0u);
 }
 
