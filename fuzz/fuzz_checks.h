@@ -30,6 +30,30 @@ auto read_or_format_error(Read read, std::string_view input) {
   return std::optional<Model>(std::move(*model));
 }
 
+// A reading shortcut (property sharing, a per-part memo) changes nothing: `read` of the
+// input with it and again while an `Off` guard lives fail alike (the same text) or give
+// equal models that `write` turns into the same bytes.
+template <class Off, typename Read, typename Write>
+void check_reads_alike(std::string_view input, Read read, Write write) {
+  if (input.size() > kMaxInput) return;
+  auto with = read(input);
+  std::optional<decltype(with)> without;
+  {
+    Off off;
+    without.emplace(read(input));
+  }
+  check(with.ok() == without->ok());
+  if (!with.ok()) {
+    check(with.error().to_string() == without->error().to_string());
+    return;
+  }
+  check(*with == **without);
+  auto a = write(*with);
+  auto b = write(**without);
+  check(a.ok() == b.ok());
+  if (a.ok()) check(*a == *b);
+}
+
 }  // namespace tavro::fuzzing
 
 #endif  // TAVRO_FUZZ_FUZZ_CHECKS_H_

@@ -2,10 +2,12 @@
 // numbering part and checks that writing what was read settles
 // (settling_round_trip.h); then edits every level's properties (an indent and a
 // justification set, run properties alternately edited and removed) and checks that
-// the written part passes the gate and reads back to the edited values.
+// the written part passes the gate and reads back to the edited values. Reading with
+// and without the level property memo must agree.
 #include <cstdint>
 #include <string_view>
 
+#include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/numbering/numbering.h"
 #include "oxml/numbering/numbering_writer.h"
 #include "settling_round_trip.h"
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   tavro::fuzzing::check_settling_round_trip(bytes, read_numbering_part, write_numbering_part,
                                             [](const CT_Numbering&) {});
+  tavro::fuzzing::check_reads_alike<detail::LevelPropertyMemoOff>(bytes, read_numbering_part, write_numbering_part);
   if (size > tavro::fuzzing::kMaxInput || !tavro::xml::check_xml_well_formed(bytes).ok()) return 0;
   auto model = read_numbering_part(bytes);
   if (!model) return 0;

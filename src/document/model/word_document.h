@@ -25,6 +25,7 @@
 #include "document/ids/identifier_inventory.h"
 #include "document/merge/namespace_scope.h"
 #include "document/model/layout_cache.h"
+#include "document/model/lazy_model.h"
 #include "document/model/model_fingerprints.h"
 #include "document/model/tracked_part.h"
 #include "drawing/theme.h"
@@ -66,9 +67,10 @@ struct WordDocument {
   std::optional<std::string> numbering_part_name;
   std::optional<TrackedPart<oxml::CT_Settings>> settings;
   std::optional<std::string> settings_part_name;
-  std::optional<drawing::Theme> theme;                 // absent when missing or unreadable
+  // The theme and the font table are read when first asked for (lazy_model.h).
+  LazyModel<drawing::Theme> theme;                     // absent when missing or unreadable
   std::optional<std::string> theme_part_name;
-  std::optional<oxml::CT_FontsList> font_table;        // absent when missing or unreadable
+  LazyModel<oxml::CT_FontsList> font_table;            // absent when missing or unreadable
   std::optional<std::string> font_table_part_name;
   std::optional<oxml::CoreProperties> core_properties;  // absent when missing or unreadable
   std::optional<std::string> core_properties_part_name;

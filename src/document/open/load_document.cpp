@@ -106,15 +106,31 @@ std::optional<TrackedPart<Model>> tracked_as_read(const WordDocument& document, 
   return TrackedPart<Model>::as_read(std::move(*model), *opc::shared_part_data(document.package, *name));
 }
 
-// A related part whose model may be absent: a reader failure leaves it absent.
-template <class Model, class Reader>
-std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name,
-                                                Reader read) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
-  if (!bytes) return std::nullopt;
-  auto model = read(*bytes);
+// The model `read` makes of a part whose model may be absent: a reader failure leaves
+// it absent.
+template <class Model, auto read>
+std::optional<Model> model_or_nothing(std::string_view bytes) {
+  auto model = read(bytes);
   if (!model) return std::nullopt;
   return std::optional<Model>(std::move(*model));
+}
+
+// A related part whose model may be absent, read now.
+template <class Model, auto read>
+std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name) {
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
+  if (!bytes) return std::nullopt;
+  return model_or_nothing<Model, read>(*bytes);
+}
+
+// A related part whose model may be absent and that neither open nor save needs, read
+// when first asked for (document/model/lazy_model.h). Its failure could never fail the
+// open, so reading it later changes no outcome.
+template <class Model, auto read>
+LazyModel<Model> defer_optional_related_part(WordDocument& document, const std::optional<std::string>& name) {
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
+  if (!bytes) return std::nullopt;
+  return LazyModel<Model>::deferred(*bytes, &model_or_nothing<Model, read>);
 }
 
 // The declarations of the first element's start tag of a part.
@@ -295,19 +311,19 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
-  document.theme = read_optional_related_part<drawing::Theme>(document, document.theme_part_name, drawing::read_theme_part);
+  document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, document.theme_part_name);
   document.font_table_part_name = main_related(kFontTableRelationshipType);
-  document.font_table =
-      read_optional_related_part<oxml::CT_FontsList>(document, document.font_table_part_name, oxml::read_font_table_part);
+  document.font_table = defer_optional_related_part<oxml::CT_FontsList, oxml::read_font_table_part>(
+      document, document.font_table_part_name);
   document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
-  document.core_properties = read_optional_related_part<oxml::CoreProperties>(
-      document, document.core_properties_part_name, oxml::read_core_properties_part);
+  document.core_properties = read_optional_related_part<oxml::CoreProperties, oxml::read_core_properties_part>(
+      document, document.core_properties_part_name);
   document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
-  document.app_properties = read_optional_related_part<oxml::AppProperties>(
-      document, document.app_properties_part_name, oxml::read_app_properties_part);
+  document.app_properties = read_optional_related_part<oxml::AppProperties, oxml::read_app_properties_part>(
+      document, document.app_properties_part_name);
   document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
-  document.custom_properties = read_optional_related_part<oxml::CustomProperties>(
-      document, document.custom_properties_part_name, oxml::read_custom_properties_part);
+  document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
+      document, document.custom_properties_part_name);
 
   TAVRO_TRY(load_footnotes(document));
   document.comments_part_name = main_related(kCommentsRelationshipType);

@@ -17,7 +17,8 @@
 //     present part's reader fails
 //     (a missing relationship or part gives the default style set, or no model);
 //   theme, font table, core, application and custom properties: never; an unreadable
-//     part leaves its model absent and keeps its bytes;
+//     part leaves its model absent and keeps its bytes (the theme and the font table
+//     are read when first asked for, document/model/lazy_model.h);
 //   footnotes: Other "XML part has no root namespace owner", "invalid XML root: {}" and
 //     the root declarations' error; unreadable notes leave the list empty and mark the
 //     part (WordDocument::footnotes_read_error);

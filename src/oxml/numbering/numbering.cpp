@@ -11,6 +11,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/numbering/detail/numbering_slots.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
@@ -319,6 +320,7 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
 }
 
 Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes) {
+  const detail::LevelPropertyMemoScope memo;  // levels repeat their w:pPr and w:rPr
   CT_Numbering numbering;
   xml::Reader reader(bytes);
   WordPrefixScope root_scope;

@@ -8,10 +8,12 @@
 #include "oxml/numbering/numbering_level.h"
 
 #include <array>
+#include <type_traits>
 
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/numbering/detail/level_property_memo.h"
 #include "oxml/properties/numbering_reference.h"
 #include "oxml/common/prefix_bookkeeping.h"
 #include "oxml/common/property_reading.h"
@@ -149,12 +151,22 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
         // A property record and the source it was read from. The source is kept even
         // when the record carries all of it, so that an unchanged record gives back
         // the bytes as read (value spellings included) rather than the writers' form.
+        // A repeat of an element read before in this part shares what it was read as.
         const auto properties = [&](auto& typed, auto& source, auto read) -> Result<void, xml::OxmlError> {
+          using Record = typename std::remove_reference_t<decltype(typed)>::value_type;
+          c = k + 1;
+          detail::LevelPropertyMemo* const memo = detail::current_level_property_memo();
+          if (memo != nullptr) {
+            if (const detail::LevelPropertyBoxes<Record>* hit = memo->find<Record>(child.raw, child_scope)) {
+              typed = hit->record;
+              source = hit->source;
+              return Ok{};
+            }
+          }
           TAVRO_ASSIGN_OR_RETURN(auto read_back, read(child.raw, child_scope));
           typed = read_back.record;
-          using Record = decltype(read_back.record);
           source = RetainedSource<Record>{std::move(child.raw), std::move(read_back.record), child_scope};
-          c = k + 1;
+          if (memo != nullptr) memo->remember<Record>({typed, source});
           return Ok{};
         };
         if (k == kLvlPPrSlot) {

@@ -21,7 +21,9 @@
 //   TAVRO_ASSIGN_OR_RETURN(CT_Lvl lvl, read_numbering_level(reader, 0, scope));
 //
 // One pass over the level's events; captured children are copied once, the property
-// containers read a second time from their copy. Linear in the level's size.
+// containers read a second time from their copy, except that within one numbering part
+// a w:pPr or w:rPr captured alike in the same scope is read once and its records shared
+// (detail/level_property_memo.h). Linear in the level's size.
 #ifndef TAVRO_OXML_NUMBERING_NUMBERING_LEVEL_H_
 #define TAVRO_OXML_NUMBERING_NUMBERING_LEVEL_H_
 

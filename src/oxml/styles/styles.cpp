@@ -11,7 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -111,7 +116,7 @@ Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, cons
       val_seen = true;
       TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(a.value));
     }
-    if (!is_word_attribute(a.name, "val", writer_prefixes())) other = true;
+    if (a.name != "w:val") other = true;  // is_word_attribute(a.name, "val", writer_prefixes())
     return Ok{};
   }));
   return EmptyScalar{scalar_value(scalar, std::move(val)), other};
@@ -160,10 +165,13 @@ Result<void, xml::OxmlError> check_fixed_namespaces(std::string_view tag, const 
 
 // What a style's reading needs of the scope around it, worked out once for the styles
 // whose tags declare nothing (all of them, as a rule) instead of once a style.
+class OverrideMemo;
+
 struct StyleParent {
   const WordPrefixScope* scope = nullptr;  // the scope these facts are for
   std::vector<NamespaceBinding> bindings;   // fragment_bindings(*scope)
   bool fixed_ok = false;                    // no record of *scope rebinds w or r
+  OverrideMemo* overrides = nullptr;        // the part's, whatever the scope
 };
 
 // A tag that holds no "xmlns" declares nothing, so its scope is its parent's.
@@ -229,6 +237,36 @@ Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader,
   return xml::capture_element_as_raw_xml(again, first);
 }
 
+// Walks the reader through the element whose start tag `start` it has just delivered as
+// capture_element_as_raw_xml does (the same reads, so the same errors; the end of input
+// ends it too), copying nothing.
+Result<void, xml::OxmlError> read_through_element(xml::Reader& reader, const xml::Event& start) {
+  size_t depth = 1;
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return Ok{};
+    if (ev.kind == xml::EventKind::Start && ev.name == start.name) {
+      ++depth;
+    } else if (ev.kind == xml::EventKind::End && ev.content == start.name && --depth == 0) {
+      return Ok{};
+    }
+  }
+}
+
+// detail::capture_completed and detail::retain_completed with the bytes taken from the
+// part in one copy where capturing could not change them, instead of rebuilt event by
+// event: kept root children (w:latentStyles above all) are a good part of a styles part.
+Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const xml::Event& start,
+                                                      const std::vector<NamespaceBinding>& bindings) {
+  TAVRO_TRY(read_through_element(reader, start));
+  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_read_element(reader, start.begin));
+  return detail::complete_fragment(std::move(raw), bindings);
+}
+Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const xml::Event& ev,
+                                                     const std::vector<NamespaceBinding>& bindings) {
+  return ev.is_empty() ? detail::serialize_completed(ev, bindings) : capture_from_part(reader, ev, bindings);
+}
+
 // A property container read straight from the reader and its text as read: the text,
 // and whether completing it with `bindings` leaves it as it is.
 struct KeptPropertyText {
@@ -248,34 +286,64 @@ Result<KeptPropertyText, xml::OxmlError> read_kept_property_text(const xml::Read
   return t;
 }
 
-Result<CT_TblPr, xml::OxmlError> read_table_properties_text(std::string_view text, const WordPrefixScope& scope) {
+Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read_table_properties_text(std::string_view text,
+                                                                          const WordPrefixScope& scope) {
   xml::Reader r(text);
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
-    if (ev.is_eof()) return CT_TblPr{};
+    if (ev.is_eof()) return BoxedOptional<CT_TblPr>(CT_TblPr{});
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "tblPr", inner)) return read_table_properties(r, inner, {});
+    if (is_word_qname(ev.name, "tblPr", inner))
+      return detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] { return read_table_properties(r, inner, {}); });
   }
 }
+
+// What the overrides of one part were read as, by their kept text: the content is a
+// function of that text alone (it is read under w alone), and table styles repeat their
+// overrides. Holds at most kMaxOverrideMemoBytes of text; past that, overrides are read.
+class OverrideMemo {
+ public:
+  static constexpr size_t kMaxOverrideMemoBytes = size_t{1} << 20;
+
+  std::shared_ptr<const TableStyleOverrideContent> find(const std::string& xml) const {
+    const auto it = contents_.find(xml);
+    return it == contents_.end() ? nullptr : it->second;
+  }
+  void remember(const std::string& xml, std::shared_ptr<const TableStyleOverrideContent> content) {
+    if (bytes_ + xml.size() > kMaxOverrideMemoBytes) return;
+    bytes_ += xml.size();
+    contents_.emplace(xml, std::move(content));
+  }
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<const TableStyleOverrideContent>> contents_;
+  size_t bytes_ = 0;
+};
 
 // `scope_checked`: the tag declares nothing and its scope is known to keep w and r.
 Result<CT_TblStylePr, xml::OxmlError> read_override(xml::Reader& reader, const xml::Event& ev,
                                                     const std::vector<NamespaceBinding>& bindings,
-                                                    const WordPrefixScope& scope, bool scope_checked) {
+                                                    const WordPrefixScope& scope, bool scope_checked,
+                                                    OverrideMemo& memo) {
   if (!scope_checked) TAVRO_TRY(check_fixed_namespaces(ev.content, scope));
   CT_TblStylePr o;
   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> type, find_word_attribute(ev.content, scope, "type"));
   o.override_type = type.value_or("");
   TAVRO_ASSIGN_OR_RETURN(o.extra_attributes, collect_unnamed_attributes(ev.content, scope, {"type"}));
-  TAVRO_ASSIGN_OR_RETURN(o.xml, detail::capture_completed(reader, ev, bindings));
+  TAVRO_ASSIGN_OR_RETURN(o.xml, capture_from_part(reader, ev, bindings));
   // Read from the kept text under w alone, as the writer reads it back, so that an
   // override left alone compares equal.
-  TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
-  o.paragraph_properties = c.paragraph_properties;
-  o.table_properties = c.table_properties;
-  o.cell_properties = c.cell_properties;
-  o.as_read = {o.xml, std::make_shared<const TableStyleOverrideContent>(std::move(c))};
+  std::shared_ptr<const TableStyleOverrideContent> content = memo.find(o.xml);
+  if (content == nullptr) {
+    TAVRO_ASSIGN_OR_RETURN(TableStyleOverrideContent c, read_table_style_override_content(o.xml, writer_prefixes()));
+    content = std::make_shared<const TableStyleOverrideContent>(std::move(c));
+    memo.remember(o.xml, content);
+  }
+  o.paragraph_properties = content->paragraph_properties;
+  o.table_properties = content->table_properties;
+  o.cell_properties = content->cell_properties;
+  o.as_read = {o.xml, std::move(content)};
   return o;
 }
 
@@ -356,7 +424,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         TAVRO_ASSIGN_OR_RETURN(value, read_scalar(ev.content, *scalar, child));
       }
       bool usable = value.usable();
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       if (ev.is_start()) {
         TAVRO_ASSIGN_OR_RETURN(bool simple, is_simple_element(raw));
         usable = usable && simple;
@@ -374,9 +442,12 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
     // content) stay retained, so that the element survives. They are read straight
     // from the part; their text is copied once for keeping.
     if (ev.is_start() && rank == style_rank::kPPr && !s.paragraph_properties) {
-      TAVRO_ASSIGN_OR_RETURN(CT_PPr ppr, read_paragraph_properties_element(reader, ev, scope));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_PPr> ppr,
+                             detail::read_interned<CT_PPr>(reader, ev, scope, {}, [&] {
+                               return read_paragraph_properties_element(reader, ev, scope);
+                             }));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
-      if (ppr_is_empty(ppr)) {
+      if (ppr_is_empty(*std::as_const(ppr))) {  // const: a non-const look unshares the box
         retain(text.take_completed());
       } else {
         s.paragraph_properties = ppr;
@@ -384,9 +455,12 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kRPr && !s.run_properties) {
-      TAVRO_ASSIGN_OR_RETURN(CT_RPr rpr, read_run_properties_element(reader, ev, scope, {}));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_RPr> rpr,
+                             detail::read_interned<CT_RPr>(reader, ev, scope, {}, [&] {
+                               return read_run_properties_element(reader, ev, scope, {});
+                             }));
       TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, ev.begin, bindings));
-      if (rpr_is_empty(rpr)) {
+      if (rpr_is_empty(*std::as_const(rpr))) {
         retain(text.take_completed());
       } else {
         s.run_properties = rpr;
@@ -394,19 +468,20 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::capture_completed(reader, ev, bindings));
-      TAVRO_ASSIGN_OR_RETURN(CT_TblPr tblpr, read_table_properties_text(raw, scope));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, capture_from_part(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_TblPr> tblpr, read_table_properties_text(raw, scope));
       s.table_properties = tblpr;
       s.table_properties_as_read = std::move(tblpr);
       s.table_properties_xml = std::move(raw);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
       TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,
-                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits));
+                             read_override(reader, ev, bindings, child, plain && parent.fixed_ok && inherits,
+                                           *parent.overrides));
       o.position = here;
       s.table_style_overrides.push_back(std::move(o));
     } else {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, bindings));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings));
       retain(std::move(raw));
     }
   }
@@ -527,12 +602,21 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
     }
     if (!ev.is_start()) continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, open.back()));
+    // Within a styles part read, property elements that repeat are read once: the scope
+    // (and, for w:tblPr and w:tcPr, the tag's own declarations in it) and the bytes are
+    // all each read depends on.
     if (is_word_qname(ev.name, "pPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, read_paragraph_properties_element(r, ev, open.back()));
+      TAVRO_ASSIGN_OR_RETURN(c.paragraph_properties, detail::read_interned<CT_PPr>(r, ev, open.back(), {}, [&] {
+                               return read_paragraph_properties_element(r, ev, open.back());
+                             }));
     } else if (is_word_qname(ev.name, "tblPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.table_properties, read_table_properties(r, inner, {}));
+      TAVRO_ASSIGN_OR_RETURN(c.table_properties, detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] {
+                               return read_table_properties(r, inner, {});
+                             }));
     } else if (is_word_qname(ev.name, "tcPr", inner)) {
-      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, read_table_cell_properties(r, inner, {}));
+      TAVRO_ASSIGN_OR_RETURN(c.cell_properties, detail::read_interned<CT_TcPr>(r, ev, inner, {}, [&] {
+                               return read_table_cell_properties(r, inner, {});
+                             }));
     } else {
       open.push_back(std::move(inner));
     }
@@ -540,10 +624,14 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
 }
 
 Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
+  // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
+  detail::PropertyInterningScope interning;
   CT_Styles out;
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
   WordPrefixScope scope;
+  OverrideMemo overrides;
   StyleParent parent;  // for `scope`, worked out at the first style under it
+  parent.overrides = &overrides;
   bool in_root = false;
   size_t modelled = 0;
   bool defaults_counted = false;
@@ -562,7 +650,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
     }
     if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
       // Read from its own copy, which is kept for writing it back unchanged.
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
       TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       out.doc_defaults = std::move(d);
@@ -579,7 +667,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
       TAVRO_TRY(read_style(reader, ev, style_scope, parent, out.styles.emplace_back()));
       ++modelled;
     } else if (in_root) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, detail::retain_completed(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
       out.root_children.push_back({modelled, std::move(raw)});
     } else if (ev.is_start()) {
       TAVRO_TRY(xml::skip_element(reader, ev.name));

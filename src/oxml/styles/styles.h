@@ -19,10 +19,13 @@
 //
 //   TAVRO_ASSIGN_OR_RETURN(CT_Styles styles, read_styles_part(bytes));
 //
-// Linear in the part: retained children are copied once; a style's w:pPr and w:rPr are
-// read straight from the part, their text copied once (a slice where capturing could
-// not change it); table style overrides and w:tblPr are read a second time from their
-// own copy. The model owns all its bytes.
+// Linear in the part: retained children and kept root children (w:latentStyles) are
+// copied once (a slice where capturing could not change them); a style's w:pPr and
+// w:rPr are read straight from the part, their text copied once; table style overrides
+// and w:tblPr are read a second time from their own copy. Within one part, property
+// elements written alike (the same bytes in the same scope) are read once and share
+// their record (oxml/body/detail/property_interning.h), and so do overrides whose kept
+// text is the same. The model owns all its bytes.
 #ifndef TAVRO_OXML_STYLES_STYLES_H_
 #define TAVRO_OXML_STYLES_STYLES_H_
 

@@ -8,6 +8,7 @@
 #include "document/integrity/package_signature.h"
 #include "document/save/serialize_document.h"
 #include "document/word_package_fixture.h"
+#include "drawing/default_theme.h"
 #include "oxml/styles/default_styles.h"
 
 namespace tavro::document {
@@ -243,12 +244,38 @@ TEST(LoadDocument, UnreadableOptionalPartsKeepTheirBytes) {
       relationship("rId2", kCorePropertiesRelationshipType, "docProps/core.xml"));
   auto doc = load_document_from_package(std::move(package));
   ASSERT_TRUE(doc) << error_text(doc.error());
+  // Read when first asked for: absent then, as an unreadable part always was.
+  EXPECT_TRUE(doc->theme.is_deferred());
+  EXPECT_TRUE(doc->font_table.is_deferred());
   EXPECT_FALSE(doc->theme);
   EXPECT_FALSE(doc->font_table);
   EXPECT_FALSE(doc->core_properties);
   EXPECT_EQ(doc->theme_part_name, "/word/theme/theme1.xml");
   EXPECT_EQ(doc->core_properties_part_name, "/docProps/core.xml");
   EXPECT_EQ(*opc::part_data(doc->package, "/word/theme/theme1.xml"), broken);
+}
+
+// The theme and the font table are read from their stored bytes when first asked for,
+// into the models their readers make of those bytes; a save does not ask.
+TEST(LoadDocument, ThemeAndFontTableAreReadWhenFirstAskedFor) {
+  opc::Package package = minimal_word_package();
+  const std::string fonts = word_part_xml("fonts", "<w:font w:name=\"Arial\"><w:family w:val=\"swiss\"/></w:font>");
+  add_main_related_part(package, "rId1", kThemeRelationshipType, "theme/theme1.xml", std::string(drawing::kBuiltInThemeXml));
+  add_main_related_part(package, "rId2", kFontTableRelationshipType, "fontTable.xml", fonts);
+  auto doc = load_document_from_package(std::move(package));
+  ASSERT_TRUE(doc) << error_text(doc.error());
+  auto saved = serialize_document_to_bytes(*doc);
+  ASSERT_TRUE(saved) << error_text(saved.error());
+  EXPECT_TRUE(doc->theme.is_deferred());
+  EXPECT_TRUE(doc->font_table.is_deferred());
+  auto theme = drawing::read_theme_part(drawing::kBuiltInThemeXml);
+  auto font_table = oxml::read_font_table_part(fonts);
+  ASSERT_TRUE(theme && font_table);
+  ASSERT_TRUE(doc->theme);
+  EXPECT_TRUE(*doc->theme == *theme);
+  ASSERT_TRUE(doc->font_table);
+  EXPECT_TRUE(*doc->font_table == *font_table);
+  ASSERT_EQ(doc->font_table->fonts.size(), 1u);
 }
 
 // Former bug: unreadable notes were dropped at open and the save then failed on them.

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "oxml/body/detail/property_interning.h"
 #include "oxml/styles/styles.h"
 #include "oxml/styles/styles_writer.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
+#include "support/read_with_and_without.h"
 #include "support/xml_tree_dump.h"
 
 namespace tavro::oxml {
@@ -81,6 +84,24 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
     EXPECT_TRUE(got == want || sorted_lines(got) == sorted_lines(want)) << tavro::testing::first_dump_difference(want, got);
   });
   EXPECT_GT(parts, 0u);
+}
+
+// Property elements repeated within a part are read once: every styles part of the
+// corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(StylesCorpus, EveryPartReadsAndWritesAsWithoutPropertySharing) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::PropertyInterningOff>(
+      "!word/styles.xml", read_styles_part, [](const CT_Styles& shared, const CT_Styles& plain) {
+        EXPECT_TRUE(shared == plain);
+        auto a = write_styles_part(shared);
+        auto b = write_styles_part(plain);
+        ASSERT_EQ(a.ok(), b.ok());
+        if (a.ok()) {
+          EXPECT_TRUE(*a == *b) << "written otherwise";
+        }
+      });
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace styles_corpus_test

@@ -131,6 +131,50 @@ TEST(StylesReader, PropertiesAndRepeats) {
   EXPECT_NE(s.retained_children[0].xml.find("right"), std::string::npos);
 }
 
+// Property elements written alike in one part are read once and shared; each style stays
+// a value (an edit of one leaves the other), and the unedited one writes as before.
+TEST(StylesReader, RepeatedPropertiesAreSharedAndStayValues) {
+  const std::string tc = "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:tcPr></w:tblStylePr>";
+  const std::string style = "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>";
+  auto styles = read_styles_part(styles_part(
+      "<w:style w:styleId=\"A\">" + style + "</w:style><w:style w:styleId=\"B\">" + style +
+      "</w:style><w:style w:styleId=\"C\"><w:rPr><w:b w:val=\"0\"/></w:rPr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"T\">" + tc + "</w:style><w:style w:type=\"table\" w:styleId=\"U\">" + tc +
+      "</w:style>"));
+  ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+  ASSERT_EQ(styles->styles.size(), 5u);
+  CT_Style& a = styles->styles[0];
+  CT_Style& b = styles->styles[1];
+  EXPECT_TRUE(a.paragraph_properties.shares_value_with(b.paragraph_properties));
+  EXPECT_TRUE(a.run_properties.shares_value_with(b.run_properties));
+  EXPECT_FALSE(a.run_properties.shares_value_with(styles->styles[2].run_properties));
+  EXPECT_EQ(styles->styles[2].run_properties->bold, false);
+  ASSERT_EQ(styles->styles[3].table_style_overrides.size(), 1u);
+  EXPECT_TRUE(styles->styles[3].table_style_overrides[0].cell_properties.shares_value_with(
+      styles->styles[4].table_style_overrides[0].cell_properties));
+  // Overrides written alike share what their kept text was read as.
+  EXPECT_EQ(styles->styles[3].table_style_overrides[0].as_read.content,
+            styles->styles[4].table_style_overrides[0].as_read.content);
+  auto before = write_styles_part(*styles);
+  ASSERT_TRUE(before.ok());
+  b.paragraph_properties->jc = ST_Jc::Right;
+  EXPECT_EQ(a.paragraph_properties->jc, ST_Jc::Center);
+  EXPECT_EQ(b.paragraph_properties->jc, ST_Jc::Right);
+  auto after = write_styles_part(*styles);
+  ASSERT_TRUE(after.ok());
+  const auto style_text = [](const std::string& part, std::string_view id) {
+    const size_t at = part.find(std::string("w:styleId=\"") + std::string(id) + "\"");
+    return part.substr(at, part.find("</w:style>", at) - at);
+  };
+  EXPECT_EQ(style_text(*after, "A"), style_text(*before, "A"));
+  EXPECT_NE(style_text(*after, "B").find("right"), std::string::npos);
+  styles->styles[4].table_style_overrides[0].cell_properties->shading.reset();
+  auto edited = write_styles_part(*styles);
+  ASSERT_TRUE(edited.ok());
+  EXPECT_EQ(style_text(*edited, "T"), style_text(*before, "T"));
+  EXPECT_EQ(style_text(*edited, "U").find("FF0000"), std::string::npos);
+}
+
 // The kept text of a style's w:pPr and w:rPr is what capturing the element from the
 // part gives, whatever spacing, comments or CDATA it holds.
 TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
@@ -163,6 +207,50 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
     const std::string& kept =
         child.starts_with("<w:pPr") ? style.paragraph_properties_source.xml : style.run_properties_source.xml;
     EXPECT_EQ(kept, expected);
+  }
+}
+
+// Kept root children (w:latentStyles above all) and kept style children are what
+// capturing the element from the part gives, whatever spacing, comments, CDATA or
+// truncation they hold.
+TEST(StylesReader, KeptChildrenEqualTheCapture) {
+  const std::string_view children[] = {
+      "<w:latentStyles w:count=\"2\"><w:lsdException w:name=\"Normal\"/><w:lsdException w:name=\"a\"/></w:latentStyles>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"x y\" />\n</w:latentStyles >",
+      "<x:ext xmlns:x=\"urn:x\"><!-- c --> <x:a>t <![CDATA[ c ]]></x:a><x:ext/></x:ext>",
+      "<w:aliases><w:aliases/>\t</w:aliases>",
+      "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const bool cut = child.find("cut") != std::string_view::npos;
+    for (const bool in_style : {false, true}) {
+      SCOPED_TRACE(in_style ? "style child" : "root child");
+      std::string part = std::string(kStylesRootOpen) + (in_style ? "<w:style>\n " : "") + std::string(child);
+      if (!cut) part += std::string(in_style ? "\n</w:style>" : "") + "</w:styles>";
+      auto styles = read_styles_part(part);
+      ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+      xml::Reader reader(part, xml::ReaderSettings::trimming());
+      std::string expected;
+      for (size_t depth = 0;;) {
+        auto ev = reader.next();
+        ASSERT_TRUE(ev && !ev->is_eof());
+        if (!ev->is_start()) continue;
+        if (++depth < (in_style ? 3u : 2u)) continue;
+        auto raw = xml::capture_element_as_raw_xml(reader, *ev);
+        ASSERT_TRUE(raw);
+        expected = *raw;
+        break;
+      }
+      if (in_style) {
+        ASSERT_EQ(styles->styles.size(), 1u);
+        ASSERT_EQ(styles->styles[0].retained_children.size(), 1u);
+        EXPECT_EQ(styles->styles[0].retained_children[0].xml, expected);
+      } else {
+        ASSERT_EQ(styles->root_children.size(), 1u);
+        EXPECT_EQ(styles->root_children[0].xml, expected);
+      }
+    }
   }
 }
 

@@ -1,0 +1,127 @@
+#include "oxml/numbering/detail/level_property_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/str_cat.h"
+#include "oxml/numbering/numbering.h"
+#include "oxml/numbering/numbering_writer.h"
+#include "support/corpus.h"
+#include "support/corpus_archives.h"
+#include "support/read_with_and_without.h"
+
+namespace tavro::oxml {
+namespace level_property_memo_test {
+
+constexpr std::string_view kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A numbering part of two abstract lists of one level each, `first` and `second` the
+// levels' content, `first_ns` and `second_ns` declarations on the lists' tags.
+std::string part(std::string_view first, std::string_view second, std::string_view first_ns = "",
+                 std::string_view second_ns = "") {
+  return str_cat({"<w:numbering xmlns:w=\"", kWordNs, "\"><w:abstractNum w:abstractNumId=\"0\"", first_ns,
+                  "><w:lvl w:ilvl=\"0\">", first, "</w:lvl></w:abstractNum><w:abstractNum w:abstractNumId=\"1\"",
+                  second_ns, "><w:lvl w:ilvl=\"0\">", second, "</w:lvl></w:abstractNum></w:numbering>"});
+}
+
+CT_Numbering read(const std::string& bytes) {
+  auto n = read_numbering_part(bytes);
+  EXPECT_TRUE(n.ok()) << n.error().to_string();
+  return n.ok() ? *n : CT_Numbering{};
+}
+
+std::string write(const CT_Numbering& n) {
+  auto w = write_numbering_part(n);
+  EXPECT_TRUE(w.ok()) << w.error().to_string();
+  return w.ok() ? *w : std::string();
+}
+
+const CT_Lvl& level(const CT_Numbering& n, size_t list) { return n.abstract_nums.at(list).levels.at(0); }
+
+// A repeat shares the records read before only when its bytes and scope are the same;
+// either way the part reads and writes exactly as without the memo.
+TEST(LevelPropertyMemo, RepeatsShareOnlyWhenBytesAndScopeAgree) {
+  const std::string ind = "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>";
+  const std::string fonts = "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool shared;
+  } cases[] = {
+      {"paragraph properties repeated", part(ind, ind), true},
+      {"run properties repeated", part(fonts, fonts), true},
+      {"one byte apart", part(ind, "<w:pPr><w:ind w:left=\"721\" w:hanging=\"360\"/></w:pPr>"), false},
+      {"spelled otherwise", part(ind, "<w:pPr><w:ind w:left='720' w:hanging=\"360\"/></w:pPr>"), false},
+      // A retained child is completed with the bindings in force, which differ.
+      {"under other bindings", part("<w:pPr><x:y/></w:pPr>", "<w:pPr><x:y/></w:pPr>", " xmlns:x=\"urn:a\"",
+                                    " xmlns:x=\"urn:b\""),
+       false},
+      {"under the same extra binding", part("<w:pPr><x:y/></w:pPr>", "<w:pPr><x:y/></w:pPr>", " xmlns:x=\"urn:a\"",
+                                            " xmlns:x=\"urn:a\""),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CT_Numbering memo = read(c.bytes);
+    std::optional<CT_Numbering> plain;
+    {
+      detail::LevelPropertyMemoOff off;
+      plain = read(c.bytes);
+    }
+    EXPECT_TRUE(memo == *plain);
+    EXPECT_EQ(write(memo), write(*plain));
+    const CT_Lvl& a = level(memo, 0);
+    const CT_Lvl& b = level(memo, 1);
+    const bool shares = (a.p_pr && a.p_pr.shares_value_with(b.p_pr) && a.p_pr_source.shares_value_with(b.p_pr_source)) ||
+                        (a.r_pr && a.r_pr.shares_value_with(b.r_pr) && a.r_pr_source.shares_value_with(b.r_pr_source));
+    EXPECT_EQ(shares, c.shared);
+    EXPECT_FALSE(level(*plain, 0).p_pr && level(*plain, 0).p_pr.shares_value_with(level(*plain, 1).p_pr));
+  }
+}
+
+// Shared records stay values: an edit of one level's properties leaves the other's.
+TEST(LevelPropertyMemo, EditingSharedPropertiesChangesOneLevel) {
+  const std::string ind = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+  CT_Numbering n = read(part(ind, ind));
+  ASSERT_TRUE(level(n, 0).p_pr.shares_value_with(level(n, 1).p_pr));
+  n.abstract_nums[1].levels[0].p_pr->jc = ST_Jc::Right;
+  EXPECT_EQ(level(n, 0).p_pr->jc, ST_Jc::Center);
+  EXPECT_EQ(level(n, 1).p_pr->jc, ST_Jc::Right);
+}
+
+// No memo outside a part read; nested scopes use the outer memo; a memo switched off
+// is not made.
+TEST(LevelPropertyMemo, CurrentOnlyInsideAScope) {
+  EXPECT_EQ(detail::current_level_property_memo(), nullptr);
+  {
+    detail::LevelPropertyMemoScope outer;
+    detail::LevelPropertyMemo* memo = detail::current_level_property_memo();
+    ASSERT_NE(memo, nullptr);
+    {
+      detail::LevelPropertyMemoScope inner;
+      EXPECT_EQ(detail::current_level_property_memo(), memo);
+    }
+    EXPECT_EQ(detail::current_level_property_memo(), memo);
+  }
+  EXPECT_EQ(detail::current_level_property_memo(), nullptr);
+  detail::LevelPropertyMemoOff off;
+  detail::LevelPropertyMemoScope scope;
+  EXPECT_EQ(detail::current_level_property_memo(), nullptr);
+}
+
+// Every numbering part of the corpus reads to the same model, and writes the same bytes,
+// with and without the memo; errors are the same too.
+TEST(LevelPropertyMemo, CorpusPartsReadAndWriteAsWithout) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::LevelPropertyMemoOff>(
+      "!word/numbering.xml", read_numbering_part, [](const CT_Numbering& memo, const CT_Numbering& plain) {
+        EXPECT_TRUE(memo == plain);
+        EXPECT_EQ(write(memo), write(plain));
+      });
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace level_property_memo_test
+}  // namespace tavro::oxml
