@@ -9,8 +9,9 @@
 // it later changes no outcome: the first question (`has_value`, `*`, `->`) reads it, and
 // an unreadable part is absent then as it was at open.
 //
-// It reads like std::optional<T>. The deferred bytes are a copy of the part's, so the
-// model does not depend on the package it came from staying as it was. Copies share the
+// It reads like std::optional<T>. The deferred bytes are held (shared with the package
+// when they come from one, never a copy of them), so the model does not depend on the
+// package it came from staying as it was. Copies share the
 // deferred read: whichever asks first reads it once for all of them (std::call_once, so
 // copies on several threads may ask at once). Mutable access (non-const `*`, `->`,
 // assigning) first makes the value this object's own, so a change never shows through a
@@ -30,6 +31,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/shared_bytes.h"
+
 namespace tavro::document {
 
 template <class T>
@@ -43,11 +46,11 @@ class LazyModel {
   LazyModel(T value) : value_(std::move(value)) {}      // NOLINT
   LazyModel(std::optional<T> value) : value_(std::move(value)) {}  // NOLINT
 
-  // A model read by `read` from a copy of `bytes` when it is first asked for.
-  static LazyModel deferred(std::string_view bytes, Read read) {
+  // A model read by `read` from `bytes` when it is first asked for.
+  static LazyModel deferred(SharedBytes bytes, Read read) {
     LazyModel m;
     m.pending_ = std::make_shared<Pending>();
-    m.pending_->bytes.assign(bytes);
+    m.pending_->bytes = std::move(bytes);
     m.pending_->read = read;
     return m;
   }
@@ -91,7 +94,7 @@ class LazyModel {
   struct Pending {
     std::once_flag once;
     std::atomic<bool> done{false};
-    std::string bytes;
+    SharedBytes bytes;
     Read read = nullptr;
     std::optional<T> value;
   };
@@ -100,8 +103,8 @@ class LazyModel {
     if (!pending_) return value_;
     Pending& p = *pending_;
     std::call_once(p.once, [&p] {
-      p.value = p.read(p.bytes);
-      p.bytes = std::string();
+      p.value = p.read(p.bytes.view());
+      p.bytes = SharedBytes();
       p.done.store(true, std::memory_order_release);
     });
     return p.value;

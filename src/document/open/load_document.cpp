@@ -130,7 +130,7 @@ template <class Model, auto read>
 LazyModel<Model> defer_optional_related_part(WordDocument& document, const std::optional<std::string>& name) {
   const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
   if (!bytes) return std::nullopt;
-  return LazyModel<Model>::deferred(*bytes, &model_or_nothing<Model, read>);
+  return LazyModel<Model>::deferred(*opc::shared_part_data(document.package, *name), &model_or_nothing<Model, read>);
 }
 
 // The declarations of the first element's start tag of a part.
