@@ -213,8 +213,7 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
-      row.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
@@ -236,7 +235,7 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       table.rows.push_back(std::move(row));
       return Ok{};
     }
@@ -251,7 +250,7 @@ class TableWalk {
   // A control among rows or cells that reads: recorded before item `index`, after the
   // fragments already there. False when it does not read.
   static bool keep_control(std::string_view bytes, const WordPrefixScope& scope, uint8_t level, size_t index,
-                           const std::vector<TableFragment>& extra, std::vector<TableContentControl>& controls) {
+                           const CompactVector<TableFragment>& extra, CompactVector<TableContentControl>& controls) {
     std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope, level);
     if (!sdt) return false;
     size_t ordinal = 0;
@@ -277,8 +276,7 @@ class TableWalk {
     }
     if (is("tc")) {
       CT_Tc cell;
-      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
-      cell.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
+      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
     // A second w:tblPrEx, and a content control that does not read, stay at their
@@ -326,7 +324,7 @@ class TableWalk {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
       if (nested > kMaxTableDepth) return Err(nesting_error());
       CT_Tbl table;
-      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(table), nested);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
