@@ -92,13 +92,44 @@ bool is_ascii(std::string_view bytes) {
   return true;
 }
 
-// The one walk behind both list types. The list is reserved for one attribute per '='
-// of the tag (a value holding '=' only over-reserves) and held at the size read.
-template <class List>
-Result<List, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
-                                          const std::vector<NamespaceBinding>& inherited) {
-  List kept;
-  kept.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+// The kept attributes as a std::vector, reserved for one attribute per '=' of the tag (a
+// value holding '=' only over-reserves) and held at the size read.
+class VectorOut {
+ public:
+  explicit VectorOut(std::string_view tag) { kept_.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))); }
+  void add(std::string_view name, std::string_view value, bool is_word) {
+    kept_.push_back(ExtraAttribute{name, value, is_word});
+  }
+  size_t size() const { return kept_.size(); }
+  const std::vector<ExtraAttribute>& kept() const { return kept_; }
+  std::vector<ExtraAttribute> finish() {
+    kept_.shrink_to_fit();
+    return std::move(kept_);
+  }
+
+ private:
+  std::vector<ExtraAttribute> kept_;
+};
+
+// The kept attributes packed: decoded values are never longer than their source, so
+// the tag's size bounds the block but for added declarations.
+class PackedOut {
+ public:
+  explicit PackedOut(std::string_view tag)
+      : builder_(tag.size(), static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))) {}
+  void add(std::string_view name, std::string_view value, bool is_word) { builder_.add(name, value, is_word); }
+  size_t size() const { return builder_.size(); }
+  const StartTagAttributes::Builder& kept() const { return builder_; }
+  StartTagAttributes finish() { return builder_.finish(); }
+
+ private:
+  StartTagAttributes::Builder builder_;
+};
+
+// The one walk behind both list types.
+template <class Out>
+Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
+                                          const std::vector<NamespaceBinding>& inherited, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
@@ -114,7 +145,7 @@ Result<List, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
                       detail::is_word_prefix(prefix, scope);
     if (reads_as_itself(attr.value)) {
-      kept.push_back(ExtraAttribute{attr.name, attr.value, word});
+      out.add(attr.name, attr.value, word);
       return Ok{};
     }
     // A namespace name is taken as the scope took it, UTF-8 or not, so that the written
@@ -125,51 +156,56 @@ Result<List, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     } else {
       TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
     }
-    kept.push_back(ExtraAttribute{attr.name, value, word});
+    out.add(attr.name, value, word);
     return Ok{};
   }));
-  if (inherited.empty()) {
-    kept.shrink_to_fit();
-    return kept;
-  }
-  const size_t count = kept.size();
-  const InheritedBindings in_force(inherited, count);
-  PrefixSet added;  // views into `inherited`
-  for (size_t i = 0; i < count; ++i) {
-    if (kept[i].is_word || xml::is_namespace_declaration(kept[i].name)) continue;
-    const std::string_view prefix = xml::name_prefix(kept[i].name);
+  if (inherited.empty()) return Ok{};
+  const InheritedBindings in_force(inherited, out.size());
+  PrefixSet added;                             // views into `inherited`
+  std::vector<const NamespaceBinding*> declare;  // in order; allocated only when one is due
+  for (const auto& a : out.kept()) {
+    if (a.is_word || xml::is_namespace_declaration(a.name)) continue;
+    const std::string_view prefix = xml::name_prefix(a.name);
     if (prefix.empty() || prefix == "xml" || own.contains(prefix) || added.contains(prefix)) continue;
     const NamespaceBinding* binding = in_force.find(prefix);
     if (binding == nullptr) continue;
     added.insert(binding->prefix);
-    kept.push_back(ExtraAttribute{"xmlns:" + binding->prefix, binding->namespace_uri, false});
+    declare.push_back(binding);
   }
-  kept.shrink_to_fit();
-  return kept;
+  for (const NamespaceBinding* b : declare) out.add("xmlns:" + b->prefix, b->namespace_uri, false);
+  return Ok{};
 }
 
 }  // namespace
 
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
-  return collect_into<std::vector<ExtraAttribute>>(tag, scope, inherited);
+  VectorOut out(tag);
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
+  return out.finish();
 }
 
 Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
-  return collect_into<StartTagAttributes>(tag, scope, inherited);
+  PackedOut out(tag);
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
+  return out.finish();
 }
 
-void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttribute> attributes,
-                                std::string_view skip) {
+namespace {
+
+// The writer of both list types: `attributes` is a forward range of `count` items with a
+// name, a value and is_word.
+template <class List>
+void write_attributes(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
   // Two Word prefixes of one source tag can give the same written name; the tag would
   // not be well-formed with both, so the first one stands. A tag holds a handful of
   // attributes: each name is compared with the earlier ones while there are few, and
   // looked up in a set of the names written past that, so a long list stays linear.
-  const auto left_out = [&](const ExtraAttribute& a) {
+  const auto left_out = [&](const auto& a) {
     return a.name == "xmlns:w" || a.name == "xmlns:r" || (!skip.empty() && a.name == skip);
   };
-  const auto written_as = [](const ExtraAttribute& a, std::string_view name) {
+  const auto written_as = [](const auto& a, std::string_view name) {
     if (!a.is_word) return a.name == name;
     return name.starts_with("w:") && xml::local_name(a.name) == name.substr(2);
   };
@@ -177,9 +213,9 @@ void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttrib
   std::string word_name;  // the written name of a Word attribute
   std::vector<std::string> word_names;  // past kFew: the Word names written, views kept
   PrefixSet written;                     // past kFew: every name written
-  if (attributes.size() > kFew) word_names.reserve(attributes.size());
-  for (size_t i = 0; i < attributes.size(); ++i) {
-    const ExtraAttribute& a = attributes[i];
+  if (count > kFew) word_names.reserve(count);
+  for (auto at = attributes.begin(); at != attributes.end(); ++at) {
+    const auto& a = *at;
     if (left_out(a)) continue;
     std::string_view name = a.name;
     if (a.is_word) {
@@ -187,9 +223,12 @@ void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttrib
       word_name.append(xml::local_name(a.name));
       name = word_name;
     }
-    if (attributes.size() <= kFew) {
+    if (count <= kFew) {
       bool repeated = false;
-      for (size_t j = 0; j < i && !repeated; ++j) repeated = !left_out(attributes[j]) && written_as(attributes[j], name);
+      for (auto before = attributes.begin(); before != at && !repeated; ++before) {
+        const auto& b = *before;
+        repeated = !left_out(b) && written_as(b, name);
+      }
       if (repeated) continue;
     } else {
       if (a.is_word) name = word_names.emplace_back(word_name);
@@ -198,6 +237,17 @@ void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttrib
     }
     writer.attribute(name, a.value);
   }
+}
+
+}  // namespace
+
+void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttribute> attributes,
+                                std::string_view skip) {
+  write_attributes(writer, attributes, attributes.size(), skip);
+}
+
+void write_start_tag_attributes(xml::Writer& writer, const StartTagAttributes& attributes, std::string_view skip) {
+  write_attributes(writer, attributes, attributes.size(), skip);
 }
 
 }  // namespace tavro::oxml

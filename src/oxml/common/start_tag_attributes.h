@@ -16,18 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compact_vector.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
+#include "oxml/common/start_tag_attribute_list.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
 
 namespace tavro::oxml {
-
-// The kept attributes of one start tag: compact, since nearly every paragraph, run, row
-// and cell holds such a list.
-using StartTagAttributes = CompactVector<ExtraAttribute>;
 
 // The attributes of `tag` (the raw content of a start or empty-element tag) as kept:
 // a Word-prefixed one (in `scope`, the element's own scope) is marked is_word. A prefix
@@ -39,8 +35,7 @@ using StartTagAttributes = CompactVector<ExtraAttribute>;
 [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
 
-// The same, as the compact list that paragraphs, runs, tables, rows and cells hold, at
-// the size read. Errors: those of collect_start_tag_attributes.
+// The same, as the packed list that paragraphs, runs, tables, rows and cells hold. Errors: those of collect_start_tag_attributes.
 [[nodiscard]] Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
 
@@ -49,6 +44,8 @@ using StartTagAttributes = CompactVector<ExtraAttribute>;
 // `skip` (one the writer writes itself) and a second attribute of the same written name
 // are left out. Linear in the list.
 void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttribute> attributes,
+                                std::string_view skip = {});
+void write_start_tag_attributes(xml::Writer& writer, const StartTagAttributes& attributes,
                                 std::string_view skip = {});
 
 }  // namespace tavro::oxml

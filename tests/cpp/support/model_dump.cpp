@@ -145,6 +145,10 @@ std::string_view revision_kind_token(RevisionKind k) {
   return "?";
 }
 
+std::string dump_extra_attributes(const StartTagAttributes& attributes) {
+  return dump_extra_attributes(attributes.to_vector());
+}
+
 std::string dump_extra_attributes(std::span<const ExtraAttribute> attributes) {
   return joined(attributes.size(), " ", [&](size_t i) {
     const ExtraAttribute& a = attributes[i];
