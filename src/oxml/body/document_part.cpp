@@ -51,6 +51,9 @@ class BodyBlocksReader {
                                 return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
                               }));
     if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+    // Held at the size read: a body's items are a few hundred bytes each, and doubling
+    // growth leaves up to half of them unused for as long as the document is open.
+    body_.items.shrink_to_fit();
     return std::move(body_);
   }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/overloaded.h"
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/property_interning.h"
@@ -126,10 +127,10 @@ class TableWalk {
         case xml::EventKind::Eof:
           // What was read is the result: every open container joins its parent.
           while (stack_.size() > 1) close_top();
-          return std::move(stack_.back().value);
+          return closed(stack_.back().value);
         case xml::EventKind::End:
           if (xml::local_name(ev.name) != end_local(stack_.back())) break;
-          if (stack_.size() == 1) return std::move(stack_.back().value);
+          if (stack_.size() == 1) return closed(stack_.back().value);
           close_top();
           break;
         case xml::EventKind::Start:
@@ -148,10 +149,20 @@ class TableWalk {
   }
 
  private:
+  // A closed container's items are held at the size read: doubling growth would leave a
+  // row of five cells room for eight for as long as the document is open.
+  static std::variant<CT_Tbl, CT_Row, CT_Tc>&& closed(std::variant<CT_Tbl, CT_Row, CT_Tc>& value) {
+    std::visit(Overloaded{[](CT_Tbl& t) { t.rows.shrink_to_fit(); }, [](CT_Row& r) { r.cells.shrink_to_fit(); },
+                          [](CT_Tc& c) { c.content.shrink_to_fit(); }},
+               value);
+    return std::move(value);
+  }
+
   void close_top() {
     Frame done = std::move(stack_.back());
     stack_.pop_back();
     Frame& parent = stack_.back();
+    closed(done.value);
     if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
       std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
     } else if (CT_Row* r = std::get_if<CT_Row>(&done.value)) {
