@@ -172,8 +172,12 @@ class TableWalk {
     }
   }
 
+  // `child` is what extend_namespace_scope made of the tag: when it still shares the
+  // frame's list, the tag declares nothing (and its attributes were read without
+  // fault), so its bindings are the frame's.
   Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
                                      std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
+    if (child.shares_entries_with(top.scope)) return Opened(Frame{std::move(child), top.bindings, depth, std::move(value)});
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
     return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
   }
