@@ -26,7 +26,7 @@ constexpr std::string_view kTail = "</w:tbl></w:body></w:document>";
 
 using tavro::fuzzing::check;
 
-void check_fragments(const std::vector<TableFragment>& list, size_t items) {
+void check_fragments(const CompactVector<TableFragment>& list, size_t items) {
   for (size_t i = 0; i < list.size(); ++i) {
     check(list[i].position <= items);
     check(!list[i].xml.empty());

@@ -38,7 +38,7 @@ enum class NavigationFrameKind : uint8_t {
 struct NavigationFrame {
   NavigationFrameKind kind;
   const std::vector<oxml::BodyItem>* body = nullptr;
-  const std::vector<oxml::CellItem>* cell = nullptr;
+  const CompactVector<oxml::CellItem>* cell = nullptr;
   const std::vector<oxml::ControlContent>* control = nullptr;
   const oxml::CT_Tbl* table = nullptr;
   const oxml::CT_Row* row = nullptr;
@@ -52,7 +52,7 @@ NavigationFrame control_frame(NavigationFrameKind kind, const oxml::CT_Sdt& cont
   return frame;
 }
 
-NavigationFrame cell_frame(const std::vector<oxml::CellItem>& items) {
+NavigationFrame cell_frame(const CompactVector<oxml::CellItem>& items) {
   NavigationFrame frame{NavigationFrameKind::CellBlocks};
   frame.cell = &items;
   return frame;
@@ -60,7 +60,7 @@ NavigationFrame cell_frame(const std::vector<oxml::CellItem>& items) {
 
 // The next content control of `controls` due before position `next` of `count`
 // (rows or cells), or, once every position is passed, any left over; null when none.
-const oxml::CT_Sdt* due_placed_control(const std::vector<oxml::TableContentControl>& controls, size_t& placed,
+const oxml::CT_Sdt* due_placed_control(const CompactVector<oxml::TableContentControl>& controls, size_t& placed,
                                        size_t next, size_t count) {
   if (placed >= controls.size()) return nullptr;
   if (controls[placed].index > next && next < count) return nullptr;
@@ -77,8 +77,8 @@ NavigationFrame row_frame(const oxml::CT_Row& row) {
 // cell, else that row or cell (made by `enter`); nothing once both are used up.
 template <class Child, class Enter>
 std::optional<NavigationFrame> next_placed_frame(NavigationFrame& frame,
-                                                 const std::vector<oxml::TableContentControl>& controls,
-                                                 const std::vector<Child>& children, NavigationFrameKind control_kind,
+                                                 const CompactVector<oxml::TableContentControl>& controls,
+                                                 const CompactVector<Child>& children, NavigationFrameKind control_kind,
                                                  Enter&& enter) {
   if (const oxml::CT_Sdt* control = due_placed_control(controls, frame.placed, frame.next, children.size())) {
     return control_frame(control_kind, *control);
@@ -209,10 +209,10 @@ const oxml::CT_Sdt* block_control(const oxml::CellItem& item) {
 // Counting and the n-th lookup take a block list's own items in a plain loop and walk
 // only inside its controls: handles count on every use, and most bodies are mostly
 // paragraphs, so this keeps the cost of a use near one pass of variant tests.
-template <class Item>
-size_t count_in_blocks(const std::vector<Item>& items) {
+template <class Items>
+size_t count_in_blocks(const Items& items) {
   size_t count = 0;
-  for (const Item& item : items) {
+  for (const auto& item : items) {
     if (std::holds_alternative<oxml::CT_P>(item)) {
       ++count;
     } else if (const oxml::CT_Sdt* control = block_control(item)) {
@@ -222,9 +222,9 @@ size_t count_in_blocks(const std::vector<Item>& items) {
   return count;
 }
 
-template <class Item>
-const oxml::CT_P* nth_in_blocks(const std::vector<Item>& items, size_t n) {
-  for (const Item& item : items) {
+template <class Items>
+const oxml::CT_P* nth_in_blocks(const Items& items, size_t n) {
+  for (const auto& item : items) {
     if (const auto* paragraph = std::get_if<oxml::CT_P>(&item)) {
       if (n == 0) return paragraph;
       --n;
@@ -282,19 +282,19 @@ std::vector<const oxml::CT_P*> collect_block_paragraphs(const std::vector<oxml::
   return collect_paragraphs_below(body_frame(items));
 }
 
-std::vector<const oxml::CT_P*> collect_block_paragraphs(const std::vector<oxml::CellItem>& items) {
+std::vector<const oxml::CT_P*> collect_block_paragraphs(const CompactVector<oxml::CellItem>& items) {
   return collect_paragraphs_below(cell_frame(items));
 }
 
 size_t count_block_paragraphs(const std::vector<oxml::BodyItem>& items) { return count_in_blocks(items); }
 
-size_t count_block_paragraphs(const std::vector<oxml::CellItem>& items) { return count_in_blocks(items); }
+size_t count_block_paragraphs(const CompactVector<oxml::CellItem>& items) { return count_in_blocks(items); }
 
 const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::BodyItem>& items, size_t n) {
   return nth_in_blocks(items, n);
 }
 
-const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::CellItem>& items, size_t n) {
+const oxml::CT_P* nth_block_paragraph(const CompactVector<oxml::CellItem>& items, size_t n) {
   return nth_in_blocks(items, n);
 }
 
@@ -304,7 +304,7 @@ oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::BodyItem>& items, size_t n
   return const_cast<oxml::CT_P*>(nth_block_paragraph(std::as_const(items), n));
 }
 
-oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::CellItem>& items, size_t n) {
+oxml::CT_P* nth_block_paragraph_mut(CompactVector<oxml::CellItem>& items, size_t n) {
   return const_cast<oxml::CT_P*>(nth_block_paragraph(std::as_const(items), n));
 }
 
@@ -325,7 +325,7 @@ std::vector<const oxml::CT_Tbl*> collect_content_control_tables(const oxml::CT_S
   return tables;
 }
 
-const oxml::CT_P* nth_direct_paragraph(const std::vector<oxml::CellItem>& items, size_t n) {
+const oxml::CT_P* nth_direct_paragraph(const CompactVector<oxml::CellItem>& items, size_t n) {
   size_t seen = 0;
   for (const oxml::CellItem& item : items) {
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
@@ -372,7 +372,7 @@ std::vector<const oxml::CT_R*> collect_paragraph_runs(const oxml::CT_P& paragrap
   return runs;
 }
 
-std::string run_plain_text(const std::vector<oxml::RunContent>& content) {
+std::string run_plain_text(const CompactVector<oxml::RunContent>& content) {
   std::string text;
   for (const oxml::RunContent& item : content) {
     if (const auto* run_text = std::get_if<oxml::RunText>(&item)) {

@@ -78,7 +78,7 @@ class DrawingFill {
   // Rows of a table or cells of a row: per position, the controls anchored there, then
   // the row or cell.
   template <class Element>
-  void push_positioned(std::vector<Element>& elements, std::vector<oxml::TableContentControl>& controls) {
+  void push_positioned(CompactVector<Element>& elements, CompactVector<oxml::TableContentControl>& controls) {
     std::vector<FillItem> items;
     for (size_t position = 0; position <= elements.size(); ++position) {
       for (oxml::TableContentControl& control : controls)
@@ -156,7 +156,7 @@ NamespaceBindings drawing_fill_bindings() {
                            {"wp", std::string(oxml::kWordprocessingDrawingNamespace)}};
 }
 
-void generate_drawing_xml(std::vector<oxml::RunContent>& content, std::optional<DocumentError>& error,
+void generate_drawing_xml(CompactVector<oxml::RunContent>& content, std::optional<DocumentError>& error,
                           const NamespaceBindings& bindings) {
   for (oxml::RunContent& item : content) {
     if (error) return;

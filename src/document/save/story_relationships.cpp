@@ -32,7 +32,7 @@ using StoryTask = std::variant<oxml::CT_P*, oxml::CT_Tbl*, oxml::CT_Row*, oxml::
 
 // The indexes of `anchored` ordered by anchor position (clamped to `count`), stable.
 template <typename Anchored, typename PositionOf>
-std::vector<size_t> anchored_order(const std::vector<Anchored>& anchored, size_t count, PositionOf position_of) {
+std::vector<size_t> anchored_order(const CompactVector<Anchored>& anchored, size_t count, PositionOf position_of) {
   std::vector<size_t> order(anchored.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -70,7 +70,7 @@ void expand_paragraph(oxml::CT_P& p, std::vector<StoryTask>& out, bool leaves) {
 
 // Rows of a table or cells of a row, with the controls anchored among them.
 template <typename Child>
-void expand_anchored(std::vector<Child>& children, std::vector<oxml::TableContentControl>& controls,
+void expand_anchored(CompactVector<Child>& children, CompactVector<oxml::TableContentControl>& controls,
                      std::vector<StoryTask>& out) {
   const size_t count = children.size();
   if (controls.empty()) {
@@ -166,7 +166,7 @@ bool is_edited_drawing(const oxml::CT_Drawing& drawing) {
   return (drawing.inline_ && !drawing.inline_->raw_xml) || (drawing.anchor && !drawing.anchor->raw_xml);
 }
 
-void for_each_run_drawing(std::vector<oxml::RunContent>& content, const std::function<void(oxml::CT_Drawing&)>& f) {
+void for_each_run_drawing(CompactVector<oxml::RunContent>& content, const std::function<void(oxml::CT_Drawing&)>& f) {
   for (oxml::RunContent& item : content)
     if (auto* d = std::get_if<oxml::Drawing>(&item)) f(*d->value);
 }
@@ -357,7 +357,7 @@ void rewrite_section_reference_ids(oxml::CT_SectPr& section, const RelationshipI
   for (oxml::HdrFtrRef& r : section.footer_refs) remap_id(r.rel_id, map);
 }
 
-void collect_run_drawing_ids(const std::vector<oxml::RunContent>& content, const IdSetU32& skip,
+void collect_run_drawing_ids(const CompactVector<oxml::RunContent>& content, const IdSetU32& skip,
                              std::vector<uint32_t>& ids) {
   for_each_run_drawing(unconst(content), [&](oxml::CT_Drawing& d) {
     if (!is_edited_drawing(d)) return;

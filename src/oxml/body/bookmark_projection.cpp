@@ -94,7 +94,7 @@ RunSequence cell_runs(const CT_Tc& cell, bool projected) {
 // The runs of a row's cells or a table's rows, each content control of `controls`
 // standing before the item at its index (an index equal to the count: after the last).
 template <class Item, class ItemRuns>
-RunSequence runs_around_controls(const std::vector<Item>& items, const std::vector<TableContentControl>& controls,
+RunSequence runs_around_controls(const CompactVector<Item>& items, const CompactVector<TableContentControl>& controls,
                                  bool projected, ItemRuns item_runs) {
   RunSequence out;
   for (size_t i = 0; i <= items.size(); ++i) {
@@ -291,7 +291,7 @@ void append_row_bookmark_projection(BookmarkProjection& acc, const CT_Row& row) 
   }
 }
 
-void append_projected_bookmarks(std::vector<BookmarkMarker>& markers, size_t& projected, size_t& tracked,
+void append_projected_bookmarks(CompactVector<BookmarkMarker>& markers, size_t& projected, size_t& tracked,
                                 const BookmarkProjection& projection, size_t run_index, size_t raw_before) {
   for (BookmarkMarker m : projection.markers) {
     m.run_index += run_index;

@@ -44,7 +44,7 @@ RunSequence table_projected_runs(const CT_Tbl& table);
 
 // The bookmark records of one structure, indexes counted from its start.
 struct BookmarkProjection {
-  std::vector<BookmarkMarker> markers;
+  CompactVector<BookmarkMarker> markers;
   size_t projected_runs = 0;  // the length of its projected run sequence
   size_t tracked_runs = 0;    // the length of its tracked run sequence
   friend bool operator==(const BookmarkProjection&, const BookmarkProjection&) = default;
@@ -73,7 +73,7 @@ void append_row_bookmark_projection(BookmarkProjection& accumulator, const CT_Ro
 
 // Appends the projection's markers with run index + `run_index`, raw before
 // `raw_before` and the counters added to their indexes, then advances the counters.
-void append_projected_bookmarks(std::vector<BookmarkMarker>& markers, size_t& projected, size_t& tracked,
+void append_projected_bookmarks(CompactVector<BookmarkMarker>& markers, size_t& projected, size_t& tracked,
                                 const BookmarkProjection& projection, size_t run_index, size_t raw_before);
 
 }  // namespace tavro::oxml

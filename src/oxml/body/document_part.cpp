@@ -51,6 +51,9 @@ class BodyBlocksReader {
                                 return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
                               }));
     if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+    // Held at the size read: a body's items are a few hundred bytes each, and doubling
+    // growth leaves up to half of them unused for as long as the document is open.
+    body_.items.shrink_to_fit();
     return std::move(body_);
   }
 
@@ -78,8 +81,8 @@ class BodyBlocksReader {
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
-      TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
-                             collect_start_tag_attributes(ev.content, child, inherited_));
+      TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                             collect_start_tag_attribute_list(ev.content, child, inherited_));
       TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, child, decls, 0));
       t.extra_attributes = std::move(attributes);
       body_.items.emplace_back(std::move(t));

@@ -39,10 +39,9 @@ Result<CT_R, xml::OxmlError> parse_run_fragment(std::string_view bytes, const Wo
     if (ev.is_eof()) return Err(detail::missing_element("w:r"));
     if (!ev.is_start() || xml::local_name(ev.name) != "r") continue;
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, inner, {}));
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes, collect_start_tag_attribute_list(ev.content, inner, {}));
     TAVRO_ASSIGN_OR_RETURN(CT_R run, read_run(reader, inner));
-    run.extra_attributes = std::move(attributes);
-    run.extra_attributes.shrink_to_fit();  // kept at the size read, as a paragraph's
+    run.extra_attributes = std::move(attributes);  // at the size read, as a paragraph's
     return run;
   }
 }

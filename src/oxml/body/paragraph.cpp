@@ -382,16 +382,13 @@ Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefi
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
                                                     const WordPrefixScope& scope,
                                                     const std::vector<NamespaceBinding>& inherited) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes,
-                         collect_start_tag_attributes(start.content, scope, inherited));
+  TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
+                         collect_start_tag_attribute_list(start.content, scope, inherited));
   CT_P p;
   if (start.is_start()) {
     TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
   }
-  p.extra_attributes = std::move(attributes);
-  // Most paragraphs carry a handful of attributes (rsids, w14:paraId): held at the size
-  // read, not at the capacity the list grew to, they take a third less.
-  p.extra_attributes.shrink_to_fit();
+  p.extra_attributes = std::move(attributes);  // at the size read
   return p;
 }
 

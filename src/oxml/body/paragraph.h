@@ -39,6 +39,7 @@
 
 #include "core/box.h"
 #include "core/boxed_optional.h"
+#include "core/compact_vector.h"
 #include "core/result.h"
 #include "oxml/body/bookmark_marker.h"
 #include "oxml/body/comment_range_marker.h"
@@ -95,18 +96,20 @@ struct CT_P {
   static constexpr std::string_view kXmlName = "w:p";
 
   BoxedOptional<CT_PPr> properties;               // the last w:pPr with a start tag
-  std::vector<CT_R> runs;                         // in document order
-  std::vector<HyperlinkSpan> hyperlinks;          // in document order, not overlapping
-  std::vector<CommentRangeMarker> comment_ranges;  // in document order
-  std::vector<BookmarkMarker> bookmark_markers;   // in the order met
-  std::vector<ParagraphFragment> extra_xml;       // run indexes never decrease
-  std::vector<ExtraAttribute> extra_attributes;   // of the w:p tag, in order (rsids,
-                                                  // w14:paraId, declarations but those of w)
-  std::vector<ParagraphRevision> revisions;       // in document order; run indexes never
-                                                  // decrease
-  std::vector<ParagraphEquation> equations;       // in document order, each naming its own
-                                                  // fragment
-  std::vector<ParagraphContentControl> content_controls;  // in document order
+  // Lists are compact (one pointer while empty): most paragraphs hold runs and the
+  // attributes of their tag, and nothing else.
+  CompactVector<CT_R> runs;                         // in document order
+  CompactVector<HyperlinkSpan> hyperlinks;          // in document order, not overlapping
+  CompactVector<CommentRangeMarker> comment_ranges;  // in document order
+  CompactVector<BookmarkMarker> bookmark_markers;   // in the order met
+  CompactVector<ParagraphFragment> extra_xml;       // run indexes never decrease
+  StartTagAttributes extra_attributes;              // of the w:p tag, in order (rsids,
+                                                    // w14:paraId, declarations but those of w)
+  CompactVector<ParagraphRevision> revisions;       // in document order; run indexes never
+                                                    // decrease
+  CompactVector<ParagraphEquation> equations;       // in document order, each naming its own
+                                                    // fragment
+  CompactVector<ParagraphContentControl> content_controls;  // in document order
 
   friend bool operator==(const CT_P&, const CT_P&) = default;
 };

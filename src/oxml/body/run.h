@@ -26,8 +26,10 @@
 
 #include "core/box.h"
 #include "core/boxed_optional.h"
+#include "core/compact_vector.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/properties/run_properties.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/drawing/drawing.h"
@@ -109,16 +111,16 @@ struct CT_R {
   static constexpr std::string_view kXmlName = "w:r";
 
   BoxedOptional<CT_RPr> properties;         // the last non-empty w:rPr
-  std::vector<RunContent> content;          // modelled children in document order
-  std::vector<std::string> extra_xml;       // retained children, exact bytes, in order
-  std::vector<uint64_t> extra_xml_positions;  // one per fragment: bits 0..62 count the
-                                            // modelled children before it (every w:rPr
-                                            // start tag counts); bit 63 as above
-  std::vector<RunContentAttributes> content_attributes;  // by content index, ascending
-  std::vector<ExtraAttribute> extra_attributes;  // of the w:r start tag, in order (rsids,
-                                                 // declarations but those of w)
-  std::vector<CT_Drawing> alt_drawings;  // the drawings of retained mc:AlternateContent
-                                         // choices, in document order; not written
+  CompactVector<RunContent> content;          // modelled children in document order
+  CompactVector<std::string> extra_xml;       // retained children, exact bytes, in order
+  CompactVector<uint64_t> extra_xml_positions;  // one per fragment: bits 0..62 count the
+                                              // modelled children before it (every w:rPr
+                                              // start tag counts); bit 63 as above
+  CompactVector<RunContentAttributes> content_attributes;  // by content index, ascending
+  StartTagAttributes extra_attributes;  // of the w:r start tag, in order (rsids,
+                                        // declarations but those of w)
+  CompactVector<CT_Drawing> alt_drawings;  // the drawings of retained mc:AlternateContent
+                                           // choices, in document order; not written
 
   friend bool operator==(const CT_R&, const CT_R&) = default;
 };

@@ -140,7 +140,7 @@ void renumber_after_removal(CT_P& paragraph, const std::vector<bool>& emptied) {
   std::stable_sort(paragraph.comment_ranges.begin(), paragraph.comment_ranges.end(), by_anchor);
   std::stable_sort(paragraph.content_controls.begin(), paragraph.content_controls.end(), by_anchor);
   size_t k = 0;
-  std::erase_if(paragraph.runs, [&](const CT_R&) { return emptied[k++]; });
+  erase_if(paragraph.runs, [&](const CT_R&) { return emptied[k++]; });
 }
 
 // Where one old span went when a run was inserted.
@@ -254,13 +254,13 @@ bool remove_comment_references_from_run(CT_R& run, const CommentIdSet& ids) {
     }
   }
   run.content_attributes = std::move(attributes);
-  std::erase_if(run.content, [&](const RunContent& item) { return references_one_of(item, ids); });
+  erase_if(run.content, [&](const RunContent& item) { return references_one_of(item, ids); });
   return true;
 }
 
 void remove_comment_marks_from_paragraph(CT_P& paragraph, const CommentIdSet& ids) {
   if (ids.empty()) return;
-  std::erase_if(paragraph.comment_ranges, [&](const CommentRangeMarker& m) { return ids.contains(m.id); });
+  erase_if(paragraph.comment_ranges, [&](const CommentRangeMarker& m) { return ids.contains(m.id); });
   std::vector<bool> emptied(paragraph.runs.size(), false);
   bool any = false;
   for (size_t k = 0; k < paragraph.runs.size(); ++k) {
@@ -282,7 +282,7 @@ namespace {
 // reshape (only paragraphs' own lists and runs' contents change).
 using MarkWork = std::variant<CT_P*, CT_Tbl*, CT_Row*, CT_Tc*, CT_Sdt*>;
 
-void push_controls(std::vector<MarkWork>& stack, std::vector<TableContentControl>& controls) {
+void push_controls(std::vector<MarkWork>& stack, CompactVector<TableContentControl>& controls) {
   for (TableContentControl& c : controls) stack.emplace_back(&*c.control);
 }
 

@@ -39,7 +39,7 @@ bool has_prefix_in(std::string_view qname, const CommentPrefixList& prefixes, st
 // Drops the paragraph's own copy of the id that paragraph_ids holds, under whatever
 // prefix it was written, so that the writer puts exactly one back.
 void drop_para_id_attributes(CT_P& paragraph, const CommentPrefixList& w14_prefixes) {
-  std::erase_if(paragraph.extra_attributes,
+  erase_if(paragraph.extra_attributes,
                 [&](const ExtraAttribute& a) { return has_prefix_in(a.name, w14_prefixes, "paraId"); });
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/compact_string.h"
+
 namespace tavro::oxml {
 
 // Marks the raw copy of the occurrence of a dual-recorded child whose value the model
@@ -41,9 +43,12 @@ struct RetainedChildPosition {
 // writer can put it back on the element. Namespace declarations are not kept here: a
 // prefix that only the element itself or the container declared comes back as an extra
 // `xmlns:P` entry (is_word false), so the written element still binds what it uses.
+//
+// Names and values are compact (16 bytes, inline up to 15): the model holds one of these
+// for each rsid and paragraph id of the body, and nearly all of them are that short.
 struct ExtraAttribute {
-  std::string name;      // qualified name as written ("w:hint", "w14:paraId", "xmlns:w14")
-  std::string value;     // decoded value (entity and character references expanded)
+  CompactString name;    // qualified name as written ("w:hint", "w14:paraId", "xmlns:w14")
+  CompactString value;   // decoded value (entity and character references expanded)
   bool is_word = false;  // the prefix is a Word prefix: write it under the writer's own
                          // Word prefix with the local name after the first colon
 

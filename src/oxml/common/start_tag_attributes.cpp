@@ -1,6 +1,7 @@
 // Tested by tests/cpp/oxml/common/start_tag_attributes_test.cpp.
 #include "oxml/common/start_tag_attributes.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -74,11 +75,61 @@ class InheritedBindings {
   std::unordered_map<std::string_view, const NamespaceBinding*> in_force_;
 };
 
-}  // namespace
+// Whether a raw value decodes to its own bytes: printable ASCII with no reference and no
+// tab or line break to normalise. Such a value is valid UTF-8 and holds no forbidden
+// character, so it is kept as it stands; most values (rsids, paragraph ids) are so.
+bool reads_as_itself(std::string_view raw) {
+  for (const char c : raw) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b > 0x7E || b == '&') return false;
+  }
+  return true;
+}
 
-Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
-    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
-  std::vector<ExtraAttribute> kept;
+bool is_ascii(std::string_view bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) > 0x7F) return false;
+  return true;
+}
+
+// The kept attributes as a std::vector, reserved for one attribute per '=' of the tag (a
+// value holding '=' only over-reserves) and held at the size read.
+class VectorOut {
+ public:
+  explicit VectorOut(std::string_view tag) { kept_.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))); }
+  void add(std::string_view name, std::string_view value, bool is_word) {
+    kept_.push_back(ExtraAttribute{name, value, is_word});
+  }
+  size_t size() const { return kept_.size(); }
+  const std::vector<ExtraAttribute>& kept() const { return kept_; }
+  std::vector<ExtraAttribute> finish() {
+    kept_.shrink_to_fit();
+    return std::move(kept_);
+  }
+
+ private:
+  std::vector<ExtraAttribute> kept_;
+};
+
+// The kept attributes packed: decoded values are never longer than their source, so
+// the tag's size bounds the block but for added declarations.
+class PackedOut {
+ public:
+  explicit PackedOut(std::string_view tag)
+      : builder_(tag.size(), static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))) {}
+  void add(std::string_view name, std::string_view value, bool is_word) { builder_.add(name, value, is_word); }
+  size_t size() const { return builder_.size(); }
+  const StartTagAttributes::Builder& kept() const { return builder_; }
+  StartTagAttributes finish() { return builder_.finish(); }
+
+ private:
+  StartTagAttributes::Builder builder_;
+};
+
+// The one walk behind both list types.
+template <class Out>
+Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
+                                          const std::vector<NamespaceBinding>& inherited, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
@@ -87,7 +138,16 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
       own.insert(declared);
       if (declared == "w" || declared == "r") return Ok{};
     }
-    if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
+    if (!is_ascii(attr.name)) {
+      if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
+    }
+    const std::string_view prefix = xml::name_prefix(attr.name);
+    const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
+                      detail::is_word_prefix(prefix, scope);
+    if (reads_as_itself(attr.value)) {
+      out.add(attr.name, attr.value, word);
+      return Ok{};
+    }
     // A namespace name is taken as the scope took it, UTF-8 or not, so that the written
     // declaration reads again wherever the source one did.
     std::string value;
@@ -96,45 +156,98 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes
     } else {
       TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
     }
-    const std::string_view prefix = xml::name_prefix(attr.name);
-    const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
-                      detail::is_word_prefix(prefix, scope);
-    kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
+    out.add(attr.name, value, word);
     return Ok{};
   }));
-  if (inherited.empty()) return kept;
-  const size_t count = kept.size();
-  const InheritedBindings in_force(inherited, count);
-  PrefixSet added;  // views into `inherited`: appending to `kept` moves its strings
-  for (size_t i = 0; i < count; ++i) {
-    if (kept[i].is_word || xml::is_namespace_declaration(kept[i].name)) continue;
-    const std::string_view prefix = xml::name_prefix(kept[i].name);
+  if (inherited.empty()) return Ok{};
+  const InheritedBindings in_force(inherited, out.size());
+  PrefixSet added;                             // views into `inherited`
+  std::vector<const NamespaceBinding*> declare;  // in order; allocated only when one is due
+  for (const auto& a : out.kept()) {
+    if (a.is_word || xml::is_namespace_declaration(a.name)) continue;
+    const std::string_view prefix = xml::name_prefix(a.name);
     if (prefix.empty() || prefix == "xml" || own.contains(prefix) || added.contains(prefix)) continue;
     const NamespaceBinding* binding = in_force.find(prefix);
     if (binding == nullptr) continue;
     added.insert(binding->prefix);
-    kept.push_back(ExtraAttribute{"xmlns:" + binding->prefix, binding->namespace_uri, false});
+    declare.push_back(binding);
   }
-  return kept;
+  for (const NamespaceBinding* b : declare) out.add("xmlns:" + b->prefix, b->namespace_uri, false);
+  return Ok{};
 }
 
-void write_start_tag_attributes(xml::Writer& writer, const std::vector<ExtraAttribute>& attributes,
-                                std::string_view skip) {
+}  // namespace
+
+Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
+  VectorOut out(tag);
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
+  return out.finish();
+}
+
+Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
+  PackedOut out(tag);
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
+  return out.finish();
+}
+
+namespace {
+
+// The writer of both list types: `attributes` is a forward range of `count` items with a
+// name, a value and is_word.
+template <class List>
+void write_attributes(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
   // Two Word prefixes of one source tag can give the same written name; the tag would
-  // not be well-formed with both, so the first one stands. Names are views into the
-  // attributes, or into `word_names` for the Word ones (reserved up front, so they never
-  // move).
-  std::vector<std::string> word_names;
-  word_names.reserve(attributes.size());
-  PrefixSet written;
-  for (const ExtraAttribute& a : attributes) {
-    if (a.name == "xmlns:w" || a.name == "xmlns:r" || (!skip.empty() && a.name == skip)) continue;
+  // not be well-formed with both, so the first one stands. A tag holds a handful of
+  // attributes: each name is compared with the earlier ones while there are few, and
+  // looked up in a set of the names written past that, so a long list stays linear.
+  const auto left_out = [&](const auto& a) {
+    return a.name == "xmlns:w" || a.name == "xmlns:r" || (!skip.empty() && a.name == skip);
+  };
+  const auto written_as = [](const auto& a, std::string_view name) {
+    if (!a.is_word) return a.name == name;
+    return name.starts_with("w:") && xml::local_name(a.name) == name.substr(2);
+  };
+  constexpr size_t kFew = 16;
+  std::string word_name;  // the written name of a Word attribute
+  std::vector<std::string> word_names;  // past kFew: the Word names written, views kept
+  PrefixSet written;                     // past kFew: every name written
+  if (count > kFew) word_names.reserve(count);
+  for (auto at = attributes.begin(); at != attributes.end(); ++at) {
+    const auto& a = *at;
+    if (left_out(a)) continue;
     std::string_view name = a.name;
-    if (a.is_word) name = word_names.emplace_back("w:" + std::string(xml::local_name(a.name)));
-    if (written.contains(name)) continue;
-    written.insert(name);
+    if (a.is_word) {
+      word_name.assign("w:");
+      word_name.append(xml::local_name(a.name));
+      name = word_name;
+    }
+    if (count <= kFew) {
+      bool repeated = false;
+      for (auto before = attributes.begin(); before != at && !repeated; ++before) {
+        const auto& b = *before;
+        repeated = !left_out(b) && written_as(b, name);
+      }
+      if (repeated) continue;
+    } else {
+      if (a.is_word) name = word_names.emplace_back(word_name);
+      if (written.contains(name)) continue;
+      written.insert(name);
+    }
     writer.attribute(name, a.value);
   }
+}
+
+}  // namespace
+
+void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttribute> attributes,
+                                std::string_view skip) {
+  write_attributes(writer, attributes, attributes.size(), skip);
+}
+
+void write_start_tag_attributes(xml::Writer& writer, const StartTagAttributes& attributes, std::string_view skip) {
+  write_attributes(writer, attributes, attributes.size(), skip);
 }
 
 }  // namespace tavro::oxml

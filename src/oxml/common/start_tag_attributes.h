@@ -12,11 +12,13 @@
 #ifndef TAVRO_OXML_COMMON_START_TAG_ATTRIBUTES_H_
 #define TAVRO_OXML_COMMON_START_TAG_ATTRIBUTES_H_
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
+#include "oxml/common/start_tag_attribute_list.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/oxml_error.h"
 #include "xml/writer.h"
@@ -33,11 +35,17 @@ namespace tavro::oxml {
 [[nodiscard]] Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
 
+// The same, as the packed list that paragraphs, runs, tables, rows and cells hold. Errors: those of collect_start_tag_attributes.
+[[nodiscard]] Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited);
+
 // Adds the kept attributes to the tag being built: Word ones under "w:" with their
 // local name, the others as written. Declarations of w and r, an attribute named
 // `skip` (one the writer writes itself) and a second attribute of the same written name
 // are left out. Linear in the list.
-void write_start_tag_attributes(xml::Writer& writer, const std::vector<ExtraAttribute>& attributes,
+void write_start_tag_attributes(xml::Writer& writer, std::span<const ExtraAttribute> attributes,
+                                std::string_view skip = {});
+void write_start_tag_attributes(xml::Writer& writer, const StartTagAttributes& attributes,
                                 std::string_view skip = {});
 
 }  // namespace tavro::oxml

@@ -117,6 +117,10 @@ class WordPrefixScope {
     list.erase(std::remove_if(list.begin(), list.end(), std::forward<Drop>(drop)), list.end());
   }
 
+  // Whether both scopes hold the very same list (both empty counts too): what a copy
+  // leaves, and what extend_namespace_scope gives for a tag that declares nothing.
+  bool shares_entries_with(const WordPrefixScope& other) const { return entries_ == other.entries_; }
+
   friend bool operator==(const WordPrefixScope& a, const WordPrefixScope& b) {
     return a.entries_ == b.entries_ || a.entries() == b.entries();
   }

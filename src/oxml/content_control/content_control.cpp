@@ -285,7 +285,7 @@ class ContentControlReader {
   Result<void, xml::OxmlError> table_item(const xml::Event& ev, const WordPrefixScope& child,
                                           const WordPrefixScope& scope, Read read) {
     Item item;
-    TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, child, {}));
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes, collect_start_tag_attribute_list(ev.content, child, {}));
     if (ev.kind == xml::EventKind::Start) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(ev.content, scope));
       TAVRO_ASSIGN_OR_RETURN(item, read(reader_, child, decls, 0));

@@ -322,7 +322,7 @@ class Assembler {
     p_.runs = std::move(runs);
     sources_ = std::move(sources);
 
-    std::erase_if(p_.extra_xml, [&](const ParagraphFragment& f) { return is_inside(f.run_index); });
+    erase_if(p_.extra_xml, [&](const ParagraphFragment& f) { return is_inside(f.run_index); });
     for (ParagraphFragment& f : p_.extra_xml) f.run_index = move(f.run_index);
     for (CommentRangeMarker& m : p_.comment_ranges) m.run_index = move(m.run_index);
     for (BookmarkMarker& m : p_.bookmark_markers) {

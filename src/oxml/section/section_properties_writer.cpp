@@ -15,7 +15,7 @@ namespace tavro::oxml {
 namespace {
 
 std::string word_name(const ExtraAttribute& a) {
-  return a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name;
+  return a.is_word ? "w:" + std::string(xml::local_name(a.name)) : a.name.str();
 }
 
 void write_extras(xml::Writer& w, const std::vector<ExtraAttribute>& extras) {

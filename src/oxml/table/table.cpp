@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/overloaded.h"
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/property_interning.h"
@@ -126,10 +127,10 @@ class TableWalk {
         case xml::EventKind::Eof:
           // What was read is the result: every open container joins its parent.
           while (stack_.size() > 1) close_top();
-          return std::move(stack_.back().value);
+          return closed(stack_.back().value);
         case xml::EventKind::End:
           if (xml::local_name(ev.name) != end_local(stack_.back())) break;
-          if (stack_.size() == 1) return std::move(stack_.back().value);
+          if (stack_.size() == 1) return closed(stack_.back().value);
           close_top();
           break;
         case xml::EventKind::Start:
@@ -148,10 +149,20 @@ class TableWalk {
   }
 
  private:
+  // A closed container's items are held at the size read: doubling growth would leave a
+  // row of five cells room for eight for as long as the document is open.
+  static std::variant<CT_Tbl, CT_Row, CT_Tc>&& closed(std::variant<CT_Tbl, CT_Row, CT_Tc>& value) {
+    std::visit(Overloaded{[](CT_Tbl& t) { t.rows.shrink_to_fit(); }, [](CT_Row& r) { r.cells.shrink_to_fit(); },
+                          [](CT_Tc& c) { c.content.shrink_to_fit(); }},
+               value);
+    return std::move(value);
+  }
+
   void close_top() {
     Frame done = std::move(stack_.back());
     stack_.pop_back();
     Frame& parent = stack_.back();
+    closed(done.value);
     if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
       std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
     } else if (CT_Row* r = std::get_if<CT_Row>(&done.value)) {
@@ -161,8 +172,12 @@ class TableWalk {
     }
   }
 
+  // `child` is what extend_namespace_scope made of the tag: when it still shares the
+  // frame's list, the tag declares nothing (and its attributes were read without
+  // fault), so its bindings are the frame's.
   Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
                                      std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
+    if (child.shares_entries_with(top.scope)) return Opened(Frame{std::move(child), top.bindings, depth, std::move(value)});
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
     return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
   }
@@ -213,8 +228,7 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
-      row.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
@@ -236,7 +250,7 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       table.rows.push_back(std::move(row));
       return Ok{};
     }
@@ -251,7 +265,7 @@ class TableWalk {
   // A control among rows or cells that reads: recorded before item `index`, after the
   // fragments already there. False when it does not read.
   static bool keep_control(std::string_view bytes, const WordPrefixScope& scope, uint8_t level, size_t index,
-                           const std::vector<TableFragment>& extra, std::vector<TableContentControl>& controls) {
+                           const CompactVector<TableFragment>& extra, CompactVector<TableContentControl>& controls) {
     std::optional<CT_Sdt> sdt = parse_content_control_fragment(bytes, scope, level);
     if (!sdt) return false;
     size_t ordinal = 0;
@@ -277,8 +291,7 @@ class TableWalk {
     }
     if (is("tc")) {
       CT_Tc cell;
-      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
-      cell.extra_attributes.shrink_to_fit();  // held at the size read (rsids, w14:paraId)
+      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
     // A second w:tblPrEx, and a content control that does not read, stay at their
@@ -326,7 +339,7 @@ class TableWalk {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
       if (nested > kMaxTableDepth) return Err(nesting_error());
       CT_Tbl table;
-      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attributes(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
       return open(top, ev, std::move(child), std::move(table), nested);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));

@@ -11,7 +11,8 @@
 // their model joins.
 //
 // The types nest (a cell holds tables), so the containers are declared before their
-// items: std::vector takes an element type that is complete only where it is used.
+// items: their lists (CompactVector, one pointer while empty) take an element type that
+// is complete only where it is used.
 // Plain values: copyable, compared field by field (retained XML included).
 //
 // The readers of a WordprocessingML table (`w:tbl`), row (`w:tr`) and cell (`w:tc`).
@@ -54,6 +55,7 @@
 
 #include "core/box.h"
 #include "core/boxed_optional.h"
+#include "core/compact_vector.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -107,12 +109,12 @@ struct TableContentControl {
 struct CT_Tbl {
   static constexpr std::string_view kXmlName = "w:tbl";
 
-  std::vector<ExtraAttribute> extra_attributes;  // of the w:tbl tag (declarations above all)
+  StartTagAttributes extra_attributes;  // of the w:tbl tag (declarations above all)
   BoxedOptional<CT_TblPr> properties;  // the last w:tblPr start tag
-  std::optional<CT_TblGrid> grid;      // the last w:tblGrid
-  std::vector<CT_Row> rows;            // in document order
-  std::vector<TableFragment> extra_xml;
-  std::vector<TableContentControl> content_controls;  // row-level controls, in order
+  BoxedOptional<CT_TblGrid> grid;      // the last w:tblGrid
+  CompactVector<CT_Row> rows;          // in document order
+  CompactVector<TableFragment> extra_xml;
+  CompactVector<TableContentControl> content_controls;  // row-level controls, in order
 
   friend bool operator==(const CT_Tbl&, const CT_Tbl&) = default;
 };
@@ -120,12 +122,12 @@ struct CT_Tbl {
 struct CT_Row {
   static constexpr std::string_view kXmlName = "w:tr";
 
-  std::vector<ExtraAttribute> extra_attributes;          // of the w:tr tag (rsids, w14:paraId)
+  StartTagAttributes extra_attributes;                    // of the w:tr tag (rsids, w14:paraId)
   BoxedOptional<CT_TrPr> properties;                     // the last w:trPr start tag
-  std::optional<std::string> table_property_exception;  // the first w:tblPrEx, whole
-  std::vector<CT_Tc> cells;                              // in document order
-  std::vector<TableFragment> extra_xml;
-  std::vector<TableContentControl> content_controls;     // cell-level controls, in order
+  BoxedOptional<std::string> table_property_exception;  // the first w:tblPrEx, whole
+  CompactVector<CT_Tc> cells;                            // in document order
+  CompactVector<TableFragment> extra_xml;
+  CompactVector<TableContentControl> content_controls;   // cell-level controls, in order
 
   friend bool operator==(const CT_Row&, const CT_Row&) = default;
 };
@@ -138,10 +140,10 @@ using CellItem = std::variant<CT_P, CT_Tbl, Box<CT_Sdt>>;
 struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";
 
-  std::vector<ExtraAttribute> extra_attributes;  // of the w:tc tag (declarations above all)
-  BoxedOptional<CT_TcPr> properties;  // the last w:tcPr start tag
-  std::vector<CellItem> content;      // in document order
-  std::vector<TableFragment> extra_xml;
+  StartTagAttributes extra_attributes;  // of the w:tc tag (declarations above all)
+  BoxedOptional<CT_TcPr> properties;   // the last w:tcPr start tag
+  CompactVector<CellItem> content;     // in document order; most cells hold one paragraph
+  CompactVector<TableFragment> extra_xml;
 
   friend bool operator==(const CT_Tc&, const CT_Tc&) = default;
 };

@@ -19,8 +19,8 @@ namespace {
 
 // write_table_items_before_row: the fragments recorded at `position`, each preceded by
 // the controls recorded after as many fragments; controls past the last fragment follow.
-Result<void, xml::OxmlError> write_items_at(xml::Writer& w, const std::vector<TableFragment>& extra,
-                                            const std::vector<TableContentControl>& controls, size_t position) {
+Result<void, xml::OxmlError> write_items_at(xml::Writer& w, const CompactVector<TableFragment>& extra,
+                                            const CompactVector<TableContentControl>& controls, size_t position) {
   const auto controls_at = [&](size_t ordinal, bool and_later) -> Result<void, xml::OxmlError> {
     for (const TableContentControl& c : controls)
       if (c.index == position && (c.ordinal == ordinal || (and_later && c.ordinal > ordinal)))
@@ -38,8 +38,8 @@ Result<void, xml::OxmlError> write_items_at(xml::Writer& w, const std::vector<Ta
 
 // Items whose position is beyond the count (only a model built in memory) follow the
 // ones at the count, so that none is lost.
-Result<void, xml::OxmlError> write_items_from(xml::Writer& w, const std::vector<TableFragment>& extra,
-                                              const std::vector<TableContentControl>& controls, size_t count) {
+Result<void, xml::OxmlError> write_items_from(xml::Writer& w, const CompactVector<TableFragment>& extra,
+                                              const CompactVector<TableContentControl>& controls, size_t count) {
   TAVRO_TRY(write_items_at(w, extra, controls, count));
   for (const TableFragment& f : extra)
     if (f.position > count) w.append_raw(f.xml);

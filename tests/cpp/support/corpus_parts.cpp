@@ -125,7 +125,7 @@ bool Kept::take_attribute(const std::string& name, const std::string& value) {
 }
 
 void Kept::keep_attributes(const std::vector<ExtraAttribute>& list) {
-  for (const ExtraAttribute& a : list) attributes.insert({a.name, a.value});
+  for (const ExtraAttribute& a : list) attributes.insert({a.name.str(), a.value.str()});
 }
 
 void Kept::keep_attributes(const std::vector<ModelledChildAttributes>& list) {

@@ -145,7 +145,11 @@ std::string_view revision_kind_token(RevisionKind k) {
   return "?";
 }
 
-std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes) {
+std::string dump_extra_attributes(const StartTagAttributes& attributes) {
+  return dump_extra_attributes(attributes.to_vector());
+}
+
+std::string dump_extra_attributes(std::span<const ExtraAttribute> attributes) {
   return joined(attributes.size(), " ", [&](size_t i) {
     const ExtraAttribute& a = attributes[i];
     return str_cat({a.name, "=", a.value, a.is_word ? "(w)" : ""});
@@ -573,7 +577,7 @@ std::string dump_section_properties(const CT_SectPr& s) {
 namespace {
 
 // Appends " @<position>:<xml>" per fragment to `parts`.
-void add_positioned(const std::vector<TableFragment>& list, std::vector<std::string>& parts) {
+void add_positioned(const CompactVector<TableFragment>& list, std::vector<std::string>& parts) {
   for (const TableFragment& f : list) parts.push_back(str_cat({"@", std::to_string(f.position), ":", f.xml}));
 }
 

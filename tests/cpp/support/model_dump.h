@@ -98,7 +98,8 @@ std::string dump_table_fragments(const std::vector<TablePropertyFragment>& list)
 std::string dump_revision(const CT_Revision& r);
 // The element name of a change: "ins", "del", "moveFrom", ..., "sectPrChange".
 std::string_view revision_kind_token(RevisionKind k);
-std::string dump_extra_attributes(const std::vector<ExtraAttribute>& attributes);
+std::string dump_extra_attributes(std::span<const ExtraAttribute> attributes);
+std::string dump_extra_attributes(const StartTagAttributes& attributes);
 // A section's retained children, " | " between them: "S<slot>.<occurrence>=xml" at a
 // schema slot, "H(<before>,<after>)=xml" between header references (each
 // "<type>/<id>#<occurrence>" or "-"), "F(...)" between footer references.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -106,7 +107,7 @@ size_t count_ppr(const CT_PPr& ppr) {
   return n + (ppr.change ? count_revision(*ppr.change) : 0);
 }
 
-size_t count_runs(const std::vector<CT_R>& runs) {
+size_t count_runs(std::span<const CT_R> runs) {
   size_t n = 0;
   for (const CT_R& r : runs) n += r.properties ? count_rpr(*r.properties) : 0;
   return n;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <variant>
 
@@ -28,7 +29,7 @@ std::string run_text(const CT_R& r) {
   return out;
 }
 
-std::string runs_text(const std::vector<CT_R>& runs) {
+std::string runs_text(std::span<const CT_R> runs) {
   std::string out;
   for (const CT_R& r : runs) {
     if (!out.empty()) out += '|';

@@ -187,5 +187,65 @@ TEST(StartTagAttributes, MalformedAttributesFail) {
   EXPECT_EQ(bad.error().kind(), xml::OxmlError::Kind::Xml);
 }
 
+// Both list forms keep the same attributes, and a value that reads as itself is kept as
+// written while one that needs decoding is decoded; failures are the same in both.
+TEST(StartTagAttributes, BothListFormsKeepTheSameDecodedAttributes) {
+  const WordPrefixScope scope{"w"};
+  struct Case {
+    std::string tag;
+    std::vector<ExtraAttribute> kept;  // empty with `fails`
+    bool fails = false;
+  };
+  const std::vector<Case> cases = {
+      {"w:p w:rsidR=\"00A1\" w14:paraId=\"1F2E3D4C\"", {{"w:rsidR", "00A1", true}, {"w14:paraId", "1F2E3D4C", false}}},
+      {"w:p a=\"x\ty\" b=\"&amp;&#x41;\" c=\"caf\xc3\xa9\"", {{"a", "x y", false}, {"b", "&A", false}, {"c", "caf\xc3\xa9", false}}},
+      {"w:p xmlns:q=\"urn:a&amp;b\" q:x=\"1\" xmlns:w=\"urn:w\"", {{"xmlns:q", "urn:a&b", false}, {"q:x", "1", false}}},
+      {"w:p a=\"\"", {{"a", "", false}}},
+      {"w:p", {}},
+      // Failures: a bad reference, a forbidden character, a repeated name, a name that
+      // is not UTF-8.
+      {"w:p a=\"&bogus;\"", {}, true},
+      {"w:p a=\"&#x1;\"", {}, true},
+      {"w:p a=\"1\" a=\"2\"", {}, true},
+      {"w:p \xff=\"1\"", {}, true},
+  };
+  for (const Case& c : cases) {
+    auto as_vector = collect_start_tag_attributes(c.tag, scope, {});
+    auto as_list = collect_start_tag_attribute_list(c.tag, scope, {});
+    ASSERT_EQ(as_vector.ok(), !c.fails) << c.tag;
+    ASSERT_EQ(as_list.ok(), !c.fails) << c.tag;
+    if (c.fails) {
+      EXPECT_EQ(as_vector.error().to_string(), as_list.error().to_string()) << c.tag;
+      continue;
+    }
+    EXPECT_EQ(*as_vector, c.kept) << c.tag;
+    EXPECT_EQ(*as_list, c.kept) << c.tag;
+  }
+}
+
+// Past a handful of attributes the writer looks repeated names up instead of comparing
+// each with every earlier one: both ways write the first of two that give one name.
+TEST(StartTagAttributes, RepeatedWrittenNamesAreLeftOutInShortAndLongLists) {
+  for (size_t extra : {size_t{0}, size_t{30}}) {
+    std::vector<ExtraAttribute> list = {{"w:rsidR", "1", true}, {"ns0:rsidR", "2", true}, {"w14:x", "3", false}};
+    std::string expected = " w:rsidR=\"1\" w14:x=\"3\"";
+    for (size_t i = 0; i < extra; ++i) {
+      list.push_back({"a" + std::to_string(i), "v", false});
+      expected += " a" + std::to_string(i) + "=\"v\"";
+    }
+    list.push_back({"w14:x", "4", false});
+    for (int packed = 0; packed < 2; ++packed) {
+      std::string out;
+      xml::Writer w(out);
+      if (packed == 1) {
+        write_start_tag_attributes(w, StartTagAttributes(list));
+      } else {
+        write_start_tag_attributes(w, list);
+      }
+      EXPECT_EQ(out, expected) << extra << " " << packed;
+    }
+  }
+}
+
 }  // namespace start_tag_attributes_test
 }  // namespace tavro::oxml

@@ -142,13 +142,23 @@ TEST(WordPrefixScope, CopiesChangeApart) {
   for (const auto& [what, change] : changes) {
     WordPrefixScope copy = parent;
     WordPrefixScope other = copy;
+    EXPECT_TRUE(copy.shares_entries_with(parent)) << what;
     change(copy);
+    EXPECT_FALSE(copy.shares_entries_with(other)) << what;
     EXPECT_EQ(other, parent) << what;
     EXPECT_NE(copy, parent) << what;
     change(other);
     EXPECT_EQ(other, copy) << what;
   }
   EXPECT_EQ(WordPrefixScope(), std::vector<std::string>());
+  // A tag that declares nothing leaves the parent's list shared; one that declares
+  // something, even what is already in force, does not.
+  auto plain = extend_namespace_scope("w:tr w:rsidR=\"1\"", parent);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->shares_entries_with(parent));
+  auto declaring = extend_namespace_scope(str_cat({"w:tr xmlns:w=\"", kWordMainNamespace, "\""}), parent);
+  ASSERT_TRUE(declaring);
+  EXPECT_FALSE(declaring->shares_entries_with(parent));
   EXPECT_EQ(parent.entries(), (std::vector<std::string>{"w", make_binding_record("w", kWordMainNamespace)}));
 }
 

@@ -251,7 +251,7 @@ TEST(ReadTable, NestingLimit) {
   size_t levels = 0;
   while (t != nullptr) {
     ++levels;
-    const std::vector<CellItem>& content = t->rows.at(0).cells.at(0).content;
+    const CompactVector<CellItem>& content = t->rows.at(0).cells.at(0).content;
     t = std::get_if<CT_Tbl>(&content.at(0));
   }
   EXPECT_EQ(levels, kMaxTableDepth + 1);

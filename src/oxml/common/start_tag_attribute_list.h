@@ -1,0 +1,161 @@
+// StartTagAttributes: the kept attributes of one paragraph, run, table, row or cell tag,
+// packed into one block. Tested by tests/cpp/oxml/common/start_tag_attribute_list_test.cpp.
+//
+// Nearly every paragraph and row of a body carries four or five attributes the model
+// does not name (w:rsidR, w:rsidRDefault, w14:paraId, w14:textId): held as separate
+// name and value strings they were the largest part of the body model. Here one
+// allocation holds them all, each as a flag byte, two lengths and the bytes of the
+// name and the value; an empty list is one null pointer. The list reads as a sequence
+// of ExtraAttributeView (name, value, is_word), in attribute order, and compares by
+// content (two lists are equal when they hold the same attributes in the same order).
+//
+// Building: StartTagAttributes::Builder appends entries into a block sized up front and
+// hands the block over at its size. Copying copies the block; iteration is linear.
+//
+//   StartTagAttributes list = {{"w:rsidR", "00A1", true}, {"w14:paraId", "1F2E3D4C", false}};
+//   for (ExtraAttributeView a : list) writer.attribute(a.name, a.value);
+#ifndef TAVRO_OXML_COMMON_START_TAG_ATTRIBUTE_LIST_H_
+#define TAVRO_OXML_COMMON_START_TAG_ATTRIBUTE_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "oxml/common/retained_child.h"
+
+namespace tavro::oxml {
+
+// One attribute of a StartTagAttributes list: views into the list, valid while it is
+// neither changed nor destroyed.
+struct ExtraAttributeView {
+  std::string_view name;
+  std::string_view value;
+  bool is_word = false;
+
+  ExtraAttribute to_attribute() const { return ExtraAttribute{name, value, is_word}; }
+  friend bool operator==(const ExtraAttributeView&, const ExtraAttributeView&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const ExtraAttributeView& a) {
+    return os << a.name << '=' << a.value << (a.is_word ? "(w)" : "");
+  }
+};
+
+class StartTagAttributes {
+ public:
+  class Builder;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ExtraAttributeView;
+    using difference_type = ptrdiff_t;
+    using pointer = void;
+    using reference = ExtraAttributeView;
+
+    const_iterator() = default;
+    ExtraAttributeView operator*() const;
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    friend class StartTagAttributes;
+    friend class Builder;
+    explicit const_iterator(const unsigned char* at) : at_(at) {}
+    const unsigned char* at_ = nullptr;
+  };
+  using iterator = const_iterator;
+  using value_type = ExtraAttributeView;
+
+  StartTagAttributes() noexcept = default;
+  StartTagAttributes(std::initializer_list<ExtraAttribute> attributes);  // NOLINT: as a vector's
+  explicit StartTagAttributes(std::span<const ExtraAttribute> attributes);
+  StartTagAttributes(const StartTagAttributes& other);
+  StartTagAttributes(StartTagAttributes&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  ~StartTagAttributes();
+  StartTagAttributes& operator=(const StartTagAttributes& other);
+  StartTagAttributes& operator=(StartTagAttributes&& other) noexcept;
+
+  size_t size() const noexcept;
+  bool empty() const noexcept { return block_ == nullptr; }
+  void clear() noexcept;
+  const_iterator begin() const noexcept;
+  const_iterator end() const noexcept;
+
+  // Removes the attributes for which `pred(const ExtraAttribute&)` holds; O(size).
+  template <class Pred>
+  size_t remove_if(Pred pred) {
+    std::vector<ExtraAttribute> kept;
+    size_t removed = 0;
+    for (ExtraAttributeView a : *this) {
+      ExtraAttribute full = a.to_attribute();
+      if (pred(static_cast<const ExtraAttribute&>(full))) {
+        ++removed;
+      } else {
+        kept.push_back(std::move(full));
+      }
+    }
+    if (removed != 0) *this = StartTagAttributes(kept);
+    return removed;
+  }
+
+  std::vector<ExtraAttribute> to_vector() const;
+
+  friend bool operator==(const StartTagAttributes& a, const StartTagAttributes& b) noexcept;
+  friend bool operator==(const StartTagAttributes& a, const std::vector<ExtraAttribute>& b);
+
+ private:
+  // The block: the entry count, the bytes of the entries, then the entries (a flag byte,
+  // the name's and the value's length, each one byte below 255 or 255 and four bytes,
+  // then the name and the value).
+  struct Head {
+    uint32_t count;
+    uint32_t bytes;
+  };
+  const unsigned char* entries() const noexcept { return reinterpret_cast<const unsigned char*>(block_ + 1); }
+
+  Head* block_ = nullptr;
+};
+
+// Appends attributes into a block sized for `bytes` of names and values, which may grow.
+class StartTagAttributes::Builder {
+ public:
+  explicit Builder(size_t bytes, size_t count_hint);
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+  ~Builder();
+
+  void add(std::string_view name, std::string_view value, bool is_word);
+  size_t size() const noexcept { return count_; }
+  // The entries added so far (valid until the next add).
+  StartTagAttributes::const_iterator begin() const noexcept;
+  StartTagAttributes::const_iterator end() const noexcept;
+  StartTagAttributes finish();
+
+ private:
+  void reserve(size_t more);
+
+  unsigned char* block_ = nullptr;  // a Head, then the entries
+  size_t used_ = 0;                 // bytes of entries written
+  size_t capacity_ = 0;             // bytes of entries the block has room for
+  uint32_t count_ = 0;
+};
+
+// Removes the attributes for which `pred` holds, as std::erase_if does for a vector.
+template <class Pred>
+size_t erase_if(StartTagAttributes& list, Pred pred) {
+  return list.remove_if(std::move(pred));
+}
+
+}  // namespace tavro::oxml
+
+#endif  // TAVRO_OXML_COMMON_START_TAG_ATTRIBUTE_LIST_H_

@@ -1,0 +1,71 @@
+// Tests of src/oxml/common/start_tag_attribute_list.h.
+#include "oxml/common/start_tag_attribute_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavro::oxml {
+namespace start_tag_attribute_list_test {
+
+TEST(StartTagAttributes, HoldsEveryEntryInOrderAcrossLengthLimits) {
+  // Lengths below, at and above the one-byte limit, empty names and values, bytes that
+  // are not text: each comes back as given.
+  const std::vector<ExtraAttribute> given{
+      {"w:rsidR", "00A1B2C3", true},
+      {"w14:paraId", std::string(254, 'a'), false},
+      {std::string(255, 'n'), std::string(70000, 'v'), false},
+      {"", "", true},
+      {"x:y", std::string("\0\xff", 2), false},
+  };
+  const StartTagAttributes list{std::span<const ExtraAttribute>(given)};
+  EXPECT_EQ(list.size(), given.size());
+  EXPECT_EQ(list, given);
+  EXPECT_EQ(list.to_vector(), given);
+  size_t i = 0;
+  for (ExtraAttributeView a : list) {
+    EXPECT_EQ(a.name, given[i].name);
+    EXPECT_EQ(a.value, given[i].value);
+    EXPECT_EQ(a.is_word, given[i].is_word);
+    ++i;
+  }
+  EXPECT_EQ(i, given.size());
+}
+
+TEST(StartTagAttributes, CopiesCompareAndEditAsValues) {
+  StartTagAttributes a = {{"w:rsidR", "1", true}, {"w14:paraId", "2", false}};
+  StartTagAttributes b = a;
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, (StartTagAttributes{{"w:rsidR", "1", false}, {"w14:paraId", "2", false}}));
+  EXPECT_NE(a, (StartTagAttributes{{"w:rsidR", "1", true}}));
+  EXPECT_EQ(erase_if(b, [](const ExtraAttribute& x) { return x.name == "w14:paraId"; }), 1u);
+  EXPECT_EQ(b, (std::vector<ExtraAttribute>{{"w:rsidR", "1", true}}));
+  EXPECT_EQ(a.size(), 2u);
+  StartTagAttributes moved = std::move(a);
+  EXPECT_EQ(moved.size(), 2u);
+  EXPECT_TRUE(a.empty());  // NOLINT: a moved-from list is empty
+  moved.clear();
+  EXPECT_EQ(moved, StartTagAttributes{});
+  EXPECT_EQ(moved.begin(), moved.end());
+  const StartTagAttributes& self = b;
+  b = self;
+  EXPECT_EQ(b.size(), 1u);
+}
+
+TEST(StartTagAttributes, BuilderGrowsPastItsEstimate) {
+  StartTagAttributes::Builder builder(0, 0);
+  for (int i = 0; i < 50; ++i) builder.add("xmlns:p" + std::to_string(i), std::string(40, 'u'), false);
+  size_t seen = 0;
+  for (auto it = builder.begin(); it != builder.end(); ++it) ++seen;
+  EXPECT_EQ(seen, 50u);
+  const StartTagAttributes list = builder.finish();
+  EXPECT_EQ(list.size(), 50u);
+  EXPECT_EQ((*list.begin()).name, "xmlns:p0");
+  StartTagAttributes::Builder none(10, 2);
+  EXPECT_TRUE(none.finish().empty());
+}
+
+}  // namespace start_tag_attribute_list_test
+}  // namespace tavro::oxml
