@@ -18,9 +18,6 @@
 namespace tavro::oxml::detail {
 namespace {
 
-thread_local InternTable* current_table = nullptr;
-thread_local bool interning_off = false;  // a PropertyInterningOff is in force
-
 bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
   return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
          a.check_end_names == b.check_end_names && a.skip_bom == b.skip_bom &&
@@ -104,21 +101,5 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   entries_.push_back(std::move(e));
   head = entries_.size();
 }
-
-InternTable* current_intern_table() { return interning_off ? nullptr : current_table; }
-
-PropertyInterningScope::PropertyInterningScope() {
-  if (current_table != nullptr || interning_off) return;
-  table_ = std::make_unique<InternTable>();
-  current_table = table_.get();
-}
-
-PropertyInterningScope::~PropertyInterningScope() {
-  if (table_) current_table = nullptr;
-}
-
-PropertyInterningOff::PropertyInterningOff() : was_off_(std::exchange(interning_off, true)) {}
-
-PropertyInterningOff::~PropertyInterningOff() { interning_off = was_off_; }
 
 }  // namespace tavro::oxml::detail

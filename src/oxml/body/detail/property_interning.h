@@ -46,6 +46,7 @@
 
 #include "core/boxed_optional.h"
 #include "core/result.h"
+#include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "oxml/properties/run_properties.h"
@@ -113,34 +114,14 @@ class InternTable {
   std::shared_ptr<const std::vector<NamespaceBinding>> last_bindings_;  // shared by entries alike
 };
 
-// The table of the thread's innermost PropertyInterningScope, or null.
-InternTable* current_intern_table();
-
 // Makes a table current on this thread for its lifetime, unless one already is (or a
-// PropertyInterningOff is in force).
-class PropertyInterningScope {
- public:
-  PropertyInterningScope();
-  ~PropertyInterningScope();
-  PropertyInterningScope(const PropertyInterningScope&) = delete;
-  PropertyInterningScope& operator=(const PropertyInterningScope&) = delete;
+// PropertyInterningOff is in force); while a PropertyInterningOff lives, nothing is
+// interned on this thread: every element is read as if no table existed.
+using PropertyInterningScope = ThreadScope<InternTable>;
+using PropertyInterningOff = ThreadScopeOff<InternTable>;
 
- private:
-  std::unique_ptr<InternTable> table_;  // null when an outer scope's table serves
-};
-
-// While it lives, nothing is interned on this thread: every element is read as if no
-// table existed. For the checks that compare both readings.
-class PropertyInterningOff {
- public:
-  PropertyInterningOff();
-  ~PropertyInterningOff();
-  PropertyInterningOff(const PropertyInterningOff&) = delete;
-  PropertyInterningOff& operator=(const PropertyInterningOff&) = delete;
-
- private:
-  bool was_off_ = false;
-};
+// The table of the thread's outermost PropertyInterningScope, or null.
+inline InternTable* current_intern_table() { return PropertyInterningScope::current(); }
 
 template <class T, size_t I = 0>
 constexpr size_t interned_index() {

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "core/boxed_optional.h"
+#include "oxml/common/detail/thread_scope.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/numbering/numbering_level.h"
 #include "oxml/properties/paragraph_properties.h"
@@ -93,34 +94,14 @@ inline LevelPropertyMemo::Table<CT_RPr>& LevelPropertyMemo::table<CT_RPr>() {
   return run_;
 }
 
-// The memo of the thread's outermost LevelPropertyMemoScope, or null.
-LevelPropertyMemo* current_level_property_memo();
-
 // Makes a memo current on this thread for its lifetime, unless one already is (or a
-// LevelPropertyMemoOff is in force).
-class LevelPropertyMemoScope {
- public:
-  LevelPropertyMemoScope();
-  ~LevelPropertyMemoScope();
-  LevelPropertyMemoScope(const LevelPropertyMemoScope&) = delete;
-  LevelPropertyMemoScope& operator=(const LevelPropertyMemoScope&) = delete;
+// LevelPropertyMemoOff is in force); while a LevelPropertyMemoOff lives, no memo is
+// found on this thread: every element is read as if none existed.
+using LevelPropertyMemoScope = ThreadScope<LevelPropertyMemo>;
+using LevelPropertyMemoOff = ThreadScopeOff<LevelPropertyMemo>;
 
- private:
-  std::unique_ptr<LevelPropertyMemo> memo_;  // null when an outer scope's memo serves
-};
-
-// While it lives, no memo is made current on this thread: every element is read as if
-// none existed. For the checks that compare both readings.
-class LevelPropertyMemoOff {
- public:
-  LevelPropertyMemoOff();
-  ~LevelPropertyMemoOff();
-  LevelPropertyMemoOff(const LevelPropertyMemoOff&) = delete;
-  LevelPropertyMemoOff& operator=(const LevelPropertyMemoOff&) = delete;
-
- private:
-  bool was_off_ = false;
-};
+// The memo of the thread's outermost LevelPropertyMemoScope, or null.
+inline LevelPropertyMemo* current_level_property_memo() { return LevelPropertyMemoScope::current(); }
 
 }  // namespace tavro::oxml::detail
 

@@ -1,0 +1,61 @@
+// ThreadScope<T>: a table that the outermost reading of a part installs for its thread
+// and every nested reader finds, and ThreadScopeOff<T>, which keeps any from being found
+// while it lives (for the checks that compare a reading with one that shares nothing).
+// Header only; exercised by the tests of its users (property interning, the numbering
+// level memo).
+//
+//   ThreadScope<InternTable> scope;            // installs a table unless one is in force
+//   if (InternTable* t = ThreadScope<InternTable>::current()) ...;
+#ifndef TAVRO_OXML_COMMON_DETAIL_THREAD_SCOPE_H_
+#define TAVRO_OXML_COMMON_DETAIL_THREAD_SCOPE_H_
+
+#include <memory>
+#include <utility>
+
+namespace tavro::oxml::detail {
+
+template <class T>
+struct ThreadScopeSlot {
+  static inline thread_local T* current = nullptr;
+  static inline thread_local bool off = false;  // a ThreadScopeOff<T> is in force
+};
+
+template <class T>
+class ThreadScope {
+ public:
+  // Installs a fresh table for its lifetime, unless an outer scope's table serves or a
+  // ThreadScopeOff is in force.
+  ThreadScope() {
+    if (Slot::current != nullptr || Slot::off) return;
+    owned_ = std::make_unique<T>();
+    Slot::current = owned_.get();
+  }
+  ~ThreadScope() {
+    if (owned_) Slot::current = nullptr;
+  }
+  ThreadScope(const ThreadScope&) = delete;
+  ThreadScope& operator=(const ThreadScope&) = delete;
+
+  // The table of the thread's outermost scope, or null (none, or one switched off).
+  static T* current() { return Slot::off ? nullptr : Slot::current; }
+
+ private:
+  using Slot = ThreadScopeSlot<T>;
+  std::unique_ptr<T> owned_;  // null when an outer scope's table serves
+};
+
+template <class T>
+class ThreadScopeOff {
+ public:
+  ThreadScopeOff() : was_off_(std::exchange(ThreadScopeSlot<T>::off, true)) {}
+  ~ThreadScopeOff() { ThreadScopeSlot<T>::off = was_off_; }
+  ThreadScopeOff(const ThreadScopeOff&) = delete;
+  ThreadScopeOff& operator=(const ThreadScopeOff&) = delete;
+
+ private:
+  bool was_off_ = false;
+};
+
+}  // namespace tavro::oxml::detail
+
+#endif  // TAVRO_OXML_COMMON_DETAIL_THREAD_SCOPE_H_
