@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "core/ascii.h"
@@ -21,6 +22,7 @@
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
+#include "document/scan/main_part_quick_scan.h"
 #include "document/scan/root_namespaces.h"
 #include "document/scan/story_identifiers.h"
 #include "oxml/common/namespaces.h"
@@ -244,6 +246,16 @@ Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const Identif
   return std::optional<StoryPartIds>(std::move(ids));
 }
 
+// Whether the main part, read without error by the body reader, is shown without a
+// pass to hold no tag the pass over it would look into.
+bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
+  std::array<std::string_view, kStoryIdKindCount> names;
+  size_t count = 0;
+  for (const StoryIdElement& element : kStoryIdElements)
+    if (kinds[static_cast<size_t>(element.kind)]) names[count++] = element.element;
+  return main_part_quick_scan_applies(bytes, std::span<const std::string_view>(names.data(), count));
+}
+
 void add_story_part_ids(IdentifierInventory& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
   inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
@@ -294,7 +306,8 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
 }
 
 Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package,
-                                                                            MainPartScan* main_scan) {
+                                                                            MainPartScan* main_scan,
+                                                                            std::string_view main_part_read_as_document) {
   IdentifierInventory inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)
@@ -317,6 +330,14 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(cons
     const auto kinds = story_kinds.find(key);
     if (kinds == story_kinds.end()) continue;
     MainPartScan* seen = key == main_key ? main_scan : nullptr;
+    const std::string_view part = bytes;
+    if (key == main_key && !part.empty() && part.data() == main_part_read_as_document.data() &&
+        part.size() == main_part_read_as_document.size() && holds_nothing_to_scan(part, kinds->second)) {
+      // What the pass would find: the part reads whole, with no ids and no section
+      // under paragraph properties.
+      if (seen != nullptr) seen->read_whole = true;
+      continue;
+    }
     auto scanned = scan_story_part(inventory, bytes, kinds->second, seen);
     if (seen != nullptr) seen->read_whole = scanned && scanned->has_value();
     if (!scanned)

@@ -91,8 +91,14 @@ struct MainPartScan {
 //     XML" or the XML reader's message; kinds "bookmark", "comment", "drawing",
 //     "abstract numbering", "numbering instance".
 // A part that does not read as XML to its end is not scanned.
+// `main_part_read_as_document` is the view of the package's bytes of the main part that
+// oxml::read_document_part read without error, if it did: the part whose bytes are
+// that very view (compared by address and size) may then be shown by a few name
+// searches to hold nothing the pass looks for (document/scan/main_part_quick_scan.h),
+// which spares the pass. The result is the same either way.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
-    const opc::Package& package, MainPartScan* main_scan = nullptr);
+    const opc::Package& package, MainPartScan* main_scan = nullptr,
+    std::string_view main_part_read_as_document = {});
 
 // Records one owner's relationships: each id under the lower-cased owner (an owner
 // without relationships gets no entry), and the lower-cased resolved target of each

@@ -275,6 +275,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.root_namespace_declarations = std::move(scopes.root_declarations);
   document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
   document.body_namespace_scope = std::move(scopes.body_scope);
+  std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
   if (oxml::is_strict_vocabulary_part(*main_bytes)) {
     // The body stays empty; the part keeps its bytes (see check_part_editable).
     document.strict_vocabulary_parts.push_back(main_name);
@@ -282,6 +283,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
     auto body = oxml::read_document_part(*main_bytes);
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
     document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *opc::shared_part_data(pkg, main_name));
+    main_part_read_as_document = *main_bytes;
   }
 
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
@@ -338,7 +340,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
   MainPartScan main_scan;
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
-                         build_story_identifier_inventory(document.package, &main_scan));
+                         build_story_identifier_inventory(document.package, &main_scan, main_part_read_as_document));
   document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
   record_model_fingerprints(document);
   return document;

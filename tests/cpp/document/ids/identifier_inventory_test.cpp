@@ -7,8 +7,11 @@
 #include "core/ascii.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
+#include "document/open/load_document.h"
+#include "document/scan/main_part_quick_scan.h"
 #include "document/scan/story_identifiers.h"
 #include "document/word_package_fixture.h"
+#include "oxml/body/document_part.h"
 #include "support/corpus_archives.h"
 
 namespace tavro::document {
@@ -203,6 +206,78 @@ TEST(IdentifierInventory, CorpusScansAgreeWithTheStoryScans) {
     ++compared;
   }
   EXPECT_GT(compared, 100u);
+}
+
+// The inventory built as an open builds it, with the view of the main part that the body
+// reader accepted, against the exact pass over every story part: the same result, the
+// same failure text and the same scan of the main part. Returns whether the main part
+// took the shortcut, so that a table can say which rows exercise it.
+bool expect_same_as_exact_pass(const opc::Package& p, const std::string& where) {
+  auto main = resolve_main_document_part(p);
+  if (!main) return false;
+  const std::string_view bytes = *opc::part_data(p, main->name);
+  const bool body_reads = oxml::read_document_part(bytes).ok();
+  MainPartScan exact_scan;
+  MainPartScan quick_scan;
+  auto exact = build_story_identifier_inventory(p, &exact_scan);
+  auto quick = build_story_identifier_inventory(p, &quick_scan, body_reads ? bytes : std::string_view());
+  EXPECT_EQ(exact.ok(), quick.ok()) << where;
+  if (exact && quick) {
+    EXPECT_TRUE(*exact == *quick) << where;
+  } else if (!exact && !quick) {
+    EXPECT_EQ(error_text(exact.error()), error_text(quick.error())) << where;
+  }
+  EXPECT_EQ(exact_scan.read_whole, quick_scan.read_whole) << where;
+  EXPECT_EQ(exact_scan.paragraph_section_tags, quick_scan.paragraph_section_tags) << where;
+  const std::string_view names[] = {"bookmarkStart", "docPr"};
+  return body_reads && main_part_quick_scan_applies(bytes, names);
+}
+
+TEST(IdentifierInventory, MainPartShortcutAgreesWithTheExactPass) {
+  const std::string w = str_cat({"xmlns:w=\"", testing::kW, "\""});
+  const std::string wp = str_cat({"xmlns:wp=\"", kWp, "\""});
+  const struct {
+    const char* name;
+    std::string main;
+    bool shortcut;  // whether the main part takes it
+  } cases[] = {
+      {"plain paragraphs", main_part_xml("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p><w:sectPr/>"), true},
+      {"'>' inside a value", main_part_xml("<w:p w:rsidR=\"a>b\"><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"), true},
+      {"default namespace", str_cat({"<document xmlns=\"", testing::kW, "\"><body><p><pPr/></p><sectPr/></body></document>"}),
+       true},
+      {"references in text", main_part_xml("<w:p><w:r><w:t>&lt;w:p&gt; &amp;</w:t></w:r></w:p>"), true},
+      {"ids in a comment", main_part_xml("<!-- <w:bookmarkStart w:id=\"x\"/> --><w:p/>"), false},
+      {"ids in CDATA", main_part_xml(str_cat({"<w:p><w:r><w:t><![CDATA[<wp:docPr ", wp, " id=\"1\"/>]]></w:t></w:r></w:p>"})),
+       false},
+      {"prefix rebound on an inner tag",
+       main_part_xml("<w:p xmlns:w=\"urn:other\"><w:bookmarkStart w:id=\"x\"/></w:p>"), false},
+      {"invalid id", main_part_xml("<w:p><w:bookmarkStart w:id=\"1x\"/></w:p>"), false},
+      {"duplicate id", main_part_xml("<w:p><w:bookmarkStart w:id=\"2\"/><w:bookmarkStart w:id=\"2\"/></w:p>"), false},
+      {"drawing ids", main_part_xml(str_cat({"<w:p><w:r>", docpr("4"), docpr("5"), "</w:r></w:p>"})), false},
+      {"breaks off", main_part_xml("<w:p><w:bookmarkStart w:id=\"3\"/>").substr(0, 150), false},
+      {"breaks off after the ids", main_part_xml("<w:p><w:bookmarkStart w:id=\"3\"/></w:p><w:p"), false},
+      {"section under paragraph properties", main_part_xml("<w:p><w:pPr><w:sectPr/></w:pPr></w:p><w:sectPr/>"), false},
+      {"section under paragraph properties under a rebound prefix",
+       main_part_xml(str_cat({"<x:p xmlns:x=\"", testing::kW, "\"><x:pPr><x:sectPr/></x:pPr></x:p>"})), false},
+      {"a section after the body's own", main_part_xml("<w:sectPr/><w:p><w:pPr><w:sectPr/></w:pPr></w:p>"), false},
+      {"xml prefix rebound on an inner tag", main_part_xml("<w:p xmlns:xml=\"urn:bad\"/>"), false},
+      {"xml prefix rebound on the root",
+       str_cat({"<w:document ", w, " xmlns:xml=\"urn:bad\"><w:body><w:p/></w:body></w:document>"}), false},
+      {"unbalanced end tag", main_part_xml("<w:p></w:r>"), false},
+  };
+  for (const auto& c : cases) {
+    opc::Package p = minimal_word_package(c.main);
+    add_main_related_part(p, "rId1", kHeaderRelationshipType, "header1.xml",
+                          word_part_xml("hdr", "<w:p><w:bookmarkStart w:id=\"9\"/></w:p>"));
+    EXPECT_EQ(expect_same_as_exact_pass(p, c.name), c.shortcut) << c.name;
+  }
+}
+
+// Over the corpus, the inventory an open builds equals the exact pass's.
+TEST(IdentifierInventory, CorpusMainPartShortcutAgreesWithTheExactPass) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages())
+    expect_same_as_exact_pass(corpus.package, corpus.file.filename().string());
 }
 
 }  // namespace identifier_inventory_test
