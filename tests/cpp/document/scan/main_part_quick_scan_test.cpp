@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,33 @@ TEST(MainPartQuickScan, FindMarkupName) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(find_markup_name(c.text, c.needle, c.from), c.expected) << c.text << " / " << c.needle << " @" << c.from;
+}
+
+TEST(MainPartQuickScan, FindFirstMarkupName) {
+  const std::string_view names[] = {"bookmarkStart", "docPr", "sectPr", "pPr", "xmlns", "sect"};
+  const struct {
+    std::string_view text;
+    size_t from;
+    std::optional<MarkupNameHit> expected;
+  } cases[] = {
+      {"<w:sectPr/><w:docPr/>", 0, MarkupNameHit{3, 2}},          // one search for the 'P' names
+      {"<w:sectPr/><w:docPr/>", 4, MarkupNameHit{14, 1}},         // a match begun before `from` is not one
+      {"<w:docPr/><w:bookmarkStart/>", 0, MarkupNameHit{3, 1}},   // a later anchor byte starting earlier...
+      {"<w:bookmarkStart/><w:docPr/>", 0, MarkupNameHit{3, 0}},   // ...and the other way round
+      {"xmlnssectPr", 0, MarkupNameHit{0, 4}},
+      {"<w:sect>", 0, MarkupNameHit{3, 5}},                        // "sect" anchored on its first byte
+      {"<w:sectPr>", 0, MarkupNameHit{3, 2}},                      // the same start: the lower index
+      {"<w:p/>", 0, std::nullopt},
+      {"<w:pPr/>", 9, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<MarkupNameHit> hit = find_first_markup_name(c.text, names, c.from);
+    ASSERT_EQ(hit.has_value(), c.expected.has_value()) << c.text << " @" << c.from;
+    if (hit) {
+      EXPECT_EQ(hit->position, c.expected->position) << c.text << " @" << c.from;
+      EXPECT_EQ(hit->index, c.expected->index) << c.text << " @" << c.from;
+    }
+  }
 }
 
 TEST(MainPartQuickScan, WhenItApplies) {
