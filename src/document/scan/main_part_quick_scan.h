@@ -27,7 +27,8 @@
 // Cost: a few memchr-driven searches over the part, each anchored on a byte of the
 // names that is rare in WordprocessingML markup; no allocation.
 //
-//   if (main_part_quick_scan_applies(bytes, {"bookmarkStart", "docPr"})) ...  // reads whole, no ids
+//   const std::string_view names[] = {"bookmarkStart", "docPr"};
+//   if (main_part_quick_scan_applies(bytes, names)) ...  // reads whole, no ids
 #ifndef TAVRO_DOCUMENT_SCAN_MAIN_PART_QUICK_SCAN_H_
 #define TAVRO_DOCUMENT_SCAN_MAIN_PART_QUICK_SCAN_H_
 
@@ -42,7 +43,8 @@ namespace tavro::document {
 // error, is shown (as above) to read whole with xml::NsReader, to hold no tag whose
 // local name is one of `id_element_names`, and no tag with local name sectPr whose
 // parent's local name is pPr. False says nothing: the exact pass must decide.
-// Called on a part that reader did not accept, a true result proves nothing.
+// Called on a part that reader did not accept, a true result proves nothing. More than
+// five names give false.
 [[nodiscard]] bool main_part_quick_scan_applies(std::string_view part,
                                                 std::span<const std::string_view> id_element_names);
 

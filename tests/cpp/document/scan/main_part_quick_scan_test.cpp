@@ -96,6 +96,9 @@ TEST(MainPartQuickScan, WhenItApplies) {
   // Only the names asked for decline it.
   const std::string_view bookmark_only[] = {"bookmarkStart"};
   EXPECT_TRUE(main_part_quick_scan_applies(root + "<wp:docPr id=\"1\"/>" + end, bookmark_only));
+  // More names than it searches at once: not shown.
+  const std::string_view six[] = {"a", "b", "c", "d", "e", "f"};
+  EXPECT_FALSE(main_part_quick_scan_applies(root + "<w:p/>" + end, six));
 }
 
 }  // namespace main_part_quick_scan_test
