@@ -101,7 +101,10 @@ std::optional<MarkupNameHit> find_first_markup_name(std::string_view text, std::
         const size_t offset = anchored[k].offset;
         if (at < from + offset) continue;
         const size_t start = at - offset;
-        if (size - start >= needles[k].size() && std::memcmp(data + start, needles[k].data(), needles[k].size()) == 0)
+        const std::string_view needle = needles[k];
+        // The first byte turns most hits away before a call to memcmp.
+        if (size - start >= needle.size() && data[start] == needle[0] &&
+            std::memcmp(data + start, needle.data(), needle.size()) == 0)
           offer(start, k);
       }
       pos = at + 1;
