@@ -6,9 +6,11 @@
 // each story part for the id-carrying elements, matched by resolved namespace and
 // local name so that prefixes do not matter. That scan runs at every open over the
 // whole main part, so a tag is first judged by its local name and only the few that
-// carry ids are resolved and have their attributes read. The relationship ids that
-// story content names need every attribute of every tag read; only the removal of a
-// part an edit added asks for them, so they wait for it. Both maps of the package are sorted
+// carry ids are resolved and have their attributes read; and a main part that the
+// body reader accepted is often shown by a few name searches to hold none of those
+// tags (document/scan/main_part_quick_scan.h), so the pass is skipped. The
+// relationship ids that story content names need every attribute of every tag read;
+// only the removal of a part an edit added asks for them, so they wait for it. Both maps of the package are sorted
 // byte-wise, so which part a failure names never depends on a hash order.
 #include "document/ids/identifier_inventory.h"
 
@@ -305,9 +307,8 @@ Result<void, DocumentError> register_owner_relationships(IdentifierInventory& in
   return Ok{};
 }
 
-Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(const opc::Package& package,
-                                                                            MainPartScan* main_scan,
-                                                                            std::string_view main_part_read_as_document) {
+Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
+    const opc::Package& package, MainPartScan* main_scan, std::string_view main_part_read_as_document) {
   IdentifierInventory inventory;
   for (const auto& entry : package.parts) inventory.taken_part_names.insert(ascii_lowercase(entry.first));
   for (const auto& entry : package.content_types.defaults)

@@ -37,10 +37,10 @@ std::optional<size_t> root_start_tag_end(std::string_view part) {
   }
 }
 
-// Whether the part holds `names` followed by `last` from `from` on: the first of them
-// there, or nothing.
+// The first occurrence from `from` on of one of `names` or of `last` (whose index is
+// names.size()), or nothing.
 std::optional<MarkupNameHit> first_name_or_last(std::string_view part, std::span<const std::string_view> names,
-                                      std::string_view last, size_t from) {
+                                                std::string_view last, size_t from) {
   std::array<std::string_view, kMaxSearchedNames> all;
   size_t count = 0;
   for (const std::string_view name : names.first(std::min(names.size(), kMaxSearchedNames - 1))) all[count++] = name;
@@ -114,7 +114,8 @@ std::optional<MarkupNameHit> find_first_markup_name(std::string_view text, std::
 }
 
 size_t find_markup_name(std::string_view text, std::string_view needle, size_t from) {
-  const std::optional<MarkupNameHit> hit = find_first_markup_name(text, std::span<const std::string_view>(&needle, 1), from);
+  const std::optional<MarkupNameHit> hit =
+      find_first_markup_name(text, std::span<const std::string_view>(&needle, 1), from);
   return hit ? hit->position : std::string_view::npos;
 }
 
