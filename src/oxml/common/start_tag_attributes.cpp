@@ -182,10 +182,10 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
       if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
     }
     bool word = false;
-    if (!declaration && attr.name.find(':') != std::string_view::npos) {
+    if (const size_t colon = attr.name.find(':'); !declaration && colon != std::string_view::npos) {
       // Attributes of one prefix come together (w14:paraId, w14:textId, w:rsidR, ...):
       // the scope is searched once per run of them.
-      const std::string_view prefix = xml::name_prefix(attr.name);
+      const std::string_view prefix = attr.name.substr(0, colon);
       if (!last_prefix || *last_prefix != prefix) {
         last_prefix = prefix;
         last_is_word = detail::is_word_prefix(prefix, scope);

@@ -14,12 +14,6 @@ bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes) {
   return false;
 }
 
-Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader) {
-  auto ev = reader.next();
-  if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
-  return *ev;
-}
-
 Result<std::string, xml::OxmlError> complete_fragment(std::string fragment,
                                                       const std::vector<NamespaceBinding>& bindings) {
   if (!fragment_may_use_bindings(fragment, bindings)) return fragment;
