@@ -87,13 +87,9 @@ std::string make_binding_record(std::string_view prefix, std::string_view uri) {
 bool is_word_qname(std::string_view qname, std::string_view local_name, const WordPrefixScope& scope) {
   if (qname.empty()) return false;
   const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) {
-    return qname == local_name && std::find(scope.begin(), scope.end(), "") != scope.end();
-  }
+  if (colon == std::string_view::npos) return qname == local_name && has_word_entry(scope, "");
   if (qname.substr(colon + 1) != local_name) return false;
-  const std::string_view prefix = qname.substr(0, colon);
-  // Entries beginning with NUL are records and can never equal a prefix.
-  return std::find(scope.begin(), scope.end(), prefix) != scope.end();
+  return has_word_entry(scope, qname.substr(0, colon));
 }
 
 Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,

@@ -9,9 +9,7 @@
 namespace tavro::oxml::detail {
 
 bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes) {
-  for (const std::string& entry : prefixes)
-    if (entry == prefix && !is_binding_record(entry)) return true;
-  return false;
+  return has_word_entry(prefixes, prefix);
 }
 
 Result<std::string, xml::OxmlError> complete_fragment(std::string fragment,
