@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,7 @@
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
-#include "support/corpus_parts.h"
+#include "support/read_with_and_without.h"
 
 namespace tavro::oxml {
 namespace tag_attribute_memo_test {
@@ -138,24 +137,9 @@ TEST(TagAttributeMemo, AnotherTagOfTheSameLengthIsNotTakenForIt) {
 // and without the memo.
 TEST(TagAttributeMemo, CorpusMainPartsReadAsWithout) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  size_t compared = 0;
-  for (const tavro::testing::CorpusPart& part : testing::corpus_parts()) {
-    if (!part.where.ends_with("word/document.xml")) continue;
-    SCOPED_TRACE(part.where);
-    auto memoised = read_document_part(part.bytes);
-    std::optional<Result<DocumentBody, xml::OxmlError>> plain;
-    {
-      detail::TagAttributeMemo::Off off;
-      plain.emplace(read_document_part(part.bytes));
-    }
-    ASSERT_EQ(memoised.ok(), plain->ok());
-    if (!memoised.ok()) {
-      EXPECT_EQ(memoised.error().to_string(), plain->error().to_string());
-      continue;
-    }
-    EXPECT_TRUE(*memoised == **plain);
-    ++compared;
-  }
+  const size_t compared = tavro::testing::expect_reads_alike<detail::TagAttributeMemo::Off>(
+      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
+      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
   EXPECT_GT(compared, 0u);
 }
 
