@@ -138,17 +138,32 @@ bool operator==(const StartTagAttributes& a, const std::vector<ExtraAttribute>& 
   return true;
 }
 
-StartTagAttributes::Builder::Builder(size_t bytes, size_t count_hint) { reserve(bytes + count_hint * kMaxEntryOverhead); }
+StartTagAttributes::Builder::Builder(size_t bytes, size_t count_hint) : hint_(bytes + count_hint * kMaxEntryOverhead) {}
 
-StartTagAttributes::Builder::~Builder() { std::free(block_); }
+StartTagAttributes::Builder::~Builder() {
+  if (on_heap()) std::free(block_);
+}
 
 void StartTagAttributes::Builder::reserve(size_t more) {
   if (used_ + more <= capacity_) return;
-  const size_t wanted = std::max(used_ + more, 2 * capacity_);
-  void* grown = std::realloc(block_, sizeof(Head) + wanted);
-  if (grown == nullptr) throw std::bad_alloc();
-  block_ = static_cast<unsigned char*>(grown);
+  const size_t wanted = std::max({used_ + more, 2 * capacity_, hint_});
+  if (!on_heap()) {
+    auto* grown = static_cast<unsigned char*>(allocate(sizeof(Head) + wanted));
+    std::memcpy(grown + sizeof(Head), inline_ + sizeof(Head), used_);
+    block_ = grown;
+  } else {
+    void* grown = std::realloc(block_, sizeof(Head) + wanted);
+    if (grown == nullptr) throw std::bad_alloc();
+    block_ = static_cast<unsigned char*>(grown);
+  }
   capacity_ = wanted;
+}
+
+void StartTagAttributes::Builder::reset() noexcept {
+  block_ = inline_;
+  used_ = 0;
+  capacity_ = kInlineBytes;
+  count_ = 0;
 }
 
 void StartTagAttributes::Builder::add(std::string_view name, std::string_view value, bool is_word) {
@@ -175,14 +190,19 @@ StartTagAttributes::const_iterator StartTagAttributes::Builder::end() const noex
 StartTagAttributes StartTagAttributes::Builder::finish() {
   StartTagAttributes out;
   if (count_ == 0) return out;
-  // Held at the size written: giving back the tail of a block keeps it in place.
-  void* exact = std::realloc(block_, sizeof(Head) + used_);
-  if (exact != nullptr) block_ = static_cast<unsigned char*>(exact);
-  Head head{count_, static_cast<uint32_t>(used_)};
-  std::memcpy(block_, &head, sizeof head);
-  out.block_ = reinterpret_cast<Head*>(std::exchange(block_, nullptr));
-  used_ = capacity_ = 0;
-  count_ = 0;
+  const Head head{count_, static_cast<uint32_t>(used_)};
+  unsigned char* block = nullptr;
+  if (on_heap()) {
+    // Held at the size written: giving back the tail of a block keeps it in place.
+    void* exact = std::realloc(block_, sizeof(Head) + used_);
+    block = exact != nullptr ? static_cast<unsigned char*>(exact) : block_;
+  } else {
+    block = static_cast<unsigned char*>(allocate(sizeof(Head) + used_));
+    std::memcpy(block + sizeof(Head), inline_ + sizeof(Head), used_);
+  }
+  std::memcpy(block, &head, sizeof head);
+  out.block_ = reinterpret_cast<Head*>(block);
+  reset();
   return out;
 }
 

@@ -9,8 +9,10 @@
 // of ExtraAttributeView (name, value, is_word), in attribute order, and compares by
 // content (two lists are equal when they hold the same attributes in the same order).
 //
-// Building: StartTagAttributes::Builder appends entries into a block sized up front and
-// hands the block over at its size. Copying copies the block; iteration is linear.
+// Building: StartTagAttributes::Builder appends entries into a buffer of its own (on the
+// stack up to kInlineBytes, so that a tag keeping nothing, or a little, allocates only
+// the block it hands over) and hands over one block of the exact size. Copying copies
+// the block; iteration is linear.
 //
 //   StartTagAttributes list = {{"w:rsidR", "00A1", true}, {"w14:paraId", "1F2E3D4C", false}};
 //   for (ExtraAttributeView a : list) writer.attribute(a.name, a.value);
@@ -126,9 +128,13 @@ class StartTagAttributes {
   Head* block_ = nullptr;
 };
 
-// Appends attributes into a block sized for `bytes` of names and values, which may grow.
+// Appends attributes, expecting about `bytes` of names and values in `count_hint`
+// entries (a hint for the first growth past the inline buffer). Allocates nothing until
+// the entries outgrow the inline buffer; finish allocates the kept block only.
 class StartTagAttributes::Builder {
  public:
+  static constexpr size_t kInlineBytes = 512;
+
   explicit Builder(size_t bytes, size_t count_hint);
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
@@ -143,10 +149,14 @@ class StartTagAttributes::Builder {
 
  private:
   void reserve(size_t more);
+  bool on_heap() const noexcept { return block_ != inline_; }
+  void reset() noexcept;
 
-  unsigned char* block_ = nullptr;  // a Head, then the entries
+  alignas(Head) unsigned char inline_[sizeof(Head) + kInlineBytes];  // the buffer until it is outgrown
+  unsigned char* block_ = inline_;  // a Head's room, then the entries
   size_t used_ = 0;                 // bytes of entries written
-  size_t capacity_ = 0;             // bytes of entries the block has room for
+  size_t capacity_ = kInlineBytes;  // bytes of entries the buffer has room for
+  size_t hint_ = 0;                 // bytes of entries expected
   uint32_t count_ = 0;
 };
 

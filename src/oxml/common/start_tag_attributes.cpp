@@ -2,6 +2,8 @@
 #include "oxml/common/start_tag_attributes.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +14,7 @@
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -21,32 +24,64 @@ namespace tavro::oxml {
 
 namespace {
 
-// Tags carry a handful of prefixes: membership is a scan while there are few, and a hash
-// set past that, so that a tag with thousands of declarations stays linear. The views
-// must outlive the set.
+// Tags carry a handful of prefixes: membership is a scan of a few held in place (no
+// allocation for an ordinary tag), and a hash set past that, so that a tag with
+// thousands of declarations stays linear. The views must outlive the set.
 class PrefixSet {
  public:
   bool contains(std::string_view prefix) const {
     if (!hashed_.empty()) return hashed_.contains(prefix);
-    for (std::string_view p : few_) {
-      if (p == prefix) return true;
+    for (size_t i = 0; i < count_; ++i) {
+      if (few_[i].size == prefix.size() && std::string_view(few_[i].data, few_[i].size) == prefix) return true;
     }
     return false;
   }
   void insert(std::string_view prefix) {
     if (contains(prefix)) return;
-    if (hashed_.empty() && few_.size() < kFew) {
-      few_.push_back(prefix);
+    if (hashed_.empty() && count_ < kFew) {
+      few_[count_++] = Few{prefix.data(), prefix.size()};
       return;
     }
-    if (hashed_.empty()) hashed_.insert(few_.begin(), few_.end());
+    if (hashed_.empty()) {
+      for (size_t i = 0; i < count_; ++i) hashed_.insert(std::string_view(few_[i].data, few_[i].size));
+    }
     hashed_.insert(prefix);
   }
 
  private:
   static constexpr size_t kFew = 16;
-  std::vector<std::string_view> few_;
+  // A prefix as a plain pair, so that the array is left uninitialised: only the first
+  // count_ are read.
+  struct Few {
+    const char* data;
+    size_t size;
+  };
+  std::array<Few, kFew> few_;
+  size_t count_ = 0;
   std::unordered_set<std::string_view> hashed_;
+};
+
+// Items in insertion order, the first kFew held in place: a list that is usually empty
+// or short allocates only when it grows past them.
+template <class T>
+class FewFirst {
+ public:
+  void push_back(T item) {
+    if (count_ < kFew) {
+      few_[count_] = item;
+    } else {
+      more_.push_back(item);
+    }
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  T operator[](size_t i) const { return i < kFew ? few_[i] : more_[i - kFew]; }
+
+ private:
+  static constexpr size_t kFew = 8;
+  std::array<T, kFew> few_;  // the first min(count_, kFew) are set
+  std::vector<T> more_;
+  size_t count_ = 0;
 };
 
 // The namespace the last inherited declaration of `prefix` binds, if any. A scan from
@@ -112,11 +147,14 @@ class VectorOut {
 };
 
 // The kept attributes packed: decoded values are never longer than their source, so
-// the tag's size bounds the block but for added declarations.
+// the tag's size bounds the block but for added declarations. A tag that fits the
+// builder's inline buffer needs no hint of its entry count.
 class PackedOut {
  public:
   explicit PackedOut(std::string_view tag)
-      : builder_(tag.size(), static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))) {}
+      : builder_(tag.size(), tag.size() < StartTagAttributes::Builder::kInlineBytes
+                                 ? 0
+                                 : static_cast<size_t>(std::count(tag.begin(), tag.end(), '='))) {}
   void add(std::string_view name, std::string_view value, bool is_word) { builder_.add(name, value, is_word); }
   size_t size() const { return builder_.size(); }
   const StartTagAttributes::Builder& kept() const { return builder_; }
@@ -131,7 +169,9 @@ template <class Out>
 Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
                                           const std::vector<NamespaceBinding>& inherited, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+  std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
+  bool last_is_word = false;                    // and whether it is a Word prefix there
+  const auto take = [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
     if (declaration) {
@@ -141,9 +181,17 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     if (!is_ascii(attr.name)) {
       if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
     }
-    const std::string_view prefix = xml::name_prefix(attr.name);
-    const bool word = !declaration && attr.name.find(':') != std::string_view::npos &&
-                      detail::is_word_prefix(prefix, scope);
+    bool word = false;
+    if (const size_t colon = attr.name.find(':'); !declaration && colon != std::string_view::npos) {
+      // Attributes of one prefix come together (w14:paraId, w14:textId, w:rsidR, ...):
+      // the scope is searched once per run of them.
+      const std::string_view prefix = attr.name.substr(0, colon);
+      if (!last_prefix || *last_prefix != prefix) {
+        last_prefix = prefix;
+        last_is_word = detail::is_word_prefix(prefix, scope);
+      }
+      word = last_is_word;
+    }
     if (reads_as_itself(attr.value)) {
       out.add(attr.name, attr.value, word);
       return Ok{};
@@ -158,11 +206,18 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     }
     out.add(attr.name, value, word);
     return Ok{};
-  }));
+  };
+  // The scope's reading of the same bytes, when it was the last, has tokenised and
+  // checked them already: the attributes are taken from it in the same order.
+  if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {
+    for (size_t i = 0; i < hit->size(); ++i) TAVRO_TRY(take(hit->attribute(tag, i)));
+  } else {
+    TAVRO_TRY(detail::for_each_attribute(tag, take));
+  }
   if (inherited.empty()) return Ok{};
   const InheritedBindings in_force(inherited, out.size());
-  PrefixSet added;                             // views into `inherited`
-  std::vector<const NamespaceBinding*> declare;  // in order; allocated only when one is due
+  PrefixSet added;                         // views into `inherited`
+  FewFirst<const NamespaceBinding*> declare;  // in order
   for (const auto& a : out.kept()) {
     if (a.is_word || xml::is_namespace_declaration(a.name)) continue;
     const std::string_view prefix = xml::name_prefix(a.name);
@@ -172,7 +227,7 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     added.insert(binding->prefix);
     declare.push_back(binding);
   }
-  for (const NamespaceBinding* b : declare) out.add("xmlns:" + b->prefix, b->namespace_uri, false);
+  for (size_t i = 0; i < declare.size(); ++i) out.add("xmlns:" + declare[i]->prefix, declare[i]->namespace_uri, false);
   return Ok{};
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
@@ -27,19 +28,28 @@ struct Declaration {
 };
 
 // The namespace declarations of `tag` in attribute order. The duplicate check is on, so
-// no prefix occurs twice in the result.
+// no prefix occurs twice in the result. A tag read here before (the memo holds its
+// bytes) and found to declare nothing is not read again; a tag read without fault is
+// left in the memo for the reading of its kept attributes.
 Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
   std::vector<Declaration> declarations;
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag); hit != nullptr && !hit->declares())
+    return declarations;
+  detail::TagAttributeMemo::Recording recording(tag);
   std::string scratch;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    recording.add(a);
     std::string_view prefix;
     if (!xml::is_namespace_declaration(a.name, &prefix)) return Ok{};
+    recording.declares();
     TAVRO_TRY(validate_utf8(prefix));
     auto uri = xml::unescape(a.value, scratch);
     if (!uri) return Err(xml::OxmlError::xml(std::move(uri).error()));
     declarations.push_back({prefix, std::string(*uri)});
     return Ok{};
   }));
+  recording.store(memo);
   return declarations;
 }
 
@@ -77,13 +87,9 @@ std::string make_binding_record(std::string_view prefix, std::string_view uri) {
 bool is_word_qname(std::string_view qname, std::string_view local_name, const WordPrefixScope& scope) {
   if (qname.empty()) return false;
   const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) {
-    return qname == local_name && std::find(scope.begin(), scope.end(), "") != scope.end();
-  }
+  if (colon == std::string_view::npos) return qname == local_name && has_word_entry(scope, "");
   if (qname.substr(colon + 1) != local_name) return false;
-  const std::string_view prefix = qname.substr(0, colon);
-  // Entries beginning with NUL are records and can never equal a prefix.
-  return std::find(scope.begin(), scope.end(), prefix) != scope.end();
+  return has_word_entry(scope, qname.substr(0, colon));
 }
 
 Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,

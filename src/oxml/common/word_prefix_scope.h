@@ -159,11 +159,19 @@ inline bool is_binding_record(std::string_view entry) {
   return !entry.empty() && entry.front() == '\0';
 }
 
-// True when `prefix` is one of the Word prefixes of `scope`; a binding record never
-// matches, as it starts with NUL. Linear in the scope.
+// True when `entry` is the Word prefix entry `prefix`: a binding record never is, as it
+// starts with NUL. The first byte is compared before the rest, as most entries are
+// records, and Word prefixes are a byte or two long.
+inline bool is_word_entry(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size()) return false;
+  if (entry.empty()) return true;
+  return entry.front() == prefix.front() && entry.front() != '\0' && entry.substr(1) == prefix.substr(1);
+}
+
+// True when `prefix` is one of the Word prefixes of `scope`. Linear in the scope.
 inline bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
   for (const std::string& e : scope)
-    if (!is_binding_record(e) && e == prefix) return true;
+    if (is_word_entry(e, prefix)) return true;
   return false;
 }
 

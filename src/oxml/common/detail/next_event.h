@@ -4,6 +4,8 @@
 #ifndef TAVRO_OXML_COMMON_DETAIL_NEXT_EVENT_H_
 #define TAVRO_OXML_COMMON_DETAIL_NEXT_EVENT_H_
 
+#include <utility>
+
 #include "core/result.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -11,7 +13,14 @@
 
 namespace tavro::oxml::detail {
 
-[[nodiscard]] Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader);
+// Inline: every model reader calls it once per event, and the call and the copy between
+// the two results showed in the profile of a large body.
+[[nodiscard]] inline Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader) {
+  auto ev = reader.next();
+  if (!ev) [[unlikely]]
+    return Err(xml::OxmlError::xml(std::move(ev).error()));
+  return *ev;
+}
 
 }  // namespace tavro::oxml::detail
 

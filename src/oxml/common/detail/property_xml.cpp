@@ -9,15 +9,7 @@
 namespace tavro::oxml::detail {
 
 bool is_word_prefix(std::string_view prefix, const WordPrefixScope& prefixes) {
-  for (const std::string& entry : prefixes)
-    if (entry == prefix && !is_binding_record(entry)) return true;
-  return false;
-}
-
-Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader) {
-  auto ev = reader.next();
-  if (!ev) return Err(xml::OxmlError::xml(std::move(ev).error()));
-  return *ev;
+  return has_word_entry(prefixes, prefix);
 }
 
 Result<std::string, xml::OxmlError> complete_fragment(std::string fragment,

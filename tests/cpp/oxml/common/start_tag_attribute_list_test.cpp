@@ -67,5 +67,22 @@ TEST(StartTagAttributes, BuilderGrowsPastItsEstimate) {
   EXPECT_TRUE(none.finish().empty());
 }
 
+TEST(StartTagAttributes, BuilderSpillsFromItsInlineBufferAndStartsAfreshAfterFinish) {
+  // Entries whose bytes end just inside, exactly at and just past the inline buffer,
+  // then a second list from the same builder: each list holds what was added to it.
+  constexpr size_t kInline = StartTagAttributes::Builder::kInlineBytes;
+  for (const size_t total : {kInline - 1, kInline, kInline + 1, 2 * kInline}) {
+    // "a" takes 4 bytes of entry head and name and 10 of value; "b" 8 and the rest.
+    const std::vector<ExtraAttribute> given{{"a", std::string(10, 'x'), true},
+                                            {"b", std::string(total - 22, 'y'), false}};
+    StartTagAttributes::Builder builder(0, 0);
+    for (const ExtraAttribute& a : given) builder.add(a.name, a.value, a.is_word);
+    EXPECT_EQ(builder.finish(), given) << total;
+    builder.add("c", "z", false);
+    EXPECT_EQ(builder.finish(), (std::vector<ExtraAttribute>{{"c", "z", false}})) << total;
+    EXPECT_TRUE(builder.finish().empty());
+  }
+}
+
 }  // namespace start_tag_attribute_list_test
 }  // namespace tavro::oxml

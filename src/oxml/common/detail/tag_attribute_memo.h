@@ -1,0 +1,129 @@
+// The attributes of the last start tag read on this thread, so that the second and third
+// readings of one tag skip its tokenising. Tested by
+// tests/cpp/oxml/common/tag_attribute_memo_test.cpp.
+//
+// The body reader reads the tag of a paragraph, run, table, row or cell two or three
+// times: once for the element's scope, once for the attributes it keeps, and a run once
+// more from its captured copy. Each reading tokenises the same bytes. The memo holds a
+// copy of the last tag whose every attribute read without fault (no malformed and no
+// repeated attribute, the namespace-declaration checks passed), with where each of its
+// attributes lies; a later reading of equal bytes, wherever they are, takes the
+// attributes from it. Equal bytes tokenise alike, so what a hit gives is exactly what
+// the tokeniser would, and every check a reading makes on the attributes it is given
+// is still made. A hit costs one comparison of the tag's bytes.
+//
+// Only tags up to kMaxTagBytes with at most kMaxAttributes are held, so the memo's own
+// memory stays bounded; other tags are simply tokenised again. One memo per thread.
+//
+//   TagAttributeMemo& memo = TagAttributeMemo::for_thread();
+//   if (const auto* hit = memo.find(tag)) for (const xml::Attribute& a : hit->attributes(tag)) ...
+#ifndef TAVRO_OXML_COMMON_DETAIL_TAG_ATTRIBUTE_MEMO_H_
+#define TAVRO_OXML_COMMON_DETAIL_TAG_ATTRIBUTE_MEMO_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "xml/attributes.h"
+
+namespace tavro::oxml::detail {
+
+class TagAttributeMemo {
+ public:
+  static constexpr size_t kMaxTagBytes = 1024;
+  static constexpr size_t kMaxAttributes = 16;
+
+  // Where one attribute lies in the tag.
+  struct Span {
+    uint16_t name_at;
+    uint16_t name_size;
+    uint16_t value_at;
+    uint16_t value_size;
+    char quote;
+  };
+  static_assert(kMaxTagBytes <= UINT16_MAX);
+
+  // The attributes of a stored tag, as views into the bytes given to find.
+  class Hit {
+   public:
+    size_t size() const { return count_; }
+    // Whether one of the attributes is a namespace declaration.
+    bool declares() const { return declares_; }
+    // Attribute `i` within `tag` (bytes equal to the stored ones): name, value, quote,
+    // and the name's offset from the tag's start, as xml::Attributes over `tag` gives.
+    xml::Attribute attribute(std::string_view tag, size_t i) const {
+      const Span& s = spans_[i];
+      return xml::Attribute{tag.substr(s.name_at, s.name_size), tag.substr(s.value_at, s.value_size), s.quote,
+                            s.name_at};
+    }
+
+   private:
+    friend class TagAttributeMemo;
+    size_t count_ = 0;
+    bool declares_ = false;
+    std::array<Span, kMaxAttributes> spans_;  // the first count_ are set
+  };
+
+  // Gathers the attributes of one tag (views into it) as a walk meets them, then stores
+  // them. Nothing is initialised per slot, so a recording costs nothing up front.
+  class Recording {
+   public:
+    explicit Recording(std::string_view tag) : tag_(tag), fits_(tag.size() <= kMaxTagBytes) {}
+    void add(const xml::Attribute& a) {
+      if (!fits_) return;
+      if (count_ == kMaxAttributes) {
+        fits_ = false;
+        return;
+      }
+      const char* base = tag_.data();
+      spans_[count_++] = Span{static_cast<uint16_t>(a.name.data() - base), static_cast<uint16_t>(a.name.size()),
+                              static_cast<uint16_t>(a.value.data() - base), static_cast<uint16_t>(a.value.size()),
+                              a.quote};
+    }
+    void declares() { declares_ = true; }
+    // Called once the walk read every attribute without fault.
+    void store(TagAttributeMemo& memo) const;
+
+   private:
+    std::string_view tag_;
+    bool fits_;
+    bool declares_ = false;
+    size_t count_ = 0;
+    std::array<Span, kMaxAttributes> spans_;  // the first count_ are set
+  };
+
+  static TagAttributeMemo& for_thread();
+
+  // While one lives, the thread's memo neither finds nor stores anything: every reading
+  // tokenises its tag (for the checks that compare the two ways).
+  class Off {
+   public:
+    Off() : was_off_(std::exchange(for_thread().off_, true)) {}
+    ~Off() { for_thread().off_ = was_off_; }
+    Off(const Off&) = delete;
+    Off& operator=(const Off&) = delete;
+
+   private:
+    bool was_off_;
+  };
+
+  // The stored attributes when `tag` holds the stored bytes; null otherwise.
+  const Hit* find(std::string_view tag) const {
+    if (!held_ || off_ || tag.size() != bytes_.size() || std::string_view(bytes_) != tag) return nullptr;
+    return &hit_;
+  }
+  void forget() { held_ = false; }
+
+ private:
+  std::string bytes_;  // the stored tag's bytes (its capacity is kept)
+  Hit hit_;
+  bool held_ = false;
+  bool off_ = false;  // an Off is in force
+};
+
+}  // namespace tavro::oxml::detail
+
+#endif  // TAVRO_OXML_COMMON_DETAIL_TAG_ATTRIBUTE_MEMO_H_

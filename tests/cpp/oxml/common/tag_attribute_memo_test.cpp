@@ -1,0 +1,147 @@
+// Tests of src/oxml/common/detail/tag_attribute_memo.cpp: a tag's scope and kept
+// attributes read through the memo (the scope's reading first, then the attributes',
+// as the body reader does) equal what the two readings give when each tokenises the
+// tag itself, errors included.
+#include "oxml/common/detail/tag_attribute_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "oxml/body/document_part.h"
+#include "oxml/common/start_tag_attributes.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "support/corpus.h"
+#include "support/read_with_and_without.h"
+
+namespace tavro::oxml {
+namespace tag_attribute_memo_test {
+
+constexpr std::string_view kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c == '\0') {
+      out += "\\0";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The scope, then the kept list, as text; a reading that fails shows its error and
+// ends the dump, as the reader stops there.
+std::string dump(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
+  auto scope = extend_namespace_scope(tag, parent);
+  if (!scope) return "scope error: " + scope.error().to_string();
+  std::string out = "scope:";
+  for (const std::string& e : *scope) out += " [" + shown(e) + "]";
+  auto list = collect_start_tag_attribute_list(tag, *scope, inherited);
+  if (!list) return out + "; list error: " + list.error().to_string();
+  out += "; list:";
+  for (ExtraAttributeView a : *list) out += str_cat({" ", shown(a.name), "=", shown(a.value), a.is_word ? "(w)" : ""});
+  return out;
+}
+
+// Each reading tokenising the tag itself.
+std::string exact(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
+  detail::TagAttributeMemo::Off off;
+  return dump(tag, parent, inherited);
+}
+
+struct Case {
+  std::string name;
+  std::string tag;
+};
+
+std::vector<Case> cases() {
+  const std::string w = str_cat({"xmlns:w=\"", kMain, "\""});
+  std::string many = "w:p";
+  for (int i = 0; i < 20; ++i) many += str_cat({" w:a", std::to_string(i), "=\"", std::to_string(i), "\""});
+  return {
+      {"plain", "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\""},
+      {"no attributes", "w:tc"},
+      {"declares w", str_cat({"w:p ", w, " w:rsidR=\"00A1\""})},
+      {"declares r", "w:r xmlns:r=\"urn:rels\" r:id=\"rId1\" w:rsidR=\"1\""},
+      {"rebinds w", "w:p xmlns:w=\"urn:other\" w:rsidR=\"00A1\""},
+      {"binds w late", str_cat({"w:p x:a=\"1\" xmlns:x=\"", kMain, "\""})},
+      {"default namespace", str_cat({"p xmlns=\"", kMain, "\" rsidR=\"1\""})},
+      {"repeated attribute", "w:p w:rsidR=\"1\" w:rsidR=\"2\""},
+      {"repeated declaration", "w:p xmlns:x=\"urn:x\" xmlns:x=\"urn:x\""},
+      {"malformed after a declaration", "w:p xmlns:x=\"urn:x\" x:a=1"},
+      {"unclosed value", "w:p w:rsidR=\"1"},
+      {"no space between", "w:p w:a=\"1\"w:b=\"2\""},
+      {"reference in a value", "w:p w:a=\"a&amp;b&#x41;\" w14:b='&lt;'"},
+      {"reference in a declaration", "w:p xmlns:x=\"urn:&amp;x\" x:a=\"1\""},
+      {"bad reference in a value", "w:p w:a=\"&bogus;\" w:b=\"1\""},
+      {"bad reference before a malformed one", "w:p w:a=\"&bogus;\" w:b=1"},
+      {"bad reference in a declaration", "w:p xmlns:x=\"&bogus;\" w:b=1"},
+      {"tab and line break in a value", "w:p w:a=\"a\tb\nc\""},
+      {"non-UTF-8 in a name", "w:p x\xff:a=\"1\" w:b=\"2\""},
+      {"non-UTF-8 in a declared prefix", "w:p xmlns:\xff=\"urn:x\""},
+      {"non-UTF-8 in a value", "w:p w:a=\"\xff\""},
+      {"forbidden character", "w:p w:a=\"&#1;\""},
+      {"more attributes than the memo holds", many},
+      {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""})},
+  };
+}
+
+TEST(TagAttributeMemo, ReadingsThroughTheMemoEqualTheExactOnes) {
+  const std::vector<std::vector<std::string>> parents = {{"w"}, {make_binding_record("w", kMain), "w"}, {}};
+  const std::vector<NamespaceBinding> inherited = {{"w14", "urn:w14"}, {"x", "urn:x-root"}};
+  for (const Case& c : cases()) {
+    for (const std::vector<std::string>& entries : parents) {
+      const WordPrefixScope parent(entries);
+      SCOPED_TRACE(c.name + " under " + std::to_string(entries.size()) + " entries");
+      const std::string expected = exact(c.tag, parent, inherited);
+      detail::TagAttributeMemo::for_thread().forget();
+      EXPECT_EQ(dump(c.tag, parent, inherited), expected);
+      // Read again from the memo (as a run is, from its captured copy elsewhere).
+      const std::string copy = c.tag;
+      EXPECT_EQ(dump(copy, parent, inherited), expected);
+      EXPECT_EQ(dump(c.tag, parent, {}), exact(c.tag, parent, {}));
+    }
+  }
+}
+
+TEST(TagAttributeMemo, AnotherTagOfTheSameLengthIsNotTakenForIt) {
+  const WordPrefixScope parent{"w"};
+  const std::string held = "w:p w:a=\"1\" w:b=\"22\"";
+  const std::string other = "w:p w:a=\"11\" w:b=\"2\"";
+  ASSERT_EQ(held.size(), other.size());
+  ASSERT_TRUE(extend_namespace_scope(held, parent));
+  const detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  ASSERT_NE(memo.find(held), nullptr);
+  EXPECT_EQ(memo.find(other), nullptr);
+  {
+    detail::TagAttributeMemo::Off off;
+    EXPECT_EQ(memo.find(held), nullptr);
+  }
+  EXPECT_NE(memo.find(held), nullptr);
+  const std::string expected = exact(other, parent, {});
+  ASSERT_TRUE(extend_namespace_scope(held, parent));
+  EXPECT_EQ(collect_start_tag_attribute_list(other, parent, {})->to_vector(),
+            (std::vector<ExtraAttribute>{{"w:a", "11", true}, {"w:b", "2", true}}));
+  EXPECT_EQ(dump(other, parent, {}), expected);
+  // A tag that fails to read leaves nothing of itself.
+  EXPECT_FALSE(extend_namespace_scope("w:p w:a=\"1\" w:a=\"2\"", parent));
+  EXPECT_EQ(memo.find("w:p w:a=\"1\" w:a=\"2\""), nullptr);
+}
+
+// Every main part of the corpus reads to the same model, or fails the same way, with
+// and without the memo.
+TEST(TagAttributeMemo, CorpusMainPartsReadAsWithout) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::TagAttributeMemo::Off>(
+      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
+      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace tag_attribute_memo_test
+}  // namespace tavro::oxml
