@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "oxml/styles/styles_writer.h"
 #include "styles_test_util.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
