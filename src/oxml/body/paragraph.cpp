@@ -30,6 +30,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
 #include "xml/attributes.h"
@@ -177,7 +178,8 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
       TAVRO_ASSIGN_OR_RETURN(p_.properties,
@@ -194,6 +196,7 @@ class ParagraphReader {
       if (!has_binding_record(child, prefix)) {
         TAVRO_TRY(validate_utf8(prefix));
         child.emplace_back(prefix);
+        name = detail::WordTagName(ev.name, child);  // the prefix is a Word prefix now
       }
     }
     if (is("r")) {
@@ -252,7 +255,8 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
