@@ -29,6 +29,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
@@ -200,6 +201,7 @@ class ParagraphReader {
       }
     }
     if (is("r")) {
+      if (read_run_in_place(ev, child)) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
       append_run(std::move(run), std::move(bytes));
@@ -279,6 +281,50 @@ class ParagraphReader {
     if (is_revision_wrapper_name(ev.name, child)) revision(bytes, child, raw_before());
     keep(std::move(bytes));
     return Ok{};
+  }
+
+  // A run is read as its captured copy reads (parse_run_fragment), and that copy is its
+  // source. Where the copy and the read are known to come out the same, the run is read
+  // straight from the part's reader instead, and its bytes are the source: the tag
+  // declares nothing (the copy's scope is the run's), the reader's settings are those a
+  // copy is read with, and the capture would have copied every byte as it stands. Any
+  // other case, and any error, puts the reader back at the run's start tag and leaves
+  // the run to the capture, so errors and their order stay those of the capture. True
+  // when the run was read and appended.
+  bool read_run_in_place(const xml::Event& ev, const WordPrefixScope& child) {
+    const xml::ReaderSettings& settings = reader_.settings();
+    const std::string_view input = reader_.input();
+    if (!child.shares_entries_with(scope_) || settings.trim_text_start || settings.trim_text_end ||
+        !settings.check_end_names || settings.expand_empty_elements || settings.strict ||
+        ev.begin >= input.size() || input[ev.begin] != '<')
+      return false;
+    xml::Reader saved = reader_;
+    auto attributes = collect_start_tag_attribute_list(ev.content, child, {});
+    if (attributes) {
+      auto run = read_run(reader_, child);
+      const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
+      if (run && copies_verbatim(bytes)) {
+        run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
+        append_run(std::move(run).value(), std::string(bytes));
+        return true;
+      }
+    }
+    reader_ = std::move(saved);
+    return false;
+  }
+
+  // Whether capturing an element whose source is `bytes` copies them unchanged, with text
+  // untrimmed: the capture writes out only end tags with blanks before '>' and document
+  // type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE" in a
+  // comment, a CDATA section or a processing instruction counts as well.
+  static bool copies_verbatim(std::string_view bytes) {
+    if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
+    for (size_t at = bytes.find("</"); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
+      const size_t close = bytes.find('>', at);
+      if (close == std::string_view::npos) return false;
+      if (bytes.substr(at, close - at).find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    }
+    return true;
   }
 
   // A tracked change of the paragraph, whose own source becomes the fragment at `before`.
