@@ -31,6 +31,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
@@ -294,7 +295,7 @@ class ParagraphReader {
   bool read_run_in_place(const xml::Event& ev, const WordPrefixScope& child) {
     const xml::ReaderSettings& settings = reader_.settings();
     const std::string_view input = reader_.input();
-    if (!child.shares_entries_with(scope_) || settings.trim_text_start || settings.trim_text_end ||
+    if (!detail::runs_in_place() || !child.shares_entries_with(scope_) || settings.trim_text_start || settings.trim_text_end ||
         !settings.check_end_names || settings.expand_empty_elements || settings.strict ||
         ev.begin >= input.size() || input[ev.begin] != '<')
       return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/fragment_readers.h"
 #include "support/model_dump.h"
 #include "xml/capture.h"
@@ -235,6 +236,10 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
       // Repeated run properties share one box; retained and modelled children mixed.
       "<w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:delText>b</w:delText></w:r>",
       "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText> PAGE </w:instrText><x:z xmlns:x=\"urn:x\"/></w:r>",
+      // A complex field, paired once the paragraph is read from the runs' sources.
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
       "<w:r><w:footnoteReference w:id=\"2\"/><w:commentReference w:id=\"3\"/><w:sym w:char=\"F020\"/></w:r>",
       // Errors come as the capture gives them: the reader's first, anywhere in the run.
       "<w:r><w:commentReference/></w:r>",
@@ -257,7 +262,12 @@ TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
       EXPECT_EQ(read_in_place.error().to_string(), expected.error().to_string());
       continue;
     }
-    EXPECT_EQ(read_in_place->runs, *expected);
+    // Paired fields change the runs after they are read; the switch compares those.
+    if (read_in_place->runs.size() == expected->size()) {
+      EXPECT_EQ(read_in_place->runs, *expected);
+    }
+    detail::RunsInPlaceOff off;
+    EXPECT_EQ(read(inner).value(), *read_in_place);
   }
 }
 
