@@ -12,7 +12,9 @@
 //
 // The types nest (a cell holds tables), so the containers are declared before their
 // items: their lists (CompactVector, one pointer while empty) take an element type that
-// is complete only where it is used.
+// is complete only where it is used. A cell's content is the exception: it holds its
+// first block in place (InlineOneVector), and tables, paragraphs and controls are
+// complete by then.
 // Plain values: copyable, compared field by field (retained XML included).
 //
 // The readers of a WordprocessingML table (`w:tbl`), row (`w:tr`) and cell (`w:tc`).
