@@ -38,7 +38,7 @@ enum class NavigationFrameKind : uint8_t {
 struct NavigationFrame {
   NavigationFrameKind kind;
   const std::vector<oxml::BodyItem>* body = nullptr;
-  const CompactVector<oxml::CellItem>* cell = nullptr;
+  const oxml::CellContent* cell = nullptr;
   const std::vector<oxml::ControlContent>* control = nullptr;
   const oxml::CT_Tbl* table = nullptr;
   const oxml::CT_Row* row = nullptr;
@@ -52,7 +52,7 @@ NavigationFrame control_frame(NavigationFrameKind kind, const oxml::CT_Sdt& cont
   return frame;
 }
 
-NavigationFrame cell_frame(const CompactVector<oxml::CellItem>& items) {
+NavigationFrame cell_frame(const oxml::CellContent& items) {
   NavigationFrame frame{NavigationFrameKind::CellBlocks};
   frame.cell = &items;
   return frame;
@@ -282,19 +282,19 @@ std::vector<const oxml::CT_P*> collect_block_paragraphs(const std::vector<oxml::
   return collect_paragraphs_below(body_frame(items));
 }
 
-std::vector<const oxml::CT_P*> collect_block_paragraphs(const CompactVector<oxml::CellItem>& items) {
+std::vector<const oxml::CT_P*> collect_block_paragraphs(const oxml::CellContent& items) {
   return collect_paragraphs_below(cell_frame(items));
 }
 
 size_t count_block_paragraphs(const std::vector<oxml::BodyItem>& items) { return count_in_blocks(items); }
 
-size_t count_block_paragraphs(const CompactVector<oxml::CellItem>& items) { return count_in_blocks(items); }
+size_t count_block_paragraphs(const oxml::CellContent& items) { return count_in_blocks(items); }
 
 const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::BodyItem>& items, size_t n) {
   return nth_in_blocks(items, n);
 }
 
-const oxml::CT_P* nth_block_paragraph(const CompactVector<oxml::CellItem>& items, size_t n) {
+const oxml::CT_P* nth_block_paragraph(const oxml::CellContent& items, size_t n) {
   return nth_in_blocks(items, n);
 }
 
@@ -304,7 +304,7 @@ oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::BodyItem>& items, size_t n
   return const_cast<oxml::CT_P*>(nth_block_paragraph(std::as_const(items), n));
 }
 
-oxml::CT_P* nth_block_paragraph_mut(CompactVector<oxml::CellItem>& items, size_t n) {
+oxml::CT_P* nth_block_paragraph_mut(oxml::CellContent& items, size_t n) {
   return const_cast<oxml::CT_P*>(nth_block_paragraph(std::as_const(items), n));
 }
 
@@ -325,7 +325,7 @@ std::vector<const oxml::CT_Tbl*> collect_content_control_tables(const oxml::CT_S
   return tables;
 }
 
-const oxml::CT_P* nth_direct_paragraph(const CompactVector<oxml::CellItem>& items, size_t n) {
+const oxml::CT_P* nth_direct_paragraph(const oxml::CellContent& items, size_t n) {
   size_t seen = 0;
   for (const oxml::CellItem& item : items) {
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);

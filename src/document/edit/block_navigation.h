@@ -28,14 +28,14 @@ namespace tavro::document {
 
 // Block paragraph order over a story body or a cell's content.
 [[nodiscard]] std::vector<const oxml::CT_P*> collect_block_paragraphs(const std::vector<oxml::BodyItem>& items);
-[[nodiscard]] std::vector<const oxml::CT_P*> collect_block_paragraphs(const CompactVector<oxml::CellItem>& items);
+[[nodiscard]] std::vector<const oxml::CT_P*> collect_block_paragraphs(const oxml::CellContent& items);
 [[nodiscard]] size_t count_block_paragraphs(const std::vector<oxml::BodyItem>& items);
-[[nodiscard]] size_t count_block_paragraphs(const CompactVector<oxml::CellItem>& items);
+[[nodiscard]] size_t count_block_paragraphs(const oxml::CellContent& items);
 // The n-th paragraph in block paragraph order; null when there are fewer.
 [[nodiscard]] const oxml::CT_P* nth_block_paragraph(const std::vector<oxml::BodyItem>& items, size_t n);
-[[nodiscard]] const oxml::CT_P* nth_block_paragraph(const CompactVector<oxml::CellItem>& items, size_t n);
+[[nodiscard]] const oxml::CT_P* nth_block_paragraph(const oxml::CellContent& items, size_t n);
 [[nodiscard]] oxml::CT_P* nth_block_paragraph_mut(std::vector<oxml::BodyItem>& items, size_t n);
-[[nodiscard]] oxml::CT_P* nth_block_paragraph_mut(CompactVector<oxml::CellItem>& items, size_t n);
+[[nodiscard]] oxml::CT_P* nth_block_paragraph_mut(oxml::CellContent& items, size_t n);
 
 // The paragraphs a block-level content control contributes in its place (block
 // paragraph order inside its content), counted and looked up.
@@ -46,7 +46,7 @@ namespace tavro::document {
 [[nodiscard]] std::vector<const oxml::CT_Tbl*> collect_content_control_tables(const oxml::CT_Sdt& control);
 
 // Direct paragraph order: the paragraphs among the list's own items.
-[[nodiscard]] const oxml::CT_P* nth_direct_paragraph(const CompactVector<oxml::CellItem>& items, size_t n);
+[[nodiscard]] const oxml::CT_P* nth_direct_paragraph(const oxml::CellContent& items, size_t n);
 
 // Block table order over a story body.
 [[nodiscard]] std::vector<const oxml::CT_Tbl*> collect_block_tables(const std::vector<oxml::BodyItem>& items);

@@ -72,7 +72,7 @@ void set_run_text(oxml::CT_R& run, std::string_view text) {
   run.content_attributes.clear();
 }
 
-oxml::CT_P& set_cell_text(CompactVector<oxml::CellItem>& cell, std::string_view text) {
+oxml::CT_P& set_cell_text(oxml::CellContent& cell, std::string_view text) {
   for (oxml::CellItem& item : cell) {
     auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (paragraph == nullptr) continue;
@@ -84,7 +84,7 @@ oxml::CT_P& set_cell_text(CompactVector<oxml::CellItem>& cell, std::string_view 
   return std::get<oxml::CT_P>(cell.front());
 }
 
-oxml::CT_P& push_cell_paragraph(CompactVector<oxml::CellItem>& cell, std::string_view text) {
+oxml::CT_P& push_cell_paragraph(oxml::CellContent& cell, std::string_view text) {
   cell.push_back(new_text_paragraph(text));
   return std::get<oxml::CT_P>(cell.back());
 }

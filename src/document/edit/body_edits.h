@@ -43,9 +43,9 @@ oxml::CT_R& append_text_run(oxml::CT_P& paragraph, std::string_view text);
 void set_run_text(oxml::CT_R& run, std::string_view text);
 // The cell's first direct paragraph holds exactly the text (a new first paragraph when
 // it has none); gives that paragraph.
-oxml::CT_P& set_cell_text(CompactVector<oxml::CellItem>& cell, std::string_view text);
+oxml::CT_P& set_cell_text(oxml::CellContent& cell, std::string_view text);
 // A new last paragraph of the cell, holding the text in one run unless it is empty.
-oxml::CT_P& push_cell_paragraph(CompactVector<oxml::CellItem>& cell, std::string_view text);
+oxml::CT_P& push_cell_paragraph(oxml::CellContent& cell, std::string_view text);
 // The run's properties for change, created (retained fragments shifted one slot later)
 // when it has none.
 oxml::CT_RPr& run_properties_for_edit(oxml::CT_R& run);

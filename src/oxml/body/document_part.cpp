@@ -13,6 +13,7 @@
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -78,7 +79,8 @@ class BodyBlocksReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
@@ -109,7 +111,8 @@ class BodyBlocksReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tbl")) {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};

@@ -29,7 +29,10 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/runs_in_place.h"
+#include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/field/field_assembly.h"
 #include "xml/attributes.h"
@@ -177,7 +180,8 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
       TAVRO_ASSIGN_OR_RETURN(p_.properties,
@@ -194,9 +198,11 @@ class ParagraphReader {
       if (!has_binding_record(child, prefix)) {
         TAVRO_TRY(validate_utf8(prefix));
         child.emplace_back(prefix);
+        name = detail::WordTagName(ev.name, child);  // the prefix is a Word prefix now
       }
     }
     if (is("r")) {
+      if (read_run_in_place(ev, child)) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
       append_run(std::move(run), std::move(bytes));
@@ -252,7 +258,8 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
@@ -275,6 +282,50 @@ class ParagraphReader {
     if (is_revision_wrapper_name(ev.name, child)) revision(bytes, child, raw_before());
     keep(std::move(bytes));
     return Ok{};
+  }
+
+  // A run is read as its captured copy reads (parse_run_fragment), and that copy is its
+  // source. Where the copy and the read are known to come out the same, the run is read
+  // straight from the part's reader instead, and its bytes are the source: the tag
+  // declares nothing (the copy's scope is the run's), the reader's settings are those a
+  // copy is read with, and the capture would have copied every byte as it stands. Any
+  // other case, and any error, puts the reader back at the run's start tag and leaves
+  // the run to the capture, so errors and their order stay those of the capture. True
+  // when the run was read and appended.
+  bool read_run_in_place(const xml::Event& ev, const WordPrefixScope& child) {
+    const xml::ReaderSettings& settings = reader_.settings();
+    const std::string_view input = reader_.input();
+    if (!detail::runs_in_place() || !child.shares_entries_with(scope_) || settings.trim_text_start || settings.trim_text_end ||
+        !settings.check_end_names || settings.expand_empty_elements || settings.strict ||
+        ev.begin >= input.size() || input[ev.begin] != '<')
+      return false;
+    xml::Reader saved = reader_;
+    auto attributes = collect_start_tag_attribute_list(ev.content, child, {});
+    if (attributes) {
+      auto run = read_run(reader_, child);
+      const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
+      if (run && copies_verbatim(bytes)) {
+        run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
+        append_run(std::move(run).value(), std::string(bytes));
+        return true;
+      }
+    }
+    reader_ = std::move(saved);
+    return false;
+  }
+
+  // Whether capturing an element whose source is `bytes` copies them unchanged, with text
+  // untrimmed: the capture writes out only end tags with blanks before '>' and document
+  // type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE" in a
+  // comment, a CDATA section or a processing instruction counts as well.
+  static bool copies_verbatim(std::string_view bytes) {
+    if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
+    for (size_t at = bytes.find("</"); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
+      const size_t close = bytes.find('>', at);
+      if (close == std::string_view::npos) return false;
+      if (bytes.substr(at, close - at).find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    }
+    return true;
   }
 
   // A tracked change of the paragraph, whose own source becomes the fragment at `before`.

@@ -21,7 +21,9 @@
 //
 // One pass over the paragraph's events; every modelled child with content is captured
 // once and read again from its own bytes (a hyperlink's runs are captured once more from
-// the hyperlink's copy). Linear in the paragraph's size. While a part is read, a w:pPr
+// the hyperlink's copy), but for a run that reads from the part's reader as its copy
+// would (its tag declares nothing, nothing in it would be copied otherwise): that one is
+// read in place. Linear in the paragraph's size. While a part is read, a w:pPr
 // (or a run's w:rPr) repeating one read before shares its value instead of being read
 // again (oxml/body/detail/property_interning.h).
 //

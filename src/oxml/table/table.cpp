@@ -9,6 +9,7 @@
 
 #include "oxml/content_control/content_control.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -41,21 +43,30 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
   return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
 }
 
+// The columns are gathered in a list the thread keeps between grids (nothing read here
+// reads another grid), and the grid's own list is made once at their count: no
+// regrowing, no room left unused.
 Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPrefixScope& grid_scope) {
+  thread_local std::vector<CT_TblGridCol> columns;
   CT_TblGrid grid;
+  columns.clear();
+  const auto done = [&] {
+    grid.columns.assign(columns.begin(), columns.end());
+    return std::move(grid);
+  };
   for (;;) {
     TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
     switch (ev.kind) {
       case xml::EventKind::Eof:
-        return grid;
+        return done();
       case xml::EventKind::End:
-        if (is_word_qname(ev.name, "tblGrid", grid_scope)) return grid;
+        if (is_word_qname(ev.name, "tblGrid", grid_scope)) return done();
         break;
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (is_word_qname(ev.name, "gridCol", column)) {
           TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
-          grid.columns.push_back(CT_TblGridCol{width});
+          columns.push_back(CT_TblGridCol{width});
           // A column has no content of its own; whatever stands inside is dropped.
           TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
           break;
@@ -76,7 +87,7 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (is_word_qname(ev.name, "gridCol", column)) {
           TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
-          grid.columns.push_back(CT_TblGridCol{width});
+          columns.push_back(CT_TblGridCol{width});
           break;
         }
         // An empty w:tblGridChange holds no change: it is kept like any other child.
@@ -108,6 +119,9 @@ std::string_view end_local(const Frame& f) {
   }
 }
 
+// The most cells a row is given room for ahead of reading them.
+constexpr size_t kMaxReservedCells = 64;
+
 xml::OxmlError nesting_error() { return detail::invalid_value("recognized model nesting exceeds table limit"); }
 
 // The handling of one child tag of the open container: either done in place, or a new
@@ -116,7 +130,9 @@ using Opened = std::optional<Frame>;
 
 class TableWalk {
  public:
-  explicit TableWalk(xml::Reader& reader) : reader_(reader) {}
+  // A table, its row and a cell are three frames: room for a nested table besides
+  // saves growing the stack while the first cells are read.
+  explicit TableWalk(xml::Reader& reader) : reader_(reader) { stack_.reserve(6); }
 
   // Reads up to the end of `root`'s element (or the end of input) and gives its value.
   Result<std::variant<CT_Tbl, CT_Row, CT_Tc>, xml::OxmlError> run(Frame root) {
@@ -158,10 +174,10 @@ class TableWalk {
     return std::move(value);
   }
 
+  // The closed container moves straight from its frame into its parent's list.
   void close_top() {
-    Frame done = std::move(stack_.back());
-    stack_.pop_back();
-    Frame& parent = stack_.back();
+    Frame& done = stack_.back();
+    Frame& parent = stack_[stack_.size() - 2];
     closed(done.value);
     if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
       std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
@@ -170,6 +186,18 @@ class TableWalk {
     } else {
       std::get<CT_Row>(parent.value).cells.push_back(std::move(std::get<CT_Tc>(done.value)));
     }
+    stack_.pop_back();
+  }
+
+  // A row opening in `top` (its table) is given room for a cell per grid column, as most
+  // rows have: its cells are then placed without regrowing the list, and a row of fewer
+  // cells gives the rest back when it closes. Bounded, since the grid is the input's
+  // claim; a row of more cells grows as usual.
+  static void reserve_cells(const Frame& top, std::variant<CT_Tbl, CT_Row, CT_Tc>& value) {
+    const CT_Tbl* table = std::get_if<CT_Tbl>(&top.value);
+    CT_Row* row = std::get_if<CT_Row>(&value);
+    if (table == nullptr || row == nullptr || !table->grid) return;
+    row->cells.reserve(std::min<size_t>(table->grid->columns.size(), kMaxReservedCells));
   }
 
   // `child` is what extend_namespace_scope made of the tag: when it still shares the
@@ -177,6 +205,7 @@ class TableWalk {
   // fault), so its bindings are the frame's.
   Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
                                      std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
+    reserve_cells(top, value);
     if (child.shares_entries_with(top.scope)) return Opened(Frame{std::move(child), top.bindings, depth, std::move(value)});
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
     return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
@@ -217,7 +246,8 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tblPr")) {
       TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
       return Opened{};
@@ -243,7 +273,8 @@ class TableWalk {
 
   Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tblGrid")) {
       table.grid = CT_TblGrid{};
       return Ok{};
@@ -280,7 +311,8 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
       return Opened{};
@@ -305,7 +337,8 @@ class TableWalk {
 
   Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
       return Ok{};
@@ -325,7 +358,8 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("tcPr")) {
       TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
       return Opened{};
@@ -356,7 +390,8 @@ class TableWalk {
 
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName name(ev.name, child);
+    const auto is = [&](std::string_view local) { return name.is(local); };
     if (is("p")) {
       TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
       cell.content.emplace_back(std::move(p));

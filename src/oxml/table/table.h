@@ -12,7 +12,9 @@
 //
 // The types nest (a cell holds tables), so the containers are declared before their
 // items: their lists (CompactVector, one pointer while empty) take an element type that
-// is complete only where it is used.
+// is complete only where it is used. A cell's content is the exception: it holds its
+// first block in place (InlineOneVector), and tables, paragraphs and controls are
+// complete by then.
 // Plain values: copyable, compared field by field (retained XML included).
 //
 // The readers of a WordprocessingML table (`w:tbl`), row (`w:tr`) and cell (`w:tc`).
@@ -56,6 +58,7 @@
 #include "core/box.h"
 #include "core/boxed_optional.h"
 #include "core/compact_vector.h"
+#include "core/inline_one_vector.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/word_prefix_scope.h"
@@ -137,12 +140,16 @@ struct CT_Row {
 // here.
 using CellItem = std::variant<CT_P, CT_Tbl, Box<CT_Sdt>>;
 
+// A cell's blocks. Nearly every cell holds one paragraph, which is kept in place in the
+// cell instead of in a block of its own.
+using CellContent = InlineOneVector<CellItem>;
+
 struct CT_Tc {
   static constexpr std::string_view kXmlName = "w:tc";
 
   StartTagAttributes extra_attributes;  // of the w:tc tag (declarations above all)
   BoxedOptional<CT_TcPr> properties;   // the last w:tcPr start tag
-  CompactVector<CellItem> content;     // in document order; most cells hold one paragraph
+  CellContent content;                 // in document order; most cells hold one paragraph
   CompactVector<TableFragment> extra_xml;
 
   friend bool operator==(const CT_Tc&, const CT_Tc&) = default;

@@ -41,34 +41,55 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
   if (!start.is_start() || !reader.settings().check_end_names || reader.offset() != start.end ||
       start.begin >= input.size() || input[start.begin] != '<' || reader.depth() == 0)
     return p;
+  p.begin = start.begin;
+  p.depth = reader.depth();
+  p.settings = reader.settings();
+  const std::string_view rest = input.substr(p.begin);
+  // Repeats mostly repeat the element of their type met last: that one is tried first,
+  // before the end tag is searched for and the bytes hashed. Its whole bytes matching
+  // means the key matches too (the key is a prefix of them, found in the same bytes).
+  if (const size_t last = last_[type];
+      last != 0 && matches(entries_[last - 1], rest, p.depth, p.settings, scope, bindings)) {
+    const Entry& e = entries_[last - 1];
+    p.usable = true;
+    p.key_size = e.key_size;
+    p.hash = e.hash;
+    p.found = &e.value;
+    p.found_size = e.bytes.size();
+    p.found_after = e.after;
+    return p;
+  }
   std::string end_tag;
   end_tag.reserve(start.name.size() + 3);
   end_tag.append("</").append(start.name).push_back('>');
   const size_t close = input.find(end_tag, start.end);
   if (close == std::string_view::npos) return p;
   p.usable = true;
-  p.begin = start.begin;
   p.key_size = close + end_tag.size() - start.begin;
   p.hash = std::hash<std::string_view>{}(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
-  p.depth = reader.depth();
-  p.settings = reader.settings();
   const auto head = heads_.find(p.hash);
   if (head == heads_.end()) return p;
-  const std::string_view rest = input.substr(p.begin);
   for (size_t i = head->second; i != 0; i = entries_[i - 1].next) {
     const Entry& e = entries_[i - 1];
-    if (e.type != type || e.key_size != p.key_size || e.bytes.size() > rest.size()) continue;
-    // Deeper than it was read, it must stay within the nesting limit: it opens fewer
-    // elements than it has '<'.
-    if (p.depth > e.depth && p.depth + e.markup >= xml::kMaxNestingDepth) continue;
-    if (std::memcmp(e.bytes.data(), rest.data(), e.bytes.size()) != 0) continue;
-    if (!same_settings(e.before, p.settings) || !same_scope(e.scope, scope) || *e.bindings != bindings) continue;
+    if (e.type != type || e.key_size != p.key_size) continue;
+    if (!matches(e, rest, p.depth, p.settings, scope, bindings)) continue;
+    last_[type] = i;
     p.found = &e.value;
     p.found_size = e.bytes.size();
     p.found_after = e.after;
     return p;
   }
   return p;
+}
+
+bool InternTable::matches(const Entry& e, std::string_view rest, size_t depth, const xml::ReaderSettings& settings,
+                          const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
+  if (e.bytes.size() > rest.size()) return false;
+  // Deeper than it was read, it must stay within the nesting limit: it opens fewer
+  // elements than it has '<'.
+  if (depth > e.depth && depth + e.markup >= xml::kMaxNestingDepth) return false;
+  if (std::memcmp(e.bytes.data(), rest.data(), e.bytes.size()) != 0) return false;
+  return same_settings(e.before, settings) && same_scope(e.scope, scope) && *e.bindings == bindings;
 }
 
 void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, const WordPrefixScope& scope,
@@ -96,10 +117,12 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
   e.before = probe.settings;
   e.after = reader.settings();
   e.value = std::move(value);
+  e.hash = probe.hash;
   size_t& head = heads_[probe.hash];
   e.next = head;
   entries_.push_back(std::move(e));
   head = entries_.size();
+  last_[entries_.back().type] = head;
 }
 
 }  // namespace tavro::oxml::detail

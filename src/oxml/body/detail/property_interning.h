@@ -23,7 +23,9 @@
 // outermost table.
 //
 // Cost: per property element, one scan for its first end tag and a hash of the bytes up
-// to it; a repeat adds a memcmp of its bytes and no parse, allocation or copy. The table
+// to it; a repeat adds a memcmp of its bytes and no parse, allocation or copy. A repeat
+// of the element of its type found or remembered last costs only that memcmp: it is
+// tried before the scan and the hash. The table
 // keeps one copy of the bytes of each distinct element while the part is read, up to
 // kMaxInternedBytes with its bookkeeping: a part whose properties hardly repeat stops
 // adding entries there, so the table never costs more than about that.
@@ -33,6 +35,7 @@
 #ifndef TAVRO_OXML_BODY_DETAIL_PROPERTY_INTERNING_H_
 #define TAVRO_OXML_BODY_DETAIL_PROPERTY_INTERNING_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -106,12 +109,19 @@ class InternTable {
     xml::ReaderSettings after;
     InternedBox value;
     size_t next = 0;  // the next entry of the same hash, plus one; 0 ends the chain
+    size_t hash = 0;  // its key's, as probe computes it
   };
+
+  // Whether `e` is what the element whose bytes begin `rest` reads as, in this context.
+  static bool matches(const Entry& e, std::string_view rest, size_t depth, const xml::ReaderSettings& settings,
+                      const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings);
 
   std::vector<Entry> entries_;
   size_t bytes_ = 0;  // held so far, as kMaxInternedBytes counts them
   std::unordered_map<size_t, size_t> heads_;  // hash -> first entry of its chain, plus one
   std::shared_ptr<const std::vector<NamespaceBinding>> last_bindings_;  // shared by entries alike
+  // Per type, the entry found or remembered last, plus one (0: none yet).
+  mutable std::array<size_t, std::variant_size_v<InternedBox>> last_{};
 };
 
 // Makes a table current on this thread for its lifetime, unless one already is (or a

@@ -115,7 +115,7 @@ TEST(AppendTextRun, AfterTheLastRunEvenWhenEmpty) {
 
 TEST(SetCellText, FirstDirectParagraphOrANewOne) {
   // Two paragraphs: the first holds the text in one run, the second is unchanged.
-  CompactVector<oxml::CellItem> cell;
+  oxml::CellContent cell;
   oxml::CT_P first = text_paragraph("x");
   append_text_run(first, "y");
   first.properties.emplace().jc = oxml::ST_Jc::Right;
@@ -130,21 +130,21 @@ TEST(SetCellText, FirstDirectParagraphOrANewOne) {
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(cell[0])), "pPr[jc=right]");
 
   // A cell whose only item is a table gets a new first paragraph; the table follows.
-  CompactVector<oxml::CellItem> nested;
+  oxml::CellContent nested;
   nested.emplace_back(oxml::CT_Tbl{});
   set_cell_text(nested, " t");
   ASSERT_EQ(nested.size(), 2u);
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(nested[0])), "R(T( t,p);)");
   EXPECT_TRUE(std::holds_alternative<oxml::CT_Tbl>(nested[1]));
 
-  CompactVector<oxml::CellItem> empty;
+  oxml::CellContent empty;
   set_cell_text(empty, "");
   ASSERT_EQ(empty.size(), 1u);
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(empty[0])), "");
 }
 
 TEST(PushCellParagraph, AppendsWithARunUnlessEmpty) {
-  CompactVector<oxml::CellItem> cell;
+  oxml::CellContent cell;
   cell.emplace_back(text_paragraph("a"));
   push_cell_paragraph(cell, "");
   oxml::CT_P& last = push_cell_paragraph(cell, "b");

@@ -13,9 +13,12 @@
 
 #include "opc/package.h"
 #include "opc/package_reader.h"
+#include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/document_part.h"
+#include "oxml/body/document_part_writer.h"
 #include "xml/event.h"
 #include "support/corpus_archives.h"
+#include "support/read_with_and_without.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -182,6 +185,24 @@ TEST(BodyCorpus, EveryMainPartReadsAndKeepsItsChildren) {
     EXPECT_EQ(model.runs, source.runs);
   }
   EXPECT_GT(read, files.size() / 2);
+}
+
+// Runs are read in place where that reads as their captured copies: every main part of
+// the corpus reads to the same model, writes the same bytes and fails alike with and
+// without that.
+TEST(BodyCorpus, EveryMainPartReadsAndWritesAsWithRunsReadFromCopies) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::RunsInPlaceOff>(
+      "!word/document.xml", read_document_part, [](const DocumentBody& in_place, const DocumentBody& copied) {
+        EXPECT_TRUE(in_place == copied);
+        auto a = write_document_part(in_place);
+        auto b = write_document_part(copied);
+        ASSERT_EQ(a.ok(), b.ok());
+        if (a.ok()) {
+          EXPECT_TRUE(*a == *b) << "written otherwise";
+        }
+      });
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace body_corpus_test

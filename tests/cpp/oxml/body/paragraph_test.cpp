@@ -5,9 +5,13 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/str_cat.h"
+#include "oxml/body/detail/runs_in_place.h"
+#include "oxml/body/fragment_readers.h"
 #include "support/model_dump.h"
+#include "xml/capture.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -190,6 +194,81 @@ TEST(ReadParagraph, EndOfInputEndsTheParagraph) {
   auto p = read("<w:r><w:t>a</w:t></w:r><w:proofErr/>", "");
   ASSERT_TRUE(p.ok()) << p.error().to_string();
   EXPECT_EQ(dump_paragraph(*p), "R(T(a);){<w:proofErr/>}");
+}
+
+// The runs of `<w:p decls>inner</w:p>` as capturing each w:r and parsing the copy reads
+// them, or the first error that gives: what the paragraph reader must match.
+Result<std::vector<CT_R>, xml::OxmlError> runs_by_capture(std::string_view inner) {
+  static std::string bytes;
+  bytes = str_cat({"<w:p ", kDecls, ">", inner, "</w:p>"});
+  xml::Reader reader(bytes);
+  auto start = reader.next();
+  EXPECT_TRUE(start.ok());
+  auto scope = extend_namespace_scope(start->content, {});
+  EXPECT_TRUE(scope.ok());
+  std::vector<CT_R> runs;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml::OxmlError::xml(ev.error()));
+    if (ev->is_eof() || (ev->is_end() && ev->content == "w:p")) return runs;
+    if (!ev->is_start()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev->content, *scope));
+    TAVRO_ASSIGN_OR_RETURN(std::string captured, xml::capture_element_as_raw_xml(reader, *ev));
+    TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(captured, child));
+    runs.push_back(std::move(run));
+  }
+}
+
+TEST(ReadParagraph, RunsReadInPlaceAsTheirCapturedCopiesRead) {
+  const std::string_view cases[] = {
+      "<w:r><w:t>a</w:t></w:r>",
+      "<w:r w:rsidR=\"00AB\" w:rsidRPr=\"00CD\"><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> a </w:t><w:tab/>"
+      "<w:br w:type=\"page\"/><w:br/></w:r>",
+      // Declarations on the run's tag: read from the copy.
+      "<w:r xmlns:q=\"urn:q\" q:a=\"1\"><q:b/><w:t>a</w:t></w:r>",
+      // Markup inside text, references, CDATA, comments and instructions among children.
+      "<w:r><w:t>a<x:y xmlns:x=\"urn:x\">b</x:y>c &amp; &#x41;<![CDATA[<b>]]></w:t><!-- c --><?pi x?></w:r>",
+      // End tags with blanks are written back without them by the capture: the text of
+      // the markup inside w:t differs, so these come from the copy.
+      "<w:r><w:t>a<x:y xmlns:x=\"urn:x\">b</x:y >c</w:t></w:r>",
+      "<w:r ><w:t >a</w:t ></w:r\n>",
+      "<w:r><!-- </w:t > --><w:t>a</w:t></w:r>",
+      // Repeated run properties share one box; retained and modelled children mixed.
+      "<w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:delText>b</w:delText></w:r>",
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText> PAGE </w:instrText><x:z xmlns:x=\"urn:x\"/></w:r>",
+      // A complex field, paired once the paragraph is read from the runs' sources.
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
+      "<w:r><w:footnoteReference w:id=\"2\"/><w:commentReference w:id=\"3\"/><w:sym w:char=\"F020\"/></w:r>",
+      // Errors come as the capture gives them: the reader's first, anywhere in the run.
+      "<w:r><w:commentReference/></w:r>",
+      "<w:r><w:commentReference/><w:t>b</w:x></w:r>",
+      "<w:r><w:t>a</w:t><w:t>b</w:x></w:r>",
+      "<w:r a=\"1\" a=\"2\"><w:t>x</w:t></w:r>",
+      "<w:r a=\"1\" a=\"2\"><w:t>x</w:y></w:r>",
+      "<w:r><w:t>&bogus;</w:t></w:r>",
+      "<w:r><w:t>\x01</w:t></w:r>",
+      "<w:r><w:t>\xff</w:t><w:t></w:x></w:r>",
+      "<w:r><w:commentReference w:id=\"x\"/></w:r>",
+  };
+  for (std::string_view inner : cases) {
+    SCOPED_TRACE(inner);
+    auto expected = runs_by_capture(inner);
+    auto read_in_place = read(inner);
+    ASSERT_EQ(read_in_place.ok(), expected.ok())
+        << (expected.ok() ? read_in_place.error().to_string() : expected.error().to_string());
+    if (!expected.ok()) {
+      EXPECT_EQ(read_in_place.error().to_string(), expected.error().to_string());
+      continue;
+    }
+    // Paired fields change the runs after they are read; the switch compares those.
+    if (read_in_place->runs.size() == expected->size()) {
+      EXPECT_EQ(read_in_place->runs, *expected);
+    }
+    detail::RunsInPlaceOff off;
+    EXPECT_EQ(read(inner).value(), *read_in_place);
+  }
 }
 
 TEST(ReadParagraph, Errors) {

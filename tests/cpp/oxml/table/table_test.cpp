@@ -81,6 +81,10 @@ TEST(ReadTable, Shapes) {
        "</w:tr></w:tbl><w:tbl/><w:sdt/><w:customXml><w:p/></w:customXml></w:tc></w:tr>",
        "tbl(tr(tc(p(R(T(a);)) tbl(tr(tc(p))) tbl() @1:<w:bookmarkStart w:id=\"1\"/> @3:<w:sdt/> "
        "@3:<w:customXml><w:p/></w:customXml>)))"},
+      // Rows are given room for a cell per grid column: fewer, as many and more cells.
+      {"<w:tblGrid><w:gridCol w:w=\"1\"/><w:gridCol w:w=\"2\"/></w:tblGrid><w:tr/><w:tr><w:tc/></w:tr>"
+       "<w:tr><w:tc/><w:tc><w:p/><w:p/></w:tc></w:tr><w:tr><w:tc/><w:tc></w:tc><w:tc><w:p/></w:tc></w:tr>",
+       "tbl(grid:1,2 tr() tr(tc(p)) tr(tc(p) tc(p p)) tr(tc(p) tc() tc(p)))"},
       // Text, comments and processing instructions between the children are dropped.
       {"x<!-- c --><?pi?><w:tr> <!-- c --><w:tc>y<?pi?><w:p/></w:tc></w:tr>", "tbl(tr(tc(p)))"},
       // A tblGrid of another namespace is retained; elements of other namespaces too.
@@ -251,7 +255,7 @@ TEST(ReadTable, NestingLimit) {
   size_t levels = 0;
   while (t != nullptr) {
     ++levels;
-    const CompactVector<CellItem>& content = t->rows.at(0).cells.at(0).content;
+    const CellContent& content = t->rows.at(0).cells.at(0).content;
     t = std::get_if<CT_Tbl>(&content.at(0));
   }
   EXPECT_EQ(levels, kMaxTableDepth + 1);
