@@ -4,7 +4,8 @@
 // run list and in order, hyperlink spans inside the run list and not overlapping, and
 // tracked changes anchored at their own fragment or span, with their content and
 // nested changes as the revision model promises (content paragraphs checked as
-// paragraphs in turn). The read is compared with one that shares no properties.
+// paragraphs in turn). The read is compared with one that takes none of the reader's
+// shortcuts: the same model, or the same error.
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,9 @@
 #include "fuzz_checks.h"
 #include "oxml/body/bookmark_projection.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/document_part.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 
 namespace {
 
@@ -122,11 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto doc = read_document_part(bytes);
   {
-    // Property elements read once and shared must read as each read on its own.
-    tavro::oxml::detail::PropertyInterningOff off;
+    // The reader's shortcuts (property elements read once and shared, runs read in
+    // place, a start tag's attributes remembered between its passes) must read as the
+    // plain reading does: the same model, or the same first failure.
+    tavro::oxml::detail::PropertyInterningOff no_interning;
+    tavro::oxml::detail::RunsInPlaceOff no_runs_in_place;
+    tavro::oxml::detail::TagAttributeMemo::Off no_memo;
     auto plain = read_document_part(bytes);
     check(doc.ok() == plain.ok());
     if (doc && plain) check(*doc == *plain);
+    if (!doc && !plain) check(error_text(doc.error()) == error_text(plain.error()));
   }
   if (!doc) return 0;
   Pending pending;
