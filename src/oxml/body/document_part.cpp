@@ -79,8 +79,7 @@ class BodyBlocksReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
@@ -111,8 +110,7 @@ class BodyBlocksReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tbl")) {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};

@@ -180,8 +180,7 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
-    detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    detail::WordTagName is(ev.name, child);
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
       TAVRO_ASSIGN_OR_RETURN(p_.properties,
@@ -198,7 +197,7 @@ class ParagraphReader {
       if (!has_binding_record(child, prefix)) {
         TAVRO_TRY(validate_utf8(prefix));
         child.emplace_back(prefix);
-        name = detail::WordTagName(ev.name, child);  // the prefix is a Word prefix now
+        is = detail::WordTagName(ev.name, child);  // the prefix is a Word prefix now
       }
     }
     if (is("r")) {
@@ -258,8 +257,7 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));

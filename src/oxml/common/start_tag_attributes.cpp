@@ -2,7 +2,6 @@
 #include "oxml/common/start_tag_attributes.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,64 +23,33 @@ namespace tavro::oxml {
 
 namespace {
 
-// Tags carry a handful of prefixes: membership is a scan of a few held in place (no
-// allocation for an ordinary tag), and a hash set past that, so that a tag with
-// thousands of declarations stays linear. The views must outlive the set.
+// Tags carry a handful of prefixes: membership is a scan while there are few, and a hash
+// set past that, so that a tag with thousands of declarations stays linear. Only
+// declarations insert, so an ordinary tag's set never allocates. The views must outlive
+// the set.
 class PrefixSet {
  public:
   bool contains(std::string_view prefix) const {
     if (!hashed_.empty()) return hashed_.contains(prefix);
-    for (size_t i = 0; i < count_; ++i) {
-      if (few_[i].size == prefix.size() && std::string_view(few_[i].data, few_[i].size) == prefix) return true;
+    for (std::string_view p : few_) {
+      if (p == prefix) return true;
     }
     return false;
   }
   void insert(std::string_view prefix) {
     if (contains(prefix)) return;
-    if (hashed_.empty() && count_ < kFew) {
-      few_[count_++] = Few{prefix.data(), prefix.size()};
+    if (hashed_.empty() && few_.size() < kFew) {
+      few_.push_back(prefix);
       return;
     }
-    if (hashed_.empty()) {
-      for (size_t i = 0; i < count_; ++i) hashed_.insert(std::string_view(few_[i].data, few_[i].size));
-    }
+    if (hashed_.empty()) hashed_.insert(few_.begin(), few_.end());
     hashed_.insert(prefix);
   }
 
  private:
   static constexpr size_t kFew = 16;
-  // A prefix as a plain pair, so that the array is left uninitialised: only the first
-  // count_ are read.
-  struct Few {
-    const char* data;
-    size_t size;
-  };
-  std::array<Few, kFew> few_;
-  size_t count_ = 0;
+  std::vector<std::string_view> few_;
   std::unordered_set<std::string_view> hashed_;
-};
-
-// Items in insertion order, the first kFew held in place: a list that is usually empty
-// or short allocates only when it grows past them.
-template <class T>
-class FewFirst {
- public:
-  void push_back(T item) {
-    if (count_ < kFew) {
-      few_[count_] = item;
-    } else {
-      more_.push_back(item);
-    }
-    ++count_;
-  }
-  size_t size() const { return count_; }
-  T operator[](size_t i) const { return i < kFew ? few_[i] : more_[i - kFew]; }
-
- private:
-  static constexpr size_t kFew = 8;
-  std::array<T, kFew> few_;  // the first min(count_, kFew) are set
-  std::vector<T> more_;
-  size_t count_ = 0;
 };
 
 // The namespace the last inherited declaration of `prefix` binds, if any. A scan from
@@ -216,8 +184,8 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   }
   if (inherited.empty()) return Ok{};
   const InheritedBindings in_force(inherited, out.size());
-  PrefixSet added;                         // views into `inherited`
-  FewFirst<const NamespaceBinding*> declare;  // in order
+  PrefixSet added;                             // views into `inherited`
+  std::vector<const NamespaceBinding*> declare;  // in order; allocated only when one is due
   for (const auto& a : out.kept()) {
     if (a.is_word || xml::is_namespace_declaration(a.name)) continue;
     const std::string_view prefix = xml::name_prefix(a.name);
@@ -227,7 +195,7 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     added.insert(binding->prefix);
     declare.push_back(binding);
   }
-  for (size_t i = 0; i < declare.size(); ++i) out.add("xmlns:" + declare[i]->prefix, declare[i]->namespace_uri, false);
+  for (const NamespaceBinding* b : declare) out.add("xmlns:" + b->prefix, b->namespace_uri, false);
   return Ok{};
 }
 

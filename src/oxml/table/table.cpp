@@ -246,8 +246,7 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tblPr")) {
       TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
       return Opened{};
@@ -273,8 +272,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tblGrid")) {
       table.grid = CT_TblGrid{};
       return Ok{};
@@ -311,8 +309,7 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
       return Opened{};
@@ -337,8 +334,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
       return Ok{};
@@ -358,8 +354,7 @@ class TableWalk {
 
   Result<Opened, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("tcPr")) {
       TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
       return Opened{};
@@ -390,8 +385,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName name(ev.name, child);
-    const auto is = [&](std::string_view local) { return name.is(local); };
+    const detail::WordTagName is(ev.name, child);
     if (is("p")) {
       TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
       cell.content.emplace_back(std::move(p));

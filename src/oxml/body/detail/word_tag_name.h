@@ -8,12 +8,11 @@
 // local names. `is(local)` is exactly is_word_qname(qname, local, scope) for the
 // qname and scope given at construction (the test pins it).
 //
-//   const WordTagName name(ev.name, child);
-//   if (name.is("tcPr")) ...
+//   const WordTagName is(ev.name, child);
+//   if (is("tcPr")) ...
 #ifndef TAVRO_OXML_BODY_DETAIL_WORD_TAG_NAME_H_
 #define TAVRO_OXML_BODY_DETAIL_WORD_TAG_NAME_H_
 
-#include <algorithm>
 #include <string_view>
 
 #include "oxml/common/word_prefix_scope.h"
@@ -27,14 +26,13 @@ class WordTagName {
     if (qname.empty()) return;
     const size_t colon = qname.find(':');
     // No colon: an unprefixed name is Word's where the default namespace is (the empty
-    // entry); otherwise the prefix before the first colon must be a Word prefix entry
-    // (binding records begin with NUL and never equal one).
+    // entry); otherwise the prefix before the first colon must be a Word prefix entry.
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
     local_ = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-    word_ = std::find(scope.begin(), scope.end(), prefix) != scope.end();
+    word_ = has_word_entry(scope, prefix);
   }
 
-  bool is(std::string_view local) const { return word_ && local_ == local; }
+  bool operator()(std::string_view local) const { return word_ && local_ == local; }
 
  private:
   std::string_view local_;  // after the first colon, or the whole name

@@ -11,7 +11,7 @@ TagAttributeMemo& TagAttributeMemo::for_thread() {
 }
 
 void TagAttributeMemo::Recording::store(TagAttributeMemo& memo) const {
-  if (memo.off_) return;
+  if (is_off()) return;
   if (!fits_) {
     memo.forget();
     return;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <utility>
 
+#include "oxml/common/detail/thread_scope.h"
 #include "xml/attributes.h"
 
 namespace tavro::oxml::detail {
@@ -99,20 +100,12 @@ class TagAttributeMemo {
 
   // While one lives, the thread's memo neither finds nor stores anything: every reading
   // tokenises its tag (for the checks that compare the two ways).
-  class Off {
-   public:
-    Off() : was_off_(std::exchange(for_thread().off_, true)) {}
-    ~Off() { for_thread().off_ = was_off_; }
-    Off(const Off&) = delete;
-    Off& operator=(const Off&) = delete;
-
-   private:
-    bool was_off_;
-  };
+  using Off = ThreadScopeOff<TagAttributeMemo>;
+  static bool is_off() { return ThreadScopeSlot<TagAttributeMemo>::off; }
 
   // The stored attributes when `tag` holds the stored bytes; null otherwise.
   const Hit* find(std::string_view tag) const {
-    if (!held_ || off_ || tag.size() != bytes_.size() || std::string_view(bytes_) != tag) return nullptr;
+    if (!held_ || is_off() || tag.size() != bytes_.size() || std::string_view(bytes_) != tag) return nullptr;
     return &hit_;
   }
   void forget() { held_ = false; }
@@ -121,7 +114,6 @@ class TagAttributeMemo {
   std::string bytes_;  // the stored tag's bytes (its capacity is kept)
   Hit hit_;
   bool held_ = false;
-  bool off_ = false;  // an Off is in force
 };
 
 }  // namespace tavro::oxml::detail

@@ -28,7 +28,7 @@ TEST(WordTagName, AgreesWithTheWordNameTest) {
     for (std::string_view name : names) {
       const detail::WordTagName tag(name, scope);
       for (std::string_view local : locals)
-        EXPECT_EQ(tag.is(local), is_word_qname(name, local, scope)) << name << " / " << local;
+        EXPECT_EQ(tag(local), is_word_qname(name, local, scope)) << name << " / " << local;
     }
   }
 }
