@@ -24,16 +24,15 @@
 // Anything else (a name found in a comment, in text or in a real tag alike) declines,
 // and the caller runs its exact pass.
 //
-// Cost: a few memchr-driven searches over the part, each anchored on a byte of the
-// names that is rare in WordprocessingML markup; no allocation.
+// Cost: one search for all the names over the part (document/scan/markup_name_search.h),
+// which stops at the first name that declines, and the reading of the root's start
+// tag; no allocation.
 //
 //   const std::string_view names[] = {"bookmarkStart", "docPr"};
 //   if (main_part_quick_scan_applies(bytes, names)) ...  // reads whole, no ids
 #ifndef TAVRO_DOCUMENT_SCAN_MAIN_PART_QUICK_SCAN_H_
 #define TAVRO_DOCUMENT_SCAN_MAIN_PART_QUICK_SCAN_H_
 
-#include <cstddef>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -47,28 +46,6 @@ namespace tavro::document {
 // five names give false.
 [[nodiscard]] bool main_part_quick_scan_applies(std::string_view part,
                                                 std::span<const std::string_view> id_element_names);
-
-struct MarkupNameHit {
-  size_t position;  // where the name starts in the text
-  size_t index;     // which of the names searched for
-};
-
-// The most names find_first_markup_name takes at once.
-inline constexpr size_t kMaxMarkupNames = 8;
-
-// The first position at or after `from` where one of `needles` (at most
-// kMaxMarkupNames) occurs in `text`, with
-// the lowest index among those that occur there; nothing when none does. Found by
-// searching for each needle's first upper-case letter (its first byte when it has
-// none) with memchr, once for all needles that share that byte: in WordprocessingML
-// markup upper-case letters are rare, so most of the text is passed over at memchr's
-// speed. Linear in the text for each distinct anchor byte.
-[[nodiscard]] std::optional<MarkupNameHit> find_first_markup_name(std::string_view text,
-                                                                  std::span<const std::string_view> needles,
-                                                                  size_t from = 0);
-
-// The first position at or after `from` where `needle` occurs in `text`, or npos.
-[[nodiscard]] size_t find_markup_name(std::string_view text, std::string_view needle, size_t from = 0);
 
 }  // namespace tavro::document
 

@@ -4,67 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/str_cat.h"
+#include "support/corpus.h"
+#include "support/corpus_parts.h"
+#include "xml/ns_reader.h"
 
 namespace tavro::document {
 namespace main_part_quick_scan_test {
-
-constexpr size_t kNpos = std::string_view::npos;
-
-TEST(MainPartQuickScan, FindMarkupName) {
-  const struct {
-    std::string_view text;
-    std::string_view needle;
-    size_t from;
-    size_t expected;
-  } cases[] = {
-      {"<w:docPr/>", "docPr", 0, 3},
-      {"<w:docPr/>", "docPr", 3, 3},
-      {"<w:docPr/>", "docPr", 4, kNpos},
-      {"dPr docP docPr", "docPr", 0, 9},   // anchor byte met before a match
-      {"PPPdocPr", "docPr", 0, 3},        // anchor byte at the very start
-      {"docP", "docPr", 0, kNpos},        // cut off at the end
-      {"<a xmlns='u'/>", "xmlns", 0, 3},  // no upper-case letter: anchored on the first byte
-      {"xmlxmlns", "xmlns", 0, 3},
-      {"pPr", "pPr", 0, 0},
-      {"pPr", "pPr", 1, kNpos},
-      {"abc", "pPr", 7, kNpos},  // starting past the end
-      {"", "sectPr", 0, kNpos},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(find_markup_name(c.text, c.needle, c.from), c.expected) << c.text << " / " << c.needle << " @" << c.from;
-}
-
-TEST(MainPartQuickScan, FindFirstMarkupName) {
-  const std::string_view names[] = {"bookmarkStart", "docPr", "sectPr", "pPr", "xmlns", "sect"};
-  const struct {
-    std::string_view text;
-    size_t from;
-    std::optional<MarkupNameHit> expected;
-  } cases[] = {
-      {"<w:sectPr/><w:docPr/>", 0, MarkupNameHit{3, 2}},          // one search for the 'P' names
-      {"<w:sectPr/><w:docPr/>", 4, MarkupNameHit{14, 1}},         // a match begun before `from` is not one
-      {"<w:docPr/><w:bookmarkStart/>", 0, MarkupNameHit{3, 1}},   // a later anchor byte starting earlier...
-      {"<w:bookmarkStart/><w:docPr/>", 0, MarkupNameHit{3, 0}},   // ...and the other way round
-      {"xmlnssectPr", 0, MarkupNameHit{0, 4}},
-      {"<w:sect>", 0, MarkupNameHit{3, 5}},                        // "sect" anchored on its first byte
-      {"<w:sectPr>", 0, MarkupNameHit{3, 2}},                      // the same start: the lower index
-      {"<w:p/>", 0, std::nullopt},
-      {"<w:pPr/>", 9, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const std::optional<MarkupNameHit> hit = find_first_markup_name(c.text, names, c.from);
-    ASSERT_EQ(hit.has_value(), c.expected.has_value()) << c.text << " @" << c.from;
-    if (hit) {
-      EXPECT_EQ(hit->position, c.expected->position) << c.text << " @" << c.from;
-      EXPECT_EQ(hit->index, c.expected->index) << c.text << " @" << c.from;
-    }
-  }
-}
 
 TEST(MainPartQuickScan, WhenItApplies) {
   const std::string root = "<?xml version=\"1.0\"?><w:document xmlns:w=\"urn:w\"><w:body>";
@@ -89,6 +42,13 @@ TEST(MainPartQuickScan, WhenItApplies) {
       {"xmlns in text", root + "<w:p><w:r><w:t>xmlns</w:t></w:r></w:p>" + end, false},
       {"xml prefix rebound on the root", "<w:document xmlns:w=\"urn:w\" xmlns:xml=\"urn:x\"><w:body/></w:document>",
        false},
+      {"declaration after the body's section", root + "<w:sectPr/><w:p xmlns:x=\"urn:x\"/>" + end, false},
+      {"bookmark after the body's section", root + "<w:sectPr/><w:bookmarkStart w:id=\"1\"/>" + end, false},
+      {"paragraph properties before a second section", root + "<w:sectPr/><w:sectPr/><w:pPr/>" + end, false},
+      {"a name in the root's start tag", "<w:document xmlns:w=\"urn:w\" w:x=\"docPr\"><w:body/></w:document>",
+       false},
+      {"section named in the root's start tag",
+       "<w:document xmlns:w=\"urn:w\" w:x=\"sectPr\"><w:body><w:p><w:pPr/></w:p></w:body></w:document>", false},
       {"no tag", "<?xml version=\"1.0\"?>", false},
       {"broken before the root", "<!-- <w:document/>", false},
   };
@@ -99,6 +59,75 @@ TEST(MainPartQuickScan, WhenItApplies) {
   // More names than it searches at once: not shown.
   const std::string_view six[] = {"a", "b", "c", "d", "e", "f"};
   EXPECT_FALSE(main_part_quick_scan_applies(root + "<w:p/>" + end, six));
+}
+
+// The answer spelled out with a plain search for each name: what the shortcut must
+// give, for any bytes.
+bool applies_by_plain_search(std::string_view part, std::span<const std::string_view> names) {
+  constexpr size_t npos = std::string_view::npos;
+  if (names.size() > 5) return false;
+  for (const std::string_view name : names)
+    if (part.find(name) != npos) return false;
+  const size_t section = part.find("sectPr");
+  if (section != npos && part.find("pPr", section) != npos) return false;
+  xml::NsReader reader(part);
+  for (;;) {
+    auto event = reader.next();
+    if (!event || event->is_eof()) return false;
+    if (event->is_tag()) return part.find("xmlns", event->end) == npos;
+  }
+}
+
+const std::vector<std::vector<std::string_view>>& name_sets() {
+  static const std::vector<std::vector<std::string_view>> sets = {
+      {"bookmarkStart", "docPr"}, {}, {"docPr"}, {"xmlns"}, {"sectPr"}, {"pPr"}, {""},
+      {"a", "b", "c", "d", "e"},  {"a", "b", "c", "d", "e", "f"},
+  };
+  return sets;
+}
+
+// Parts put together from pieces that each turn one condition: names in tags, values,
+// comments and text, sections before and after paragraph properties, declarations in
+// the root and after it.
+TEST(MainPartQuickScan, SameAsPlainSearch) {
+  const std::string_view roots[] = {
+      "<w:document xmlns:w=\"urn:w\">",
+      "<?xml version=\"1.0\"?><w:document xmlns:w=\"urn:w\" xmlns:wp=\"urn:wp\">",
+      "<w:document xmlns:w=\"urn:w\" w:x=\"sectPr\">",
+      "<w:document xmlns:w=\"urn:w\" w:x=\"docPr\">",
+      "<!-- xmlns sectPr --><w:document xmlns:w=\"urn:w\">",
+      "<w:document>",
+      "",
+  };
+  const std::string_view pieces[] = {
+      "<w:p/>",        "<w:p><w:pPr/></w:p>", "<w:sectPr/>",         "<w:pPr><w:sectPr/></w:pPr>",
+      "<!-- pPr -->",  "<w:t>xmlns</w:t>",   "<w:p xmlns:x='u'/>", "<w:bookmarkStart w:id='1'/>",
+      "<wp:docPr/>",   "<w:t>sect</w:t>",    "<w:t>Pr</w:t>",      "<w:r w:a='b'/>",
+  };
+  uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (const std::string_view root : roots) {
+    for (size_t round = 0; round < 200; ++round) {
+      std::string part(root);
+      part += "<w:body>";
+      const size_t count = next() % 6;
+      for (size_t i = 0; i < count; ++i) part += pieces[next() % std::size(pieces)];
+      part += "</w:body></w:document>";
+      for (const std::vector<std::string_view>& names : name_sets())
+        ASSERT_EQ(main_part_quick_scan_applies(part, names), applies_by_plain_search(part, names)) << part;
+    }
+  }
+}
+
+TEST(MainPartQuickScan, SameAsPlainSearchOverCorpus) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const ::tavro::testing::CorpusPart& part : oxml::testing::corpus_parts())
+    for (const std::vector<std::string_view>& names : name_sets())
+      EXPECT_EQ(main_part_quick_scan_applies(part.bytes, names), applies_by_plain_search(part.bytes, names))
+          << part.where;
 }
 
 }  // namespace main_part_quick_scan_test
