@@ -86,7 +86,7 @@ const std::vector<std::vector<std::string_view>>& name_sets() {
   return sets;
 }
 
-// Parts put together from pieces that each turn one condition: names in tags, values,
+// Parts put together from fragments that each turn one condition: names in tags, values,
 // comments and text, sections before and after paragraph properties, declarations in
 // the root and after it.
 TEST(MainPartQuickScan, SameAsPlainSearch) {
@@ -99,7 +99,7 @@ TEST(MainPartQuickScan, SameAsPlainSearch) {
       "<w:document>",
       "",
   };
-  const std::string_view pieces[] = {
+  const std::string_view fragments[] = {
       "<w:p/>",        "<w:p><w:pPr/></w:p>", "<w:sectPr/>",         "<w:pPr><w:sectPr/></w:pPr>",
       "<!-- pPr -->",  "<w:t>xmlns</w:t>",   "<w:p xmlns:x='u'/>", "<w:bookmarkStart w:id='1'/>",
       "<wp:docPr/>",   "<w:t>sect</w:t>",    "<w:t>Pr</w:t>",      "<w:r w:a='b'/>",
@@ -114,7 +114,7 @@ TEST(MainPartQuickScan, SameAsPlainSearch) {
       std::string part(root);
       part += "<w:body>";
       const size_t count = next() % 6;
-      for (size_t i = 0; i < count; ++i) part += pieces[next() % std::size(pieces)];
+      for (size_t i = 0; i < count; ++i) part += fragments[next() % std::size(fragments)];
       part += "</w:body></w:document>";
       for (const std::vector<std::string_view>& names : name_sets())
         ASSERT_EQ(main_part_quick_scan_applies(part, names), applies_by_plain_search(part, names)) << part;
