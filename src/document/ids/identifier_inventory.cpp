@@ -7,7 +7,7 @@
 // local name so that prefixes do not matter. That scan runs at every open over the
 // whole main part, so a tag is first judged by its local name and only the few that
 // carry ids are resolved and have their attributes read; and a main part that the
-// body reader accepted is often shown by a few name searches to hold none of those
+// body reader accepted is often shown by one search for names to hold none of those
 // tags (document/scan/main_part_quick_scan.h), so the pass is skipped. The
 // relationship ids that story content names need every attribute of every tag read;
 // only the removal of a part an edit added asks for them, so they wait for it. Both maps of the package are sorted

@@ -93,8 +93,8 @@ struct MainPartScan {
 // A part that does not read as XML to its end is not scanned.
 // `main_part_read_as_document` is the view of the package's bytes of the main part that
 // oxml::read_document_part read without error, if it did: the part whose bytes are
-// that very view (compared by address and size) may then be shown by a few name
-// searches to hold nothing the pass looks for (document/scan/main_part_quick_scan.h),
+// that very view (compared by address and size) may then be shown by one search for
+// names to hold nothing the pass looks for (document/scan/main_part_quick_scan.h),
 // which spares the pass. The result is the same either way.
 [[nodiscard]] Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     const opc::Package& package, MainPartScan* main_scan = nullptr,

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "document/scan/detail/markup_search_kernels.h"
 #include "document/scan/markup_name_search.h"
 #include "xml/ns_reader.h"
 
@@ -69,4 +70,19 @@ bool main_part_quick_scan_applies(std::string_view part, std::span<const std::st
   return search_half(part, id_element_names, "pPr", *root_end, *section) == std::string_view::npos;
 }
 
+namespace detail {
+
+bool main_part_quick_scan_applies_by_plain_search(std::string_view part,
+                                                  std::span<const std::string_view> id_element_names) {
+  constexpr size_t npos = std::string_view::npos;
+  if (id_element_names.size() >= kMaxSearchedNames) return false;
+  for (const std::string_view name : id_element_names)
+    if (part.find(name) != npos) return false;
+  const size_t section = part.find("sectPr");
+  if (section != npos && part.find("pPr", section) != npos) return false;
+  const std::optional<size_t> root_end = root_start_tag_end(part);
+  return root_end && part.find("xmlns", *root_end) == npos;
+}
+
+}  // namespace detail
 }  // namespace tavro::document

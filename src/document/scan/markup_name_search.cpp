@@ -254,6 +254,20 @@ std::optional<MarkupNameHit> find_first_markup_name_with(MarkupSearchKernel kern
   return check_starts(prepared, text, pos, text.size());
 }
 
+PlainMarkupNameSearch::PlainMarkupNameSearch(std::string_view text, std::span<const std::string_view> needles)
+    : text_(text), needles_(needles) {
+  for (const std::string_view needle : needles) next_.push_back(text.find(needle));
+}
+
+std::optional<MarkupNameHit> PlainMarkupNameSearch::first_from(size_t from) {
+  std::optional<MarkupNameHit> best;
+  for (size_t k = 0; k < needles_.size(); ++k) {
+    if (next_[k] != std::string_view::npos && next_[k] < from) next_[k] = text_.find(needles_[k], from);
+    if (next_[k] != std::string_view::npos && (!best || next_[k] < best->position)) best = MarkupNameHit{next_[k], k};
+  }
+  return best;
+}
+
 }  // namespace detail
 
 std::optional<MarkupNameHit> find_first_markup_name(std::string_view text, std::span<const std::string_view> needles,
@@ -269,3 +283,6 @@ size_t find_markup_name(std::string_view text, std::string_view needle, size_t f
 }
 
 }  // namespace tavro::document
+
+// Kept to this file where unity builds join it with others.
+#undef TAVRO_MARKUP_SEARCH_AVX2

@@ -1,6 +1,8 @@
 // The ways find_first_markup_name can step through a text, named so that checks can
 // hold each one against a plain search: the machine picks one, and the others would go
-// untested there. Defined in document/scan/markup_name_search.cpp.
+// untested there. With that plain search, and the quick scan's answer spelled out with
+// it, for the checks (tests and fuzz targets) alone. Defined in
+// document/scan/markup_name_search.cpp and document/scan/main_part_quick_scan.cpp.
 #ifndef TAVRO_DOCUMENT_SCAN_DETAIL_MARKUP_SEARCH_KERNELS_H_
 #define TAVRO_DOCUMENT_SCAN_DETAIL_MARKUP_SEARCH_KERNELS_H_
 
@@ -8,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "document/scan/markup_name_search.h"
 
@@ -28,6 +31,26 @@ enum class MarkupSearchKernel {
                                                                        std::string_view text,
                                                                        std::span<const std::string_view> needles,
                                                                        size_t from = 0);
+
+// find_first_markup_name by std::string_view::find of each needle, for checks: each
+// needle's next occurrence is kept and found again only once `from` passes it, so
+// asking for every hit in turn (with `from` not going back) stays linear in the text
+// for each needle. `text` and `needles` must outlive it.
+class PlainMarkupNameSearch {
+ public:
+  PlainMarkupNameSearch(std::string_view text, std::span<const std::string_view> needles);
+  [[nodiscard]] std::optional<MarkupNameHit> first_from(size_t from);
+
+ private:
+  std::string_view text_;
+  std::span<const std::string_view> needles_;
+  std::vector<size_t> next_;  // each needle's first occurrence at or after the last `from`, or npos
+};
+
+// main_part_quick_scan_applies as its conditions read, with std::string_view::find, for
+// checks.
+[[nodiscard]] bool main_part_quick_scan_applies_by_plain_search(std::string_view part,
+                                                                std::span<const std::string_view> id_element_names);
 
 }  // namespace tavro::document::detail
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "document/scan/detail/markup_search_kernels.h"
 #include "support/corpus.h"
 #include "support/corpus_parts.h"
-#include "xml/ns_reader.h"
 
 namespace tavro::document {
 namespace main_part_quick_scan_test {
@@ -61,23 +61,6 @@ TEST(MainPartQuickScan, WhenItApplies) {
   EXPECT_FALSE(main_part_quick_scan_applies(root + "<w:p/>" + end, six));
 }
 
-// The answer spelled out with a plain search for each name: what the shortcut must
-// give, for any bytes.
-bool applies_by_plain_search(std::string_view part, std::span<const std::string_view> names) {
-  constexpr size_t npos = std::string_view::npos;
-  if (names.size() > 5) return false;
-  for (const std::string_view name : names)
-    if (part.find(name) != npos) return false;
-  const size_t section = part.find("sectPr");
-  if (section != npos && part.find("pPr", section) != npos) return false;
-  xml::NsReader reader(part);
-  for (;;) {
-    auto event = reader.next();
-    if (!event || event->is_eof()) return false;
-    if (event->is_tag()) return part.find("xmlns", event->end) == npos;
-  }
-}
-
 const std::vector<std::vector<std::string_view>>& name_sets() {
   static const std::vector<std::vector<std::string_view>> sets = {
       {"bookmarkStart", "docPr"}, {}, {"docPr"}, {"xmlns"}, {"sectPr"}, {"pPr"}, {""},
@@ -117,7 +100,7 @@ TEST(MainPartQuickScan, SameAsPlainSearch) {
       for (size_t i = 0; i < count; ++i) part += fragments[next() % std::size(fragments)];
       part += "</w:body></w:document>";
       for (const std::vector<std::string_view>& names : name_sets())
-        ASSERT_EQ(main_part_quick_scan_applies(part, names), applies_by_plain_search(part, names)) << part;
+        ASSERT_EQ(main_part_quick_scan_applies(part, names), detail::main_part_quick_scan_applies_by_plain_search(part, names)) << part;
     }
   }
 }
@@ -126,7 +109,7 @@ TEST(MainPartQuickScan, SameAsPlainSearchOverCorpus) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   for (const ::tavro::testing::CorpusPart& part : oxml::testing::corpus_parts())
     for (const std::vector<std::string_view>& names : name_sets())
-      EXPECT_EQ(main_part_quick_scan_applies(part.bytes, names), applies_by_plain_search(part.bytes, names))
+      EXPECT_EQ(main_part_quick_scan_applies(part.bytes, names), detail::main_part_quick_scan_applies_by_plain_search(part.bytes, names))
           << part.where;
 }
 

@@ -34,17 +34,6 @@ const char* kernel_name(MarkupSearchKernel kernel) {
   return "?";
 }
 
-// The first position at or after `from` of any needle, lowest index there.
-std::optional<MarkupNameHit> plain_search(std::string_view text, std::span<const std::string_view> needles,
-                                          size_t from) {
-  std::optional<MarkupNameHit> best;
-  for (size_t k = 0; k < needles.size(); ++k) {
-    const size_t at = text.find(needles[k], from);
-    if (at != kNpos && (!best || at < best->position)) best = MarkupNameHit{at, k};
-  }
-  return best;
-}
-
 std::string describe(const std::optional<MarkupNameHit>& hit) {
   if (!hit) return "none";
   return str_cat({std::to_string(hit->position), "#", std::to_string(hit->index)});
@@ -53,7 +42,7 @@ std::string describe(const std::optional<MarkupNameHit>& hit) {
 // Every kernel against the plain search; the text of the first disagreement, if any.
 std::optional<std::string> first_disagreement(std::string_view text, std::span<const std::string_view> needles,
                                               size_t from) {
-  const std::string expected = describe(plain_search(text, needles, from));
+  const std::string expected = describe(detail::PlainMarkupNameSearch(text, needles).first_from(from));
   for (const MarkupSearchKernel kernel : detail::available_markup_search_kernels()) {
     const std::string got = describe(detail::find_first_markup_name_with(kernel, text, needles, from));
     if (got != expected)
@@ -179,16 +168,9 @@ TEST(MarkupNameSearch, KernelsAgreeOverCorpus) {
   for (const ::tavro::testing::CorpusPart& part : oxml::testing::corpus_parts()) {
     const std::string_view text = part.bytes;
     for (const std::vector<std::string_view>& names : name_sets) {
-      // Each name's next occurrence, found again only once passed, so that the plain
-      // search stays linear.
-      std::vector<size_t> next;
-      for (const std::string_view name : names) next.push_back(text.find(name));
+      detail::PlainMarkupNameSearch plain(text, names);
       for (size_t from = 0; from <= text.size();) {
-        std::optional<MarkupNameHit> expected;
-        for (size_t k = 0; k < names.size(); ++k) {
-          if (next[k] != kNpos && next[k] < from) next[k] = text.find(names[k], from);
-          if (next[k] != kNpos && (!expected || next[k] < expected->position)) expected = MarkupNameHit{next[k], k};
-        }
+        const std::optional<MarkupNameHit> expected = plain.first_from(from);
         for (const MarkupSearchKernel kernel : detail::available_markup_search_kernels()) {
           ASSERT_EQ(describe(detail::find_first_markup_name_with(kernel, text, names, from)), describe(expected))
               << part.where << ": " << kernel_name(kernel) << " from " << from;

@@ -1,0 +1,1 @@
+tavro_fuzzer(markup_name_search SOURCE markup_name_search_fuzzer.cpp DEPS document)
