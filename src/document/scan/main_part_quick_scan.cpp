@@ -2,8 +2,9 @@
 //
 // The part is searched for names, never tokenized, in one pass: the id names, "sectPr"
 // and "xmlns" up to the first "sectPr", then the id names, "pPr" and "xmlns" from
-// there on. Each hit either declines the shortcut or, for an "xmlns" inside the root's
-// start tag, is passed over; the body's section properties close most parts, so the
+// there on. An id name or a "pPr" declines the shortcut at once; an "xmlns" is passed
+// over and the last one kept, to be held against the end of the root's start tag once
+// the search is through. The body's section properties close most parts, so the
 // second half is short.
 #include "document/scan/main_part_quick_scan.h"
 
@@ -34,25 +35,25 @@ std::optional<size_t> root_start_tag_end(std::string_view part) {
   }
 }
 
-// Where the part holds no id name in [from, end) and no "xmlns" past `root_end`: the
-// first `last` in that span when there is one; npos when there is none; nothing when
-// a name declines first. "xmlns" goes at the end of the names and `last` before it,
-// so a name that also occurs as one of the ids is taken for the id.
+// From `from` on, the first `stop`, or npos when there is none; nothing when one of
+// `names` comes first. Each "xmlns" on the way sets `last_xmlns` to its position.
+// "xmlns" goes at the end of the names and `stop` before it, so a name that is also
+// one of the ids is taken for the id.
 std::optional<size_t> search_half(std::string_view part, std::span<const std::string_view> names,
-                                  std::string_view last, size_t root_end, size_t from) {
+                                  std::string_view stop, size_t from, std::optional<size_t>& last_xmlns) {
   std::array<std::string_view, kMaxSearchedNames + 1> all;
   std::copy(names.begin(), names.end(), all.begin());
-  const size_t last_index = names.size();
+  const size_t stop_index = names.size();
   const size_t xmlns_index = names.size() + 1;
-  all[last_index] = last;
+  all[stop_index] = stop;
   all[xmlns_index] = "xmlns";
-  const std::span<const std::string_view> needles(all.data(), names.size() + 2);
+  const MarkupNameSearch search(std::span<const std::string_view>(all.data(), names.size() + 2));
   for (;;) {
-    const std::optional<MarkupNameHit> hit = find_first_markup_name(part, needles, from);
+    const std::optional<MarkupNameHit> hit = search.first_in(part, from);
     if (!hit) return std::string_view::npos;
-    if (hit->index == last_index) return hit->position;
-    if (hit->index != xmlns_index || hit->position >= root_end) return std::nullopt;
-    // A declaration of the root's, which xml::NsReader has read.
+    if (hit->index == stop_index) return hit->position;
+    if (hit->index != xmlns_index) return std::nullopt;
+    last_xmlns = hit->position;
     from = hit->position + 1;
   }
 }
@@ -61,13 +62,17 @@ std::optional<size_t> search_half(std::string_view part, std::span<const std::st
 
 bool main_part_quick_scan_applies(std::string_view part, std::span<const std::string_view> id_element_names) {
   if (id_element_names.size() >= kMaxSearchedNames) return false;
-  const std::optional<size_t> root_end = root_start_tag_end(part);
-  if (!root_end) return false;
   // Up to the first "sectPr"; after it a "pPr" declines too.
-  const std::optional<size_t> section = search_half(part, id_element_names, "sectPr", *root_end, 0);
+  std::optional<size_t> last_xmlns;
+  const std::optional<size_t> section = search_half(part, id_element_names, "sectPr", 0, last_xmlns);
   if (!section) return false;
-  if (*section == std::string_view::npos) return true;
-  return search_half(part, id_element_names, "pPr", *root_end, *section) == std::string_view::npos;
+  if (*section != std::string_view::npos &&
+      search_half(part, id_element_names, "pPr", *section, last_xmlns) != std::string_view::npos)
+    return false;
+  // Every "xmlns" of the part has been met: all must start within the root's start
+  // tag. Read only now, so that a part an id name declines costs no tag reading.
+  const std::optional<size_t> root_end = root_start_tag_end(part);
+  return root_end && (!last_xmlns || *last_xmlns < *root_end);
 }
 
 namespace detail {

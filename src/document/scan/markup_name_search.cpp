@@ -9,10 +9,10 @@
 //
 // A step of a vector kernel covers the 32 starts pos .. pos + 31: for each needle it
 // loads the text at pos + first and at pos + second, compares the loads with the two
-// bytes, and ORs the needles' ANDed compares. Zero passes the step over; else the
-// scalar check settles its starts in order (position first, then needle index), which
-// keeps the first hit with the lowest index, and a pair that matched by chance only
-// costs that check. The kernels run while a step's loads stay inside the text; the
+// bytes, and ORs the needles' ANDed compares. Zero passes the step over; else each
+// start whose bit is set is checked in order (position first, then needle index),
+// which keeps the first hit with the lowest index, and a pair that matched by chance
+// only costs that check. The kernels run while a step's loads stay inside the text; the
 // last starts go to the scalar check. A kernel is instantiated per needle count, so
 // the compared bytes stay in registers.
 #include "document/scan/markup_name_search.h"
@@ -47,22 +47,19 @@ constexpr size_t kMarkupSearchStep = 32;
 // needle stays cheap.
 constexpr size_t kMaxAnchorSpan = 32;
 
-struct PreparedNeedles {
-  std::span<const std::string_view> needles;  // none empty
-  std::array<uint32_t, kMaxMarkupNames> first{};   // offset of each needle's first anchor byte
-  std::array<uint32_t, kMaxMarkupNames> second{};  // and of its second, at or after the first
-  size_t reach = 0;  // the largest `second`: a step at pos reads text up to pos + reach + 31
-};
+using detail::PreparedMarkupNeedles;
 
 uint64_t markup_byte_cost(char c) {
   return uint64_t{detail::kMarkupByteFrequency[static_cast<unsigned char>(c)]} + 1;
 }
 
-PreparedNeedles prepare_needles(std::span<const std::string_view> needles) {
-  PreparedNeedles prepared;
-  prepared.needles = needles;
-  for (size_t k = 0; k < needles.size(); ++k) {
-    const std::string_view needle = needles[k];
+PreparedMarkupNeedles prepare_needles(std::span<const std::string_view> needles) {
+  assert(needles.size() <= kMaxMarkupNames);
+  PreparedMarkupNeedles prepared;
+  prepared.needles = needles.first(std::min(needles.size(), kMaxMarkupNames));
+  for (size_t k = 0; k < prepared.needles.size(); ++k) {
+    const std::string_view needle = prepared.needles[k];
+    prepared.has_empty = prepared.has_empty || needle.empty();
     const size_t span = std::min(needle.size(), kMaxAnchorSpan);
     uint64_t best = UINT64_MAX;
     for (size_t i = 0; i + 1 < span; ++i) {
@@ -80,32 +77,39 @@ PreparedNeedles prepare_needles(std::span<const std::string_view> needles) {
   return prepared;
 }
 
-// The first start in [from, to) where a needle occurs, with the lowest index there;
-// to <= text.size().
-std::optional<MarkupNameHit> check_starts(const PreparedNeedles& prepared, std::string_view text, size_t from,
-                                          size_t to) {
+// The lowest index of a needle that occurs at `start` (< text.size()), if any.
+std::optional<size_t> needle_at(const PreparedMarkupNeedles& prepared, std::string_view text, size_t start) {
   const char* const data = text.data();
-  const size_t size = text.size();
-  for (size_t start = from; start < to; ++start) {
-    for (size_t k = 0; k < prepared.needles.size(); ++k) {
-      const std::string_view needle = prepared.needles[k];
-      if (size - start < needle.size()) continue;
-      const uint32_t first = prepared.first[k];
-      const uint32_t second = prepared.second[k];
-      if (data[start + first] != needle[first] || data[start + second] != needle[second]) continue;
-      if (std::memcmp(data + start, needle.data(), needle.size()) == 0) return MarkupNameHit{start, k};
-    }
+  for (size_t k = 0; k < prepared.needles.size(); ++k) {
+    const std::string_view needle = prepared.needles[k];
+    if (text.size() - start < needle.size()) continue;
+    const uint32_t first = prepared.first[k];
+    const uint32_t second = prepared.second[k];
+    if (data[start + first] != needle[first] || data[start + second] != needle[second]) continue;
+    if (std::memcmp(data + start, needle.data(), needle.size()) == 0) return k;
   }
   return std::nullopt;
 }
 
+// The first start in [from, to) where a needle occurs, with the lowest index there;
+// to <= text.size().
+std::optional<MarkupNameHit> check_starts(const PreparedMarkupNeedles& prepared, std::string_view text, size_t from,
+                                          size_t to) {
+  for (size_t start = from; start < to; ++start)
+    if (const std::optional<size_t> k = needle_at(prepared, text, start)) return MarkupNameHit{start, *k};
+  return std::nullopt;
+}
+
 // A vector kernel: the first step start at or after `pos` whose starts may hold a
-// needle, or the first at which a step would read past the text.
-using CandidateStep = size_t (*)(const char* data, size_t size, size_t pos, const PreparedNeedles& prepared);
+// needle, with those starts as bits of `candidates` (bit i for the start pos + i), or
+// the first at which a step would read past the text.
+using CandidateStep = size_t (*)(const char* data, size_t size, size_t pos, const PreparedMarkupNeedles& prepared,
+                                 uint32_t& candidates);
 
 #if defined(__SSE2__)
 template <size_t N>
-size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const PreparedNeedles& prepared) {
+size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const PreparedMarkupNeedles& prepared,
+                           uint32_t& candidates) {
   __m128i first_bytes[N];
   __m128i second_bytes[N];
   size_t first[N];
@@ -118,7 +122,8 @@ size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const Prep
   }
   const auto load = [data](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)); };
   for (; pos + prepared.reach + kMarkupSearchStep <= size; pos += kMarkupSearchStep) {
-    __m128i any = _mm_setzero_si128();
+    __m128i any_low = _mm_setzero_si128();
+    __m128i any_high = _mm_setzero_si128();
     for (size_t k = 0; k < N; ++k) {
       const size_t a = pos + first[k];
       const size_t b = pos + second[k];
@@ -126,9 +131,13 @@ size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const Prep
                                         _mm_cmpeq_epi8(load(b), second_bytes[k]));
       const __m128i high = _mm_and_si128(_mm_cmpeq_epi8(load(a + 16), first_bytes[k]),
                                          _mm_cmpeq_epi8(load(b + 16), second_bytes[k]));
-      any = _mm_or_si128(any, _mm_or_si128(low, high));
+      any_low = _mm_or_si128(any_low, low);
+      any_high = _mm_or_si128(any_high, high);
     }
-    if (_mm_movemask_epi8(any) != 0) break;
+    const auto low_bits = static_cast<uint32_t>(_mm_movemask_epi8(any_low));
+    const auto high_bits = static_cast<uint32_t>(_mm_movemask_epi8(any_high));
+    candidates = low_bits | high_bits << 16;
+    if (candidates != 0) break;
   }
   return pos;
 }
@@ -142,7 +151,8 @@ constexpr std::array<CandidateStep, sizeof...(Counts)> sse2_candidate_steps(std:
 #if defined(TAVRO_MARKUP_SEARCH_AVX2)
 template <size_t N>
 __attribute__((target("avx2"))) size_t avx2_candidate_step(const char* data, size_t size, size_t pos,
-                                                            const PreparedNeedles& prepared) {
+                                                            const PreparedMarkupNeedles& prepared,
+                                                            uint32_t& candidates) {
   __m256i first_bytes[N];
   __m256i second_bytes[N];
   size_t first[N];
@@ -162,7 +172,8 @@ __attribute__((target("avx2"))) size_t avx2_candidate_step(const char* data, siz
       any = _mm256_or_si256(
           any, _mm256_and_si256(_mm256_cmpeq_epi8(a, first_bytes[k]), _mm256_cmpeq_epi8(b, second_bytes[k])));
     }
-    if (!_mm256_testz_si256(any, any)) break;
+    candidates = static_cast<uint32_t>(_mm256_movemask_epi8(any));
+    if (candidates != 0) break;
   }
   return pos;
 }
@@ -221,6 +232,37 @@ const KernelList& available_kernels() {
   return list;
 }
 
+// The search through `kernel` (see find_first_markup_name).
+std::optional<MarkupNameHit> first_hit(MarkupSearchKernel kernel, const PreparedMarkupNeedles& prepared,
+                                       std::string_view text, size_t from) {
+  if (from > text.size() || prepared.needles.empty()) return std::nullopt;
+  if (prepared.has_empty) {
+    // An empty needle occurs at `from`, so the hit is there.
+    for (size_t k = 0; k < prepared.needles.size(); ++k)
+      if (text.substr(from).starts_with(prepared.needles[k])) return MarkupNameHit{from, k};
+  }
+  size_t pos = from;
+  if (const CandidateStep step = candidate_step(kernel, prepared.needles.size())) {
+    for (;;) {
+      uint32_t candidates = 0;
+      pos = step(text.data(), text.size(), pos, prepared, candidates);
+      if (pos + prepared.reach + kMarkupSearchStep > text.size()) break;
+      // In order of position, so the first hit is the first start that holds a needle.
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const size_t start = pos + static_cast<size_t>(__builtin_ctz(candidates));
+        if (const std::optional<size_t> k = needle_at(prepared, text, start)) return MarkupNameHit{start, *k};
+      }
+      pos += kMarkupSearchStep;
+    }
+  }
+  return check_starts(prepared, text, pos, text.size());
+}
+
+MarkupSearchKernel best_kernel() {
+  const KernelList& list = available_kernels();
+  return list.kernels[list.count - 1];
+}
+
 }  // namespace
 
 namespace detail {
@@ -232,26 +274,7 @@ std::span<const MarkupSearchKernel> available_markup_search_kernels() {
 
 std::optional<MarkupNameHit> find_first_markup_name_with(MarkupSearchKernel kernel, std::string_view text,
                                                          std::span<const std::string_view> needles, size_t from) {
-  assert(needles.size() <= kMaxMarkupNames);
-  if (from > text.size()) return std::nullopt;
-  needles = needles.first(std::min(needles.size(), kMaxMarkupNames));
-  if (needles.empty()) return std::nullopt;
-  if (std::any_of(needles.begin(), needles.end(), [](std::string_view n) { return n.empty(); })) {
-    // An empty needle occurs at `from`, so the hit is there.
-    for (size_t k = 0; k < needles.size(); ++k)
-      if (text.substr(from).starts_with(needles[k])) return MarkupNameHit{from, k};
-  }
-  const PreparedNeedles prepared = prepare_needles(needles);
-  size_t pos = from;
-  if (const CandidateStep step = candidate_step(kernel, needles.size())) {
-    for (;;) {
-      pos = step(text.data(), text.size(), pos, prepared);
-      if (pos + prepared.reach + kMarkupSearchStep > text.size()) break;
-      if (std::optional<MarkupNameHit> hit = check_starts(prepared, text, pos, pos + kMarkupSearchStep)) return hit;
-      pos += kMarkupSearchStep;
-    }
-  }
-  return check_starts(prepared, text, pos, text.size());
+  return first_hit(kernel, prepare_needles(needles), text, from);
 }
 
 PlainMarkupNameSearch::PlainMarkupNameSearch(std::string_view text, std::span<const std::string_view> needles)
@@ -270,10 +293,15 @@ std::optional<MarkupNameHit> PlainMarkupNameSearch::first_from(size_t from) {
 
 }  // namespace detail
 
+MarkupNameSearch::MarkupNameSearch(std::span<const std::string_view> needles) : prepared_(prepare_needles(needles)) {}
+
+std::optional<MarkupNameHit> MarkupNameSearch::first_in(std::string_view text, size_t from) const {
+  return first_hit(best_kernel(), prepared_, text, from);
+}
+
 std::optional<MarkupNameHit> find_first_markup_name(std::string_view text, std::span<const std::string_view> needles,
                                                     size_t from) {
-  const KernelList& list = available_kernels();
-  return detail::find_first_markup_name_with(list.kernels[list.count - 1], text, needles, from);
+  return MarkupNameSearch(needles).first_in(text, from);
 }
 
 size_t find_markup_name(std::string_view text, std::string_view needle, size_t from) {

@@ -14,7 +14,9 @@
 #ifndef TAVRO_DOCUMENT_SCAN_MARKUP_NAME_SEARCH_H_
 #define TAVRO_DOCUMENT_SCAN_MARKUP_NAME_SEARCH_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -40,6 +42,33 @@ inline constexpr size_t kMaxMarkupNames = 8;
 
 // The first position at or after `from` where `needle` occurs in `text`, or npos.
 [[nodiscard]] size_t find_markup_name(std::string_view text, std::string_view needle, size_t from = 0);
+
+namespace detail {
+
+// A list of needles made ready for the search.
+struct PreparedMarkupNeedles {
+  std::span<const std::string_view> needles;
+  std::array<uint32_t, kMaxMarkupNames> first{};   // offset of each needle's first anchor byte
+  std::array<uint32_t, kMaxMarkupNames> second{};  // and of its second, at or after the first
+  size_t reach = 0;        // the largest `second`
+  bool has_empty = false;  // one of the needles is empty
+};
+
+}  // namespace detail
+
+// find_first_markup_name for one list of needles searched many times (each hit in
+// turn): the anchor pairs are chosen once, when it is made.
+class MarkupNameSearch {
+ public:
+  // `needles` (at most kMaxMarkupNames) must outlive the search.
+  explicit MarkupNameSearch(std::span<const std::string_view> needles);
+
+  // find_first_markup_name(text, needles, from).
+  [[nodiscard]] std::optional<MarkupNameHit> first_in(std::string_view text, size_t from = 0) const;
+
+ private:
+  detail::PreparedMarkupNeedles prepared_;
+};
 
 }  // namespace tavro::document
 
