@@ -13,8 +13,9 @@
 // start whose bit is set is checked in order (position first, then needle index),
 // which keeps the first hit with the lowest index, and a pair that matched by chance
 // only costs that check. The kernels run while a step's loads stay inside the text; the
-// last starts go to the scalar check. A kernel is instantiated per needle count, so
-// the compared bytes stay in registers.
+// last starts go to the scalar check. A kernel is instantiated per needle count and
+// its loop over the needles unrolled (also where the build does not unroll on its
+// own), so the compared bytes stay in registers.
 #include "document/scan/markup_name_search.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const Prep
   for (; pos + prepared.reach + kMarkupSearchStep <= size; pos += kMarkupSearchStep) {
     __m128i any_low = _mm_setzero_si128();
     __m128i any_high = _mm_setzero_si128();
+#pragma GCC unroll 8
     for (size_t k = 0; k < N; ++k) {
       const size_t a = pos + first[k];
       const size_t b = pos + second[k];
@@ -166,6 +168,7 @@ __attribute__((target("avx2"))) size_t avx2_candidate_step(const char* data, siz
   static_assert(kMarkupSearchStep == 32);
   for (; pos + prepared.reach + kMarkupSearchStep <= size; pos += kMarkupSearchStep) {
     __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 8
     for (size_t k = 0; k < N; ++k) {
       const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + pos + first[k]));
       const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + pos + second[k]));
