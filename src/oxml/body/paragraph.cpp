@@ -247,7 +247,7 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
-    detail::WordTagName is(ev.name, child);
+    detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
       TAVRO_ASSIGN_OR_RETURN(p_.properties,
@@ -324,7 +324,7 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
@@ -479,6 +479,7 @@ class ParagraphReader {
 
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
+  detail::WordPrefixMemo prefix_memo_;  // serves scope_
   CT_P p_;
   // One per run: its w:r as read. Nearly every paragraph holds at most one run, kept in
   // place; a run read in place names its bytes in the part's input, which outlives the
@@ -492,9 +493,11 @@ class ParagraphReader {
 
 }  // namespace
 
+// The paragraph is completed inside the result that returns it: a CT_P moved from one
+// place to the next leaves one behind to destroy each time.
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(CT_P p, ParagraphReader(reader, scope).run());
-  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
+  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope).run();
+  if (p && !p->extra_xml.empty()) p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
   return p;
 }
 
@@ -503,11 +506,8 @@ Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const x
                                                     const std::vector<NamespaceBinding>& inherited) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          collect_start_tag_attribute_list(start.content, scope, inherited));
-  CT_P p;
-  if (start.is_start()) {
-    TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
-  }
-  p.extra_attributes = std::move(attributes);  // at the size read
+  Result<CT_P, xml::OxmlError> p = start.is_start() ? read_paragraph(reader, scope) : Result<CT_P, xml::OxmlError>(CT_P{});
+  if (p) p->extra_attributes = std::move(attributes);  // at the size read
   return p;
 }
 

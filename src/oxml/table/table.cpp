@@ -117,6 +117,7 @@ struct Frame {
   size_t depth = 0;
   size_t items_begin = 0;  // where its items start on the walk's list of their type
   OpenContainer value;
+  detail::WordPrefixMemo prefix_memo;  // serves `scope`
 };
 
 std::string_view end_local(const Frame& f) {
@@ -228,7 +229,21 @@ class TableWalk {
   // The items of the top frame, a table, row or cell, read so far.
   size_t rows_read(const Frame& f) const { return pending_.rows.size() - f.items_begin; }
   size_t cells_read(const Frame& f) const { return pending_.cells.size() - f.items_begin; }
-  size_t blocks_read(const Frame& f) const { return pending_.blocks.size() - f.items_begin; }
+  size_t blocks_read(const Frame& f) const {
+    return std::get<CT_Tc>(f.value).content.size() + (pending_.blocks.size() - f.items_begin);
+  }
+
+  // A cell's first block goes straight to its content, where it is held in place; the
+  // blocks after it gather on the pending list.
+  template <class Block>
+  void add_block(Frame& f, Block&& block) {
+    CT_Tc& cell = std::get<CT_Tc>(f.value);
+    if (cell.content.empty()) {
+      cell.content.emplace_back(std::forward<Block>(block));
+    } else {
+      pending_.blocks.emplace_back(std::forward<Block>(block));
+    }
+  }
 
   void push(Frame f) {
     switch (f.value.index()) {
@@ -255,7 +270,7 @@ class TableWalk {
   void close_top() {
     OpenContainer& done = closed(stack_.back());
     if (CT_Tbl* t = std::get_if<CT_Tbl>(&done)) {
-      pending_.blocks.emplace_back(std::move(*t));
+      add_block(stack_[stack_.size() - 2], std::move(*t));
     } else if (CT_Row* r = std::get_if<CT_Row>(&done)) {
       pending_.rows.push_back(std::move(*r));
     } else {
@@ -314,7 +329,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPr")) {
       TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
       return Ok{};
@@ -340,7 +355,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblGrid")) {
       table.grid = CT_TblGrid{};
       return Ok{};
@@ -377,7 +392,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
       return Ok{};
@@ -402,7 +417,7 @@ class TableWalk {
 
   Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
       return Ok{};
@@ -422,14 +437,15 @@ class TableWalk {
 
   Result<void, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tcPr")) {
       TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
       return Ok{};
     }
     if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
-      pending_.blocks.emplace_back(std::move(p));
+      Result<CT_P, xml::OxmlError> p = read_paragraph_element(reader_, ev, child, top.bindings);
+      if (!p) return Err(std::move(p).error());
+      add_block(top, std::move(*p));
       return Ok{};
     }
     if (is("tbl")) {
@@ -443,7 +459,7 @@ class TableWalk {
     // A content control that reads is modelled; one that does not is kept whole.
     if (is("sdt")) {
       if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(kept, top.scope, kCellBlockLevel)) {
-        pending_.blocks.emplace_back(Box<CT_Sdt>(std::move(*sdt)));
+        add_block(top, Box<CT_Sdt>(std::move(*sdt)));
         return Ok{};
       }
     }
@@ -453,14 +469,15 @@ class TableWalk {
 
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
-      pending_.blocks.emplace_back(std::move(p));
+      Result<CT_P, xml::OxmlError> p = read_paragraph_element(reader_, ev, child, top.bindings);
+      if (!p) return Err(std::move(p).error());
+      add_block(top, std::move(*p));
       return Ok{};
     }
     if (is("tbl")) {
-      pending_.blocks.emplace_back(CT_Tbl{});
+      add_block(top, CT_Tbl{});
       return Ok{};
     }
     if (is("tcPr") && cell.properties) return Ok{};  // what a start tag held stays

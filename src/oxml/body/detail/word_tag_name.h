@@ -6,7 +6,7 @@
 // ("tcPr", "p", "tbl", ...), and each is_word_qname call looked the tag's prefix up in
 // the scope again. Here the lookup is made once; each test is then a comparison of
 // local names. `is(local)` is exactly is_word_qname(qname, local, scope) for the
-// qname and scope given at construction (the test pins it).
+// qname and scope given at construction (the test pins it), with or without a memo.
 //
 //   const WordTagName is(ev.name, child);
 //   if (is("tcPr")) ...
@@ -19,22 +19,56 @@
 
 namespace tavro::oxml::detail {
 
+// The Word test of the prefix that a container's children were last named with, in the
+// container's own scope. Children mostly share their container's scope and their
+// prefix, so most of a container's tags are told by comparing their prefix with that
+// one, without a look through the scope. It serves one scope, which must not change
+// while it does (a frame's or a reader's own, fixed once made).
+struct WordPrefixMemo {
+  std::string_view prefix;  // views into a tag name of the input
+  bool known = false;
+  bool word = false;
+};
+
 class WordTagName {
  public:
   // Views into `qname`, which must outlive this.
   WordTagName(std::string_view qname, const WordPrefixScope& scope) {
     if (qname.empty()) return;
-    const size_t colon = qname.find(':');
-    // No colon: an unprefixed name is Word's where the default namespace is (the empty
-    // entry); otherwise the prefix before the first colon must be a Word prefix entry.
-    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-    local_ = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-    word_ = has_word_entry(scope, prefix);
+    word_ = has_word_entry(scope, split(qname));
+  }
+
+  // The same test, where `memo` serves `memo_scope`: taken from the memo when `scope`
+  // shares its entries with `memo_scope` and the prefix is the memo's; the memo is
+  // brought up to date when only the prefix differs.
+  WordTagName(std::string_view qname, const WordPrefixScope& scope, const WordPrefixScope& memo_scope,
+              WordPrefixMemo& memo) {
+    if (qname.empty()) return;
+    const std::string_view prefix = split(qname);
+    if (!scope.shares_entries_with(memo_scope)) {
+      word_ = has_word_entry(scope, prefix);
+      return;
+    }
+    if (!memo.known || memo.prefix != prefix) memo = WordPrefixMemo{prefix, true, has_word_entry(scope, prefix)};
+    word_ = memo.word;
   }
 
   bool operator()(std::string_view local) const { return word_ && local_ == local; }
 
  private:
+  // No colon: an unprefixed name is Word's where the default namespace is (the empty
+  // entry); otherwise the prefix before the first colon must be a Word prefix entry.
+  // Sets the local name and gives the prefix.
+  std::string_view split(std::string_view qname) {
+    const size_t colon = qname.find(':');
+    if (colon == std::string_view::npos) {
+      local_ = qname;
+      return {};
+    }
+    local_ = qname.substr(colon + 1);
+    return qname.substr(0, colon);
+  }
+
   std::string_view local_;  // after the first colon, or the whole name
   bool word_ = false;       // the prefix (or the default namespace) is Word's here
 };
