@@ -12,6 +12,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
@@ -74,8 +75,10 @@ class BodyBlocksReader {
 
   // A paragraph, empty or not: its reader takes either tag.
   Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
-    TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-    body_.items.emplace_back(std::move(p));
+    Result<CT_P, xml::OxmlError> p =
+        detail::read_paragraph_element(reader_, ev, child, inherited_, detail::memo_for(child, scope_, prefix_memo_));
+    if (!p) return Err(std::move(p).error());
+    body_.items.emplace_back(std::move(*p));
     return Ok{};
   }
 

@@ -33,6 +33,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -190,7 +191,8 @@ class SavedReader {
 
 class ParagraphReader {
  public:
-  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
+      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
 
   Result<CT_P, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
@@ -367,7 +369,7 @@ class ParagraphReader {
     const SavedReader saved(reader_);
     auto attributes = collect_start_tag_attribute_list(ev.content, child, {});
     if (attributes) {
-      auto run = read_run(reader_, child);
+      auto run = detail::read_run(reader_, child, detail::memo_for(child, scope_, prefix_memo_));
       const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
       if (run && copies_verbatim(bytes)) {
         run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
@@ -491,22 +493,35 @@ class ParagraphReader {
   size_t raw_count_ = 0;
 };
 
-}  // namespace
-
 // The paragraph is completed inside the result that returns it: a CT_P moved from one
 // place to the next leaves one behind to destroy each time.
-Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope).run();
+Result<CT_P, xml::OxmlError> read_paragraph_with(xml::Reader& reader, const WordPrefixScope& scope,
+                                                 const detail::WordPrefixMemo& memo) {
+  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope, memo).run();
   if (p && !p->extra_xml.empty()) p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
   return p;
+}
+
+}  // namespace
+
+Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
+  return read_paragraph_with(reader, scope, {});
 }
 
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
                                                     const WordPrefixScope& scope,
                                                     const std::vector<NamespaceBinding>& inherited) {
+  return detail::read_paragraph_element(reader, start, scope, inherited, {});
+}
+
+Result<CT_P, xml::OxmlError> detail::read_paragraph_element(xml::Reader& reader, const xml::Event& start,
+                                                            const WordPrefixScope& scope,
+                                                            const std::vector<NamespaceBinding>& inherited,
+                                                            const WordPrefixMemo& memo) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          collect_start_tag_attribute_list(start.content, scope, inherited));
-  Result<CT_P, xml::OxmlError> p = start.is_start() ? read_paragraph(reader, scope) : Result<CT_P, xml::OxmlError>(CT_P{});
+  Result<CT_P, xml::OxmlError> p =
+      start.is_start() ? read_paragraph_with(reader, scope, memo) : Result<CT_P, xml::OxmlError>(CT_P{});
   if (p) p->extra_attributes = std::move(attributes);  // at the size read
   return p;
 }

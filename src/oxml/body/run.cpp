@@ -16,6 +16,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
@@ -99,7 +100,8 @@ int32_t note_id(std::string_view tag, const WordPrefixScope& scope) {
 
 class RunReader {
  public:
-  RunReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
+      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
 
   Result<CT_R, xml::OxmlError> run() {
     // Text, comments and the like directly inside w:r are not kept; the end of input
@@ -212,7 +214,12 @@ class RunReader {
 }  // namespace
 
 Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope) {
-  return RunReader(reader, scope).run();
+  return RunReader(reader, scope, {}).run();
+}
+
+Result<CT_R, xml::OxmlError> detail::read_run(xml::Reader& reader, const WordPrefixScope& scope,
+                                              const WordPrefixMemo& memo) {
+  return RunReader(reader, scope, memo).run();
 }
 
 CT_R new_text_run(std::string text) {

@@ -21,6 +21,7 @@
 
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
@@ -285,7 +286,8 @@ class TableWalk {
   Result<void, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope&& child, OpenContainer value,
                                     size_t depth) {
     if (child.shares_entries_with(top.scope)) {
-      push(Frame{std::move(child), top.bindings, nullptr, depth, 0, std::move(value)});
+      // The same entries: the parent's memo serves the new frame too.
+      push(Frame{std::move(child), top.bindings, nullptr, depth, 0, std::move(value), top.prefix_memo});
       return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
@@ -443,7 +445,8 @@ class TableWalk {
       return Ok{};
     }
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = read_paragraph_element(reader_, ev, child, top.bindings);
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(reader_, ev, child, top.bindings,
+                                                                     detail::memo_for(child, top.scope, top.prefix_memo));
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
@@ -471,7 +474,8 @@ class TableWalk {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
     const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = read_paragraph_element(reader_, ev, child, top.bindings);
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(reader_, ev, child, top.bindings,
+                                                                     detail::memo_for(child, top.scope, top.prefix_memo));
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};

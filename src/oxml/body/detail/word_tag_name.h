@@ -30,6 +30,13 @@ struct WordPrefixMemo {
   bool word = false;
 };
 
+// The memo that a reader of an element in `scope` starts with, handed `memo` serving
+// `from` (its caller's scope): that one when both scopes share their entries, an empty
+// one otherwise.
+inline WordPrefixMemo memo_for(const WordPrefixScope& scope, const WordPrefixScope& from, const WordPrefixMemo& memo) {
+  return scope.shares_entries_with(from) ? memo : WordPrefixMemo{};
+}
+
 class WordTagName {
  public:
   // Views into `qname`, which must outlive this.
