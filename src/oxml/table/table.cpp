@@ -203,7 +203,7 @@ class TableWalk {
           while (stack_.size() > 1) close_top();
           return std::move(closed(stack_.back()));
         case xml::EventKind::End:
-          if (xml::local_name(ev.name) != end_local(stack_.back())) break;
+          if (!detail::same_name_bytes(detail::local_part(ev.name), end_local(stack_.back()))) break;
           if (stack_.size() == 1) return std::move(closed(stack_.back()));
           close_top();
           break;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "oxml/common/word_prefix_scope.h"
+#include "xml/event.h"
 
 namespace tavro::oxml {
 namespace word_tag_name_test {
@@ -59,6 +60,14 @@ TEST(WordTagName, WithAMemoAgreesWithTheWordNameTest) {
       EXPECT_EQ(tag(local), is_word_qname(step.name, local, *step.scope)) << step.name << " / " << local;
       EXPECT_EQ(in_empty(local), is_word_qname(step.name, local, *step.scope)) << step.name << " / " << local;
     }
+  }
+}
+
+TEST(WordTagName, NameBytesAgreeWithTheReaderHelpers) {
+  const std::string_view names[] = {"", "p", "w:p", "a:b:c", ":", "w:", ":p", "tbl", "w:tbl"};
+  for (std::string_view a : names) {
+    EXPECT_EQ(detail::local_part(a), xml::local_name(a)) << a;
+    for (std::string_view b : names) EXPECT_EQ(detail::same_name_bytes(a, b), a == b) << a << " / " << b;
   }
 }
 
