@@ -46,11 +46,29 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
   return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
 }
 
+// read_grid_column_width, with `memo` serving `memo_scope`: a grid's columns share its
+// scope, and their w:w attributes their prefix.
+Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
+                                                  const WordPrefixScope& memo_scope, detail::WordPrefixMemo& memo) {
+  int32_t width = 0;
+  // The last w:w decides, and its value is parsed as written (no references expanded).
+  // An attribute is Word's only with a prefix: an unprefixed w never counts.
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (detail::first_colon(a.name) == a.name.size()) return Ok{};
+    if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
+    TAVRO_TRY(validate_utf8(a.value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
+    return Ok{};
+  }));
+  return width;
+}
+
 // The columns are gathered in a list the thread keeps between grids (nothing read here
 // reads another grid), and the grid's own list is made once at their count: no
 // regrowing, no room left unused.
 Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPrefixScope& grid_scope) {
   thread_local std::vector<CT_TblGridCol> columns;
+  detail::WordPrefixMemo memo;  // serves grid_scope
   CT_TblGrid grid;
   columns.clear();
   const auto done = [&] {
@@ -63,12 +81,12 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       case xml::EventKind::Eof:
         return done();
       case xml::EventKind::End:
-        if (is_word_qname(ev.name, "tblGrid", grid_scope)) return done();
+        if (detail::WordTagName(ev.name, grid_scope, grid_scope, memo)("tblGrid")) return done();
         break;
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
-        if (is_word_qname(ev.name, "gridCol", column)) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+        if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
           columns.push_back(CT_TblGridCol{width});
           // A column has no content of its own; whatever stands inside is dropped.
           TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
@@ -88,8 +106,8 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       }
       case xml::EventKind::Empty: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
-        if (is_word_qname(ev.name, "gridCol", column)) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+        if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
           columns.push_back(CT_TblGridCol{width});
           break;
         }
@@ -528,15 +546,8 @@ Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPre
 }
 
 Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {
-  int32_t width = 0;
-  // The last w:w decides, and its value is parsed as written (no references expanded).
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
-    if (!is_word_attribute(a.name, "w", scope)) return Ok{};
-    TAVRO_TRY(validate_utf8(a.value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
-    return Ok{};
-  }));
-  return width;
+  detail::WordPrefixMemo memo;
+  return grid_column_width(tag, scope, scope, memo);
 }
 
 std::vector<NamespaceBinding> scope_bindings_without_word_default(const WordPrefixScope& scope) {
