@@ -173,9 +173,20 @@ WalkState& thread_walk_state() {
   return state;
 }
 
+// A table, its row and a cell are three frames: room for a nested table besides saves
+// growing a stack while the first cells are read.
 std::vector<Frame>& enter_walk(WalkState& state) {
   if (state.walks == state.stacks.size()) state.stacks.emplace_back().reserve(6);
   return state.stacks[state.walks++];
+}
+
+// The most items a pending list keeps room for once no walk is under way: a table of
+// thousands of rows read once should not hold that room for the life of the thread.
+constexpr size_t kMaxKeptPendingItems = 1024;
+
+template <class T>
+void release_pending_room(std::vector<T>& pending) {
+  if (pending.capacity() > kMaxKeptPendingItems) std::vector<T>().swap(pending);
 }
 
 template <class T, class List>
@@ -188,8 +199,6 @@ void take_pending(std::vector<T>& pending, size_t begin, List& out) {
 
 class TableWalk {
  public:
-  // A table, its row and a cell are three frames: room for a nested table besides
-  // saves growing the stack while the first cells are read.
   explicit TableWalk(xml::Reader& reader)
       : reader_(reader),
         pending_(thread_walk_state()),
@@ -204,12 +213,16 @@ class TableWalk {
     pending_.rows.erase(pending_.rows.begin() + static_cast<std::ptrdiff_t>(rows_base_), pending_.rows.end());
     pending_.cells.erase(pending_.cells.begin() + static_cast<std::ptrdiff_t>(cells_base_), pending_.cells.end());
     pending_.blocks.erase(pending_.blocks.begin() + static_cast<std::ptrdiff_t>(blocks_base_), pending_.blocks.end());
+    if (pending_.walks != 0) return;
+    release_pending_room(pending_.rows);
+    release_pending_room(pending_.cells);
+    release_pending_room(pending_.blocks);
   }
   TableWalk(const TableWalk&) = delete;
   TableWalk& operator=(const TableWalk&) = delete;
 
-  // Reads up to the end of the element of `value`, whose start tag was just read, (or
-  // the end of input) and gives its value.
+  // Reads up to the end of the element of `value` (whose start tag was just read) or the
+  // end of input, and gives its value.
   Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
                                         size_t depth, OpenContainer value) {
     push(Frame{scope, bindings, nullptr, depth, 0, std::move(value)});
