@@ -498,7 +498,8 @@ class ParagraphReader {
 Result<CT_P, xml::OxmlError> read_paragraph_with(xml::Reader& reader, const WordPrefixScope& scope,
                                                  const detail::WordPrefixMemo& memo) {
   Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope, memo).run();
-  if (p && !p->extra_xml.empty()) p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
+  if (p && !p->extra_xml.empty())
+    p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
   return p;
 }
 

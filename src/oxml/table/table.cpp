@@ -225,7 +225,7 @@ class TableWalk {
   // end of input, and gives its value.
   Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
                                         size_t depth, OpenContainer value) {
-    push(Frame{scope, bindings, nullptr, depth, 0, std::move(value)});
+    push(WordPrefixScope(scope), bindings, nullptr, depth, std::move(value), {});
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
       switch (ev.kind) {
@@ -277,13 +277,18 @@ class TableWalk {
     }
   }
 
-  void push(Frame f) {
-    switch (f.value.index()) {
-      case 0: f.items_begin = pending_.rows.size(); break;
-      case 1: f.items_begin = pending_.cells.size(); break;
-      default: f.items_begin = pending_.blocks.size(); break;
+  // Opens a frame, made in place on the stack. `memo` is taken by value: it may be the
+  // parent frame's, which the stack's growth moves.
+  void push(WordPrefixScope&& scope, const std::vector<NamespaceBinding>& bindings,
+            std::unique_ptr<const std::vector<NamespaceBinding>> own, size_t depth, OpenContainer&& value,
+            detail::WordPrefixMemo memo) {
+    size_t begin = 0;
+    switch (value.index()) {
+      case 0: begin = pending_.rows.size(); break;
+      case 1: begin = pending_.cells.size(); break;
+      default: begin = pending_.blocks.size(); break;
     }
-    stack_.push_back(std::move(f));
+    stack_.emplace_back(std::move(scope), bindings, std::move(own), depth, begin, std::move(value), memo);
   }
 
   // The top frame's container with its items in place, ready to be moved out.
@@ -314,17 +319,17 @@ class TableWalk {
   // `child` is what extend_namespace_scope made of the tag: when it still shares the
   // frame's list, the tag declares nothing (and its attributes were read without
   // fault), so its bindings are the frame's.
-  Result<void, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope&& child, OpenContainer value,
-                                    size_t depth) {
+  Result<void, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope&& child,
+                                    OpenContainer&& value, size_t depth) {
     if (child.shares_entries_with(top.scope)) {
       // The same entries: the parent's memo serves the new frame too.
-      push(Frame{std::move(child), top.bindings, nullptr, depth, 0, std::move(value), top.prefix_memo});
+      push(std::move(child), top.bindings, nullptr, depth, std::move(value), top.prefix_memo);
       return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
     auto own = std::make_unique<const std::vector<NamespaceBinding>>(std::move(inner));
     const std::vector<NamespaceBinding>& bindings = *own;
-    push(Frame{std::move(child), bindings, std::move(own), depth, 0, std::move(value)});
+    push(std::move(child), bindings, std::move(own), depth, std::move(value), {});
     return Ok{};
   }
 
@@ -476,8 +481,8 @@ class TableWalk {
       return Ok{};
     }
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(reader_, ev, child, top.bindings,
-                                                                     detail::memo_for(child, top.scope, top.prefix_memo));
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
@@ -505,8 +510,8 @@ class TableWalk {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
     const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("p")) {
-      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(reader_, ev, child, top.bindings,
-                                                                     detail::memo_for(child, top.scope, top.prefix_memo));
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
