@@ -47,8 +47,9 @@ bool Attributes::seen_before(std::string_view name) {
   return !more_->names.insert(name).second;
 }
 
-// One pass over the attribute: each stretch (blanks, name, blanks, '=', blanks) is a
-// table scan, and the value is found with one search for its closing quote.
+// One pass over the attribute: the name is found by a sixteen-byte search for its end,
+// the short stretches of blanks around '=' by table scans, and the value by one search
+// for its closing quote.
 Result<std::optional<Attribute>, Error> Attributes::next() {
   using detail::kEquals;
   using detail::kSpace;
@@ -62,7 +63,7 @@ Result<std::optional<Attribute>, Error> Attributes::next() {
     return std::optional<Attribute>();
   }
   const size_t name_begin = p;
-  p = detail::scan_until(d, p, n, kSpace | kEquals);
+  p = detail::find_class<' ', '\t', '\n', '\r', '='>(d, p, n, kSpace | kEquals);
   Attribute a;
   a.name = detail::view(d, name_begin, p);
   a.offset = base_ + name_begin;

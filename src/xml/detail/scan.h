@@ -82,6 +82,146 @@ inline size_t skip_spaces(const char* d, size_t from, size_t to) {
   return from;
 }
 
+// The first position of d[from, to) whose byte is one of Cs, or `to`: as find_any, but
+// the tail shorter than sixteen bytes goes through the class table, which for several
+// delimiters is one load and test per byte instead of a comparison for each. `classes`
+// must hold exactly the bytes Cs.
+template <char... Cs>
+inline size_t find_class(const char* d, size_t from, size_t to, uint8_t classes) {
+
+  size_t i = from;
+#if defined(__SSE2__)
+  while (i + 16 <= to) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Cs)))), ...);
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+#endif
+  return scan_until(d, i, to, classes);
+}
+
+#if defined(__SSE2__)
+// Bit k set when p[k] is XML white space, for the sixteen bytes at p.
+inline unsigned blank_mask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(blank));
+}
+#endif
+
+// As skip_spaces, for the runs of indentation between tags, which are often longer
+// than a few bytes: sixteen at a time.
+inline size_t skip_space_run(const char* d, size_t from, size_t to) {
+  size_t i = from;
+#if defined(__SSE2__)
+  while (i + 16 <= to) {
+    const unsigned other = ~blank_mask(d + i) & 0xFFFFu;
+    if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
+    i += 16;
+  }
+#endif
+  return skip_spaces(d, i, to);
+}
+
+// The end of a start tag that begins at d[lt] == '<': the position of the first '>'
+// outside a quoted value. A quote opens a value that runs to the next byte equal to it,
+// so a '>' or the other quote inside it is not a delimiter. On failure `gt` is kNpos
+// and `in_value` says whether the input ended inside a value.
+struct TagEnd {
+  size_t gt = kNpos;
+  bool in_value = false;
+};
+
+// find_tag_end byte by byte from d[from], inside a value of `quote` when it is not 0:
+// the tail of the wide scan, and the plain form that tests compare it with.
+inline TagEnd find_tag_end_plain(const char* d, size_t from, size_t to, char quote = 0) {
+  for (size_t i = from; i < to; ++i) {
+    const char c = d[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return TagEnd{i, false};
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    }
+  }
+  return TagEnd{kNpos, quote != 0};
+}
+
+// Sixteen bytes at a time, the delimiters of each block taken from its masks in order
+// (a quote opens or closes a value; a '>' outside a value ends the tag), so that a tag
+// of many short values costs a load per block rather than a search per value.
+inline TagEnd find_tag_end(const char* d, size_t from, size_t to) {
+  size_t i = from;
+  char quote = 0;  // the quote of the value being crossed, or 0
+#if defined(__SSE2__)
+  while (i + 16 <= to) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const unsigned gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
+    const unsigned dq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    const unsigned sq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    if (sq == 0 && quote != '\'') {
+      // Double quotes only, the usual case: the bytes inside values are the running
+      // parity of the quotes before them (a prefix xor over the mask), so the block's
+      // first '>' outside a value is found without visiting each quote.
+      unsigned inside = dq;
+      inside ^= inside << 1;
+      inside ^= inside << 2;
+      inside ^= inside << 4;
+      inside ^= inside << 8;
+      if (quote == '"') inside = ~inside;
+      inside &= 0xFFFFu;
+      const unsigned outside_gt = gt & ~inside;
+      if (outside_gt != 0) return TagEnd{i + static_cast<size_t>(__builtin_ctz(outside_gt)), false};
+      quote = (inside >> 15) != 0 ? '"' : 0;
+      i += 16;
+      continue;
+    }
+    const unsigned any = gt | dq | sq;
+    unsigned live = quote == 0 ? any : (quote == '"' ? dq : sq);  // the delimiters that count now
+    while (live != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(live));
+      const unsigned above = ~0u << bit << 1;  // the block's bytes after this one
+      if (quote != 0) {
+        quote = 0;
+        live = any & above;
+      } else if ((gt >> bit) & 1u) {
+        return TagEnd{i + bit, false};
+      } else {
+        quote = d[i + bit];
+        live = (quote == '"' ? dq : sq) & above;
+      }
+    }
+    i += 16;
+  }
+#endif
+  return find_tag_end_plain(d, i, to, quote);
+}
+
+// The first XML white space of d[from, to), or `to`: where a tag's name ends. Names
+// are short, so one sixteen-byte block at `from` nearly always holds the answer; it may
+// be read up to `limit` (the end of the input), past `to`.
+inline size_t find_name_end(const char* d, size_t from, size_t to, size_t limit) {
+#if defined(__SSE2__)
+  if (from + 16 <= limit) {
+    const unsigned mask = blank_mask(d + from);
+    if (mask != 0) {
+      const size_t at = from + static_cast<size_t>(__builtin_ctz(mask));
+      return at < to ? at : to;
+    }
+    if (to <= from + 16) return to;
+    from += 16;
+  }
+#else
+  (void)limit;
+#endif
+  return scan_until(d, from, to, kSpace);
+}
+
 // Byte equality for the short names of tags and attributes: a plain loop, which beats
 // a call to memcmp at these lengths.
 inline bool same_bytes(const char* a, const char* b, size_t n) {
