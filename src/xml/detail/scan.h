@@ -82,27 +82,6 @@ inline size_t skip_spaces(const char* d, size_t from, size_t to) {
   return from;
 }
 
-// The first position of d[from, to) whose byte is one of Cs, or `to`: as find_any, but
-// the tail shorter than sixteen bytes goes through the class table, which for several
-// delimiters is one load and test per byte instead of a comparison for each. `classes`
-// must hold exactly the bytes Cs.
-template <char... Cs>
-inline size_t find_class(const char* d, size_t from, size_t to, uint8_t classes) {
-
-  size_t i = from;
-#if defined(__SSE2__)
-  while (i + 16 <= to) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i hit = _mm_setzero_si128();
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Cs)))), ...);
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    i += 16;
-  }
-#endif
-  return scan_until(d, i, to, classes);
-}
-
 #if defined(__SSE2__)
 // Bit k set when p[k] is XML white space, for the sixteen bytes at p.
 inline unsigned blank_mask(const char* p) {

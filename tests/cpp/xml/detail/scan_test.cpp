@@ -74,14 +74,13 @@ TEST(ScanTest, TagEndCases) {
 }
 
 TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
-  using detail::kEquals;
   using detail::kSpace;
   for (const std::string& s : random_strings("abc:  \t\n\r==>\"", 4000)) {
     for (size_t from = 0; from <= s.size(); ++from) {
       const char* d = s.data();
-      ASSERT_EQ((detail::find_class<' ', '\t', '\n', '\r', '='>(d, from, s.size(), kSpace | kEquals)),
-                detail::scan_until(d, from, s.size(), kSpace | kEquals))
-          << '[' << s << "] from " << from;
+      for (size_t to = from; to <= s.size(); to += 7)
+        ASSERT_EQ(detail::find_name_end(d, from, to, s.size()), detail::scan_until(d, from, to, kSpace))
+            << '[' << s << "] from " << from << " to " << to;
       ASSERT_EQ(detail::skip_space_run(d, from, s.size()), detail::skip_spaces(d, from, s.size()))
           << '[' << s << "] from " << from;
     }
