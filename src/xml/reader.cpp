@@ -3,8 +3,8 @@
 //
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
-// first one outside quoted values, found sixteen bytes at a time by taking the
-// quotes and '>' of each block in order (detail::find_tag_end). Text runs to the
+// first one outside quoted values, found a block of bytes at a time from the masks of
+// its quotes and '>' (detail::find_tag_end). Text runs to the
 // next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
 // delimiters, and the short ones over names a byte-class table (detail/scan.h);
 // every byte is looked at a bounded number of times, so the pass is linear. Open

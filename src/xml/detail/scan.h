@@ -1,4 +1,5 @@
 // Byte search helpers shared by the reader, the attribute iterator and the writer.
+// Tested by tests/cpp/xml/detail/scan_test.cpp.
 #ifndef TAVRO_XML_DETAIL_SCAN_H_
 #define TAVRO_XML_DETAIL_SCAN_H_
 
@@ -131,50 +132,75 @@ inline TagEnd find_tag_end_plain(const char* d, size_t from, size_t to, char quo
   return TagEnd{kNpos, quote != 0};
 }
 
-// Sixteen bytes at a time, the delimiters of each block taken from its masks in order
-// (a quote opens or closes a value; a '>' outside a value ends the tag), so that a tag
-// of many short values costs a load per block rather than a search per value.
+#if defined(__SSE2__)
+// Bit k set when p[k] == c, for the sixteen bytes at p.
+inline uint32_t byte_mask(const char* p, char c) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+
+// One block of find_tag_end: the masks of its '>', '"' and '\'' bytes (bit k for the
+// block's byte k, `width` bits). Returns the offset of the '>' that ends the tag, or
+// `width` when the block holds none, with `quote` updated to the state after the block.
+inline uint32_t tag_end_in_block(const char* block, uint32_t gt, uint32_t dq, uint32_t sq, uint32_t width,
+                                 char& quote) {
+  const uint32_t all = width == 32 ? ~0u : (1u << width) - 1;
+  if (sq == 0 && quote != '\'') {
+    // Double quotes only, the usual case: the bytes inside values are the running
+    // parity of the quotes before them (a prefix xor over the mask), so the block's
+    // first '>' outside a value is found without visiting each quote.
+    uint32_t inside = dq;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    inside ^= inside << 16;
+    if (quote == '"') inside = ~inside;
+    inside &= all;
+    const uint32_t outside_gt = gt & ~inside;
+    if (outside_gt != 0) return static_cast<uint32_t>(__builtin_ctz(outside_gt));
+    quote = (inside >> (width - 1)) != 0 ? '"' : 0;
+    return width;
+  }
+  // Both quotes: each delimiter in turn, only the closing quote counting inside a value.
+  const uint32_t any = gt | dq | sq;
+  uint32_t live = quote == 0 ? any : (quote == '"' ? dq : sq);
+  while (live != 0) {
+    const uint32_t bit = static_cast<uint32_t>(__builtin_ctz(live));
+    const uint32_t above = ~0u << bit << 1;  // the block's bytes after this one
+    if (quote != 0) {
+      quote = 0;
+      live = any & above;
+    } else if ((gt >> bit) & 1u) {
+      return bit;
+    } else {
+      quote = block[bit];
+      live = (quote == '"' ? dq : sq) & above;
+    }
+  }
+  return width;
+}
+#endif
+
+// Thirty-two or sixteen bytes at a time, the delimiters of each block taken from its
+// masks, so that a tag of many short values costs a few loads per block rather than a
+// search per value.
 inline TagEnd find_tag_end(const char* d, size_t from, size_t to) {
   size_t i = from;
   char quote = 0;  // the quote of the value being crossed, or 0
 #if defined(__SSE2__)
-  while (i + 16 <= to) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const unsigned gt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('>'))));
-    const unsigned dq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-    const unsigned sq = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
-    if (sq == 0 && quote != '\'') {
-      // Double quotes only, the usual case: the bytes inside values are the running
-      // parity of the quotes before them (a prefix xor over the mask), so the block's
-      // first '>' outside a value is found without visiting each quote.
-      unsigned inside = dq;
-      inside ^= inside << 1;
-      inside ^= inside << 2;
-      inside ^= inside << 4;
-      inside ^= inside << 8;
-      if (quote == '"') inside = ~inside;
-      inside &= 0xFFFFu;
-      const unsigned outside_gt = gt & ~inside;
-      if (outside_gt != 0) return TagEnd{i + static_cast<size_t>(__builtin_ctz(outside_gt)), false};
-      quote = (inside >> 15) != 0 ? '"' : 0;
-      i += 16;
-      continue;
-    }
-    const unsigned any = gt | dq | sq;
-    unsigned live = quote == 0 ? any : (quote == '"' ? dq : sq);  // the delimiters that count now
-    while (live != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(live));
-      const unsigned above = ~0u << bit << 1;  // the block's bytes after this one
-      if (quote != 0) {
-        quote = 0;
-        live = any & above;
-      } else if ((gt >> bit) & 1u) {
-        return TagEnd{i + bit, false};
-      } else {
-        quote = d[i + bit];
-        live = (quote == '"' ? dq : sq) & above;
-      }
-    }
+  while (i + 32 <= to) {
+    const char* b = d + i;
+    const uint32_t at = tag_end_in_block(b, byte_mask(b, '>') | byte_mask(b + 16, '>') << 16,
+                                         byte_mask(b, '"') | byte_mask(b + 16, '"') << 16,
+                                         byte_mask(b, '\'') | byte_mask(b + 16, '\'') << 16, 32, quote);
+    if (at < 32) return TagEnd{i + at, false};
+    i += 32;
+  }
+  if (i + 16 <= to) {
+    const char* b = d + i;
+    const uint32_t at = tag_end_in_block(b, byte_mask(b, '>'), byte_mask(b, '"'), byte_mask(b, '\''), 16, quote);
+    if (at < 16) return TagEnd{i + at, false};
     i += 16;
   }
 #endif

@@ -27,7 +27,7 @@ std::vector<std::string> random_strings(std::string_view alphabet, size_t count)
   std::mt19937 rng(20261216);
   std::vector<std::string> out;
   for (size_t k = 0; k < count; ++k) {
-    std::string s(k % 53, ' ');
+    std::string s(k % 101, ' ');
     for (char& c : s) c = alphabet[rng() % alphabet.size()];
     out.push_back(std::move(s));
   }
