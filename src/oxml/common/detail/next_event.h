@@ -12,13 +12,20 @@
 
 namespace tavro::oxml::detail {
 
+// The error branch of next_event, out of line: built inline, the error's construction
+// gave next_event a large frame that every event paid for.
+[[gnu::cold, gnu::noinline]] inline void set_next_event_error(Result<xml::Event, xml::OxmlError>& result,
+                                                              const xml::Error& e) {
+  result = Err(xml::OxmlError::xml(e));
+}
+
 // Inline, and the reader writes the event straight into the result handed back: every
 // model reader calls it once per event, and the call and a copy between two results
 // showed in the profile of a large body.
 [[nodiscard]] inline Result<xml::Event, xml::OxmlError> next_event(xml::Reader& reader) {
   Result<xml::Event, xml::OxmlError> result = xml::Event();
   if (const xml::Error* e = reader.next_into(*result)) [[unlikely]]
-    result = Err(xml::OxmlError::xml(*e));
+    set_next_event_error(result, *e);
   return result;
 }
 
