@@ -91,7 +91,6 @@ Result<Event, Error> Reader::next() {
 
 // The first call: the byte-order mark check.
 const Error* Reader::begin_input() {
-  started_ = true;
   plain_ = true;
   if (starts_with_at(input_, 0, kBom)) {
     if (settings_.skip_bom) pos_ = kBom.size();

@@ -133,8 +133,7 @@ class Reader {
   ReaderSettings settings_;
   size_t pos_ = 0;
   std::vector<std::string_view> open_;  // names of open elements
-  bool started_ = false;                // the byte-order mark check has run
-  bool plain_ = false;                  // started, no End pending, no error: the usual path
+  bool plain_ = false;                  // past the first call, no End pending, no error
   bool plain_scans_ = false;            // see use_plain_scans_for_testing
   bool after_reference_ = false;        // the previous event was a Reference
   bool pending_end_ = false;            // an expanded empty element still owes its End
