@@ -4,7 +4,6 @@
 #ifndef TAVRO_OXML_COMMON_DETAIL_NEXT_EVENT_H_
 #define TAVRO_OXML_COMMON_DETAIL_NEXT_EVENT_H_
 
-
 #include "core/result.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
