@@ -147,18 +147,19 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
   bool last_is_word = false;                    // and whether it is a Word prefix there
-  // Whether a prefixed name (not a declaration) is Word's. Attributes of one prefix come
-  // together (w14:paraId, w14:textId, w:rsidR, ...): the scope is searched once per run
-  // of them.
-  const auto is_word_name = [&](std::string_view name) {
-    const size_t colon = colon_in(name);
-    if (colon == std::string_view::npos) return false;
-    const std::string_view prefix = name.substr(0, colon);
+  // Whether a prefix, or a prefixed name (not a declaration), is Word's. Attributes of
+  // one prefix come together (w14:paraId, w14:textId, w:rsidR, ...): the scope is
+  // searched once per run of them.
+  const auto is_word_prefix = [&](std::string_view prefix) {
     if (!last_prefix || *last_prefix != prefix) {
       last_prefix = prefix;
       last_is_word = detail::is_word_prefix(prefix, scope);
     }
     return last_is_word;
+  };
+  const auto is_word_name = [&](std::string_view name) {
+    const size_t colon = colon_in(name);
+    return colon != std::string_view::npos && is_word_prefix(name.substr(0, colon));
   };
   const auto add_value = [&](const xml::Attribute& attr, bool word) -> detail::AttributeStep {
     if (reads_as_itself(attr.value)) {
@@ -197,8 +198,14 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
   if (hit != nullptr && hit->plain()) {
     for (size_t i = 0; i < hit->size(); ++i) {
-      const xml::Attribute attr = hit->attribute(tag, i);
-      TAVRO_TRY(add_value(attr, is_word_name(attr.name)));
+      const detail::TagAttributeMemo::Span& s = hit->span(i);
+      const std::string_view name(tag.data() + s.name_at, s.name_size);
+      const bool word = s.colon != detail::TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, s.colon));
+      if (s.value_as_is) {
+        out.add(name, std::string_view(tag.data() + s.value_at, s.value_size), word);
+      } else {
+        TAVRO_TRY(add_value(hit->attribute(tag, i), word));
+      }
     }
   } else {
     TAVRO_TRY(detail::for_each_attribute(tag, take));

@@ -32,7 +32,7 @@ struct Declaration {
 // True when `tag` is known to declare nothing and to read without fault: the memo holds
 // it so, or the quick scan finds it plain (and leaves it in the memo for the reading of
 // its kept attributes). False says nothing; the exact walk then decides.
-bool declares_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
+bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
   if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag)) return !hit->declares();
   if (!memo.quick_scan_on()) return false;
   detail::TagAttributeMemo::Recording recording(tag);
@@ -67,7 +67,7 @@ Result<std::vector<Declaration>, xml::OxmlError> walk_declarations(detail::TagAt
 // The same, with no walk for a tag known to declare nothing.
 Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
   detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
-  if (declares_nothing(memo, tag)) return std::vector<Declaration>{};
+  if (known_to_declare_nothing(memo, tag)) return std::vector<Declaration>{};
   return walk_declarations(memo, tag);
 }
 
@@ -114,7 +114,7 @@ Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view 
                                                               const WordPrefixScope& parent) {
   // Nearly every tag declares nothing: its scope is the parent's, shared.
   detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
-  if (declares_nothing(memo, tag)) return parent;
+  if (known_to_declare_nothing(memo, tag)) return parent;
   TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
   WordPrefixScope scope = parent;
   if (declarations.empty()) return scope;

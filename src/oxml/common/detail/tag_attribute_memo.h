@@ -37,15 +37,22 @@ class TagAttributeMemo {
   static constexpr size_t kMaxTagBytes = 1024;
   static constexpr size_t kMaxAttributes = 16;
 
-  // Where one attribute lies in the tag.
+  // What `colon` holds for a name without ':'.
+  static constexpr uint16_t kNoColon = UINT16_MAX;
+
+  // Where one attribute lies in the tag. The quick scan also notes where its name's
+  // first ':' is and whether its value reads as its own bytes (printable ASCII without
+  // '&'); the exact walk leaves them unknown (kNoColon, false) and its tags unmarked.
   struct Span {
     uint16_t name_at;
     uint16_t name_size;
     uint16_t value_at;
     uint16_t value_size;
+    uint16_t colon;
     char quote;
+    bool value_as_is;
   };
-  static_assert(kMaxTagBytes <= UINT16_MAX);
+  static_assert(kMaxTagBytes < kNoColon);
 
   // The attributes of a stored tag, as views into the bytes given to find.
   class Hit {
@@ -60,9 +67,10 @@ class TagAttributeMemo {
     // and the name's offset from the tag's start, as xml::Attributes over `tag` gives.
     xml::Attribute attribute(std::string_view tag, size_t i) const {
       const Span& s = spans_[i];
-      return xml::Attribute{tag.substr(s.name_at, s.name_size), tag.substr(s.value_at, s.value_size), s.quote,
-                            s.name_at};
+      return xml::Attribute{std::string_view(tag.data() + s.name_at, s.name_size),
+                            std::string_view(tag.data() + s.value_at, s.value_size), s.quote, s.name_at};
     }
+    const Span& span(size_t i) const { return spans_[i]; }
 
    private:
     friend class TagAttributeMemo;
@@ -86,8 +94,10 @@ class TagAttributeMemo {
       const char* base = tag_.data();
       spans_[count_++] = Span{static_cast<uint16_t>(a.name.data() - base), static_cast<uint16_t>(a.name.size()),
                               static_cast<uint16_t>(a.value.data() - base), static_cast<uint16_t>(a.value.size()),
-                              a.quote};
+                              kNoColon, a.quote, false};
     }
+    // Adds an attribute the quick scan read (it checks the limits itself).
+    void add_plain(const Span& span) { spans_[count_++] = span; }
     void declares() { declares_ = true; }
     void plain() { plain_ = true; }
     size_t size() const { return count_; }

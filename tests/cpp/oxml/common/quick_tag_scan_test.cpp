@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,7 +87,8 @@ std::optional<std::vector<xml::Attribute>> iterated(std::string_view tag) {
 }
 
 // When the scan says yes, the iterator reads the tag without fault and the same
-// attributes (names, values, quotes, offsets).
+// attributes (names, values, quotes, offsets), and the scan's notes on each (the first
+// ':' of the name, whether the value reads as itself) hold.
 void expect_scan_sound(std::string_view tag) {
   detail::TagAttributeMemo::Recording recording(tag);
   if (!detail::scan_plain_tag(tag, recording)) return;
@@ -100,6 +102,13 @@ void expect_scan_sound(std::string_view tag) {
     EXPECT_EQ(tag.substr(s.value_at, s.value_size), a.value);
     EXPECT_EQ(s.quote, a.quote);
     EXPECT_EQ(s.name_at, a.offset);
+    const size_t colon = a.name.find(':');
+    EXPECT_EQ(s.colon, colon == std::string_view::npos ? detail::TagAttributeMemo::kNoColon : colon);
+    const bool as_is = std::all_of(a.value.begin(), a.value.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b >= 0x20 && b <= 0x7E && b != '&';
+    });
+    EXPECT_EQ(s.value_as_is, as_is);
   }
 }
 
