@@ -1,13 +1,14 @@
 // Tested by tests/cpp/oxml/common/quick_tag_scan_test.cpp.
 //
 // The grammar followed is the attribute iterator's: the element name runs to the first
-// white space; then each attribute is white space, a name (here: plain bytes only),
+// white space; then each attribute is white space, a name (here: printable ASCII only),
 // optional white space, '=', optional white space, a quoted value up to the same quote;
-// white space must separate a value from the next name. A plain name stops at white
-// space or '=', exactly where the iterator's name stops, so both read the same names.
+// white space must separate a value from the next name. A printable name stops at
+// white space or '=', exactly where the iterator's name stops, so both read the same
+// names. Names and values are searched eight bytes at a time.
 #include "oxml/common/detail/quick_tag_scan.h"
 
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -15,39 +16,52 @@ namespace tavro::oxml::detail {
 
 namespace {
 
-constexpr uint8_t kSpaceByte = 1;  // XML white space
-constexpr uint8_t kNameByte = 2;   // a plain name byte
-constexpr uint8_t kColonByte = 4;  // ':', a plain name byte too
+// Eight bytes at a time: each helper gives a word whose lowest set bit, when there is
+// one, is the high bit of the first byte that matches (bits above it may be false
+// hits, so only the lowest is used, also of an OR of such words).
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighs = 0x8080808080808080u;
 
-// Value bytes: 0 for one that reads as itself, else what it is.
-constexpr uint8_t kDoubleQuote = 1;
-constexpr uint8_t kSingleQuote = 2;
-constexpr uint8_t kNotAsIs = 3;  // a control byte, a non-ASCII byte or '&'
+uint64_t load_word(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+uint64_t bytes_below(uint64_t x, unsigned char c) { return (x - kOnes * c) & ~x & kHighs; }  // c <= 0x80
+uint64_t bytes_equal(uint64_t x, unsigned char c) { return bytes_below(x ^ (kOnes * c), 1); }
 
-constexpr std::array<uint8_t, 256> make_byte_classes() {
-  std::array<uint8_t, 256> t{};
-  for (const unsigned char c : {' ', '\t', '\n', '\r'}) t[c] = kSpaceByte;
-  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = kNameByte;
-  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = kNameByte;
-  for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = kNameByte;
-  for (const unsigned char c : {'_', '-', '.'}) t[c] = kNameByte;
-  t[static_cast<unsigned char>(':')] = kNameByte | kColonByte;
-  return t;
+// A byte that ends or spoils a plain name: white space and other control bytes, '=',
+// DEL and non-ASCII bytes.
+uint64_t name_stops(uint64_t x) { return bytes_below(x, 0x21) | bytes_equal(x, '=') | bytes_equal(x, 0x7F) | (x & kHighs); }
+// A byte of a value that is a quote or does not read as itself (a control byte, '&',
+// DEL, non-ASCII).
+uint64_t value_stops(uint64_t x) {
+  return bytes_below(x, 0x20) | bytes_equal(x, '&') | bytes_equal(x, '"') | bytes_equal(x, '\'') |
+         bytes_equal(x, 0x7F) | (x & kHighs);
 }
 
-constexpr std::array<uint8_t, 256> make_value_classes() {
-  std::array<uint8_t, 256> t{};
-  for (size_t c = 0; c < 256; ++c) t[c] = c < 0x20 || c > 0x7E || c == '&' ? kNotAsIs : 0;
-  t[static_cast<unsigned char>('"')] = kDoubleQuote;
-  t[static_cast<unsigned char>('\'')] = kSingleQuote;
-  return t;
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_name_stop(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b <= 0x20 || b == '=' || b >= 0x7F;
+}
+bool is_value_stop(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
 }
 
-constexpr std::array<uint8_t, 256> kByteClass = make_byte_classes();
-constexpr std::array<uint8_t, 256> kValueClass = make_value_classes();
-
-uint8_t byte_class(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
-bool is_space(char c) { return byte_class(c) == kSpaceByte; }
+// The first position from `p` on whose byte `stops` (eight at a time) or `stop` (one at
+// a time, near the end) flags, or `n`.
+template <class Stops, class Stop>
+size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
+  while (n - p >= 8) {
+    if (const uint64_t m = stops(load_word(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m)) / 8;
+    p += 8;
+  }
+  while (p < n && !stop(d[p])) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -64,33 +78,32 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     if (p >= n) break;
     if (need_space && p == start) return false;
     const size_t name_at = p;
-    size_t colon = TagAttributeMemo::kNoColon;
-    for (; p < n; ++p) {
-      const uint8_t c = byte_class(d[p]);
-      if ((c & kNameByte) == 0) break;
-      if ((c & kColonByte) != 0 && colon == TagAttributeMemo::kNoColon) colon = p - name_at;
-    }
+    p = find_stop(d, p, n, name_stops, is_name_stop);
     const size_t name_size = p - name_at;
     if (name_size == 0 || (p < n && d[p] != '=' && !is_space(d[p]))) return false;
     if (name_size >= 5 && std::memcmp(d + name_at, "xmlns", 5) == 0) return false;
+    // A prefix is a byte or a few: a loop finds the ':' sooner than a call would.
+    size_t colon = TagAttributeMemo::kNoColon;
+    for (size_t i = 0; i < name_size; ++i) {
+      if (d[name_at + i] == ':') {
+        colon = i;
+        break;
+      }
+    }
     while (p < n && is_space(d[p])) ++p;
     if (p >= n || d[p] != '=') return false;
     ++p;
     while (p < n && is_space(d[p])) ++p;
     if (p >= n || (d[p] != '"' && d[p] != '\'')) return false;
     const char quote = d[p];
-    const uint8_t closing = quote == '"' ? kDoubleQuote : kSingleQuote;
     const size_t value_at = p + 1;
     bool as_is = true;
-    // Values are short (ids, numbers): a byte loop finds the closing quote and tells
-    // whether the value reads as itself in one go.
-    for (p = value_at; p < n; ++p) {
-      const uint8_t c = kValueClass[static_cast<unsigned char>(d[p])];
-      if (c == 0) continue;
-      if (c == closing) break;
-      if (c == kNotAsIs) as_is = false;
+    for (p = value_at;; ++p) {
+      p = find_stop(d, p, n, value_stops, is_value_stop);
+      if (p >= n) return false;
+      if (d[p] == quote) break;
+      if (d[p] != '"' && d[p] != '\'') as_is = false;
     }
-    if (p >= n) return false;
     const size_t count = recording.size();
     if (count == TagAttributeMemo::kMaxAttributes) return false;
     for (size_t i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
 // The quick scan of a start tag: one tight pass that recognises the common tag, whose
 // attributes are all well formed, distinct, not namespace declarations and named with
-// plain ASCII bytes, and records them for the memo. Tested by
+// printable ASCII bytes, and records them for the memo. Tested by
 // tests/cpp/oxml/common/quick_tag_scan_test.cpp.
 //
 // Every start tag the model readers meet is read for its scope, and that reading is the
@@ -8,9 +8,9 @@
 // declares nothing, so its scope is its parent's; what is left is the check. The quick
 // scan makes it without building an attribute or an error per step. It says yes only
 // where the attribute iterator (xml::Attributes with the duplicate check) would read the
-// same attributes without fault; anything it does not recognise (a name byte outside
-// letters, digits and ":_-.", a name starting with "xmlns", a fault of any kind, a tag
-// past the memo's limits) gets no, and the exact reading then decides, with its own
+// same attributes without fault; anything it does not recognise (a name byte that is
+// not printable ASCII, a name starting with "xmlns", a fault of any kind, a tag past
+// the memo's limits) gets no, and the exact reading then decides, with its own
 // errors in their own order.
 //
 //   TagAttributeMemo::Recording recording(tag);

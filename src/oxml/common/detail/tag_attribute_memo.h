@@ -60,8 +60,8 @@ class TagAttributeMemo {
     size_t size() const { return count_; }
     // Whether one of the attributes is a namespace declaration.
     bool declares() const { return declares_; }
-    // Whether the quick scan read the tag: then no name starts with "xmlns" and every
-    // name is of ASCII letters, digits and ":_-." (see quick_tag_scan.h).
+    // Whether the quick scan read the tag: then no name starts with "xmlns", every name
+    // is printable ASCII, and each span notes its colon and value (see quick_tag_scan.h).
     bool plain() const { return plain_; }
     // Attribute `i` within `tag` (bytes equal to the stored ones): name, value, quote,
     // and the name's offset from the tag's start, as xml::Attributes over `tag` gives.

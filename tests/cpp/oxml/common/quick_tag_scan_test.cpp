@@ -14,10 +14,10 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
-#include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
 #include "support/read_with_and_without.h"
+#include "support/tag_reading_dump.h"
 #include "xml/attributes.h"
 
 namespace tavro::oxml {
@@ -25,36 +25,13 @@ namespace quick_tag_scan_test {
 
 constexpr std::string_view kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-std::string shown(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) out += c == '\0' ? std::string("\\0") : std::string(1, c);
-  return out;
-}
-
-// The scope, then the kept list, then the declarations the tag makes, as text; a
-// reading that fails shows its error and ends the dump, as the reader stops there.
-std::string dump(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
-  auto scope = extend_namespace_scope(tag, parent);
-  if (!scope) return "scope error: " + scope.error().to_string();
-  std::string out = "scope:";
-  for (const std::string& e : *scope) out += " [" + shown(e) + "]";
-  out += scope->shares_entries_with(parent) ? " (shared)" : "";
-  auto list = collect_start_tag_attribute_list(tag, *scope, inherited);
-  if (!list) return out + "; list error: " + list.error().to_string();
-  out += "; list:";
-  for (ExtraAttributeView a : *list) out += str_cat({" ", shown(a.name), "=", shown(a.value), a.is_word ? "(w)" : ""});
-  auto declared = collect_tag_namespace_declarations(tag);
-  if (!declared) return out + "; declarations error: " + declared.error().to_string();
-  out += "; declares:";
-  for (const NamespaceBinding& b : *declared) out += str_cat({" ", b.prefix, "=", b.namespace_uri});
-  return out;
-}
+using tavro::testing::dump_tag_reading;
 
 // Every reading walking the tag itself.
 std::string exact(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
   detail::TagAttributeMemo::Off no_memo;
   detail::QuickTagScanOff no_scan;
-  return dump(tag, parent, inherited);
+  return dump_tag_reading(tag, parent, inherited);
 }
 
 // The quick scan with the memo (as readers run), and the quick scan alone.
@@ -66,11 +43,11 @@ void expect_as_exact(std::string_view tag) {
     SCOPED_TRACE("under " + std::to_string(entries.size()) + " entries");
     const std::string expected = exact(tag, parent, inherited);
     detail::TagAttributeMemo::for_thread().forget();
-    EXPECT_EQ(dump(tag, parent, inherited), expected);
+    EXPECT_EQ(dump_tag_reading(tag, parent, inherited), expected);
     const std::string copy(tag);  // read again from the memo, from other bytes
-    EXPECT_EQ(dump(copy, parent, inherited), expected);
+    EXPECT_EQ(dump_tag_reading(copy, parent, inherited), expected);
     detail::TagAttributeMemo::Off no_memo;
-    EXPECT_EQ(dump(tag, parent, inherited), expected);
+    EXPECT_EQ(dump_tag_reading(tag, parent, inherited), expected);
   }
 }
 
@@ -162,7 +139,13 @@ std::vector<Case> cases() {
       {"non-UTF-8 in a declared prefix", "w:p xmlns:\xff=\"urn:x\"", false},
       {"non-UTF-8 in a value", "w:p w:a=\"\xff\"", true},
       {"forbidden character", "w:p w:a=\"&#1;\"", true},
-      {"a name byte outside the plain ones", "w:p w:a<b=\"1\" w:c=\"2\"", false},
+      {"odd printable bytes in a name", "w:p w:a<b\"=\"1\" w:c>=\"2\"", true},
+      {"a control byte in a name", "w:p w:a\x01" "b=\"1\" w:c=\"2\"", false},
+      {"DEL in a value", "w:p w:a=\"1\x7f\"", true},
+      {"long names and values", str_cat({"w:p w:", std::string(40, 'n'), "=\"", std::string(40, 'v'), "&amp;\" x:",
+                                         std::string(300, 'm'), "='", std::string(300, 'u'), "\"'"}),
+       true},
+      {"a tab after the element name", "w:p\tw:a=\"1\"", true},
       {"sixteen attributes", sixteen, true},
       {"more attributes than the memo holds", seventeen, false},
       {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
@@ -182,7 +165,8 @@ TEST(QuickTagScan, TrickyTagsReadAsTheExactWalk) {
 // each, and the readings equal the exact ones.
 TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
   const std::string_view pieces[] = {" ", "\t", "=", "\"", "'", "w:a", "w:b", "x", "xmlns", ":", "&amp;", "&x;",
-                                     "\xff", "1", "<", "w:p ", " w:c=\"1\"", " w:a='2'"};
+                                     "\xff", "\x01", "\x7f", "1", "<", "w:p ", " w:c=\"1\"", " w:a='2'",
+                                     "abcdefghijk", " w:longername=\"0123456789ABCDEF\""};
   uint32_t state = 12345;
   const auto next = [&] {
     state = state * 1103515245u + 12345u;
@@ -191,7 +175,7 @@ TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
   size_t plain = 0;
   for (int i = 0; i < 4000; ++i) {
     std::string tag = "w:p";
-    const size_t length = next() % 12;
+    const size_t length = next() % 14;
     for (size_t k = 0; k < length; ++k) tag += pieces[next() % std::size(pieces)];
     SCOPED_TRACE(tag);
     plain += scans_plain(tag) ? 1 : 0;
@@ -199,7 +183,7 @@ TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
     const WordPrefixScope parent{"w"};
     const std::string expected = exact(tag, parent, {});
     detail::TagAttributeMemo::for_thread().forget();
-    EXPECT_EQ(dump(tag, parent, {}), expected);
+    EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
   }
   EXPECT_GT(plain, 100u);  // the mix reaches the quick path, not only the exact one
 }
