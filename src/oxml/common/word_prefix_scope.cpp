@@ -3,9 +3,9 @@
 // Every operation here reads a tag's declarations the same way (`tag_declarations`:
 // attribute checks on, prefix UTF-8, value unescaped) and differs only in what it does
 // with them. A tag that the memo or the quick scan (detail/quick_tag_scan.h) shows to
-// declare nothing is not walked at all. A tag cannot declare a prefix twice (the duplicate check rejects it), so
-// each operation applies all of a tag's declarations in one pass over the parent,
-// which keeps a tag with thousands of declarations linear.
+// declare nothing is not walked at all. A tag cannot declare a prefix twice (the
+// duplicate check rejects it), so each operation applies all of a tag's declarations in
+// one pass over the parent, which keeps a tag with thousands of declarations linear.
 #include "oxml/common/word_prefix_scope.h"
 
 #include <algorithm>

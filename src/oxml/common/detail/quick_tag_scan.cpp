@@ -33,7 +33,9 @@ uint64_t bytes_equal(uint64_t x, unsigned char c) { return bytes_below(x ^ (kOne
 
 // A byte that ends or spoils a plain name: white space and other control bytes, '=',
 // DEL and non-ASCII bytes.
-uint64_t name_stops(uint64_t x) { return bytes_below(x, 0x21) | bytes_equal(x, '=') | bytes_equal(x, 0x7F) | (x & kHighs); }
+uint64_t name_stops(uint64_t x) {
+  return bytes_below(x, 0x21) | bytes_equal(x, '=') | bytes_equal(x, 0x7F) | (x & kHighs);
+}
 // A byte of a value that is a quote or does not read as itself (a control byte, '&',
 // DEL, non-ASCII).
 uint64_t value_stops(uint64_t x) {

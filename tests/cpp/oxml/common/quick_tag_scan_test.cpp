@@ -23,8 +23,6 @@
 namespace tavro::oxml {
 namespace quick_tag_scan_test {
 
-constexpr std::string_view kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
 using tavro::testing::dump_tag_reading;
 
 // Every reading walking the tag itself.
@@ -36,7 +34,8 @@ std::string exact(std::string_view tag, const WordPrefixScope& parent, const std
 
 // The quick scan with the memo (as readers run), and the quick scan alone.
 void expect_as_exact(std::string_view tag) {
-  const std::vector<std::vector<std::string>> parents = {{"w"}, {make_binding_record("w", kMain), "w"}, {}};
+  const std::vector<std::vector<std::string>> parents = {
+      {"w"}, {make_binding_record("w", kWordMainNamespace), "w"}, {}};
   const std::vector<NamespaceBinding> inherited = {{"w14", "urn:w14"}, {"x", "urn:x-root"}};
   for (const std::vector<std::string>& entries : parents) {
     const WordPrefixScope parent(entries);
@@ -101,13 +100,13 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  const std::string w = str_cat({"xmlns:w=\"", kMain, "\""});
+  const std::string w = str_cat({"xmlns:w=\"", kWordMainNamespace, "\""});
   std::string sixteen = "w:p";
   for (int i = 0; i < 16; ++i) sixteen += str_cat({" w:a", std::to_string(i), "=\"", std::to_string(i), "\""});
   const std::string seventeen = sixteen + " w:b=\"1\"";
   return {
-      {"plain paragraph", "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"",
-       true},
+      {"plain paragraph",
+       "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"", true},
       {"name only", "w:tc", true},
       {"trailing blanks", "w:tc \t\r\n", true},
       {"blanks around '=' and single quotes", "w:p w:a \t= \n'1\"2' w:b='3'", true},
@@ -115,8 +114,9 @@ std::vector<Case> cases() {
       {"declares w", str_cat({"w:p ", w, " w:rsidR=\"00A1\""}), false},
       {"declares r", "w:r xmlns:r=\"urn:rels\" r:id=\"rId1\" w:rsidR=\"1\"", false},
       {"rebinds w", "w:p xmlns:w=\"urn:other\" w:rsidR=\"00A1\"", false},
-      {"binds a prefix to the main namespace late", str_cat({"w:p x:a=\"1\" xmlns:x=\"", kMain, "\""}), false},
-      {"default namespace", str_cat({"p xmlns=\"", kMain, "\" rsidR=\"1\""}), false},
+      {"binds a prefix to the main namespace late",
+       str_cat({"w:p x:a=\"1\" xmlns:x=\"", kWordMainNamespace, "\""}), false},
+      {"default namespace", str_cat({"p xmlns=\"", kWordMainNamespace, "\" rsidR=\"1\""}), false},
       {"xmlns inside a value", "w:p w:a=\"xmlns:w\" w:b='xmlns=\"urn:x\"'", true},
       {"a name starting xmlns", "w:p xmlnsx=\"urn:x\" w:a=\"1\"", false},
       {"a name holding xmlns", "w:p w:xmlns=\"1\" x-xmlns:y=\"2\"", true},
