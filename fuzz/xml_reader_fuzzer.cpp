@@ -5,6 +5,7 @@
 // events as the tokenizer, and escaping then unescaping a decoded value gives it back
 // (less any character XML 1.0 forbids, which the escaper leaves out).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Writer w(out);
   size_t last_end = 0;
   bool clean = false;
+  std::optional<Error> failed;
   for (;;) {
     auto ev = r.next();
     if (!ev) {
+      failed = ev.error();
       check(ev.error().offset <= in.size());
       (void)ev.error().to_string();
       auto again = r.next();  // errors are sticky
@@ -111,6 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)append_reference(ev->content, tmp);
     }
     w.write(*ev);
+  }
+
+  // The byte-by-byte scans give the same events and the same error.
+  Reader plain(in, s);
+  plain.use_plain_scans_for_testing();
+  for (const Seen& want : seen) {
+    Event ev;
+    check(plain.next_into(ev) == nullptr);
+    check(ev.kind == want.kind && ev.content == want.content && ev.begin == want.begin && ev.end == want.end);
+  }
+  if (failed) {
+    Event ev;
+    const Error* e = plain.next_into(ev);
+    check(e != nullptr && *e == *failed);
   }
 
   // Without trimming or expansion, the written events read again give the same events.

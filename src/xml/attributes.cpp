@@ -31,7 +31,8 @@ Result<std::optional<Attribute>, Error> Attributes::fail(Error e) {
   return Err(std::move(e));
 }
 
-bool Attributes::seen_before(std::string_view name) {
+// Inline for the few names of a usual tag; the hash set of a long one is out of line.
+inline bool Attributes::seen_before(std::string_view name) {
   const auto same = [name](const SeenName& seen) {
     return seen.size == name.size() && detail::same_bytes(seen.data, name.data(), name.size());
   };
@@ -42,13 +43,19 @@ bool Attributes::seen_before(std::string_view name) {
     first_[count_++] = SeenName{name.data(), name.size()};
     return false;
   }
+  return seen_before_among_many(name);
+}
+
+bool Attributes::seen_before_among_many(std::string_view name) {
   if (!more_) more_ = std::make_unique<Seen>();
   ++count_;
   return !more_->names.insert(name).second;
 }
 
-// One pass over the attribute: each stretch (blanks, name, blanks, '=', blanks) is a
-// table scan, and the value is found with one search for its closing quote.
+// One pass over the attribute: the name is a table scan (names are short: a sixteen-byte
+// search measured no faster), the blanks around '=' are looked for only when the byte in
+// their place is not the '=' or the quote, and the value is one search for its closing
+// quote.
 Result<std::optional<Attribute>, Error> Attributes::next() {
   using detail::kEquals;
   using detail::kSpace;
@@ -67,10 +74,17 @@ Result<std::optional<Attribute>, Error> Attributes::next() {
   a.name = detail::view(d, name_begin, p);
   a.offset = base_ + name_begin;
   if (need_space_ && start == name_begin) return fail(Error(ErrorKind::AttrExpectedSpace, a.offset, a.name));
-  p = detail::skip_spaces(d, p, n);
-  if (p >= n || d[p] != '=') return fail(Error(ErrorKind::AttrExpectedEquals, a.offset, a.name));
-  p = detail::skip_spaces(d, p + 1, n);
-  if (p >= n) return fail(Error(ErrorKind::AttrExpectedValue, a.offset, a.name));
+  // Blanks around '=' are rare: they are skipped only when the byte in their place is
+  // not the '=' or the quote itself.
+  if (p >= n || d[p] != '=') {
+    p = detail::skip_spaces(d, p, n);
+    if (p >= n || d[p] != '=') return fail(Error(ErrorKind::AttrExpectedEquals, a.offset, a.name));
+  }
+  ++p;
+  if (p >= n || !detail::in_class(d[p], detail::kQuote)) {
+    p = detail::skip_spaces(d, p, n);
+    if (p >= n) return fail(Error(ErrorKind::AttrExpectedValue, a.offset, a.name));
+  }
   const char q = d[p];
   if (q != '"' && q != '\'') return fail(Error(ErrorKind::AttrUnquotedValue, a.offset, a.name));
   const size_t close = q == '"' ? detail::find_any<'"'>(d, p + 1, n) : detail::find_any<'\''>(d, p + 1, n);

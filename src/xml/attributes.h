@@ -66,6 +66,7 @@ class Attributes {
  private:
   Result<std::optional<Attribute>, Error> fail(Error e);
   bool seen_before(std::string_view name);
+  bool seen_before_among_many(std::string_view name);
 
   struct Seen;
   // A name already met, as a plain pair so that the array below is left uninitialised

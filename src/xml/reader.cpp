@@ -3,15 +3,18 @@
 //
 // Method: one forward pass. At '<' the next byte picks the markup kind and its end
 // delimiter is searched for ("-->", "?>", "]]>", '>'); a start tag's '>' is the
-// first one outside quoted values, found by hopping from quote to quote, and the scan
-// that ends the tag's name also finds where that hopping starts. Text runs to the
+// first one outside quoted values, found a block of bytes at a time from the masks of
+// its quotes and '>' (detail::find_tag_end). Text runs to the
 // next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
 // delimiters, and the short ones over names a byte-class table (detail/scan.h);
 // every byte is looked at a bounded number of times, so the pass is linear. Open
-// element names are kept as views on a vector that is reused. Events are built in
-// the result handed back, never copied into it.
+// element names are kept as views on a vector that is reused. Events are written
+// straight into the caller's event (next_into), never built aside and copied.
 #include "xml/reader.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "xml/detail/scan.h"
 
@@ -36,19 +39,34 @@ bool truncated_prefix_of(std::string_view s, size_t pos, std::string_view markup
   return rest.size() < markup.size() && markup.substr(0, rest.size()) == rest;
 }
 
-// The event built in the result that the caller receives: filling a local Event and
-// copying it over made the copy's wide loads wait on the narrow stores that had just
-// written it, a cost that showed in every read.
-Result<Event, Error> make_event(EventKind kind, std::string_view content, size_t begin, size_t end,
-                                std::string_view name = {}) {
-  Result<Event, Error> result = Event();
-  Event& ev = *result;
+// The event is written as the 16- and 8-byte words its readers copy it by: a copy that
+// loads a word written by several narrower stores waits for them to retire instead of
+// taking the value from the store queue, and that wait showed in every event read.
+void set_event(Event& ev, EventKind kind, std::string_view content, size_t begin, size_t end,
+               std::string_view name = {}) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  static_assert(offsetof(Event, kind) == 0 && offsetof(Event, content) == 8 && offsetof(Event, name) == 24 &&
+                offsetof(Event, begin) == 40 && offsetof(Event, end) == 48 && sizeof(Event) == 56);
+  static_assert(sizeof(std::string_view) == 16 && sizeof(size_t) == 8);
+  uint64_t w[7];
+  w[0] = static_cast<uint8_t>(kind);  // the kind in the low byte, the padding zero
+  std::memcpy(&w[1], &content, 16);
+  std::memcpy(&w[3], &name, 16);
+  w[5] = begin;
+  w[6] = end;
+  char* p = reinterpret_cast<char*>(&ev);
+  const auto pair = [&w](int i) { return _mm_set_epi64x(static_cast<long long>(w[i + 1]), static_cast<long long>(w[i])); };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pair(0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), pair(2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), pair(4));
+  std::memcpy(p + 48, &w[6], 8);
+#else
   ev.kind = kind;
   ev.content = content;
   ev.name = name;
   ev.begin = begin;
   ev.end = end;
-  return result;
+#endif
 }
 
 }  // namespace
@@ -58,84 +76,112 @@ Reader::Reader(std::string_view input, ReaderSettings settings)
   open_.reserve(32);
 }
 
-Result<Event, Error> Reader::fail(Error e) {
-  error_ = e;
-  return Err(std::move(e));
+const Error* Reader::fail(Error e) {
+  error_ = std::move(e);
+  plain_ = false;
+  return &*error_;
 }
 
 Result<Event, Error> Reader::next() {
-  if (error_) return Err(*error_);
-  if (pending_end_) {
-    pending_end_ = false;
-    after_reference_ = false;
-    return pending_;
+  Result<Event, Error> result = Event();
+  if (const Error* e = next_into(*result)) [[unlikely]]
+    result = Err(*e);
+  return result;
+}
+
+// The first call: the byte-order mark check.
+const Error* Reader::begin_input() {
+  plain_ = true;
+  if (starts_with_at(input_, 0, kBom)) {
+    if (settings_.skip_bom) pos_ = kBom.size();
+  } else if (starts_with_at(input_, 0, "\xFE\xFF") || starts_with_at(input_, 0, "\xFF\xFE") ||
+             starts_with_at(input_, 0, std::string_view("\0\0\xFE\xFF", 4))) {
+    return fail(Error(ErrorKind::Encoding, 0));
   }
-  if (!started_) {
-    started_ = true;
-    if (starts_with_at(input_, 0, kBom)) {
-      if (settings_.skip_bom) pos_ = kBom.size();
-    } else if (starts_with_at(input_, 0, "\xFE\xFF") || starts_with_at(input_, 0, "\xFF\xFE") ||
-               starts_with_at(input_, 0, std::string_view("\0\0\xFE\xFF", 4))) {
-      return fail(Error(ErrorKind::Encoding, 0));
+  return nullptr;
+}
+
+const Error* Reader::next_into(Event& ev) {
+  if (!plain_) [[unlikely]] {
+    if (error_) return &*error_;
+    if (pending_end_) {
+      pending_end_ = false;
+      plain_ = true;
+      after_reference_ = false;
+      ev = pending_;
+      return nullptr;
     }
+    if (const Error* e = begin_input()) return e;
   }
   const char* d = input_.data();
   const size_t n = input_.size();
   for (;;) {
-    if (pos_ >= n) return at_end();
+    if (pos_ >= n) return at_end(ev);
     const char c = d[pos_];
-    if (c == '<') return read_markup(pos_);
-    if (c == '&') return read_reference(pos_);
+    if (c == '<') return read_markup(pos_, ev);
+    if (c == '&') return read_reference(pos_, ev);
 
     const size_t start = pos_;
-    size_t stop = find_any<'<', '&'>(d, pos_, n);
+    const bool trim_start = settings_.trim_text_start && !after_reference_;
+    after_reference_ = false;
+    size_t b = start;
+    if (trim_start) {
+      // Blanks hold no '<' or '&': skipped at once, and when markup follows them they
+      // are the layout that trimming drops, with no event.
+      b = plain_scans_ ? detail::skip_spaces(d, start, n) : detail::skip_space_run(d, start, n);
+      if (b >= n || d[b] == '<' || d[b] == '&') {
+        pos_ = b;
+        continue;
+      }
+    }
+    size_t stop = find_any<'<', '&'>(d, b, n);
     if (stop == kNpos) stop = n;
     const bool ends_at_reference = stop < n && d[stop] == '&';
-    size_t b = start;
     size_t e = stop;
-    if (settings_.trim_text_start && !after_reference_)
-      while (b < e && is_xml_space(d[b])) ++b;
     if (settings_.trim_text_end && !ends_at_reference)
       while (e > b && is_xml_space(d[e - 1])) --e;
     pos_ = stop;
-    after_reference_ = false;
     if (b == e) continue;  // whitespace-only text that trimming removed
-    return make_event(EventKind::Text, detail::view(d, b, e), start, stop);
+    set_event(ev, EventKind::Text, detail::view(d, b, e), start, stop);
+    return nullptr;
   }
 }
 
-Result<Event, Error> Reader::at_end() {
+const Error* Reader::at_end(Event& ev) {
   if (settings_.strict && !open_.empty())
     return fail(Error::missing_end_tag(input_.size(), open_.back()));
   after_reference_ = false;
-  return make_event(EventKind::Eof, {}, input_.size(), input_.size());
+  set_event(ev, EventKind::Eof, {}, input_.size(), input_.size());
+  return nullptr;
 }
 
-Result<Event, Error> Reader::read_markup(size_t lt) {
+const Error* Reader::read_markup(size_t lt, Event& ev) {
   if (lt + 1 >= input_.size()) return fail(Error(ErrorKind::UnclosedTag, lt));
   after_reference_ = false;
   switch (input_[lt + 1]) {
-    case '!': return read_bang(lt);
-    case '?': return read_pi(lt);
-    case '/': return read_end_tag(lt);
-    default: return read_start_tag(lt);
+    case '!': return read_bang(lt, ev);
+    case '?': return read_pi(lt, ev);
+    case '/': return read_end_tag(lt, ev);
+    default: return read_start_tag(lt, ev);
   }
 }
 
-Result<Event, Error> Reader::read_bang(size_t lt) {
+const Error* Reader::read_bang(size_t lt, Event& ev) {
   const char* d = input_.data();
   const size_t n = input_.size();
   if (starts_with_at(input_, lt, "<!--")) {
     const size_t close = input_.find("-->", lt + 4);
     if (close == kNpos) return fail(Error(ErrorKind::UnclosedComment, lt));
     pos_ = close + 3;
-    return make_event(EventKind::Comment, input_.substr(lt + 4, close - lt - 4), lt, pos_);
+    set_event(ev, EventKind::Comment, input_.substr(lt + 4, close - lt - 4), lt, pos_);
+    return nullptr;
   }
   if (starts_with_at(input_, lt, "<![CDATA[")) {
     const size_t close = input_.find("]]>", lt + 9);
     if (close == kNpos) return fail(Error(ErrorKind::UnclosedCdata, lt));
     pos_ = close + 3;
-    return make_event(EventKind::CData, input_.substr(lt + 9, close - lt - 9), lt, pos_);
+    set_event(ev, EventKind::CData, input_.substr(lt + 9, close - lt - 9), lt, pos_);
+    return nullptr;
   }
   if (starts_with_at(input_, lt, "<!DOCTYPE")) {
     size_t p = lt + 9;
@@ -166,7 +212,8 @@ Result<Event, Error> Reader::read_bang(size_t lt) {
         ++p;
       } else if (c == '>' && brackets == 0) {
         pos_ = p + 1;
-        return make_event(EventKind::DocType, input_.substr(content, p - content), lt, pos_);
+        set_event(ev, EventKind::DocType, input_.substr(content, p - content), lt, pos_);
+        return nullptr;
       } else {
         ++p;
       }
@@ -179,7 +226,7 @@ Result<Event, Error> Reader::read_bang(size_t lt) {
   return fail(Error(ErrorKind::InvalidBangMarkup, lt));
 }
 
-Result<Event, Error> Reader::read_pi(size_t lt) {
+const Error* Reader::read_pi(size_t lt, Event& ev) {
   const size_t body = lt + 2;
   const bool is_decl = starts_with_at(input_, body, "xml") &&
                        (body + 3 >= input_.size() || is_xml_space(input_[body + 3]) ||
@@ -188,11 +235,12 @@ Result<Event, Error> Reader::read_pi(size_t lt) {
   if (close == kNpos)
     return fail(Error(is_decl ? ErrorKind::UnclosedDeclaration : ErrorKind::UnclosedPi, lt));
   pos_ = close + 2;
-  return make_event(is_decl ? EventKind::Decl : EventKind::Pi, input_.substr(body, close - body), lt,
+  set_event(ev, is_decl ? EventKind::Decl : EventKind::Pi, input_.substr(body, close - body), lt,
                     pos_);
+  return nullptr;
 }
 
-Result<Event, Error> Reader::read_end_tag(size_t lt) {
+const Error* Reader::read_end_tag(size_t lt, Event& ev) {
   const char* d = input_.data();
   const size_t gt = find_any<'>'>(d, lt + 2, input_.size());
   if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
@@ -205,36 +253,25 @@ Result<Event, Error> Reader::read_end_tag(size_t lt) {
   }
   if (!open_.empty()) open_.pop_back();
   pos_ = gt + 1;
-  return make_event(EventKind::End, name, lt, pos_, name);
+  set_event(ev, EventKind::End, name, lt, pos_, name);
+  return nullptr;
 }
 
-Result<Event, Error> Reader::read_start_tag(size_t lt) {
+const Error* Reader::read_start_tag(size_t lt, Event& ev) {
   const char* d = input_.data();
   const size_t n = input_.size();
-  // The name runs to the first blank of the content. One scan finds it and the first
-  // delimiter after it: a '>' right after the name ends a tag without attributes, a
-  // blank starts the attributes, and only a quote inside the name (not a name, but
-  // still read) makes the name wait until the tag's end is known.
-  size_t gt = detail::scan_until(d, lt + 1, n, detail::kSpace | detail::kGt | detail::kQuote);
-  const size_t name_stop = gt;
-  const bool name_known = gt < n && !detail::in_class(d[gt], detail::kQuote);
-  // The first '>' outside a quoted value: hop from delimiter to delimiter, skipping
-  // each quoted value whole.
-  for (;;) {
-    if (gt < n && d[gt] != '>') gt = find_any<'>', '"', '\''>(d, gt, n);
-    if (gt >= n) return fail(Error(ErrorKind::UnclosedTag, lt));
-    const char c = d[gt];
-    if (c == '>') break;
-    const size_t close = c == '"' ? find_any<'"'>(d, gt + 1, n) : find_any<'\''>(d, gt + 1, n);
-    if (close == kNpos) return fail(Error(ErrorKind::UnclosedQuotedValue, lt));
-    gt = close + 1;
-  }
+  const detail::TagEnd found =
+      plain_scans_ ? detail::find_tag_end_plain(d, lt + 1, n) : detail::find_tag_end(d, lt + 1, n);
+  if (found.gt == kNpos)
+    return fail(Error(found.in_value ? ErrorKind::UnclosedQuotedValue : ErrorKind::UnclosedTag, lt));
   if (open_.size() >= kMaxNestingDepth) return fail(Error(ErrorKind::NestingTooDeep, lt));
 
+  const size_t gt = found.gt;
   const bool empty = gt > lt + 1 && d[gt - 1] == '/';
   const size_t content_end = empty ? gt - 1 : gt;
-  size_t name_end = name_known ? name_stop : detail::scan_until(d, lt + 1, content_end, detail::kSpace);
-  if (name_end > content_end) name_end = content_end;  // "<a/>": the '/' is not the name's
+  // The name runs to the first blank of the content ("<a/>": the '/' is not the name's).
+  const size_t name_end = plain_scans_ ? detail::scan_until(d, lt + 1, content_end, detail::kSpace)
+                                       : detail::find_name_end(d, lt + 1, content_end, n);
   pos_ = gt + 1;
   const std::string_view name = detail::view(d, lt + 1, name_end);
   EventKind kind = empty ? EventKind::Empty : EventKind::Start;
@@ -242,13 +279,15 @@ Result<Event, Error> Reader::read_start_tag(size_t lt) {
     open_.push_back(name);
   } else if (settings_.expand_empty_elements) {
     kind = EventKind::Start;
-    pending_ = *make_event(EventKind::End, name, pos_, pos_, name);
+    set_event(pending_, EventKind::End, name, pos_, pos_, name);
     pending_end_ = true;
+    plain_ = false;
   }
-  return make_event(kind, detail::view(d, lt + 1, content_end), lt, pos_, name);
+  set_event(ev, kind, detail::view(d, lt + 1, content_end), lt, pos_, name);
+  return nullptr;
 }
 
-Result<Event, Error> Reader::read_reference(size_t amp) {
+const Error* Reader::read_reference(size_t amp, Event& ev) {
   const char* d = input_.data();
   const size_t n = input_.size();
   size_t j = amp + 1;
@@ -260,7 +299,8 @@ Result<Event, Error> Reader::read_reference(size_t amp) {
   if (j >= n || d[j] != ';') return fail(Error(ErrorKind::UnterminatedReference, amp));
   pos_ = j + 1;
   after_reference_ = true;
-  return make_event(EventKind::Reference, input_.substr(amp + 1, j - amp - 1), amp, pos_);
+  set_event(ev, EventKind::Reference, input_.substr(amp + 1, j - amp - 1), amp, pos_);
+  return nullptr;
 }
 
 }  // namespace tavro::xml

@@ -85,6 +85,10 @@ class Reader {
   // UnterminatedReference ('&' not followed by a name and ';'); Encoding (the input
   // starts with a UTF-16 or UTF-32 byte-order mark).
   [[nodiscard]] Result<Event, Error> next();
+  // next() for the readers that pull every event of a part: the event is written into
+  // `ev` (no Result is built and copied) and nullptr returned, or the error that next()
+  // would return is returned (valid while the reader lives) and `ev` is unspecified.
+  [[nodiscard]] const Error* next_into(Event& ev);
 
   // Byte offset just after the last event (or after a skipped byte-order mark).
   size_t offset() const { return pos_; }
@@ -108,21 +112,29 @@ class Reader {
     after_reference_ = false;
   }
 
+  // For the tests and fuzz targets that compare the two: start tags and the blanks that
+  // trimming drops are scanned byte by byte instead of sixteen bytes at a time. The
+  // events and errors are the same either way.
+  void use_plain_scans_for_testing() { plain_scans_ = true; }
+
  private:
-  Result<Event, Error> fail(Error e);
-  Result<Event, Error> read_markup(size_t lt);
-  Result<Event, Error> read_bang(size_t lt);
-  Result<Event, Error> read_pi(size_t lt);
-  Result<Event, Error> read_end_tag(size_t lt);
-  Result<Event, Error> read_start_tag(size_t lt);
-  Result<Event, Error> read_reference(size_t amp);
-  Result<Event, Error> at_end();
+  // Each writes the event into `ev` and returns nullptr, or returns the sticky error.
+  const Error* fail(Error e);
+  const Error* begin_input();
+  const Error* read_markup(size_t lt, Event& ev);
+  const Error* read_bang(size_t lt, Event& ev);
+  const Error* read_pi(size_t lt, Event& ev);
+  const Error* read_end_tag(size_t lt, Event& ev);
+  const Error* read_start_tag(size_t lt, Event& ev);
+  const Error* read_reference(size_t amp, Event& ev);
+  const Error* at_end(Event& ev);
 
   std::string_view input_;
   ReaderSettings settings_;
   size_t pos_ = 0;
   std::vector<std::string_view> open_;  // names of open elements
-  bool started_ = false;                // the byte-order mark check has run
+  bool plain_ = false;                  // past the first call, no End pending, no error
+  bool plain_scans_ = false;            // see use_plain_scans_for_testing
   bool after_reference_ = false;        // the previous event was a Reference
   bool pending_end_ = false;            // an expanded empty element still owes its End
   Event pending_;                       // that End event

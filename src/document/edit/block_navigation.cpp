@@ -372,7 +372,7 @@ std::vector<const oxml::CT_R*> collect_paragraph_runs(const oxml::CT_P& paragrap
   return runs;
 }
 
-std::string run_plain_text(const CompactVector<oxml::RunContent>& content) {
+std::string run_plain_text(const oxml::RunContentList& content) {
   std::string text;
   for (const oxml::RunContent& item : content) {
     if (const auto* run_text = std::get_if<oxml::RunText>(&item)) {

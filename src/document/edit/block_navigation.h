@@ -58,7 +58,7 @@ namespace tavro::document {
 
 // Text and deleted text as stored, a tab as U+0009, any break as U+000A, the cached
 // result of a complex field read from the document; nothing for the rest.
-[[nodiscard]] std::string run_plain_text(const CompactVector<oxml::RunContent>& content);
+[[nodiscard]] std::string run_plain_text(const oxml::RunContentList& content);
 // run_plain_text over the paragraph's runs in paragraph run order, without separators.
 [[nodiscard]] std::string paragraph_plain_text(const oxml::CT_P& paragraph);
 

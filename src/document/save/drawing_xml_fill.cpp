@@ -156,7 +156,7 @@ NamespaceBindings drawing_fill_bindings() {
                            {"wp", std::string(oxml::kWordprocessingDrawingNamespace)}};
 }
 
-void generate_drawing_xml(CompactVector<oxml::RunContent>& content, std::optional<DocumentError>& error,
+void generate_drawing_xml(oxml::RunContentList& content, std::optional<DocumentError>& error,
                           const NamespaceBindings& bindings) {
   for (oxml::RunContent& item : content) {
     if (error) return;

@@ -54,7 +54,7 @@ void fill_table_drawing_xml(oxml::CT_Tbl& table, std::optional<DocumentError>& e
 // markup; otherwise an anchored form without markup gets anchor markup when there is
 // no inline form, and when there is one (with markup) the inline markup is completed
 // with `bindings` instead, the anchored form staying as it is.
-void generate_drawing_xml(CompactVector<oxml::RunContent>& content, std::optional<DocumentError>& error,
+void generate_drawing_xml(oxml::RunContentList& content, std::optional<DocumentError>& error,
                           const NamespaceBindings& bindings);
 
 }  // namespace tavro::document

@@ -166,7 +166,7 @@ bool is_edited_drawing(const oxml::CT_Drawing& drawing) {
   return (drawing.inline_ && !drawing.inline_->raw_xml) || (drawing.anchor && !drawing.anchor->raw_xml);
 }
 
-void for_each_run_drawing(CompactVector<oxml::RunContent>& content, const std::function<void(oxml::CT_Drawing&)>& f) {
+void for_each_run_drawing(oxml::RunContentList& content, const std::function<void(oxml::CT_Drawing&)>& f) {
   for (oxml::RunContent& item : content)
     if (auto* d = std::get_if<oxml::Drawing>(&item)) f(*d->value);
 }
@@ -357,7 +357,7 @@ void rewrite_section_reference_ids(oxml::CT_SectPr& section, const RelationshipI
   for (oxml::HdrFtrRef& r : section.footer_refs) remap_id(r.rel_id, map);
 }
 
-void collect_run_drawing_ids(const CompactVector<oxml::RunContent>& content, const IdSetU32& skip,
+void collect_run_drawing_ids(const oxml::RunContentList& content, const IdSetU32& skip,
                              std::vector<uint32_t>& ids) {
   for_each_run_drawing(unconst(content), [&](oxml::CT_Drawing& d) {
     if (!is_edited_drawing(d)) return;

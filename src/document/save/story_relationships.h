@@ -114,7 +114,7 @@ void rewrite_section_reference_ids(oxml::CT_SectPr& section, const RelationshipI
 // Appends, in walk order and with repeats, for each drawing built by editing the
 // wp:docPr id of its inline form and then of its anchored form (those present), each
 // unless it is in `skip`.
-void collect_run_drawing_ids(const CompactVector<oxml::RunContent>& content, const IdSetU32& skip,
+void collect_run_drawing_ids(const oxml::RunContentList& content, const IdSetU32& skip,
                              std::vector<uint32_t>& ids);
 void collect_table_drawing_ids(const oxml::CT_Tbl& table, const IdSetU32& skip, std::vector<uint32_t>& ids);
 void collect_content_control_drawing_ids(const oxml::CT_Sdt& control, const IdSetU32& skip,

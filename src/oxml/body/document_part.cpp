@@ -12,6 +12,7 @@
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
@@ -48,8 +49,9 @@ class BodyBlocksReader {
         const detail::ChildWalkEnd end,
         detail::walk_children(reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
                               [&](const xml::Event& ev, const WordPrefixScope& child) {
-                                if (is_word_qname(ev.name, "p", child)) return paragraph(ev, child);
-                                return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
+                                if (is("p")) return paragraph(ev, child);
+                                return ev.is_start() ? start_child(ev, child, is) : empty_child(ev, child, is);
                               }));
     if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
     // Held at the size read: a body's items are a few hundred bytes each, and doubling
@@ -73,13 +75,15 @@ class BodyBlocksReader {
 
   // A paragraph, empty or not: its reader takes either tag.
   Result<void, xml::OxmlError> paragraph(const xml::Event& ev, const WordPrefixScope& child) {
-    TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, inherited_));
-    body_.items.emplace_back(std::move(p));
+    Result<CT_P, xml::OxmlError> p =
+        detail::read_paragraph_element(reader_, ev, child, inherited_, detail::memo_for(child, scope_, prefix_memo_));
+    if (!p) return Err(std::move(p).error());
+    body_.items.emplace_back(std::move(*p));
     return Ok{};
   }
 
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName is(ev.name, child);
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child,
+                                           const detail::WordTagName& is) {
     if (is("tbl")) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
@@ -109,8 +113,8 @@ class BodyBlocksReader {
     return Ok{};
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName is(ev.name, child);
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child,
+                                           const detail::WordTagName& is) {
     if (is("tbl")) {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};
@@ -127,6 +131,7 @@ class BodyBlocksReader {
 
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
+  detail::WordPrefixMemo prefix_memo_;  // serves scope_
   const std::vector<NamespaceBinding>& inherited_;
   std::string_view container_;
   CT_Body body_;

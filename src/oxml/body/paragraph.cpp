@@ -20,8 +20,11 @@
 #include "oxml/body/bookmark_projection.h"
 #include "oxml/content_control/content_control.h"
 
+#include <algorithm>
+#include <deque>
 #include <utility>
 
+#include "core/inline_one_vector.h"
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "oxml/common/detail/child_walk.h"
@@ -30,6 +33,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -131,9 +135,64 @@ Result<HyperlinkContent, xml::OxmlError> read_hyperlink_content(std::string_view
   }
 }
 
+// The bytes of the w:r a run was read from, if any: owned when they were captured, a
+// view into the part's input when the run was read in place.
+struct RunSource {
+  std::string owned;
+  std::string_view view;
+  bool present = false;
+  bool viewed = false;
+
+  static RunSource owning(std::string bytes) { return RunSource{std::move(bytes), {}, true, false}; }
+  static RunSource viewing(std::string_view bytes) { return RunSource{{}, bytes, true, true}; }
+
+  std::string_view bytes() const { return viewed ? view : std::string_view(owned); }
+  std::optional<std::string> take() {
+    if (!present) return std::nullopt;
+    if (viewed) return std::string(view);
+    return std::move(owned);
+  }
+};
+
+// A copy of the part's reader for an in-place run read to fall back to. The copies are
+// kept by the thread, one per level of such reads under way (a run's drawing may hold
+// paragraphs whose runs are read in place too), and are assigned rather than made: each
+// keeps the room of its list of open elements, so saving the reader costs no allocation
+// after the first run at its level.
+class SavedReader {
+ public:
+  explicit SavedReader(const xml::Reader& reader) : pool_(thread_pool()) {
+    if (pool_.used == pool_.readers.size()) {
+      pool_.readers.emplace_back(reader);
+    } else {
+      pool_.readers[pool_.used] = reader;
+    }
+    saved_ = &pool_.readers[pool_.used++];
+  }
+  ~SavedReader() { --pool_.used; }
+  SavedReader(const SavedReader&) = delete;
+  SavedReader& operator=(const SavedReader&) = delete;
+
+  const xml::Reader& reader() const { return *saved_; }
+
+ private:
+  struct Pool {
+    std::deque<xml::Reader> readers;  // never shrinks; a deque keeps each where it is
+    size_t used = 0;
+  };
+  static Pool& thread_pool() {
+    thread_local Pool pool;
+    return pool;
+  }
+
+  Pool& pool_;
+  const xml::Reader* saved_ = nullptr;
+};
+
 class ParagraphReader {
  public:
-  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+  ParagraphReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
+      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
 
   Result<CT_P, xml::OxmlError> run() {
     reader_.settings().trim_text_start = false;
@@ -165,22 +224,32 @@ class ParagraphReader {
     p_.extra_xml.push_back(ParagraphFragment{run_index(), std::move(xml)});
   }
 
-  void append_run(CT_R run, std::optional<std::string> source) {
+  void append_run(CT_R run, RunSource source) {
     p_.runs.push_back(std::move(run));
-    run_sources_.push_back(std::move(source));
+    run_sources_.emplace_back(std::move(source));
     ++projected_;
     ++tracked_;
   }
 
-  // Complex fields are paired once every run is known; the run sources go with it.
+  // Complex fields are paired once every run is known; the run sources go with it. Only
+  // a field character begins a field, and assembly does nothing for a paragraph whose
+  // run sources hold none: the sources are made into the strings it takes only then.
   Result<CT_P, xml::OxmlError> finish() {
-    TAVRO_TRY(assemble_paragraph_complex_fields(p_, run_sources_, scope_));
+    const bool field_character = std::any_of(run_sources_.begin(), run_sources_.end(), [](const RunSource& s) {
+      return s.present && s.bytes().find("fldChar") != std::string_view::npos;
+    });
+    if (field_character) {
+      std::vector<std::optional<std::string>> sources;
+      sources.reserve(run_sources_.size());
+      for (RunSource& s : run_sources_) sources.push_back(s.take());
+      TAVRO_TRY(assemble_paragraph_complex_fields(p_, sources, scope_));
+    }
     run_sources_.clear();
     return std::move(p_);
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, WordPrefixScope child) {
-    detail::WordTagName is(ev.name, child);
+    detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("pPr")) {
       // Read in the paragraph's scope (the element's own declarations are in its bytes).
       TAVRO_ASSIGN_OR_RETURN(p_.properties,
@@ -204,7 +273,7 @@ class ParagraphReader {
       if (read_run_in_place(ev, child)) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
       TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(bytes, child));
-      append_run(std::move(run), std::move(bytes));
+      append_run(std::move(run), RunSource::owning(std::move(bytes)));
       return Ok{};
     }
     if (is("hyperlink")) return hyperlink(ev, child);
@@ -212,7 +281,7 @@ class ParagraphReader {
       TAVRO_ASSIGN_OR_RETURN(std::string bytes, xml::capture_element_as_raw_xml(reader_, ev));
       TAVRO_ASSIGN_OR_RETURN(std::optional<Field> field, parse_simple_field_fragment(bytes, child));
       if (field) {
-        append_run(field_run(std::move(*field)), std::nullopt);
+        append_run(field_run(std::move(*field)), RunSource{});
       } else {
         keep(std::move(bytes));
       }
@@ -257,7 +326,7 @@ class ParagraphReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("commentRangeStart") || is("commentRangeEnd")) {
       TAVRO_ASSIGN_OR_RETURN(int32_t id, require_word_id_attribute(ev.content, child));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> extra, collect_extra_attributes(ev.content, child, {}, {"id"}));
@@ -271,7 +340,7 @@ class ParagraphReader {
     }
     if (is("fldSimple")) {
       if (std::optional<Field> field = read_empty_simple_field(ev, child)) {
-        append_run(field_run(std::move(*field)), std::nullopt);
+        append_run(field_run(std::move(*field)), RunSource{});
         return Ok{};
       }
     }
@@ -297,18 +366,18 @@ class ParagraphReader {
         !settings.check_end_names || settings.expand_empty_elements || settings.strict ||
         ev.begin >= input.size() || input[ev.begin] != '<')
       return false;
-    xml::Reader saved = reader_;
+    const SavedReader saved(reader_);
     auto attributes = collect_start_tag_attribute_list(ev.content, child, {});
     if (attributes) {
-      auto run = read_run(reader_, child);
+      auto run = detail::read_run(reader_, child, detail::memo_for(child, scope_, prefix_memo_));
       const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
       if (run && copies_verbatim(bytes)) {
         run->extra_attributes = std::move(*attributes);  // at the size read, as a paragraph's
-        append_run(std::move(run).value(), std::string(bytes));
+        append_run(std::move(run).value(), RunSource::viewing(bytes));
         return true;
       }
     }
-    reader_ = std::move(saved);
+    reader_ = saved.reader();
     return false;
   }
 
@@ -403,7 +472,7 @@ class ParagraphReader {
       p_.revisions.push_back(ParagraphRevision{span.run_start + r.run_index, owner, std::move(r.revision)});
     for (size_t i = 0; i < content.runs.size(); ++i) {  // counted above
       p_.runs.push_back(std::move(content.runs[i]));
-      run_sources_.push_back(std::move(content.run_sources[i]));
+      run_sources_.emplace_back(RunSource::owning(std::move(content.run_sources[i])));
     }
     p_.hyperlinks.push_back(std::move(span));
     if (content.runs.empty()) keep(std::move(bytes));
@@ -412,32 +481,49 @@ class ParagraphReader {
 
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
+  detail::WordPrefixMemo prefix_memo_;  // serves scope_
   CT_P p_;
-  std::vector<std::optional<std::string>> run_sources_;  // one per run: its w:r as read
+  // One per run: its w:r as read. Nearly every paragraph holds at most one run, kept in
+  // place; a run read in place names its bytes in the part's input, which outlives the
+  // paragraph's reading, instead of copying them.
+  InlineOneVector<RunSource> run_sources_;
   size_t projected_ = 0;      // runs of the projected run sequence so far
   size_t tracked_ = 0;        // runs of the tracked run sequence so far
   size_t raw_count_run_ = 0;  // the run index that raw_count_ counts fragments at
   size_t raw_count_ = 0;
 };
 
+// The paragraph is completed inside the result that returns it: a CT_P moved from one
+// place to the next leaves one behind to destroy each time.
+Result<CT_P, xml::OxmlError> read_paragraph_with(xml::Reader& reader, const WordPrefixScope& scope,
+                                                 const detail::WordPrefixMemo& memo) {
+  Result<CT_P, xml::OxmlError> p = ParagraphReader(reader, scope, memo).run();
+  if (p && !p->extra_xml.empty())
+    p->equations = read_paragraph_equations(p->extra_xml, collect_recorded_bindings(scope));
+  return p;
+}
+
 }  // namespace
 
 Result<CT_P, xml::OxmlError> read_paragraph(xml::Reader& reader, const WordPrefixScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(CT_P p, ParagraphReader(reader, scope).run());
-  if (!p.extra_xml.empty()) p.equations = read_paragraph_equations(p.extra_xml, collect_recorded_bindings(scope));
-  return p;
+  return read_paragraph_with(reader, scope, {});
 }
 
 Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
                                                     const WordPrefixScope& scope,
                                                     const std::vector<NamespaceBinding>& inherited) {
+  return detail::read_paragraph_element(reader, start, scope, inherited, {});
+}
+
+Result<CT_P, xml::OxmlError> detail::read_paragraph_element(xml::Reader& reader, const xml::Event& start,
+                                                            const WordPrefixScope& scope,
+                                                            const std::vector<NamespaceBinding>& inherited,
+                                                            const WordPrefixMemo& memo) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
                          collect_start_tag_attribute_list(start.content, scope, inherited));
-  CT_P p;
-  if (start.is_start()) {
-    TAVRO_ASSIGN_OR_RETURN(p, read_paragraph(reader, scope));
-  }
-  p.extra_attributes = std::move(attributes);  // at the size read
+  Result<CT_P, xml::OxmlError> p =
+      start.is_start() ? read_paragraph_with(reader, scope, memo) : Result<CT_P, xml::OxmlError>(CT_P{});
+  if (p) p->extra_attributes = std::move(attributes);  // at the size read
   return p;
 }
 

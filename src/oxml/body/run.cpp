@@ -16,7 +16,9 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
+#include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/drawing/run_drawing.h"
@@ -98,7 +100,8 @@ int32_t note_id(std::string_view tag, const WordPrefixScope& scope) {
 
 class RunReader {
  public:
-  RunReader(xml::Reader& reader, const WordPrefixScope& scope) : reader_(reader), scope_(scope) {}
+  RunReader(xml::Reader& reader, const WordPrefixScope& scope, const detail::WordPrefixMemo& memo)
+      : reader_(reader), scope_(scope), prefix_memo_(memo) {}
 
   Result<CT_R, xml::OxmlError> run() {
     // Text, comments and the like directly inside w:r are not kept; the end of input
@@ -122,7 +125,7 @@ class RunReader {
   }
 
   Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("rPr")) {
       // `child` is the run's scope extended by the element's own tag: the run's scope and
       // the bytes are all it depends on.
@@ -177,7 +180,7 @@ class RunReader {
   }
 
   Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
+    const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
     if (is("tab")) return modelled_with_attributes(ev, child, {}, RunTab{});
     if (is("br")) {
       const std::optional<std::string> type = find_retained_start_attribute(ev.content, "type", child);
@@ -203,6 +206,7 @@ class RunReader {
 
   xml::Reader& reader_;
   const WordPrefixScope& scope_;
+  detail::WordPrefixMemo prefix_memo_;  // serves scope_
   CT_R run_;
   uint64_t count_ = 0;  // modelled children read so far
 };
@@ -210,7 +214,12 @@ class RunReader {
 }  // namespace
 
 Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope) {
-  return RunReader(reader, scope).run();
+  return RunReader(reader, scope, {}).run();
+}
+
+Result<CT_R, xml::OxmlError> detail::read_run(xml::Reader& reader, const WordPrefixScope& scope,
+                                              const WordPrefixMemo& memo) {
+  return RunReader(reader, scope, memo).run();
 }
 
 CT_R new_text_run(std::string text) {

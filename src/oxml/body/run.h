@@ -27,6 +27,7 @@
 #include "core/box.h"
 #include "core/boxed_optional.h"
 #include "core/compact_vector.h"
+#include "core/inline_one_vector.h"
 #include "core/result.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/common/start_tag_attributes.h"
@@ -93,6 +94,10 @@ struct Drawing {  // w:drawing
 using RunContent = std::variant<RunText, RunDeletedText, RunTab, RunBreak, FootnoteRef, EndnoteRef,
                                 CommentReference, Drawing, Box<Field>>;
 
+// A run's modelled children. Nearly every run holds one (its text), kept in place in
+// the run instead of in a block of its own.
+using RunContentList = InlineOneVector<RunContent>;
+
 // Attributes of a modelled empty-element child that its item has no field for (the
 // w:clear of a text-wrapping break, the w:customMarkFollows of a note reference), kept
 // so that a save loses nothing.
@@ -111,7 +116,7 @@ struct CT_R {
   static constexpr std::string_view kXmlName = "w:r";
 
   BoxedOptional<CT_RPr> properties;         // the last non-empty w:rPr
-  CompactVector<RunContent> content;          // modelled children in document order
+  RunContentList content;                     // modelled children in document order
   CompactVector<std::string> extra_xml;       // retained children, exact bytes, in order
   CompactVector<uint64_t> extra_xml_positions;  // one per fragment: bits 0..62 count the
                                               // modelled children before it (every w:rPr

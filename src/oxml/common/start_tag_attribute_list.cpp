@@ -11,6 +11,7 @@ namespace tavro::oxml {
 namespace {
 
 constexpr unsigned char kLongLength = 255;
+static_assert(kLongLength == StartTagAttributes::Builder::kShortLimit);
 constexpr size_t kMaxEntryOverhead = 1 + 2 * (1 + sizeof(uint32_t));
 
 size_t length_bytes(size_t n) { return n < kLongLength ? 1 : 1 + sizeof(uint32_t); }
@@ -140,10 +141,6 @@ bool operator==(const StartTagAttributes& a, const std::vector<ExtraAttribute>& 
 
 StartTagAttributes::Builder::Builder(size_t bytes, size_t count_hint) : hint_(bytes + count_hint * kMaxEntryOverhead) {}
 
-StartTagAttributes::Builder::~Builder() {
-  if (on_heap()) std::free(block_);
-}
-
 void StartTagAttributes::Builder::reserve(size_t more) {
   if (used_ + more <= capacity_) return;
   const size_t wanted = std::max({used_ + more, 2 * capacity_, hint_});
@@ -166,7 +163,7 @@ void StartTagAttributes::Builder::reset() noexcept {
   count_ = 0;
 }
 
-void StartTagAttributes::Builder::add(std::string_view name, std::string_view value, bool is_word) {
+void StartTagAttributes::Builder::add_any(std::string_view name, std::string_view value, bool is_word) {
   reserve(1 + length_bytes(name.size()) + length_bytes(value.size()) + name.size() + value.size());
   unsigned char* out = block_ + sizeof(Head) + used_;
   *out++ = is_word ? 1 : 0;

@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <ostream>
@@ -134,13 +136,33 @@ class StartTagAttributes {
 class StartTagAttributes::Builder {
  public:
   static constexpr size_t kInlineBytes = 512;
+  // Lengths below this take one byte (see the block's layout).
+  static constexpr size_t kShortLimit = 255;
 
   explicit Builder(size_t bytes, size_t count_hint);
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
-  ~Builder();
+  ~Builder() {
+    if (on_heap()) std::free(block_);
+  }
 
-  void add(std::string_view name, std::string_view value, bool is_word);
+  // Inline for the common entry (a name and a value shorter than 255 bytes that fit the
+  // room left), which is written in place; any other takes the general path.
+  void add(std::string_view name, std::string_view value, bool is_word) {
+    const size_t bytes = 3 + name.size() + value.size();
+    if (name.size() >= kShortLimit || value.size() >= kShortLimit || used_ + bytes > capacity_) {
+      add_any(name, value, is_word);
+      return;
+    }
+    unsigned char* out = block_ + sizeof(Head) + used_;
+    out[0] = is_word ? 1 : 0;
+    out[1] = static_cast<unsigned char>(name.size());
+    out[2] = static_cast<unsigned char>(value.size());
+    if (!name.empty()) std::memcpy(out + 3, name.data(), name.size());
+    if (!value.empty()) std::memcpy(out + 3 + name.size(), value.data(), value.size());
+    used_ += bytes;
+    ++count_;
+  }
   size_t size() const noexcept { return count_; }
   // The entries added so far (valid until the next add).
   StartTagAttributes::const_iterator begin() const noexcept;
@@ -148,6 +170,7 @@ class StartTagAttributes::Builder {
   StartTagAttributes finish();
 
  private:
+  void add_any(std::string_view name, std::string_view value, bool is_word);
   void reserve(size_t more);
   bool on_heap() const noexcept { return block_ != inline_; }
   void reset() noexcept;

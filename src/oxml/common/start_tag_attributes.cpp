@@ -132,6 +132,14 @@ class PackedOut {
   StartTagAttributes::Builder builder_;
 };
 
+// The offset of the first ':' of a name, or npos. Names are a few bytes long: a plain
+// loop beats a call to memchr.
+size_t colon_in(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (name[i] == ':') return i;
+  return std::string_view::npos;
+}
+
 // The one walk behind both list types.
 template <class Out>
 Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
@@ -139,6 +147,29 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
   bool last_is_word = false;                    // and whether it is a Word prefix there
+  // Whether a prefix, or a prefixed name (not a declaration), is Word's. Attributes of
+  // one prefix come together (w14:paraId, w14:textId, w:rsidR, ...): the scope is
+  // searched once per run of them.
+  const auto is_word_prefix = [&](std::string_view prefix) {
+    if (!last_prefix || *last_prefix != prefix) {
+      last_prefix = prefix;
+      last_is_word = detail::is_word_prefix(prefix, scope);
+    }
+    return last_is_word;
+  };
+  const auto is_word_name = [&](std::string_view name) {
+    const size_t colon = colon_in(name);
+    return colon != std::string_view::npos && is_word_prefix(name.substr(0, colon));
+  };
+  const auto add_value = [&](const xml::Attribute& attr, bool word) -> detail::AttributeStep {
+    if (reads_as_itself(attr.value)) {
+      out.add(attr.name, attr.value, word);
+      return Ok{};
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+    out.add(attr.name, value, word);
+    return Ok{};
+  };
   const auto take = [&](const xml::Attribute& attr) -> detail::AttributeStep {
     std::string_view declared;
     const bool declaration = xml::is_namespace_declaration(attr.name, &declared);
@@ -149,36 +180,33 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     if (!is_ascii(attr.name)) {
       if (auto valid = validate_utf8(attr.name); !valid) return Err(detail::from_utf8_error(valid.error()));
     }
-    bool word = false;
-    if (const size_t colon = attr.name.find(':'); !declaration && colon != std::string_view::npos) {
-      // Attributes of one prefix come together (w14:paraId, w14:textId, w:rsidR, ...):
-      // the scope is searched once per run of them.
-      const std::string_view prefix = attr.name.substr(0, colon);
-      if (!last_prefix || *last_prefix != prefix) {
-        last_prefix = prefix;
-        last_is_word = detail::is_word_prefix(prefix, scope);
-      }
-      word = last_is_word;
-    }
+    if (!declaration) return add_value(attr, is_word_name(attr.name));
     if (reads_as_itself(attr.value)) {
-      out.add(attr.name, attr.value, word);
+      out.add(attr.name, attr.value, false);
       return Ok{};
     }
     // A namespace name is taken as the scope took it, UTF-8 or not, so that the written
     // declaration reads again wherever the source one did.
-    std::string value;
-    if (declaration) {
-      TAVRO_ASSIGN_OR_RETURN(value, xml::unescape(attr.value));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(value, decode_attribute_value(attr.value));
-    }
-    out.add(attr.name, value, word);
+    TAVRO_ASSIGN_OR_RETURN(std::string value, xml::unescape(attr.value));
+    out.add(attr.name, value, false);
     return Ok{};
   };
   // The scope's reading of the same bytes, when it was the last, has tokenised and
-  // checked them already: the attributes are taken from it in the same order.
-  if (const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag)) {
-    for (size_t i = 0; i < hit->size(); ++i) TAVRO_TRY(take(hit->attribute(tag, i)));
+  // checked them already, and the walk takes the attributes from it. A tag the quick
+  // scan read declares nothing and has ASCII names, so only its values and Word prefixes
+  // are left to look at.
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
+  if (hit != nullptr && hit->plain()) {
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const detail::TagAttributeMemo::Span& s = hit->span(i);
+      const std::string_view name(tag.data() + s.name_at, s.name_size);
+      const bool word = s.colon != detail::TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, s.colon));
+      if (s.value_as_is) {
+        out.add(name, std::string_view(tag.data() + s.value_at, s.value_size), word);
+      } else {
+        TAVRO_TRY(add_value(hit->attribute(tag, i), word));
+      }
+    }
   } else {
     TAVRO_TRY(detail::for_each_attribute(tag, take));
   }

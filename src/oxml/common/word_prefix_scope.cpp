@@ -2,9 +2,10 @@
 //
 // Every operation here reads a tag's declarations the same way (`tag_declarations`:
 // attribute checks on, prefix UTF-8, value unescaped) and differs only in what it does
-// with them. A tag cannot declare a prefix twice (the duplicate check rejects it), so
-// each operation applies all of a tag's declarations in one pass over the parent,
-// which keeps a tag with thousands of declarations linear.
+// with them. A tag that the memo or the quick scan (detail/quick_tag_scan.h) shows to
+// declare nothing is not walked at all. A tag cannot declare a prefix twice (the
+// duplicate check rejects it), so each operation applies all of a tag's declarations in
+// one pass over the parent, which keeps a tag with thousands of declarations linear.
 #include "oxml/common/word_prefix_scope.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "core/utf8.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/quick_tag_scan.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
@@ -27,15 +29,24 @@ struct Declaration {
   std::string uri;          // unescaped
 };
 
-// The namespace declarations of `tag` in attribute order. The duplicate check is on, so
-// no prefix occurs twice in the result. A tag read here before (the memo holds its
-// bytes) and found to declare nothing is not read again; a tag read without fault is
-// left in the memo for the reading of its kept attributes.
-Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
+// True when `tag` is known to declare nothing and to read without fault: the memo holds
+// it so, or the quick scan finds it plain (and leaves it in the memo for the reading of
+// its kept attributes). False says nothing; the exact walk then decides.
+bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
+  if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag)) return !hit->declares();
+  if (!memo.quick_scan_on()) return false;
+  detail::TagAttributeMemo::Recording recording(tag);
+  if (!detail::scan_plain_tag(tag, recording)) return false;
+  recording.store(memo);
+  return true;
+}
+
+// The namespace declarations of `tag` in attribute order, read by the exact walk. The
+// duplicate check is on, so no prefix occurs twice in the result. A tag walked without
+// fault is left in the memo for the reading of its kept attributes.
+Result<std::vector<Declaration>, xml::OxmlError> walk_declarations(detail::TagAttributeMemo& memo,
+                                                                   std::string_view tag) {
   std::vector<Declaration> declarations;
-  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
-  if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag); hit != nullptr && !hit->declares())
-    return declarations;
   detail::TagAttributeMemo::Recording recording(tag);
   std::string scratch;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
@@ -51,6 +62,13 @@ Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_vi
   }));
   recording.store(memo);
   return declarations;
+}
+
+// The same, with no walk for a tag known to declare nothing.
+Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_view tag) {
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  if (known_to_declare_nothing(memo, tag)) return std::vector<Declaration>{};
+  return walk_declarations(memo, tag);
 }
 
 // The prefix of a binding record, or nothing for a Word entry or a broken record.
@@ -94,7 +112,10 @@ bool is_word_qname(std::string_view qname, std::string_view local_name, const Wo
 
 Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,
                                                               const WordPrefixScope& parent) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
+  // Nearly every tag declares nothing: its scope is the parent's, shared.
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  if (known_to_declare_nothing(memo, tag)) return parent;
+  TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
   WordPrefixScope scope = parent;
   if (declarations.empty()) return scope;
   remove_declared(scope, declarations);

@@ -54,7 +54,9 @@ inline constexpr std::string_view kFreshWordPrefixBase = "tavroWord";
 // so a copy costs one reference count instead of copying every entry. It reads like a
 // const std::vector<std::string> (and converts to one); the changing members copy the
 // entries first when another scope shares them. Copying is O(1); a change of a shared
-// list is linear in its length.
+// list is linear in its length. Beside the entries the shared list keeps where its Word
+// prefix entries stand, brought up to date by every change, so that the name test looks
+// at those few and not at the records of every declaration above.
 class WordPrefixScope {
  public:
   using Entries = std::vector<std::string>;
@@ -67,14 +69,21 @@ class WordPrefixScope {
   using iterator = const_iterator;
 
   WordPrefixScope() = default;
-  WordPrefixScope(std::initializer_list<std::string> entries)
-      : entries_(std::make_shared<Entries>(entries)) {}
+  WordPrefixScope(std::initializer_list<std::string> entries) : WordPrefixScope(Entries(entries)) {}
   WordPrefixScope(Entries entries)  // NOLINT: a plain list of entries is a scope
-      : entries_(std::make_shared<Entries>(std::move(entries))) {}
+      : entries_(std::make_shared<Shared>(std::move(entries))) {}
   template <class It>
-  WordPrefixScope(It first, It last) : entries_(std::make_shared<Entries>(first, last)) {}
+  WordPrefixScope(It first, It last) : WordPrefixScope(Entries(first, last)) {}
 
-  const Entries& entries() const { return entries_ ? *entries_ : no_entries(); }
+  const Entries& entries() const { return entries_ ? entries_->entries : no_entries(); }
+
+  // True when `prefix` is one of the Word prefix entries. Linear in their number.
+  bool has_word_entry(std::string_view prefix) const {
+    if (!entries_) return false;
+    for (const size_type at : entries_->words)
+      if (entries_->entries[at] == prefix) return true;
+    return false;
+  }
   operator const Entries&() const { return entries(); }  // NOLINT: reads as the list
 
   const_iterator begin() const { return entries().begin(); }
@@ -89,32 +98,45 @@ class WordPrefixScope {
   const std::string& front() const { return entries().front(); }
   const std::string& back() const { return entries().back(); }
 
-  void push_back(std::string entry) { own().push_back(std::move(entry)); }
-  template <class... Args>
-  std::string& emplace_back(Args&&... args) {
-    return own().emplace_back(std::forward<Args>(args)...);
+  void push_back(std::string entry) {
+    own().entries.push_back(std::move(entry));
+    entries_->note_last();
   }
-  void pop_back() { own().pop_back(); }
+  template <class... Args>
+  const std::string& emplace_back(Args&&... args) {
+    const std::string& added = own().entries.emplace_back(std::forward<Args>(args)...);
+    entries_->note_last();
+    return added;
+  }
+  void pop_back() {
+    own().entries.pop_back();
+    entries_->index();
+  }
   void clear() { entries_.reset(); }
-  void reserve(size_type n) { own().reserve(n); }
+  void reserve(size_type n) { own().entries.reserve(n); }
   const_iterator insert(const_iterator at, std::string entry) {
     const difference_type offset = at - begin();
-    Entries& list = own();
-    return list.insert(list.begin() + offset, std::move(entry));
+    Entries& list = own().entries;
+    const auto inserted = list.insert(list.begin() + offset, std::move(entry));
+    entries_->index();
+    return inserted;
   }
   const_iterator erase(const_iterator first, const_iterator last) {
     const difference_type from = first - begin();
     const difference_type to = last - begin();
-    Entries& list = own();
-    return list.erase(list.begin() + from, list.begin() + to);
+    Entries& list = own().entries;
+    const auto after = list.erase(list.begin() + from, list.begin() + to);
+    entries_->index();
+    return after;
   }
   const_iterator erase(const_iterator at) { return erase(at, at + 1); }
   // Keeps the entries for which `drop(entry)` is false, in order.
   template <class Drop>
   void erase_if(Drop&& drop) {
     if (std::none_of(begin(), end(), drop)) return;
-    Entries& list = own();
+    Entries& list = own().entries;
     list.erase(std::remove_if(list.begin(), list.end(), std::forward<Drop>(drop)), list.end());
+    entries_->index();
   }
 
   // Whether both scopes hold the very same list (both empty counts too): what a copy
@@ -131,17 +153,34 @@ class WordPrefixScope {
     static const Entries kNone;
     return kNone;
   }
+  // The entries and the positions of the Word prefix entries among them (an entry that
+  // is not a binding record), kept in step by every change.
+  struct Shared {
+    explicit Shared(Entries list) : entries(std::move(list)) { index(); }
+    void index() {
+      words.clear();
+      for (size_type i = 0; i < entries.size(); ++i) note(i);
+    }
+    void note_last() { note(entries.size() - 1); }
+    void note(size_type i) {
+      const std::string& e = entries[i];
+      if (e.empty() || e.front() != '\0') words.push_back(i);
+    }
+    Entries entries;
+    std::vector<size_type> words;
+  };
+
   // The entries, this scope's alone.
-  Entries& own() {
+  Shared& own() {
     if (!entries_) {
-      entries_ = std::make_shared<Entries>();
+      entries_ = std::make_shared<Shared>(Entries{});
     } else if (entries_.use_count() > 1) {
-      entries_ = std::make_shared<Entries>(*entries_);
+      entries_ = std::make_shared<Shared>(*entries_);
     }
     return *entries_;
   }
 
-  std::shared_ptr<Entries> entries_;  // null for no entries; shared between copies
+  std::shared_ptr<Shared> entries_;  // null for no entries; shared between copies
 };
 
 // One namespace binding. The URI field is not called `namespace`, which C++ reserves.
@@ -168,11 +207,10 @@ inline bool is_word_entry(std::string_view entry, std::string_view prefix) {
   return entry.front() == prefix.front() && entry.front() != '\0' && entry.substr(1) == prefix.substr(1);
 }
 
-// True when `prefix` is one of the Word prefixes of `scope`. Linear in the scope.
+// True when `prefix` is one of the Word prefixes of `scope`. Linear in the number of
+// its Word prefix entries.
 inline bool has_word_entry(const WordPrefixScope& scope, std::string_view prefix) {
-  for (const std::string& e : scope)
-    if (is_word_entry(e, prefix)) return true;
-  return false;
+  return scope.has_word_entry(prefix);
 }
 
 // The Word name test. True when `qname` contains ':', the text after its first ':'

@@ -10,15 +10,18 @@
 #include "oxml/content_control/content_control.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "core/overloaded.h"
 #include "core/parse_int.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/common/detail/child_walk.h"
@@ -43,11 +46,29 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
   return xml::local_name(name) == "tblGrid" && !is_word_qname(name, "tblGrid", child);
 }
 
+// read_grid_column_width, with `memo` serving `memo_scope`: a grid's columns share its
+// scope, and their w:w attributes their prefix.
+Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
+                                                  const WordPrefixScope& memo_scope, detail::WordPrefixMemo& memo) {
+  int32_t width = 0;
+  // The last w:w decides, and its value is parsed as written (no references expanded).
+  // An attribute is Word's only with a prefix: an unprefixed w never counts.
+  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
+    if (detail::first_colon(a.name) == a.name.size()) return Ok{};
+    if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
+    TAVRO_TRY(validate_utf8(a.value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
+    return Ok{};
+  }));
+  return width;
+}
+
 // The columns are gathered in a list the thread keeps between grids (nothing read here
 // reads another grid), and the grid's own list is made once at their count: no
 // regrowing, no room left unused.
 Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPrefixScope& grid_scope) {
   thread_local std::vector<CT_TblGridCol> columns;
+  detail::WordPrefixMemo memo;  // serves grid_scope
   CT_TblGrid grid;
   columns.clear();
   const auto done = [&] {
@@ -60,12 +81,12 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       case xml::EventKind::Eof:
         return done();
       case xml::EventKind::End:
-        if (is_word_qname(ev.name, "tblGrid", grid_scope)) return done();
+        if (detail::WordTagName(ev.name, grid_scope, grid_scope, memo)("tblGrid")) return done();
         break;
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
-        if (is_word_qname(ev.name, "gridCol", column)) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+        if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
           columns.push_back(CT_TblGridCol{width});
           // A column has no content of its own; whatever stands inside is dropped.
           TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
@@ -85,8 +106,8 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       }
       case xml::EventKind::Empty: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
-        if (is_word_qname(ev.name, "gridCol", column)) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, read_grid_column_width(ev.content, column));
+        if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
           columns.push_back(CT_TblGridCol{width});
           break;
         }
@@ -102,13 +123,20 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
   }
 }
 
+using OpenContainer = std::variant<CT_Tbl, CT_Row, CT_Tc>;
+
 // One open table, row or cell. A container's scope is its own start tag's; `depth` is
-// the table depth it stands at (a row and a cell share their table's).
+// the table depth it stands at (a row and a cell share their table's). The bindings are
+// the parent's unless the tag declares namespaces: then the frame holds its own, in a
+// block that stays where it is while the stack of frames grows.
 struct Frame {
   WordPrefixScope scope;
-  std::vector<NamespaceBinding> bindings;
+  const std::vector<NamespaceBinding>& bindings;
+  std::unique_ptr<const std::vector<NamespaceBinding>> own_bindings;
   size_t depth = 0;
-  std::variant<CT_Tbl, CT_Row, CT_Tc> value;
+  size_t items_begin = 0;  // where its items start on the walk's list of their type
+  OpenContainer value;
+  detail::WordPrefixMemo prefix_memo;  // serves `scope`
 };
 
 std::string_view end_local(const Frame& f) {
@@ -119,43 +147,108 @@ std::string_view end_local(const Frame& f) {
   }
 }
 
-// The most cells a row is given room for ahead of reading them.
-constexpr size_t kMaxReservedCells = 64;
-
 xml::OxmlError nesting_error() { return detail::invalid_value("recognized model nesting exceeds table limit"); }
 
-// The handling of one child tag of the open container: either done in place, or a new
-// frame to open for a row, a cell or a nested table.
-using Opened = std::optional<Frame>;
+// What the walks of a thread keep between reads, for the room of their lists.
+//
+// The items of the open containers are gathered on one list per item type: an open
+// container's items are the tail of its list from its frame's items_begin, moved into
+// the container's own list, made once at their count, when it closes. Containers close
+// innermost first, and a walk started while another is open (a table in a text box in a
+// cell) ends before the outer one goes on, so the tails never interleave. A closed
+// container's list is then held at the size read with no doubling growth to give back,
+// nor a block per grid column reserved ahead.
+//
+// Each walk under way has its stack of frames, one per level of walks.
+struct WalkState {
+  std::vector<CT_Row> rows;
+  std::vector<CT_Tc> cells;
+  std::vector<CellItem> blocks;
+  std::deque<std::vector<Frame>> stacks;  // never shrinks; a deque keeps each where it is
+  size_t walks = 0;                       // the walks under way
+};
+
+WalkState& thread_walk_state() {
+  thread_local WalkState state;
+  return state;
+}
+
+// A table, its row and a cell are three frames: room for a nested table besides saves
+// growing a stack while the first cells are read.
+std::vector<Frame>& enter_walk(WalkState& state) {
+  if (state.walks == state.stacks.size()) state.stacks.emplace_back().reserve(6);
+  return state.stacks[state.walks++];
+}
+
+// The most items a pending list keeps room for once no walk is under way: a table of
+// thousands of rows read once should not hold that room for the life of the thread.
+constexpr size_t kMaxKeptPendingItems = 1024;
+
+template <class T>
+void release_pending_room(std::vector<T>& pending) {
+  if (pending.capacity() > kMaxKeptPendingItems) std::vector<T>().swap(pending);
+}
+
+template <class T, class List>
+void take_pending(std::vector<T>& pending, size_t begin, List& out) {
+  if (pending.size() <= begin) return;
+  out.reserve(out.size() + (pending.size() - begin));
+  for (size_t i = begin; i < pending.size(); ++i) out.emplace_back(std::move(pending[i]));
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(begin), pending.end());
+}
 
 class TableWalk {
  public:
-  // A table, its row and a cell are three frames: room for a nested table besides
-  // saves growing the stack while the first cells are read.
-  explicit TableWalk(xml::Reader& reader) : reader_(reader) { stack_.reserve(6); }
+  explicit TableWalk(xml::Reader& reader)
+      : reader_(reader),
+        pending_(thread_walk_state()),
+        rows_base_(pending_.rows.size()),
+        cells_base_(pending_.cells.size()),
+        blocks_base_(pending_.blocks.size()),
+        stack_(enter_walk(pending_)) {}
+  // After an error the open containers' items are dropped with them.
+  ~TableWalk() {
+    stack_.clear();
+    --pending_.walks;
+    pending_.rows.erase(pending_.rows.begin() + static_cast<std::ptrdiff_t>(rows_base_), pending_.rows.end());
+    pending_.cells.erase(pending_.cells.begin() + static_cast<std::ptrdiff_t>(cells_base_), pending_.cells.end());
+    pending_.blocks.erase(pending_.blocks.begin() + static_cast<std::ptrdiff_t>(blocks_base_), pending_.blocks.end());
+    if (pending_.walks != 0) return;
+    release_pending_room(pending_.rows);
+    release_pending_room(pending_.cells);
+    release_pending_room(pending_.blocks);
+  }
+  TableWalk(const TableWalk&) = delete;
+  TableWalk& operator=(const TableWalk&) = delete;
 
-  // Reads up to the end of `root`'s element (or the end of input) and gives its value.
-  Result<std::variant<CT_Tbl, CT_Row, CT_Tc>, xml::OxmlError> run(Frame root) {
-    stack_.push_back(std::move(root));
+  // Reads up to the end of the element of `value` (whose start tag was just read) or the
+  // end of input, and gives its value.
+  Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
+                                        size_t depth, OpenContainer value) {
+    push(WordPrefixScope(scope), bindings, nullptr, depth, std::move(value), {});
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
       switch (ev.kind) {
         case xml::EventKind::Eof:
           // What was read is the result: every open container joins its parent.
           while (stack_.size() > 1) close_top();
-          return closed(stack_.back().value);
+          return std::move(closed(stack_.back()));
         case xml::EventKind::End:
-          if (xml::local_name(ev.name) != end_local(stack_.back())) break;
-          if (stack_.size() == 1) return closed(stack_.back().value);
+          if (!detail::same_name_bytes(detail::local_part(ev.name), end_local(stack_.back()))) break;
+          if (stack_.size() == 1) return std::move(closed(stack_.back()));
           close_top();
           break;
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
           Frame& top = stack_.back();
           TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope));
-          TAVRO_ASSIGN_OR_RETURN(Opened opened, ev.kind == xml::EventKind::Start ? start_child(top, ev, child)
-                                                                                 : empty_child(top, ev, child));
-          if (opened) stack_.push_back(std::move(*opened));
+          // A child opening a row, a cell or a nested table pushes its frame: `top` is
+          // not used after that.
+          if (ev.kind == xml::EventKind::Start) {
+            TAVRO_TRY(start_child(top, ev, child));
+          } else {
+            TAVRO_TRY(empty_child(top, ev, child));
+          }
           break;
         }
         default:
@@ -165,53 +258,82 @@ class TableWalk {
   }
 
  private:
-  // A closed container's items are held at the size read: doubling growth would leave a
-  // row of five cells room for eight for as long as the document is open.
-  static std::variant<CT_Tbl, CT_Row, CT_Tc>&& closed(std::variant<CT_Tbl, CT_Row, CT_Tc>& value) {
-    std::visit(Overloaded{[](CT_Tbl& t) { t.rows.shrink_to_fit(); }, [](CT_Row& r) { r.cells.shrink_to_fit(); },
-                          [](CT_Tc& c) { c.content.shrink_to_fit(); }},
-               value);
-    return std::move(value);
+  // The items of the top frame, a table, row or cell, read so far.
+  size_t rows_read(const Frame& f) const { return pending_.rows.size() - f.items_begin; }
+  size_t cells_read(const Frame& f) const { return pending_.cells.size() - f.items_begin; }
+  size_t blocks_read(const Frame& f) const {
+    return std::get<CT_Tc>(f.value).content.size() + (pending_.blocks.size() - f.items_begin);
   }
 
-  // The closed container moves straight from its frame into its parent's list.
-  void close_top() {
-    Frame& done = stack_.back();
-    Frame& parent = stack_[stack_.size() - 2];
-    closed(done.value);
-    if (CT_Tbl* t = std::get_if<CT_Tbl>(&done.value)) {
-      std::get<CT_Tc>(parent.value).content.emplace_back(std::move(*t));
-    } else if (CT_Row* r = std::get_if<CT_Row>(&done.value)) {
-      std::get<CT_Tbl>(parent.value).rows.push_back(std::move(*r));
+  // A cell's first block goes straight to its content, where it is held in place; the
+  // blocks after it gather on the pending list.
+  template <class Block>
+  void add_block(Frame& f, Block&& block) {
+    CT_Tc& cell = std::get<CT_Tc>(f.value);
+    if (cell.content.empty()) {
+      cell.content.emplace_back(std::forward<Block>(block));
     } else {
-      std::get<CT_Row>(parent.value).cells.push_back(std::move(std::get<CT_Tc>(done.value)));
+      pending_.blocks.emplace_back(std::forward<Block>(block));
+    }
+  }
+
+  // Opens a frame, made in place on the stack. `memo` is taken by value: it may be the
+  // parent frame's, which the stack's growth moves.
+  void push(WordPrefixScope&& scope, const std::vector<NamespaceBinding>& bindings,
+            std::unique_ptr<const std::vector<NamespaceBinding>> own, size_t depth, OpenContainer&& value,
+            detail::WordPrefixMemo memo) {
+    size_t begin = 0;
+    switch (value.index()) {
+      case 0: begin = pending_.rows.size(); break;
+      case 1: begin = pending_.cells.size(); break;
+      default: begin = pending_.blocks.size(); break;
+    }
+    stack_.emplace_back(std::move(scope), bindings, std::move(own), depth, begin, std::move(value), memo);
+  }
+
+  // The top frame's container with its items in place, ready to be moved out.
+  OpenContainer& closed(Frame& f) {
+    if (CT_Tbl* t = std::get_if<CT_Tbl>(&f.value)) {
+      take_pending(pending_.rows, f.items_begin, t->rows);
+    } else if (CT_Row* r = std::get_if<CT_Row>(&f.value)) {
+      take_pending(pending_.cells, f.items_begin, r->cells);
+    } else {
+      take_pending(pending_.blocks, f.items_begin, std::get<CT_Tc>(f.value).content);
+    }
+    return f.value;
+  }
+
+  // The closed container moves from its frame to the end of its parent's items.
+  void close_top() {
+    OpenContainer& done = closed(stack_.back());
+    if (CT_Tbl* t = std::get_if<CT_Tbl>(&done)) {
+      add_block(stack_[stack_.size() - 2], std::move(*t));
+    } else if (CT_Row* r = std::get_if<CT_Row>(&done)) {
+      pending_.rows.push_back(std::move(*r));
+    } else {
+      pending_.cells.push_back(std::move(std::get<CT_Tc>(done)));
     }
     stack_.pop_back();
-  }
-
-  // A row opening in `top` (its table) is given room for a cell per grid column, as most
-  // rows have: its cells are then placed without regrowing the list, and a row of fewer
-  // cells gives the rest back when it closes. Bounded, since the grid is the input's
-  // claim; a row of more cells grows as usual.
-  static void reserve_cells(const Frame& top, std::variant<CT_Tbl, CT_Row, CT_Tc>& value) {
-    const CT_Tbl* table = std::get_if<CT_Tbl>(&top.value);
-    CT_Row* row = std::get_if<CT_Row>(&value);
-    if (table == nullptr || row == nullptr || !table->grid) return;
-    row->cells.reserve(std::min<size_t>(table->grid->columns.size(), kMaxReservedCells));
   }
 
   // `child` is what extend_namespace_scope made of the tag: when it still shares the
   // frame's list, the tag declares nothing (and its attributes were read without
   // fault), so its bindings are the frame's.
-  Result<Opened, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope child,
-                                     std::variant<CT_Tbl, CT_Row, CT_Tc> value, size_t depth) {
-    reserve_cells(top, value);
-    if (child.shares_entries_with(top.scope)) return Opened(Frame{std::move(child), top.bindings, depth, std::move(value)});
+  Result<void, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope&& child,
+                                    OpenContainer&& value, size_t depth) {
+    if (child.shares_entries_with(top.scope)) {
+      // The same entries: the parent's memo serves the new frame too.
+      push(std::move(child), top.bindings, nullptr, depth, std::move(value), top.prefix_memo);
+      return Ok{};
+    }
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> inner, child_bindings(ev.content, top.scope, top.bindings));
-    return Opened(Frame{std::move(child), std::move(inner), depth, std::move(value)});
+    auto own = std::make_unique<const std::vector<NamespaceBinding>>(std::move(inner));
+    const std::vector<NamespaceBinding>& bindings = *own;
+    push(std::move(child), bindings, std::move(own), depth, std::move(value), {});
+    return Ok{};
   }
 
-  Result<Opened, xml::OxmlError> start_child(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+  Result<void, xml::OxmlError> start_child(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     switch (top.value.index()) {
       case 0: return table_start(top, ev, child);
       case 1: return row_start(top, ev, child);
@@ -219,13 +341,12 @@ class TableWalk {
     }
   }
 
-  Result<Opened, xml::OxmlError> empty_child(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> empty_child(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     switch (top.value.index()) {
-      case 0: TAVRO_TRY(table_empty(top, ev, child)); break;
-      case 1: TAVRO_TRY(row_empty(top, ev, child)); break;
-      default: TAVRO_TRY(cell_empty(top, ev, child)); break;
+      case 0: return table_empty(top, ev, child);
+      case 1: return row_empty(top, ev, child);
+      default: return cell_empty(top, ev, child);
     }
-    return Opened{};
   }
 
   // A property container: its tag's own attributes are kept with what its reader reads
@@ -244,16 +365,16 @@ class TableWalk {
     return Ok{};
   }
 
-  Result<Opened, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+  Result<void, xml::OxmlError> table_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPr")) {
       TAVRO_TRY(read_properties(top, ev, child, table.properties, read_table_properties));
-      return Opened{};
+      return Ok{};
     }
     if (is("tblGrid")) {
       TAVRO_ASSIGN_OR_RETURN(table.grid, read_grid(reader_, child));
-      return Opened{};
+      return Ok{};
     }
     if (is("tr")) {
       CT_Row row;
@@ -263,16 +384,16 @@ class TableWalk {
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
                                                  ? detail::capture_completed(reader_, ev, foreign_grid_bindings(top, child))
                                                  : detail::capture_completed(reader_, ev, top.bindings));
-    if (is("sdt") && keep_control(kept, top.scope, kRowLevel, table.rows.size(), table.extra_xml,
+    if (is("sdt") && keep_control(kept, top.scope, kRowLevel, rows_read(top), table.extra_xml,
                                   table.content_controls))
-      return Opened{};
-    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
-    return Opened{};
+      return Ok{};
+    table.extra_xml.push_back(TableFragment{rows_read(top), std::move(kept)});
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> table_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tbl& table = std::get<CT_Tbl>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblGrid")) {
       table.grid = CT_TblGrid{};
       return Ok{};
@@ -280,14 +401,14 @@ class TableWalk {
     if (is("tr")) {
       CT_Row row;
       TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
-      table.rows.push_back(std::move(row));
+      pending_.rows.push_back(std::move(row));
       return Ok{};
     }
     if (is("tblPr")) return Ok{};  // nothing to hold: the properties stay as they are
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
                                                  ? detail::serialize_completed(ev, foreign_grid_bindings(top, child))
                                                  : detail::serialize_completed(ev, top.bindings));
-    table.extra_xml.push_back(TableFragment{table.rows.size(), std::move(kept)});
+    table.extra_xml.push_back(TableFragment{rows_read(top), std::move(kept)});
     return Ok{};
   }
 
@@ -307,16 +428,16 @@ class TableWalk {
     return apply_namespace_declarations(top.bindings, scope_bindings_without_word_default(child));
   }
 
-  Result<Opened, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+  Result<void, xml::OxmlError> row_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::capture_completed(reader_, ev, top.bindings));
-      return Opened{};
+      return Ok{};
     }
     if (is("trPr")) {
       TAVRO_TRY(read_properties(top, ev, child, row.properties, read_row_properties));
-      return Opened{};
+      return Ok{};
     }
     if (is("tc")) {
       CT_Tc cell;
@@ -326,15 +447,15 @@ class TableWalk {
     // A second w:tblPrEx, and a content control that does not read, stay at their
     // place among the cells.
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
-    if (is("sdt") && keep_control(kept, top.scope, kCellLevel, row.cells.size(), row.extra_xml, row.content_controls))
-      return Opened{};
-    row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
-    return Opened{};
+    if (is("sdt") && keep_control(kept, top.scope, kCellLevel, cells_read(top), row.extra_xml, row.content_controls))
+      return Ok{};
+    row.extra_xml.push_back(TableFragment{cells_read(top), std::move(kept)});
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> row_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Row& row = std::get<CT_Row>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tblPrEx") && !row.table_property_exception) {
       TAVRO_ASSIGN_OR_RETURN(row.table_property_exception, detail::serialize_completed(ev, top.bindings));
       return Ok{};
@@ -343,26 +464,28 @@ class TableWalk {
       // Every cell read from an empty-element tag holds a paragraph, as a cell must.
       CT_Tc cell;
       cell.content.emplace_back(CT_P{});
-      row.cells.push_back(std::move(cell));
+      pending_.cells.push_back(std::move(cell));
       return Ok{};
     }
     if (is("trPr")) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
-    row.extra_xml.push_back(TableFragment{row.cells.size(), std::move(kept)});
+    row.extra_xml.push_back(TableFragment{cells_read(top), std::move(kept)});
     return Ok{};
   }
 
-  Result<Opened, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
+  Result<void, xml::OxmlError> cell_start(Frame& top, const xml::Event& ev, WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("tcPr")) {
       TAVRO_TRY(read_properties(top, ev, child, cell.properties, read_table_cell_properties));
-      return Opened{};
+      return Ok{};
     }
     if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
-      cell.content.emplace_back(std::move(p));
-      return Opened{};
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
+      if (!p) return Err(std::move(p).error());
+      add_block(top, std::move(*p));
+      return Ok{};
     }
     if (is("tbl")) {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
@@ -375,24 +498,26 @@ class TableWalk {
     // A content control that reads is modelled; one that does not is kept whole.
     if (is("sdt")) {
       if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(kept, top.scope, kCellBlockLevel)) {
-        cell.content.emplace_back(Box<CT_Sdt>(std::move(*sdt)));
-        return Opened{};
+        add_block(top, Box<CT_Sdt>(std::move(*sdt)));
+        return Ok{};
       }
     }
-    cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
-    return Opened{};
+    cell.extra_xml.push_back(TableFragment{blocks_read(top), std::move(kept)});
+    return Ok{};
   }
 
   Result<void, xml::OxmlError> cell_empty(Frame& top, const xml::Event& ev, const WordPrefixScope& child) {
     CT_Tc& cell = std::get<CT_Tc>(top.value);
-    const detail::WordTagName is(ev.name, child);
+    const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("p")) {
-      TAVRO_ASSIGN_OR_RETURN(CT_P p, read_paragraph_element(reader_, ev, child, top.bindings));
-      cell.content.emplace_back(std::move(p));
+      Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
+      if (!p) return Err(std::move(p).error());
+      add_block(top, std::move(*p));
       return Ok{};
     }
     if (is("tbl")) {
-      cell.content.emplace_back(CT_Tbl{});
+      add_block(top, CT_Tbl{});
       return Ok{};
     }
     if (is("tcPr") && cell.properties) return Ok{};  // what a start tag held stays
@@ -404,12 +529,17 @@ class TableWalk {
       return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::serialize_completed(ev, top.bindings));
-    cell.extra_xml.push_back(TableFragment{cell.content.size(), std::move(kept)});
+    cell.extra_xml.push_back(TableFragment{blocks_read(top), std::move(kept)});
     return Ok{};
   }
 
   xml::Reader& reader_;
-  std::vector<Frame> stack_;  // the open containers, outermost first
+  WalkState& pending_;
+  // The lengths of the pending lists when the walk began: its items come after them.
+  size_t rows_base_;
+  size_t cells_base_;
+  size_t blocks_base_;
+  std::vector<Frame>& stack_;  // the open containers, outermost first
 };
 
 }  // namespace
@@ -417,32 +547,25 @@ class TableWalk {
 Result<CT_Tbl, xml::OxmlError> read_table(xml::Reader& reader, const WordPrefixScope& scope,
                                          const std::vector<NamespaceBinding>& bindings, size_t depth) {
   if (depth > kMaxTableDepth) return Err(nesting_error());
-  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tbl{}}));
+  TAVRO_ASSIGN_OR_RETURN(OpenContainer value, TableWalk(reader).run(scope, bindings, depth, CT_Tbl{}));
   return std::move(std::get<CT_Tbl>(value));
 }
 
 Result<CT_Row, xml::OxmlError> read_table_row(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Row{}}));
+  TAVRO_ASSIGN_OR_RETURN(OpenContainer value, TableWalk(reader).run(scope, bindings, depth, CT_Row{}));
   return std::move(std::get<CT_Row>(value));
 }
 
 Result<CT_Tc, xml::OxmlError> read_table_cell(xml::Reader& reader, const WordPrefixScope& scope,
                                              const std::vector<NamespaceBinding>& bindings, size_t depth) {
-  TAVRO_ASSIGN_OR_RETURN(auto value, TableWalk(reader).run(Frame{scope, bindings, depth, CT_Tc{}}));
+  TAVRO_ASSIGN_OR_RETURN(OpenContainer value, TableWalk(reader).run(scope, bindings, depth, CT_Tc{}));
   return std::move(std::get<CT_Tc>(value));
 }
 
 Result<int32_t, xml::OxmlError> read_grid_column_width(std::string_view tag, const WordPrefixScope& scope) {
-  int32_t width = 0;
-  // The last w:w decides, and its value is parsed as written (no references expanded).
-  TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
-    if (!is_word_attribute(a.name, "w", scope)) return Ok{};
-    TAVRO_TRY(validate_utf8(a.value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
-    return Ok{};
-  }));
-  return width;
+  detail::WordPrefixMemo memo;
+  return grid_column_width(tag, scope, scope, memo);
 }
 
 std::vector<NamespaceBinding> scope_bindings_without_word_default(const WordPrefixScope& scope) {

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/result.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
 #include "xml/oxml_error.h"
@@ -32,9 +34,29 @@ template <typename Take>
   return xml::for_each_attribute(attrs, std::forward<Take>(take), from_xml_error);
 }
 
-// The same over the raw content of a tag (offsets count from the tag's start).
+// The same over the raw content of a tag (offsets count from the tag's start). A tag
+// the thread's memo holds (most often the one whose scope was just read) read without
+// fault then: its attributes are taken from the memo, as the iterator would give them.
 template <typename Take>
 [[nodiscard]] Result<void, xml::OxmlError> for_each_attribute(std::string_view tag, Take&& take) {
+  if (const TagAttributeMemo::Hit* hit = TagAttributeMemo::for_thread().find(tag)) {
+    using Returned = decltype(take(std::declval<const xml::Attribute&>()));
+    for (size_t i = 0; i < hit->size(); ++i) {
+      const xml::Attribute a = hit->attribute(tag, i);
+      if constexpr (std::is_void_v<Returned>) {
+        take(a);
+      } else if constexpr (std::is_same_v<Returned, bool>) {
+        if (!take(a)) return Ok{};
+      } else {
+        auto step = take(a);
+        if (!step) return Err(std::move(step).error());
+        if constexpr (!std::is_void_v<typename Returned::value_type>) {
+          if (!*step) return Ok{};
+        }
+      }
+    }
+    return Ok{};
+  }
   xml::Attributes attrs(tag);
   return detail::for_each_attribute(attrs, std::forward<Take>(take));
 }

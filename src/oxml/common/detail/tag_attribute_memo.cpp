@@ -6,19 +6,21 @@
 namespace tavro::oxml::detail {
 
 TagAttributeMemo& TagAttributeMemo::for_thread() {
-  static thread_local TagAttributeMemo memo;
+  static constinit thread_local TagAttributeMemo memo;
   return memo;
 }
 
 void TagAttributeMemo::Recording::store(TagAttributeMemo& memo) const {
-  if (is_off()) return;
+  if (memo.is_off()) return;
   if (!fits_) {
     memo.forget();
     return;
   }
-  memo.bytes_.assign(tag_);
+  std::copy_n(tag_.data(), tag_.size(), memo.bytes_.begin());
+  memo.size_ = tag_.size();
   memo.hit_.count_ = count_;
   memo.hit_.declares_ = declares_;
+  memo.hit_.plain_ = plain_;
   std::copy_n(spans_.begin(), count_, memo.hit_.spans_.begin());
   memo.held_ = true;
 }

@@ -23,7 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -37,15 +37,22 @@ class TagAttributeMemo {
   static constexpr size_t kMaxTagBytes = 1024;
   static constexpr size_t kMaxAttributes = 16;
 
-  // Where one attribute lies in the tag.
+  // What `colon` holds for a name without ':'.
+  static constexpr uint16_t kNoColon = UINT16_MAX;
+
+  // Where one attribute lies in the tag. The quick scan also notes where its name's
+  // first ':' is and whether its value reads as its own bytes (printable ASCII without
+  // '&'); the exact walk leaves them unknown (kNoColon, false) and its tags unmarked.
   struct Span {
     uint16_t name_at;
     uint16_t name_size;
     uint16_t value_at;
     uint16_t value_size;
+    uint16_t colon;
     char quote;
+    bool value_as_is;
   };
-  static_assert(kMaxTagBytes <= UINT16_MAX);
+  static_assert(kMaxTagBytes < kNoColon);
 
   // The attributes of a stored tag, as views into the bytes given to find.
   class Hit {
@@ -53,19 +60,24 @@ class TagAttributeMemo {
     size_t size() const { return count_; }
     // Whether one of the attributes is a namespace declaration.
     bool declares() const { return declares_; }
+    // Whether the quick scan read the tag: then no name starts with "xmlns", every name
+    // is printable ASCII, and each span notes its colon and value (see quick_tag_scan.h).
+    bool plain() const { return plain_; }
     // Attribute `i` within `tag` (bytes equal to the stored ones): name, value, quote,
     // and the name's offset from the tag's start, as xml::Attributes over `tag` gives.
     xml::Attribute attribute(std::string_view tag, size_t i) const {
       const Span& s = spans_[i];
-      return xml::Attribute{tag.substr(s.name_at, s.name_size), tag.substr(s.value_at, s.value_size), s.quote,
-                            s.name_at};
+      return xml::Attribute{std::string_view(tag.data() + s.name_at, s.name_size),
+                            std::string_view(tag.data() + s.value_at, s.value_size), s.quote, s.name_at};
     }
+    const Span& span(size_t i) const { return spans_[i]; }
 
    private:
     friend class TagAttributeMemo;
     size_t count_ = 0;
     bool declares_ = false;
-    std::array<Span, kMaxAttributes> spans_;  // the first count_ are set
+    bool plain_ = false;
+    std::array<Span, kMaxAttributes> spans_{};  // the first count_ are set
   };
 
   // Gathers the attributes of one tag (views into it) as a walk meets them, then stores
@@ -82,9 +94,14 @@ class TagAttributeMemo {
       const char* base = tag_.data();
       spans_[count_++] = Span{static_cast<uint16_t>(a.name.data() - base), static_cast<uint16_t>(a.name.size()),
                               static_cast<uint16_t>(a.value.data() - base), static_cast<uint16_t>(a.value.size()),
-                              a.quote};
+                              kNoColon, a.quote, false};
     }
+    // Adds an attribute the quick scan read (it checks the limits itself).
+    void add_plain(const Span& span) { spans_[count_++] = span; }
     void declares() { declares_ = true; }
+    void plain() { plain_ = true; }
+    size_t size() const { return count_; }
+    const Span& span(size_t i) const { return spans_[i]; }
     // Called once the walk read every attribute without fault.
     void store(TagAttributeMemo& memo) const;
 
@@ -92,28 +109,39 @@ class TagAttributeMemo {
     std::string_view tag_;
     bool fits_;
     bool declares_ = false;
+    bool plain_ = false;
     size_t count_ = 0;
     std::array<Span, kMaxAttributes> spans_;  // the first count_ are set
   };
 
+  // The thread's memo: one thread-local access, which also reaches the switches.
   static TagAttributeMemo& for_thread();
 
   // While one lives, the thread's memo neither finds nor stores anything: every reading
   // tokenises its tag (for the checks that compare the two ways).
   using Off = ThreadScopeOff<TagAttributeMemo>;
-  static bool is_off() { return ThreadScopeSlot<TagAttributeMemo>::off; }
+  static bool& thread_off_flag() { return for_thread().off_; }
+  bool is_off() const { return off_; }
+  // Whether a tag may be read by the quick scan (see quick_tag_scan.h).
+  bool quick_scan_on() const { return !quick_scan_off_; }
 
   // The stored attributes when `tag` holds the stored bytes; null otherwise.
   const Hit* find(std::string_view tag) const {
-    if (!held_ || is_off() || tag.size() != bytes_.size() || std::string_view(bytes_) != tag) return nullptr;
+    if (!held_ || off_ || tag.size() != size_ || std::memcmp(bytes_.data(), tag.data(), size_) != 0) return nullptr;
     return &hit_;
   }
   void forget() { held_ = false; }
 
  private:
-  std::string bytes_;  // the stored tag's bytes (its capacity is kept)
-  Hit hit_;
+  friend struct QuickTagScan;
+  // Fixed storage keeps the memo free of construction and destruction, so that the
+  // thread's copy is reached without a guard.
+  std::array<char, kMaxTagBytes> bytes_{};  // the stored tag's bytes, the first size_
+  size_t size_ = 0;
+  Hit hit_{};
   bool held_ = false;
+  bool off_ = false;             // a TagAttributeMemo::Off lives on the thread
+  bool quick_scan_off_ = false;  // a QuickTagScanOff lives on the thread
 };
 
 }  // namespace tavro::oxml::detail

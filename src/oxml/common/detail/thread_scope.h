@@ -9,6 +9,7 @@
 #ifndef TAVRO_OXML_COMMON_DETAIL_THREAD_SCOPE_H_
 #define TAVRO_OXML_COMMON_DETAIL_THREAD_SCOPE_H_
 
+#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -20,13 +21,27 @@ struct ThreadScopeSlot {
   static inline thread_local bool off = false;  // a ThreadScopeOff<T> is in force
 };
 
+// The off flag of T on this thread. A type whose per-thread state holds its own flag
+// names it with `static bool& thread_off_flag()`, so that a reader reaches the state and
+// the flag in one thread-local access; other types use the slot's.
+template <class T>
+bool& thread_scope_off_flag() {
+  if constexpr (requires {
+                  { T::thread_off_flag() } -> std::same_as<bool&>;
+                }) {
+    return T::thread_off_flag();
+  } else {
+    return ThreadScopeSlot<T>::off;
+  }
+}
+
 template <class T>
 class ThreadScope {
  public:
   // Installs a fresh table for its lifetime, unless an outer scope's table serves or a
   // ThreadScopeOff is in force.
   ThreadScope() {
-    if (Slot::current != nullptr || Slot::off) return;
+    if (Slot::current != nullptr || thread_scope_off_flag<T>()) return;
     owned_ = std::make_unique<T>();
     Slot::current = owned_.get();
   }
@@ -37,7 +52,7 @@ class ThreadScope {
   ThreadScope& operator=(const ThreadScope&) = delete;
 
   // The table of the thread's outermost scope, or null (none, or one switched off).
-  static T* current() { return Slot::off ? nullptr : Slot::current; }
+  static T* current() { return thread_scope_off_flag<T>() ? nullptr : Slot::current; }
 
  private:
   using Slot = ThreadScopeSlot<T>;
@@ -47,8 +62,8 @@ class ThreadScope {
 template <class T>
 class ThreadScopeOff {
  public:
-  ThreadScopeOff() : was_off_(std::exchange(ThreadScopeSlot<T>::off, true)) {}
-  ~ThreadScopeOff() { ThreadScopeSlot<T>::off = was_off_; }
+  ThreadScopeOff() : was_off_(std::exchange(thread_scope_off_flag<T>(), true)) {}
+  ~ThreadScopeOff() { thread_scope_off_flag<T>() = was_off_; }
   ThreadScopeOff(const ThreadScopeOff&) = delete;
   ThreadScopeOff& operator=(const ThreadScopeOff&) = delete;
 

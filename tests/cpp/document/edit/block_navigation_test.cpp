@@ -160,7 +160,7 @@ TEST(BlockNavigation, ParagraphRunOrder) {
 }
 
 TEST(BlockNavigation, RunPlainText) {
-  CompactVector<oxml::RunContent> content;
+  oxml::RunContentList content;
   content.emplace_back(oxml::RunText{{"a", false}});
   content.emplace_back(oxml::RunTab{});
   content.emplace_back(oxml::RunBreak{oxml::BreakType::Page});
@@ -172,7 +172,7 @@ TEST(BlockNavigation, RunPlainText) {
   // A field made in memory shows nothing, whatever its result says.
   oxml::Field made;
   made.cached_result = "made";
-  CompactVector<oxml::RunContent> made_content;
+  oxml::RunContentList made_content;
   made_content.emplace_back(Box<oxml::Field>(std::move(made)));
   EXPECT_EQ(run_plain_text(made_content), "");
 }

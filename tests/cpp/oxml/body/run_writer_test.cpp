@@ -19,7 +19,7 @@ std::string written(const CT_R& run, const std::optional<std::string>& ns = std:
   return out;
 }
 
-CT_R text_run(CompactVector<RunContent> content) {
+CT_R text_run(RunContentList content) {
   CT_R r;
   r.content = std::move(content);
   return r;

@@ -16,42 +16,19 @@
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
 #include "support/read_with_and_without.h"
+#include "support/tag_reading_dump.h"
 
 namespace tavro::oxml {
 namespace tag_attribute_memo_test {
 
 constexpr std::string_view kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-std::string shown(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\0') {
-      out += "\\0";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// The scope, then the kept list, as text; a reading that fails shows its error and
-// ends the dump, as the reader stops there.
-std::string dump(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
-  auto scope = extend_namespace_scope(tag, parent);
-  if (!scope) return "scope error: " + scope.error().to_string();
-  std::string out = "scope:";
-  for (const std::string& e : *scope) out += " [" + shown(e) + "]";
-  auto list = collect_start_tag_attribute_list(tag, *scope, inherited);
-  if (!list) return out + "; list error: " + list.error().to_string();
-  out += "; list:";
-  for (ExtraAttributeView a : *list) out += str_cat({" ", shown(a.name), "=", shown(a.value), a.is_word ? "(w)" : ""});
-  return out;
-}
+using tavro::testing::dump_tag_reading;
 
 // Each reading tokenising the tag itself.
 std::string exact(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
   detail::TagAttributeMemo::Off off;
-  return dump(tag, parent, inherited);
+  return dump_tag_reading(tag, parent, inherited);
 }
 
 struct Case {
@@ -100,11 +77,11 @@ TEST(TagAttributeMemo, ReadingsThroughTheMemoEqualTheExactOnes) {
       SCOPED_TRACE(c.name + " under " + std::to_string(entries.size()) + " entries");
       const std::string expected = exact(c.tag, parent, inherited);
       detail::TagAttributeMemo::for_thread().forget();
-      EXPECT_EQ(dump(c.tag, parent, inherited), expected);
+      EXPECT_EQ(dump_tag_reading(c.tag, parent, inherited), expected);
       // Read again from the memo (as a run is, from its captured copy elsewhere).
       const std::string copy = c.tag;
-      EXPECT_EQ(dump(copy, parent, inherited), expected);
-      EXPECT_EQ(dump(c.tag, parent, {}), exact(c.tag, parent, {}));
+      EXPECT_EQ(dump_tag_reading(copy, parent, inherited), expected);
+      EXPECT_EQ(dump_tag_reading(c.tag, parent, {}), exact(c.tag, parent, {}));
     }
   }
 }
@@ -127,7 +104,7 @@ TEST(TagAttributeMemo, AnotherTagOfTheSameLengthIsNotTakenForIt) {
   ASSERT_TRUE(extend_namespace_scope(held, parent));
   EXPECT_EQ(collect_start_tag_attribute_list(other, parent, {})->to_vector(),
             (std::vector<ExtraAttribute>{{"w:a", "11", true}, {"w:b", "2", true}}));
-  EXPECT_EQ(dump(other, parent, {}), expected);
+  EXPECT_EQ(dump_tag_reading(other, parent, {}), expected);
   // A tag that fails to read leaves nothing of itself.
   EXPECT_FALSE(extend_namespace_scope("w:p w:a=\"1\" w:a=\"2\"", parent));
   EXPECT_EQ(memo.find("w:p w:a=\"1\" w:a=\"2\""), nullptr);

@@ -294,5 +294,18 @@ TEST(ReadTable, ErrorsInsideCellsEndTheRead) {
   EXPECT_EQ(t.error().to_string(), "invalid value: w:gridSpan must be positive");
 }
 
+// Rows, cells and blocks wait on lists the thread keeps until their container closes: a
+// read that fails with containers open at several depths leaves nothing there for the
+// next read, which holds only its own items, in order.
+TEST(ReadTable, AFailedReadLeavesNothingForTheNext) {
+  auto failed = read_at(table("<w:tr><w:tc><w:p/></w:tc><w:tc><w:p/><w:tbl><w:tr><w:tc><w:p/><w:p/></w:tc>"
+                              "<w:tc><w:tcPr><w:gridSpan w:val=\"0\"/></w:tcPr></w:tc></w:tr></w:tbl></w:tc></w:tr>"),
+                        0);
+  ASSERT_FALSE(failed.ok());
+  auto t = read_at(table("<w:tr><w:tc><w:p/><w:p/></w:tc></w:tr><w:tr/><w:tr><w:tc/></w:tr>"), 0);
+  ASSERT_TRUE(t.ok()) << t.error().to_string();
+  EXPECT_EQ(dump(*t), "tbl(tr(tc(p p)) tr() tr(tc(p)))");
+}
+
 }  // namespace table_test
 }  // namespace tavro::oxml

@@ -1,0 +1,125 @@
+// Tested by tests/cpp/oxml/common/quick_tag_scan_test.cpp.
+//
+// The grammar followed is the attribute iterator's: the element name runs to the first
+// white space; then each attribute is white space, a name (here: printable ASCII only),
+// optional white space, '=', optional white space, a quoted value up to the same quote;
+// white space must separate a value from the next name. A printable name stops at
+// white space or '=', exactly where the iterator's name stops, so both read the same
+// names. Names and values are searched eight bytes at a time.
+#include "oxml/common/detail/quick_tag_scan.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace tavro::oxml::detail {
+
+namespace {
+
+// Eight bytes at a time: each helper gives a word whose lowest set bit, when there is
+// one, is the high bit of the first byte that matches (bits above it may be false
+// hits, so only the lowest is used, also of an OR of such words).
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighs = 0x8080808080808080u;
+
+uint64_t load_word(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+uint64_t bytes_below(uint64_t x, unsigned char c) { return (x - kOnes * c) & ~x & kHighs; }  // c <= 0x80
+uint64_t bytes_equal(uint64_t x, unsigned char c) { return bytes_below(x ^ (kOnes * c), 1); }
+
+// A byte that ends or spoils a plain name: white space and other control bytes, '=',
+// DEL and non-ASCII bytes.
+uint64_t name_stops(uint64_t x) {
+  return bytes_below(x, 0x21) | bytes_equal(x, '=') | bytes_equal(x, 0x7F) | (x & kHighs);
+}
+// A byte of a value that is a quote or does not read as itself (a control byte, '&',
+// DEL, non-ASCII).
+uint64_t value_stops(uint64_t x) {
+  return bytes_below(x, 0x20) | bytes_equal(x, '&') | bytes_equal(x, '"') | bytes_equal(x, '\'') |
+         bytes_equal(x, 0x7F) | (x & kHighs);
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_name_stop(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b <= 0x20 || b == '=' || b >= 0x7F;
+}
+bool is_value_stop(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
+}
+
+// The first position from `p` on whose byte `stops` (eight at a time) or `stop` (one at
+// a time, near the end) flags, or `n`.
+template <class Stops, class Stop>
+size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
+  while (n - p >= 8) {
+    if (const uint64_t m = stops(load_word(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m)) / 8;
+    p += 8;
+  }
+  while (p < n && !stop(d[p])) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording) {
+  if (tag.size() > TagAttributeMemo::kMaxTagBytes) return false;
+  const char* d = tag.data();
+  const size_t n = tag.size();
+  size_t p = 0;
+  while (p < n && !is_space(d[p])) ++p;
+  bool need_space = false;
+  for (;;) {
+    const size_t start = p;
+    while (p < n && is_space(d[p])) ++p;
+    if (p >= n) break;
+    if (need_space && p == start) return false;
+    const size_t name_at = p;
+    p = find_stop(d, p, n, name_stops, is_name_stop);
+    const size_t name_size = p - name_at;
+    if (name_size == 0 || (p < n && d[p] != '=' && !is_space(d[p]))) return false;
+    if (name_size >= 5 && std::memcmp(d + name_at, "xmlns", 5) == 0) return false;
+    // A prefix is a byte or a few: a loop finds the ':' sooner than a call would.
+    size_t colon = TagAttributeMemo::kNoColon;
+    for (size_t i = 0; i < name_size; ++i) {
+      if (d[name_at + i] == ':') {
+        colon = i;
+        break;
+      }
+    }
+    while (p < n && is_space(d[p])) ++p;
+    if (p >= n || d[p] != '=') return false;
+    ++p;
+    while (p < n && is_space(d[p])) ++p;
+    if (p >= n || (d[p] != '"' && d[p] != '\'')) return false;
+    const char quote = d[p];
+    const size_t value_at = p + 1;
+    bool as_is = true;
+    for (p = value_at;; ++p) {
+      p = find_stop(d, p, n, value_stops, is_value_stop);
+      if (p >= n) return false;
+      if (d[p] == quote) break;
+      if (d[p] != '"' && d[p] != '\'') as_is = false;
+    }
+    const size_t count = recording.size();
+    if (count == TagAttributeMemo::kMaxAttributes) return false;
+    for (size_t i = 0; i < count; ++i) {
+      const TagAttributeMemo::Span& s = recording.span(i);
+      if (s.name_size == name_size && std::memcmp(d + s.name_at, d + name_at, name_size) == 0) return false;
+    }
+    recording.add_plain(TagAttributeMemo::Span{static_cast<uint16_t>(name_at), static_cast<uint16_t>(name_size),
+                                               static_cast<uint16_t>(value_at), static_cast<uint16_t>(p - value_at),
+                                               static_cast<uint16_t>(colon), quote, as_is});
+    ++p;
+    need_space = true;
+  }
+  recording.plain();
+  return true;
+}
+
+}  // namespace tavro::oxml::detail

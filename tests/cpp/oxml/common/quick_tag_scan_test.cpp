@@ -1,0 +1,202 @@
+// Tests of src/oxml/common/detail/quick_tag_scan.cpp: a tag's scope and kept attributes
+// read with the quick scan equal what the exact attribute walk gives, errors included;
+// the scan says yes only for tags the walk reads without fault, with the same attributes.
+#include "oxml/common/detail/quick_tag_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "oxml/body/document_part.h"
+#include "oxml/common/word_prefix_scope.h"
+#include "support/corpus.h"
+#include "support/read_with_and_without.h"
+#include "support/tag_reading_dump.h"
+#include "xml/attributes.h"
+
+namespace tavro::oxml {
+namespace quick_tag_scan_test {
+
+using tavro::testing::dump_tag_reading;
+
+// Every reading walking the tag itself.
+std::string exact(std::string_view tag, const WordPrefixScope& parent, const std::vector<NamespaceBinding>& inherited) {
+  detail::TagAttributeMemo::Off no_memo;
+  detail::QuickTagScanOff no_scan;
+  return dump_tag_reading(tag, parent, inherited);
+}
+
+// The quick scan with the memo (as readers run), and the quick scan alone.
+void expect_as_exact(std::string_view tag) {
+  const std::vector<std::vector<std::string>> parents = {
+      {"w"}, {make_binding_record("w", kWordMainNamespace), "w"}, {}};
+  const std::vector<NamespaceBinding> inherited = {{"w14", "urn:w14"}, {"x", "urn:x-root"}};
+  for (const std::vector<std::string>& entries : parents) {
+    const WordPrefixScope parent(entries);
+    SCOPED_TRACE("under " + std::to_string(entries.size()) + " entries");
+    const std::string expected = exact(tag, parent, inherited);
+    detail::TagAttributeMemo::for_thread().forget();
+    EXPECT_EQ(dump_tag_reading(tag, parent, inherited), expected);
+    const std::string copy(tag);  // read again from the memo, from other bytes
+    EXPECT_EQ(dump_tag_reading(copy, parent, inherited), expected);
+    detail::TagAttributeMemo::Off no_memo;
+    EXPECT_EQ(dump_tag_reading(tag, parent, inherited), expected);
+  }
+}
+
+// What the attribute iterator reads of `tag`, or nothing when it fails.
+std::optional<std::vector<xml::Attribute>> iterated(std::string_view tag) {
+  xml::Attributes attrs(tag);
+  std::vector<xml::Attribute> out;
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return std::nullopt;
+    if (!a->has_value()) return out;
+    out.push_back(**a);
+  }
+}
+
+// When the scan says yes, the iterator reads the tag without fault and the same
+// attributes (names, values, quotes, offsets), and the scan's notes on each (the first
+// ':' of the name, whether the value reads as itself) hold.
+void expect_scan_sound(std::string_view tag) {
+  detail::TagAttributeMemo::Recording recording(tag);
+  if (!detail::scan_plain_tag(tag, recording)) return;
+  const std::optional<std::vector<xml::Attribute>> want = iterated(tag);
+  ASSERT_TRUE(want.has_value());
+  ASSERT_EQ(recording.size(), want->size());
+  for (size_t i = 0; i < want->size(); ++i) {
+    const detail::TagAttributeMemo::Span& s = recording.span(i);
+    const xml::Attribute& a = (*want)[i];
+    EXPECT_EQ(tag.substr(s.name_at, s.name_size), a.name);
+    EXPECT_EQ(tag.substr(s.value_at, s.value_size), a.value);
+    EXPECT_EQ(s.quote, a.quote);
+    EXPECT_EQ(s.name_at, a.offset);
+    const size_t colon = a.name.find(':');
+    EXPECT_EQ(s.colon, colon == std::string_view::npos ? detail::TagAttributeMemo::kNoColon : colon);
+    const bool as_is = std::all_of(a.value.begin(), a.value.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b >= 0x20 && b <= 0x7E && b != '&';
+    });
+    EXPECT_EQ(s.value_as_is, as_is);
+  }
+}
+
+bool scans_plain(std::string_view tag) {
+  detail::TagAttributeMemo::Recording recording(tag);
+  return detail::scan_plain_tag(tag, recording);
+}
+
+struct Case {
+  std::string name;
+  std::string tag;
+  bool plain;  // what the quick scan says
+};
+
+std::vector<Case> cases() {
+  const std::string w = str_cat({"xmlns:w=\"", kWordMainNamespace, "\""});
+  std::string sixteen = "w:p";
+  for (int i = 0; i < 16; ++i) sixteen += str_cat({" w:a", std::to_string(i), "=\"", std::to_string(i), "\""});
+  const std::string seventeen = sixteen + " w:b=\"1\"";
+  return {
+      {"plain paragraph",
+       "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"", true},
+      {"name only", "w:tc", true},
+      {"trailing blanks", "w:tc \t\r\n", true},
+      {"blanks around '=' and single quotes", "w:p w:a \t= \n'1\"2' w:b='3'", true},
+      {"the same local name under two prefixes", "w:p w:a=\"1\" x:a=\"2\"", true},
+      {"declares w", str_cat({"w:p ", w, " w:rsidR=\"00A1\""}), false},
+      {"declares r", "w:r xmlns:r=\"urn:rels\" r:id=\"rId1\" w:rsidR=\"1\"", false},
+      {"rebinds w", "w:p xmlns:w=\"urn:other\" w:rsidR=\"00A1\"", false},
+      {"binds a prefix to the main namespace late",
+       str_cat({"w:p x:a=\"1\" xmlns:x=\"", kWordMainNamespace, "\""}), false},
+      {"default namespace", str_cat({"p xmlns=\"", kWordMainNamespace, "\" rsidR=\"1\""}), false},
+      {"xmlns inside a value", "w:p w:a=\"xmlns:w\" w:b='xmlns=\"urn:x\"'", true},
+      {"a name starting xmlns", "w:p xmlnsx=\"urn:x\" w:a=\"1\"", false},
+      {"a name holding xmlns", "w:p w:xmlns=\"1\" x-xmlns:y=\"2\"", true},
+      {"repeated attribute", "w:p w:rsidR=\"1\" w:rsidR=\"2\"", false},
+      {"repeated after a malformed one", "w:p w:a=\"1\" w:b=2 w:a=\"3\"", false},
+      {"repeated declaration", "w:p xmlns:x=\"urn:x\" xmlns:x=\"urn:x\"", false},
+      {"malformed after a declaration", "w:p xmlns:x=\"urn:x\" x:a=1", false},
+      {"unclosed value", "w:p w:rsidR=\"1", false},
+      {"no '='", "w:p w:a \"1\"", false},
+      {"name at the end", "w:p w:a", false},
+      {"'=' at the end", "w:p w:a= ", false},
+      {"empty name", "w:p =\"1\"", false},
+      {"no space between", "w:p w:a=\"1\"w:b=\"2\"", false},
+      {"reference in a value", "w:p w:a=\"a&amp;b&#x41;\" w14:b='&lt;'", true},
+      {"bad reference in a value", "w:p w:a=\"&bogus;\" w:b=\"1\"", true},
+      {"bad reference before a malformed one", "w:p w:a=\"&bogus;\" w:b=1", false},
+      {"bad reference in a declaration", "w:p xmlns:x=\"&bogus;\" w:b=1", false},
+      {"tab and line break in a value", "w:p w:a=\"a\tb\nc\"", true},
+      {"non-UTF-8 in a name", "w:p x\xff:a=\"1\" w:b=\"2\"", false},
+      {"non-UTF-8 in a declared prefix", "w:p xmlns:\xff=\"urn:x\"", false},
+      {"non-UTF-8 in a value", "w:p w:a=\"\xff\"", true},
+      {"forbidden character", "w:p w:a=\"&#1;\"", true},
+      {"odd printable bytes in a name", "w:p w:a<b\"=\"1\" w:c>=\"2\"", true},
+      {"a control byte in a name", "w:p w:a\x01" "b=\"1\" w:c=\"2\"", false},
+      {"DEL in a value", "w:p w:a=\"1\x7f\"", true},
+      {"long names and values", str_cat({"w:p w:", std::string(40, 'n'), "=\"", std::string(40, 'v'), "&amp;\" x:",
+                                         std::string(300, 'm'), "='", std::string(300, 'u'), "\"'"}),
+       true},
+      {"a tab after the element name", "w:p\tw:a=\"1\"", true},
+      {"sixteen attributes", sixteen, true},
+      {"more attributes than the memo holds", seventeen, false},
+      {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
+  };
+}
+
+TEST(QuickTagScan, TrickyTagsReadAsTheExactWalk) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scans_plain(c.tag), c.plain);
+    expect_scan_sound(c.tag);
+    expect_as_exact(c.tag);
+  }
+}
+
+// Tags made of the bytes that matter to the grammar, in every mix: the scan is sound on
+// each, and the readings equal the exact ones.
+TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
+  const std::string_view pieces[] = {" ", "\t", "=", "\"", "'", "w:a", "w:b", "x", "xmlns", ":", "&amp;", "&x;",
+                                     "\xff", "\x01", "\x7f", "1", "<", "w:p ", " w:c=\"1\"", " w:a='2'",
+                                     "abcdefghijk", " w:longername=\"0123456789ABCDEF\""};
+  uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  size_t plain = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string tag = "w:p";
+    const size_t length = next() % 14;
+    for (size_t k = 0; k < length; ++k) tag += pieces[next() % std::size(pieces)];
+    SCOPED_TRACE(tag);
+    plain += scans_plain(tag) ? 1 : 0;
+    expect_scan_sound(tag);
+    const WordPrefixScope parent{"w"};
+    const std::string expected = exact(tag, parent, {});
+    detail::TagAttributeMemo::for_thread().forget();
+    EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
+  }
+  EXPECT_GT(plain, 100u);  // the mix reaches the quick path, not only the exact one
+}
+
+// Every main part of the corpus reads to the same model, or fails the same way, with
+// and without the quick scan.
+TEST(QuickTagScan, CorpusMainPartsReadAsWithout) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const size_t compared = tavro::testing::expect_reads_alike<detail::QuickTagScanOff>(
+      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
+      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace quick_tag_scan_test
+}  // namespace tavro::oxml

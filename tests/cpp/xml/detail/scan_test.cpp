@@ -1,0 +1,184 @@
+// Tests of src/xml/detail/scan.h: the sixteen-byte scans against their byte-by-byte
+// forms, alone and inside the reader, over inputs built to cross block edges and over
+// every XML part of the corpus.
+#include "xml/detail/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "support/corpus.h"
+#include "support/corpus_archives.h"
+#include "xml/reader.h"
+
+namespace tavro::xml {
+namespace scan_test {
+
+using detail::kNpos;
+
+// Random strings over an alphabet heavy in the bytes the scans stop at, of every
+// length up to three blocks and a bit, so that delimiters fall on each side of every
+// block edge.
+std::vector<std::string> random_strings(std::string_view alphabet, size_t count) {
+  std::mt19937 rng(20261216);
+  std::vector<std::string> out;
+  for (size_t k = 0; k < count; ++k) {
+    std::string s(k % 101, ' ');
+    for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+TEST(ScanTest, TagEndMatchesTheByteByByteScan) {
+  for (const std::string& s : random_strings("ab>>\"\"''/= \n", 4000)) {
+    for (size_t from = 0; from <= s.size(); ++from) {
+      const detail::TagEnd wide = detail::find_tag_end(s.data(), from, s.size());
+      const detail::TagEnd plain = detail::find_tag_end_plain(s.data(), from, s.size());
+      ASSERT_EQ(wide.gt, plain.gt) << '[' << s << "] from " << from;
+      ASSERT_EQ(wide.in_value, plain.in_value) << '[' << s << "] from " << from;
+    }
+  }
+}
+
+// The byte-by-byte form itself, on the cases that matter: quotes hide '>' and the other
+// quote, and the end of input inside a value is told apart from the end outside one.
+TEST(ScanTest, TagEndCases) {
+  struct Case {
+    std::string_view input;
+    size_t gt;
+    bool in_value;
+  };
+  const std::vector<Case> cases = {
+      {"a>", 1, false},          {"a b='>'>", 7, false},  {"a b=\"'>\"/>", 9, false},
+      {"a b='x\">'>", 9, false}, {"a", kNpos, false},     {"a b='>", kNpos, true},
+      {"a b=\"x'", kNpos, true}, {"", kNpos, false},      {"a\"b\">", 4, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool wide : {false, true}) {
+      // Padded so that the wide scan meets the case both within a block and across one.
+      for (size_t pad = 0; pad < 20; ++pad) {
+        const std::string s = std::string(pad, 'x') + std::string(c.input) + std::string(20, 'y');
+        const size_t to = pad + c.input.size();
+        const detail::TagEnd found =
+            wide ? detail::find_tag_end(s.data(), pad, to) : detail::find_tag_end_plain(s.data(), pad, to);
+        EXPECT_EQ(found.gt, c.gt == kNpos ? kNpos : pad + c.gt) << c.input << " pad " << pad;
+        EXPECT_EQ(found.in_value, c.in_value) << c.input << " pad " << pad;
+      }
+    }
+  }
+}
+
+TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
+  using detail::kSpace;
+  for (const std::string& s : random_strings("abc:  \t\n\r==>\"", 4000)) {
+    for (size_t from = 0; from <= s.size(); ++from) {
+      const char* d = s.data();
+      for (size_t to = from; to <= s.size(); to += 7)
+        ASSERT_EQ(detail::find_name_end(d, from, to, s.size()), detail::scan_until(d, from, to, kSpace))
+            << '[' << s << "] from " << from << " to " << to;
+      ASSERT_EQ(detail::skip_space_run(d, from, s.size()), detail::skip_spaces(d, from, s.size()))
+          << '[' << s << "] from " << from;
+    }
+  }
+}
+
+// Every event with its name and offsets, then the error, if any, with its offset.
+std::string dump_all(std::string_view input, ReaderSettings settings, bool plain) {
+  Reader r(input, settings);
+  if (plain) r.use_plain_scans_for_testing();
+  std::string out;
+  for (size_t guard = 0; guard <= input.size() + 2; ++guard) {
+    Event ev;
+    if (const Error* e = r.next_into(ev)) {
+      out += str_cat({"error(", e->to_string(), ")"});
+      return out;
+    }
+    out += str_cat({event_kind_name(ev.kind), "(", ev.content, "|", ev.name, "|", std::to_string(ev.begin), "-",
+                    std::to_string(ev.end), ") "});
+    if (ev.is_eof()) return out;
+  }
+  return out + "no end";
+}
+
+ReaderSettings settings_from_bits(unsigned bits) {
+  ReaderSettings s;
+  s.trim_text_start = bits & 1;
+  s.trim_text_end = bits & 2;
+  s.check_end_names = !(bits & 4);
+  s.expand_empty_elements = bits & 8;
+  s.strict = bits & 16;
+  return s;
+}
+
+// Markup of every kind whose scans the wide forms take over or pass by, behind
+// leading bytes of every length up to a block and a half, and cut at every length.
+TEST(ScanTest, ReaderEventsMatchThePlainScansOnTrickyInputs) {
+  const std::vector<std::string_view> bodies = {
+      "<w:p w14:paraId=\"054E7BFE\" w14:textId=\"77777777\" w:rsidR=\"00AB3091\" w:rsidRDefault=\"00AB3091\"/>"
+      "\n    <w:tbl>\r\n\t<w:tr w:a='1'></w:tr  ></w:tbl>",
+      "<a b=\"x>y\" c='p\"q>r'/><a b='/>'>t&amp;u</a>",
+      "<a\r\n\tb=\"1\"\t/>  <b />\n<c\n/><d\"e\">",
+      "<r><![CDATA[<a b='>'>]]><!-- <a b=\"> --><?pi a='>'?>  &#10;  </r>",
+      "<!DOCTYPE r [<!ENTITY e \"a>b\">]>\n  <r>  text  </r>  ",
+      "<a>   &bad   <b c='1'>",
+      "<a b='unclosed>  ",
+      "\xEF\xBB\xBF  <a/>",
+  };
+  for (const std::string_view body : bodies) {
+    for (size_t lead = 0; lead <= 24; lead += 1) {
+      const std::string input = std::string(lead, lead % 3 == 0 ? ' ' : '\n') + std::string(body);
+      for (size_t cut = 0; cut <= input.size(); ++cut) {
+        const std::string_view prefix(input.data(), cut);
+        for (unsigned bits = 0; bits < 32; ++bits) {
+          const ReaderSettings s = settings_from_bits(bits);
+          ASSERT_EQ(dump_all(prefix, s, false), dump_all(prefix, s, true))
+              << "[" << prefix << "] settings " << bits;
+        }
+      }
+    }
+  }
+}
+
+// next() gives what next_into() writes, and the same error again after one.
+TEST(ScanTest, NextAndNextIntoAgree) {
+  const std::string_view input = "<a b='1'><c/>x&amp;<d e=\"2>\"/></a></b>";
+  for (unsigned bits = 0; bits < 32; ++bits) {
+    Reader a(input, settings_from_bits(bits));
+    Reader b(input, settings_from_bits(bits));
+    for (int i = 0; i < 20; ++i) {
+      auto ev = a.next();
+      Event into;
+      const Error* e = b.next_into(into);
+      ASSERT_EQ(ev.ok(), e == nullptr) << bits << " at " << i;
+      if (e != nullptr) {
+        EXPECT_EQ(ev.error(), *e);
+        continue;
+      }
+      EXPECT_EQ(ev->kind, into.kind);
+      EXPECT_EQ(ev->content, into.content);
+      EXPECT_EQ(ev->name, into.name);
+      EXPECT_EQ(ev->begin, into.begin);
+      EXPECT_EQ(ev->end, into.end);
+    }
+  }
+}
+
+TEST(ScanTest, CorpusEventsMatchThePlainScans) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  const auto& parts = tavro::testing::corpus_xml_parts();
+  ASSERT_FALSE(parts.empty());
+  for (const tavro::testing::CorpusPart& p : parts) {
+    for (const ReaderSettings& s : {ReaderSettings(), ReaderSettings::trimming()}) {
+      const std::string wide = dump_all(p.bytes, s, false);
+      if (wide != dump_all(p.bytes, s, true)) ADD_FAILURE() << p.where << ": events differ";
+    }
+  }
+}
+
+}  // namespace scan_test
+}  // namespace tavro::xml
