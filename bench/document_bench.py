@@ -222,7 +222,11 @@ def main():
         file.write(large)
         file.flush()
         peak = peak_memory(paths, file.name, use_handles)
-    print(f"large document: {paragraphs} paragraphs and {tables} tables ({args.pages} pages' worth), "
+    # The text step reads the body's own paragraphs; those in table cells are read by the
+    # open (every table is modelled) but their text is not asked for.
+    body_paragraphs = len(tavro.Document.from_bytes(large).paragraphs) if use_handles else None
+    in_body = f" ({body_paragraphs} of them in the body, the rest in table cells)" if use_handles else ""
+    print(f"large document: {paragraphs} paragraphs{in_body} and {tables} tables ({args.pages} pages' worth), "
           f"{len(large) / (1 << 20):.1f} MB, {xml_size / (1 << 20):.1f} MB of XML, best of {large_rounds} rounds")
     print(ratio_line("  open + paragraph text + bytes", large_text, large_package))
     memory_ratio = peak / xml_size

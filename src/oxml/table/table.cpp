@@ -130,6 +130,19 @@ using OpenContainer = std::variant<CT_Tbl, CT_Row, CT_Tc>;
 // the parent's unless the tag declares namespaces: then the frame holds its own, in a
 // block that stays where it is while the stack of frames grows.
 struct Frame {
+  // Spelled out: the walk builds frames in place with emplace_back, and not every
+  // compiler we build with makes an aggregate from a parenthesised list.
+  Frame(WordPrefixScope&& frame_scope, const std::vector<NamespaceBinding>& frame_bindings,
+        std::unique_ptr<const std::vector<NamespaceBinding>> frame_own_bindings, size_t frame_depth,
+        size_t frame_items_begin, OpenContainer&& frame_value, detail::WordPrefixMemo frame_memo)
+      : scope(std::move(frame_scope)),
+        bindings(frame_bindings),
+        own_bindings(std::move(frame_own_bindings)),
+        depth(frame_depth),
+        items_begin(frame_items_begin),
+        value(std::move(frame_value)),
+        prefix_memo(frame_memo) {}
+
   WordPrefixScope scope;
   const std::vector<NamespaceBinding>& bindings;
   std::unique_ptr<const std::vector<NamespaceBinding>> own_bindings;
