@@ -39,9 +39,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "core/block_store.h"
 
 namespace tavro {
 
@@ -52,8 +55,8 @@ class BoxedOptional {
 
   BoxedOptional() noexcept = default;
   BoxedOptional(std::nullopt_t) noexcept {}  // NOLINT: converts like std::optional
-  BoxedOptional(const T& value) : block_(new Block(value)) {}  // NOLINT
-  BoxedOptional(T&& value) : block_(new Block(std::move(value))) {}  // NOLINT
+  BoxedOptional(const T& value) : block_(make_block(value)) {}  // NOLINT
+  BoxedOptional(T&& value) : block_(make_block(std::move(value))) {}  // NOLINT
   BoxedOptional(const BoxedOptional& other) noexcept : block_(other.block_) { retain(); }
   BoxedOptional(BoxedOptional&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   ~BoxedOptional() { release(); }
@@ -82,7 +85,7 @@ class BoxedOptional {
       block_->value = std::forward<U>(value);
     } else {
       // A shared value is left to its other owners, not copied only to be overwritten.
-      Block* fresh = new Block(std::forward<U>(value));
+      Block* fresh = make_block(std::forward<U>(value));
       release(std::exchange(block_, fresh));
     }
     return *this;
@@ -110,7 +113,7 @@ class BoxedOptional {
 
   template <class... Args>
   T& emplace(Args&&... args) {
-    Block* fresh = new Block(std::forward<Args>(args)...);
+    Block* fresh = make_block(std::forward<Args>(args)...);
     release(std::exchange(block_, fresh));
     return block_->value;
   }
@@ -139,13 +142,30 @@ class BoxedOptional {
     T value;
   };
 
+  // Blocks are model blocks: made in a store while a part is read.
+  template <class... Args>
+  static Block* make_block(Args&&... args) {
+    static_assert(alignof(Block) <= kBlockAlignment);
+    void* raw = allocate_block(sizeof(Block));
+    try {
+      return ::new (raw) Block(std::forward<Args>(args)...);
+    } catch (...) {
+      free_block(raw);
+      throw;
+    }
+  }
+  static void destroy_block(Block* block) noexcept {
+    block->~Block();
+    free_block(block);
+  }
+
   bool unique() const noexcept { return block_->refs.load(std::memory_order_acquire) == 1; }
 
   void retain() const noexcept {
     if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
   }
   static void release(Block* block) noexcept {
-    if (block && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
+    if (block && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy_block(block);
   }
   void release() noexcept { release(block_); }
 
@@ -153,7 +173,7 @@ class BoxedOptional {
   // must hold a value.
   Block* own() {
     if (!unique()) {
-      Block* fresh = new Block(static_cast<const T&>(block_->value));
+      Block* fresh = make_block(static_cast<const T&>(block_->value));
       release(std::exchange(block_, fresh));
     }
     return block_;

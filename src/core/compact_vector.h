@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/block_store.h"
 #include "core/contiguous_list.h"
 
 namespace tavro {
@@ -157,8 +158,12 @@ class CompactVector : public ContiguousList<CompactVector<T>, T> {
 
   void reallocate(size_t cap) {
     static_assert(alignof(T) <= sizeof(Head), "CompactVector: element alignment above the header's size");
+    static_assert(alignof(Head) <= kBlockAlignment);
     if (cap > max_size()) throw std::length_error("CompactVector");
-    void* raw = ::operator new(sizeof(Head) + cap * sizeof(T));
+    // A list's first block may come from a store; one that replaces an outgrown block
+    // comes from the heap (core/block_store.h).
+    const size_t bytes = sizeof(Head) + cap * sizeof(T);
+    void* raw = head_ ? allocate_heap_block(bytes) : allocate_block(bytes);
     Head* fresh = static_cast<Head*>(raw);
     const size_t n = size();
     fresh->size = static_cast<uint32_t>(n);
@@ -166,14 +171,14 @@ class CompactVector : public ContiguousList<CompactVector<T>, T> {
     if (head_) {
       std::uninitialized_move(this->begin(), this->end(), elements(fresh));
       std::destroy(this->begin(), this->end());
-      ::operator delete(head_);
+      free_block(head_);
     }
     head_ = fresh;
   }
   void release() noexcept {
     if (!head_) return;
     std::destroy(this->begin(), this->end());
-    ::operator delete(std::exchange(head_, nullptr));
+    free_block(std::exchange(head_, nullptr));
   }
 
   Head* head_ = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "core/block_store.h"
 #include "core/str_cat.h"
 #include "core/utf8.h"
 #include "oxml/body/detail/memo_readers.h"
@@ -251,6 +252,9 @@ class DocumentPartReader {
 Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
                                                 const std::vector<NamespaceBinding>& inherited,
                                                 std::string_view container) {
+  // The blocks of the blocks read live as long as the model: they come from chunks, which
+  // free in bulk (core/block_store.h).
+  BlockStore blocks;
   // Property elements repeated within the story are read once (oxml/body/detail/property_interning.h).
   detail::PropertyInterningScope interning;
   return BodyBlocksReader(reader, scope, inherited, container).run();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/block_store.h"
+
 namespace tavro::oxml {
 
 namespace {
@@ -78,11 +80,11 @@ StartTagAttributes::StartTagAttributes(std::span<const ExtraAttribute> attribute
 StartTagAttributes::StartTagAttributes(const StartTagAttributes& other) {
   if (other.block_ == nullptr) return;
   const size_t total = sizeof(Head) + other.block_->bytes;
-  block_ = static_cast<Head*>(allocate(total));
+  block_ = static_cast<Head*>(allocate_block(total));
   std::memcpy(block_, other.block_, total);
 }
 
-StartTagAttributes::~StartTagAttributes() { std::free(block_); }
+StartTagAttributes::~StartTagAttributes() { free_block(block_); }
 
 StartTagAttributes& StartTagAttributes::operator=(const StartTagAttributes& other) {
   if (this != &other) {
@@ -94,7 +96,7 @@ StartTagAttributes& StartTagAttributes::operator=(const StartTagAttributes& othe
 
 StartTagAttributes& StartTagAttributes::operator=(StartTagAttributes&& other) noexcept {
   if (this != &other) {
-    std::free(block_);
+    free_block(block_);
     block_ = std::exchange(other.block_, nullptr);
   }
   return *this;
@@ -103,7 +105,7 @@ StartTagAttributes& StartTagAttributes::operator=(StartTagAttributes&& other) no
 size_t StartTagAttributes::size() const noexcept { return block_ ? block_->count : 0; }
 
 void StartTagAttributes::clear() noexcept {
-  std::free(block_);
+  free_block(block_);
   block_ = nullptr;
 }
 
@@ -188,15 +190,10 @@ StartTagAttributes StartTagAttributes::Builder::finish() {
   StartTagAttributes out;
   if (count_ == 0) return out;
   const Head head{count_, static_cast<uint32_t>(used_)};
-  unsigned char* block = nullptr;
-  if (on_heap()) {
-    // Held at the size written: giving back the tail of a block keeps it in place.
-    void* exact = std::realloc(block_, sizeof(Head) + used_);
-    block = exact != nullptr ? static_cast<unsigned char*>(exact) : block_;
-  } else {
-    block = static_cast<unsigned char*>(allocate(sizeof(Head) + used_));
-    std::memcpy(block + sizeof(Head), inline_ + sizeof(Head), used_);
-  }
+  // The kept block is a model block (see core/block_store.h), of the size written.
+  auto* block = static_cast<unsigned char*>(allocate_block(sizeof(Head) + used_));
+  std::memcpy(block + sizeof(Head), block_ + sizeof(Head), used_);
+  if (on_heap()) std::free(block_);
   std::memcpy(block, &head, sizeof head);
   out.block_ = reinterpret_cast<Head*>(block);
   reset();

@@ -89,7 +89,7 @@ struct CT_TblGridCol {
 struct CT_TblGrid {
   static constexpr std::string_view kXmlName = "w:tblGrid";
 
-  std::vector<CT_TblGridCol> columns;          // in document order
+  CompactVector<CT_TblGridCol> columns;        // in document order
   std::optional<std::string> grid_change_xml;  // the w:tblGridChange, whole
   std::vector<std::string> extra_xml;          // other children, whole, in order
 

@@ -1,4 +1,5 @@
 #include "oxml/body/document_part.h"
+#include "core/block_store.h"
 #include "core/str_cat.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,6 +184,42 @@ TEST(ReadBodyBlocks, GlossaryContainer) {
   auto failed = read_body_blocks(truncated, {"w"}, {}, "docPartBody");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().to_string(), "missing required element: w:docPartBody end");
+}
+
+// The body's blocks come from a store's chunks (core/block_store.h): an item moved into
+// another document, and edited there, outlives the document it was read into, which
+// may go on another thread; the chunks go with the last of their blocks.
+TEST(ReadDocumentPart, BlocksOutliveTheirDocument) {
+  const std::string cell_paragraph =
+      "<w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00A2\"><w:r w:rsidR=\"00B1\"><w:t>x</w:t></w:r></w:p>";
+  const std::string table = str_cat({"<w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid><w:tr w:rsidR=\"00C1\">"
+                                     "<w:tc>", cell_paragraph, "</w:tc></w:tr></w:tbl>"});
+  const size_t before = live_block_chunks();
+  auto first = read_document_part(doc(str_cat({table, "<w:p><w:r><w:t>a</w:t></w:r></w:p>"})));
+  auto second = read_document_part(doc("<w:p w:rsidR=\"00D1\"><w:r><w:t>b</w:t></w:r></w:p>"));
+  ASSERT_TRUE(first.ok()) << first.error().to_string();
+  ASSERT_TRUE(second.ok()) << second.error().to_string();
+  EXPECT_GT(live_block_chunks(), before);
+  second->body.items.push_back(std::move(first->body.items.front()));
+  std::thread drop([gone = std::move(*first)]() mutable { gone = DocumentBody{}; });
+  drop.join();
+  // Edited after its document went: its lists grow out of the store.
+  auto& moved = std::get<CT_Tbl>(second->body.items.back());
+  CT_P& in_cell = std::get<CT_P>(moved.rows.front().cells.front().content.front());
+  in_cell.runs.push_back(in_cell.runs.front());
+  in_cell.runs.push_back(new_text_run("y"));
+  moved.rows.push_back(moved.rows.front());
+  auto expected = read_document_part(
+      doc(str_cat({"<w:p w:rsidR=\"00D1\"><w:r><w:t>b</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid>",
+                   "<w:tr w:rsidR=\"00C1\"><w:tc><w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00A2\"><w:r w:rsidR=\"00B1\"><w:t>x</w:t></w:r>"
+                   "<w:r w:rsidR=\"00B1\"><w:t>x</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr>",
+                   "<w:tr w:rsidR=\"00C1\"><w:tc><w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00A2\"><w:r w:rsidR=\"00B1\"><w:t>x</w:t></w:r>"
+                   "<w:r w:rsidR=\"00B1\"><w:t>x</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"})));
+  ASSERT_TRUE(expected.ok()) << expected.error().to_string();
+  EXPECT_EQ(second->body, expected->body);
+  *second = DocumentBody{};
+  *expected = DocumentBody{};
+  EXPECT_EQ(live_block_chunks(), before);
 }
 
 }  // namespace document_part_test
