@@ -1,6 +1,7 @@
 // Tested by tests/cpp/core/block_store_test.cpp.
 #include "core/block_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,9 @@ namespace detail {
 inline constexpr size_t kStoreBias = SIZE_MAX / 2;
 
 struct alignas(kBlockAlignment) BlockChunk {
+  explicit BlockChunk(size_t size) : bytes(size) {}
   std::atomic<size_t> live{kStoreBias};
+  size_t bytes;  // the whole chunk's, head included
 };
 
 }  // namespace detail
@@ -31,9 +34,12 @@ using detail::BlockChunk;
 using BlockHeader = BlockChunk*;
 static_assert(sizeof(BlockHeader) == kBlockAlignment);
 static_assert(sizeof(BlockChunk) % kBlockAlignment == 0);
+static_assert(BlockStore::kLargestStoredBlock + sizeof(BlockHeader) + sizeof(BlockChunk) <= BlockStore::kFirstChunkBytes);
 
 thread_local BlockStore* active_block_store = nullptr;
-std::atomic<size_t> block_chunks_alive{0};  // one step per chunk: cheap next to its 64 KB
+// One step per chunk: cheap next to its kilobytes.
+std::atomic<size_t> block_chunks_alive{0};
+std::atomic<size_t> block_chunk_bytes_alive{0};
 
 size_t rounded_block_bytes(size_t bytes) {
   const size_t with_header = bytes + sizeof(BlockHeader);
@@ -54,9 +60,10 @@ BlockHeader& header_of(void* block) {
 
 void release_chunk(BlockChunk* chunk, size_t count) noexcept {
   if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    block_chunks_alive.fetch_sub(1, std::memory_order_relaxed);
+    block_chunk_bytes_alive.fetch_sub(chunk->bytes, std::memory_order_relaxed);
     chunk->~BlockChunk();
     std::free(chunk);
-    block_chunks_alive.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
@@ -85,6 +92,7 @@ bool block_is_stored(const void* block) noexcept {
 }
 
 size_t live_block_chunks() noexcept { return block_chunks_alive.load(std::memory_order_relaxed); }
+size_t live_block_chunk_bytes() noexcept { return block_chunk_bytes_alive.load(std::memory_order_relaxed); }
 
 BlockStore::BlockStore() noexcept {
   if (active_block_store != nullptr) return;
@@ -109,12 +117,15 @@ void* BlockStore::take(size_t bytes) {
   const size_t need = rounded_block_bytes(bytes);
   if (static_cast<size_t>(end_ - next_) < need) {
     drop_chunk();
-    void* raw = std::malloc(kChunkBytes);
+    const size_t size = next_chunk_bytes_;
+    next_chunk_bytes_ = std::min(2 * size, kChunkBytes);
+    void* raw = std::malloc(size);
     if (raw == nullptr) throw std::bad_alloc();
-    chunk_ = ::new (raw) BlockChunk();
+    chunk_ = ::new (raw) BlockChunk(size);
     block_chunks_alive.fetch_add(1, std::memory_order_relaxed);
+    block_chunk_bytes_alive.fetch_add(size, std::memory_order_relaxed);
     next_ = static_cast<unsigned char*>(raw) + sizeof(BlockChunk);
-    end_ = static_cast<unsigned char*>(raw) + kChunkBytes;
+    end_ = static_cast<unsigned char*>(raw) + size;
   }
   unsigned char* at = next_;
   next_ += need;

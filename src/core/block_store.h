@@ -5,8 +5,10 @@
 // Reading a large body makes tens of thousands of small blocks that all live as long as
 // the document, and freeing them one by one was a tenth of a whole open and save: the
 // general allocator coalesced each one with its neighbours. While a BlockStore is active
-// on a thread, allocate_block hands out blocks from chunks of kChunkBytes by bumping a
-// pointer. Each chunk counts its live blocks (atomically: a block may be freed on any
+// on a thread, allocate_block hands out blocks from chunks by bumping a pointer: the
+// first chunk of a store has kFirstChunkBytes, each next one twice the last, up to
+// kChunkBytes (a store that reads little, such as one of many small glossary entries,
+// holds little). Each chunk counts its live blocks (atomically: a block may be freed on any
 // thread) and goes back to the heap when the last one is freed and no store hands out
 // from it any more. Outside a store, and for blocks above kLargestStoredBlock, blocks
 // come from the heap. free_block takes either kind, so blocks may move between
@@ -55,8 +57,9 @@ void free_block(void* block) noexcept;
 // Whether `block` (from allocate_block) lies in a store's chunk. For tests.
 bool block_is_stored(const void* block) noexcept;
 
-// The chunks of all stores not yet given back, on every thread. For tests.
+// The chunks of all stores not yet given back, on every thread, and their bytes. For tests.
 size_t live_block_chunks() noexcept;
+size_t live_block_chunk_bytes() noexcept;
 
 // Makes allocate_block hand out from chunks on this thread while it lives. A store made
 // while another is active on the thread does nothing and leaves that one in charge, so
@@ -64,8 +67,10 @@ size_t live_block_chunks() noexcept;
 // made it.
 class BlockStore {
  public:
+  static constexpr size_t kFirstChunkBytes = size_t{4} * 1024;
   static constexpr size_t kChunkBytes = size_t{64} * 1024;
-  // Larger blocks go to the heap: they would leave too much of a chunk unused.
+  // Larger blocks go to the heap: they would leave too much of a chunk unused. A chunk
+  // of the first size has room for one.
   static constexpr size_t kLargestStoredBlock = 2048;
 
   BlockStore() noexcept;
@@ -83,6 +88,7 @@ class BlockStore {
   unsigned char* next_ = nullptr;        // its first free byte
   unsigned char* end_ = nullptr;         // its end
   size_t handed_ = 0;                    // blocks handed out from it
+  size_t next_chunk_bytes_ = kFirstChunkBytes;  // the size of the next chunk made
 };
 
 }  // namespace tavro

@@ -6,7 +6,9 @@
 // children). A std::vector is three pointers whether it holds anything or not; a body
 // of tens of thousands of paragraphs and cells paid more for those empty lists than
 // for its text. A CompactVector keeps its size and capacity in front of its elements,
-// in the one allocation it makes when the first element arrives.
+// in the one allocation it makes when the first element arrives. That block is a model
+// block (core/block_store.h): made in a store while a part is read, on the heap once the
+// list outgrows it.
 //
 // It has the part of std::vector's interface the model uses, with the same meaning:
 // contiguous storage, pointer iterators (so it converts to std::span), amortised O(1)

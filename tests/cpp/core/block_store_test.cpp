@@ -98,6 +98,30 @@ TEST(BlockStore, BlocksKeepTheirBytes) {
   }
 }
 
+// Chunks start small and double: a store that makes one block holds one small chunk, a
+// long read ends in chunks of the largest size.
+TEST(BlockStore, ChunksGrowFromSmall) {
+  const size_t bytes_before = live_block_chunk_bytes();
+  void* lone = nullptr;
+  {
+    BlockStore store;
+    lone = allocate_block(8);
+  }
+  EXPECT_EQ(live_block_chunk_bytes(), bytes_before + BlockStore::kFirstChunkBytes);
+  free_block(lone);
+  EXPECT_EQ(live_block_chunk_bytes(), bytes_before);
+  std::vector<void*> blocks;
+  {
+    BlockStore store;
+    for (size_t total = 0; total < 8 * BlockStore::kChunkBytes; total += 1000) blocks.push_back(allocate_block(1000));
+  }
+  const size_t held = live_block_chunk_bytes() - bytes_before;
+  EXPECT_GE(held, 8 * BlockStore::kChunkBytes);
+  EXPECT_LE(held, 10 * BlockStore::kChunkBytes);  // less than a chunk's worth left unused at each size
+  for (void* p : blocks) free_block(p);
+  EXPECT_EQ(live_block_chunk_bytes(), bytes_before);
+}
+
 TEST(BlockStore, NestedStoreLeavesTheOuterInCharge) {
   const size_t before = live_block_chunks();
   void* outer_block = nullptr;
