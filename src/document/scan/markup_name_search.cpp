@@ -17,9 +17,11 @@
 // its loop over the needles unrolled (also where the build does not unroll on its
 // own), so the compared bytes stay in registers. The 16-byte kernel needs nothing
 // beyond x86-64 itself; the 32-byte one is compiled for AVX2 alone and chosen at run
-// time where the processor has it. Over a 10 MB main part with the quick scan's four
-// names it takes about 1 ms, 2 ms where the part has left the processor's caches
-// (memchr for an absent byte over the same bytes: 0.4 and 1.6 ms).
+// time where the processor has it. The steps ask for their bytes well ahead: a main
+// part of 10 MB is never in the near caches when it is searched, not even right after
+// inflating it, and without that the kernels wait on memory most of the time. Over
+// such a part with the quick scan's four names the 32-byte kernel takes about 1.1 ms
+// (1.9 ms without asking ahead; memchr for an absent byte over the same bytes: 1 ms).
 #include "document/scan/markup_name_search.h"
 
 #include <algorithm>
@@ -47,6 +49,17 @@ using detail::MarkupSearchKernel;
 
 // The starts a step of a vector kernel covers.
 constexpr size_t kMarkupSearchStep = 32;
+
+// How far ahead of a step its bytes are asked for: 128 cache lines, the best of the
+// distances tried (256 bytes to 16 KiB).
+constexpr size_t kMarkupPrefetchDistance = 8192;
+
+#if defined(__SSE2__)
+// Asks for the bytes a later step will load; the address stays inside the text.
+inline void prefetch_ahead(const char* data, size_t size, size_t pos) {
+  _mm_prefetch(data + std::min(pos + kMarkupPrefetchDistance, size - 1), _MM_HINT_T0);
+}
+#endif
 
 // The anchor pair is chosen among a needle's first bytes, so that preparing a long
 // needle stays cheap.
@@ -127,6 +140,7 @@ size_t sse2_candidate_step(const char* data, size_t size, size_t pos, const Prep
   }
   const auto load = [data](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)); };
   for (; pos + prepared.reach + kMarkupSearchStep <= size; pos += kMarkupSearchStep) {
+    prefetch_ahead(data, size, pos);
     __m128i any_low = _mm_setzero_si128();
     __m128i any_high = _mm_setzero_si128();
 #pragma GCC unroll 8
@@ -171,6 +185,7 @@ __attribute__((target("avx2"))) size_t avx2_candidate_step(const char* data, siz
   }
   static_assert(kMarkupSearchStep == 32);
   for (; pos + prepared.reach + kMarkupSearchStep <= size; pos += kMarkupSearchStep) {
+    prefetch_ahead(data, size, pos);
     __m256i any = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (size_t k = 0; k < N; ++k) {
