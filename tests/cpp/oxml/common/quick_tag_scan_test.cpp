@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,6 +187,47 @@ TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
     EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
   }
   EXPECT_GT(plain, 100u);  // the mix reaches the quick path, not only the exact one
+}
+
+// Each byte that matters to the grammar at every place of tags of every length around the
+// scan's eight-byte steps and around the memo's limit, each tag in a buffer of its own
+// size (so that a read past it shows under the sanitizers): the scan is sound, and the
+// reading equals the exact one.
+TEST(QuickTagScan, EveryByteAtEveryPlaceReadsAsTheExactWalk) {
+  const char specials[] = {' ', '\t', '=', '"', '\'', ':', '&', '\x7f', '\xff', '\x01', '\0', 'a'};
+  std::vector<std::string> bases;
+  for (size_t length : {15u, 16u, 17u, 23u, 24u, 25u, 1023u, 1024u, 1025u}) {
+    // A plain tag of exactly `length` bytes: the element name, then one attribute whose
+    // value fills the rest; and one of short attributes padded with blanks.
+    std::string one = "w:p w:a=\"";
+    one += std::string(length - one.size() - 1, 'v');
+    one += '"';
+    bases.push_back(one);
+    std::string many = "w:p";
+    for (int i = 0; many.size() + 9 <= length; ++i) many += str_cat({" x", std::to_string(i % 10), ":b=\"1\""});
+    many += std::string(length - many.size(), ' ');
+    bases.push_back(many);
+  }
+  const WordPrefixScope parent{"w"};
+  for (const std::string& base : bases) {
+    for (size_t at = 0; at < base.size(); ++at) {
+      if (at == 40 && base.size() > 80) at = base.size() - 40;  // a long tag: its two ends
+      for (const char c : specials) {
+        std::string changed = base;
+        changed[at] = c;
+        const std::unique_ptr<char[]> own(new char[changed.size()]);
+        std::copy(changed.begin(), changed.end(), own.get());
+        const std::string_view tag(own.get(), changed.size());
+        SCOPED_TRACE(str_cat({std::to_string(tag.size()), " bytes, byte ", std::to_string(static_cast<unsigned char>(c)),
+                              " at ", std::to_string(at)}));
+        expect_scan_sound(tag);
+        const std::string expected = exact(tag, parent, {});
+        detail::TagAttributeMemo::for_thread().forget();
+        EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
+        if (HasFailure()) return;
+      }
+    }
+  }
 }
 
 // Every main part of the corpus reads to the same model, or fails the same way, with
