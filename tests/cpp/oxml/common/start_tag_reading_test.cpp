@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/corpus_archives.h"
 #include "support/read_with_and_without.h"
 #include "support/tag_reading_dump.h"
+#include "xml/event.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
@@ -133,11 +135,14 @@ TEST(StartTagReading, ANoteThatNoLongerHoldsIsNotTakenUp) {
   EXPECT_EQ(list_of(first, reading), first_list);
 }
 
-// Every start tag of every corpus main part, in its place's scope and read once, gives
-// what the two readings give; and every main part reads to the same model, or fails
-// the same way, with and without the notes.
+// Every tag of a paragraph, run, table, row or cell, or of their property containers, in
+// every corpus main part, read once in its place's scope, gives what the two readings
+// give; and every main part reads to the same model, or fails the same way, with and
+// without the notes.
 TEST(StartTagReading, CorpusMainPartsReadAsTheTwoReadings) {
   TAVRO_SKIP_WITHOUT_CORPUS();
+  // The elements whose tags the walks read once, and the property containers among them.
+  const std::set<std::string_view> read_once = {"p", "r", "tbl", "tr", "tc", "pPr", "rPr", "tblPr", "trPr", "tcPr"};
   size_t tags = 0;
   detail::StartTagReading reading;
   for (const tavro::testing::CorpusPart& part : tavro::testing::corpus_xml_parts()) {
@@ -154,10 +159,12 @@ TEST(StartTagReading, CorpusMainPartsReadAsTheTwoReadings) {
       }
       if (!ev->is_tag()) continue;
       const WordPrefixScope& parent = scopes.back();
-      const std::string expected = exact(ev->content, parent, {});
-      detail::TagAttributeMemo::for_thread().forget();
-      ASSERT_EQ(dump_read_once(ev->content, parent, {}, reading), expected) << ev->content;
-      ++tags;
+      if (read_once.count(xml::local_name(ev->name)) != 0) {
+        const std::string expected = exact(ev->content, parent, {});
+        detail::TagAttributeMemo::for_thread().forget();
+        ASSERT_EQ(dump_read_once(ev->content, parent, {}, reading), expected) << ev->content;
+        ++tags;
+      }
       auto own = extend_namespace_scope(ev->content, parent);
       if (ev->is_start()) scopes.push_back(own ? *own : parent);
     }
