@@ -127,13 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto doc = read_document_part(bytes);
   {
     // The reader's shortcuts (property elements read once and shared, runs read in
-    // place, a start tag's attributes remembered between its passes, the quick scan of a
-    // tag that declares nothing) must read as the plain reading does: the same model, or
-    // the same first failure.
+    // place, a start tag's attributes remembered between its passes and handed from the
+    // first to the second, the quick scan of a tag that declares nothing) must read as the
+    // plain reading does: the same model, or the same first failure.
     tavro::oxml::detail::PropertyInterningOff no_interning;
     tavro::oxml::detail::RunsInPlaceOff no_runs_in_place;
     tavro::oxml::detail::TagAttributeMemo::Off no_memo;
     tavro::oxml::detail::QuickTagScanOff no_quick_scan;
+    tavro::oxml::detail::StartTagReading::Off no_read_once;
     auto plain = read_document_part(bytes);
     check(doc.ok() == plain.ok());
     if (doc && plain) check(*doc == *plain);

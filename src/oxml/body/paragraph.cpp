@@ -33,6 +33,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/common/start_tag_reading.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -199,7 +200,7 @@ class ParagraphReader {
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
     TAVRO_TRY(detail::walk_children(
-        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_),
+        reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
         },
@@ -367,7 +368,7 @@ class ParagraphReader {
         ev.begin >= input.size() || input[ev.begin] != '<')
       return false;
     const SavedReader saved(reader_);
-    auto attributes = collect_start_tag_attribute_list(ev.content, child, {});
+    auto attributes = collect_start_tag_attribute_list(ev.content, child, {}, tag_reading_);
     if (attributes) {
       auto run = detail::read_run(reader_, child, detail::memo_for(child, scope_, prefix_memo_));
       const std::string_view bytes = input.substr(ev.begin, reader_.offset() - ev.begin);
@@ -491,6 +492,7 @@ class ParagraphReader {
   size_t tracked_ = 0;        // runs of the tracked run sequence so far
   size_t raw_count_run_ = 0;  // the run index that raw_count_ counts fragments at
   size_t raw_count_ = 0;
+  detail::StartTagReading tag_reading_;  // what each child's scope reading left for its kept attributes
 };
 
 // The paragraph is completed inside the result that returns it: a CT_P moved from one
@@ -518,9 +520,12 @@ Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const x
 Result<CT_P, xml::OxmlError> detail::read_paragraph_element(xml::Reader& reader, const xml::Event& start,
                                                             const WordPrefixScope& scope,
                                                             const std::vector<NamespaceBinding>& inherited,
-                                                            const WordPrefixMemo& memo) {
+                                                            const WordPrefixMemo& memo,
+                                                            const StartTagReading* reading) {
   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes,
-                         collect_start_tag_attribute_list(start.content, scope, inherited));
+                         reading != nullptr
+                             ? collect_start_tag_attribute_list(start.content, scope, inherited, *reading)
+                             : collect_start_tag_attribute_list(start.content, scope, inherited));
   Result<CT_P, xml::OxmlError> p =
       start.is_start() ? read_paragraph_with(reader, scope, memo) : Result<CT_P, xml::OxmlError>(CT_P{});
   if (p) p->extra_attributes = std::move(attributes);  // at the size read

@@ -31,14 +31,23 @@ struct Declaration {
 
 // True when `tag` is known to declare nothing and to read without fault: the memo holds
 // it so, or the quick scan finds it plain (and leaves it in the memo for the reading of
-// its kept attributes). False says nothing; the exact walk then decides.
-bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
-  if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag)) return !hit->declares();
+// its kept attributes). False says nothing; the exact walk then decides. `plain` is set
+// when the tag is the quick scan's reading (found or made now).
+bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag, bool& plain) {
+  if (const detail::TagAttributeMemo::Hit* hit = memo.find(tag)) {
+    plain = hit->plain();
+    return !hit->declares();
+  }
   if (!memo.quick_scan_on()) return false;
   detail::TagAttributeMemo::Recording recording(tag);
   if (!detail::scan_plain_tag(tag, recording)) return false;
   recording.store(memo);
+  plain = true;
   return true;
+}
+bool known_to_declare_nothing(detail::TagAttributeMemo& memo, std::string_view tag) {
+  bool plain = false;
+  return known_to_declare_nothing(memo, tag, plain);
 }
 
 // The namespace declarations of `tag` in attribute order, read by the exact walk. The
@@ -110,11 +119,11 @@ bool is_word_qname(std::string_view qname, std::string_view local_name, const Wo
   return has_word_entry(scope, qname.substr(0, colon));
 }
 
-Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,
-                                                              const WordPrefixScope& parent) {
-  // Nearly every tag declares nothing: its scope is the parent's, shared.
-  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
-  if (known_to_declare_nothing(memo, tag)) return parent;
+namespace {
+
+// The scope of a tag that may declare something, read by the exact walk.
+Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& memo, std::string_view tag,
+                                                     const WordPrefixScope& parent) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, walk_declarations(memo, tag));
   WordPrefixScope scope = parent;
   if (declarations.empty()) return scope;
@@ -124,6 +133,28 @@ Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view 
     if (d.uri == kWordMainNamespace) scope.emplace_back(d.prefix);
   }
   return scope;
+}
+
+}  // namespace
+
+Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag,
+                                                              const WordPrefixScope& parent) {
+  // Nearly every tag declares nothing: its scope is the parent's, shared.
+  detail::TagAttributeMemo& memo = detail::TagAttributeMemo::for_thread();
+  if (known_to_declare_nothing(memo, tag)) return parent;
+  return walked_scope(memo, tag, parent);
+}
+
+Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(std::string_view tag, const WordPrefixScope& parent,
+                                                              detail::StartTagReading& reading) {
+  detail::TagAttributeMemo& memo = reading.memo();
+  reading.clear();
+  bool plain = false;
+  if (known_to_declare_nothing(memo, tag, plain)) {
+    if (plain) reading.note_plain(tag);
+    return parent;
+  }
+  return walked_scope(memo, tag, parent);
 }
 
 Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_word_namespace_declarations(

@@ -41,6 +41,10 @@
 
 namespace tavro::oxml {
 
+namespace detail {
+class StartTagReading;
+}  // namespace detail
+
 // The only namespace whose prefixes are Word prefixes.
 inline constexpr std::string_view kWordMainNamespace =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -229,6 +233,12 @@ bool is_word_qname(std::string_view qname, std::string_view local_name,
 // unescaped.
 [[nodiscard]] Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(
     std::string_view tag, const WordPrefixScope& parent);
+
+// The same, through the memo `reading` reaches, leaving in `reading` whether the memo now
+// holds the tag's plain reading, for the kept-attribute reading that follows (see
+// oxml/common/start_tag_reading.h). Same results and errors.
+[[nodiscard]] Result<WordPrefixScope, xml::OxmlError> extend_namespace_scope(
+    std::string_view tag, const WordPrefixScope& parent, detail::StartTagReading& reading);
 
 // The declarations of `tag` that change `parent`, in attribute order: a declaration is
 // left out when the first entry of `parent` that concerns its prefix already gives it

@@ -30,6 +30,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/common/start_tag_reading.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -254,7 +255,7 @@ class TableWalk {
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
           Frame& top = stack_.back();
-          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope));
+          TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, top.scope, tag_reading_));
           // A child opening a row, a cell or a nested table pushes its frame: `top` is
           // not used after that.
           if (ev.kind == xml::EventKind::Start) {
@@ -391,7 +392,8 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes,
+                             collect_start_tag_attribute_list(ev.content, child, top.bindings, tag_reading_));
       return open(top, ev, std::move(child), std::move(row), top.depth);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, is_foreign_grid(ev.name, child)
@@ -413,7 +415,8 @@ class TableWalk {
     }
     if (is("tr")) {
       CT_Row row;
-      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(row.extra_attributes,
+                             collect_start_tag_attribute_list(ev.content, child, top.bindings, tag_reading_));
       pending_.rows.push_back(std::move(row));
       return Ok{};
     }
@@ -454,7 +457,8 @@ class TableWalk {
     }
     if (is("tc")) {
       CT_Tc cell;
-      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(cell.extra_attributes,
+                             collect_start_tag_attribute_list(ev.content, child, top.bindings, tag_reading_));
       return open(top, ev, std::move(child), std::move(cell), top.depth);
     }
     // A second w:tblPrEx, and a content control that does not read, stay at their
@@ -495,7 +499,7 @@ class TableWalk {
     }
     if (is("p")) {
       Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
@@ -504,7 +508,8 @@ class TableWalk {
       const size_t nested = top.depth == std::numeric_limits<size_t>::max() ? top.depth : top.depth + 1;
       if (nested > kMaxTableDepth) return Err(nesting_error());
       CT_Tbl table;
-      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes, collect_start_tag_attribute_list(ev.content, child, top.bindings));
+      TAVRO_ASSIGN_OR_RETURN(table.extra_attributes,
+                             collect_start_tag_attribute_list(ev.content, child, top.bindings, tag_reading_));
       return open(top, ev, std::move(child), std::move(table), nested);
     }
     TAVRO_ASSIGN_OR_RETURN(std::string kept, detail::capture_completed(reader_, ev, top.bindings));
@@ -524,7 +529,7 @@ class TableWalk {
     const detail::WordTagName is(ev.name, child, top.scope, top.prefix_memo);
     if (is("p")) {
       Result<CT_P, xml::OxmlError> p = detail::read_paragraph_element(
-          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo));
+          reader_, ev, child, top.bindings, detail::memo_for(child, top.scope, top.prefix_memo), &tag_reading_);
       if (!p) return Err(std::move(p).error());
       add_block(top, std::move(*p));
       return Ok{};
@@ -553,6 +558,7 @@ class TableWalk {
   size_t cells_base_;
   size_t blocks_base_;
   std::vector<Frame>& stack_;  // the open containers, outermost first
+  detail::StartTagReading tag_reading_;  // what each child's scope reading left for its kept attributes
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "oxml/body/detail/word_tag_name.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/run.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -23,11 +24,13 @@
 
 namespace tavro::oxml::detail {
 
-// read_paragraph_element, with `memo` serving `scope`.
+// read_paragraph_element, with `memo` serving `scope`; `reading`, when given, is what the
+// reading of the scope of `start` left (oxml/common/start_tag_reading.h).
 [[nodiscard]] Result<CT_P, xml::OxmlError> read_paragraph_element(xml::Reader& reader, const xml::Event& start,
                                                                 const WordPrefixScope& scope,
                                                                 const std::vector<NamespaceBinding>& inherited,
-                                                                const WordPrefixMemo& memo);
+                                                                const WordPrefixMemo& memo,
+                                                                const StartTagReading* reading = nullptr);
 
 // read_run, with `memo` serving `scope`.
 [[nodiscard]] Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope,

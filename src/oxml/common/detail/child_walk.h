@@ -19,6 +19,7 @@
 
 #include "core/result.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
@@ -80,6 +81,10 @@ inline auto word_end_tag(std::string_view local, const WordPrefixScope& scope) {
 // binding records or as a plain Word prefix list.
 inline auto extended_scope_of(const WordPrefixScope& parent) {
   return [&parent](std::string_view tag) { return extend_namespace_scope(tag, parent); };
+}
+// The same, noting in `reading` what each scope reading left for the kept attributes.
+inline auto extended_scope_of(const WordPrefixScope& parent, StartTagReading& reading) {
+  return [&parent, &reading](std::string_view tag) { return extend_namespace_scope(tag, parent, reading); };
 }
 inline auto word_prefixes_of(const WordPrefixScope& parent) {
   return [&parent](std::string_view tag) { return collect_word_namespace_prefixes(tag, parent); };

@@ -65,6 +65,29 @@ size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
   return p;
 }
 
+// Whether two names of `size` bytes are equal: the first eight bytes at once, which
+// tell most distinct names apart (w14:paraId and w14:textId differ there).
+bool same_name(const char* a, const char* b, size_t size) {
+  if (size >= 8) return load_word(a) == load_word(b) && std::memcmp(a + 8, b + 8, size - 8) == 0;
+  for (size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Whether the recording has room for one more attribute and holds none of the name at
+// `name_at` (the duplicate check of the iterator).
+bool add_distinct(std::string_view tag, const TagAttributeMemo::Recording& recording, size_t name_at,
+                  size_t name_size) {
+  const size_t count = recording.size();
+  if (count == TagAttributeMemo::kMaxAttributes) return false;
+  const char* d = tag.data();
+  for (size_t i = 0; i < count; ++i) {
+    const TagAttributeMemo::Span& s = recording.span(i);
+    if (s.name_size == name_size && same_name(d + s.name_at, d + name_at, name_size)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording) {
@@ -106,12 +129,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
       if (d[p] == quote) break;
       if (d[p] != '"' && d[p] != '\'') as_is = false;
     }
-    const size_t count = recording.size();
-    if (count == TagAttributeMemo::kMaxAttributes) return false;
-    for (size_t i = 0; i < count; ++i) {
-      const TagAttributeMemo::Span& s = recording.span(i);
-      if (s.name_size == name_size && std::memcmp(d + s.name_at, d + name_at, name_size) == 0) return false;
-    }
+    if (!add_distinct(tag, recording, name_at, name_size)) return false;
     recording.add_plain(TagAttributeMemo::Span{static_cast<uint16_t>(name_at), static_cast<uint16_t>(name_size),
                                                static_cast<uint16_t>(value_at), static_cast<uint16_t>(p - value_at),
                                                static_cast<uint16_t>(colon), quote, as_is});

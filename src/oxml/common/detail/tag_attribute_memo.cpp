@@ -12,8 +12,9 @@ TagAttributeMemo& TagAttributeMemo::for_thread() {
 
 void TagAttributeMemo::Recording::store(TagAttributeMemo& memo) const {
   if (memo.is_off()) return;
+  ++memo.stores_;
   if (!fits_) {
-    memo.forget();
+    memo.held_ = false;
     return;
   }
   std::copy_n(tag_.data(), tag_.size(), memo.bytes_.begin());

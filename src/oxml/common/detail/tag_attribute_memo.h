@@ -130,10 +130,14 @@ class TagAttributeMemo {
     if (!held_ || off_ || tag.size() != size_ || std::memcmp(bytes_.data(), tag.data(), size_) != 0) return nullptr;
     return &hit_;
   }
-  void forget() { held_ = false; }
+  void forget() {
+    held_ = false;
+    ++stores_;
+  }
 
  private:
   friend struct QuickTagScan;
+  friend class StartTagReading;
   // Fixed storage keeps the memo free of construction and destruction, so that the
   // thread's copy is reached without a guard.
   std::array<char, kMaxTagBytes> bytes_{};  // the stored tag's bytes, the first size_
@@ -142,6 +146,63 @@ class TagAttributeMemo {
   bool held_ = false;
   bool off_ = false;             // a TagAttributeMemo::Off lives on the thread
   bool quick_scan_off_ = false;  // a QuickTagScanOff lives on the thread
+  bool reading_off_ = false;     // a StartTagReading::Off lives on the thread
+  uint64_t stores_ = 0;          // tags stored or forgotten so far (what a StartTagReading checks)
+};
+
+// What reading a start tag for its scope leaves for the reading of its kept attributes:
+// that the memo holds the tag's plain reading (see quick_tag_scan.h), so that the
+// second reading takes it with no lookup and no comparison of the tag's bytes. The memo
+// is reached once, when the note is made: a reader of many tags (the table walk) keeps
+// one note for all of them, and spares the thread-local access of each.
+//
+// The note names the view it was made for, and the memo's count of stores then: it
+// gives the memo's reading only for that same view while the memo has stored nothing
+// since (the bytes under the view being, as for any view, those it was made over).
+//
+//   StartTagReading reading;
+//   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(tag, parent, reading));
+//   TAVRO_ASSIGN_OR_RETURN(StartTagAttributes kept, collect_start_tag_attribute_list(tag, child, {}, reading));
+class StartTagReading {
+ public:
+  StartTagReading() : memo_(&TagAttributeMemo::for_thread()) {}
+  StartTagReading(const StartTagReading&) = delete;
+  StartTagReading& operator=(const StartTagReading&) = delete;
+
+  TagAttributeMemo& memo() const { return *memo_; }
+
+  // Notes that the memo's last stored tag, plain, is `tag` (its bytes and this view);
+  // made only when the memo is on, so that it did store them.
+  void note_plain(std::string_view tag) {
+    noted_ = !memo_->is_off();
+    tag_ = tag.data();
+    size_ = tag.size();
+    stores_ = memo_->stores_;
+  }
+  void clear() { noted_ = false; }
+
+  // The memo's plain reading of `tag` when the note is for this view and still holds;
+  // null otherwise (and always while a StartTagReading::Off or a TagAttributeMemo::Off
+  // lives).
+  const TagAttributeMemo::Hit* plain_hit(std::string_view tag) const {
+    const TagAttributeMemo& m = *memo_;
+    if (!noted_ || tag.data() != tag_ || tag.size() != size_ || m.stores_ != stores_ || !m.held_ || m.off_ ||
+        m.reading_off_)
+      return nullptr;
+    return &m.hit_;
+  }
+
+  // While one lives, no note is taken up: the kept attributes are read as without one
+  // (for the checks that compare the two ways).
+  using Off = ThreadScopeOff<StartTagReading>;
+  static bool& thread_off_flag() { return TagAttributeMemo::for_thread().reading_off_; }
+
+ private:
+  TagAttributeMemo* memo_;
+  const char* tag_ = nullptr;
+  size_t size_ = 0;
+  uint64_t stores_ = 0;
+  bool noted_ = false;
 };
 
 }  // namespace tavro::oxml::detail

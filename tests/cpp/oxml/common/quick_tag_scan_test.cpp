@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
+#include "oxml/common/tricky_start_tags.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
 #include "support/read_with_and_without.h"
@@ -93,67 +95,11 @@ bool scans_plain(std::string_view tag) {
   return detail::scan_plain_tag(tag, recording);
 }
 
-struct Case {
-  std::string name;
-  std::string tag;
-  bool plain;  // what the quick scan says
-};
-
-std::vector<Case> cases() {
-  const std::string w = str_cat({"xmlns:w=\"", kWordMainNamespace, "\""});
-  std::string sixteen = "w:p";
-  for (int i = 0; i < 16; ++i) sixteen += str_cat({" w:a", std::to_string(i), "=\"", std::to_string(i), "\""});
-  const std::string seventeen = sixteen + " w:b=\"1\"";
-  return {
-      {"plain paragraph",
-       "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"", true},
-      {"name only", "w:tc", true},
-      {"trailing blanks", "w:tc \t\r\n", true},
-      {"blanks around '=' and single quotes", "w:p w:a \t= \n'1\"2' w:b='3'", true},
-      {"the same local name under two prefixes", "w:p w:a=\"1\" x:a=\"2\"", true},
-      {"declares w", str_cat({"w:p ", w, " w:rsidR=\"00A1\""}), false},
-      {"declares r", "w:r xmlns:r=\"urn:rels\" r:id=\"rId1\" w:rsidR=\"1\"", false},
-      {"rebinds w", "w:p xmlns:w=\"urn:other\" w:rsidR=\"00A1\"", false},
-      {"binds a prefix to the main namespace late",
-       str_cat({"w:p x:a=\"1\" xmlns:x=\"", kWordMainNamespace, "\""}), false},
-      {"default namespace", str_cat({"p xmlns=\"", kWordMainNamespace, "\" rsidR=\"1\""}), false},
-      {"xmlns inside a value", "w:p w:a=\"xmlns:w\" w:b='xmlns=\"urn:x\"'", true},
-      {"a name starting xmlns", "w:p xmlnsx=\"urn:x\" w:a=\"1\"", false},
-      {"a name holding xmlns", "w:p w:xmlns=\"1\" x-xmlns:y=\"2\"", true},
-      {"repeated attribute", "w:p w:rsidR=\"1\" w:rsidR=\"2\"", false},
-      {"repeated after a malformed one", "w:p w:a=\"1\" w:b=2 w:a=\"3\"", false},
-      {"repeated declaration", "w:p xmlns:x=\"urn:x\" xmlns:x=\"urn:x\"", false},
-      {"malformed after a declaration", "w:p xmlns:x=\"urn:x\" x:a=1", false},
-      {"unclosed value", "w:p w:rsidR=\"1", false},
-      {"no '='", "w:p w:a \"1\"", false},
-      {"name at the end", "w:p w:a", false},
-      {"'=' at the end", "w:p w:a= ", false},
-      {"empty name", "w:p =\"1\"", false},
-      {"no space between", "w:p w:a=\"1\"w:b=\"2\"", false},
-      {"reference in a value", "w:p w:a=\"a&amp;b&#x41;\" w14:b='&lt;'", true},
-      {"bad reference in a value", "w:p w:a=\"&bogus;\" w:b=\"1\"", true},
-      {"bad reference before a malformed one", "w:p w:a=\"&bogus;\" w:b=1", false},
-      {"bad reference in a declaration", "w:p xmlns:x=\"&bogus;\" w:b=1", false},
-      {"tab and line break in a value", "w:p w:a=\"a\tb\nc\"", true},
-      {"non-UTF-8 in a name", "w:p x\xff:a=\"1\" w:b=\"2\"", false},
-      {"non-UTF-8 in a declared prefix", "w:p xmlns:\xff=\"urn:x\"", false},
-      {"non-UTF-8 in a value", "w:p w:a=\"\xff\"", true},
-      {"forbidden character", "w:p w:a=\"&#1;\"", true},
-      {"odd printable bytes in a name", "w:p w:a<b\"=\"1\" w:c>=\"2\"", true},
-      {"a control byte in a name", "w:p w:a\x01" "b=\"1\" w:c=\"2\"", false},
-      {"DEL in a value", "w:p w:a=\"1\x7f\"", true},
-      {"long names and values", str_cat({"w:p w:", std::string(40, 'n'), "=\"", std::string(40, 'v'), "&amp;\" x:",
-                                         std::string(300, 'm'), "='", std::string(300, 'u'), "\"'"}),
-       true},
-      {"a tab after the element name", "w:p\tw:a=\"1\"", true},
-      {"sixteen attributes", sixteen, true},
-      {"more attributes than the memo holds", seventeen, false},
-      {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
-  };
-}
+using tavro::testing::StartTagCase;
+using tavro::testing::tricky_start_tags;
 
 TEST(QuickTagScan, TrickyTagsReadAsTheExactWalk) {
-  for (const Case& c : cases()) {
+  for (const StartTagCase& c : tricky_start_tags()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(scans_plain(c.tag), c.plain);
     expect_scan_sound(c.tag);
@@ -186,6 +132,47 @@ TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
     EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
   }
   EXPECT_GT(plain, 100u);  // the mix reaches the quick path, not only the exact one
+}
+
+// Each byte that matters to the grammar at every place of tags of every length around the
+// scan's eight-byte steps and around the memo's limit, each tag in a buffer of its own
+// size (so that a read past it shows under the sanitizers): the scan is sound, and the
+// reading equals the exact one.
+TEST(QuickTagScan, EveryByteAtEveryPlaceReadsAsTheExactWalk) {
+  const char specials[] = {' ', '\t', '=', '"', '\'', ':', '&', '\x7f', '\xff', '\x01', '\0', 'a'};
+  std::vector<std::string> bases;
+  for (size_t length : {15u, 16u, 17u, 23u, 24u, 25u, 1023u, 1024u, 1025u}) {
+    // A plain tag of exactly `length` bytes: the element name, then one attribute whose
+    // value fills the rest; and one of short attributes padded with blanks.
+    std::string one = "w:p w:a=\"";
+    one += std::string(length - one.size() - 1, 'v');
+    one += '"';
+    bases.push_back(one);
+    std::string many = "w:p";
+    for (int i = 0; many.size() + 9 <= length; ++i) many += str_cat({" x", std::to_string(i % 10), ":b=\"1\""});
+    many += std::string(length - many.size(), ' ');
+    bases.push_back(many);
+  }
+  const WordPrefixScope parent{"w"};
+  for (const std::string& base : bases) {
+    for (size_t at = 0; at < base.size(); ++at) {
+      if (at == 40 && base.size() > 80) at = base.size() - 40;  // a long tag: its two ends
+      for (const char c : specials) {
+        std::string changed = base;
+        changed[at] = c;
+        const std::unique_ptr<char[]> own(new char[changed.size()]);
+        std::copy(changed.begin(), changed.end(), own.get());
+        const std::string_view tag(own.get(), changed.size());
+        SCOPED_TRACE(str_cat({std::to_string(tag.size()), " bytes, byte ", std::to_string(static_cast<unsigned char>(c)),
+                              " at ", std::to_string(at)}));
+        expect_scan_sound(tag);
+        const std::string expected = exact(tag, parent, {});
+        detail::TagAttributeMemo::for_thread().forget();
+        EXPECT_EQ(dump_tag_reading(tag, parent, {}), expected);
+        if (HasFailure()) return;
+      }
+    }
+  }
 }
 
 // Every main part of the corpus reads to the same model, or fails the same way, with

@@ -1,0 +1,79 @@
+// Start tags that the readers of a tag's scope and kept attributes must read alike
+// whatever shortcut they take: declarations, rebound and late Word bindings, the default
+// namespace, repeated and malformed attributes, references, non-UTF-8 bytes, forbidden
+// characters, and tags past the attribute memo's limits; each with what the quick scan
+// says of it. Shared by tests/cpp/oxml/common/quick_tag_scan_test.cpp and
+// start_tag_reading_test.cpp.
+#ifndef TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
+#define TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
+
+#include <string>
+#include <vector>
+
+#include "core/str_cat.h"
+#include "oxml/common/word_prefix_scope.h"
+
+namespace tavro::testing {
+
+struct StartTagCase {
+  std::string name;
+  std::string tag;
+  bool plain;  // what the quick scan says
+};
+
+inline std::vector<StartTagCase> tricky_start_tags() {
+  const std::string w = str_cat({"xmlns:w=\"", oxml::kWordMainNamespace, "\""});
+  std::string sixteen = "w:p";
+  for (int i = 0; i < 16; ++i) sixteen += str_cat({" w:a", std::to_string(i), "=\"", std::to_string(i), "\""});
+  const std::string seventeen = sixteen + " w:b=\"1\"";
+  return {
+      {"plain paragraph",
+       "w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\" w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"", true},
+      {"name only", "w:tc", true},
+      {"trailing blanks", "w:tc \t\r\n", true},
+      {"blanks around '=' and single quotes", "w:p w:a \t= \n'1\"2' w:b='3'", true},
+      {"the same local name under two prefixes", "w:p w:a=\"1\" x:a=\"2\"", true},
+      {"declares w", str_cat({"w:p ", w, " w:rsidR=\"00A1\""}), false},
+      {"declares r", "w:r xmlns:r=\"urn:rels\" r:id=\"rId1\" w:rsidR=\"1\"", false},
+      {"rebinds w", "w:p xmlns:w=\"urn:other\" w:rsidR=\"00A1\"", false},
+      {"binds a prefix to the main namespace late",
+       str_cat({"w:p x:a=\"1\" xmlns:x=\"", oxml::kWordMainNamespace, "\""}), false},
+      {"default namespace", str_cat({"p xmlns=\"", oxml::kWordMainNamespace, "\" rsidR=\"1\""}), false},
+      {"xmlns inside a value", "w:p w:a=\"xmlns:w\" w:b='xmlns=\"urn:x\"'", true},
+      {"a name starting xmlns", "w:p xmlnsx=\"urn:x\" w:a=\"1\"", false},
+      {"a name holding xmlns", "w:p w:xmlns=\"1\" x-xmlns:y=\"2\"", true},
+      {"repeated attribute", "w:p w:rsidR=\"1\" w:rsidR=\"2\"", false},
+      {"repeated after a malformed one", "w:p w:a=\"1\" w:b=2 w:a=\"3\"", false},
+      {"repeated declaration", "w:p xmlns:x=\"urn:x\" xmlns:x=\"urn:x\"", false},
+      {"malformed after a declaration", "w:p xmlns:x=\"urn:x\" x:a=1", false},
+      {"unclosed value", "w:p w:rsidR=\"1", false},
+      {"no '='", "w:p w:a \"1\"", false},
+      {"name at the end", "w:p w:a", false},
+      {"'=' at the end", "w:p w:a= ", false},
+      {"empty name", "w:p =\"1\"", false},
+      {"no space between", "w:p w:a=\"1\"w:b=\"2\"", false},
+      {"reference in a value", "w:p w:a=\"a&amp;b&#x41;\" w14:b='&lt;'", true},
+      {"bad reference in a value", "w:p w:a=\"&bogus;\" w:b=\"1\"", true},
+      {"bad reference before a malformed one", "w:p w:a=\"&bogus;\" w:b=1", false},
+      {"bad reference in a declaration", "w:p xmlns:x=\"&bogus;\" w:b=1", false},
+      {"tab and line break in a value", "w:p w:a=\"a\tb\nc\"", true},
+      {"non-UTF-8 in a name", "w:p x\xff:a=\"1\" w:b=\"2\"", false},
+      {"non-UTF-8 in a declared prefix", "w:p xmlns:\xff=\"urn:x\"", false},
+      {"non-UTF-8 in a value", "w:p w:a=\"\xff\"", true},
+      {"forbidden character", "w:p w:a=\"&#1;\"", true},
+      {"odd printable bytes in a name", "w:p w:a<b\"=\"1\" w:c>=\"2\"", true},
+      {"a control byte in a name", "w:p w:a\x01" "b=\"1\" w:c=\"2\"", false},
+      {"DEL in a value", "w:p w:a=\"1\x7f\"", true},
+      {"long names and values", str_cat({"w:p w:", std::string(40, 'n'), "=\"", std::string(40, 'v'), "&amp;\" x:",
+                                         std::string(300, 'm'), "='", std::string(300, 'u'), "\"'"}),
+       true},
+      {"a tab after the element name", "w:p\tw:a=\"1\"", true},
+      {"sixteen attributes", sixteen, true},
+      {"more attributes than the memo holds", seventeen, false},
+      {"longer than the memo holds", str_cat({"w:p w:a=\"", std::string(2000, 'v'), "\""}), false},
+  };
+}
+
+}  // namespace tavro::testing
+
+#endif  // TAVRO_TESTS_OXML_COMMON_TRICKY_START_TAGS_H_
