@@ -2,8 +2,9 @@
 // the declaration reader and the namespace layer over arbitrary bytes, and
 // cross-checks them: events tile the input, writing them back reproduces it, the
 // written bytes read again give the same events, the namespace layer sees the same
-// events as the tokenizer, and escaping then unescaping a decoded value gives it back
-// (less any character XML 1.0 forbids, which the escaper leaves out).
+// events as the tokenizer, reading past the layout drops only the layout, and escaping
+// then unescaping a decoded value gives it back (less any character XML 1.0 forbids,
+// which the escaper leaves out).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -127,6 +128,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (failed) {
     Event ev;
     const Error* e = plain.next_into(ev);
+    check(e != nullptr && *e == *failed);
+  }
+
+  // Reading past the layout gives the same events less the blank text that runs to
+  // markup or to the end, and the same error.
+  Reader past(in, s);
+  for (const Seen& want : seen) {
+    if (want.kind == EventKind::Text &&
+        in.substr(want.begin, want.end - want.begin).find_first_not_of(" \t\n\r") == std::string_view::npos &&
+        (want.end == in.size() || in[want.end] == '<'))
+      continue;
+    Event ev;
+    check(past.next_past_layout_into(ev) == nullptr);
+    check(ev.kind == want.kind && ev.content == want.content && ev.begin == want.begin && ev.end == want.end);
+  }
+  if (failed) {
+    Event ev;
+    const Error* e = past.next_past_layout_into(ev);
     check(e != nullptr && *e == *failed);
   }
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <cstdint>
 #include <utility>
 
 #include "xml/limits.h"
@@ -22,6 +22,27 @@ bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
   return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
          a.check_end_names == b.check_end_names && a.skip_bom == b.skip_bom &&
          a.expand_empty_elements == b.expand_empty_elements && a.strict == b.strict;
+}
+
+// The key's hash: eight bytes a step, each mixed in by a multiply. It only spreads
+// the entries over the table's chains (a candidate is taken after comparing its bytes),
+// and keys are property elements of tens to hundreds of bytes, where a general string
+// hash took longer than the rest of the probe.
+size_t key_hash(std::string_view key) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  uint64_t h = key.size() * kMul;
+  const char* p = key.data();
+  size_t left = key.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, left);
+  h = (h ^ tail) * kMul;
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 bool same_scope(const WordPrefixScope& a, const WordPrefixScope& b) {
@@ -66,7 +87,7 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
   if (close == std::string_view::npos) return p;
   p.usable = true;
   p.key_size = close + end_tag.size() - start.begin;
-  p.hash = std::hash<std::string_view>{}(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
+  p.hash = key_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
   const auto head = heads_.find(p.hash);
   if (head == heads_.end()) return p;
   for (size_t i = head->second; i != 0; i = entries_[i - 1].next) {
