@@ -33,6 +33,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
+#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -198,7 +199,7 @@ class ParagraphReader {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
-    TAVRO_TRY(detail::walk_children(
+    TAVRO_TRY(detail::walk_children_past_layout(
         reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
