@@ -386,12 +386,20 @@ class ParagraphReader {
   // untrimmed: the capture writes out only end tags with blanks before '>' and document
   // type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE" in a
   // comment, a CDATA section or a processing instruction counts as well.
+  // One pass from '<' to '<': every "</" and "<!DOCTYPE" begins at one.
   static bool copies_verbatim(std::string_view bytes) {
-    if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
-    for (size_t at = bytes.find("</"); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
-      const size_t close = bytes.find('>', at);
-      if (close == std::string_view::npos) return false;
-      if (bytes.substr(at, close - at).find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    constexpr std::string_view kDoctype = "<!DOCTYPE";
+    const char* d = bytes.data();
+    const size_t n = bytes.size();
+    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+      if (at + 1 < n && d[at + 1] == '/') {
+        const size_t close = bytes.find('>', at + 2);
+        if (close == std::string_view::npos) return false;
+        for (size_t i = at + 2; i < close; ++i)
+          if (xml::is_xml_space(d[i])) return false;
+      } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
+        return false;
+      }
     }
     return true;
   }
