@@ -9,8 +9,8 @@
 #include "oxml/body/detail/property_interning.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "xml/limits.h"
@@ -43,6 +43,19 @@ size_t key_hash(std::string_view key) {
   std::memcpy(&tail, p, left);
   h = (h ^ tail) * kMul;
   return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// The first "</name>" of `input` at or after `from`, or npos: from '<' to '<', each
+// compared in place (no string made of the end tag).
+size_t find_end_tag(std::string_view input, size_t from, std::string_view name) {
+  const char* d = input.data();
+  const size_t n = input.size();
+  for (size_t at = input.find('<', from); at != std::string_view::npos; at = input.find('<', at + 1)) {
+    if (n - at < name.size() + 3) return std::string_view::npos;
+    if (d[at + 1] == '/' && d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0)
+      return at;
+  }
+  return std::string_view::npos;
 }
 
 bool same_scope(const WordPrefixScope& a, const WordPrefixScope& b) {
@@ -80,13 +93,10 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
     p.found_after = e.after;
     return p;
   }
-  std::string end_tag;
-  end_tag.reserve(start.name.size() + 3);
-  end_tag.append("</").append(start.name).push_back('>');
-  const size_t close = input.find(end_tag, start.end);
+  const size_t close = find_end_tag(input, start.end, start.name);
   if (close == std::string_view::npos) return p;
   p.usable = true;
-  p.key_size = close + end_tag.size() - start.begin;
+  p.key_size = close + start.name.size() + 3 - start.begin;
   p.hash = key_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
   const auto head = heads_.find(p.hash);
   if (head == heads_.end()) return p;
