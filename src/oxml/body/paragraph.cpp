@@ -225,7 +225,7 @@ class ParagraphReader {
     p_.extra_xml.push_back(ParagraphFragment{run_index(), std::move(xml)});
   }
 
-  void append_run(CT_R run, RunSource source) {
+  void append_run(CT_R&& run, RunSource&& source) {
     p_.runs.push_back(std::move(run));
     run_sources_.emplace_back(std::move(source));
     ++projected_;
