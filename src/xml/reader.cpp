@@ -123,7 +123,22 @@ const Error* Reader::next_event_into(Event& ev) {
   for (;;) {
     if (pos_ >= n) return at_end(ev);
     const char c = d[pos_];
-    if (c == '<') return read_markup(pos_, ev);
+    if (c == '<') {
+      // Tags, nearly all the markup, go straight to their reading; read_markup takes
+      // the rest and a '<' at the very end.
+      if (pos_ + 1 < n) [[likely]] {
+        const char kind = d[pos_ + 1];
+        if (kind == '/') {
+          after_reference_ = false;
+          return read_end_tag(pos_, ev);
+        }
+        if (kind != '!' && kind != '?') {
+          after_reference_ = false;
+          return read_start_tag(pos_, ev);
+        }
+      }
+      return read_markup(pos_, ev);
+    }
     if (c == '&') return read_reference(pos_, ev);
 
     const size_t start = pos_;
