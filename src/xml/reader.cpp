@@ -7,9 +7,10 @@
 // its quotes and '>' (detail::find_tag_end). Text runs to the
 // next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
 // delimiters, and the short ones over names a byte-class table (detail/scan.h);
-// every byte is looked at a bounded number of times, so the pass is linear. Open
-// element names are kept as views on a vector that is reused. Events are written
-// straight into the caller's event (next_into), never built aside and copied.
+// every byte is looked at a bounded number of times, so the pass is linear. An end tag
+// written as the innermost open name and '>' is checked in the same block that finds
+// its '>'. Open element names are kept as views on a vector that is reused. Events are
+// written straight into the caller's event (next_into), never built aside and copied.
 #include "xml/reader.h"
 
 #include <cstddef>

@@ -108,9 +108,9 @@ class RunReader {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
     TAVRO_TRY(detail::walk_children_past_layout(reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
-                                    [&](const xml::Event& ev, const WordPrefixScope& child) {
-                                      return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
-                                    }));
+                                                [&](const xml::Event& ev, const WordPrefixScope& child) {
+                                                  return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+                                                }));
     return std::move(run_);
   }
 
