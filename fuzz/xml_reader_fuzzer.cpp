@@ -2,8 +2,9 @@
 // the declaration reader and the namespace layer over arbitrary bytes, and
 // cross-checks them: events tile the input, writing them back reproduces it, the
 // written bytes read again give the same events, the namespace layer sees the same
-// events as the tokenizer, and escaping then unescaping a decoded value gives it back
-// (less any character XML 1.0 forbids, which the escaper leaves out).
+// events as the tokenizer, reading past the layout drops only the layout, and escaping
+// then unescaping a decoded value gives it back (less any character XML 1.0 forbids,
+// which the escaper leaves out).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -116,19 +117,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.write(*ev);
   }
 
+  // `reader` read by `read` (a member of Reader like next_into) gives the events seen,
+  // less those `dropped` says it passes over, and then the same error.
+  const auto replays = [&](Reader& reader, const Error* (Reader::*read)(Event&), auto dropped) {
+    for (const Seen& want : seen) {
+      if (dropped(want)) continue;
+      Event ev;
+      check((reader.*read)(ev) == nullptr);
+      check(ev.kind == want.kind && ev.content == want.content && ev.begin == want.begin && ev.end == want.end);
+    }
+    if (failed) {
+      Event ev;
+      const Error* e = (reader.*read)(ev);
+      check(e != nullptr && *e == *failed);
+    }
+  };
+
   // The byte-by-byte scans give the same events and the same error.
   Reader plain(in, s);
   plain.use_plain_scans_for_testing();
-  for (const Seen& want : seen) {
-    Event ev;
-    check(plain.next_into(ev) == nullptr);
-    check(ev.kind == want.kind && ev.content == want.content && ev.begin == want.begin && ev.end == want.end);
-  }
-  if (failed) {
-    Event ev;
-    const Error* e = plain.next_into(ev);
-    check(e != nullptr && *e == *failed);
-  }
+  replays(plain, &Reader::next_into, [](const Seen&) { return false; });
+
+  // Reading past the layout gives the same events less the blank text that runs to
+  // markup or to the end, and the same error.
+  Reader past(in, s);
+  replays(past, &Reader::next_past_layout_into, [&](const Seen& want) {
+    return want.kind == EventKind::Text &&
+           in.substr(want.begin, want.end - want.begin).find_first_not_of(" \t\n\r") == std::string_view::npos &&
+           (want.end == in.size() || in[want.end] == '<');
+  });
 
   // Without trimming or expansion, the written events read again give the same events.
   // A skipped byte-order mark may uncover bytes that look like another one; the

@@ -7,9 +7,10 @@
 // its quotes and '>' (detail::find_tag_end). Text runs to the
 // next '<' or '&'. The searches are inlined sixteen-byte scans for any of a few
 // delimiters, and the short ones over names a byte-class table (detail/scan.h);
-// every byte is looked at a bounded number of times, so the pass is linear. Open
-// element names are kept as views on a vector that is reused. Events are written
-// straight into the caller's event (next_into), never built aside and copied.
+// every byte is looked at a bounded number of times, so the pass is linear. An end tag
+// written as the innermost open name and '>' is checked in the same block that finds
+// its '>'. Open element names are kept as views on a vector that is reused. Events are
+// written straight into the caller's event (next_into), never built aside and copied.
 #include "xml/reader.h"
 
 #include <cstddef>
@@ -101,7 +102,12 @@ const Error* Reader::begin_input() {
   return nullptr;
 }
 
-const Error* Reader::next_into(Event& ev) {
+const Error* Reader::next_into(Event& ev) { return next_event_into<false>(ev); }
+
+const Error* Reader::next_past_layout_into(Event& ev) { return next_event_into<true>(ev); }
+
+template <bool kPastLayout>
+const Error* Reader::next_event_into(Event& ev) {
   if (!plain_) [[unlikely]] {
     if (error_) return &*error_;
     if (pending_end_) {
@@ -118,21 +124,37 @@ const Error* Reader::next_into(Event& ev) {
   for (;;) {
     if (pos_ >= n) return at_end(ev);
     const char c = d[pos_];
-    if (c == '<') return read_markup(pos_, ev);
+    if (c == '<') {
+      // Tags, nearly all the markup, go straight to their reading; read_markup takes
+      // the rest and a '<' at the very end.
+      if (pos_ + 1 < n) [[likely]] {
+        const char kind = d[pos_ + 1];
+        if (kind == '/') {
+          after_reference_ = false;
+          return read_end_tag(pos_, ev);
+        }
+        if (kind != '!' && kind != '?') {
+          after_reference_ = false;
+          return read_start_tag(pos_, ev);
+        }
+      }
+      return read_markup(pos_, ev);
+    }
     if (c == '&') return read_reference(pos_, ev);
 
     const size_t start = pos_;
     const bool trim_start = settings_.trim_text_start && !after_reference_;
     after_reference_ = false;
     size_t b = start;
-    if (trim_start) {
+    if (trim_start || kPastLayout) {
       // Blanks hold no '<' or '&': skipped at once, and when markup follows them they
       // are the layout that trimming drops, with no event.
       b = plain_scans_ ? detail::skip_spaces(d, start, n) : detail::skip_space_run(d, start, n);
-      if (b >= n || d[b] == '<' || d[b] == '&') {
+      if (b >= n || d[b] == '<' || (trim_start && d[b] == '&')) {
         pos_ = b;
         continue;
       }
+      if (!trim_start) b = start;  // text that is not layout keeps its blanks
     }
     size_t stop = find_any<'<', '&'>(d, b, n);
     if (stop == kNpos) stop = n;
@@ -241,6 +263,11 @@ const Error* Reader::read_pi(size_t lt, Event& ev) {
 }
 
 const Error* Reader::read_end_tag(size_t lt, Event& ev) {
+#if defined(__SSE2__)
+  if (!plain_scans_) [[likely]] {
+    if (read_end_tag_wide(lt, ev)) return nullptr;
+  }
+#endif
   const char* d = input_.data();
   const size_t gt = find_any<'>'>(d, lt + 2, input_.size());
   if (gt == kNpos) return fail(Error(ErrorKind::UnclosedTag, lt));
@@ -256,6 +283,37 @@ const Error* Reader::read_end_tag(size_t lt, Event& ev) {
   set_event(ev, EventKind::End, name, lt, pos_, name);
   return nullptr;
 }
+
+#if defined(__SSE2__)
+// The end tag of the innermost open element as it is nearly always written: its name's
+// bytes, then '>' at once. One block holds both, so the name is checked against the
+// open one in the same load that finds the '>'. The first '>' after "</" standing just
+// past bytes equal to the open name, the plain form would find the same '>', trim no
+// blank (a name ends before its first blank) and find the names equal. Anything else
+// (a longer name, blanks before '>', another name, too few bytes left) is not taken:
+// false, and nothing changed.
+bool Reader::read_end_tag_wide(size_t lt, Event& ev) {
+  const size_t n = input_.size();
+  if (!settings_.check_end_names || open_.empty() || lt + 18 > n) return false;
+  const std::string_view open = open_.back();
+  if (open.size() >= 16) return false;
+  const char* at = input_.data() + lt + 2;
+  const uint32_t gt = detail::byte_mask(at, '>');
+  if (gt == 0 || static_cast<size_t>(__builtin_ctz(gt)) != open.size()) return false;
+  // The open name is a view into the input before `lt`, so sixteen bytes from its start
+  // lie inside the input too.
+  const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(open.data())))));
+  const uint32_t want = (1u << open.size()) - 1;
+  if ((same & want) != want) return false;
+  open_.pop_back();
+  pos_ = lt + 2 + open.size() + 1;
+  const std::string_view name(at, open.size());
+  set_event(ev, EventKind::End, name, lt, pos_, name);
+  return true;
+}
+#endif
 
 const Error* Reader::read_start_tag(size_t lt, Event& ev) {
   const char* d = input_.data();

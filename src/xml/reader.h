@@ -89,6 +89,12 @@ class Reader {
   // `ev` (no Result is built and copied) and nullptr returned, or the error that next()
   // would return is returned (valid while the reader lives) and `ev` is unspecified.
   [[nodiscard]] const Error* next_into(Event& ev);
+  // next_into() for the readers that drop the text between the children they read: text
+  // that is XML white space only and runs to markup or to the end of input (the layout
+  // between tags) is passed over with no event. Every other event, every error and the
+  // offsets are those of next_into(); with trimming on, the text event dropped is one
+  // that trimming would not drop (blanks after a reference).
+  [[nodiscard]] const Error* next_past_layout_into(Event& ev);
 
   // Byte offset just after the last event (or after a skipped byte-order mark).
   size_t offset() const { return pos_; }
@@ -120,6 +126,9 @@ class Reader {
  private:
   // Each writes the event into `ev` and returns nullptr, or returns the sticky error.
   const Error* fail(Error e);
+  template <bool kPastLayout>
+  const Error* next_event_into(Event& ev);
+  bool read_end_tag_wide(size_t lt, Event& ev);
   const Error* begin_input();
   const Error* read_markup(size_t lt, Event& ev);
   const Error* read_bang(size_t lt, Event& ev);

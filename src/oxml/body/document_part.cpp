@@ -13,6 +13,7 @@
 #include "core/block_store.h"
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -48,12 +49,13 @@ class BodyBlocksReader {
     // Text, comments and the like directly in the body are not kept.
     TAVRO_ASSIGN_OR_RETURN(
         const detail::ChildWalkEnd end,
-        detail::walk_children(reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
-                              [&](const xml::Event& ev, const WordPrefixScope& child) {
-                                const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
-                                if (is("p")) return paragraph(ev, child);
-                                return ev.is_start() ? start_child(ev, child, is) : empty_child(ev, child, is);
-                              }));
+        detail::walk_children_past_layout(
+            reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
+            [&](const xml::Event& ev, const WordPrefixScope& child) {
+              const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
+              if (is("p")) return paragraph(ev, child);
+              return ev.is_start() ? start_child(ev, child, is) : empty_child(ev, child, is);
+            }));
     if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
     // Held at the size read: a body's items are a few hundred bytes each, and doubling
     // growth leaves up to half of them unused for as long as the document is open.

@@ -34,6 +34,7 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/start_tag_reading.h"
+#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -199,7 +200,7 @@ class ParagraphReader {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
-    TAVRO_TRY(detail::walk_children(
+    TAVRO_TRY(detail::walk_children_past_layout(
         reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);
@@ -225,7 +226,7 @@ class ParagraphReader {
     p_.extra_xml.push_back(ParagraphFragment{run_index(), std::move(xml)});
   }
 
-  void append_run(CT_R run, RunSource source) {
+  void append_run(CT_R&& run, RunSource&& source) {
     p_.runs.push_back(std::move(run));
     run_sources_.emplace_back(std::move(source));
     ++projected_;
@@ -386,12 +387,20 @@ class ParagraphReader {
   // untrimmed: the capture writes out only end tags with blanks before '>' and document
   // type declarations in a form of their own. Conservative: "</" or "<!DOCTYPE" in a
   // comment, a CDATA section or a processing instruction counts as well.
+  // One pass from '<' to '<': every "</" and "<!DOCTYPE" begins at one.
   static bool copies_verbatim(std::string_view bytes) {
-    if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
-    for (size_t at = bytes.find("</"); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
-      const size_t close = bytes.find('>', at);
-      if (close == std::string_view::npos) return false;
-      if (bytes.substr(at, close - at).find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    constexpr std::string_view kDoctype = "<!DOCTYPE";
+    const char* d = bytes.data();
+    const size_t n = bytes.size();
+    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+      if (at + 1 < n && d[at + 1] == '/') {
+        const size_t close = bytes.find('>', at + 2);
+        if (close == std::string_view::npos) return false;
+        for (size_t i = at + 2; i < close; ++i)
+          if (xml::is_xml_space(d[i])) return false;
+      } else if (bytes.substr(at, kDoctype.size()) == kDoctype) {
+        return false;
+      }
     }
     return true;
   }

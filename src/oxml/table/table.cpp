@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -40,6 +41,11 @@ namespace tavro::oxml {
 namespace {
 
 using detail::child_bindings;
+
+// The reader's error as the walks report it; out of line, as it is rare. The walks take
+// their events with next_past_layout_into, straight into one event, since they drop the
+// blank text between tags that it passes over.
+[[gnu::cold, gnu::noinline]] xml::OxmlError reader_error(const xml::Error& e) { return xml::OxmlError::xml(e); }
 
 // A Word-prefixed w:tblGrid is the grid; the same local name under another prefix is
 // retained with the bindings its own scope records, so that it stands alone.
@@ -76,8 +82,10 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
     grid.columns.assign(columns.begin(), columns.end());
     return std::move(grid);
   };
+  xml::Event ev;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (const xml::Error* e = reader.next_past_layout_into(ev)) [[unlikely]]
+      return Err(reader_error(*e));
     switch (ev.kind) {
       case xml::EventKind::Eof:
         return done();
@@ -133,16 +141,28 @@ using OpenContainer = std::variant<CT_Tbl, CT_Row, CT_Tc>;
 struct Frame {
   // Spelled out: the walk builds frames in place with emplace_back, and not every
   // compiler we build with makes an aggregate from a parenthesised list.
+  // The container (a CT_Tbl, CT_Row, CT_Tc or an OpenContainer) is moved straight into
+  // the frame's value, with no variant made aside on the way.
+  template <class Container>
   Frame(WordPrefixScope&& frame_scope, const std::vector<NamespaceBinding>& frame_bindings,
         std::unique_ptr<const std::vector<NamespaceBinding>> frame_own_bindings, size_t frame_depth,
-        size_t frame_items_begin, OpenContainer&& frame_value, detail::WordPrefixMemo frame_memo)
+        size_t frame_items_begin, Container&& frame_value, detail::WordPrefixMemo frame_memo)
       : scope(std::move(frame_scope)),
         bindings(frame_bindings),
         own_bindings(std::move(frame_own_bindings)),
         depth(frame_depth),
         items_begin(frame_items_begin),
-        value(std::move(frame_value)),
+        value(open_value(std::move(frame_value))),
         prefix_memo(frame_memo) {}
+
+  template <class Container>
+  static OpenContainer open_value(Container&& c) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<Container>, OpenContainer>) {
+      return std::move(c);
+    } else {
+      return OpenContainer(std::in_place_type<std::remove_cvref_t<Container>>, std::move(c));
+    }
+  }
 
   WordPrefixScope scope;
   const std::vector<NamespaceBinding>& bindings;
@@ -240,8 +260,10 @@ class TableWalk {
   Result<OpenContainer, xml::OxmlError> run(const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings,
                                         size_t depth, OpenContainer value) {
     push(WordPrefixScope(scope), bindings, nullptr, depth, std::move(value), {});
+    xml::Event ev;
     for (;;) {
-      TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
+      if (const xml::Error* e = reader_.next_past_layout_into(ev)) [[unlikely]]
+        return Err(reader_error(*e));
       switch (ev.kind) {
         case xml::EventKind::Eof:
           // What was read is the result: every open container joins its parent.
@@ -291,16 +313,28 @@ class TableWalk {
     }
   }
 
-  // Opens a frame, made in place on the stack. `memo` is taken by value: it may be the
-  // parent frame's, which the stack's growth moves.
+  // Where the items of a container of type `index` (an OpenContainer index) start.
+  size_t items_begin(size_t index) const {
+    switch (index) {
+      case 0: return pending_.rows.size();
+      case 1: return pending_.cells.size();
+      default: return pending_.blocks.size();
+    }
+  }
+
+  // Opens a frame, made in place on the stack, for `value`: a table, row or cell, or an
+  // OpenContainer. `memo` is taken by value: it may be the parent frame's, which the
+  // stack's growth moves.
+  template <class Container>
   void push(WordPrefixScope&& scope, const std::vector<NamespaceBinding>& bindings,
-            std::unique_ptr<const std::vector<NamespaceBinding>> own, size_t depth, OpenContainer&& value,
+            std::unique_ptr<const std::vector<NamespaceBinding>> own, size_t depth, Container&& value,
             detail::WordPrefixMemo memo) {
     size_t begin = 0;
-    switch (value.index()) {
-      case 0: begin = pending_.rows.size(); break;
-      case 1: begin = pending_.cells.size(); break;
-      default: begin = pending_.blocks.size(); break;
+    if constexpr (std::is_same_v<std::remove_cvref_t<Container>, OpenContainer>) {
+      begin = items_begin(value.index());
+    } else {
+      using T = std::remove_cvref_t<Container>;
+      begin = items_begin(std::is_same_v<T, CT_Tbl> ? 0 : std::is_same_v<T, CT_Row> ? 1 : 2);
     }
     stack_.emplace_back(std::move(scope), bindings, std::move(own), depth, begin, std::move(value), memo);
   }
@@ -333,8 +367,9 @@ class TableWalk {
   // `child` is what extend_namespace_scope made of the tag: when it still shares the
   // frame's list, the tag declares nothing (and its attributes were read without
   // fault), so its bindings are the frame's.
+  template <class Container>
   Result<void, xml::OxmlError> open(const Frame& top, const xml::Event& ev, WordPrefixScope&& child,
-                                    OpenContainer&& value, size_t depth) {
+                                    Container&& value, size_t depth) {
     if (child.shares_entries_with(top.scope)) {
       // The same entries: the parent's memo serves the new frame too.
       push(std::move(child), top.bindings, nullptr, depth, std::move(value), top.prefix_memo);

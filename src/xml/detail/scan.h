@@ -146,6 +146,12 @@ inline uint32_t tag_end_in_block(const char* block, uint32_t gt, uint32_t dq, ui
                                  char& quote) {
   const uint32_t all = width == 32 ? ~0u : (1u << width) - 1;
   if (sq == 0 && quote != '\'') {
+    // No '>' (most blocks of a long tag): only where the block leaves a value matters,
+    // which the number of its quotes tells.
+    if (gt == 0) {
+      if (__builtin_popcount(dq) & 1) quote = quote == '"' ? 0 : '"';
+      return width;
+    }
     // Double quotes only, the usual case: the bytes inside values are the running
     // parity of the quotes before them (a prefix xor over the mask), so the block's
     // first '>' outside a value is found without visiting each quote.

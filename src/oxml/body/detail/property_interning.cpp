@@ -9,8 +9,8 @@
 #include "oxml/body/detail/property_interning.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #include "xml/limits.h"
@@ -22,6 +22,40 @@ bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
   return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
          a.check_end_names == b.check_end_names && a.skip_bom == b.skip_bom &&
          a.expand_empty_elements == b.expand_empty_elements && a.strict == b.strict;
+}
+
+// The key's hash: eight bytes a step, each mixed in by a multiply. It only spreads
+// the entries over the table's chains (a candidate is taken after comparing its bytes),
+// and keys are property elements of tens to hundreds of bytes, where a general string
+// hash took longer than the rest of the probe.
+size_t key_hash(std::string_view key) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  uint64_t h = key.size() * kMul;
+  const char* p = key.data();
+  size_t left = key.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, left);
+  h = (h ^ tail) * kMul;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// The first "</name>" of `input` at or after `from`, or npos: from '<' to '<', each
+// compared in place (no string made of the end tag).
+size_t find_end_tag(std::string_view input, size_t from, std::string_view name) {
+  const char* d = input.data();
+  const size_t n = input.size();
+  for (size_t at = input.find('<', from); at != std::string_view::npos; at = input.find('<', at + 1)) {
+    if (n - at < name.size() + 3) return std::string_view::npos;
+    if (d[at + 1] == '/' && d[at + 2 + name.size()] == '>' && std::memcmp(d + at + 2, name.data(), name.size()) == 0)
+      return at;
+  }
+  return std::string_view::npos;
 }
 
 bool same_scope(const WordPrefixScope& a, const WordPrefixScope& b) {
@@ -59,14 +93,11 @@ InternProbe InternTable::probe(const xml::Reader& reader, const xml::Event& star
     p.found_after = e.after;
     return p;
   }
-  std::string end_tag;
-  end_tag.reserve(start.name.size() + 3);
-  end_tag.append("</").append(start.name).push_back('>');
-  const size_t close = input.find(end_tag, start.end);
+  const size_t close = find_end_tag(input, start.end, start.name);
   if (close == std::string_view::npos) return p;
   p.usable = true;
-  p.key_size = close + end_tag.size() - start.begin;
-  p.hash = std::hash<std::string_view>{}(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
+  p.key_size = close + start.name.size() + 3 - start.begin;
+  p.hash = key_hash(input.substr(p.begin, p.key_size)) ^ (type * 0x9E3779B97F4A7C15ULL);
   const auto head = heads_.find(p.hash);
   if (head == heads_.end()) return p;
   for (size_t i = head->second; i != 0; i = entries_[i - 1].next) {

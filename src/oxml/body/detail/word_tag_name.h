@@ -75,8 +75,34 @@ class WordTagName {
   // The same test, where `memo` serves `memo_scope`: taken from the memo when `scope`
   // shares its entries with `memo_scope` and the prefix is the memo's; the memo is
   // brought up to date when only the prefix differs.
-  WordTagName(std::string_view qname, const WordPrefixScope& scope, const WordPrefixScope& memo_scope,
-              WordPrefixMemo& memo) {
+  //
+  // Inline, the usual case first: a name spelled with the memo's prefix, told by its
+  // bytes and the colon after them (the prefix holds no colon, so that one is the name's
+  // first), with no search for the colon. The rest is out of line.
+  [[gnu::always_inline]] WordTagName(std::string_view qname, const WordPrefixScope& scope,
+                                     const WordPrefixScope& memo_scope, WordPrefixMemo& memo) {
+    const size_t k = memo.prefix.size();
+    if (memo.known && k != 0 && qname.size() > k && qname[k] == ':' && scope.shares_entries_with(memo_scope) &&
+        same_prefix_bytes(qname.data(), memo.prefix.data(), k)) [[likely]] {
+      local_ = std::string_view(qname.data() + k + 1, qname.size() - k - 1);
+      word_ = memo.word;
+      return;
+    }
+    look_up(qname, scope, memo_scope, memo);
+  }
+
+  bool operator()(std::string_view local) const { return word_ && same_name_bytes(local_, local); }
+
+ private:
+  // Prefixes are a few bytes: the bytes compared in place.
+  static bool same_prefix_bytes(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  [[gnu::noinline]] void look_up(std::string_view qname, const WordPrefixScope& scope,
+                                 const WordPrefixScope& memo_scope, WordPrefixMemo& memo) {
     if (qname.empty()) return;
     const std::string_view prefix = split(qname);
     if (!scope.shares_entries_with(memo_scope)) {
@@ -88,9 +114,6 @@ class WordTagName {
     word_ = memo.word;
   }
 
-  bool operator()(std::string_view local) const { return word_ && same_name_bytes(local_, local); }
-
- private:
   // No colon: an unprefixed name is Word's where the default namespace is (the empty
   // entry); otherwise the prefix before the first colon must be a Word prefix entry.
   // Sets the local name and gives the prefix.

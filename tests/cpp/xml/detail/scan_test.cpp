@@ -87,17 +87,32 @@ TEST(ScanTest, NameEndAndBlankRunMatchTheTableScans) {
   }
 }
 
+// How dump_all reads: every event as next_into gives it, the same with the plain scans,
+// or with next_past_layout_into; and what it writes: every event, or all but the layout
+// that next_past_layout_into passes over.
+enum class Read { Wide, Plain, PastLayout };
+enum class Dump { All, WithoutLayout };
+
+// Text of XML white space only that runs to markup or to the end of the input.
+bool is_layout(std::string_view input, const Event& ev) {
+  if (ev.kind != EventKind::Text) return false;
+  for (size_t i = ev.begin; i < ev.end; ++i)
+    if (!is_xml_space(input[i])) return false;
+  return ev.end == input.size() || input[ev.end] == '<';
+}
+
 // Every event with its name and offsets, then the error, if any, with its offset.
-std::string dump_all(std::string_view input, ReaderSettings settings, bool plain) {
+std::string dump_all(std::string_view input, ReaderSettings settings, Read read, Dump dump = Dump::All) {
   Reader r(input, settings);
-  if (plain) r.use_plain_scans_for_testing();
+  if (read == Read::Plain) r.use_plain_scans_for_testing();
   std::string out;
   for (size_t guard = 0; guard <= input.size() + 2; ++guard) {
     Event ev;
-    if (const Error* e = r.next_into(ev)) {
+    if (const Error* e = read == Read::PastLayout ? r.next_past_layout_into(ev) : r.next_into(ev)) {
       out += str_cat({"error(", e->to_string(), ")"});
       return out;
     }
+    if (dump == Dump::WithoutLayout && is_layout(input, ev)) continue;
     out += str_cat({event_kind_name(ev.kind), "(", ev.content, "|", ev.name, "|", std::to_string(ev.begin), "-",
                     std::to_string(ev.end), ") "});
     if (ev.is_eof()) return out;
@@ -128,6 +143,10 @@ TEST(ScanTest, ReaderEventsMatchThePlainScansOnTrickyInputs) {
       "<a>   &bad   <b c='1'>",
       "<a b='unclosed>  ",
       "\xEF\xBB\xBF  <a/>",
+      // End tags as written (the wide form takes them) and nearly so (it must not).
+      "<w:tc>\n  <w:p>x</w:p>\n</w:tc><ab></ac><ab></ab ><ab></ab\n><a\"b>c\"></a\"b>c\">",
+      "<abcdefghijklmno></abcdefghijklmno><abcdefghijklmnop></abcdefghijklmnop><q></q></r>",
+      "<a>\t &amp; <b/> &lt;\n<c/>\r\n</a>  x  <d/>   ",
   };
   for (const std::string_view body : bodies) {
     for (size_t lead = 0; lead <= 24; lead += 1) {
@@ -136,7 +155,9 @@ TEST(ScanTest, ReaderEventsMatchThePlainScansOnTrickyInputs) {
         const std::string_view prefix(input.data(), cut);
         for (unsigned bits = 0; bits < 32; ++bits) {
           const ReaderSettings s = settings_from_bits(bits);
-          ASSERT_EQ(dump_all(prefix, s, false), dump_all(prefix, s, true))
+          const std::string wide = dump_all(prefix, s, Read::Wide);
+          ASSERT_EQ(wide, dump_all(prefix, s, Read::Plain)) << "[" << prefix << "] settings " << bits;
+          ASSERT_EQ(dump_all(prefix, s, Read::PastLayout), dump_all(prefix, s, Read::Wide, Dump::WithoutLayout))
               << "[" << prefix << "] settings " << bits;
         }
       }
@@ -174,8 +195,10 @@ TEST(ScanTest, CorpusEventsMatchThePlainScans) {
   ASSERT_FALSE(parts.empty());
   for (const tavro::testing::CorpusPart& p : parts) {
     for (const ReaderSettings& s : {ReaderSettings(), ReaderSettings::trimming()}) {
-      const std::string wide = dump_all(p.bytes, s, false);
-      if (wide != dump_all(p.bytes, s, true)) ADD_FAILURE() << p.where << ": events differ";
+      const std::string wide = dump_all(p.bytes, s, Read::Wide);
+      if (wide != dump_all(p.bytes, s, Read::Plain)) ADD_FAILURE() << p.where << ": events differ";
+      if (dump_all(p.bytes, s, Read::PastLayout) != dump_all(p.bytes, s, Read::Wide, Dump::WithoutLayout))
+        ADD_FAILURE() << p.where << ": events past the layout differ";
     }
   }
 }
