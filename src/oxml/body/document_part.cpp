@@ -13,7 +13,6 @@
 #include "core/block_store.h"
 #include "core/str_cat.h"
 #include "core/utf8.h"
-#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -49,7 +48,7 @@ class BodyBlocksReader {
     // Text, comments and the like directly in the body are not kept.
     TAVRO_ASSIGN_OR_RETURN(
         const detail::ChildWalkEnd end,
-        detail::walk_children_past_layout(
+        detail::walk_children<detail::WalkedEvents::PastLayout>(
             reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
             [&](const xml::Event& ev, const WordPrefixScope& child) {
               const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);

@@ -34,7 +34,6 @@
 #include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/start_tag_reading.h"
-#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/runs_in_place.h"
@@ -200,7 +199,7 @@ class ParagraphReader {
     reader_.settings().trim_text_start = false;
     reader_.settings().trim_text_end = false;
     // The end of input ends the paragraph.
-    TAVRO_TRY(detail::walk_children_past_layout(
+    TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
         reader_, detail::end_tag_named("p"), detail::extended_scope_of(scope_, tag_reading_),
         [&](const xml::Event& ev, WordPrefixScope child) {
           return ev.is_start() ? start_child(ev, std::move(child)) : empty_child(ev, child);

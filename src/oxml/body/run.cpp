@@ -16,7 +16,6 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
-#include "oxml/body/detail/layout_walk.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -107,10 +106,11 @@ class RunReader {
   Result<CT_R, xml::OxmlError> run() {
     // Text, comments and the like directly inside w:r are not kept; the end of input
     // ends the run.
-    TAVRO_TRY(detail::walk_children_past_layout(reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
-                                                [&](const xml::Event& ev, const WordPrefixScope& child) {
-                                                  return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
-                                                }));
+    TAVRO_TRY(detail::walk_children<detail::WalkedEvents::PastLayout>(
+        reader_, detail::end_tag_named("r"), detail::extended_scope_of(scope_),
+        [&](const xml::Event& ev, const WordPrefixScope& child) {
+          return ev.is_start() ? start_child(ev, child) : empty_child(ev, child);
+        }));
     return std::move(run_);
   }
 

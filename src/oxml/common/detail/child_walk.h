@@ -31,18 +31,36 @@ namespace tavro::oxml::detail {
 // Where a child walk stopped.
 enum class ChildWalkEnd { EndTag, Eof };
 
+// Which events a child walk reads: all of them, or all but the blank text that runs to
+// markup or to the end of input (xml::Reader::next_past_layout_into), for the body's
+// containers, which drop the text between their children: a body is mostly tags and the
+// blank lines between them, and each blank cost an event handed up and dropped.
+enum class WalkedEvents { All, PastLayout };
+
+// The reader's error as the walks report it; out of line, as it is rare.
+[[gnu::cold, gnu::noinline]] inline xml::OxmlError child_walk_reader_error(const xml::Error& e) {
+  return xml::OxmlError::xml(e);
+}
+
 // Reads events until the end of input (Eof) or an end tag for which `is_end(ev)` is
 // true (EndTag); other end tags are passed over. A start or empty-element tag goes to
 // `on_child(ev, child_scope)`, with child_scope = `scope_of(ev.content)`; every other
 // event to `on_other(ev)`. The callbacks return Result<void, xml::OxmlError>, as
 // `scope_of` returns Result<WordPrefixScope, xml::OxmlError>; the first error ends the
 // walk. Fails with Xml for the reader's error and with what the callbacks return.
-template <typename IsEnd, typename ScopeOf, typename OnChild, typename OnOther>
+// Past the layout, `on_other` never sees the blank text described above; everything
+// else (events, errors, their order) is the same.
+template <WalkedEvents kEvents = WalkedEvents::All, typename IsEnd, typename ScopeOf, typename OnChild,
+          typename OnOther>
 [[nodiscard]] Result<ChildWalkEnd, xml::OxmlError> walk_children(xml::Reader& reader, IsEnd&& is_end,
                                                                  ScopeOf&& scope_of, OnChild&& on_child,
                                                                  OnOther&& on_other) {
+  xml::Event ev;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, next_event(reader));
+    const xml::Error* e =
+        kEvents == WalkedEvents::PastLayout ? reader.next_past_layout_into(ev) : reader.next_into(ev);
+    if (e) [[unlikely]]
+      return Err(child_walk_reader_error(*e));
     if (ev.is_eof()) return ChildWalkEnd::Eof;
     if (ev.is_end()) {
       if (is_end(ev)) return ChildWalkEnd::EndTag;
@@ -59,12 +77,12 @@ template <typename IsEnd, typename ScopeOf, typename OnChild, typename OnOther>
 
 // The same with every event other than a tag passed over (text, comments and the like
 // are not kept).
-template <typename IsEnd, typename ScopeOf, typename OnChild>
+template <WalkedEvents kEvents = WalkedEvents::All, typename IsEnd, typename ScopeOf, typename OnChild>
 [[nodiscard]] Result<ChildWalkEnd, xml::OxmlError> walk_children(xml::Reader& reader, IsEnd&& is_end,
                                                                  ScopeOf&& scope_of, OnChild&& on_child) {
-  return walk_children(reader, std::forward<IsEnd>(is_end), std::forward<ScopeOf>(scope_of),
-                       std::forward<OnChild>(on_child),
-                       [](const xml::Event&) -> Result<void, xml::OxmlError> { return Ok{}; });
+  return walk_children<kEvents>(reader, std::forward<IsEnd>(is_end), std::forward<ScopeOf>(scope_of),
+                                std::forward<OnChild>(on_child),
+                                [](const xml::Event&) -> Result<void, xml::OxmlError> { return Ok{}; });
 }
 
 // End tests. any_end_tag: for containers whose children with content are consumed

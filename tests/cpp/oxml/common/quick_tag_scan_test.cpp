@@ -15,10 +15,10 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
+#include "oxml/common/main_parts_read_alike.h"
 #include "oxml/common/tricky_start_tags.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
-#include "support/read_with_and_without.h"
 #include "support/tag_reading_dump.h"
 #include "xml/attributes.h"
 
@@ -179,10 +179,7 @@ TEST(QuickTagScan, EveryByteAtEveryPlaceReadsAsTheExactWalk) {
 // and without the quick scan.
 TEST(QuickTagScan, CorpusMainPartsReadAsWithout) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::QuickTagScanOff>(
-      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
-      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
-  EXPECT_GT(compared, 0u);
+  tavro::testing::expect_main_parts_read_alike<detail::QuickTagScanOff>();
 }
 
 }  // namespace quick_tag_scan_test

@@ -13,11 +13,11 @@
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
 #include "oxml/common/detail/quick_tag_scan.h"
+#include "oxml/common/main_parts_read_alike.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/tricky_start_tags.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
-#include "support/read_with_and_without.h"
 #include "support/tag_reading_dump.h"
 #include "xml/event.h"
 #include "xml/reader.h"
@@ -170,10 +170,7 @@ TEST(StartTagReading, CorpusMainPartsReadAsTheTwoReadings) {
     }
   }
   EXPECT_GT(tags, 0u);
-  const size_t compared = tavro::testing::expect_reads_alike<detail::StartTagReading::Off>(
-      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
-      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
-  EXPECT_GT(compared, 0u);
+  tavro::testing::expect_main_parts_read_alike<detail::StartTagReading::Off>();
 }
 
 }  // namespace start_tag_reading_test

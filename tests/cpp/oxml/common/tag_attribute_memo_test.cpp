@@ -12,10 +12,10 @@
 
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
+#include "oxml/common/main_parts_read_alike.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "support/corpus.h"
-#include "support/read_with_and_without.h"
 #include "support/tag_reading_dump.h"
 
 namespace tavro::oxml {
@@ -114,10 +114,7 @@ TEST(TagAttributeMemo, AnotherTagOfTheSameLengthIsNotTakenForIt) {
 // and without the memo.
 TEST(TagAttributeMemo, CorpusMainPartsReadAsWithout) {
   TAVRO_SKIP_WITHOUT_CORPUS();
-  const size_t compared = tavro::testing::expect_reads_alike<detail::TagAttributeMemo::Off>(
-      "word/document.xml", [](std::string_view bytes) { return read_document_part(bytes); },
-      [](const DocumentBody& with, const DocumentBody& without) { EXPECT_TRUE(with == without); });
-  EXPECT_GT(compared, 0u);
+  tavro::testing::expect_main_parts_read_alike<detail::TagAttributeMemo::Off>();
 }
 
 }  // namespace tag_attribute_memo_test
