@@ -124,22 +124,7 @@ const Error* Reader::next_event_into(Event& ev) {
   for (;;) {
     if (pos_ >= n) return at_end(ev);
     const char c = d[pos_];
-    if (c == '<') {
-      // Tags, nearly all the markup, go straight to their reading; read_markup takes
-      // the rest and a '<' at the very end.
-      if (pos_ + 1 < n) [[likely]] {
-        const char kind = d[pos_ + 1];
-        if (kind == '/') {
-          after_reference_ = false;
-          return read_end_tag(pos_, ev);
-        }
-        if (kind != '!' && kind != '?') {
-          after_reference_ = false;
-          return read_start_tag(pos_, ev);
-        }
-      }
-      return read_markup(pos_, ev);
-    }
+    if (c == '<') return read_markup(pos_, ev);
     if (c == '&') return read_reference(pos_, ev);
 
     const size_t start = pos_;
@@ -177,7 +162,9 @@ const Error* Reader::at_end(Event& ev) {
   return nullptr;
 }
 
-const Error* Reader::read_markup(size_t lt, Event& ev) {
+// Inline into the event loop, its only caller: tags, nearly all the markup, then go
+// straight to their reading with no call between.
+[[gnu::always_inline]] inline const Error* Reader::read_markup(size_t lt, Event& ev) {
   if (lt + 1 >= input_.size()) return fail(Error(ErrorKind::UnclosedTag, lt));
   after_reference_ = false;
   switch (input_[lt + 1]) {
