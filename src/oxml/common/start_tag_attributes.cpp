@@ -15,7 +15,6 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
-#include "oxml/common/start_tag_reading.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
@@ -141,12 +140,10 @@ size_t colon_in(std::string_view name) {
   return std::string_view::npos;
 }
 
-// The one walk behind both list types. `hit` is the memo's reading of these bytes when
-// it holds one (see below), else null.
+// The one walk behind both list types.
 template <class Out>
 Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
-                                          const std::vector<NamespaceBinding>& inherited,
-                                          const detail::TagAttributeMemo::Hit* hit, Out& out) {
+                                          const std::vector<NamespaceBinding>& inherited, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
   bool last_is_word = false;                    // and whether it is a Word prefix there
@@ -198,6 +195,7 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   // checked them already, and the walk takes the attributes from it. A tag the quick
   // scan read declares nothing and has ASCII names, so only its values and Word prefixes
   // are left to look at.
+  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
   if (hit != nullptr && hit->plain()) {
     for (size_t i = 0; i < hit->size(); ++i) {
       const detail::TagAttributeMemo::Span& s = hit->span(i);
@@ -234,26 +232,14 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   VectorOut out(tag);
-  TAVRO_TRY(collect_into(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag), out));
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
   return out.finish();
 }
 
 Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   PackedOut out(tag);
-  TAVRO_TRY(collect_into(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag), out));
-  return out.finish();
-}
-
-// Declared in start_tag_reading.h: the same walk, with the memo's reading taken from the
-// note rather than looked up (and compared byte for byte) again.
-Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
-    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
-    const detail::StartTagReading& reading) {
-  const detail::TagAttributeMemo::Hit* hit = reading.plain_hit(tag);
-  if (hit == nullptr) return collect_start_tag_attribute_list(tag, scope, inherited);
-  PackedOut out(tag);
-  TAVRO_TRY(collect_into(tag, scope, inherited, hit, out));
+  TAVRO_TRY(collect_into(tag, scope, inherited, out));
   return out.finish();
 }
 
