@@ -15,6 +15,7 @@
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/tag_attribute_memo.h"
 #include "oxml/common/property_reading.h"
+#include "oxml/common/start_tag_reading.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
 #include "xml/unescape.h"
@@ -140,10 +141,12 @@ size_t colon_in(std::string_view name) {
   return std::string_view::npos;
 }
 
-// The one walk behind both list types.
+// The one walk behind both list types. `hit` is the memo's reading of these bytes when
+// it holds one (see below), else null.
 template <class Out>
 Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
-                                          const std::vector<NamespaceBinding>& inherited, Out& out) {
+                                          const std::vector<NamespaceBinding>& inherited,
+                                          const detail::TagAttributeMemo::Hit* hit, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
   std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
   bool last_is_word = false;                    // and whether it is a Word prefix there
@@ -195,7 +198,6 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   // checked them already, and the walk takes the attributes from it. A tag the quick
   // scan read declares nothing and has ASCII names, so only its values and Word prefixes
   // are left to look at.
-  const detail::TagAttributeMemo::Hit* hit = detail::TagAttributeMemo::for_thread().find(tag);
   if (hit != nullptr && hit->plain()) {
     for (size_t i = 0; i < hit->size(); ++i) {
       const detail::TagAttributeMemo::Span& s = hit->span(i);
@@ -227,20 +229,75 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
   return Ok{};
 }
 
+// The kept attributes of a tag whose quick-scan reading the memo holds (`hit`), with no
+// inherited declaration to look at: what the walk gives then, with none of its
+// bookkeeping. The paragraph, run, table, row and cell tags of a body nearly all come
+// here; through the walk, opening a large document took about a twentieth longer. The
+// tag declares nothing and its names are ASCII, so what is left is each value and
+// whether each prefix is Word's, looked up once per run of one prefix (w14:paraId,
+// w14:textId, w:rsidR, ...). The hint only sizes the buffer, as PackedOut's does.
+Result<StartTagAttributes, xml::OxmlError> plain_attribute_list(std::string_view tag, const WordPrefixScope& scope,
+                                                                const detail::TagAttributeMemo::Hit& hit) {
+  StartTagAttributes::Builder out(tag.size(), tag.size() < StartTagAttributes::Builder::kInlineBytes ? 0 : hit.size());
+  std::string_view last_prefix;
+  bool looked_up = false;
+  bool last_is_word = false;
+  for (size_t i = 0; i < hit.size(); ++i) {
+    const detail::TagAttributeMemo::Span& s = hit.span(i);
+    const std::string_view name(tag.data() + s.name_at, s.name_size);
+    bool word = false;
+    if (s.colon != detail::TagAttributeMemo::kNoColon) {
+      const std::string_view prefix = name.substr(0, s.colon);
+      if (!looked_up || prefix != last_prefix) {
+        last_prefix = prefix;
+        last_is_word = scope.has_word_entry(prefix);
+        looked_up = true;
+      }
+      word = last_is_word;
+    }
+    const std::string_view value(tag.data() + s.value_at, s.value_size);
+    if (s.value_as_is) {
+      out.add(name, value, word);
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(std::string decoded, decode_attribute_value(value));
+      out.add(name, decoded, word);
+    }
+  }
+  return out.finish();
+}
+
+// The packed list of `tag` given the memo's reading of it (or null).
+Result<StartTagAttributes, xml::OxmlError> attribute_list(std::string_view tag, const WordPrefixScope& scope,
+                                                          const std::vector<NamespaceBinding>& inherited,
+                                                          const detail::TagAttributeMemo::Hit* hit) {
+  if (hit != nullptr && hit->plain() && inherited.empty()) return plain_attribute_list(tag, scope, *hit);
+  PackedOut out(tag);
+  TAVRO_TRY(collect_into(tag, scope, inherited, hit, out));
+  return out.finish();
+}
+
 }  // namespace
 
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_start_tag_attributes(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
   VectorOut out(tag);
-  TAVRO_TRY(collect_into(tag, scope, inherited, out));
+  TAVRO_TRY(collect_into(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag), out));
   return out.finish();
 }
 
 Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited) {
-  PackedOut out(tag);
-  TAVRO_TRY(collect_into(tag, scope, inherited, out));
-  return out.finish();
+  return attribute_list(tag, scope, inherited, detail::TagAttributeMemo::for_thread().find(tag));
+}
+
+// Declared in start_tag_reading.h: the same reading, with the memo's reading taken from
+// the note rather than looked up (and compared byte for byte) again.
+Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
+    std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
+    const detail::StartTagReading& reading) {
+  const detail::TagAttributeMemo::Hit* hit = reading.plain_hit(tag);
+  if (hit == nullptr) return collect_start_tag_attribute_list(tag, scope, inherited);
+  return attribute_list(tag, scope, inherited, hit);
 }
 
 namespace {

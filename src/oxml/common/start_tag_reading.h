@@ -28,8 +28,9 @@ namespace tavro::oxml {
 
 // collect_start_tag_attribute_list(tag, scope, inherited) (oxml/common/start_tag_attributes.h),
 // with the tag's attributes taken from `reading` when the last scope reading through it
-// was of this very view, plain, and no inherited declaration is to be looked at. Same
-// results and errors; linear in the tag.
+// was of this very view, plain. Same results and errors; linear in the tag. Defined in
+// start_tag_attributes.cpp, beside the general reading, with which it shares the
+// reading of a plain tag.
 [[nodiscard]] Result<StartTagAttributes, xml::OxmlError> collect_start_tag_attribute_list(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
     const detail::StartTagReading& reading);

@@ -1,4 +1,4 @@
-// Tests of src/oxml/common/start_tag_reading.cpp: a tag read once for its scope and its
+// Tests of src/oxml/common/start_tag_reading.h: a tag read once for its scope and its
 // kept attributes through a StartTagReading gives what the two separate readings give,
 // errors included, and a note that no longer holds is never taken up.
 #include "oxml/common/start_tag_reading.h"
