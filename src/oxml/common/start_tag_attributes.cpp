@@ -2,7 +2,6 @@
 #include "oxml/common/start_tag_attributes.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,25 +140,58 @@ size_t colon_in(std::string_view name) {
   return std::string_view::npos;
 }
 
+// Whether a prefix is Word's in a scope. Attributes of one prefix come together
+// (w14:paraId, w14:textId, w:rsidR, ...): the scope is searched once per run of them.
+class WordPrefixLookup {
+ public:
+  explicit WordPrefixLookup(const WordPrefixScope& scope) : scope_(scope) {}
+  bool operator()(std::string_view prefix) {
+    if (!looked_up_ || prefix != last_) {
+      last_ = prefix;
+      last_is_word_ = detail::is_word_prefix(prefix, scope_);
+      looked_up_ = true;
+    }
+    return last_is_word_;
+  }
+
+ private:
+  const WordPrefixScope& scope_;
+  std::string_view last_;  // the prefix last looked up
+  bool looked_up_ = false;
+  bool last_is_word_ = false;
+};
+
+// Adds the attributes of `tag` as the memo's plain reading of it (`hit`) gives them. The
+// scope's reading has tokenised and checked the bytes already; a tag the quick scan read
+// declares nothing and has ASCII names, so only its values and Word prefixes are left to
+// look at.
+template <class Out>
+Result<void, xml::OxmlError> add_plain_attributes(std::string_view tag, const detail::TagAttributeMemo::Hit& hit,
+                                                  WordPrefixLookup& is_word_prefix, Out& out) {
+  for (size_t i = 0; i < hit.size(); ++i) {
+    const detail::TagAttributeMemo::Span& s = hit.span(i);
+    const std::string_view name(tag.data() + s.name_at, s.name_size);
+    const bool word = s.colon != detail::TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, s.colon));
+    const std::string_view value(tag.data() + s.value_at, s.value_size);
+    if (s.value_as_is) {
+      out.add(name, value, word);
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(std::string decoded, decode_attribute_value(value));
+      out.add(name, decoded, word);
+    }
+  }
+  return Ok{};
+}
+
 // The one walk behind both list types. `hit` is the memo's reading of these bytes when
-// it holds one (see below), else null.
+// it holds one, else null.
 template <class Out>
 Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefixScope& scope,
                                           const std::vector<NamespaceBinding>& inherited,
                                           const detail::TagAttributeMemo::Hit* hit, Out& out) {
   PrefixSet own;  // prefixes the tag declares itself (views into `tag`)
-  std::optional<std::string_view> last_prefix;  // the prefix last looked up in `scope`
-  bool last_is_word = false;                    // and whether it is a Word prefix there
-  // Whether a prefix, or a prefixed name (not a declaration), is Word's. Attributes of
-  // one prefix come together (w14:paraId, w14:textId, w:rsidR, ...): the scope is
-  // searched once per run of them.
-  const auto is_word_prefix = [&](std::string_view prefix) {
-    if (!last_prefix || *last_prefix != prefix) {
-      last_prefix = prefix;
-      last_is_word = detail::is_word_prefix(prefix, scope);
-    }
-    return last_is_word;
-  };
+  // Whether a prefix, or a prefixed name (not a declaration), is Word's.
+  WordPrefixLookup is_word_prefix(scope);
   const auto is_word_name = [&](std::string_view name) {
     const size_t colon = colon_in(name);
     return colon != std::string_view::npos && is_word_prefix(name.substr(0, colon));
@@ -194,21 +226,8 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
     out.add(attr.name, value, false);
     return Ok{};
   };
-  // The scope's reading of the same bytes, when it was the last, has tokenised and
-  // checked them already, and the walk takes the attributes from it. A tag the quick
-  // scan read declares nothing and has ASCII names, so only its values and Word prefixes
-  // are left to look at.
   if (hit != nullptr && hit->plain()) {
-    for (size_t i = 0; i < hit->size(); ++i) {
-      const detail::TagAttributeMemo::Span& s = hit->span(i);
-      const std::string_view name(tag.data() + s.name_at, s.name_size);
-      const bool word = s.colon != detail::TagAttributeMemo::kNoColon && is_word_prefix(name.substr(0, s.colon));
-      if (s.value_as_is) {
-        out.add(name, std::string_view(tag.data() + s.value_at, s.value_size), word);
-      } else {
-        TAVRO_TRY(add_value(hit->attribute(tag, i), word));
-      }
-    }
+    TAVRO_TRY(add_plain_attributes(tag, *hit, is_word_prefix, out));
   } else {
     TAVRO_TRY(detail::for_each_attribute(tag, take));
   }
@@ -233,36 +252,12 @@ Result<void, xml::OxmlError> collect_into(std::string_view tag, const WordPrefix
 // inherited declaration to look at: what the walk gives then, with none of its
 // bookkeeping. The paragraph, run, table, row and cell tags of a body nearly all come
 // here; through the walk, opening a large document took about a twentieth longer. The
-// tag declares nothing and its names are ASCII, so what is left is each value and
-// whether each prefix is Word's, looked up once per run of one prefix (w14:paraId,
-// w14:textId, w:rsidR, ...). The hint only sizes the buffer, as PackedOut's does.
+// hint only sizes the buffer, as PackedOut's does.
 Result<StartTagAttributes, xml::OxmlError> plain_attribute_list(std::string_view tag, const WordPrefixScope& scope,
                                                                 const detail::TagAttributeMemo::Hit& hit) {
   StartTagAttributes::Builder out(tag.size(), tag.size() < StartTagAttributes::Builder::kInlineBytes ? 0 : hit.size());
-  std::string_view last_prefix;
-  bool looked_up = false;
-  bool last_is_word = false;
-  for (size_t i = 0; i < hit.size(); ++i) {
-    const detail::TagAttributeMemo::Span& s = hit.span(i);
-    const std::string_view name(tag.data() + s.name_at, s.name_size);
-    bool word = false;
-    if (s.colon != detail::TagAttributeMemo::kNoColon) {
-      const std::string_view prefix = name.substr(0, s.colon);
-      if (!looked_up || prefix != last_prefix) {
-        last_prefix = prefix;
-        last_is_word = scope.has_word_entry(prefix);
-        looked_up = true;
-      }
-      word = last_is_word;
-    }
-    const std::string_view value(tag.data() + s.value_at, s.value_size);
-    if (s.value_as_is) {
-      out.add(name, value, word);
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(std::string decoded, decode_attribute_value(value));
-      out.add(name, decoded, word);
-    }
-  }
+  WordPrefixLookup is_word_prefix(scope);
+  TAVRO_TRY(add_plain_attributes(tag, hit, is_word_prefix, out));
   return out.finish();
 }
 

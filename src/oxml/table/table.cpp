@@ -42,11 +42,6 @@ namespace {
 
 using detail::child_bindings;
 
-// The reader's error as the walks report it; out of line, as it is rare. The walks take
-// their events with next_past_layout_into, straight into one event, since they drop the
-// blank text between tags that it passes over.
-[[gnu::cold, gnu::noinline]] xml::OxmlError reader_error(const xml::Error& e) { return xml::OxmlError::xml(e); }
-
 // A Word-prefixed w:tblGrid is the grid; the same local name under another prefix is
 // retained with the bindings its own scope records, so that it stands alone.
 bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
@@ -82,10 +77,12 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
     grid.columns.assign(columns.begin(), columns.end());
     return std::move(grid);
   };
+  // Like the table walk below, this one drops the blank text between tags, which
+  // next_past_layout_into passes over with no event.
   xml::Event ev;
   for (;;) {
     if (const xml::Error* e = reader.next_past_layout_into(ev)) [[unlikely]]
-      return Err(reader_error(*e));
+      return Err(detail::child_walk_reader_error(*e));
     switch (ev.kind) {
       case xml::EventKind::Eof:
         return done();
@@ -263,7 +260,7 @@ class TableWalk {
     xml::Event ev;
     for (;;) {
       if (const xml::Error* e = reader_.next_past_layout_into(ev)) [[unlikely]]
-        return Err(reader_error(*e));
+        return Err(detail::child_walk_reader_error(*e));
       switch (ev.kind) {
         case xml::EventKind::Eof:
           // What was read is the result: every open container joins its parent.
