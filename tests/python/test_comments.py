@@ -300,12 +300,22 @@ def test_refused_edits_leave_the_document_and_its_revision(call, message):
     assert handle.text == "ab"  # not stale
 
 
-def test_a_text_the_part_cannot_hold_fails_the_edit_and_changes_nothing():
+@pytest.mark.parametrize("call, name", [
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="a", text="bad \x01"), "text"),
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="\x01", text="t"), "author"),
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="a", text="t", initials="A\x01"), "initials"),
+    (lambda d: d.reply_to(d.comments[0].id, author="a", text="\x01"), "text"),
+    (lambda d: d.reply_to(d.comments[0].id, author="\x01", text="t"), "author"),
+])
+def test_a_text_xml_cannot_carry_is_refused_like_every_stored_text(call, name):
     doc = two_runs()
+    doc.add_comment(run_range(0, 0, 0, 1), author="a", text="first")
     before = doc.to_bytes()
-    with pytest.raises(tavro.XmlError):
-        doc.add_comment(run_range(0, 0, 0, 1), author="a", text="bad \x01")
-    assert doc.comments == () and doc.to_bytes() == before
+    with pytest.raises(ValueError) as info:
+        call(doc)
+    assert str(info.value) == "text holds U+0001, a character XML 1.0 does not allow"
+    assert info.value.__notes__ == [f"while processing '{name}'"]
+    assert [c.text for c in doc.comments] == ["first"] and doc.to_bytes() == before
 
 
 def test_missing_ids_return_false_and_keep_handles():
