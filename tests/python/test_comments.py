@@ -318,6 +318,21 @@ def test_a_text_xml_cannot_carry_is_refused_like_every_stored_text(call, name):
     assert [c.text for c in doc.comments] == ["first"] and doc.to_bytes() == before
 
 
+@pytest.mark.parametrize("start, end, removed, marks", [
+    (1, 1, 1, ["start", "end", "ref"]),  # the whole anchor: kept where the paragraph stood
+    (1, 2, 1, ["start", "end", "ref"]),  # a range that starts in the removed paragraph
+    (0, 1, 1, ["start", "end", "ref"]),  # ... and one that ends in it
+])
+def test_removing_a_paragraph_keeps_the_comments_anchored_in_it(start, end, removed, marks):
+    doc = tavro.Document.from_bytes(package(body="".join(f"<w:p><w:r><w:t>{t}</w:t></w:r></w:p>" for t in "abc")))
+    cid = doc.add_comment(run_range(start, 0, end, 1), author="a", text="note")
+    assert doc.remove_content(removed) is True
+    doc, pkg = reopened(doc)
+    assert [c.text for c in doc.comments] == ["note"]
+    assert marks_in_body(pkg, cid) == marks
+    assert [paragraph_text(q) for q in pkg.body().findall(w("p"))] == ["a", "c"]
+
+
 def test_missing_ids_return_false_and_keep_handles():
     doc = two_runs()
     handle = doc.paragraphs[0]
