@@ -333,6 +333,19 @@ def test_removing_a_paragraph_keeps_the_comments_anchored_in_it(start, end, remo
     assert [paragraph_text(q) for q in pkg.body().findall(w("p"))] == ["a", "c"]
 
 
+def test_the_stories_see_comment_edits_before_a_save():
+    doc = two_runs()
+    first = doc.add_comment(run_range(0, 0, 0, 1), author="a", text="one")
+    doc.reply_to(first, author="b", text="two")
+    comments = [s for s in doc.stories if s.kind == "comment"]
+    assert [(s.part_name, s.owner_index) for s in comments] == [("/word/comments.xml", 0), ("/word/comments.xml", 1)]
+    assert [i.text for i in doc.story_items if i.story.kind == "comment"] == ["one", "two"]
+    doc.remove_comment(first)
+    assert [s for s in doc.stories if s.kind == "comment"] == []
+    saved = tavro.Document.from_bytes(doc.to_bytes())
+    assert [(s.kind, s.owner_index) for s in saved.stories] == [(s.kind, s.owner_index) for s in doc.stories]
+
+
 def test_missing_ids_return_false_and_keep_handles():
     doc = two_runs()
     handle = doc.paragraphs[0]
