@@ -1,7 +1,8 @@
 // Tested by tests/python/test_comments.py.
 //
 // Each member matches its arguments, borrows the document, converts the arguments in
-// signature order (each failure noted with the argument's name) and runs the document's
+// signature order (each failure noted with the argument's name; a text XML cannot carry
+// is refused there, as by every text setter) and runs the document's
 // comment operation; a DocumentError becomes the exception of its class. The revision
 // moves only after the operation committed.
 #include "python/comment_methods.h"
@@ -34,9 +35,10 @@ constexpr Signature kReplyToSignature{"Document", "reply_to", kParentParameter, 
 constexpr Signature kResolveCommentSignature{"Document", "resolve_comment", kIdParameter, kResolvedKeyword};
 constexpr Signature kRemoveCommentSignature{"Document", "remove_comment", kIdParameter, {}};
 
-PyResult<std::string> required_text(PyObject* value, const char* name) {
-  PyResult<std::string> text = text_of(value);
-  if (!text) add_argument_note(name);
+// Initials are optional, and held to the same characters as every other stored text.
+PyResult<std::optional<std::string>> optional_xml_text(PyObject* value, const char* name) {
+  TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, extract_optional_text(value, name));
+  if (text) TAVRO_TRY(check_xml_text(*text, name));
   return text;
 }
 
@@ -92,9 +94,9 @@ PyObject* document_add_comment(PyObject* self, PyObject* args, PyObject* kwargs)
     TAVRO_TRY(match_arguments(kAddCommentSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(const document::CommentRange range, range_of(values[0]));
-    TAVRO_ASSIGN_OR_RETURN(std::string author, required_text(values[1], "author"));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, required_text(values[2], "text"));
-    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> initials, extract_optional_text(values[3], "initials"));
+    TAVRO_ASSIGN_OR_RETURN(std::string author, extract_xml_text(values[1], "author"));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[2], "text"));
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> initials, optional_xml_text(values[3], "initials"));
     return added_id(self, document::add_comment(document_of(self), range, std::move(author), std::move(text),
                                                 std::move(initials)));
   });
@@ -106,8 +108,8 @@ PyObject* document_reply_to(PyObject* self, PyObject* args, PyObject* kwargs) {
     TAVRO_TRY(match_arguments(kReplyToSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(const int32_t parent_id, extract_i32(values[0], "parent_id"));
-    TAVRO_ASSIGN_OR_RETURN(std::string author, required_text(values[1], "author"));
-    TAVRO_ASSIGN_OR_RETURN(std::string text, required_text(values[2], "text"));
+    TAVRO_ASSIGN_OR_RETURN(std::string author, extract_xml_text(values[1], "author"));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[2], "text"));
     return added_id(self, document::reply_to_comment(document_of(self), parent_id, std::move(author), std::move(text)));
   });
 }

@@ -300,12 +300,50 @@ def test_refused_edits_leave_the_document_and_its_revision(call, message):
     assert handle.text == "ab"  # not stale
 
 
-def test_a_text_the_part_cannot_hold_fails_the_edit_and_changes_nothing():
+@pytest.mark.parametrize("call, name", [
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="a", text="bad \x01"), "text"),
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="\x01", text="t"), "author"),
+    (lambda d: d.add_comment(run_range(0, 0, 0, 1), author="a", text="t", initials="A\x01"), "initials"),
+    (lambda d: d.reply_to(d.comments[0].id, author="a", text="\x01"), "text"),
+    (lambda d: d.reply_to(d.comments[0].id, author="\x01", text="t"), "author"),
+])
+def test_a_text_xml_cannot_carry_is_refused_like_every_stored_text(call, name):
     doc = two_runs()
+    doc.add_comment(run_range(0, 0, 0, 1), author="a", text="first")
     before = doc.to_bytes()
-    with pytest.raises(tavro.XmlError):
-        doc.add_comment(run_range(0, 0, 0, 1), author="a", text="bad \x01")
-    assert doc.comments == () and doc.to_bytes() == before
+    with pytest.raises(ValueError) as info:
+        call(doc)
+    assert str(info.value) == "text holds U+0001, a character XML 1.0 does not allow"
+    assert info.value.__notes__ == [f"while processing '{name}'"]
+    assert [c.text for c in doc.comments] == ["first"] and doc.to_bytes() == before
+
+
+@pytest.mark.parametrize("start, end, removed, marks", [
+    (1, 1, 1, ["start", "end", "ref"]),  # the whole anchor: kept where the paragraph stood
+    (1, 2, 1, ["start", "end", "ref"]),  # a range that starts in the removed paragraph
+    (0, 1, 1, ["start", "end", "ref"]),  # ... and one that ends in it
+])
+def test_removing_a_paragraph_keeps_the_comments_anchored_in_it(start, end, removed, marks):
+    doc = tavro.Document.from_bytes(package(body="".join(f"<w:p><w:r><w:t>{t}</w:t></w:r></w:p>" for t in "abc")))
+    cid = doc.add_comment(run_range(start, 0, end, 1), author="a", text="note")
+    assert doc.remove_content(removed) is True
+    doc, pkg = reopened(doc)
+    assert [c.text for c in doc.comments] == ["note"]
+    assert marks_in_body(pkg, cid) == marks
+    assert [paragraph_text(q) for q in pkg.body().findall(w("p"))] == ["a", "c"]
+
+
+def test_the_stories_see_comment_edits_before_a_save():
+    doc = two_runs()
+    first = doc.add_comment(run_range(0, 0, 0, 1), author="a", text="one")
+    doc.reply_to(first, author="b", text="two")
+    comments = [s for s in doc.stories if s.kind == "comment"]
+    assert [(s.part_name, s.owner_index) for s in comments] == [("/word/comments.xml", 0), ("/word/comments.xml", 1)]
+    assert [i.text for i in doc.story_items if i.story.kind == "comment"] == ["one", "two"]
+    doc.remove_comment(first)
+    assert [s for s in doc.stories if s.kind == "comment"] == []
+    saved = tavro.Document.from_bytes(doc.to_bytes())
+    assert [(s.kind, s.owner_index) for s in saved.stories] == [(s.kind, s.owner_index) for s in doc.stories]
 
 
 def test_missing_ids_return_false_and_keep_handles():

@@ -1,6 +1,8 @@
 """Table, Row and Cell handles: what the indices reach, cell text and paragraphs, and
 the table and cell properties with their units and refusals."""
 
+import re
+
 import pytest
 
 import tavro
@@ -79,6 +81,23 @@ def test_cell_text_joins_paragraphs_and_setting_it_replaces_the_first():
     assert cell.text == "x\ny\tz\nB"
     assert len(cell.paragraphs) == 2
     assert len(cell.paragraphs[0].runs) == 1
+
+
+@pytest.mark.parametrize("first, saved", [
+    # The hyperlink went with the runs it held; it must not come back around the new text.
+    ('<w:p><w:hyperlink w:anchor="x"><w:r><w:t>link</w:t></w:r></w:hyperlink><w:r><w:t>tail</w:t></w:r></w:p>',
+     '<w:p><w:r><w:t>new</w:t></w:r></w:p>'),
+    # A bookmark and a comment range that ended past the new run count stay whole.
+    ('<w:p><w:bookmarkStart w:id="1" w:name="b"/><w:r><w:t>a</w:t></w:r><w:commentRangeStart w:id="4"/>'
+     '<w:r><w:t>b</w:t></w:r><w:commentRangeEnd w:id="4"/><w:bookmarkEnd w:id="1"/></w:p>',
+     '<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id="1" w:name="b"/><w:commentRangeStart w:id="4"/>'
+     '<w:commentRangeEnd w:id="4"/><w:bookmarkEnd w:id="1"/></w:p>'),
+])
+def test_setting_cell_text_keeps_no_child_of_the_old_runs_but_the_marks(first, saved):
+    doc = open_body(table([first + p("B")]))
+    doc.tables[0].cell(0, 0).text = "new"
+    assert doc.tables[0].cell(0, 0).text == "new\nB"
+    assert f"<w:tc>{saved}<w:p>" in re.sub(r">\s+<", "><", main_part(doc))
 
 
 def test_cell_text_of_a_cell_holding_only_a_table():

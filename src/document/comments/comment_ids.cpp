@@ -51,8 +51,23 @@ Result<std::string, DocumentError> allocate_comment_paragraph_id(IdSetU32& used)
 
 Result<std::string, DocumentError> next_comment_paragraph_id(
     const std::optional<oxml::CommentsPartModel>& comments,
-    const std::optional<oxml::CommentsExtendedPartModel>& extended) {
+    const std::optional<oxml::CommentsExtendedPartModel>& extended, std::optional<uint32_t> also_taken) {
+  // The ids collect_comment_paragraph_ids would gather, seen one by one: only their
+  // largest matters until it is the top value.
+  std::optional<uint32_t> largest = also_taken;
+  const auto see = [&](std::string_view text) {
+    if (std::optional<uint32_t> value = parse_comment_paragraph_id(text)) largest = std::max(largest.value_or(0), *value);
+  };
+  if (comments)
+    for (const oxml::CommentEntry& comment : comments->comments)
+      for (const std::optional<std::string>& id : comment.paragraph_ids)
+        if (id) see(*id);
+  if (extended)
+    for (const oxml::CommentExEntry& entry : extended->entries) see(entry.para_id);
+  if (!largest) return comment_paragraph_id_text(1);
+  if (*largest < kLargestParagraphId) return comment_paragraph_id_text(*largest + 1);
   IdSetU32 used = collect_comment_paragraph_ids(comments, extended);
+  if (also_taken) used.insert(*also_taken);
   return allocate_comment_paragraph_id(used);
 }
 

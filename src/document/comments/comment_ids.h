@@ -4,7 +4,8 @@
 //
 // Paragraph ids continue after the largest in use and fill the lowest gap only once
 // FFFFFFFF is taken; collecting is linear in the comments and entries, allocating one
-// pass over the set (the gap search one probe per candidate).
+// pass over the set (the gap search one probe per candidate). The next id after the
+// largest is found with no set at all.
 //
 //   IdSetU32 used = collect_comment_paragraph_ids(doc.comments, doc.comments_extended);
 //   TAVRO_ASSIGN_OR_RETURN(std::string id, allocate_comment_paragraph_id(used));
@@ -34,10 +35,13 @@ IdSetU32 collect_comment_paragraph_ids(const std::optional<oxml::CommentsPartMod
 // Error: Other "no available comment paragraph id remains".
 [[nodiscard]] Result<std::string, DocumentError> allocate_comment_paragraph_id(IdSetU32& used);
 
-// A paragraph id free in both models; the set it was taken from is dropped.
+// A paragraph id free in both models and other than `also_taken`: what
+// allocate_comment_paragraph_id gives for the collected set with `also_taken` added.
+// One pass over the ids without building the set, unless the largest is FFFFFFFF.
 [[nodiscard]] Result<std::string, DocumentError> next_comment_paragraph_id(
     const std::optional<oxml::CommentsPartModel>& comments,
-    const std::optional<oxml::CommentsExtendedPartModel>& extended);
+    const std::optional<oxml::CommentsExtendedPartModel>& extended,
+    std::optional<uint32_t> also_taken = std::nullopt);
 
 // A new comment id from the inventory's ids in use (allocate_comment_id), recorded
 // there and among the ids edits created. Errors: "comment id range is exhausted"; on

@@ -1,8 +1,9 @@
 // Tested by tests/cpp/document/comments/comment_operations_test.cpp.
 //
 // Every edit runs its fallible steps first (part names and relationships, ids, the
-// comments part's bytes) under a CommentEdit, which puts back what they changed when one
-// fails, and only then the body changes, which cannot fail. A thread is followed
+// check that the comments part will write) under a CommentEdit, which puts back what
+// they changed when one fails, and only then the models and the body change, which
+// cannot fail. A thread is followed
 // through the commentsExtended entries: an entry names its comment by the paragraph id
 // of the comment's first paragraph, and its parent the same way. Lookups by paragraph
 // id go through maps built once per call, so each operation is linear in the comments
@@ -185,14 +186,15 @@ Result<int32_t, DocumentError> add_comment(WordDocument& document, const Comment
   detail::CommentEdit edit(document);
   TAVRO_TRY(ensure_comment_parts(document));
   TAVRO_TRY(add_comment_part_relationships(document));
-  TAVRO_ASSIGN_OR_RETURN(const int32_t id, reserve_comment_id(document.identifier_inventory));
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, edit.reserve_comment_id());
   TAVRO_ASSIGN_OR_RETURN(std::string paragraph_id,
                          next_comment_paragraph_id(document.comments, document.comments_extended));
-  document.comments_extended->entries.push_back(new_entry(paragraph_id));
-  document.comments->comments.push_back(
-      new_comment(id, std::move(author), std::move(initials), std::move(paragraph_id), std::move(text)));
+  oxml::CommentEntry comment = new_comment(id, std::move(author), std::move(initials), paragraph_id, std::move(text));
+  TAVRO_TRY(edit.check_writable(&comment));
+
+  document.comments_extended->entries.push_back(new_entry(std::move(paragraph_id)));
+  document.comments->comments.push_back(std::move(comment));
   document.comments_modified = true;
-  TAVRO_TRY(edit.write_comments_part());
 
   std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   oxml::CT_P& last = std::get<oxml::CT_P>(items[end.body_index]);
@@ -212,23 +214,23 @@ Result<int32_t, DocumentError> reply_to_comment(WordDocument& document, int32_t 
 
   detail::CommentEdit edit(document);
   TAVRO_ASSIGN_OR_RETURN(const std::string parent_paragraph_id, own_or_new_paragraph_id(document, *parent));
-  IdSetU32 used = collect_comment_paragraph_ids(document.comments, document.comments_extended);
-  if (std::optional<uint32_t> value = parse_comment_paragraph_id(parent_paragraph_id)) used.insert(*value);
-  TAVRO_ASSIGN_OR_RETURN(std::string reply_paragraph_id, allocate_comment_paragraph_id(used));
+  TAVRO_ASSIGN_OR_RETURN(std::string reply_paragraph_id,
+                         next_comment_paragraph_id(document.comments, document.comments_extended,
+                                                   parse_comment_paragraph_id(parent_paragraph_id)));
   TAVRO_TRY(ensure_comment_parts(document));
   TAVRO_TRY(add_comment_part_relationships(document));
-  TAVRO_ASSIGN_OR_RETURN(const int32_t id, reserve_comment_id(document.identifier_inventory));
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, edit.reserve_comment_id());
+  oxml::CommentEntry reply = new_comment(id, std::move(author), std::nullopt, reply_paragraph_id, std::move(text));
+  TAVRO_TRY(edit.check_writable(&reply));
 
   anchor_paragraph_id(document.comments->comments[*parent], parent_paragraph_id);
-  document.comments->comments.push_back(
-      new_comment(id, std::move(author), std::nullopt, reply_paragraph_id, std::move(text)));
+  document.comments->comments.push_back(std::move(reply));
   std::vector<oxml::CommentExEntry>& entries = document.comments_extended->entries;
   if (std::none_of(entries.begin(), entries.end(),
                    [&](const oxml::CommentExEntry& e) { return e.para_id == parent_paragraph_id; }))
     entries.push_back(new_entry(parent_paragraph_id));
   entries.push_back(new_entry(std::move(reply_paragraph_id), parent_paragraph_id));
   document.comments_modified = true;
-  TAVRO_TRY(edit.write_comments_part());
   edit.commit();
   return id;
 }
@@ -242,6 +244,8 @@ Result<bool, DocumentError> resolve_comment(WordDocument& document, int32_t id, 
   TAVRO_ASSIGN_OR_RETURN(const std::string paragraph_id, own_or_new_paragraph_id(document, *comment));
   TAVRO_TRY(ensure_comment_parts(document));
   TAVRO_TRY(add_comment_part_relationships(document));
+  TAVRO_TRY(edit.check_writable(nullptr));
+
   anchor_paragraph_id(document.comments->comments[*comment], paragraph_id);
 
   std::vector<oxml::CommentExEntry>& entries = document.comments_extended->entries;
@@ -260,7 +264,6 @@ Result<bool, DocumentError> resolve_comment(WordDocument& document, int32_t id, 
     entries.push_back(new_entry(root, std::nullopt, resolved));
   }
   document.comments_modified = true;
-  TAVRO_TRY(edit.write_comments_part());
   edit.commit();
   return true;
 }
@@ -272,15 +275,25 @@ Result<bool, DocumentError> remove_comment(WordDocument& document, int32_t id) {
   detail::CommentEdit edit(document);
   const RemovedThread removed = gather_removed_thread(document, id);
   oxml::CommentsPartModel& comments = *document.comments;
-  remove_keeping_positions(comments.comments, comments.extra_xml_positions,
-                           [&](const oxml::CommentEntry& c) { return removed.ids.contains(c.id); });
+  const bool drop_comments =
+      document.comments_part_created &&
+      std::all_of(comments.comments.begin(), comments.comments.end(),
+                  [&](const oxml::CommentEntry& c) { return removed.ids.contains(c.id); });
+  const auto is_removed = [&](const oxml::CommentEntry& c) { return removed.ids.contains(c.id); };
+  // A part that stays is written at the next save, as the removal leaves it.
+  if (!drop_comments && edit.model_unchecked()) {
+    oxml::CommentsPartModel remaining = comments;
+    remove_keeping_positions(remaining.comments, remaining.extra_xml_positions, is_removed);
+    TAVRO_TRY(edit.check_model_writable(remaining));
+  }
+
+  remove_keeping_positions(comments.comments, comments.extra_xml_positions, is_removed);
   if (document.comments_extended) {
     oxml::CommentsExtendedPartModel& extended = *document.comments_extended;
     remove_keeping_positions(extended.entries, extended.extra_xml_positions, [&](const oxml::CommentExEntry& e) {
       return removed.paragraph_ids.contains(e.para_id);
     });
   }
-  const bool drop_comments = comments.comments.empty() && document.comments_part_created;
   const bool drop_extended = document.comments_extended && document.comments_extended->entries.empty() &&
                              document.comments_extended_part_created && document.comments_extended_part_name;
   if (drop_comments) {
@@ -288,7 +301,6 @@ Result<bool, DocumentError> remove_comment(WordDocument& document, int32_t id) {
     document.comments_modified = false;
   } else {
     document.comments_modified = true;
-    TAVRO_TRY(edit.write_comments_part());
   }
 
   oxml::strip_comment_markers_in_blocks(document.body.edit().body.items, removed.ids);

@@ -3,13 +3,15 @@
 // replies, and the listing of the comments with their threads.
 // Tested by tests/cpp/document/comments/comment_operations_test.cpp.
 //
-// Each edit changes the comments and commentsExtended models, the comments part's bytes
-// (written at once, so that a text the part cannot hold fails the edit, not a later
-// save), the part names, relationships and registries where a part is new or goes, and
-// the marks in the main document body. An edit that fails leaves the document exactly
-// as it was; it copies only what it may change outside the body (detail/comment_edit.h),
-// so its cost follows the comments, not the document. Edits drop the cached layouts.
-// Marks are placed and stripped in the main document body only.
+// Each edit changes the comments and commentsExtended models (the comments part is
+// written from its model at the next save: comments_modified), the part names,
+// relationships and registries where a part is new or goes, and the marks in the main
+// document body. What the save must write is checked by the edit, so that a text the
+// part cannot hold fails the edit, not a later save. An edit that fails leaves the
+// document exactly as it was; it copies only the registries its fallible steps may
+// change (detail/comment_edit.h), so its cost follows what it changes, not the
+// comments or the document. Edits drop the cached layouts. Marks are placed and
+// stripped in the main document body only.
 //
 //   TAVRO_ASSIGN_OR_RETURN(int32_t id, add_comment(doc, {{0, 0}, {0, 1}}, "Ann", "Check", std::nullopt));
 //   TAVRO_ASSIGN_OR_RETURN(int32_t reply, reply_to_comment(doc, id, "Bo", "Done"));
@@ -59,7 +61,8 @@ struct CommentView {
 // "comment range {start|end} body index {} is not a paragraph", "comment range
 // {start|end} run index {} exceeds paragraph run count {}"; check_part_editable's; those
 // of ensure_comment_parts, add_comment_part_relationships, reserve_comment_id,
-// next_comment_paragraph_id and serialize_comments_part.
+// next_comment_paragraph_id and serialize_comments_part (of the new comment, and of
+// the whole model at the first edit after it was read).
 [[nodiscard]] Result<int32_t, DocumentError> add_comment(WordDocument& document, const CommentRange& range,
                                                         std::string author, std::string text,
                                                         std::optional<std::string> initials);

@@ -2,12 +2,19 @@
 #include "document/edit/body_content.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "core/str_cat.h"
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
+#include "oxml/comments/comment_marks.h"
+#include "oxml/content_control/content_control.h"
 #include "oxml/table/table.h"
 
 namespace tavro::document {
@@ -30,6 +37,158 @@ oxml::CT_Tbl new_table(uint64_t rows, uint64_t cols) {
   for (oxml::CT_Tc& cell : row.cells) cell.content.emplace_back(oxml::CT_P{});
   table.rows.assign(rows, row);
   return table;
+}
+
+// What a walk in document order meets: a paragraph, or a run standing directly in the
+// content of a control.
+using MarkHolder = std::variant<oxml::CT_P*, oxml::CT_R*>;
+
+// Calls visit(holder) for every paragraph and loose control run of the item, in
+// document order (a paragraph before its inline controls' content), until visit
+// returns true. Explicit stack, children pushed last first.
+template <class Visit>
+bool visit_in_document_order(oxml::BodyItem& item, Visit&& visit) {
+  using Work = std::variant<oxml::CT_P*, oxml::CT_R*, oxml::CT_Tbl*, oxml::CT_Row*, oxml::CT_Tc*, oxml::CT_Sdt*>;
+  std::vector<Work> stack;
+  std::visit(
+      [&](auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (!std::is_same_v<T, oxml::RawXml>) stack.emplace_back(&value);
+      },
+      item);
+  const auto push_control_content = [&](std::vector<oxml::ControlContent>& content) {
+    for (auto it = content.rbegin(); it != content.rend(); ++it) {
+      std::visit(
+          [&](auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Box<oxml::CT_Sdt>>) {
+              stack.emplace_back(&*value);
+            } else if constexpr (!std::is_same_v<T, oxml::RawXml>) {
+              stack.emplace_back(&value);
+            }
+          },
+          *it);
+    }
+  };
+  while (!stack.empty()) {
+    const Work work = stack.back();
+    stack.pop_back();
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&work)) {
+      if (visit(MarkHolder(*p))) return true;
+      for (auto c = (*p)->content_controls.rbegin(); c != (*p)->content_controls.rend(); ++c)
+        stack.emplace_back(&*c->control);
+    } else if (oxml::CT_R* const* r = std::get_if<oxml::CT_R*>(&work)) {
+      if (visit(MarkHolder(*r))) return true;
+    } else if (oxml::CT_Tbl* const* t = std::get_if<oxml::CT_Tbl*>(&work)) {
+      // Row-level controls are taken after the rows: their place among them is not kept.
+      for (auto c = (*t)->content_controls.rbegin(); c != (*t)->content_controls.rend(); ++c)
+        stack.emplace_back(&*c->control);
+      for (auto row = (*t)->rows.rbegin(); row != (*t)->rows.rend(); ++row) stack.emplace_back(&*row);
+    } else if (oxml::CT_Row* const* row = std::get_if<oxml::CT_Row*>(&work)) {
+      for (auto c = (*row)->content_controls.rbegin(); c != (*row)->content_controls.rend(); ++c)
+        stack.emplace_back(&*c->control);
+      for (auto cell = (*row)->cells.rbegin(); cell != (*row)->cells.rend(); ++cell) stack.emplace_back(&*cell);
+    } else if (oxml::CT_Tc* const* cell = std::get_if<oxml::CT_Tc*>(&work)) {
+      for (auto it = (*cell)->content.rbegin(); it != (*cell)->content.rend(); ++it) {
+        std::visit(
+            [&](auto& value) {
+              using T = std::decay_t<decltype(value)>;
+              if constexpr (std::is_same_v<T, Box<oxml::CT_Sdt>>) {
+                stack.emplace_back(&*value);
+              } else {
+                stack.emplace_back(&value);
+              }
+            },
+            *it);
+      }
+    } else if (oxml::CT_Sdt* const* control = std::get_if<oxml::CT_Sdt*>(&work)) {
+      push_control_content((*control)->content);
+    }
+  }
+  return false;
+}
+
+// The comment marks of a removed item, in document order: range markers, and the ids
+// of the reference items.
+struct CarriedCommentMarks {
+  std::vector<oxml::CommentRangeMarker> ranges;
+  std::vector<int32_t> references;
+  bool empty() const { return ranges.empty() && references.empty(); }
+};
+
+void collect_references(const oxml::CT_R& run, std::vector<int32_t>& out) {
+  for (const oxml::RunContent& content : run.content)
+    if (const auto* reference = std::get_if<oxml::CommentReference>(&content)) out.push_back(reference->id);
+}
+
+CarriedCommentMarks collect_comment_marks(oxml::BodyItem& item) {
+  CarriedCommentMarks marks;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      for (const oxml::CommentRangeMarker& m : (*p)->comment_ranges) marks.ranges.push_back(m);
+      for (const oxml::CT_R& run : (*p)->runs) collect_references(run, marks.references);
+    } else {
+      collect_references(*std::get<oxml::CT_R*>(holder), marks.references);
+    }
+    return false;
+  });
+  return marks;
+}
+
+oxml::CT_P* first_paragraph(oxml::BodyItem& item) {
+  oxml::CT_P* found = nullptr;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) found = *p;
+    return found != nullptr;
+  });
+  return found;
+}
+
+oxml::CT_P* last_paragraph(oxml::BodyItem& item) {
+  oxml::CT_P* found = nullptr;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) found = *p;
+    return false;
+  });
+  return found;
+}
+
+// Puts the marks of the item that stood at `index` where it stood: at the start of the
+// first paragraph after it, or else at the end of the last one before it, ranges first,
+// then the references, in their old order. A comment whose range began or ended in the
+// item so keeps a whole range over what is left of it, and one that lay wholly inside
+// keeps its anchor at that place. With no paragraph left the marks cannot stay.
+void carry_comment_marks(std::vector<oxml::BodyItem>& items, size_t index, CarriedCommentMarks marks) {
+  for (size_t i = index; i < items.size(); ++i) {
+    oxml::CT_P* const after = first_paragraph(items[i]);
+    if (after == nullptr) continue;
+    for (auto id = marks.references.rbegin(); id != marks.references.rend(); ++id)
+      oxml::insert_comment_reference_run(*after, 0, *id);
+    for (oxml::CommentRangeMarker& m : marks.ranges) {
+      m.run_index = 0;
+      m.raw_before = 0;
+    }
+    after->comment_ranges.insert(after->comment_ranges.begin(), std::make_move_iterator(marks.ranges.begin()),
+                                 std::make_move_iterator(marks.ranges.end()));
+    return;
+  }
+  for (size_t i = index; i-- > 0;) {
+    oxml::CT_P* const before = last_paragraph(items[i]);
+    if (before == nullptr) continue;
+    const size_t end = before->runs.size();
+    for (const int32_t id : marks.references) oxml::insert_comment_reference_run(*before, before->runs.size(), id);
+    // The fragments that stood at the end moved past the new runs: none precedes a mark.
+    for (oxml::CommentRangeMarker& m : marks.ranges) {
+      m.run_index = end;
+      m.raw_before = 0;
+    }
+    for (oxml::CommentRangeMarker& m : marks.ranges) before->comment_ranges.push_back(std::move(m));
+    std::stable_sort(before->comment_ranges.begin(), before->comment_ranges.end(),
+                     [](const oxml::CommentRangeMarker& a, const oxml::CommentRangeMarker& b) {
+                       return std::tie(a.run_index, a.raw_before) < std::tie(b.run_index, b.raw_before);
+                     });
+    return;
+  }
 }
 
 }  // namespace
@@ -70,7 +229,9 @@ Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t in
   drop_cached_layouts(document);
   if (index >= document.body->body.items.size()) return false;
   std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
+  CarriedCommentMarks marks = collect_comment_marks(items[index]);
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!marks.empty()) carry_comment_marks(items, index, std::move(marks));
   return true;
 }
 

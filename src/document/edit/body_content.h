@@ -1,7 +1,9 @@
 // Whole items added to and removed from the end of the main body: what Document's
-// add_paragraph, add_table and remove_content change. Each drops both cached layouts,
-// and none adjusts anything that points into removed content (comments, bookmarks,
-// relationships), as Word leaves such references to be ignored.
+// add_paragraph, add_table and remove_content change. Each drops both cached layouts.
+// A removed item's comment marks stay in the body where the item stood (a comment
+// whose anchor lay in it would otherwise be left in the comments part with none, or
+// with half a range); nothing else that points into removed content (bookmarks,
+// relationships) is adjusted, as Word leaves such references to be ignored.
 // Tested by tests/cpp/document/edit/body_content_test.cpp.
 //
 // Each refuses a body kept in the strict vocabulary (check_part_editable) before it
@@ -47,8 +49,12 @@ inline constexpr int64_t kNewTableWidthTwips = 9360;
 [[nodiscard]] Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t rows, uint64_t cols);
 
 // Removes the body item at `index` (paragraphs, tables, content controls and retained
-// blocks at the top level), with all it holds; false when there is none. The cached
-// layouts are dropped either way. Error: that of check_part_editable.
+// blocks at the top level), with all it holds; false when there is none. The comment
+// range starts, ends and references it held go, in their order, to the start of the
+// first paragraph after it (in a table cell or a control too), or else to the end of
+// the last one before it; with no paragraph left they go with the item. The cached
+// layouts are dropped either way. Linear in the item and in the body up to the
+// paragraph that takes the marks. Error: that of check_part_editable.
 [[nodiscard]] Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t index);
 
 }  // namespace tavro::document

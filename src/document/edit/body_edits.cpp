@@ -6,9 +6,13 @@
 // source had it relative to what is left; bit 63 (a flag, not a count) is kept as is.
 #include "document/edit/body_edits.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "document/edit/block_navigation.h"
+#include "oxml/body/paragraph_helpers.h"
 #include "oxml/common/property_values.h"
 
 namespace tavro::document {
@@ -19,7 +23,64 @@ uint64_t with_count(uint64_t position, uint64_t count) {
   return (position & oxml::kHorizontalRuleBit) | (count & oxml::kRunPositionMask);
 }
 
+// Whether a retained fragment of a paragraph is a bookmark's own element. The reader
+// keeps a paragraph's bookmarks as fragments and derives their markers from them.
+bool is_bookmark_fragment(std::string_view xml) {
+  if (!xml.starts_with('<')) return false;
+  const size_t end = xml.find_first_of(" \t\r\n/>");
+  std::string_view name = xml.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+  if (const size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+  return name == "bookmarkStart" || name == "bookmarkEnd";
+}
+
 }  // namespace
+
+void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text) {
+  // The marks in document order: at one run index, a comment range marker with raw
+  // before b stands before the fragment of index b there; ties keep list order.
+  struct Mark {
+    size_t run_index;
+    size_t slot;
+    bool fragment;
+    size_t item;  // into extra_xml or comment_ranges
+  };
+  const size_t runs = paragraph.runs.size();
+  std::vector<size_t> fragments_at(runs + 1, 0);
+  std::vector<Mark> marks;
+  for (size_t i = 0; i < paragraph.extra_xml.size(); ++i) {
+    const size_t k = std::min(paragraph.extra_xml[i].run_index, runs);
+    const size_t slot = fragments_at[k]++;
+    if (is_bookmark_fragment(paragraph.extra_xml[i].xml)) marks.push_back({k, slot, true, i});
+  }
+  for (size_t i = 0; i < paragraph.comment_ranges.size(); ++i) {
+    const oxml::CommentRangeMarker& m = paragraph.comment_ranges[i];
+    const size_t k = std::min(m.run_index, runs);
+    marks.push_back({k, std::min(m.raw_before, fragments_at[k]), false, i});
+  }
+  std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+    return std::tie(a.run_index, a.slot, a.fragment) < std::tie(b.run_index, b.slot, b.fragment);
+  });
+
+  oxml::CT_P fresh;
+  fresh.properties = std::move(paragraph.properties);
+  fresh.extra_attributes = std::move(paragraph.extra_attributes);
+  if (!text.empty()) fresh.runs.push_back(oxml::new_text_run(std::string(text)));
+  const size_t end = fresh.runs.size();
+  for (const Mark& mark : marks) {
+    if (mark.fragment) {
+      fresh.extra_xml.push_back({end, std::move(paragraph.extra_xml[mark.item].xml)});
+    } else {
+      oxml::CommentRangeMarker marker = std::move(paragraph.comment_ranges[mark.item]);
+      marker.run_index = end;
+      marker.raw_before = fresh.extra_xml.size();
+      fresh.comment_ranges.push_back(std::move(marker));
+    }
+  }
+  paragraph = std::move(fresh);
+  // The bookmark markers are the reader's: reading the paragraph back makes them anew
+  // for the fragments kept. Should that fail the fragments still write the bookmarks.
+  if (!paragraph.extra_xml.empty()) (void)oxml::reparse_paragraph_xml(paragraph);
+}
 
 void drop_cached_layouts(WordDocument& document) {
   document.output_layout_cache.clear();
@@ -76,8 +137,7 @@ oxml::CT_P& set_cell_text(oxml::CellContent& cell, std::string_view text) {
   for (oxml::CellItem& item : cell) {
     auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (paragraph == nullptr) continue;
-    paragraph->runs.clear();
-    if (!text.empty()) append_text_run(*paragraph, text);
+    replace_paragraph_text(*paragraph, text);
     return *paragraph;
   }
   cell.insert(cell.begin(), new_text_paragraph(text));

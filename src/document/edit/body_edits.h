@@ -41,8 +41,15 @@ void set_paragraph_alignment(oxml::CT_P& paragraph, uint8_t code);
 oxml::CT_R& append_text_run(oxml::CT_P& paragraph, std::string_view text);
 // The run's content becomes one text item; its properties and retained fragments stay.
 void set_run_text(oxml::CT_R& run, std::string_view text);
-// The cell's first direct paragraph holds exactly the text (a new first paragraph when
-// it has none); gives that paragraph.
+// Replaces everything the paragraph holds with the text in one new_text_run (no run
+// when it is empty). It keeps its properties, the attributes of its tag, and its
+// bookmark starts and ends and comment range starts and ends, which follow the new run
+// in their old order, so that no pair loses a half. Every other child goes: runs,
+// hyperlinks, tracked changes, fields, content controls, equations, retained children.
+// Linear in the paragraph.
+void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text);
+// The cell's first direct paragraph holds exactly the text, by replace_paragraph_text
+// (a new first paragraph when it has none); gives that paragraph.
 oxml::CT_P& set_cell_text(oxml::CellContent& cell, std::string_view text);
 // A new last paragraph of the cell, holding the text in one run unless it is empty.
 oxml::CT_P& push_cell_paragraph(oxml::CellContent& cell, std::string_view text);

@@ -18,6 +18,7 @@
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/embedded_inventory.h"
+#include "document/save/notes_and_comments_parts.h"
 #include "document/save/story_relationships.h"
 #include "document/stories/story_classification.h"
 #include "opc/package.h"
@@ -47,6 +48,11 @@ std::optional<StoryKind> owner_part_kind(std::string_view rel_type) {
 
 Result<std::shared_ptr<const std::string>, DocumentError> stored_part(const WordDocument& document, StoryKind kind,
                                                const std::string& part_name) {
+  // Comment edits leave the part to the next save: until then it is what that writes.
+  if (document.comments_modified && document.comments && document.comments_part_name == part_name) {
+    TAVRO_ASSIGN_OR_RETURN(std::string written, serialize_comments_part(*document.comments));
+    return std::make_shared<const std::string>(std::move(written));
+  }
   const std::optional<std::string_view> bytes = opc::part_data(document.package, part_name);
   if (!bytes) return Err(DocumentError::other(str_cat({story_kind_name(kind), " story targets missing part ", part_name})));
   return std::make_shared<const std::string>(*bytes);

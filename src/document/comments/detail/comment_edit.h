@@ -2,23 +2,31 @@
 //
 // A comment edit changes little: the two comment models, the comment part names and
 // flags, the package's content types and main-part relationships, the name and
-// comment-id registries, the comments part's bytes and one or a few body paragraphs.
-// Instead of cloning the whole document, the edit copies exactly those members outside
-// the body when it starts; every step that can fail runs first, and if one fails the
-// copies are put back when the edit goes away. The body is changed only after the last
-// fallible step, by steps that cannot fail, so it needs no copy. Cost: the comment
-// models, the content types and the relationship registries, never the body or the
-// parts' bytes.
+// comment-id registries and one or a few body paragraphs. Every step that can fail runs
+// first, and only then do the comment models and the body change, by steps that cannot
+// fail; so the models and the body need no copy, and a failure puts back only what the
+// fallible steps touched: the models they created, the names and flags, the content
+// types, the main part's relationships, the name registries (copied when the edit
+// starts: they follow the package's parts, not the comments) and the comment id the
+// edit reserved.
+//
+// The comments model is the part's truth until a save writes it (comments_modified).
+// What a save must be able to write is checked here instead, before anything changes:
+// a model as read (not yet checked since) is written whole once, and each new comment
+// alone. So an edit costs what it changes, with one pass over the part at the first
+// edit after the document was opened; the part's bytes in the package stay as read.
 //
 //   detail::CommentEdit edit(doc);
 //   TAVRO_TRY(ensure_comment_parts(doc));  // a failure restores doc
-//   ...
-//   TAVRO_TRY(edit.write_comments_part());
-//   ... infallible body changes ...
+//   TAVRO_ASSIGN_OR_RETURN(int32_t id, edit.reserve_comment_id());
+//   TAVRO_TRY(edit.check_writable(&new_comment));
+//   ... infallible model and body changes ...
 //   edit.commit();
 #ifndef TAVRO_DOCUMENT_COMMENTS_DETAIL_COMMENT_EDIT_H_
 #define TAVRO_DOCUMENT_COMMENTS_DETAIL_COMMENT_EDIT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,14 +43,23 @@ class CommentEdit {
   CommentEdit(const CommentEdit&) = delete;
   CommentEdit& operator=(const CommentEdit&) = delete;
 
-  // Serializes the comments model (when it and its part name exist) and keeps the bytes
-  // and the model they read back as for commit. Errors: serialize_comments_part's, Oxml
-  // when the bytes do not read back.
-  [[nodiscard]] Result<void, DocumentError> write_comments_part();
+  // reserve_comment_id on the document's inventory, taken back if the edit fails.
+  // Error: that of reserve_comment_id.
+  [[nodiscard]] Result<int32_t, DocumentError> reserve_comment_id();
+
+  // Whether the comments part can be written once the edit adds `added` (none: the edit
+  // adds no comment) to the model: the errors writing the part would give, now. Errors:
+  // serialize_comments_part's; Oxml in the part when the written bytes do not read back.
+  [[nodiscard]] Result<void, DocumentError> check_writable(const oxml::CommentEntry* added);
+  // Whether the comments model is as read and not yet checked: an edit that removes
+  // comments checks what it leaves with check_model_writable.
+  bool model_unchecked() const;
+  // The errors of writing `model` as the comments part. Errors: as check_writable's.
+  [[nodiscard]] Result<void, DocumentError> check_model_writable(const oxml::CommentsPartModel& model) const;
+
   // Records that the edit removed a part from the package.
   void note_part_removed() { part_removed_ = true; }
-  // Stores the comments part's bytes, drops the layouts, marks a signed package whose
-  // content changed and keeps the edit.
+  // Drops the layouts, marks a signed package whose content changed and keeps the edit.
   void commit();
 
  private:
@@ -51,12 +68,12 @@ class CommentEdit {
   WordDocument& document_;
   bool committed_ = false;
   bool part_removed_ = false;
-  std::optional<std::string> comments_bytes_;  // staged by write_comments_part
-  std::optional<oxml::CommentsPartModel> comments_reread_;  // those bytes read back
-  // The members the edit may change outside the body, as they were.
-  std::optional<oxml::CommentsPartModel> comments_;
+  std::optional<int32_t> reserved_id_;   // entered in the ids in use by this edit
+  bool reserved_id_authored_ = false;    // ... and among the authored ids
+  // The members the fallible steps may change, as they were.
+  bool had_comments_;
+  bool had_comments_extended_;
   std::optional<std::string> comments_part_name_;
-  std::optional<oxml::CommentsExtendedPartModel> comments_extended_;
   std::optional<std::string> comments_extended_part_name_;
   bool comments_modified_;
   bool comments_part_created_;
@@ -71,8 +88,6 @@ class CommentEdit {
   OwnerIdMap authored_relationship_ids_;
   OwnerIdMap modelled_relationship_ids_;
   OwnerIdMap pending_relationship_ids_;
-  IdSet32 comment_ids_;
-  IdSet32 authored_comment_ids_;
 };
 
 }  // namespace tavro::document::detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,34 @@ TEST(CollectCommentParagraphIds, OnlyEightHexDigitsOfEitherCase) {
   auto next = next_comment_paragraph_id(comments, extended);
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, "0000000C");
+}
+
+TEST(NextCommentParagraphId, GivesWhatTheCollectedSetAllocates) {
+  struct Case {
+    std::vector<std::string> ids;  // the comment's paragraph ids
+    std::optional<uint32_t> also_taken;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt},
+      {{}, 7},
+      {{"00000000"}, std::nullopt},
+      {{"0000000a", "zz"}, 0x20},
+      {{"FFFFFFFF", "00000001"}, std::nullopt},
+      {{"00000001"}, 0xFFFFFFFF},  // the top value taken only beside: the gap search
+      {{"00000001", "00000002", "FFFFFFFF"}, 3},
+  };
+  for (const Case& c : cases) {
+    oxml::CommentsPartModel comments;
+    oxml::CommentEntry comment;
+    for (const std::string& id : c.ids) comment.paragraph_ids.emplace_back(id);
+    comments.comments.push_back(comment);
+    IdSetU32 used = collect_comment_paragraph_ids(comments, std::nullopt);
+    if (c.also_taken) used.insert(*c.also_taken);
+    auto expected = allocate_comment_paragraph_id(used);
+    auto next = next_comment_paragraph_id(comments, std::nullopt, c.also_taken);
+    ASSERT_TRUE(expected && next);
+    EXPECT_EQ(*next, *expected) << c.ids.size() << " ids";
+  }
 }
 
 TEST(ReserveCommentId, RecordsTheIdAsUsedAndAuthored) {

@@ -9,6 +9,8 @@
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
 #include "document/integrity/package_signature.h"
+#include "document/open/load_document.h"
+#include "document/save/serialize_document.h"
 #include "document/word_package_fixture.h"
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/comments/comments_part.h"
@@ -80,12 +82,14 @@ TEST(AddComment, CreatesBothPartsAndPlacesTheMarks) {
   EXPECT_TRUE(doc.comments_part_created && doc.comments_extended_part_created);
   EXPECT_EQ(relationships_of_type(doc, kCommentsRelationshipType), 1u);
   EXPECT_EQ(relationships_of_type(doc, kCommentsExtendedRelationshipType), 1u);
-  EXPECT_FALSE(doc.comments_modified) << "the part is written by the edit";
-  const std::optional<std::string_view> part = opc::part_data(doc.package, "/word/comments.xml");
-  ASSERT_TRUE(part);
-  auto reread = oxml::read_comments_part(*part);
-  ASSERT_TRUE(reread);
-  EXPECT_EQ(*reread, *doc.comments);
+  // The model is the part's truth until a save writes it.
+  EXPECT_TRUE(doc.comments_modified);
+  EXPECT_FALSE(opc::part_data(doc.package, "/word/comments.xml"));
+  auto saved = serialize_document_to_bytes(doc);
+  ASSERT_TRUE(saved) << error_text(saved.error());
+  auto reopened = open_document_from_bytes(*saved);
+  ASSERT_TRUE(reopened) << error_text(reopened.error());
+  EXPECT_EQ(list_comments(*reopened), list_comments(doc));
   const std::vector<CommentView> listed = list_comments(doc);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].id, 0);
@@ -129,6 +133,32 @@ TEST(AddComment, RefusedRangesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(error_text(id.error()), c.error);
     EXPECT_TRUE(doc == before) << c.error;
   }
+}
+
+TEST(CommentEdits, AModelAsReadIsCheckedWholeOnceThenEachNewComment) {
+  WordDocument doc = threaded_document();
+  // As a lenient reader might leave it: a text no part can carry, in a comment as read.
+  std::get<oxml::RunText>(doc.comments->comments[1].paragraphs[0].runs[0].content[0]).value.text = "bad \x01";
+  const WordDocument before = doc;
+  for (int round = 0; round < 2; ++round) {
+    auto refused = add_comment(doc, range(0, 0, 0, 1), "A", "t", std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(error_text(refused.error()),
+              "OXML parsing error: invalid value: text holds U+0001, a character XML 1.0 does not allow");
+    EXPECT_TRUE(doc == before) << "a refused edit leaves the model unchecked";
+    auto resolved = resolve_comment(doc, 5, true);
+    ASSERT_FALSE(resolved);
+    EXPECT_TRUE(doc == before);
+  }
+  // A removal that would leave that comment fails; one that takes it (6 with its reply
+  // 7) leaves a part that writes.
+  ASSERT_FALSE(remove_comment(doc, 7));
+  EXPECT_TRUE(doc == before);
+  auto removed = remove_comment(doc, 6);
+  ASSERT_TRUE(removed && *removed);
+  ASSERT_TRUE(add_comment(doc, range(0, 0, 0, 1), "A", "t", std::nullopt));
+  EXPECT_EQ(list_comments(doc).size(), 2u);
+  EXPECT_TRUE(serialize_document_to_bytes(doc));
 }
 
 TEST(ReplyToComment, GivesAParentWithoutParagraphIdOneAndAnEntry) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/str_cat.h"
+#include "document/word_package_fixture.h"
+#include "oxml/body/document_part_writer.h"
 #include "oxml/content_control/content_control.h"
 #include "support/model_dump.h"
 
@@ -121,6 +124,61 @@ TEST(RemoveBodyItem, ByTopLevelIndex) {
   EXPECT_TRUE(*removed);
   ASSERT_EQ(document.body->body.items.size(), 2u);
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(document.body->body.items[1])), "R(T(b);)");
+}
+
+std::string body_xml(const WordDocument& document) {
+  auto written = oxml::write_document_part(*document.body);
+  EXPECT_TRUE(written.ok());
+  if (!written.ok()) return {};
+  const size_t open = written->find("<w:body>");
+  const size_t close = written->find("</w:body>");
+  std::string out = written->substr(open + 8, close - open - 8);
+  std::string compact;  // the layout between tags dropped
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      while (i + 1 < out.size() && out[i + 1] == ' ') ++i;
+      continue;
+    }
+    compact += out[i];
+  }
+  return compact;
+}
+
+TEST(RemoveBodyItem, TheCommentMarksItHeldMoveToWhereItStood) {
+  constexpr std::string_view kStart = "<w:commentRangeStart w:id=\"4\"/>";
+  constexpr std::string_view kEnd = "<w:commentRangeEnd w:id=\"4\"/>";
+  constexpr std::string_view kRef = "<w:r><w:commentReference w:id=\"4\"/></w:r>";
+  const auto run = [](std::string_view t) { return str_cat({"<w:r><w:t>", t, "</w:t></w:r>"}); };
+  const auto p = [](std::initializer_list<std::string_view> parts) { return str_cat({"<w:p>", str_cat(parts), "</w:p>"}); };
+  const auto cell = [](std::string_view content) { return str_cat({"<w:tbl><w:tr><w:tc>", content, "</w:tc></w:tr></w:tbl>"}); };
+  struct Case {
+    std::string body;
+    uint64_t index;
+    std::string after;
+  };
+  const Case cases[] = {
+      // The whole range and its reference: they stand together at the start of what follows.
+      {str_cat({p({run("a")}), p({kStart, run("b"), kEnd, kRef}), p({run("c")})}), 1,
+       str_cat({p({run("a")}), p({kStart, kEnd, kRef, run("c")})})},
+      // A range that starts in the removed paragraph starts where it stood.
+      {str_cat({p({kStart, run("a")}), p({run("b"), kEnd, kRef})}), 0, p({kStart, run("b"), kEnd, kRef})},
+      // ... also when the next paragraph is in a table cell after it.
+      {str_cat({p({kStart, run("a")}), cell(p({run("b"), kEnd, kRef})), p({})}), 0,
+       str_cat({cell(p({kStart, run("b"), kEnd, kRef})), "<w:p/>"})},
+      // A range that ends in the removed last paragraph ends after the paragraph before it.
+      {str_cat({p({run("a"), kStart, run("b")}), p({run("c"), kEnd, kRef})}), 1, p({run("a"), kStart, run("b"), kEnd, kRef})},
+      // Marks inside a removed table's cells and inline content go alike.
+      {str_cat({cell(p({kStart, run("a"), kEnd, kRef})), p({run("b")})}), 0, p({kStart, kEnd, kRef, run("b")})},
+      // Nothing of a comment's anchor in the item: nothing moves.
+      {str_cat({p({kStart, run("a"), kEnd, kRef}), p({run("b")})}), 1, p({kStart, run("a"), kEnd, kRef})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    WordDocument document = testing::opened_document(testing::minimal_word_package(testing::main_part_xml(c.body)));
+    auto removed = remove_body_item(document, c.index);
+    ASSERT_TRUE(removed.ok() && *removed);
+    EXPECT_EQ(body_xml(document), c.after);
+  }
 }
 
 TEST(BodyContent, AStrictBodyIsNotEdited) {

@@ -143,6 +143,52 @@ TEST(SetCellText, FirstDirectParagraphOrANewOne) {
   EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(empty[0])), "");
 }
 
+oxml::CT_P read_paragraph(std::string_view xml) {
+  auto body = oxml::read_document_part(str_cat({"<w:document ", kWDecl, "><w:body>", xml, "</w:body></w:document>"}));
+  EXPECT_TRUE(body.ok()) << body.error().to_string();
+  if (!body.ok() || body->body.items.empty()) return {};
+  return std::get<oxml::CT_P>(body->body.items.front());
+}
+
+TEST(SetCellText, TheParagraphKeepsOnlyItsPropertiesTagAndMarks) {
+  struct Case {
+    std::string_view paragraph;
+    std::string_view text;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      // Hyperlinks, tracked changes, fields, content controls and unknown children go with
+      // the runs they stood among.
+      {"<w:p w:rsidR=\"00A1\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:hyperlink w:anchor=\"x\"><w:r><w:t>link</w:t>"
+       "</w:r></w:hyperlink><w:r><w:t>tail</w:t></w:r><w:ins w:id=\"1\" w:author=\"a\"><w:r><w:t>i</w:t></w:r></w:ins>"
+       "<w:proofErr w:type=\"spellStart\"/><w:sdt><w:sdtContent><w:r><w:t>c</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       "new",
+       "<w:p w:rsidR=\"00A1\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>new</w:t></w:r></w:p>"},
+      // Bookmarks and comment ranges stay whole, after the new run, in their old order,
+      // also those that stood past the old runs.
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:commentRangeStart w:id=\"4\"/><w:r><w:t>a</w:t></w:r>"
+       "<w:r><w:t>b</w:t></w:r><w:commentRangeEnd w:id=\"4\"/><w:bookmarkEnd w:id=\"1\"/></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:commentRangeStart w:id=\"4\"/>"
+       "<w:commentRangeEnd w:id=\"4\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"},
+      {"<w:p><w:r><w:t>a</w:t></w:r><w:commentRangeStart w:id=\"4\"/><w:r><w:t>b</w:t></w:r>"
+       "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:r><w:t>c</w:t></w:r><w:commentRangeEnd w:id=\"4\"/>"
+       "<w:bookmarkEnd w:id=\"1\"/></w:p>",
+       "",
+       "<w:p><w:commentRangeStart w:id=\"4\"/><w:bookmarkStart w:id=\"1\" w:name=\"b\"/>"
+       "<w:commentRangeEnd w:id=\"4\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"},
+  };
+  for (const Case& c : cases) {
+    oxml::CellContent cell;
+    cell.emplace_back(read_paragraph(c.paragraph));
+    cell.emplace_back(text_paragraph("second"));
+    oxml::CT_P& set = set_cell_text(cell, c.text);
+    EXPECT_EQ(paragraph_xml(set), c.written) << c.paragraph;
+    EXPECT_EQ(set.bookmark_markers.size(), set.extra_xml.size()) << "a marker for each kept bookmark: " << c.paragraph;
+    EXPECT_EQ(dump_paragraph(std::get<oxml::CT_P>(cell[1])), "R(T(second);)");
+  }
+}
+
 TEST(PushCellParagraph, AppendsWithARunUnlessEmpty) {
   oxml::CellContent cell;
   cell.emplace_back(text_paragraph("a"));
