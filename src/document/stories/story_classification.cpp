@@ -78,7 +78,8 @@ bool allowed_w_child(const StoryFrame& parent, std::string_view child) {
       case kBlockControlLevel: return child == "p" || child == "tbl";
       case kRowControlLevel: return child == "tr";
       case kCellControlLevel: return child == "tc";
-      case kRunControlLevel: return child == "r";
+      // The control reader reads a tracked change among its runs too.
+      case kRunControlLevel: return child == "r" || one_of(child, kRevisionElements);
       default: return false;
     }
   }
