@@ -306,7 +306,7 @@ Result<oxml::WordPrefixScope, DocumentError> scan_story_namespace_declarations(s
 
 bool content_control_source_parses(std::string_view fragment, const oxml::WordPrefixScope& w_prefixes,
                                    uint8_t level) {
-  return oxml::parse_content_control_fragment(fragment, w_prefixes, reader_context(level)).has_value();
+  return oxml::content_control_fragment_reads(fragment, w_prefixes, reader_context(level));
 }
 
 Result<StoryFrame, DocumentError> classify_story_element(const std::vector<StoryFrame>& stack,
