@@ -200,11 +200,12 @@ PyObject* document_story_items(PyObject* self, void*) {
     std::vector<std::vector<FieldValue>> records;
     for (const document::ResolvedStory& story : stories) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
+      std::vector<std::vector<uint64_t>> paths = document::story_item_paths(items);
       for (size_t n = 0; n < items.size(); ++n) {
         TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text,
                                or_raise(document::scan_story_item_fields(story.xml(), items[n])));
         records.push_back({story_value(story.story), FieldValue::text(story_item_kind_text(items[n].kind)),
-                           FieldValue{std::vector<uint64_t>{n}}, FieldValue::optional_text(text)});
+                           FieldValue{std::move(paths[n])}, FieldValue::optional_text(text)});
       }
     }
     return new_value_tuple(ClassId::StoryItem, std::move(records));
@@ -252,6 +253,7 @@ PyObject* document_hyperlinks(PyObject* self, void*) {
     std::vector<std::vector<FieldValue>> records;
     for (const document::ResolvedStory& story : stories) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
+      const std::vector<std::vector<uint64_t>> paths = document::story_item_paths(items);
       std::vector<Found> found;
       for (size_t n = 0; n < items.size(); ++n) {
         TAVRO_ASSIGN_OR_RETURN(std::vector<document::HyperlinkRecord> links,
@@ -260,7 +262,7 @@ PyObject* document_hyperlinks(PyObject* self, void*) {
           TAVRO_ASSIGN_OR_RETURN(document::ResolvedHyperlink resolved,
                                  or_raise(document::resolve_located_hyperlink(doc, story, link)));
           found.push_back({link.start, link.end, items[n].end - items[n].start,
-                           {story_value(story.story), FieldValue{std::vector<uint64_t>{n}},
+                           {story_value(story.story), FieldValue{paths[n]},
                             FieldValue::text(resolved.text.value_or(std::string())), FieldValue::optional_text(resolved.url),
                             FieldValue::optional_text(resolved.anchor), FieldValue::optional_text(resolved.relationship_id)}});
         }

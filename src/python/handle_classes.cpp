@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
 #include "document/edit/formatting.h"
+#include "document/stories/accepted_text.h"
 #include "python/arguments.h"
 #include "python/class_registry.h"
 #include "python/conversions.h"
@@ -78,10 +80,27 @@ std::optional<int64_t> key_index(PyObject* key) {
   return int64_t{n};
 }
 
+// A bound of slice.indices: start and stop lie in [-1, count]; a step beyond 64 bits
+// is clamped, which for a list far shorter than 2**63 selects the same items.
 PyResult<int64_t> slice_bound(PyObject* indices, Py_ssize_t i) {
-  const long long n = PyLong_AsLongLong(PyTuple_GetItem(indices, i));
+  int overflow = 0;
+  const long long n = PyLong_AsLongLongAndOverflow(PyTuple_GetItem(indices, i), &overflow);
   if (n == -1 && PyErr_Occurred() != nullptr) return python_error();
+  if (overflow > 0) return std::numeric_limits<int64_t>::max();
+  if (overflow < 0) return -std::numeric_limits<int64_t>::max();
   return int64_t{n};
+}
+
+// The number of items that slice.indices' start, stop and step select, counted
+// without stepping past the bounds: a step near 2**63 would overflow a signed counter.
+uint64_t slice_length(int64_t start, int64_t stop, int64_t step) {
+  if (step > 0) {
+    return start < stop ? (static_cast<uint64_t>(stop) - static_cast<uint64_t>(start) - 1) /
+                                  static_cast<uint64_t>(step) + 1
+                        : 0;
+  }
+  const uint64_t magnitude = 0 - static_cast<uint64_t>(step);
+  return stop < start ? (static_cast<uint64_t>(start) - static_cast<uint64_t>(stop) - 1) / magnitude + 1 : 0;
 }
 
 // One item for an integer key, a list of items for a slice (Python's own rules through
@@ -103,10 +122,14 @@ PyResult<PyRef> subscript_items(std::string_view label, uint64_t count, PyObject
   TAVRO_ASSIGN_OR_RETURN(int64_t start, slice_bound(indices.get(), 0));
   TAVRO_ASSIGN_OR_RETURN(int64_t stop, slice_bound(indices.get(), 1));
   TAVRO_ASSIGN_OR_RETURN(int64_t step, slice_bound(indices.get(), 2));
+  const uint64_t selected = slice_length(start, stop, step);
   PyRef list(PyList_New(0));
   if (!list) return python_error();
-  for (int64_t i = start; step > 0 ? i < stop : i > stop; i += step) {
-    TAVRO_ASSIGN_OR_RETURN(PyRef item, make(static_cast<uint64_t>(i)));
+  // Every selected index lies in [0, count), so the unsigned sum wraps back into range
+  // for a negative step.
+  uint64_t i = static_cast<uint64_t>(start);
+  for (uint64_t n = 0; n < selected; ++n, i += static_cast<uint64_t>(step)) {
+    TAVRO_ASSIGN_OR_RETURN(PyRef item, make(i));
     if (PyList_Append(list.get(), item.get()) != 0) return python_error();
   }
   return list;
@@ -306,7 +329,7 @@ PyObject* paragraph_text(PyObject* self, void*) {
                      [](PyObject* doc, const ParagraphLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_P* paragraph = locate_paragraph(doc, at);
                        if (paragraph == nullptr) return index_out_of_range("paragraph");
-                       return new_str(document::paragraph_plain_text(*paragraph));
+                       return new_str(document::accepted_paragraph_text(*paragraph));
                      });
 }
 
@@ -396,7 +419,7 @@ PyObject* run_text(PyObject* self, void*) {
                      [](PyObject* doc, const RunLocation& at) -> PyResult<PyRef> {
                        const oxml::CT_R* run = locate_run(doc, at);
                        if (run == nullptr) return index_out_of_range("run");
-                       return new_str(document::run_plain_text(run->content));
+                       return new_str(document::accepted_run_text(run->content));
                      });
 }
 
@@ -554,7 +577,7 @@ PyObject* cell_text(PyObject* self, void*) {
                        for (const oxml::CT_P* paragraph : document::collect_block_paragraphs(cell->content)) {
                          if (!first) text += '\n';
                          first = false;
-                         text += document::paragraph_plain_text(*paragraph);
+                         text += document::accepted_paragraph_text(*paragraph);
                        }
                        return new_str(text);
                      });

@@ -63,10 +63,9 @@ def block_tables(items):
     return out
 
 
-# What a run shows outside fields: text and deleted text as stored, tab and break as
-# characters; everything else nothing.
-ITEM_TEXT = {"t": lambda e: e.text or "", "delText": lambda e: e.text or "", "tab": lambda e: "\t",
-          "br": lambda e: "\n"}
+# What a run shows outside fields: text as stored, tab and break as characters;
+# deleted text and everything else nothing.
+ITEM_TEXT = {"t": lambda e: e.text or "", "tab": lambda e: "\t", "br": lambda e: "\n"}
 
 # Elements that a complex field may not cross to be read as one field.
 BARRIERS = {"bookmarkStart", "bookmarkEnd", "commentRangeStart", "commentRangeEnd", "ins", "del", "moveFrom",
@@ -105,30 +104,43 @@ def paragraph_runs(paragraph):
     """(texts of the paragraph's runs, the paragraph's text).
 
     The runs are the paragraph's own and its hyperlinks' runs, a simple field being a
-    run without text. A complex field whose characters pair up within one container
-    (the paragraph or one hyperlink), with nothing it may not cross in between and no
-    run shared with another field, is one run showing its result; any other field
-    character leaves its runs as they are. Runs of inline content controls count for
-    the text, in place, but are no runs."""
+    run showing the text of its runs. A complex field whose characters pair up within
+    one container (the paragraph, one hyperlink or one tracked change), with nothing it
+    may not cross in between and no run shared with another field, is one run showing
+    its result; any other field character leaves its runs as they are. Runs of inline
+    content controls, insertions and moves to count for the text, in place, but are no
+    runs; deletions and moves from are no text (the accepted reading)."""
     # The paragraph's runs in order, each with its container, and the barriers.
-    sequence = []  # ("run", element, container, own) or ("barrier",)
+    sequence = []  # ("run", element, container, own), ("simple", element) or ("barrier",)
+    def inline(parent, container, own):
+        for child in parent:
+            kind = local(child)
+            if kind == "r":
+                sequence.append(("run", child, container, own))
+            elif kind == "hyperlink" and container[0] != "hyperlink":  # links do not nest
+                sequence.append(("barrier",))
+                inline(child, ("hyperlink", id(child)), own)
+                sequence.append(("barrier",))
+            elif kind in ("ins", "moveTo"):
+                sequence.append(("barrier",))
+                inline(child, ("change", id(child)), False)
+                sequence.append(("barrier",))
+            elif kind in BARRIERS:
+                sequence.append(("barrier",))
     def inline_control(sdt):
         for item in control_content(sdt):
             if local(item) == "r":
                 sequence.append(("run", item, ("control", id(sdt)), False))
             elif local(item) == "sdt":
                 inline_control(item)
+            elif local(item) in ("ins", "moveTo"):
+                inline(item, ("change", id(item)), False)
     for child in paragraph:
         kind = local(child)
-        if kind == "r":
-            sequence.append(("run", child, "paragraph", True))
-        elif kind == "hyperlink":
-            sequence.append(("barrier",))
-            for run in word_children(child, "r"):
-                sequence.append(("run", run, ("hyperlink", id(child)), True))
-            sequence.append(("barrier",))
+        if kind in ("r", "hyperlink", "ins", "moveTo"):
+            inline([child], ("paragraph",), True)
         elif kind == "fldSimple":
-            sequence.append(("simple",))
+            sequence.append(("simple", child))
         elif kind == "sdt":
             sequence.append(("barrier",))
             inline_control(child)
@@ -167,7 +179,8 @@ def paragraph_runs(paragraph):
         if field is not None:
             shown = field_result([e[1] for e in sequence[field[0]:field[1] + 1]])
             text.append(shown)
-            runs.append(shown)
+            if sequence[field[0]][3]:
+                runs.append(shown)
             index = field[1] + 1
             continue
         if entry[0] == "run":
@@ -176,7 +189,9 @@ def paragraph_runs(paragraph):
             if entry[3]:
                 runs.append(shown)
         elif entry[0] == "simple":
-            runs.append("")
+            shown = "".join(plain_text(r) for r in word_children(entry[1], "r"))
+            text.append(shown)
+            runs.append(shown)
         index += 1
     return runs, "".join(text)
 

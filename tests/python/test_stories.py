@@ -103,7 +103,7 @@ def test_a_body_without_sections_has_no_variants():
 @pytest.mark.parametrize("body, expected", [
     ('<w:p><w:hyperlink w:anchor="_Top"><w:r><w:t>top</w:t></w:r></w:hyperlink>'
      '<w:hyperlink r:id="rIdL"><w:r><w:t>a</w:t></w:r><w:r><w:tab/><w:t>b</w:t></w:r></w:hyperlink></w:p>',
-     [((0,), "top", None, "_Top", None), ((0,), "ab", "https://example.com/", None, "rIdL")]),
+     [((0,), "top", None, "_Top", None), ((0,), "a\tb", "https://example.com/", None, "rIdL")]),
     ('<w:p><w:hyperlink r:id="rIdL"/><w:hyperlink r:id="rIdL"></w:hyperlink></w:p>',
      [((0,), "", "https://example.com/", None, "rIdL")]),
     # A control's link is found through the control, not through the blocks inside it.
@@ -136,12 +136,23 @@ def relationships_of(archive, part_name):
     return {r.get("Id"): r for r in root.findall(f"{{{RELS}}}Relationship")}
 
 
+def key(story):
+    return story.kind, story.part_name, story.owner_index
+
+
 def test_corpus_views(corpus_document):
     doc = tavro.Document.open(str(corpus_document))
     links = doc.hyperlinks
+    paths = {}  # story -> the index paths of its items
+    for item in doc.story_items:
+        paths.setdefault(key(item.story), []).append(item.index_path)
+    for story_paths in paths.values():
+        # The blocks are numbered in order, and every deeper item names its holder.
+        assert [p for p in story_paths if len(p) == 1] == [(n,) for n in range(sum(len(p) == 1 for p in story_paths))]
+        assert all(p[:-1] in story_paths for p in story_paths if len(p) > 1)
     with zipfile.ZipFile(corpus_document) as archive:
         for link in links:
-            assert len(link.index_path) == 1
+            assert link.index_path in paths[key(link.story)]
             if link.relationship_id is None:
                 assert link.url is None
                 continue
@@ -164,5 +175,62 @@ def test_corpus_views(corpus_document):
     listed = doc.stories
     assert listed[0].kind == "body"
     assert len({(s.kind, s.part_name, s.owner_index) for s in listed}) == len(listed)
-    for item in doc.story_items:
-        assert len(item.index_path) == 1
+
+
+# --- one text for every view --------------------------------------------------------
+
+COMMENTS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments"
+A = 'w:author="a" w:date="2024-01-01T00:00:00Z"'
+# A paragraph with an insertion, a deletion, a move (from and to), a tab and a break,
+# read in its accepted form: what is inserted or moved to stays, what is deleted or
+# moved from goes.
+TRACKED = (f'<w:r><w:t>Chapter</w:t><w:tab/><w:t>18.33</w:t></w:r>'
+           f'<w:ins w:id="1" {A}><w:r><w:t> new</w:t></w:r></w:ins>'
+           f'<w:del w:id="2" {A}><w:r><w:delText> old</w:delText></w:r></w:del>'
+           f'<w:moveFrom w:id="3" {A}><w:r><w:t> moved</w:t></w:r></w:moveFrom>'
+           f'<w:r><w:br/><w:t>ACCESSORY</w:t></w:r>'
+           f'<w:moveTo w:id="4" {A}><w:r><w:t> moved</w:t></w:r></w:moveTo>')
+ACCEPTED = "Chapter\t18.33 new\nACCESSORY moved"
+
+
+def test_every_text_view_gives_the_accepted_reading():
+    body = (f'<w:p>{TRACKED}</w:p>'
+            f'<w:tbl><w:tr><w:tc><w:p>{TRACKED}</w:p></w:tc></w:tr></w:tbl>'
+            f'<w:p><w:sdt><w:sdtContent>{TRACKED}</w:sdtContent></w:sdt></w:p>'
+            f'<w:p><w:hyperlink w:anchor="x">{TRACKED}</w:hyperlink></w:p>')
+    comments = f'<w:comments xmlns:w="{W}"><w:comment w:id="0" {A}><w:p>{TRACKED}</w:p></w:comment></w:comments>'
+    doc = document_with(body, [("rIdC", COMMENTS, "comments.xml", None)], [("word/comments.xml", comments)])
+    assert [p.text for p in doc.paragraphs] == [ACCEPTED] * 3
+    assert [r.text for r in doc.paragraphs[0].runs] == ["Chapter\t18.33", "\nACCESSORY"]
+    assert doc.tables[0].cell(0, 0).text == ACCEPTED
+    assert [(i.story.kind, i.index_path, i.kind, i.text) for i in doc.story_items] == [
+        ("body", (0,), "paragraph", ACCEPTED),
+        ("body", (1,), "table", None),
+        ("body", (2,), "paragraph", ACCEPTED),
+        ("body", (2, 0), "content_control", ACCEPTED),
+        ("body", (3,), "paragraph", ACCEPTED),
+        ("table_cell", (0,), "paragraph", ACCEPTED),
+        ("comment", (0,), "paragraph", ACCEPTED),
+    ]
+    assert [h.text for h in doc.hyperlinks] == [ACCEPTED]
+    assert [c.text for c in doc.comments] == [ACCEPTED]
+
+
+def test_items_inside_a_block_are_numbered_under_it():
+    sdt = '<w:sdt><w:sdtContent><w:r><w:t>inline</w:t></w:r></w:sdtContent></w:sdt>'
+    field = '<w:fldSimple w:instr="DATE"><w:r><w:t>today</w:t></w:r></w:fldSimple>'
+    doc = document_with(f'<w:p><w:r><w:t>a</w:t></w:r>{sdt}</w:p><w:p>{field}<w:sdt><w:sdtContent>{sdt}'
+                        '</w:sdtContent></w:sdt></w:p>'
+                        '<w:p><w:sdt><w:sdtContent><w:hyperlink w:anchor="x"><w:r><w:t>l</w:t></w:r></w:hyperlink>'
+                        '</w:sdtContent></w:sdt><w:hyperlink w:anchor="y"><w:r><w:t>m</w:t></w:r></w:hyperlink></w:p>')
+    assert [(i.index_path, i.kind, i.text) for i in doc.story_items] == [
+        ((0,), "paragraph", "ainline"),
+        ((0, 0), "content_control", "inline"),
+        ((1,), "paragraph", "todayinline"),
+        ((1, 0), "field", "today"),
+        ((1, 1), "content_control", "inline"),
+        ((1, 1, 0), "content_control", "inline"),
+        ((2,), "paragraph", "m"),
+        ((2, 0), "content_control", None),  # its link is kept as XML by the control's reader
+    ]
+    assert [(h.index_path, h.text) for h in doc.hyperlinks] == [((2,), "m")]

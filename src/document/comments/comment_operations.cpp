@@ -24,6 +24,7 @@
 #include "document/comments/package_part_removal.h"
 #include "document/edit/block_navigation.h"
 #include "document/ids/comment_paragraph_id.h"
+#include "document/stories/accepted_text.h"
 #include "document/ids/relationship_types.h"
 #include "oxml/body/paragraph_helpers.h"
 #include "oxml/comments/comment_marks.h"
@@ -339,7 +340,7 @@ std::vector<CommentView> list_comments(const WordDocument& document) {
     view.date = comment.date;
     for (size_t i = 0; i < comment.paragraphs.size(); ++i) {
       if (i > 0) view.text += '\n';
-      view.text += paragraph_plain_text(comment.paragraphs[i]);
+      view.text += accepted_paragraph_text(comment.paragraphs[i]);
     }
     const oxml::CommentExEntry* entry = nullptr;
     if (const std::optional<std::string>* first = first_paragraph_id(comment)) {

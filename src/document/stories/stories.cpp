@@ -62,7 +62,8 @@ Result<std::shared_ptr<const std::string>, DocumentError> stored_part(const Word
 
 uint64_t story_fingerprint(std::string_view bytes) { return fnv1a_64(bytes); }
 
-Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string_view xml, StoryKind part_kind) {
+Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string_view xml, StoryKind part_kind,
+                                                                   TestedElementVerdicts* verdicts) {
   xml::NsReader reader(xml, story_reader_settings());
   ScopeTracker scopes;
   std::vector<ElementFrame> open;
@@ -83,7 +84,8 @@ Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string
       continue;
     }
     if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames, reader, ev, xml));
+    TAVRO_ASSIGN_OR_RETURN(StoryFrame frame,
+                           classify_story_element(frames, reader, ev, xml, std::nullopt, VerdictScope{verdicts, 0}));
     const bool parent_starts_story = !open.empty() && open.back().story.has_value();
     if (parent_starts_story && !frame.opaque && !(frame.is_w("p") || frame.is_w("tbl") || frame.is_w("sdt"))) {
       frame.opaque = true;
@@ -163,12 +165,14 @@ Result<std::vector<ResolvedStory>, DocumentError> locate_stories(const WordDocum
   std::vector<ResolvedStory> stories;
   std::set<std::tuple<StoryKind, std::string_view, uint64_t>> listed;
   for (const StorySource& source : sources) {
-    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryElement> elements, scan_story_elements(source.xml(), source.kind));
+    auto verdicts = std::make_shared<TestedElementVerdicts>();
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryElement> elements,
+                           scan_story_elements(source.xml(), source.kind, verdicts.get()));
     for (StoryElement& e : elements) {
       if (!listed.insert({e.kind, source.part_name, e.owner_index}).second) continue;
       stories.push_back({source.part_name, source.bytes, source.kind,
                          StoryId{e.kind, source.part_name, e.owner_index, e.fingerprint}, e.start, e.end,
-                         std::move(e.scope)});
+                         std::move(e.scope), verdicts});
     }
   }
   return stories;
@@ -199,13 +203,16 @@ Result<ResolvedStory, DocumentError> resolve_story_source(const WordDocument& do
     if (same_part != nullptr) return Err(DocumentError(StoryLocationError::wrong_owner(story.kind, same_part->kind)));
     return Err(DocumentError(StoryLocationError::owner_not_found(story)));
   }
-  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryElement> elements, scan_story_elements(chosen->xml(), chosen->kind));
+  auto verdicts = std::make_shared<TestedElementVerdicts>();
+  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryElement> elements,
+                         scan_story_elements(chosen->xml(), chosen->kind, verdicts.get()));
   const auto it = std::find_if(elements.begin(), elements.end(), [&](const StoryElement& e) {
     return e.kind == story.kind && e.owner_index == story.owner_index;
   });
   if (it == elements.end()) return Err(DocumentError(StoryLocationError::owner_not_found(story)));
   if (it->fingerprint != story.fingerprint) return Err(DocumentError(StoryLocationError::stale(story)));
-  return ResolvedStory{chosen->part_name, chosen->bytes, chosen->kind, story, it->start, it->end, it->scope};
+  return ResolvedStory{chosen->part_name, chosen->bytes, chosen->kind, story, it->start, it->end, it->scope,
+                       std::move(verdicts)};
 }
 
 }  // namespace tavro::document

@@ -24,6 +24,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
+#include "document/stories/story_classification.h"
 #include "document/stories/story_fragment.h"
 #include "document/story_location_error.h"
 
@@ -57,6 +58,9 @@ struct ResolvedStory {
   size_t start = 0;
   size_t end = 0;
   SharedBindings scope;  // the namespace bindings in force around the story element
+  // The verdicts of the part-wide scan that found the story, shared by the stories of
+  // one part; none when the story was located otherwise.
+  std::shared_ptr<TestedElementVerdicts> verdicts;
   std::string_view xml() const { return *bytes; }
 };
 
@@ -66,10 +70,11 @@ uint64_t story_fingerprint(std::string_view bytes);
 // The story elements of one part of kind `part_kind`, by start offset: the part's own
 // stories of that kind and every table cell and text box reached through transparent
 // elements. Elements still open at the end add nothing.
+// The verdicts of the tested elements met are noted in `verdicts` when given.
 // Errors: "story XML scan failed: {}", "story XML contains an unmatched closing
 // element", and those of the classification.
-[[nodiscard]] Result<std::vector<StoryElement>, DocumentError> scan_story_elements(std::string_view xml,
-                                                                                 StoryKind part_kind);
+[[nodiscard]] Result<std::vector<StoryElement>, DocumentError> scan_story_elements(
+    std::string_view xml, StoryKind part_kind, TestedElementVerdicts* verdicts = nullptr);
 
 // The story parts: the main part, the header and footer parts in section order (each
 // part once per kind), then the notes and comments parts in relationship order.

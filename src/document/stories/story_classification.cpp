@@ -78,7 +78,8 @@ bool allowed_w_child(const StoryFrame& parent, std::string_view child) {
       case kBlockControlLevel: return child == "p" || child == "tbl";
       case kRowControlLevel: return child == "tr";
       case kCellControlLevel: return child == "tc";
-      case kRunControlLevel: return child == "r";
+      // The control reader reads a tracked change among its runs too.
+      case kRunControlLevel: return child == "r" || one_of(child, kRevisionElements);
       default: return false;
     }
   }
@@ -151,19 +152,21 @@ Result<std::string_view, DocumentError> element_fragment(const xml::Event& tag, 
   return xml.substr(tag.begin, end - tag.begin);
 }
 
-// Step 4 of the classification: a W element allowed where it stands.
-Result<bool, DocumentError> w_element_is_opaque(const std::vector<StoryFrame>& stack, std::string_view local,
-                                                const xml::Event& tag, std::string_view xml) {
-  const bool empty = tag.is_empty();
-  const bool tested = local == "sdt" || one_of(local, kRevisionElements) || (local == "fldSimple" && !empty);
-  if (!tested) {
-    if (local == "fldSimple") return true;
-    return empty && (local == "pict" || local == "drawing" || local == "hyperlink");
-  }
+// The number of content controls the model reads around an element below `stack`.
+size_t enclosing_control_count(const std::vector<StoryFrame>& stack) {
+  return static_cast<size_t>(std::count_if(stack.begin(), stack.end(),
+                                           [](const StoryFrame& f) { return f.is_transparent_w("sdt"); }));
+}
+
+// The reader test of a tested element (see w_element_is_opaque).
+Result<bool, DocumentError> tested_element_is_opaque(const std::vector<StoryFrame>& stack, std::string_view local,
+                                                     const xml::Event& tag, std::string_view xml) {
   uint8_t level = kNoControlLevel;
   if (local == "sdt") {
     level = sdt_level_by_parent(stack.empty() ? nullptr : &stack.back());
     if (level == kNoControlLevel) return true;
+    // The content-control reader leaves a control this deep as XML inside its parent.
+    if (enclosing_control_count(stack) >= oxml::kMaxContentControlDepth) return true;
   }
   const oxml::WordPrefixScope parent_prefixes = stack.empty() ? oxml::WordPrefixScope{} : stack.back().w_prefixes;
   TAVRO_ASSIGN_OR_RETURN(oxml::WordPrefixScope prefixes,
@@ -172,6 +175,24 @@ Result<bool, DocumentError> w_element_is_opaque(const std::vector<StoryFrame>& s
   if (local == "sdt") return !content_control_source_parses(fragment, prefixes, level);
   if (local == "fldSimple") return !oxml::is_readable_run_xml(fragment, prefixes);
   return !oxml::revision_xml_is_readable(fragment, prefixes);
+}
+
+// Step 4 of the classification: a W element allowed where it stands.
+Result<bool, DocumentError> w_element_is_opaque(const std::vector<StoryFrame>& stack, std::string_view local,
+                                                const xml::Event& tag, std::string_view xml, VerdictScope verdicts) {
+  const bool empty = tag.is_empty();
+  const bool tested = local == "sdt" || one_of(local, kRevisionElements) || (local == "fldSimple" && !empty);
+  if (!tested) {
+    if (local == "fldSimple") return true;
+    return empty && (local == "pict" || local == "drawing" || local == "hyperlink");
+  }
+  const size_t part_offset = tag.begin + verdicts.to_part;
+  if (verdicts.verdicts != nullptr) {
+    if (std::optional<bool> known = verdicts.verdicts->find(part_offset)) return *known;
+  }
+  TAVRO_ASSIGN_OR_RETURN(bool opaque, tested_element_is_opaque(stack, local, tag, xml));
+  if (verdicts.verdicts != nullptr) verdicts.verdicts->note(part_offset, opaque);
+  return opaque;
 }
 
 }  // namespace
@@ -218,7 +239,7 @@ uint8_t find_enclosing_content_control_level(const std::vector<StoryFrame>& stac
 
 Result<bool, DocumentError> classify_story_child_element(const std::vector<StoryFrame>& stack, StoryNamespace ns,
                                                         std::string_view local, const xml::Event& tag,
-                                                        std::string_view xml) {
+                                                        std::string_view xml, VerdictScope verdicts) {
   if (!stack.empty()) {
     const StoryFrame& parent = stack.back();
     if (parent.opaque) return true;
@@ -230,7 +251,7 @@ Result<bool, DocumentError> classify_story_child_element(const std::vector<Story
   } else if (ns != StoryNamespace::W) {
     return true;
   }
-  return w_element_is_opaque(stack, local, tag, xml);
+  return w_element_is_opaque(stack, local, tag, xml, verdicts);
 }
 
 Result<bool, DocumentError> read_story_owner_attributes(const xml::NsReader& reader, const xml::Event& tag) {
@@ -285,12 +306,13 @@ Result<oxml::WordPrefixScope, DocumentError> scan_story_namespace_declarations(s
 
 bool content_control_source_parses(std::string_view fragment, const oxml::WordPrefixScope& w_prefixes,
                                    uint8_t level) {
-  return oxml::parse_content_control_fragment(fragment, w_prefixes, reader_context(level)).has_value();
+  return oxml::content_control_fragment_reads(fragment, w_prefixes, reader_context(level));
 }
 
 Result<StoryFrame, DocumentError> classify_story_element(const std::vector<StoryFrame>& stack,
                                                         const xml::NsReader& reader, const xml::Event& tag,
-                                                        std::string_view xml, std::optional<uint8_t> control_level) {
+                                                        std::string_view xml, std::optional<uint8_t> control_level,
+                                                        VerdictScope verdicts) {
   const xml::ResolvedName name = reader.resolve_element(tag.name);
   StoryFrame frame;
   frame.qname = tag.name;
@@ -301,7 +323,8 @@ Result<StoryFrame, DocumentError> classify_story_element(const std::vector<Story
     frame.control_level = *control_level;
   } else {
     frame.control_level = find_enclosing_content_control_level(stack, frame.ns, frame.local);
-    TAVRO_ASSIGN_OR_RETURN(frame.opaque, classify_story_child_element(stack, frame.ns, frame.local, tag, xml));
+    TAVRO_ASSIGN_OR_RETURN(frame.opaque,
+                           classify_story_child_element(stack, frame.ns, frame.local, tag, xml, verdicts));
   }
   const oxml::WordPrefixScope empty;
   TAVRO_ASSIGN_OR_RETURN(frame.w_prefixes, scan_story_namespace_declarations(

@@ -8,7 +8,12 @@
 // Transparent means exactly "the model's own readers accept this": w:sdt, the tracked
 // changes and w:fldSimple are cut out of the part and handed to those readers. Each
 // such test reads the element's bytes once more, so nested tested elements are read
-// once per enclosing tested element; every other decision compares short names.
+// once per enclosing tested element; every other decision compares short names. A
+// content control nested in kMaxContentControlDepth others is opaque without a test,
+// as the model keeps it as XML. The verdicts of one part are kept in a
+// TestedElementVerdicts that the part-wide walk fills and the walks over one story or
+// item read, so that each element is tested once per view however many items enclose
+// it, and every walk sees the verdict made with all the element's ancestors in view.
 // Every failure is DocumentError Other with the text given at each function.
 //
 //   TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(stack, reader, tag, xml));
@@ -20,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
@@ -57,6 +63,28 @@ struct StoryFrame {
   bool is_transparent_w(std::string_view name) const { return !opaque && is_w(name); }
 };
 
+// The opacity verdicts of the tested elements of one part, by the part offset of their
+// start tag. The first verdict noted for an offset stands.
+class TestedElementVerdicts {
+ public:
+  std::optional<bool> find(size_t part_offset) const {
+    const auto it = opaque_.find(part_offset);
+    return it == opaque_.end() ? std::nullopt : std::optional<bool>(it->second);
+  }
+  void note(size_t part_offset, bool opaque) { opaque_.emplace(part_offset, opaque); }
+
+ private:
+  std::unordered_map<size_t, bool> opaque_;
+};
+
+// The verdicts a walk reads and adds to, and how its offsets map to the part's: a walk
+// over a fragment (story_fragment.h) adds the fragment's from - content_start, modulo
+// 2**64. Without verdicts every tested element is tested.
+struct VerdictScope {
+  TestedElementVerdicts* verdicts = nullptr;
+  size_t to_part = 0;
+};
+
 StoryNamespace classify_story_namespace_uri(std::string_view uri);
 
 // The story kind a W element of this local name starts, when it starts one.
@@ -73,7 +101,8 @@ uint8_t find_enclosing_content_control_level(const std::vector<StoryFrame>& stac
 // extract_story_element_xml and scan_story_namespace_declarations.
 [[nodiscard]] Result<bool, DocumentError> classify_story_child_element(const std::vector<StoryFrame>& stack,
                                                                       StoryNamespace ns, std::string_view local,
-                                                                      const xml::Event& tag, std::string_view xml);
+                                                                      const xml::Event& tag, std::string_view xml,
+                                                                      VerdictScope verdicts = {});
 
 // Whether a w:footnote or w:endnote start tag is an ordinary note: a W id that parses
 // as a positive signed 32-bit number and no separator or continuation type.
@@ -100,7 +129,7 @@ bool content_control_source_parses(std::string_view fragment, const oxml::WordPr
 // content-control item's own walk). Errors: those of the functions above.
 [[nodiscard]] Result<StoryFrame, DocumentError> classify_story_element(
     const std::vector<StoryFrame>& stack, const xml::NsReader& reader, const xml::Event& tag, std::string_view xml,
-    std::optional<uint8_t> control_level = std::nullopt);
+    std::optional<uint8_t> control_level = std::nullopt, VerdictScope verdicts = {});
 
 }  // namespace tavro::document
 

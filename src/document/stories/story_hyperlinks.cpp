@@ -55,7 +55,6 @@ Result<std::vector<HyperlinkRecord>, DocumentError> scan_story_hyperlinks(std::s
                                                                         const StoryItemRecord& item) {
   TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
                          story_fragment_in_scope(xml, item.outer_start, item.outer_end, item.scope));
-  const std::string_view text = fragment.xml;
   const size_t outer_end = fragment.to_fragment(item.outer_end);
   FragmentReader events(fragment, "story hyperlink scan failed: ");
   const xml::NsReader& reader = events.reader();
@@ -69,7 +68,7 @@ Result<std::vector<HyperlinkRecord>, DocumentError> scan_story_hyperlinks(std::s
     TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, events.next());
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
-      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, text, item));
+      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, fragment, item));
       const bool is_nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("sdt") ||
                                                  frame.is_transparent_w("txbxContent"));
       // An empty w:hyperlink is opaque, so only a start tag opens one.
@@ -113,6 +112,7 @@ Result<ResolvedHyperlink, DocumentError> resolve_located_hyperlink(const WordDoc
   span.start = span.outer_start = record.start;
   span.end = span.outer_end = record.end;
   span.scope = record.scope;
+  span.verdicts = story.verdicts;
   ResolvedHyperlink out;
   TAVRO_ASSIGN_OR_RETURN(out.text, story_item_text(story.xml(), span));
   out.anchor = record.anchor;

@@ -211,8 +211,12 @@ std::optional<StoryItemKind> top_item_kind(const StoryFrame& f) {
 
 class ItemScan {
  public:
-  explicit ItemScan(const StoryFragment& fragment)
-      : xml_(fragment.xml), events_(fragment, "story item scan failed: "), scopes_(fragment.scope) {}
+  ItemScan(const StoryFragment& fragment, std::shared_ptr<TestedElementVerdicts> verdicts)
+      : xml_(fragment.xml),
+        events_(fragment, "story item scan failed: "),
+        scopes_(fragment.scope),
+        verdicts_(std::move(verdicts)),
+        to_part_(fragment.from - fragment.content_start) {}
 
   Result<std::vector<StoryItemRecord>, DocumentError> run(size_t story_end);
 
@@ -229,6 +233,7 @@ class ItemScan {
     r.top_level = top_level;
     r.content_control_level = level;
     r.scope = scope;
+    r.verdicts = verdicts_;
     items_.push_back(std::move(r));
   }
   bool inside_nested_story() const { return nested_depth_ > 0; }
@@ -236,6 +241,8 @@ class ItemScan {
   std::string_view xml_;
   FragmentReader events_;
   ScopeTracker scopes_;
+  std::shared_ptr<TestedElementVerdicts> verdicts_;
+  size_t to_part_;  // fragment offset to part offset, modulo 2**64
   std::vector<StoryFrame> frames_;
   std::vector<ItemFrame> extra_;
   size_t nested_depth_ = 0;
@@ -246,7 +253,8 @@ class ItemScan {
 };
 
 Result<void, DocumentError> ItemScan::on_tag(const xml::Event& ev) {
-  TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames_, events_.reader(), ev, xml_));
+  TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_story_element(frames_, events_.reader(), ev, xml_, std::nullopt,
+                                                                  VerdictScope{verdicts_.get(), to_part_}));
   ItemFrame extra;
   extra.scope = scopes_.current();
   const bool is_story_element = frames_.empty();
@@ -358,6 +366,7 @@ Result<void, DocumentError> ItemScan::on_marker(const xml::Event& ev) {
       r.complex_field = true;
       r.enclosing_fields = std::move(field.enclosing_fields);
       r.scope = std::move(field.run_scope);
+      r.verdicts = verdicts_;
       items_.push_back(std::move(r));
       break;
     }
@@ -434,11 +443,12 @@ void to_part_offsets(std::vector<StoryItemRecord>& items, const StoryFragment& f
   }
 }
 
-Result<std::vector<StoryItemRecord>, DocumentError> scan_items_in_scope(std::string_view xml, size_t story_start,
-                                                                       size_t story_end, SharedBindings scope) {
+Result<std::vector<StoryItemRecord>, DocumentError> scan_items_in_scope(
+    std::string_view xml, size_t story_start, size_t story_end, SharedBindings scope,
+    std::shared_ptr<TestedElementVerdicts> verdicts) {
   TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
                          story_fragment_in_scope(xml, story_start, story_end, std::move(scope)));
-  ItemScan scan(fragment);
+  ItemScan scan(fragment, std::move(verdicts));
   TAVRO_ASSIGN_OR_RETURN(std::vector<StoryItemRecord> items, scan.run(fragment.to_fragment(story_end)));
   to_part_offsets(items, fragment);
   return items;
@@ -448,36 +458,69 @@ Result<std::vector<StoryItemRecord>, DocumentError> scan_items_in_scope(std::str
 
 Result<std::vector<StoryItemRecord>, DocumentError> scan_story_items(std::string_view xml, size_t story_start,
                                                                    size_t story_end) {
-  return scan_items_in_scope(xml, story_start, story_end, nullptr);
+  return scan_items_in_scope(xml, story_start, story_end, nullptr, std::make_shared<TestedElementVerdicts>());
 }
 
 Result<std::vector<StoryItemRecord>, DocumentError> scan_story_items(const ResolvedStory& story) {
-  return scan_items_in_scope(story.xml(), story.start, story.end, story.scope);
+  return scan_items_in_scope(story.xml(), story.start, story.end, story.scope,
+                             story.verdicts ? story.verdicts : std::make_shared<TestedElementVerdicts>());
 }
 
 Result<StoryFrame, DocumentError> classify_item_walk_element(const std::vector<StoryFrame>& frames,
                                                             const xml::NsReader& reader, const xml::Event& tag,
-                                                            std::string_view xml, const StoryItemRecord& item) {
+                                                            const StoryFragment& fragment,
+                                                            const StoryItemRecord& item) {
   std::optional<uint8_t> level;
   if (frames.empty() && item.kind == StoryItemKind::ContentControl) level = item.content_control_level;
-  return classify_story_element(frames, reader, tag, xml, level);
+  return classify_story_element(frames, reader, tag, fragment.xml, level,
+                                VerdictScope{item.verdicts.get(), fragment.from - fragment.content_start});
+}
+
+std::vector<std::vector<uint64_t>> story_item_paths(const std::vector<StoryItemRecord>& items) {
+  struct Open {
+    size_t item;
+    uint64_t children = 0;
+  };
+  std::vector<std::vector<uint64_t>> paths(items.size());
+  std::vector<Open> open;  // the items holding the current one, outermost first
+  uint64_t blocks = 0;
+  for (size_t n = 0; n < items.size(); ++n) {
+    const StoryItemRecord& item = items[n];
+    while (!open.empty()) {
+      const StoryItemRecord& holder = items[open.back().item];
+      if (!item.top_level && holder.start <= item.start && item.end <= holder.end) break;
+      open.pop_back();
+    }
+    if (open.empty()) {
+      paths[n] = {blocks++};
+    } else {
+      paths[n] = paths[open.back().item];
+      paths[n].push_back(open.back().children++);
+    }
+    open.push_back({n});
+  }
+  return paths;
 }
 
 Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml, const StoryItemRecord& item) {
   TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
                          story_fragment_in_scope(xml, item.outer_start, item.outer_end, item.scope));
-  const std::string_view text_xml = fragment.xml;
   const size_t field_start = fragment.to_fragment(item.start);
   const size_t field_end = fragment.to_fragment(item.end);
   const size_t outer_end = fragment.to_fragment(item.outer_end);
 
   FragmentReader events(fragment, "story text scan failed: ");
   const xml::NsReader& reader = events.reader();
+  struct TextFrame {
+    bool nested = false;   // a nested story below the item's own element
+    bool removed = false;  // a tracked deletion or move from: not in the accepted text
+    bool counted = false;  // a w:t whose text counts
+  };
   std::vector<StoryFrame> frames;
-  std::vector<bool> nested;   // per frame: a nested story below the item's own element
-  std::vector<bool> counted;  // per frame: a w:t whose text counts
-  std::vector<bool> fields;   // complex-field flags: separated or not
+  std::vector<TextFrame> marks;
+  std::vector<bool> fields;  // complex-field flags: separated or not
   size_t nesting = 0;
+  size_t removal = 0;
   bool met_text = false;
   std::string text;
   const auto result_shown = [&] {
@@ -487,12 +530,20 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
     TAVRO_ASSIGN_OR_RETURN(const xml::Event ev, events.next());
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
-      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, text_xml, item));
-      const bool is_nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("txbxContent"));
-      bool counts = false;
-      if (nesting == 0 && !is_nested && frame.is_transparent_w("t")) {
-        met_text = true;
-        counts = !item.complex_field || result_shown();
+      TAVRO_ASSIGN_OR_RETURN(StoryFrame frame, classify_item_walk_element(frames, reader, ev, fragment, item));
+      TextFrame mark;
+      mark.nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("txbxContent"));
+      mark.removed = frame.is_transparent_w("del") || frame.is_transparent_w("moveFrom");
+      if (nesting == 0 && removal == 0 && !mark.nested) {
+        const bool shown = !item.complex_field || result_shown();
+        if (frame.is_transparent_w("t")) {
+          met_text = true;
+          mark.counted = shown;
+        } else if (frame.is_transparent_w("tab") || frame.is_transparent_w("br")) {
+          // Only a run holds these (the classification makes them opaque elsewhere).
+          met_text = true;
+          if (shown) text += frame.local == "tab" ? '\t' : '\n';
+        }
       }
       if (item.complex_field && nesting == 0 && frame.is_transparent_w("fldChar") && ev.begin >= field_start &&
           ev.end <= field_end) {
@@ -506,18 +557,18 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
         }
       }
       if (ev.is_start()) {
-        if (is_nested) ++nesting;
+        if (mark.nested) ++nesting;
+        if (mark.removed) ++removal;
         frames.push_back(std::move(frame));
-        nested.push_back(is_nested);
-        counted.push_back(counts);
+        marks.push_back(mark);
       }
     } else if (ev.is_end()) {
       if (frames.empty()) break;
-      if (nested.back()) --nesting;
+      if (marks.back().nested) --nesting;
+      if (marks.back().removed) --removal;
       frames.pop_back();
-      nested.pop_back();
-      counted.pop_back();
-    } else if (is_text_event(ev) && !counted.empty() && counted.back() && nesting == 0) {
+      marks.pop_back();
+    } else if (is_text_event(ev) && !marks.empty() && marks.back().counted && nesting == 0) {
       TAVRO_ASSIGN_OR_RETURN(std::string chunk, event_text(ev, "story text decode failed: ",
                                                            "story text unescape failed: ", "story CDATA decode failed: "));
       text += chunk;

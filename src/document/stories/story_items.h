@@ -46,6 +46,7 @@ struct StoryItemRecord {
   uint8_t content_control_level = kNoControlLevel;
   std::vector<size_t> enclosing_fields;  // starts of the complex fields around it, outermost first
   SharedBindings scope;  // the bindings in force around outer_start; empty: found again when needed
+  std::shared_ptr<TestedElementVerdicts> verdicts;  // of the story's part; none: tested again
 };
 
 // The items of the story element spanning story_start..story_end of `xml`, in
@@ -64,22 +65,33 @@ struct StoryItemRecord {
 // The same for a located story, whose bindings are known already.
 [[nodiscard]] Result<std::vector<StoryItemRecord>, DocumentError> scan_story_items(const ResolvedStory& story);
 
-// The text of one item of `xml`: the character data of its w:t elements outside
-// nested stories (for a complex field, only its displayed result); nothing when it
-// has no w:t at all (a complex field always has a text).
+// The text of one item of `xml`, read as the model's text views read a paragraph
+// (accepted_text.h): the character data of its w:t elements, a tab as U+0009 and a
+// break as U+000A, outside nested stories and outside tracked deletions and moves
+// from (for a complex field, only its displayed result); nothing when it has no w:t at
+// all (a complex field always has a text).
 // Errors: "story text scan failed: {}", "story text decode failed: {}", "story text
 // unescape failed: {}", "story CDATA decode failed: {}", and those of the
 // classification.
 [[nodiscard]] Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml,
                                                                               const StoryItemRecord& item);
 
-// The frame of an element met in a walk over `item` alone: the item's own element,
-// when the item is a content control, stands at the item's level unclassified; every
-// other element is classified under `frames`. Errors: those of the classification.
+// The frame of an element met in a walk over `item` alone, read from `fragment`: the
+// item's own element, when the item is a content control, stands at the item's level
+// unclassified; every other element is classified under `frames`, with the verdicts
+// of the item's part. Errors: those of the classification.
 [[nodiscard]] Result<StoryFrame, DocumentError> classify_item_walk_element(const std::vector<StoryFrame>& frames,
                                                                           const xml::NsReader& reader,
-                                                                          const xml::Event& tag, std::string_view xml,
+                                                                          const xml::Event& tag,
+                                                                          const StoryFragment& fragment,
                                                                           const StoryItemRecord& item);
+
+// The index path of each item of one story's scan: a block directly in the story has
+// its place among those blocks; an item inside another has the path of the innermost
+// item that holds it, followed by its place among that item's items. So a content
+// control inside the second paragraph is (1, 0), and every path names items that
+// exist. Linear in the items (times the depth of the paths).
+std::vector<std::vector<uint64_t>> story_item_paths(const std::vector<StoryItemRecord>& items);
 
 // The name the binding uses for story_item_text.
 [[nodiscard]] inline Result<std::optional<std::string>, DocumentError> scan_story_item_fields(

@@ -177,6 +177,12 @@ struct CT_Sdt {
 std::optional<CT_Sdt> parse_content_control_fragment(std::string_view bytes, const WordPrefixScope& scope,
                                                      uint8_t level);
 
+// Whether parse_content_control_fragment yields a control from `bytes`, found without
+// reading the controls nested in it: a nested control that does not read stays XML, so
+// they never decide. Linear in `bytes`, where the full read re-reads each nested
+// control once per level.
+bool content_control_fragment_reads(std::string_view bytes, const WordPrefixScope& scope, uint8_t level);
+
 // Every attribute of a tag, in order, values decoded. Errors: XmlAttr, Utf8, Xml.
 [[nodiscard]] Result<std::vector<SdtAttribute>, xml::OxmlError> collect_element_attributes(std::string_view tag);
 

@@ -52,7 +52,7 @@ TEST(StoryHyperlinks, ResolvesTextTargetAndAnchor) {
         "<w:p><w:hyperlink r:id=\"rIdL\"><w:r><w:rPr/></w:r></w:hyperlink></w:p>");
     add_main_relationship(package, relationship("rIdL", kHyperlinkType, "https://example.com/", std::string("External")));
     EXPECT_EQ(links(std::move(package)),
-              "Body/0: ab|-|_Toc1; Body/0: site|https://example.com/|-; Body/1: -|https://example.com/|-");
+              "Body/0: \tab|-|_Toc1; Body/0: site|https://example.com/|-; Body/1: -|https://example.com/|-");
   }
   {
     // A cell's link belongs to the cell's story, a control's to the control. Inside an

@@ -8,6 +8,7 @@
 #include "core/str_cat.h"
 #include "document/stories/stories.h"
 #include "document/stories/story_test_documents.h"
+#include "oxml/content_control/content_control.h"
 
 namespace tavro::document {
 namespace story_items_test {
@@ -76,6 +77,15 @@ TEST(ScanStoryItems, ListsBlocksAndDeeperItems) {
       // Retained XML is one unit: nothing inside it is looked at.
       {"<w:customXml><w:p><w:r><w:drawing><wp:inline/></w:drawing></w:r></w:p></w:customXml>", "PreservedNode*"},
       {"<w:p><w:hyperlink/><w:r><w:t>a&amp;b</w:t></w:r></w:p><w:tbl/>", "Paragraph*='a&b' Table*"},
+      // Read as the handles read a paragraph: tabs and breaks, the accepted reading of
+      // tracked changes (also inside an inline control).
+      {"<w:p><w:r><w:t>Chapter</w:t><w:tab/><w:t>18.33</w:t><w:br/></w:r>"
+       "<w:ins w:id=\"1\" w:author=\"a\"><w:r><w:t>+</w:t></w:r></w:ins>"
+       "<w:moveFrom w:id=\"2\" w:author=\"a\"><w:r><w:t>-</w:t></w:r></w:moveFrom>"
+       "<w:sdt><w:sdtContent><w:del w:id=\"3\" w:author=\"a\"><w:r><w:delText>-</w:delText></w:r></w:del>"
+       "<w:moveTo w:id=\"4\" w:author=\"a\"><w:r><w:t>&gt;</w:t></w:r></w:moveTo></w:sdtContent></w:sdt></w:p>",
+       "Paragraph*='Chapter\t18.33\n+>' ContentControl='>'"},
+      {"<w:p><w:r><w:tab/></w:r></w:p>", "Paragraph*='\t'"},
   };
   for (const Case& c : cases) EXPECT_EQ(body_items(c.body), c.expected) << c.body;
 }
@@ -106,6 +116,28 @@ TEST(ScanStoryItems, NestedStoriesKeepTheirItems) {
   EXPECT_EQ(dump_items(story_main_part("<w:tbl><w:tr><w:tc/></w:tr></w:tbl>"), StoryKind::Body,
                        StoryKind::TableCell),
             "");
+}
+
+// Controls nested deeper than the control reader reads stay XML in the story walks too,
+// and the items below a block take their paths under it.
+TEST(ScanStoryItems, DeepControlsStayXmlAndPathsNest) {
+  std::string nest = "<w:r><w:t>x</w:t></w:r>";
+  for (int i = 0; i < 505; ++i) nest = str_cat({"<w:sdt><w:sdtContent>", nest, "</w:sdtContent></w:sdt>"});
+  const std::string xml = story_main_part(str_cat({"<w:p/><w:p>", nest, "</w:p>"}));
+  auto elements = scan_story_elements(xml, StoryKind::Body);
+  ASSERT_TRUE(elements) << error_text(elements.error());
+  auto items = scan_story_items(xml, elements->front().start, elements->front().end);
+  ASSERT_TRUE(items) << error_text(items.error());
+  ASSERT_EQ(items->size(), 2 + oxml::kMaxContentControlDepth);
+  const std::vector<std::vector<uint64_t>> paths = story_item_paths(*items);
+  EXPECT_EQ(paths[0], std::vector<uint64_t>{0});
+  EXPECT_EQ(paths[1], std::vector<uint64_t>{1});
+  EXPECT_EQ(paths[2], (std::vector<uint64_t>{1, 0}));
+  EXPECT_EQ(paths.back().size(), 1 + oxml::kMaxContentControlDepth);
+  // The innermost read control holds its nested ones only as XML: no text.
+  auto text = story_item_text(xml, items->back());
+  ASSERT_TRUE(text) << error_text(text.error());
+  EXPECT_FALSE(text->has_value());
 }
 
 // The texts of a located story's items are read from the items alone: the bytes of the
