@@ -62,20 +62,22 @@ std::string error_text(const ContentTypeCheckError& e) {
   return e.part_name + ": " + e.label + " has content type " + *e.found + ", expected " + e.expected;
 }
 
+std::optional<ContentTypeEntry> find_part_content_type(const ContentTypes& types, std::string_view part_name) {
+  if (auto o = find_content_type_entry_ignore_case(types.overrides, part_name)) return o;
+  const std::string_view segment = part_name.substr(part_name.rfind('/') + 1);
+  const size_t dot = segment.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  return find_content_type_entry_ignore_case(types.defaults, segment.substr(dot + 1));
+}
+
 Result<void, ContentTypeCheckError> check_part_content_type(const Package& package,
                                                             std::string_view part_name,
                                                             std::string_view expected,
                                                             std::string_view label) {
-  std::optional<std::string_view> found;
-  if (auto o = find_content_type_entry_ignore_case(package.content_types.overrides, part_name)) {
-    found = o->content_type;
-  } else if (const size_t dot = part_name.rfind('.'); dot != std::string_view::npos) {
-    if (auto d = find_content_type_entry_ignore_case(package.content_types.defaults, part_name.substr(dot + 1)))
-      found = d->content_type;
-  }
-  if (found && *found == expected) return Ok{};
+  const std::optional<ContentTypeEntry> found = find_part_content_type(package.content_types, part_name);
+  if (found && found->content_type == expected) return Ok{};
   return Err(ContentTypeCheckError{std::string(part_name), std::string(label), std::string(expected),
-                                   found ? std::optional<std::string>(*found) : std::nullopt});
+                                   found ? std::optional<std::string>(found->content_type) : std::nullopt});
 }
 
 }  // namespace tavro::opc

@@ -42,6 +42,11 @@ struct ContentTypeEntry {
 std::optional<ContentTypeEntry> find_content_type_entry_ignore_case(const ContentTypeMap& map,
                                                                     std::string_view key);
 
+// The content type of a part: its override, or else the default of its extension (the
+// text after the last "." of the name's last segment); nothing when neither is there.
+// Whether the part exists is not checked.
+std::optional<ContentTypeEntry> find_part_content_type(const ContentTypes& types, std::string_view part_name);
+
 // Sets the override of `part_name`: the smallest matching stored key keeps its name
 // and takes the type, other matching keys go; with no match the name is added as passed.
 void set_override_content_type(ContentTypes& types, std::string_view part_name, std::string content_type);
@@ -66,8 +71,7 @@ struct ContentTypeCheckError {
 // "{part}: {label} has content type {found}, expected {expected}".
 std::string error_text(const ContentTypeCheckError& e);
 
-// Succeeds when the part's override, or else the default of the text after the last
-// "." of its name, is exactly `expected`. Whether the part exists is not checked.
+// Succeeds when the part's content type (find_part_content_type) is exactly `expected`.
 [[nodiscard]] Result<void, ContentTypeCheckError> check_part_content_type(const Package& package,
                                                                           std::string_view part_name,
                                                                           std::string_view expected,

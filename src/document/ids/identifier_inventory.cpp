@@ -15,6 +15,7 @@
 #include "document/ids/identifier_inventory.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -127,11 +128,16 @@ std::unordered_map<std::string, StoryIdKinds> collect_story_kinds(const opc::Pac
 
 // Parses the value as an id of type T and adds it to `staged`; an id already in
 // `existing` (recorded from earlier parts) or in `staged` fails.
+// With `repeats_allowed` (content of a fallback) the id is only added.
 template <class T, class Set>
 Result<void, DocumentError> record_story_id(const Set& existing, Set& staged, StoryIdKind kind,
-                                            std::string_view value) {
+                                            std::string_view value, bool repeats_allowed) {
   const auto id = parse_int<T>(value);
   if (!id) return Err(DocumentError::other(str_cat({"invalid ", story_id_kind_word(kind), " id ", value})));
+  if (repeats_allowed) {
+    staged.insert(*id);
+    return Ok{};
+  }
   if (existing.count(*id) != 0 || !staged.insert(*id).second)
     return Err(DocumentError::other(str_cat({"duplicate ", story_id_kind_word(kind), " id ", std::to_string(*id),
                                              " in imported or preserved XML"})));
@@ -184,10 +190,11 @@ const StoryIdElement* story_id_element_named(std::string_view local) {
 }
 
 // The ids of one tag (`local` its local name) of a kind the part may define, staged in
-// `ids`.
+// `ids`; with `repeats_allowed` an id already known is no failure.
 Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory, StoryPartIds& ids,
                                            const xml::NsReader& reader, const xml::Event& tag,
-                                           std::string_view local, const StoryIdKinds& kinds) {
+                                           std::string_view local, const StoryIdKinds& kinds,
+                                           bool repeats_allowed) {
   const StoryIdElement* candidate = story_id_element_named(local);
   if (candidate == nullptr || !kinds[static_cast<size_t>(candidate->kind)]) return Ok{};
   const StoryIdElement& element = *candidate;
@@ -196,20 +203,31 @@ Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory,
   if (!value) return Ok{};
   switch (element.kind) {
     case StoryIdKind::Bookmark:
-      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value);
+      return record_story_id<int32_t>(inventory.bookmark_ids, ids.bookmark_ids, element.kind, *value, repeats_allowed);
     case StoryIdKind::Comment:
-      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value);
+      return record_story_id<int32_t>(inventory.comment_ids, ids.comment_ids, element.kind, *value, repeats_allowed);
     case StoryIdKind::Drawing:
-      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value);
+      return record_story_id<uint32_t>(IdSetU32(), ids.drawing_ids, element.kind, *value, repeats_allowed);
     case StoryIdKind::AbstractNumbering:
+      // An abstract numbering defined twice is read as Word reads it, the later
+      // definition winning (oxml/numbering/numbering.h).
       return record_story_id<uint32_t>(inventory.abstract_numbering_ids, ids.abstract_numbering_ids, element.kind,
-                                       *value);
+                                       *value, /*repeats_allowed=*/true);
     case StoryIdKind::NumberingInstance:
       return record_story_id<uint32_t>(inventory.numbering_instance_ids, ids.numbering_instance_ids, element.kind,
-                                       *value);
+                                       *value, repeats_allowed);
   }
   return Ok{};
 }
+
+// What one pass over a story part found: the ids of its content, and those inside
+// mc:Fallback. A fallback repeats its choice for older consumers (a text box's
+// paragraphs, bookmarks and all, stand in both), so its ids are reserved for the
+// allocators but never count as duplicates, of the choice or of each other.
+struct ScannedStoryPart {
+  StoryPartIds ids;
+  StoryPartIds fallback_ids;
+};
 
 // One pass over a story part for the ids of its kinds: nothing when it does not read to
 // its end; else its ids, or the first failure of its id scan in document order
@@ -218,34 +236,49 @@ Result<void, DocumentError> scan_story_tag(const IdentifierInventory& inventory,
 // looked into; every other tag costs the reader's pass and a look at its name.
 // With `seen`, the pass also counts there the part's section-properties tags that are
 // children of paragraph properties, with one flag per open element.
-Result<std::optional<StoryPartIds>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
-                                                                   std::string_view bytes,
-                                                                   const StoryIdKinds& kinds,
-                                                                   MainPartScan* seen = nullptr) {
-  StoryPartIds ids;
+Result<std::optional<ScannedStoryPart>, DocumentError> scan_story_part(const IdentifierInventory& inventory,
+                                                                       std::string_view bytes,
+                                                                       const StoryIdKinds& kinds,
+                                                                       MainPartScan* seen = nullptr) {
+  ScannedStoryPart out;
   std::optional<DocumentError> failure;
   std::vector<bool> open_is_paragraph_properties;
+  size_t depth = 0;                     // open elements
+  constexpr size_t kOutsideFallback = SIZE_MAX;
+  size_t fallback_depth = kOutsideFallback;  // open elements outside the outermost open mc:Fallback
   xml::NsReader reader(bytes);
   for (;;) {
     auto event = reader.next();
-    if (!event) return std::optional<StoryPartIds>();
+    if (!event) return std::optional<ScannedStoryPart>();
     if (event->is_eof()) break;
-    if (seen != nullptr && event->is_end() && !open_is_paragraph_properties.empty())
-      open_is_paragraph_properties.pop_back();
+    if (event->is_end()) {
+      if (depth > 0) --depth;
+      if (fallback_depth == depth) fallback_depth = kOutsideFallback;
+      if (seen != nullptr && !open_is_paragraph_properties.empty()) open_is_paragraph_properties.pop_back();
+    }
     if (!event->is_tag()) continue;
+    const std::string_view local = local_name_of(event->name);
+    if (event->is_start()) {
+      if (fallback_depth == kOutsideFallback && local == "Fallback" &&
+          reader.resolve_element(event->name).ns.is(oxml::kMarkupCompatibilityNamespace))
+        fallback_depth = depth;
+      ++depth;
+    }
     // After a failure the pass goes on only to learn whether the part reads to its end.
     if (failure) continue;
-    const std::string_view local = local_name_of(event->name);
     if (seen != nullptr) {
       if (local == "sectPr" && !open_is_paragraph_properties.empty() && open_is_paragraph_properties.back())
         ++seen->paragraph_section_tags;
       if (event->is_start()) open_is_paragraph_properties.push_back(local == "pPr");
     }
-    if (auto scanned = scan_story_tag(inventory, ids, reader, *event, local, kinds); !scanned)
+    const bool in_fallback = fallback_depth != kOutsideFallback;
+    if (auto scanned = scan_story_tag(inventory, in_fallback ? out.fallback_ids : out.ids, reader, *event, local,
+                                      kinds, in_fallback);
+        !scanned)
       failure = std::move(scanned).error();
   }
   if (failure) return Err(std::move(*failure));
-  return std::optional<StoryPartIds>(std::move(ids));
+  return std::optional<ScannedStoryPart>(std::move(out));
 }
 
 // Whether the main part, read without error by the body reader, is shown without a
@@ -258,7 +291,8 @@ bool holds_nothing_to_scan(std::string_view bytes, const StoryIdKinds& kinds) {
   return main_part_quick_scan_applies(bytes, std::span<const std::string_view>(names.data(), count));
 }
 
-void add_story_part_ids(IdentifierInventory& inventory, const StoryPartIds& ids) {
+template <class Registries>
+void add_story_part_ids(Registries& inventory, const StoryPartIds& ids) {
   inventory.bookmark_ids.insert(ids.bookmark_ids.begin(), ids.bookmark_ids.end());
   inventory.comment_ids.insert(ids.comment_ids.begin(), ids.comment_ids.end());
   inventory.drawing_ids.insert(ids.drawing_ids.begin(), ids.drawing_ids.end());
@@ -326,6 +360,7 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
   std::string main_key;
   const std::unordered_map<std::string, StoryIdKinds> story_kinds = collect_story_kinds(package, &main_key);
   if (main_scan != nullptr) *main_scan = MainPartScan{};
+  StoryPartIds fallback_ids;  // entered after every part, so that no part's ids meet them
   for (const auto& [name, bytes] : package.parts) {
     const std::string key = ascii_lowercase(name);
     const auto kinds = story_kinds.find(key);
@@ -344,8 +379,12 @@ Result<IdentifierInventory, DocumentError> build_story_identifier_inventory(
     if (!scanned)
       return Err(DocumentError::other(
           str_cat({"cannot scan identifiers in XML part ", name, ": ", error_text(scanned.error())})));
-    if (*scanned) add_story_part_ids(inventory, **scanned);
+    if (*scanned) {
+      add_story_part_ids(inventory, (*scanned)->ids);
+      add_story_part_ids(fallback_ids, (*scanned)->fallback_ids);
+    }
   }
+  add_story_part_ids(inventory, fallback_ids);
 
   inventory.relationship_ids_as_read = inventory.relationship_ids;
   inventory.bookmark_ids_as_read = inventory.bookmark_ids;

@@ -19,6 +19,10 @@ Result<void, DocumentError> check_part_editable(const WordDocument& document, st
     if (ascii_lowercase(kept) == wanted)
       return Err(DocumentError::other(
           str_cat({"part ", kept, " is in the strict vocabulary, which is kept as read and cannot be edited"})));
+  for (const UnmodelledPart& kept : document.unmodelled_parts)
+    if (ascii_lowercase(kept.name) == wanted)
+      return Err(DocumentError::other(str_cat(
+          {"part ", kept.name, " could not be modelled, so it is kept as read and cannot be edited: ", kept.reason})));
   return Ok{};
 }
 

@@ -53,6 +53,13 @@ struct BodyAsReadFacts {
   friend bool operator==(const BodyAsReadFacts&, const BodyAsReadFacts&) { return true; }
 };
 
+// A part the open kept as read because its reader could not model it.
+struct UnmodelledPart {
+  std::string name;    // the part name, as resolved from its relationship
+  std::string reason;  // the reader's text
+  friend bool operator==(const UnmodelledPart&, const UnmodelledPart&) = default;
+};
+
 struct WordDocument {
   opc::Package package;                                // as read; parts keep their bytes
   TrackedPart<oxml::DocumentBody> body;                // the main part
@@ -89,6 +96,9 @@ struct WordDocument {
   // modelled (a strict main part leaves the body empty, strict styles the default style
   // set); a save keeps their bytes, and an edit of one fails (check_part_editable).
   std::vector<std::string> strict_vocabulary_parts;
+  // Parts in the transitional vocabulary that their reader could not model, in the
+  // order the open met them; kept as read like the strict ones.
+  std::vector<UnmodelledPart> unmodelled_parts;
   std::optional<oxml::CommentsPartModel> comments;
   std::optional<std::string> comments_part_name;
   std::optional<oxml::CommentsExtendedPartModel> comments_extended;
@@ -114,9 +124,11 @@ struct WordDocument {
 [[nodiscard]] Result<void, DocumentError> check_footnotes_editable(const WordDocument& document);
 
 // Succeeds unless the part (its name compared ignoring ASCII case) was kept as read
-// because it is in the strict vocabulary. Error: Other "part {name} is in the strict
-// vocabulary, which is kept as read and cannot be edited". Every edit of a modelled part
-// (the body, styles, numbering, settings, comments, glossary) calls this first.
+// because it is in the strict vocabulary or its reader could not model it. Errors: Other
+// "part {name} is in the strict vocabulary, which is kept as read and cannot be edited",
+// "part {name} could not be modelled, so it is kept as read and cannot be edited:
+// {reason}". Every edit of a modelled part (the body, styles, numbering, settings,
+// comments, glossary) calls this first.
 [[nodiscard]] Result<void, DocumentError> check_part_editable(const WordDocument& document,
                                                               std::string_view part_name);
 

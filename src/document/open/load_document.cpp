@@ -193,9 +193,14 @@ Result<void, DocumentError> load_glossary(WordDocument& document) {
     document.glossary_part_name = std::move(name);
     return Ok{};
   }
+  // The glossary is never written back, so a part its reader cannot model (an empty
+  // root, a malformed one) loses nothing by being kept as read.
   auto model = oxml::read_glossary_document_part(*bytes);
-  if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), name));
-  document.glossary = std::move(*model);
+  if (!model) {
+    document.unmodelled_parts.push_back({name, model.error().to_string()});
+  } else {
+    document.glossary = std::move(*model);
+  }
   document.glossary_part_name = std::move(name);
   return Ok{};
 }
@@ -222,12 +227,14 @@ Result<MainDocumentPart, DocumentError> resolve_main_document_part(const opc::Pa
     return Err(DocumentError::other("Word package officeDocument relationship has an unsafe target"));
   std::string name = main->target.starts_with('/') ? main->target : str_cat({"/", main->target});
   if (!opc::find_part_entry(package.parts, name)) return Err(DocumentError::no_document_part());
-  const auto override_type = opc::find_content_type_entry_ignore_case(package.content_types.overrides, name);
-  if (!override_type) return Err(DocumentError::other("Word main part requires an exact content-type override"));
-  const std::optional<MainPartKind> kind = main_part_kind_of_content_type(override_type->content_type);
+  // Word itself writes an Override, but a package typing its main part by the Default
+  // of the extension is a valid package, and other producers write them.
+  const auto content_type = opc::find_part_content_type(package.content_types, name);
+  if (!content_type) return Err(DocumentError::other("Word main part requires an exact content-type override"));
+  const std::optional<MainPartKind> kind = main_part_kind_of_content_type(content_type->content_type);
   if (!kind)
     return Err(DocumentError::other(
-        str_cat({"unsupported Word main-part content type: ", override_type->content_type})));
+        str_cat({"unsupported Word main-part content type: ", content_type->content_type})));
   return MainDocumentPart{std::move(name), *kind};
 }
 

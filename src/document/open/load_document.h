@@ -10,8 +10,10 @@
 //     Other "Word package has multiple officeDocument relationships",
 //     "Word package officeDocument relationship must be internal",
 //     "Word package officeDocument relationship has an unsafe target",
-//     "Word main part requires an exact content-type override",
-//     "unsupported Word main-part content type: {}"; the root scan's error; Oxml
+//     "Word main part requires an exact content-type override" (neither an Override
+//     nor a Default of its extension types it), "unsupported Word main-part content
+//     type: {}" (a part that is no word-processing main part, such as the
+//     themeManager part of a theme package); the root scan's error; Oxml
 //     naming the part when its reader fails;
 //   styles, numbering, settings, comments, commentsExtended: Oxml naming the part when a
 //     present part's reader fails
@@ -26,7 +28,8 @@
 //     "the main document relationship ids must be unique", "the glossary target is not
 //     a safe part URI", "the glossary target escapes the package root", "the glossary
 //     relationship target is missing", "the glossary relationship target has the
-//     wrong content type"; Oxml naming the part when its reader fails;
+//     wrong content type"; a glossary its reader cannot model is kept as read
+//     (WordDocument::unmodelled_parts);
 //   the identifier inventory's errors.
 // Cost: each modelled part is read once by its reader (story parts once more by the
 // inventory); the readers' own limits (nesting, sizes) bound every step.

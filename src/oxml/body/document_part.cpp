@@ -191,8 +191,7 @@ class DocumentPartReader {
       return Ok{};
     }
     if (!inside_) return Err(unexpected(ev));
-    if (is_word_qname(ev.name, "body", s)) {
-      if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
+    if (is_word_qname(ev.name, "body", s) && !body_read_) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
                              collect_word_namespace_declarations(ev.content, scope_));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, s, {}));
@@ -215,14 +214,14 @@ class DocumentPartReader {
     return Ok{};
   }
 
-  // A child the model does not know: kept whole on its side of the body.
+  // A child the model does not know: kept whole on its side of the body. A second body
+  // is one of them: Word shows the first, and the second stays as written.
   void keep_child(std::string raw) { (body_read_ ? doc_.after_body_xml : doc_.extra_xml).push_back(std::move(raw)); }
 
   Result<void, xml::OxmlError> empty_tag(const xml::Event& ev) {
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope s, extend_namespace_scope(ev.content, scope_));
     if (!inside_ || is_word_qname(ev.name, "document", s)) return Err(unexpected(ev));
-    if (is_word_qname(ev.name, "body", s)) {
-      if (body_read_) return Err(xml::OxmlError::unexpected_element("w:body"));
+    if (is_word_qname(ev.name, "body", s) && !body_read_) {
       doc_.body = CT_Body{};
       body_read_ = true;
       return Ok{};

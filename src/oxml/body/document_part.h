@@ -12,11 +12,12 @@
 //
 // The reader of the main document part (`word/document.xml`) and of body containers.
 //
-// `read_document_part` checks the part's shape (one Word `document` root holding one
+// `read_document_part` checks the part's shape (one Word `document` root holding a
 // `body`, nothing but white space as text outside the body, nothing after the root) and
 // reads the body's blocks with `read_body_blocks`; the glossary reader calls the latter
 // for `w:docPartBody`. Children of the root other than the body and background are
-// kept whole before or after the body; the writer declares the root and its namespaces
+// kept whole before or after the body (a second body among them: only the first is
+// modelled); the writer declares the root and its namespaces
 // itself. The root's
 // attributes other than declarations are kept (`root_attributes`), and so are those of
 // every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
@@ -89,8 +90,8 @@ struct DocumentBody {
 
 // Reads the bytes of a main document part.
 // Errors: UnexpectedElement "w:document" (a second root start tag), the qualified name
-// (an empty-element root, an element before the root or after its end), "w:body" (a
-// second body), "w:document end" (an end tag of the root when it is not open) and "text
+// (an empty-element root, an element before the root or after its end), "w:document
+// end" (an end tag of the root when it is not open) and "text
 // outside w:body" (text other than space, tab, line feed, form feed and carriage return
 // outside the body); MissingElement "w:document end" (the input ends inside the root or
 // before it), "w:body" (no body); Xml, XmlAttr and Utf8 from reading; the errors of

@@ -319,6 +319,12 @@ Result<CT_NumLvl, xml::OxmlError> read_level_override(std::string_view text, con
   return ov;
 }
 
+const CT_AbstractNum* find_abstract_num(const CT_Numbering& numbering, uint32_t abstract_num_id) {
+  for (auto it = numbering.abstract_nums.rbegin(); it != numbering.abstract_nums.rend(); ++it)
+    if (it->abstract_num_id == abstract_num_id) return &*it;
+  return nullptr;
+}
+
 Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes) {
   const detail::LevelPropertyMemoScope memo;  // levels repeat their w:pPr and w:rPr
   CT_Numbering numbering;

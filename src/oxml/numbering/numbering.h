@@ -126,6 +126,11 @@ struct CT_Numbering {
   friend bool operator==(const CT_Numbering&, const CT_Numbering&) = default;
 };
 
+// The abstract numbering an instance's w:abstractNumId names: of several with that id
+// the last in the part, as Word resolves it (the list keeps them all, so that the part
+// is written back as read); nothing when none has it. Linear in the list.
+const CT_AbstractNum* find_abstract_num(const CT_Numbering& numbering, uint32_t abstract_num_id);
+
 // Reads the numbering part. A document element other than the Word w:numbering,
 // w:abstractNum or w:num is kept whole at root slot 1 and nothing is modelled.
 // Errors: MissingElement "end of w:numbering", "end of w:abstractNum", "end of w:num",

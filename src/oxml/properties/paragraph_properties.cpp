@@ -20,6 +20,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/typed_token.h"
+#include "oxml/common/measurement.h"
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
@@ -219,7 +220,7 @@ class ParagraphPropertiesReader {
       const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
       if (word("before") || word("after") || word("line")) {
         TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
         (word("before") ? rec_.space_before : word("after") ? rec_.space_after : rec_.line_spacing) = Twips{n};
       } else if (word("lineRule")) {
         TAVRO_ASSIGN_OR_RETURN(rec_.line_rule, decode_attribute_value(attr.value));
@@ -245,7 +246,7 @@ class ParagraphPropertiesReader {
       else if (is_word_attribute(attr.name, "hanging", child)) field = &rec_.ind_hanging;
       if (field == nullptr) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
       *field = Twips{n};
       return Ok{};
     }));

@@ -17,6 +17,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/typed_token.h"
+#include "oxml/common/measurement.h"
 #include "oxml/properties/detail/property_fragment.h"
 #include "oxml/properties/detail/property_slots.h"
 #include "oxml/properties/property_order.h"
@@ -247,7 +248,7 @@ class RunPropertiesReader {
       TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
       return keep_extras(tag, child, detail::rpr_slot("vertAlign"), {"val"});
     }
-    if (is("spacing")) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_i32_value);
+    if (is("spacing")) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_twips_measure);
     if (is("w")) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
     if (is("position")) return number(rec_.position, tag, child, detail::rpr_slot("position"), parse_i32_value);
     if (is("shd")) {

@@ -14,6 +14,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/typed_token.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -63,7 +64,7 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       }
     } else if (is_word_attribute(attr.name, "pos", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t pos, parse_i32_value(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t pos, parse_twips_measure(value));
       tab.pos = Twips{pos};
     } else if (is_word_attribute(attr.name, "leader", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));

@@ -12,6 +12,7 @@
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/detail/typed_token.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/section/section_properties.h"
 #include "xml/attributes.h"
@@ -125,7 +126,7 @@ Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, Pa
       detail::set_typed_or_token(std::move(value), parse_st_page_orientation, s.orientation, s.orientation_token);
       return Ok{};
     }
-    TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_i32_value(value));
+    TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_twips_measure(value));
     set_geometry(s, element, *local, Twips{v});
     return Ok{};
   }));
@@ -224,7 +225,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
       cols.implied &= ~CT_Columns::kImpliedNum;
     } else if (*local == "space") {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
       cols.space = Twips{n};
       cols.implied &= ~CT_Columns::kImpliedSpace;
     } else if (*local == "equalWidth" || *local == "sep") {
@@ -252,7 +253,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std
           TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
             if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
               TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-              TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+              TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
               (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
             }
             return Ok{};

@@ -11,6 +11,7 @@
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/measurement.h"
 #include "oxml/table/detail/table_property_scheme.h"
 #include "oxml/common/property_reading.h"
 #include "oxml/table/table_attribute_reading.h"
@@ -104,7 +105,7 @@ class RowPropertiesReader {
       if (is_namespace_declaration(attr.name)) return Ok{};
       const std::string_view local = xml::local_name(attr.name);
       if (local == "val") {
-        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_i32_value(value));
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
         rec_.height = Twips{n};
       } else if (local == "hRule") {
         rec_.height_rule = std::move(value);

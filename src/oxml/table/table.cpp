@@ -7,6 +7,7 @@
 // capture), so the only end tag the loop meets is the innermost open container's.
 #include "oxml/table/table.h"
 
+#include "oxml/common/measurement.h"
 #include "oxml/content_control/content_control.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const Wo
     if (detail::first_colon(a.name) == a.name.size()) return Ok{};
     if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
     TAVRO_TRY(validate_utf8(a.value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_int<int32_t>(a.value));
+    TAVRO_ASSIGN_OR_RETURN(width, parse_twips_measure(a.value));
     return Ok{};
   }));
   return width;

@@ -99,7 +99,9 @@ void start_container(xml::Writer& w, std::string_view name, const std::vector<Ex
 
 void write_width_element(xml::Writer& writer, const CT_TblWidth& width, std::string_view name) {
   writer.begin_tag(name);
-  writer.attribute("w:w", decimal(width.w));
+  const bool as_written = width.written && width.written->w == width.w && width.written->width_type == width.width_type;
+  const std::string number = decimal(width.w);
+  writer.attribute("w:w", as_written ? width.written->text : number);
   writer.attribute("w:type", width.width_type);
   detail::write_extra_attributes(writer, width.extra_attributes);
   writer.finish_empty();

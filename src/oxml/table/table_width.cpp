@@ -6,6 +6,7 @@
 
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/property_reading.h"
 #include "xml/attributes.h"
 
@@ -34,6 +35,7 @@ std::optional<int32_t> parse_signed_decimal(std::string_view s) {
 }  // namespace
 
 Result<int32_t, xml::OxmlError> parse_table_measurement(std::string_view text) {
+  if (has_measurement_unit(text)) return parse_measurement_or_percent(text);
   std::string_view whole = text;
   const size_t dot = text.find('.');
   if (dot != std::string_view::npos) {
@@ -54,11 +56,14 @@ Result<CT_TblWidth, xml::OxmlError> read_table_width(std::string_view tag, const
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
         if (is_word_attribute(attr.name, "w", scope)) {
           TAVRO_ASSIGN_OR_RETURN(width.w, parse_table_measurement(value));
+          width.written.reset();
+          if (has_measurement_unit(value)) width.written = WrittenTableWidth{std::move(value), width.w, {}};
         } else if (is_word_attribute(attr.name, "type", scope)) {
           width.width_type = std::move(value);
         }
         return Ok{};
       }));
+  if (width.written) width.written->width_type = width.width_type;
   TAVRO_ASSIGN_OR_RETURN(width.extra_attributes, collect_extra_attributes(tag, scope, bindings, {"w", "type"}));
   return width;
 }

@@ -26,22 +26,36 @@
 
 namespace tavro::oxml {
 
+// A w:w written with a unit or a percent sign ("2.5cm", "50%"), with what it was read
+// as. The writer writes the text back while the width still holds both values, and
+// the plain number once either changed.
+struct WrittenTableWidth {
+  std::string text;        // w:w as written, decoded
+  int32_t w = 0;           // what it was read as
+  std::string width_type;  // the w:type beside it
+  friend bool operator==(const WrittenTableWidth&, const WrittenTableWidth&) = default;
+};
+
 struct CT_TblWidth {
   int32_t w = 0;                    // w:w read as a measurement; 0 when absent
   std::string width_type = "dxa";   // w:type as written ("dxa", "pct", "auto", "nil", any text)
   std::vector<ExtraAttribute> extra_attributes;  // attributes the model does not name
+  std::optional<WrittenTableWidth> written;      // set when w:w has a unit or a percent sign
 
   friend bool operator==(const CT_TblWidth&, const CT_TblWidth&) = default;
 };
 
 // A table measurement: an optional sign and digits, in signed 32-bit range, optionally
-// followed by a "." and zeros only ("1440.00" is 1440). Fails with InvalidValue
-// "unsupported table measurement: {text}" when the first "." stands first or last or is
-// followed by anything but zeros, and "invalid table measurement: {text}" when the part
-// before it is no signed 32-bit decimal number ("50%", "", overflow).
+// followed by a "." and zeros only ("1440.00" is 1440); or a number with a unit or a
+// percent sign, read by parse_measurement_or_percent (oxml/common/measurement.h: twips,
+// or fiftieths of a percent for "50%"), with its errors. Fails with InvalidValue
+// "unsupported table measurement: {text}" when the first "." of a plain number stands
+// first or last or is followed by anything but zeros, and "invalid table measurement:
+// {text}" when the part before it is no signed 32-bit decimal number ("", overflow).
 [[nodiscard]] Result<int32_t, xml::OxmlError> parse_table_measurement(std::string_view text);
 
-// Reads w:w and w:type (Word-prefixed; the last occurrence wins). Every attribute value
+// Reads w:w and w:type (Word-prefixed; the last occurrence wins), keeping a w:w with a
+// unit or a percent sign as written (`written`). Every attribute value
 // must decode. Fails with XmlAttr (malformed or repeated attribute), Xml/Utf8 (a value
 // that does not decode), and the measurement errors of w:w.
 [[nodiscard]] Result<CT_TblWidth, xml::OxmlError> read_table_width(std::string_view tag, const WordPrefixScope& scope,

@@ -106,6 +106,50 @@ TEST(IdentifierInventory, WhatIsCounted) {
   EXPECT_TRUE(inv->pending_relationship_ids.empty());
 }
 
+// Content inside mc:Fallback repeats its choice for older consumers: its ids are
+// reserved for new ones but are no duplicates, of the choice, of each other or of other
+// parts. Ids outside a fallback are checked as ever, also after one closed.
+TEST(IdentifierInventory, FallbackContentRepeatsItsChoice) {
+  const auto alternate = [](std::string_view choice, std::string_view fallback) {
+    return str_cat({"<m:AlternateContent xmlns:m=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+                    "<m:Choice Requires=\"wps\">", choice, "</m:Choice><m:Fallback>", fallback,
+                    "</m:Fallback></m:AlternateContent>"});
+  };
+  const std::string mark = "<w:bookmarkStart w:id=\"2\"/>";
+  const std::string drawing = docpr("5");
+  const struct {
+    const char* name;
+    std::string main;
+    std::string header;
+    const char* text;  // nullptr: built
+  } cases[] = {
+      {"bookmark and drawing repeated in the fallback",
+       alternate(mark + drawing, str_cat({"<w:pict>", mark, drawing, mark, "</w:pict>"})), "", nullptr},
+      {"a fallback in a fallback", alternate(mark, alternate(mark, mark)), "", nullptr},
+      {"fallback id also in a later part", alternate(mark, mark), alternate("", mark), nullptr},
+      {"repeat after the fallback closed", alternate(mark, mark) + mark, "",
+       "cannot scan identifiers in XML part /word/document.xml: duplicate bookmark id 2 in imported or preserved XML"},
+      {"a Fallback of another namespace counts", "<w:Fallback>" + mark + "</w:Fallback>" + mark, "",
+       "cannot scan identifiers in XML part /word/document.xml: duplicate bookmark id 2 in imported or preserved XML"},
+      {"an abstract numbering defined twice", "", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opc::Package p = with_header(c.header);
+    p.parts["/word/document.xml"] = main_part_xml("<w:p>" + c.main + "</w:p>");
+    add_main_related_part(p, "rId2", kNumberingRelationshipType, "numbering.xml",
+                          word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"0\"/>"
+                                                     "<w:abstractNum w:abstractNumId=\"0\"/><w:num w:numId=\"1\"/>"));
+    EXPECT_EQ(inventory_failure(p), c.text ? c.text : "(built)");
+  }
+  // Ids met only in a fallback are still taken.
+  opc::Package only_fallback = minimal_word_package(main_part_xml(alternate("", "<w:bookmarkStart w:id=\"8\"/>")));
+  auto inv = build_story_identifier_inventory(only_fallback);
+  ASSERT_TRUE(inv) << error_text(inv.error());
+  EXPECT_EQ(inv->bookmark_ids, (IdSet32{8}));
+  EXPECT_EQ(inv->bookmark_ids_as_read, (IdSet32{8}));
+}
+
 TEST(IdentifierInventory, ReferencedRelationshipIdsPerStoryPart) {
   // Any prefix bound to the relationships namespace counts; an unprefixed id and a
   // prefix bound elsewhere do not, each judged where the attribute stands (a prefix

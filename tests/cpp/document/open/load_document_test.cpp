@@ -66,8 +66,24 @@ TEST(LoadDocument, FailureTable) {
        "Word package officeDocument relationship has an unsafe target"},
       {"main target with a query", [](opc::Package& p) { set_main_target(p, "word/document.xml?x"); },
        "Word package officeDocument relationship has an unsafe target"},
-      {"main part typed by its extension only", [](opc::Package& p) { p.content_types.overrides.clear(); },
+      {"main part typed by neither an Override nor a Default",
+       [](opc::Package& p) {
+         p.content_types.overrides.clear();
+         p.content_types.defaults.erase("xml");
+       },
        "Word main part requires an exact content-type override"},
+      {"main part typed by a Default of another type", [](opc::Package& p) { p.content_types.overrides.clear(); },
+       "unsupported Word main-part content type: application/xml"},
+      {"a theme package: its officeDocument relationship leads to the theme manager",
+       [](opc::Package& p) {
+         p.parts.clear();
+         p.content_types.overrides.clear();
+         add_part(p, "/theme/theme/themeManager.xml",
+                  "<a:themeManager xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"/>",
+                  "application/vnd.openxmlformats-officedocument.themeManager+xml");
+         set_main_target(p, "theme/theme/themeManager.xml");
+       },
+       "unsupported Word main-part content type: application/vnd.openxmlformats-officedocument.themeManager+xml"},
       {"main part override of another type",
        [](opc::Package& p) { p.content_types.overrides["/word/document.xml"] = "application/xml"; },
        "unsupported Word main-part content type: application/xml"},
@@ -139,12 +155,6 @@ TEST(LoadDocument, FailureTable) {
          p.content_types.overrides.erase("/word/glossary/document.xml");
        },
        "the glossary relationship target has the wrong content type"},
-      {"glossary unreadable",
-       [](opc::Package& p) {
-         add_glossary(p, "rId1", "glossary/document.xml");
-         p.parts["/word/glossary/document.xml"] = "<w:glossaryDocument xmlns:w=\"x\"><a></b>";
-       },
-       nullptr},
       {"identifier inventory rejects the package",
        [](opc::Package& p) {
          p.parts["/word/document.xml"] =
@@ -203,6 +213,16 @@ TEST(LoadDocument, MainPartNamesAndKinds) {
   ASSERT_TRUE(main);
   EXPECT_EQ(main->kind, MainPartKind::MacroEnabledTemplate);
   EXPECT_TRUE(load_document_from_package(std::move(case_differs)));
+
+  // Former bug: a main part typed by the Default of its extension was refused.
+  opc::Package by_default = minimal_word_package();
+  by_default.content_types.overrides.clear();
+  by_default.content_types.defaults["XML"] = std::string(kTemplateMacro);
+  by_default.content_types.defaults.erase("xml");
+  main = resolve_main_document_part(by_default);
+  ASSERT_TRUE(main) << error_text(main.error());
+  EXPECT_EQ(main->kind, MainPartKind::MacroEnabledTemplate);
+  EXPECT_TRUE(load_document_from_package(std::move(by_default)));
 }
 
 TEST(LoadDocument, RelatedPartsAndTheirAbsence) {
@@ -332,6 +352,43 @@ TEST(LoadDocument, Glossary) {
   EXPECT_FALSE(check_glossary_target("/word/document.xml", "../../glossary.xml"));
   EXPECT_FALSE(check_glossary_target("/word/document.xml", "/../glossary.xml"));
   EXPECT_TRUE(check_glossary_target("/word/document.xml", "/glossary/document.xml"));
+}
+
+// Former bug: a glossary its reader cannot model failed the open. It is kept as read,
+// and only an edit of it is refused.
+TEST(LoadDocument, UnmodelledGlossaryIsKeptAsRead) {
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* reason;
+  } cases[] = {
+      {"empty root", "<w:glossaryDocument xmlns:w=\"" + std::string(testing::kW) + "\"/>",
+       "missing required element: nonempty w:glossaryDocument root"},
+      {"no w:docParts", word_part_xml("glossaryDocument", "<w:docPart/>"),
+       "missing required element: w:glossaryDocument root with one direct w:docParts"},
+      {"not XML", "<w:glossaryDocument xmlns:w=\"x\"><a></b>", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opc::Package package = minimal_word_package();
+    add_glossary(package, "rId1", "glossary/document.xml");
+    package.parts["/word/glossary/document.xml"] = c.xml;
+    auto doc = load_document_from_package(std::move(package));
+    ASSERT_TRUE(doc) << error_text(doc.error());
+    EXPECT_FALSE(doc->glossary);
+    EXPECT_EQ(doc->glossary_part_name, "/word/glossary/document.xml");
+    EXPECT_EQ(opc::part_data(doc->package, "/word/glossary/document.xml"), std::optional<std::string_view>(c.xml));
+    ASSERT_EQ(doc->unmodelled_parts.size(), 1u);
+    if (c.reason != nullptr) {
+      EXPECT_EQ(doc->unmodelled_parts[0].reason, c.reason);
+      EXPECT_EQ(error_text(check_part_editable(*doc, "/WORD/glossary/document.xml").error()),
+                std::string("part /word/glossary/document.xml could not be modelled, so it is kept as read and "
+                            "cannot be edited: ") + c.reason);
+    }
+    EXPECT_TRUE(check_part_editable(*doc, doc->main_part_name));
+    auto saved = serialize_document_to_bytes(*doc);
+    ASSERT_TRUE(saved) << error_text(saved.error());
+  }
 }
 
 TEST(LoadDocument, SignatureMarkerSetsTheFlag) {

@@ -78,6 +78,16 @@ TEST(ReadDocumentPart, Backgrounds) {
   EXPECT_EQ(d->after_body_xml, std::vector<std::string>{"<w:after/>"});
 }
 
+// Former bug: a second body failed the whole part. Only the first is modelled; the
+// others stay as written after it.
+TEST(ReadDocumentPart, LaterBodiesAreKeptWhole) {
+  auto d = read_document_part(str_cat({"<w:document ", kW, "><w:body><w:p/></w:body><w:body><w:p/></w:body>"
+                                       "<w:body/></w:document>"}));
+  ASSERT_TRUE(d.ok()) << d.error().to_string();
+  EXPECT_EQ(d->body.items.size(), 1u);
+  EXPECT_EQ(d->after_body_xml, (std::vector<std::string>{"<w:body><w:p/></w:body>", "<w:body/>"}));
+}
+
 TEST(ReadDocumentPart, BodyBlocks) {
   struct Case {
     std::string_view inner;
@@ -127,10 +137,6 @@ TEST(ReadDocumentPart, Errors) {
     std::string_view text;
   };
   const Case cases[] = {
-      {str_cat({"<w:document ", w, "><w:body/><w:body/></w:document>"}), Kind::UnexpectedElement,
-       "unexpected element: w:body"},
-      {str_cat({"<w:document ", w, "><w:body/><w:body></w:body></w:document>"}), Kind::UnexpectedElement,
-       "unexpected element: w:body"},
       {str_cat({"<w:document ", w, "><w:document/></w:document>"}), Kind::UnexpectedElement,
        "unexpected element: w:document"},
       {str_cat({"<w:document ", w, "><w:document></w:document><w:body/></w:document>"}), Kind::UnexpectedElement,

@@ -63,6 +63,10 @@ TEST(NumberingReader, IdsAreUncheckedAndMissingOnesReadAsZero) {
   EXPECT_TRUE(n.nums[0].lvl_overrides.empty());
   EXPECT_EQ(n.nums[1].abstract_num_id, 99u);
   EXPECT_FALSE(n.nums[1].abstract_num_id_source);
+  // Of two definitions of one id the later is the one an instance names, as in Word.
+  EXPECT_EQ(find_abstract_num(n, 4), &n.abstract_nums[1]);
+  EXPECT_EQ(find_abstract_num(n, 0), &n.abstract_nums[2]);
+  EXPECT_EQ(find_abstract_num(n, 99), nullptr);
 }
 
 TEST(NumberingReader, BadNumbersFailWithTheirReason) {

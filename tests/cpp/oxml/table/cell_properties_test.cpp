@@ -100,7 +100,7 @@ TEST(CellProperties, Errors) {
       {"<w:vMerge w:val=\"Restart\"/>", "invalid value: invalid w:vMerge value Restart"},
       {"<w:vMerge w:val=\"\"/>", "invalid value: invalid w:vMerge value "},
       {"<w:tcW w:w=\"1440.5\"/>", "invalid value: unsupported table measurement: 1440.5"},
-      {"<w:tcW w:w=\"50%\"></w:tcW>", "invalid value: invalid table measurement: 50%"},
+      {"<w:tcW w:w=\"50.%\"></w:tcW>", "invalid value: invalid ST_Percentage: 50.%"},
   };
   for (const Case& c : cases) {
     auto p = tc_pr(c.children);

@@ -144,7 +144,7 @@ TEST(TableProperties, Errors) {
     std::string_view error;
   };
   const Case cases[] = {
-      {"<w:tblW w:w=\"50%\"/>", "invalid value: invalid table measurement: 50%"},
+      {"<w:tblW w:w=\"50%%\"/>", "invalid value: invalid ST_Percentage: 50%%"},
       {"<w:tblInd w:w=\"1.5\"/>", "invalid value: unsupported table measurement: 1.5"},
       {"<w:tblBorders><w:top w:val=\"zigzag\" w:sz=\"x\"/></w:tblBorders>",
        "parse int error: invalid digit found in string"},

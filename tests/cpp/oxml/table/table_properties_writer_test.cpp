@@ -30,6 +30,22 @@ std::string row_xml(const CT_TrPr& p) {
   return written([&](xml::Writer& w) { write_row_properties(w, p); });
 }
 
+// A width read with a unit or a percent sign is written as it was read while it holds
+// the value and type it was read as, and as a number once either changed.
+TEST(TablePropertiesWriter, WidthWrittenAsRead) {
+  const CT_TblWidth read{2500, "pct", {}, WrittenTableWidth{"50%", 2500, "pct"}};
+  const auto xml = [](const CT_TblWidth& width) {
+    return written([&](xml::Writer& w) { write_width_element(w, width, "w:tblW"); });
+  };
+  EXPECT_EQ(xml(read), "<w:tblW w:w=\"50%\" w:type=\"pct\"/>");
+  CT_TblWidth wider = read;
+  wider.w = 3000;
+  EXPECT_EQ(xml(wider), "<w:tblW w:w=\"3000\" w:type=\"pct\"/>");
+  CT_TblWidth retyped = read;
+  retyped.width_type = "dxa";
+  EXPECT_EQ(xml(retyped), "<w:tblW w:w=\"2500\" w:type=\"dxa\"/>");
+}
+
 TEST(TablePropertiesWriter, CellPropertiesCases) {
   struct Case {
     const char* what;

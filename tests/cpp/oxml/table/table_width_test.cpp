@@ -25,7 +25,14 @@ TEST(TableMeasurement, Table) {
       {"2.5", std::nullopt, "invalid value: unsupported table measurement: 2.5"},
       {"1440.5", std::nullopt, "invalid value: unsupported table measurement: 1440.5"},
       {"1.0.0", std::nullopt, "invalid value: unsupported table measurement: 1.0.0"},
-      {"50%", std::nullopt, "invalid value: invalid table measurement: 50%"},
+      // A unit or a percent sign: twips, or fiftieths of a percent.
+      {"50%", 2500, ""},
+      {"12.5%", 625, ""},
+      {"1in", 1440, ""},
+      {"2.5cm", 1417, ""},
+      {"5%x", std::nullopt, "invalid value: invalid table measurement: 5%x"},
+      {"%", std::nullopt, "invalid value: invalid ST_Percentage: %"},
+      {"1.in", std::nullopt, "invalid value: invalid ST_UniversalMeasure: 1.in"},
       {"", std::nullopt, "invalid value: invalid table measurement: "},
       {"-", std::nullopt, "invalid value: invalid table measurement: -"},
       {" 5", std::nullopt, "invalid value: invalid table measurement:  5"},
@@ -79,9 +86,18 @@ TEST(TableWidth, ReadsWordAttributesAndKeepsTheRest) {
   ASSERT_FALSE(bad_utf8);
   EXPECT_EQ(bad_utf8.error().kind(), xml::OxmlError::Kind::Utf8);
 
+  // A percentage or a unit is read and kept as written, with what it was read as; a
+  // plain number keeps nothing.
   auto percent = read_table_width("w:tblW w:w=\"50%\" w:type=\"pct\"", {"w"}, {});
-  ASSERT_FALSE(percent);
-  EXPECT_EQ(percent.error().to_string(), "invalid value: invalid table measurement: 50%");
+  ASSERT_TRUE(percent);
+  EXPECT_EQ(percent->w, 2500);
+  EXPECT_EQ(percent->written, (WrittenTableWidth{"50%", 2500, "pct"}));
+  auto unit = read_table_width("w:tcW w:w=\"2.5cm\" w:w=\"3\"", {"w"}, {});
+  ASSERT_FALSE(unit);  // repeated
+  auto later = read_table_width("w:tcW w:type=\"dxa\" w:w=\"3mm\"", {"w"}, {});
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->written, (WrittenTableWidth{"3mm", 170, "dxa"}));
+  EXPECT_FALSE(pct->written);
   auto half = read_table_width("w:tblW w:w=\"1440.5\"", {"w"}, {});
   ASSERT_FALSE(half);
   EXPECT_EQ(half.error().to_string(), "invalid value: unsupported table measurement: 1440.5");
