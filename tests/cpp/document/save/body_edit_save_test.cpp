@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "document/edit/block_navigation.h"
+#include "document/edit/body_edits.h"
 #include "document/save/save_fixture.h"
 #include "opc/package_reader.h"
 #include "oxml/body/document_part_writer.h"
 #include "oxml/body/run.h"
 #include "support/corpus_archives.h"
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::document {
@@ -106,6 +110,101 @@ TEST(BodyEditSave, NestedDeclarationsSurviveAReserializedBody) {
     opc::Package original = full_word_package();
     original.parts["/word/document.xml"] = main_part_xml(c.body + "<w:p/>");
     EXPECT_EQ(check_appended_paragraph(original, c.name), "") << c.name;
+  }
+}
+
+// Every element and attribute name of `xml` outside the Word main namespace, as
+// "{uri}local" in document order ("{?}" for an unbound prefix): what a save must leave
+// meaning what it meant.
+Names foreign_names(std::string_view xml) {
+  Names out;
+  xml::NsReader reader(xml);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return {"(unreadable)"};
+    if (ev->is_eof()) return out;
+    if (!ev->is_tag()) continue;
+    const auto add = [&](const xml::ResolvedName& n) {
+      if (n.ns.is(kWordMainNamespace)) return;
+      const bool unbound = n.ns.state == xml::Namespace::State::Unknown;
+      out.push_back(str_cat({"{", unbound ? "?" : n.ns.uri_or_empty(), "}", n.local}));
+    };
+    add(reader.resolve_element(ev->name));
+    xml::Attributes attributes(*ev);
+    for (;;) {
+      auto a = attributes.next();
+      if (!a || !*a) break;
+      if (!xml::is_namespace_declaration((*a)->name)) add(reader.resolve_attribute((*a)->name));
+    }
+  }
+}
+
+// The first paragraph of the body, looking into tables and content controls.
+oxml::CT_P* first_paragraph(std::vector<oxml::BodyItem>& items) {
+  for (oxml::BodyItem& item : items) {
+    if (auto* p = std::get_if<oxml::CT_P>(&item)) return p;
+    if (auto* t = std::get_if<oxml::CT_Tbl>(&item))
+      for (oxml::CT_Row& row : t->rows)
+        for (oxml::CT_Tc& cell : row.cells)
+          for (oxml::CellItem& c : cell.content)
+            if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+    if (auto* sdt = std::get_if<oxml::CT_Sdt>(&item))
+      for (oxml::ControlContent& c : sdt->content)
+        if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+  }
+  return nullptr;
+}
+
+// An owner that declares a namespace for its retained content, or binds a prefix the
+// writers use to another URI for it, is itself edited: its first run's text changes
+// and it gains a run. The save must succeed, the part stay namespace-well-formed, and
+// every name outside the Word namespace keep its namespace.
+TEST(BodyEditSave, EditedOwnerOfNestedDeclarationsSaves) {
+  const std::string w14 = std::string(kW14);
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"paragraph declaring x for a retained child and its run's attribute",
+       "<w:p xmlns:x=\"urn:x\">\n  <w:r x:mark=\"1\"><w:t>text</w:t></w:r>\n  <x:thing x:v=\"1\"><x:sub/></x:thing>\n</w:p>"},
+      {"twin paragraphs declaring x",
+       "<w:p xmlns:x=\"urn:x\"><w:r><w:t>t</w:t></w:r><x:a/></w:p><w:p xmlns:x=\"urn:x\"><w:r><w:t>t</w:t></w:r><x:a/></w:p>"},
+      {"table declaring w14 for its rows and paragraphs",
+       "<w:tbl xmlns:w14=\"" + w14 + "\"><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+       "<w:tr w14:paraId=\"0000000A\"><w:tc><w:p w14:paraId=\"0000000B\"><w:r><w:t>cell</w:t></w:r></w:p>"
+       "</w:tc></w:tr></w:tbl>"},
+      {"content control declaring x for its paragraph",
+       "<w:sdt xmlns:x=\"urn:x\"><w:sdtContent><w:p x:b=\"2\"><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt>"},
+      // Former bugs: the save refused these once the body was edited.
+      {"run binding w14 to another URI for its retained content",
+       "<w:p><w:r xmlns:w14=\"urn:other\" w14:a=\"1\"><w:t>a</w:t><w14:x/></w:r></w:p>"},
+      {"paragraph binding w14 to another URI for its id and a retained child",
+       "<w:p xmlns:w14=\"urn:other\" w14:paraId=\"1\"><w:r><w:t>a</w:t></w:r><w14:x/></w:p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opc::Package original = full_word_package();
+    const std::string stored = main_part_xml(c.body + "<w:p/>");
+    original.parts["/word/document.xml"] = stored;
+    WordDocument doc = open_fixture(original);
+    oxml::CT_P* p = first_paragraph(doc.body.edit().body.items);
+    ASSERT_TRUE(p != nullptr && !p->runs.empty());
+    set_run_text(p->runs[0], "edited");
+    (void)append_text_run(*p, "added");
+    auto bytes = serialize_document_to_bytes(doc);
+    ASSERT_TRUE(bytes) << error_text(bytes.error());
+    auto saved = opc::read_package_from_bytes(*bytes);
+    ASSERT_TRUE(saved);
+    const auto main = opc::part_data(*saved, "/word/document.xml");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(xml::check_xml_well_formed(*main));
+    EXPECT_EQ(foreign_names(*main), foreign_names(stored));
+    auto reopened = load_document_from_package(*saved);
+    ASSERT_TRUE(reopened);
+    oxml::CT_P* q = first_paragraph(reopened->body.edit().body.items);
+    ASSERT_TRUE(q != nullptr && q->runs.size() >= 2);
+    EXPECT_EQ(document::run_plain_text(q->runs[0].content) + document::run_plain_text(q->runs.back().content),
+              "editedadded");
   }
 }
 
