@@ -2,6 +2,7 @@
 // namespace declarations of the stored main part stay bound, and no other part changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,75 @@ TEST(BodyEditSave, CorpusDocumentsTakeAnAppendedParagraph) {
   }
   EXPECT_EQ(refused, (Names{"a__command__7691.docx", "c__test_test-data_strict-format.docx"}));
   EXPECT_GT(saved, 100u);
+}
+
+}  // namespace body_edit_save_test
+}  // namespace tavro::document
+
+namespace tavro::document {
+namespace body_edit_save_test {
+
+// Every corpus document takes an edit of any one of its first paragraphs, or of the
+// first cell of any of its first tables: the save succeeds, and the main part stays
+// namespace-well-formed with every name outside the Word and XML namespaces in the
+// namespace it had. The two strict-vocabulary documents have no body to edit.
+TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  constexpr size_t kParagraphs = 20;
+  constexpr size_t kTables = 5;
+  const auto sorted_foreign_names = [](std::string_view xml) {
+    Names names = foreign_names(xml);
+    std::erase_if(names, [](const std::string& n) { return n.starts_with(str_cat({"{", xml::kXmlNamespace, "}"})); });
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  size_t edits = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto loaded = load_document_from_package(corpus.package);
+    if (!loaded) continue;  // the open tests judge these
+    const std::string name = corpus.file.filename().string();
+    const auto stored = opc::part_data(corpus.package, loaded->main_part_name);
+    if (!stored) continue;
+    const Names before = sorted_foreign_names(*stored);
+    const auto check_edit = [&](const std::string& where, oxml::CT_P* (*locate)(WordDocument&, size_t), size_t i) {
+      WordDocument doc = *loaded;
+      oxml::CT_P* p = locate(doc, i);
+      if (p == nullptr) return false;
+      // The first run with text gets more (setting a run's text replaces all its
+      // content, drawings included); a paragraph without one gains a run.
+      auto with_text = std::find_if(p->runs.begin(), p->runs.end(),
+                                    [](const oxml::CT_R& r) { return !run_plain_text(r.content).empty(); });
+      if (with_text == p->runs.end()) {
+        (void)append_text_run(*p, "edited");
+      } else {
+        set_run_text(*with_text, run_plain_text(with_text->content) + " edited");
+      }
+      ++edits;
+      auto bytes = serialize_document_to_bytes(doc);
+      EXPECT_TRUE(bytes) << name << " " << where << ": " << (bytes ? "" : error_text(bytes.error()));
+      if (!bytes) return true;
+      auto saved = opc::read_package_from_bytes(*bytes);
+      EXPECT_TRUE(saved) << name << " " << where;
+      if (!saved) return true;
+      const auto main = opc::part_data(*saved, doc.main_part_name);
+      EXPECT_TRUE(main && xml::check_xml_well_formed(*main)) << name << " " << where;
+      EXPECT_EQ(main ? sorted_foreign_names(*main) : Names{"(no main part)"}, before) << name << " " << where;
+      EXPECT_TRUE(load_document_from_package(*saved)) << name << " " << where;
+      return true;
+    };
+    for (size_t i = 0; i < kParagraphs; ++i)
+      if (!check_edit(str_cat({"paragraph ", std::to_string(i)}), paragraph_mut_invalidating_layout, i)) break;
+    const auto first_cell_paragraph = [](WordDocument& doc, size_t i) -> oxml::CT_P* {
+      oxml::CT_Tbl* table = table_mut_invalidating_layout(doc, i);
+      if (table == nullptr || table->rows.empty() || table->rows[0].cells.empty()) return nullptr;
+      for (oxml::CellItem& c : table->rows[0].cells[0].content)
+        if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+      return nullptr;
+    };
+    for (size_t i = 0; i < kTables; ++i)
+      if (!check_edit(str_cat({"table ", std::to_string(i)}), first_cell_paragraph, i)) break;
+  }
+  EXPECT_GT(edits, 400u);
 }
 
 }  // namespace body_edit_save_test
