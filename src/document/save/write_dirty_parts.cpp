@@ -102,9 +102,13 @@ void for_each_rebound_canonical_name(std::string_view xml, OnName on_name) {
   }
 }
 
-// Whether the part declares a canonical prefix other than w and r inside w:body: the
-// only way a name of the writers' can end up bound elsewhere. One search per prefix.
-bool declares_canonical_prefix_in_body(std::string_view xml) {
+// Whether the part may bind a canonical prefix other than w and r to another URI
+// inside w:body: the only way a name of the writers' can end up bound elsewhere (the
+// root's own rebindings are refused before writing). A declaration whose value is not
+// the canonical URI as it stands (escaped, or another URI) counts. One search per
+// prefix; most parts declare such prefixes only on the root or with their own URI
+// inside retained drawings, and are not read at all.
+bool may_rebind_canonical_prefix_in_body(std::string_view xml) {
   const size_t body = xml.find("<w:body");
   if (body == std::string_view::npos) return false;
   const std::string_view inside = xml.substr(body);
@@ -112,9 +116,14 @@ bool declares_canonical_prefix_in_body(std::string_view xml) {
     if (writers_name_throughout(c.prefix)) continue;
     const std::string needle = str_cat({"xmlns:", c.prefix});
     for (size_t at = inside.find(needle); at != std::string_view::npos; at = inside.find(needle, at + 1)) {
-      size_t after = at + needle.size();
-      while (after < inside.size() && xml::is_xml_space(inside[after])) ++after;
-      if (after < inside.size() && inside[after] == '=') return true;
+      size_t i = at + needle.size();
+      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
+      if (i >= inside.size() || inside[i] != '=') continue;  // a longer prefix
+      ++i;
+      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
+      if (i >= inside.size()) return true;
+      const size_t close = inside.find(inside[i], i + 1);
+      if (close == std::string_view::npos || inside.substr(i + 1, close - i - 1) != c.uri) return true;
     }
   }
   return false;
@@ -123,7 +132,7 @@ bool declares_canonical_prefix_in_body(std::string_view xml) {
 }  // namespace
 
 std::optional<std::string> find_misbound_writer_name(std::string_view stored, std::string_view written) {
-  if (!declares_canonical_prefix_in_body(written)) return std::nullopt;
+  if (!may_rebind_canonical_prefix_in_body(written)) return std::nullopt;
   // A rebound name the stored part also holds, under the same binding, is retained
   // content written back; one it lacks was named by a writer under the wrong binding.
   std::set<std::pair<std::string, std::string>, std::less<>> as_stored;

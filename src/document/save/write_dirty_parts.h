@@ -64,8 +64,8 @@ std::optional<std::string_view> canonical_namespace_uri(std::string_view prefix)
 // The prefix of the first name of `written` (a main part written anew) that a writer
 // named under a canonical prefix bound to another URI inside w:body: a rebound name
 // that `stored` does not hold under the same binding. Nothing when there is none,
-// and at once when `written` declares no canonical prefix but w and r inside w:body.
-// Linear in both parts.
+// and at once when `written` declares no canonical prefix but w and r inside w:body
+// with another URI. Linear in both parts.
 std::optional<std::string> find_misbound_writer_name(std::string_view stored, std::string_view written);
 
 // The first namespace declaration that forbids writing the main part anew: its prefix,
