@@ -15,7 +15,8 @@
 //
 // The final section's references are numbered in type order (default, first, even),
 // but the model keeps them in their own order, so that a part nobody edited writes
-// back as it was read.
+// back as it was read. Like a body reference, one whose relationship the part lacks
+// keeps its id.
 //
 // When every relationship the save could renumber is one the save itself added to a
 // modelled part (the unedited case), nothing references those, and the analysis of
@@ -194,8 +195,10 @@ Result<RelationshipIdMap, DocumentError> number_new_main_relationships(const Wor
     if (r.styles_or_settings) append_distinct(final_list, r.id);
   for (const std::string& id : analysis.reference_order)
     if (as_read.count(id) == 0 && names_relationship(id)) append_distinct(final_list, id);
+  // A reference to a relationship the part lacks names nothing either way; a new id
+  // would only rewrite a part nobody edited.
   for (const std::string& id : final_section_reference_ids(*document.body))
-    if (!id.empty() && as_read.count(id) == 0) append_distinct(final_list, id);
+    if (!id.empty() && as_read.count(id) == 0 && names_relationship(id)) append_distinct(final_list, id);
   std::vector<UnreferencedRelationship> unreferenced;
   for (auto it = relationships.cbegin();
        auto r = next_unreferenced_relationship(it, relationships.cend(), as_read, final_list, modelled_parts,

@@ -108,7 +108,7 @@ Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocumen
                                  *copy.comments, oxml::read_comments_part, oxml::write_comments_part))
     copy.comments_modified = true;
   TAVRO_TRY(serialize_document_to_package(copy));
-  TAVRO_TRY(write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated));
+  write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated);
   std::string out;
   if (auto written = opc::write_package_to_zip_bytes(copy.package, out); !written)
     return Err(DocumentError(std::move(written).error()));

@@ -9,31 +9,32 @@
 // readers know the stored signature no longer holds.
 //
 //   TAVRO_ASSIGN_OR_RETURN(bool changed, detect_signed_part_changes_on_save(doc));
-//   TAVRO_TRY(write_invalidated_signature_marker(doc.package, doc.package_signature_invalidated));
+//   write_invalidated_signature_marker(doc.package, doc.package_signature_invalidated);
+//
+// A signature structure that the inventory refuses counts, as at open, as none: it is
+// never marked, and saving it never fails for it.
 #ifndef TAVRO_DOCUMENT_SAVE_SIGNATURE_ON_SAVE_H_
 #define TAVRO_DOCUMENT_SAVE_SIGNATURE_ON_SAVE_H_
 
 #include "core/result.h"
 #include "document/document_error.h"
-#include "document/integrity/embedded_error.h"
 #include "document/model/word_document.h"
 #include "opc/package.h"
 
 namespace tavro::document {
 
-// False for an unsigned package. For a signed one, runs the rest of the save (notes
-// and comments, stories, changed parts: write_modelled_parts) on a clone and answers
-// whether the clone's package content differs from the document's. Costs a second
-// serialization, for signed packages only.
-// Errors: the signature inventory's (InvalidEmbeddedMutation), those of the save steps.
+// False for an unsigned package and for one whose signature structure the inventory
+// refuses. For a signed one, runs the rest of the save (notes and comments, stories,
+// changed parts: write_modelled_parts) on a clone and answers whether the clone's
+// package content differs from the document's. Costs a second serialization, for
+// signed packages only.
+// Errors: those of the save steps.
 [[nodiscard]] Result<bool, DocumentError> detect_signed_part_changes_on_save(const WordDocument& document);
 
 // Adds the marker relationship (no target mode, the next "rId{n}" of the package
 // relationships, the origin part name without its leading "/") when `invalidated` is
-// set, the package is signed and has no marker yet; otherwise changes nothing.
-// Errors: the signature inventory's.
-[[nodiscard]] Result<void, EmbeddedError> write_invalidated_signature_marker(opc::Package& package,
-                                                                            bool invalidated);
+// set, the package is validly signed and has no marker yet; otherwise changes nothing.
+void write_invalidated_signature_marker(opc::Package& package, bool invalidated);
 
 }  // namespace tavro::document
 

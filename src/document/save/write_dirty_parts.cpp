@@ -8,6 +8,7 @@
 // the reader would see a difference.
 #include "document/save/write_dirty_parts.h"
 
+#include <set>
 #include <utility>
 
 #include "core/shared_bytes.h"
@@ -29,6 +30,8 @@
 #include "oxml/settings/settings_writer.h"
 #include "oxml/styles/default_styles.h"
 #include "oxml/styles/styles_writer.h"
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
 #include "xml/reader.h"
 
 namespace tavro::document {
@@ -61,6 +64,92 @@ bool rebinds_canonical_prefix(const NamespaceDeclaration& declaration) {
 }
 
 bool is_default_declaration(const NamespaceDeclaration& declaration) { return declaration.name == "xmlns"; }
+
+// The prefixes that the writers put on elements and attributes of every kind they
+// write (w) or of modelled references all over the body (r). Bound elsewhere to another
+// URI on a nested element, they would name what the writers write in the wrong
+// namespace wherever that element reaches. Any other canonical prefix is named by the
+// writers only for a few things built by editing (a content control's type, a new
+// drawing); its nested rebinding is judged on the written part instead.
+bool writers_name_throughout(std::string_view prefix) { return prefix == "w" || prefix == "r"; }
+
+// Calls `on_name(qname, uri)` for every element and attribute name of `xml` whose
+// prefix the writers use and that is bound to another URI where it stands; stops when
+// `on_name` returns false. An unreadable part is passed over: the writers' own output
+// reads, and a stored part that does not is never compared.
+template <class OnName>
+void for_each_rebound_canonical_name(std::string_view xml, OnName on_name) {
+  xml::NsReader reader(xml);
+  const auto rebound = [](const xml::ResolvedName& n) {
+    if (!n.ns.is_bound()) return false;
+    const std::optional<std::string_view> uri = canonical_namespace_uri(n.prefix);
+    return uri && *uri != n.ns.uri;
+  };
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return;
+    if (!ev->is_tag()) continue;
+    const xml::ResolvedName element = reader.resolve_element(ev->name);
+    if (rebound(element) && !on_name(ev->name, element.ns.uri)) return;
+    xml::Attributes attributes(*ev);
+    for (;;) {
+      auto a = attributes.next();
+      if (!a || !*a) break;
+      if (xml::is_namespace_declaration((*a)->name)) continue;
+      const xml::ResolvedName n = reader.resolve_attribute((*a)->name);
+      if (rebound(n) && !on_name((*a)->name, n.ns.uri)) return;
+    }
+  }
+}
+
+// Whether the part may bind a canonical prefix other than w and r to another URI
+// inside w:body: the only way a name of the writers' can end up bound elsewhere (the
+// root's own rebindings are refused before writing). A declaration whose value is not
+// the canonical URI as it stands (escaped, or another URI) counts. One search per
+// prefix; most parts declare such prefixes only on the root or with their own URI
+// inside retained drawings, and are not read at all.
+bool may_rebind_canonical_prefix_in_body(std::string_view xml) {
+  const size_t body = xml.find("<w:body");
+  if (body == std::string_view::npos) return false;
+  const std::string_view inside = xml.substr(body);
+  for (const CanonicalPrefix& c : kCanonicalPrefixes) {
+    if (writers_name_throughout(c.prefix)) continue;
+    const std::string needle = str_cat({"xmlns:", c.prefix});
+    for (size_t at = inside.find(needle); at != std::string_view::npos; at = inside.find(needle, at + 1)) {
+      size_t i = at + needle.size();
+      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
+      if (i >= inside.size() || inside[i] != '=') continue;  // a longer prefix
+      ++i;
+      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
+      if (i >= inside.size()) return true;
+      const size_t close = inside.find(inside[i], i + 1);
+      if (close == std::string_view::npos || inside.substr(i + 1, close - i - 1) != c.uri) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> find_misbound_writer_name(std::string_view stored, std::string_view written) {
+  if (!may_rebind_canonical_prefix_in_body(written)) return std::nullopt;
+  // A rebound name the stored part also holds, under the same binding, is retained
+  // content written back; one it lacks was named by a writer under the wrong binding.
+  std::set<std::pair<std::string, std::string>, std::less<>> as_stored;
+  for_each_rebound_canonical_name(stored, [&](std::string_view qname, std::string_view uri) {
+    as_stored.emplace(std::string(qname), std::string(uri));
+    return true;
+  });
+  std::optional<std::string> found;
+  for_each_rebound_canonical_name(written, [&](std::string_view qname, std::string_view uri) {
+    if (as_stored.contains(std::pair<std::string, std::string>(qname, uri))) return true;
+    found = std::string(xml::name_prefix(qname));
+    return false;
+  });
+  return found;
+}
+
+namespace {
 
 // Whether the stored part relies on the root's default namespace in a way the writer,
 // which declares none, would lose: the part does not read to its end, its root does
@@ -99,6 +188,10 @@ bool default_namespace_is_relied_on(std::string_view stored, std::string_view ur
     if (in_scope && event->name.find(':') == std::string_view::npos) return true;
     if (event->is_start()) in_root_scope.push_back(in_scope);
   }
+}
+
+DocumentError shadowed_namespace(std::string_view finding) {
+  return DocumentError::other(str_cat({"cannot serialize a modified document with a shadowed `", finding, "` namespace"}));
 }
 
 std::string finding_of_prefix(std::string prefix) {
@@ -140,12 +233,13 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
     TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
   }
   if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_view, owners))
-    return Err(DocumentError::other(
-        str_cat({"cannot serialize a modified document with a shadowed `", *finding, "` namespace"})));
+    return Err(shadowed_namespace(*finding));
 
   if (!written) written = oxml::write_document_part(*document.body);
   if (!*written) return Err(DocumentError(std::move(*written).error()));
   TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(**written, owners));
+  if (std::optional<std::string> finding = find_misbound_writer_name(stored_view.value_or(""), merged))
+    return Err(shadowed_namespace(*finding));
   TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
   opc::put_part(document.package, document.main_part_name, std::move(merged));
   document.root_namespace_declarations = std::move(scopes.root_declarations);
@@ -212,8 +306,9 @@ std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument
     for (const NamespaceDeclaration& d : owner.declarations) {
       // A hyperlink's own binding of r does not block the rewrite: its relationship id
       // is part of the model and is written under the writer's r.
-      if (owner.name == "hyperlink" && declared_prefix(d.name) == "r") continue;
-      if (rebinds_canonical_prefix(d)) return finding_of_prefix(declared_prefix(d.name));
+      const std::string prefix = declared_prefix(d.name);
+      if (owner.name == "hyperlink" && prefix == "r") continue;
+      if (writers_name_throughout(prefix) && rebinds_canonical_prefix(d)) return prefix;
     }
   return std::nullopt;
 }

@@ -12,9 +12,13 @@
 // (theme, font table, glossary, headers, footers, media, ...) is never written here.
 //
 // The main part is rewritten from the body model only when no namespace declaration
-// of the stored part forbids it: a prefix the writers use bound to another URI, a
-// declaration on w:body, or a default namespace that unprefixed elements rely on.
-// Then an edited body fails the save rather than change what retained XML means.
+// of the stored part forbids it: a prefix the writers use bound to another URI on the
+// root (or w and r on a nested element), a declaration on w:body, or a default
+// namespace that unprefixed elements rely on. Then an edited body fails the save
+// rather than change what retained XML means. Another canonical prefix bound to
+// another URI on a nested element is written back with that element and keeps its
+// meaning for the retained content under it; the save fails only when a writer named
+// something of its own under that binding (a content control's type, a new drawing).
 //
 // Cost: an untouched modelled part whose stored bytes are as read is not serialized
 // at all; any other is serialized once. Its output is checked against the
@@ -43,7 +47,7 @@ namespace tavro::document {
 // before it stay written. Errors:
 //   Other "cannot serialize a modified document with a shadowed `{prefix}` namespace"
 //     ("default" for the default namespace) when the body changed and the stored main
-//     part shadows a namespace;
+//     part shadows a namespace, or a writer named something under a rebound prefix;
 //   Oxml when a part writer fails;
 //   Other "styles relationship allocation failed: {}", "numbering relationship
 //     allocation failed: {}", "comments-extended relationship allocation failed: {}";
@@ -56,6 +60,13 @@ namespace tavro::document {
 // The URI the writers bind a canonical prefix to (w, r, mc, wp, a, pic, c, w14, w15);
 // nothing for any other prefix and for the empty one.
 std::optional<std::string_view> canonical_namespace_uri(std::string_view prefix);
+
+// The prefix of the first name of `written` (a main part written anew) that a writer
+// named under a canonical prefix bound to another URI inside w:body: a rebound name
+// that `stored` does not hold under the same binding. Nothing when there is none,
+// and at once when `written` declares no canonical prefix but w and r inside w:body
+// with another URI. Linear in both parts.
+std::optional<std::string> find_misbound_writer_name(std::string_view stored, std::string_view written);
 
 // The first namespace declaration that forbids writing the main part anew: its prefix,
 // "default" for the default namespace, or nothing. `stored` is the main part as the

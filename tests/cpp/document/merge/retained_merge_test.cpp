@@ -64,6 +64,41 @@ TEST(RetainedMergeTest, UnchangedWhenNothingToDo) {
   EXPECT_EQ(*merged, fresh);
 }
 
+// An owner that no element can be chosen for: the tags that use its prefixes unbound
+// get its declaration where they stand; bound uses are left alone.
+TEST(RetainedMergeTest, UnplacedOwnersDeclareWhereTheirContentIsWritten) {
+  const std::string twin = R"(<w:p xmlns:x="urn:x"><w:r><w:t>t</w:t></w:r><x:a/></w:p>)";
+  const std::string bare = R"(<w:p><w:r><w:t>t</w:t></w:r><x:a/></w:p>)";
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string fresh;
+    std::string merged;
+  } cases[] = {
+      {"identical twins written with their declarations", doc(twin + twin), doc(twin + twin), doc(twin + twin)},
+      {"a twin without declaration in the stored part", doc(twin + bare), doc(twin + twin), doc(twin + twin)},
+      {"content edited away", doc(twin), doc("<w:p><w:r><w:t>t</w:t></w:r></w:p>"),
+       doc("<w:p><w:r><w:t>t</w:t></w:r></w:p>")},
+      {"a run added: the retained element and its subtree get it, escaped",
+       doc(R"(<w:p xmlns:x="urn:x&amp;1"><w:r><w:t>t</w:t></w:r><x:a><x:b/></x:a></w:p>)"),
+       doc(R"(<w:p><w:r><w:t>t</w:t></w:r><w:r><w:t>u</w:t></w:r><x:a><x:b/></x:a></w:p>)"),
+       doc(R"(<w:p><w:r><w:t>t</w:t></w:r><w:r><w:t>u</w:t></w:r><x:a xmlns:x="urn:x&amp;1"><x:b/></x:a></w:p>)")},
+      {"identical twins written without: each use declared",
+       doc(twin + twin), doc(bare + bare),
+       doc(R"(<w:p><w:r><w:t>t</w:t></w:r><x:a xmlns:x="urn:x"/></w:p>)"
+           R"(<w:p><w:r><w:t>t</w:t></w:r><x:a xmlns:x="urn:x"/></w:p>)")},
+      {"a kept attribute of a run whose text was edited",
+       doc(R"(<w:p xmlns:x="urn:x" xmlns:y="urn:y"><w:r x:m="1" y:n="2"><w:t>t</w:t></w:r></w:p>)"),
+       doc(R"(<w:p><w:r x:m="1" y:n="2"><w:t>edited</w:t></w:r></w:p>)"),
+       doc(R"(<w:p><w:r x:m="1" y:n="2" xmlns:x="urn:x" xmlns:y="urn:y"><w:t>edited</w:t></w:r></w:p>)")},
+  };
+  for (const auto& c : cases) {
+    auto merged = save(c.stored, c.fresh);
+    ASSERT_TRUE(merged.ok()) << c.name << ": " << error_text(merged.error());
+    EXPECT_EQ(*merged, c.merged) << c.name;
+  }
+}
+
 TEST(RetainedMergeTest, Failures) {
   const std::string twin = R"(<w:p xmlns:x="urn:x"><w:r><w:t>t</w:t></w:r><x:a/></w:p>)";
   struct Case {
@@ -73,12 +108,10 @@ TEST(RetainedMergeTest, Failures) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"identical twins", doc(twin + twin), doc(twin + twin),
-       "cannot identify retained `p` nested namespace owner after mutation"},
-      {"twin without declaration", doc(twin + R"(<w:p><w:r><w:t>t</w:t></w:r><x:a/></w:p>)"),
-       doc(twin + twin), "cannot identify retained `p` nested namespace owner after mutation"},
-      {"content edited away", doc(twin), doc("<w:p><w:r><w:t>t</w:t></w:r></w:p>"),
-       "cannot identify retained `p` nested namespace owner after mutation"},
+      {"two unplaced owners bind an unbound prefix differently",
+       doc(R"(<w:p xmlns:x="urn:1"><w:r><w:t>t</w:t></w:r><x:a/></w:p>)"
+           R"(<w:tbl xmlns:x="urn:2"><w:tr><w:tc><w:p><x:a/></w:p></w:tc></w:tr></w:tbl>)"),
+       doc("<w:p><x:a/></w:p>"), "cannot identify retained `p` nested namespace owner after mutation"},
       {"conflicting namespace", doc(twin),
        // The retained element declares x itself, so it still matches.
        doc(R"(<w:p xmlns:x="urn:other"><w:r><w:t>t</w:t></w:r><x:a xmlns:x="urn:x"/></w:p>)"),

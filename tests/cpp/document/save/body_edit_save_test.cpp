@@ -2,14 +2,19 @@
 // namespace declarations of the stored main part stay bound, and no other part changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "document/edit/block_navigation.h"
+#include "document/edit/body_edits.h"
 #include "document/save/save_fixture.h"
 #include "opc/package_reader.h"
 #include "oxml/body/document_part_writer.h"
 #include "oxml/body/run.h"
 #include "support/corpus_archives.h"
+#include "xml/attributes.h"
+#include "xml/ns_reader.h"
 #include "xml/well_formedness.h"
 
 namespace tavro::document {
@@ -109,6 +114,101 @@ TEST(BodyEditSave, NestedDeclarationsSurviveAReserializedBody) {
   }
 }
 
+// Every element and attribute name of `xml` outside the Word main namespace, as
+// "{uri}local" in document order ("{?}" for an unbound prefix): what a save must leave
+// meaning what it meant.
+Names foreign_names(std::string_view xml) {
+  Names out;
+  xml::NsReader reader(xml);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return {"(unreadable)"};
+    if (ev->is_eof()) return out;
+    if (!ev->is_tag()) continue;
+    const auto add = [&](const xml::ResolvedName& n) {
+      if (n.ns.is(kWordMainNamespace)) return;
+      const bool unbound = n.ns.state == xml::Namespace::State::Unknown;
+      out.push_back(str_cat({"{", unbound ? "?" : n.ns.uri_or_empty(), "}", n.local}));
+    };
+    add(reader.resolve_element(ev->name));
+    xml::Attributes attributes(*ev);
+    for (;;) {
+      auto a = attributes.next();
+      if (!a || !*a) break;
+      if (!xml::is_namespace_declaration((*a)->name)) add(reader.resolve_attribute((*a)->name));
+    }
+  }
+}
+
+// The first paragraph of the body, looking into tables and content controls.
+oxml::CT_P* first_paragraph(std::vector<oxml::BodyItem>& items) {
+  for (oxml::BodyItem& item : items) {
+    if (auto* p = std::get_if<oxml::CT_P>(&item)) return p;
+    if (auto* t = std::get_if<oxml::CT_Tbl>(&item))
+      for (oxml::CT_Row& row : t->rows)
+        for (oxml::CT_Tc& cell : row.cells)
+          for (oxml::CellItem& c : cell.content)
+            if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+    if (auto* sdt = std::get_if<oxml::CT_Sdt>(&item))
+      for (oxml::ControlContent& c : sdt->content)
+        if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+  }
+  return nullptr;
+}
+
+// An owner that declares a namespace for its retained content, or binds a prefix the
+// writers use to another URI for it, is itself edited: its first run's text changes
+// and it gains a run. The save must succeed, the part stay namespace-well-formed, and
+// every name outside the Word namespace keep its namespace.
+TEST(BodyEditSave, EditedOwnerOfNestedDeclarationsSaves) {
+  const std::string w14 = std::string(kW14);
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"paragraph declaring x for a retained child and its run's attribute",
+       "<w:p xmlns:x=\"urn:x\">\n  <w:r x:mark=\"1\"><w:t>text</w:t></w:r>\n  <x:thing x:v=\"1\"><x:sub/></x:thing>\n</w:p>"},
+      {"twin paragraphs declaring x",
+       "<w:p xmlns:x=\"urn:x\"><w:r><w:t>t</w:t></w:r><x:a/></w:p><w:p xmlns:x=\"urn:x\"><w:r><w:t>t</w:t></w:r><x:a/></w:p>"},
+      {"table declaring w14 for its rows and paragraphs",
+       "<w:tbl xmlns:w14=\"" + w14 + "\"><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+       "<w:tr w14:paraId=\"0000000A\"><w:tc><w:p w14:paraId=\"0000000B\"><w:r><w:t>cell</w:t></w:r></w:p>"
+       "</w:tc></w:tr></w:tbl>"},
+      {"content control declaring x for its paragraph",
+       "<w:sdt xmlns:x=\"urn:x\"><w:sdtContent><w:p x:b=\"2\"><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt>"},
+      // Former bugs: the save refused these once the body was edited.
+      {"run binding w14 to another URI for its retained content",
+       "<w:p><w:r xmlns:w14=\"urn:other\" w14:a=\"1\"><w:t>a</w:t><w14:x/></w:r></w:p>"},
+      {"paragraph binding w14 to another URI for its id and a retained child",
+       "<w:p xmlns:w14=\"urn:other\" w14:paraId=\"1\"><w:r><w:t>a</w:t></w:r><w14:x/></w:p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opc::Package original = full_word_package();
+    const std::string stored = main_part_xml(c.body + "<w:p/>");
+    original.parts["/word/document.xml"] = stored;
+    WordDocument doc = open_fixture(original);
+    oxml::CT_P* p = first_paragraph(doc.body.edit().body.items);
+    ASSERT_TRUE(p != nullptr && !p->runs.empty());
+    set_run_text(p->runs[0], "edited");
+    (void)append_text_run(*p, "added");
+    auto bytes = serialize_document_to_bytes(doc);
+    ASSERT_TRUE(bytes) << error_text(bytes.error());
+    auto saved = opc::read_package_from_bytes(*bytes);
+    ASSERT_TRUE(saved);
+    const auto main = opc::part_data(*saved, "/word/document.xml");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(xml::check_xml_well_formed(*main));
+    EXPECT_EQ(foreign_names(*main), foreign_names(stored));
+    auto reopened = load_document_from_package(*saved);
+    ASSERT_TRUE(reopened);
+    oxml::CT_P* q = first_paragraph(reopened->body.edit().body.items);
+    ASSERT_TRUE(q != nullptr && q->runs.size() >= 2);
+    EXPECT_EQ(document::run_plain_text(q->runs[0].content) + document::run_plain_text(q->runs.back().content),
+              "editedadded");
+  }
+}
+
 // Every corpus document takes an appended paragraph. The two in the strict vocabulary
 // refuse the edit, as they must: their main part is kept as read.
 TEST(BodyEditSave, CorpusDocumentsTakeAnAppendedParagraph) {
@@ -129,6 +229,75 @@ TEST(BodyEditSave, CorpusDocumentsTakeAnAppendedParagraph) {
   }
   EXPECT_EQ(refused, (Names{"a__command__7691.docx", "c__test_test-data_strict-format.docx"}));
   EXPECT_GT(saved, 100u);
+}
+
+}  // namespace body_edit_save_test
+}  // namespace tavro::document
+
+namespace tavro::document {
+namespace body_edit_save_test {
+
+// Every corpus document takes an edit of any one of its first paragraphs, or of the
+// first cell of any of its first tables: the save succeeds, and the main part stays
+// namespace-well-formed with every name outside the Word and XML namespaces in the
+// namespace it had. The two strict-vocabulary documents have no body to edit.
+TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  constexpr size_t kParagraphs = 20;
+  constexpr size_t kTables = 5;
+  const auto sorted_foreign_names = [](std::string_view xml) {
+    Names names = foreign_names(xml);
+    std::erase_if(names, [](const std::string& n) { return n.starts_with(str_cat({"{", xml::kXmlNamespace, "}"})); });
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  size_t edits = 0;
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
+    auto loaded = load_document_from_package(corpus.package);
+    if (!loaded) continue;  // the open tests judge these
+    const std::string name = corpus.file.filename().string();
+    const auto stored = opc::part_data(corpus.package, loaded->main_part_name);
+    if (!stored) continue;
+    const Names before = sorted_foreign_names(*stored);
+    const auto check_edit = [&](const std::string& where, oxml::CT_P* (*locate)(WordDocument&, size_t), size_t i) {
+      WordDocument doc = *loaded;
+      oxml::CT_P* p = locate(doc, i);
+      if (p == nullptr) return false;
+      // The first run with text gets more (setting a run's text replaces all its
+      // content, drawings included); a paragraph without one gains a run.
+      auto with_text = std::find_if(p->runs.begin(), p->runs.end(),
+                                    [](const oxml::CT_R& r) { return !run_plain_text(r.content).empty(); });
+      if (with_text == p->runs.end()) {
+        (void)append_text_run(*p, "edited");
+      } else {
+        set_run_text(*with_text, run_plain_text(with_text->content) + " edited");
+      }
+      ++edits;
+      auto bytes = serialize_document_to_bytes(doc);
+      EXPECT_TRUE(bytes) << name << " " << where << ": " << (bytes ? "" : error_text(bytes.error()));
+      if (!bytes) return true;
+      auto saved = opc::read_package_from_bytes(*bytes);
+      EXPECT_TRUE(saved) << name << " " << where;
+      if (!saved) return true;
+      const auto main = opc::part_data(*saved, doc.main_part_name);
+      EXPECT_TRUE(main && xml::check_xml_well_formed(*main)) << name << " " << where;
+      EXPECT_EQ(main ? sorted_foreign_names(*main) : Names{"(no main part)"}, before) << name << " " << where;
+      EXPECT_TRUE(load_document_from_package(*saved)) << name << " " << where;
+      return true;
+    };
+    for (size_t i = 0; i < kParagraphs; ++i)
+      if (!check_edit(str_cat({"paragraph ", std::to_string(i)}), paragraph_mut_invalidating_layout, i)) break;
+    const auto first_cell_paragraph = [](WordDocument& doc, size_t i) -> oxml::CT_P* {
+      oxml::CT_Tbl* table = table_mut_invalidating_layout(doc, i);
+      if (table == nullptr || table->rows.empty() || table->rows[0].cells.empty()) return nullptr;
+      for (oxml::CellItem& c : table->rows[0].cells[0].content)
+        if (auto* p = std::get_if<oxml::CT_P>(&c)) return p;
+      return nullptr;
+    };
+    for (size_t i = 0; i < kTables; ++i)
+      if (!check_edit(str_cat({"table ", std::to_string(i)}), first_cell_paragraph, i)) break;
+  }
+  EXPECT_GT(edits, 400u);
 }
 
 }  // namespace body_edit_save_test

@@ -138,6 +138,28 @@ TEST(MainDocumentAndStories, UneditedDocumentKeepsEveryPartAndRelationship) {
   EXPECT_EQ(inv.drawing_ids, (IdSetU32{5}));
 }
 
+// A final-section reference whose relationship the package lacks names nothing before
+// the save and would name nothing after it: it keeps its id, so an unedited main part
+// keeps its bytes. One to a relationship added by editing is still numbered.
+TEST(MainDocumentAndStories, ReferenceToAMissingRelationshipKeepsItsId) {
+  const std::string xml = main_part_xml(
+      "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId7\"/>"
+      "<w:footerReference w:type=\"default\" r:id=\"provFooter\"/></w:sectPr>");
+  for (const bool footer_added : {false, true}) {
+    SCOPED_TRACE(footer_added ? "a footer relationship added" : "unedited");
+    WordDocument doc = opened(minimal_word_package(xml));
+    if (footer_added) main_relationships(doc).push_back(relationship("provFooter", kFooterRelationshipType, "footer9.xml"));
+    const WordDocument read = doc;
+    ASSERT_TRUE(finalize_main_document_and_stories(doc));
+    const oxml::CT_SectPr& section = *doc.body->body.section_properties;
+    EXPECT_EQ(section.header_refs.at(0).rel_id, "rId7");
+    EXPECT_EQ(section.footer_refs.at(0).rel_id, footer_added ? "rId0" : "provFooter");
+    if (!footer_added) {
+      EXPECT_EQ(doc.body, read.body);
+    }
+  }
+}
+
 TEST(MainDocumentAndStories, NewRelationshipsAreNumberedInTheFixedOrder) {
   // Read with no numbered id: the first new id is rId0.
   opc::Package package = minimal_word_package(main_part_xml("<w:p/>"));

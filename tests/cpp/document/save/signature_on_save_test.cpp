@@ -8,7 +8,9 @@
 
 #include "document/integrity/package_signature.h"
 #include "document/save/save_fixture.h"
+#include "opc/package_reader.h"
 #include "opc/package_writer.h"
+#include "opc/relationship_set.h"
 
 namespace tavro::document {
 namespace signature_on_save_test {
@@ -101,26 +103,62 @@ TEST(SignatureOnSave, WriteMarker) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
-    auto written = write_invalidated_signature_marker(c.package, c.invalidated);
-    ASSERT_TRUE(written.ok());
+    write_invalidated_signature_marker(c.package, c.invalidated);
     EXPECT_EQ(markers(c.package), c.markers);
     // Written twice, still one marker.
-    ASSERT_TRUE(write_invalidated_signature_marker(c.package, c.invalidated).ok());
+    write_invalidated_signature_marker(c.package, c.invalidated);
     EXPECT_EQ(markers(c.package), c.markers);
   }
   // The marker takes the next id of the package relationships as read.
   std::string zip;
   ASSERT_TRUE(opc::write_package_to_zip_bytes(signed_package, zip).ok());
   opc::Package p = *opc::read_package_from_bytes(zip);
-  ASSERT_TRUE(write_invalidated_signature_marker(p, true).ok());
+  write_invalidated_signature_marker(p, true);
   EXPECT_EQ(p.package_relationships.relationships.back().id, "rId10");
   EXPECT_FALSE(p.package_relationships.relationships.back().target_mode.has_value());
+}
 
-  // A broken signature structure fails the marker, and so the save.
-  opc::Package broken = signed_package;
-  broken.parts.erase(std::string(kSignature));
-  auto failed = write_invalidated_signature_marker(broken, true);
-  ASSERT_FALSE(failed.ok());
+// A signature structure that the inventory refuses is, as at open, no signature
+// information: the document saves, edited or not, with its package relationships and
+// signature parts as they were and no marker added.
+TEST(SignatureOnSave, RefusedSignatureStructureStillSaves) {
+  opc::Package marker_without_origin = signed_word_package();
+  marker_without_origin.package_relationships.relationships.back() =
+      relationship("rId9", kInvalidatedSignatureMarkerRelationshipType, "_xmlsignatures/origin.sigs");
+  opc::Package two_origins = signed_word_package();
+  two_origins.package_relationships.relationships.push_back(
+      relationship("rId10", kSignatureOriginRelationshipType, "_xmlsignatures/origin.sigs"));
+  opc::Package missing_signature_part = signed_word_package();
+  missing_signature_part.parts.erase(std::string(kSignature));
+  const struct {
+    const char* name;
+    opc::Package package;
+    bool invalidated_at_open;
+  } cases[] = {
+      {"a marker without origin", marker_without_origin, true},
+      {"two origins", two_origins, false},
+      {"a missing signature part", missing_signature_part, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(inspect_package_signature(c.package).ok()) << c.name;
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (edited ? ", edited" : ", unedited"));
+      WordDocument document = open_fixture(c.package);
+      EXPECT_EQ(document.package_signature_invalidated, c.invalidated_at_open);
+      if (edited)
+        document.body.edit().body.items.push_back(body_item_from_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
+      auto changed = detect_signed_part_changes_on_save(document);
+      ASSERT_TRUE(changed.ok()) << error_text(changed.error());
+      EXPECT_FALSE(*changed);
+      auto bytes = serialize_document_to_bytes(document);
+      ASSERT_TRUE(bytes.ok()) << error_text(bytes.error());
+      opc::Package saved = *opc::read_package_from_bytes(*bytes);
+      EXPECT_TRUE(opc::relationship_lists_equal(saved.package_relationships.relationships,
+                                                c.package.package_relationships.relationships));
+      EXPECT_EQ(opc::part_data(saved, kSignature), opc::part_data(c.package, kSignature));
+      EXPECT_EQ(testing::body_texts(*open_fixture(saved).body), edited ? "body|x" : "body");
+    }
+  }
 }
 
 }  // namespace signature_on_save_test

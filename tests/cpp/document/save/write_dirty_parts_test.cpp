@@ -48,9 +48,13 @@ TEST(WriteDirtyParts, MainPartShadowing) {
        str_cat({kWordRoot, " xmlns=\"urn:d\"><w:body><w:p/><w:sdt><x xmlns=\"urn:e\"><y/></x></w:sdt></w:body>"
                            "</w:document>"}),
        "kept", "rewritten"},
+      {"a run rebinding r",
+       str_cat({kWordRoot, "><w:body><w:p><w:r xmlns:r=\"urn:x\"><r:x/></w:r></w:p></w:body></w:document>"}),
+       "kept", "cannot serialize a modified document with a shadowed `r` namespace"},
+      // Former bug: refused, though the run is written back with its declaration.
       {"a run rebinding w14",
        str_cat({kWordRoot, "><w:body><w:p><w:r xmlns:w14=\"urn:x\"><w14:x/></w:r></w:p></w:body></w:document>"}),
-       "kept", "cannot serialize a modified document with a shadowed `w14` namespace"},
+       "kept", "rewritten"},
       {"a hyperlink rebinding r",
        str_cat({kWordRoot, "><w:body><w:p><w:hyperlink xmlns:r=\"urn:r\" r:id=\"rId9\"><w:r><w:t>a</w:t></w:r>"
                            "</w:hyperlink></w:p></w:body></w:document>"}),
@@ -61,6 +65,55 @@ TEST(WriteDirtyParts, MainPartShadowing) {
     EXPECT_EQ(main_part_outcome(c.xml, false), c.unedited);
     EXPECT_EQ(main_part_outcome(c.xml, true), c.edited);
   }
+}
+
+// A rebound canonical prefix inside w:body is the stored part's own as long as every
+// name under it was there already under the same binding; a new one is a writer's.
+TEST(WriteDirtyParts, MisboundWriterNames) {
+  const auto part = [](std::string_view body) {
+    return str_cat({kWordRoot, "><w:body>", body, "</w:body></w:document>"});
+  };
+  const std::string rebound = "<w:p xmlns:w14=\"urn:x\" w14:paraId=\"1\"><w14:x/></w:p>";
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string written;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"no nested declaration", part("<w:p/>"), part("<w:p/>"), std::nullopt},
+      {"the canonical URI declared again", part("<w:p/>"),
+       part("<w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w14:checkbox/></w:p>"),
+       std::nullopt},
+      {"rebound names written back", part(rebound), part(rebound + "<w:p/>"), std::nullopt},
+      {"a new name under the rebinding", part(rebound),
+       part("<w:p xmlns:w14=\"urn:x\" w14:paraId=\"1\"><w14:x/><w14:checkbox/></w:p>"), "w14"},
+      {"a known name under another binding", part(rebound),
+       part("<w:p xmlns:w14=\"urn:y\" w14:paraId=\"1\"><w14:x/></w:p>"), "w14"},
+      {"a drawing prefix", part("<w:p xmlns:a=\"urn:x\"/>"),
+       part("<w:p xmlns:a=\"urn:x\"><w:r><w:drawing><a:graphic/></w:drawing></w:r></w:p>"), "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(find_misbound_writer_name(c.stored, c.written), c.found);
+  }
+}
+
+// Through the save: a content control's type set by editing is written under the
+// writers' w14, which a paragraph around it binds elsewhere.
+TEST(WriteDirtyParts, WriterNameUnderARebindingFailsTheSave) {
+  const std::string xml =
+      str_cat({kWordRoot, " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:body>"
+                          "<w:p xmlns:w14=\"urn:x\" w14:a=\"1\"><w:sdt><w:sdtPr><w:text/></w:sdtPr><w:sdtContent>"
+                          "<w:r><w:t>a</w:t></w:r></w:sdtContent></w:sdt></w:p></w:body></w:document>"});
+  WordDocument document = open_fixture(minimal_word_package(xml));
+  auto* p = std::get_if<oxml::CT_P>(&document.body.edit().body.items.at(0));
+  ASSERT_TRUE(p != nullptr && p->content_controls.size() == 1 && p->content_controls[0].control->properties);
+  oxml::CT_SdtPr& properties = *p->content_controls[0].control->properties;
+  properties.control_type = oxml::SdtControlType::CheckBox;
+  properties.type_source.reset();
+  auto written = write_dirty_parts(document);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(error_text(written.error()), "cannot serialize a modified document with a shadowed `w14` namespace");
 }
 
 // Without stored bytes nothing shows that the default namespace is unused.
