@@ -13,6 +13,7 @@
 
 #include "core/parse_int.h"
 #include "core/str_cat.h"
+#include "core/token_table.h"
 #include "core/utf8.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/fragment_namespaces.h"
@@ -32,13 +33,6 @@ using xml::local_name;
 // paragraphs are not read into the model; their bytes stay in raw_xml.
 constexpr int kMaxTextBoxNesting = 8;
 thread_local int text_box_nesting = 0;
-
-template <class Enum, size_t N>
-std::optional<Enum> token_of(const std::array<std::string_view, N>& tokens, std::string_view token) {
-  for (size_t i = 0; i < N; ++i)
-    if (tokens[i] == token) return static_cast<Enum>(i);
-  return std::nullopt;
-}
 
 constexpr std::array<std::string_view, 8> kRelFromH = {"page",        "margin",      "column",       "character",
                                                        "leftMargin",  "rightMargin", "insideMargin", "outsideMargin"};
@@ -380,7 +374,7 @@ class DrawingWalk {
     }
     if (out_.anchor) {
       if (local == "positionH" || local == "positionV") return position(ev, local == "positionH");
-      if (const auto wrap = token_of<WrapType>(kWrapNames, local)) {
+      if (const auto wrap = token_enum<WrapType>(kWrapNames, local)) {
         out_.anchor_fields.wrap = *wrap;
         TAVRO_TRY(xml::skip_element(reader_, ev.name));
         return Ok{};
@@ -412,7 +406,7 @@ class DrawingWalk {
     TAVRO_TRY(common(ev, scope, picture_step(parent, ev, scope)));
     if (local == "extent") return extent(ev);
     if (out_.anchor) {
-      if (const auto wrap = token_of<WrapType>(kWrapNames, local)) out_.anchor_fields.wrap = *wrap;
+      if (const auto wrap = token_enum<WrapType>(kWrapNames, local)) out_.anchor_fields.wrap = *wrap;
     }
     if (local == "spPr" && !out_.shape_properties_tried) {
       out_.shape_properties_tried = true;
@@ -467,13 +461,13 @@ void fill_common(Target& t, Gathered& g, std::string raw) {
 }  // namespace
 
 ST_RelFromH parse_st_rel_from_h(std::string_view token) {
-  return token_of<ST_RelFromH>(kRelFromH, token).value_or(ST_RelFromH::Page);
+  return token_enum<ST_RelFromH>(kRelFromH, token).value_or(ST_RelFromH::Page);
 }
 ST_RelFromV parse_st_rel_from_v(std::string_view token) {
-  return token_of<ST_RelFromV>(kRelFromV, token).value_or(ST_RelFromV::Page);
+  return token_enum<ST_RelFromV>(kRelFromV, token).value_or(ST_RelFromV::Page);
 }
-std::optional<ST_AlignH> parse_st_align_h(std::string_view token) { return token_of<ST_AlignH>(kAlignH, token); }
-std::optional<ST_AlignV> parse_st_align_v(std::string_view token) { return token_of<ST_AlignV>(kAlignV, token); }
+std::optional<ST_AlignH> parse_st_align_h(std::string_view token) { return token_enum<ST_AlignH>(kAlignH, token); }
+std::optional<ST_AlignV> parse_st_align_v(std::string_view token) { return token_enum<ST_AlignV>(kAlignV, token); }
 std::string_view st_rel_from_h_token(ST_RelFromH v) { return kRelFromH[static_cast<size_t>(v)]; }
 std::string_view st_rel_from_v_token(ST_RelFromV v) { return kRelFromV[static_cast<size_t>(v)]; }
 std::string_view st_align_h_token(ST_AlignH v) { return kAlignH[static_cast<size_t>(v)]; }
