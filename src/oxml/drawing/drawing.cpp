@@ -49,9 +49,8 @@ std::optional<std::string_view> namespace_of_prefix(const WordPrefixScope& scope
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
     const std::string& entry = *it;
     if (is_binding_record(entry)) {
-      const size_t second = entry.find('\0', 1);
-      if (second == std::string::npos) continue;
-      if (std::string_view(entry).substr(1, second - 1) == prefix) return std::string_view(entry).substr(second + 1);
+      const std::optional<BindingRecordParts> record = split_binding_record(entry);
+      if (record && record->prefix == prefix) return record->uri;
     } else if (entry == prefix) {
       return kWordMainNamespace;
     }
