@@ -16,6 +16,7 @@
 #include "core/token_table.h"
 #include "core/utf8.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/common/detail/nesting_guard.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -31,8 +32,11 @@ using xml::local_name;
 
 // How deep text boxes may hold drawings that hold text boxes. Deeper text-box
 // paragraphs are not read into the model; their bytes stay in raw_xml.
-constexpr int kMaxTextBoxNesting = 8;
-thread_local int text_box_nesting = 0;
+constexpr size_t kMaxTextBoxNesting = 8;
+// The text-box paragraphs being read on this thread: each is read again from its
+// captured bytes, so the count lives beside the reading.
+struct TextBoxNesting {};
+using TextBoxGuard = detail::NestingGuard<TextBoxNesting>;
 
 constexpr std::array<std::string_view, 8> kRelFromH = {"page",        "margin",      "column",       "character",
                                                        "leftMargin",  "rightMargin", "insideMargin", "outsideMargin"};
@@ -382,11 +386,12 @@ class DrawingWalk {
     if (local == "spPr") return shape_properties(ev);
     const bool text_box = parent.text_box || (out_.anchor && local == "txbxContent");
     if (out_.anchor && local == "txbxContent") shape().text.clear();
-    if (parent.text_box && is_word_qname(ev.name, "p", scope) && text_box_nesting < kMaxTextBoxNesting) {
+    if (parent.text_box && is_word_qname(ev.name, "p", scope) && TextBoxGuard::depth() < kMaxTextBoxNesting) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
-      ++text_box_nesting;
-      auto p = read_text_box_paragraph(raw, scope);
-      --text_box_nesting;
+      auto p = [&] {
+        const TextBoxGuard guard;
+        return read_text_box_paragraph(raw, scope);
+      }();
       if (!p) return Err(std::move(p).error());
       shape().text.push_back(Box<CT_P>(std::move(p).value()));
       return Ok{};
