@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h"
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
 #include "document/edit/formatting.h"
@@ -26,8 +27,6 @@
 
 namespace tavro::python {
 namespace {
-
-constexpr int64_t kEmuPerTwip = 635;
 
 const ElementHandle& handle_in(PyObject* self) { return as_handle_object(self)->handle; }
 PyObject* document_in(const ElementHandle& handle) { return handle.document.get(); }
