@@ -4,8 +4,11 @@
 // iterators, and the Document's paragraphs and tables. Every member resolves its
 // handle first (the stale check), then borrows the Document for the lookup: shared
 // for a read, exclusively for an edit, whose lookup drops the cached layouts. The
-// collections count their list again on every use, so indexing and iteration follow
-// the live model; only adding runs and paragraphs raises the revision here.
+// collections count their list at every use (the body's paragraphs and tables through
+// the Document's body index, which follows every change of the body), so indexing and
+// iteration follow the live model. Of the members here, adding a run or a cell
+// paragraph and setting a cell's text raise the revision: they change what the paths
+// of existing handles count.
 #include <Python.h>
 
 #include <array>
