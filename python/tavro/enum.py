@@ -1,6 +1,7 @@
 """The enumerations that formatting properties read and accept.
 
-The native core makes a member from its integer value, so the values are fixed.
+The native core makes a member from its integer value, so the values are fixed:
+tests/python/test_enum.py checks them against the core's own code tables.
 """
 
 import enum

@@ -203,7 +203,7 @@ Result<ChartAxis, ChartError> finish_chart_axis(AxisBuilder& b) {
 }  // namespace
 
 std::optional<AxisKind> axis_kind_from_local_name(std::string_view local) {
-  return detail::token_value<AxisKind>(kAxisKinds, local);
+  return token_enum<AxisKind>(kAxisKinds, local);
 }
 
 std::string_view axis_kind_local_name(AxisKind kind) { return kAxisKinds[static_cast<size_t>(kind)]; }

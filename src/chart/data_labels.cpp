@@ -96,7 +96,7 @@ Result<DataLabelOptions, ChartError> finish(LabelBuilder& b) {
 }  // namespace
 
 std::optional<ST_DLblPos> data_label_position_from_token(std::string_view token) {
-  return detail::token_value<ST_DLblPos>(kPositionTokens, token);
+  return token_enum<ST_DLblPos>(kPositionTokens, token);
 }
 
 Result<Recorded<ST_DLblPos>, ChartError> read_data_label_position(std::string_view raw) {

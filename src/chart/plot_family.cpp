@@ -246,7 +246,7 @@ Result<ReadPlotFamily, ChartError> finish(FamilyBuilder& b) {
 }  // namespace
 
 std::optional<PlotFamilyKind> plot_family_kind_from_local_name(std::string_view local) {
-  return detail::token_value<PlotFamilyKind>(kFamilyNames, local);
+  return token_enum<PlotFamilyKind>(kFamilyNames, local);
 }
 
 std::string_view plot_family_local_name(PlotFamilyKind kind) { return kFamilyNames[static_cast<size_t>(kind)]; }

@@ -12,7 +12,11 @@
 //
 //   MemoryZipSource src(bytes);
 //   TAVRO_ASSIGN_OR_RETURN(ZipReader zip, ZipReader::open(src));
-//   for (size_t i = 0; i < zip.entries().size(); ++i) { ... zip.read(i, cap, out) ... }
+//   GrowableBytes data;
+//   for (size_t i = 0; i < zip.entries().size(); ++i) {
+//     TAVRO_ASSIGN_OR_RETURN(uint64_t at, zip.locate(i));
+//     TAVRO_ASSIGN_OR_RETURN(ZipReadOutcome outcome, zip.read(i, at, cap, data));
+//   }
 #ifndef TAVRO_OPC_ZIP_READER_H_
 #define TAVRO_OPC_ZIP_READER_H_
 

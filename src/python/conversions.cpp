@@ -1,4 +1,5 @@
-// Tested by tests/python/test_conversions.py.
+// Tested through tests/python/test_document.py (the exception lookup), test_handles.py
+// (stale handles, refused text) and test_enum.py (enumeration members).
 #include "python/conversions.h"
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Errors and values of the Python package `tavro`, which lies outside the module: its
 // exception classes, Length and the enumerations, looked up by name at every use.
-// Tested by tests/python/test_conversions.py.
+// Tested through tests/python/test_document.py (the exception lookup), test_handles.py
+// (stale handles, refused text) and test_enum.py (enumeration members).
 //
 // Nothing is cached: each use imports "tavro" (a dictionary lookup once it is loaded)
 // and reads the attribute again, so a package that replaces a class at run time is

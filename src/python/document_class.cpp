@@ -193,8 +193,6 @@ PyMethodDef document_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-#define TAVRO_DOCUMENT_GET(name) \
-  { name, &unavailable_get, nullptr, nullptr, const_cast<char*>("Document." name) }
 PyGetSetDef document_getset[] = {
     {"comments", &document_comments, nullptr, nullptr, nullptr},
     {"sections", &document_sections, nullptr, nullptr, nullptr},
@@ -207,7 +205,6 @@ PyGetSetDef document_getset[] = {
     {"tables", &document_tables, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
-#undef TAVRO_DOCUMENT_GET
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/units.h"
 #include "document/stories/header_footer_variants.h"
 #include "document/stories/stories.h"
 #include "document/stories/story_hyperlinks.h"
@@ -24,7 +25,6 @@
 namespace tavro::python {
 namespace {
 
-constexpr int64_t kEmuPerTwip = 635;
 // The column spacing of a w:cols without w:space: 720 twips.
 constexpr int64_t kDefaultColumnSpacingEmu = 720 * kEmuPerTwip;
 

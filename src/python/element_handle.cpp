@@ -3,8 +3,10 @@
 // Resolution compares the handle's revision with its Document's under a shared borrow
 // that it gives back before returning, then reads the path; the member then takes its
 // own borrow for the lookup. The interpreter lock is held throughout, so nothing can
-// change the document in between. Lookups rebuild the body's paragraph or table list
-// on every use: handles keep no position that an edit could leave behind.
+// change the document in between. A lookup finds the body's n-th paragraph or table
+// through the Document's body index (python/body_index.h), which is rebuilt whenever
+// the revision or the body list changed, or by walking the body where it is given the
+// model alone; handles keep no position that an edit could leave behind.
 #include "python/element_handle.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/str_cat.h"
+#include "document/edit/alignment_codes.h"
 #include "document/edit/formatting.h"
 #include "python/arguments.h"
 #include "python/borrow.h"
@@ -213,7 +214,8 @@ PyResult<ParagraphFormatChange> paragraph_alignment_change(PyObject* value) {
     if (code.error().kind == CallFailure::Kind::PythonError) add_argument_note(kFormatValueArgument);
     return Err(std::move(code).error());
   }
-  if (*code < 0 || *code > 3) return raise(PyExc_ValueError, "unsupported paragraph alignment");
+  if (!document::code_value(document::kParagraphAlignmentCodes, *code))
+    return raise(PyExc_ValueError, "unsupported paragraph alignment");
   return ParagraphFormatChange(document::AlignmentChange{static_cast<uint8_t>(*code)});
 }
 

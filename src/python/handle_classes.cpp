@@ -4,8 +4,11 @@
 // iterators, and the Document's paragraphs and tables. Every member resolves its
 // handle first (the stale check), then borrows the Document for the lookup: shared
 // for a read, exclusively for an edit, whose lookup drops the cached layouts. The
-// collections count their list again on every use, so indexing and iteration follow
-// the live model; only adding runs and paragraphs raises the revision here.
+// collections count their list at every use (the body's paragraphs and tables through
+// the Document's body index, which follows every change of the body), so indexing and
+// iteration follow the live model. Of the members here, adding a run or a cell
+// paragraph and setting a cell's text raise the revision: they change what the paths
+// of existing handles count.
 #include <Python.h>
 
 #include <array>
@@ -15,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h"
+#include "document/edit/alignment_codes.h"
 #include "document/edit/block_navigation.h"
 #include "document/edit/body_edits.h"
 #include "document/edit/formatting.h"
@@ -28,8 +33,6 @@
 
 namespace tavro::python {
 namespace {
-
-constexpr int64_t kEmuPerTwip = 635;
 
 const ElementHandle& handle_in(PyObject* self) { return as_handle_object(self)->handle; }
 PyObject* document_in(const ElementHandle& handle) { return handle.document.get(); }
@@ -312,16 +315,17 @@ PyObject* derived_member(PyObject* self, ClassId id, Resolve&& resolve) {
 
 // ------------------------------------------------------------------ Paragraph
 
-// 0 left, 1 center, 2 right, 3 both or distribute; a table has no code for the last.
-std::optional<int32_t> alignment_code(const std::optional<oxml::ST_Jc>& jc, bool justified_has_code) {
+// The code of a justification in `codes` (start read as left, end as right, distribute
+// as both); a table has no code for the last.
+template <class Codes>
+std::optional<int32_t> alignment_code(const std::optional<oxml::ST_Jc>& jc, const Codes& codes) {
   if (!jc) return std::nullopt;
-  const int32_t code = document::paragraph_alignment_code(*jc);
-  if (code == 3 && !justified_has_code) return std::nullopt;
-  return code;
+  return document::value_code(codes, document::coded_justification(*jc));
 }
 
 std::optional<int32_t> paragraph_alignment_value(const oxml::CT_P& paragraph) {
-  return paragraph.properties ? alignment_code(paragraph.properties->jc, true) : std::nullopt;
+  return paragraph.properties ? alignment_code(paragraph.properties->jc, document::kParagraphAlignmentCodes)
+                              : std::nullopt;
 }
 
 PyObject* paragraph_text(PyObject* self, void*) {
@@ -352,9 +356,6 @@ PyObject* paragraph_alignment(PyObject* self, void*) {
                      });
 }
 
-// None clears the justification: the edit's code for "no alignment".
-constexpr uint8_t kClearAlignment = 255;
-
 int set_paragraph_alignment_member(PyObject* self, PyObject* value, void*) {
   return write_member(
       self, value,
@@ -365,13 +366,15 @@ int set_paragraph_alignment_member(PyObject* self, PyObject* value, void*) {
       },
       resolve_paragraph_handle,
       [](const std::optional<int32_t>& code) -> PyResult<void> {
-        if (code && (*code < 0 || *code > 3)) return raise(PyExc_ValueError, "unsupported paragraph alignment");
+        if (code && !document::code_value(document::kParagraphAlignmentCodes, *code))
+          return raise(PyExc_ValueError, "unsupported paragraph alignment");
         return Ok{};
       },
       [](document::WordDocument& doc, const ParagraphLocation& at, const std::optional<int32_t>& code)
           -> PyResult<void> {
         TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(doc, at));
-        document::set_paragraph_alignment(*paragraph, code ? static_cast<uint8_t>(*code) : kClearAlignment);
+        // None clears the justification: the edit's code for "no alignment".
+        document::set_paragraph_alignment(*paragraph, code ? static_cast<uint8_t>(*code) : document::kClearAlignment);
         return Ok{};
       });
 }
@@ -438,7 +441,7 @@ PyObject* run_font(PyObject* self, void*) { return derived_member(self, ClassId:
 // ---------------------------------------------------------------------- Table
 
 std::optional<int32_t> table_alignment_value(const oxml::CT_Tbl& table) {
-  return table.properties ? alignment_code(table.properties->jc, false) : std::nullopt;
+  return table.properties ? alignment_code(table.properties->jc, document::kTableAlignmentCodes) : std::nullopt;
 }
 
 // A width counts as a length only in twips ("dxa").
@@ -523,13 +526,12 @@ int set_table_alignment(PyObject* self, PyObject* value, void*) {
   return write_table_member(
       self, value, [](PyObject* v) { return extract_i32(v, "value"); },
       [](int32_t code) -> PyResult<void> {
-        if (code < 0 || code > 2) return raise(PyExc_ValueError, "unsupported table alignment");
+        if (!document::code_value(document::kTableAlignmentCodes, code))
+          return raise(PyExc_ValueError, "unsupported table alignment");
         return Ok{};
       },
       [](oxml::CT_TblPr& properties, int32_t code) {
-        static constexpr std::array<oxml::ST_Jc, 3> kStored = {oxml::ST_Jc::Left, oxml::ST_Jc::Center,
-                                                               oxml::ST_Jc::Right};
-        properties.jc = kStored[static_cast<size_t>(code)];
+        properties.jc = *document::code_value(document::kTableAlignmentCodes, code);
         properties.jc_token.reset();
       });
 }
@@ -653,12 +655,9 @@ int set_cell_width(PyObject* self, PyObject* value, void*) {
 PyObject* cell_vertical_alignment(PyObject* self, void*) {
   return read_cell_member(self, [](const oxml::CT_TcPr& properties) -> PyResult<PyRef> {
     if (!properties.v_align) return none_value();
-    switch (*properties.v_align) {
-      case oxml::ST_VerticalJc::Top: return package_enum_member("WD_CELL_VERTICAL_ALIGNMENT", 0);
-      case oxml::ST_VerticalJc::Center: return package_enum_member("WD_CELL_VERTICAL_ALIGNMENT", 1);
-      case oxml::ST_VerticalJc::Bottom: return package_enum_member("WD_CELL_VERTICAL_ALIGNMENT", 3);
-    }
-    return none_value();
+    const std::optional<int32_t> code = document::value_code(document::kCellVerticalAlignmentCodes, *properties.v_align);
+    if (!code) return none_value();
+    return package_enum_member("WD_CELL_VERTICAL_ALIGNMENT", *code);
   });
 }
 
@@ -666,14 +665,13 @@ int set_cell_vertical_alignment(PyObject* self, PyObject* value, void*) {
   return write_cell_member(
       self, value, [](PyObject* v) { return extract_i32(v, "value"); },
       [](int32_t code) -> PyResult<void> {
-        if (code != 0 && code != 1 && code != 3) return raise(PyExc_ValueError, "unsupported cell vertical alignment");
+        if (!document::code_value(document::kCellVerticalAlignmentCodes, code))
+          return raise(PyExc_ValueError, "unsupported cell vertical alignment");
         return Ok{};
       },
       [](oxml::CT_Tc& cell, int32_t code) -> PyResult<void> {
         oxml::CT_TcPr& properties = cell.properties ? *cell.properties : cell.properties.emplace();
-        properties.v_align = code == 0   ? oxml::ST_VerticalJc::Top
-                             : code == 1 ? oxml::ST_VerticalJc::Center
-                                         : oxml::ST_VerticalJc::Bottom;
+        properties.v_align = *document::code_value(document::kCellVerticalAlignmentCodes, code);
         properties.v_align_token.reset();
         return Ok{};
       });

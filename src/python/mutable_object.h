@@ -56,10 +56,6 @@ PyObject* unavailable_noargs(PyObject* self, PyObject*) {
   });
 }
 
-// Property entries of unavailable properties; the closure is the text "Class.name".
-PyObject* unavailable_get(PyObject* self, void* closure);
-int unavailable_set(PyObject* self, PyObject* value, void* closure);
-
 // The deallocation of the classes whose payload is the borrow flag alone.
 void mutable_dealloc(PyObject* self);
 

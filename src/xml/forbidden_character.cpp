@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "xml/detail/forbidden_scan.h"
+
 namespace tavro::xml {
 
 std::string forbidden_character_text(char32_t c) {
@@ -20,11 +22,10 @@ Result<void, OxmlError> refuse_forbidden_character(const Writer& writer) {
 }
 
 std::optional<char32_t> find_forbidden_character(std::string_view text) {
-  // Writing the text is the writer's rule itself; a second copy of it could drift.
-  std::string scratch;
-  Writer writer(scratch);
-  writer.text(text);
-  return writer.forbidden_character();
+  // The writer's own rule (detail/forbidden_scan.h), without writing the text.
+  for (size_t i = 0; i < text.size(); ++i)
+    if (const size_t len = detail::forbidden_at(text, i)) return detail::forbidden_code_point_at(text, i, len);
+  return std::nullopt;
 }
 
 }  // namespace tavro::xml

@@ -58,7 +58,8 @@ class OxmlError {
   }
 
   Kind kind() const { return kind_; }
-  // The payload; each accessor asserts the matching kind.
+  // The payload, for the kinds named beside each accessor; on any other kind std::get
+  // throws std::bad_variant_access (a bug in the caller, as kind() tells which to use).
   const Error& xml_error() const { return std::get<Error>(payload_); }              // Xml, XmlAttr
   const std::string& text() const { return std::get<std::string>(payload_); }       // text kinds
   const Utf8Error& utf8_error() const { return std::get<Utf8Error>(payload_); }     // Utf8

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "xml/detail/forbidden_scan.h"
+
 namespace tavro::xml {
 
 namespace {
@@ -12,23 +14,6 @@ namespace {
 // Markup literals go in as views, whose length the compiler knows: append(const char*)
 // measured each with strlen at run time.
 void append_literal(std::string& out, std::string_view literal) { out.append(literal); }
-
-// The length of the character XML 1.0 forbids that starts at s[i] (a C0 control other
-// than tab, line feed and carriage return, U+FFFE or U+FFFF), or 0. Other code points
-// that are not characters cannot occur in UTF-8 text.
-size_t forbidden_at(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x20) return (c == '\t' || c == '\n' || c == '\r') ? 0 : 1;
-  if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
-      (static_cast<unsigned char>(s[i + 2]) == 0xBE || static_cast<unsigned char>(s[i + 2]) == 0xBF))
-    return 3;
-  return 0;
-}
-
-char32_t code_point_at(std::string_view s, size_t i, size_t len) {
-  if (len == 1) return static_cast<unsigned char>(s[i]);
-  return static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
-}
 
 // The bytes the escaper must look at, by context: a table test per byte lets the
 // plain stretches between them be copied whole.
@@ -72,12 +57,12 @@ void append_escaped_impl(std::string& out, std::string_view s, bool attribute, s
       case '\t': rep = "&#x9;"; break;   // attribute values only (see the table)
       case '\n': rep = "&#xA;"; break;
       default:
-        len = forbidden_at(s, i);
+        len = detail::forbidden_at(s, i);  // the characters XML 1.0 forbids
         if (len == 0) {
           ++i;
           continue;
         }
-        if (forbidden != nullptr && !*forbidden) *forbidden = code_point_at(s, i, len);
+        if (forbidden != nullptr && !*forbidden) *forbidden = detail::forbidden_code_point_at(s, i, len);
         break;
     }
     out.append(d + run, i - run);

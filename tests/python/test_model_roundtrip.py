@@ -2,8 +2,8 @@
 
 The tool models the main part and every part it reaches, writes each through its
 writer and gates each written part for well-formedness itself. Here every header,
-footer, footnotes, endnotes, styles, settings, font-table, numbering and glossary part
-must have been modelled, the settings, font table and glossary unchanged must come back
+footer, footnotes, endnotes, styles, settings, font-table, numbering, glossary and
+theme part must have been modelled, the settings, font table and glossary unchanged must come back
 byte for byte, a second round trip over the output must give the same bytes, and
 docx_equiv must find nothing lost. A document in the strict vocabulary has its main
 part, and every other strict part, copied as read instead.
@@ -43,7 +43,7 @@ REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 STRICT_WORD_NS = "http://purl.oclc.org/ooxml/wordprocessingml/main"
 # Parts reached from the main part; the tool must model each one the input has.
 MODELLED_TYPES = ("/header", "/footer", "/footnotes", "/endnotes", "/styles", "/settings", "/fontTable",
-               "/numbering", "/glossaryDocument")
+               "/numbering", "/glossaryDocument", "/theme")
 # Parts that come back byte for byte when their model is unchanged: the settings writer
 # returns the bytes as read, the glossary writer splices only changed entries, and
 # saving keeps an unchanged font table.

@@ -17,7 +17,7 @@
 //
 // The parts are found through relationships: the main part from the package's
 // office-document relationship, the stories and the styles, settings, font table,
-// numbering and glossary parts from the main part's relationships. Each
+// numbering, glossary and theme parts from the main part's relationships. Each
 // model adds one row to kModelledParts.
 #include <cstdio>
 #include <functional>
@@ -29,6 +29,9 @@
 
 #include "chart/chart_space.h"
 #include "core/result.h"
+#include "drawing/drawing_error.h"
+#include "drawing/theme.h"
+#include "drawing/theme_writer.h"
 #include "opc/opc_error.h"
 #include "opc/package.h"
 #include "opc/package_reader.h"
@@ -220,16 +223,18 @@ struct RoundTripped {
   std::optional<StoryCounts> counts;  // for story parts
 };
 
-using PartRoundTrip = std::function<Result<RoundTripped, xml::OxmlError>(std::string_view)>;
+// The round trip of one part, or the text of the first error (each model's readers
+// and writers have their own error type).
+using PartRoundTrip = std::function<Result<RoundTripped, std::string>(std::string_view)>;
 
 // Reads `read` then writes with `write`: the round trip of one model, and what it held.
 template <typename Read, typename Write>
 PartRoundTrip through(Read read, Write write) {
-  return [read, write](std::string_view bytes) -> Result<RoundTripped, xml::OxmlError> {
+  return [read, write](std::string_view bytes) -> Result<RoundTripped, std::string> {
     auto model = read(bytes);
-    if (!model) return Err(model.error());
+    if (!model) return Err(error_text(model.error()));
     auto written = write(*model);
-    if (!written) return Err(written.error());
+    if (!written) return Err(error_text(written.error()));
     return RoundTripped{std::move(*written), count_story(*model)};
   };
 }
@@ -237,12 +242,12 @@ PartRoundTrip through(Read read, Write write) {
 // Saving writes a font table only when its model changed; an unchanged one keeps the
 // bytes it was read from. The writer still runs (it gates its own output), and what it
 // wrote must read again.
-Result<RoundTripped, xml::OxmlError> font_table_round_trip(std::string_view bytes) {
+Result<RoundTripped, std::string> font_table_round_trip(std::string_view bytes) {
   auto fonts = oxml::read_font_table_part(bytes);
-  if (!fonts) return Err(fonts.error());
+  if (!fonts) return Err(error_text(fonts.error()));
   auto written = oxml::write_font_table_part(*fonts);
-  if (!written) return Err(written.error());
-  if (auto again = oxml::read_font_table_part(*written); !again) return Err(again.error());
+  if (!written) return Err(error_text(written.error()));
+  if (auto again = oxml::read_font_table_part(*written); !again) return Err(error_text(again.error()));
   return RoundTripped{std::string(bytes), std::nullopt};
 }
 
@@ -273,6 +278,7 @@ const std::vector<ModelledPart>& modelled_parts() {
       {"numbering", "main", "/numbering", through(oxml::read_numbering_part, oxml::write_numbering_part)},
       {"glossary", "main", "/glossaryDocument",
        through(oxml::read_glossary_document_part, oxml::write_glossary_document_part)},
+      {"theme", "main", "/theme", through(drawing::read_theme_part, drawing::write_theme_part)},
   };
   return kModelledParts;
 }
@@ -351,7 +357,7 @@ int main(int argc, char** argv) {
       continue;
     }
     auto written = t.model->round_trip(entry->bytes);
-    if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + xml::error_text(written.error()));
+    if (!written) return fail(std::string(t.model->kind) + " " + name + ": " + written.error());
     if (auto gate = xml::check_xml_well_formed(written->bytes); !gate)
       return fail(std::string(t.model->kind) + " " + name + " is not well-formed: " + xml::error_text(gate.error()));
     if (const opc::RelationshipSet* rels = opc::part_relationships(*package, name))

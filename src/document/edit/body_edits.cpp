@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "document/edit/alignment_codes.h"
 #include "document/edit/block_navigation.h"
 #include "oxml/body/paragraph_helpers.h"
 #include "oxml/common/property_values.h"
@@ -104,10 +105,9 @@ oxml::CT_Tbl* table_mut_invalidating_layout(WordDocument& document, size_t index
 }
 
 void set_paragraph_alignment(oxml::CT_P& paragraph, uint8_t code) {
-  constexpr oxml::ST_Jc kByCode[] = {oxml::ST_Jc::Left, oxml::ST_Jc::Center, oxml::ST_Jc::Right, oxml::ST_Jc::Both};
-  if (code < std::size(kByCode)) {
+  if (const std::optional<oxml::ST_Jc> jc = code_value(kParagraphAlignmentCodes, code)) {
     if (!paragraph.properties) paragraph.properties.emplace();
-    paragraph.properties->jc = kByCode[code];
+    paragraph.properties->jc = *jc;
     // A kept spelling ("justify", an unknown token) belongs to the value it replaced.
     paragraph.properties->jc_token.reset();
     return;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/overloaded.h"
+#include "document/edit/alignment_codes.h"
 #include "document/edit/body_edits.h"
 
 namespace tavro::document {
@@ -129,16 +130,7 @@ std::optional<ST_Underline> underline_from_code(int32_t code) {
 }
 
 uint8_t paragraph_alignment_code(oxml::ST_Jc jc) {
-  switch (jc) {
-    case oxml::ST_Jc::Start:
-    case oxml::ST_Jc::Left: return 0;
-    case oxml::ST_Jc::Center: return 1;
-    case oxml::ST_Jc::End:
-    case oxml::ST_Jc::Right: return 2;
-    case oxml::ST_Jc::Both:
-    case oxml::ST_Jc::Distribute: return 3;
-  }
-  return 0;
+  return static_cast<uint8_t>(value_code(kParagraphAlignmentCodes, coded_justification(jc)).value_or(0));
 }
 
 std::optional<int32_t> twips_from_emu(int64_t emu) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <variant>
 
+#include "core/units.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/body/run.h"
 #include "oxml/properties/paragraph_properties.h"
@@ -30,7 +31,6 @@
 
 namespace tavro::document {
 
-inline constexpr int64_t kEmuPerTwip = 635;
 inline constexpr int64_t kEmuPerPoint = 12700;
 inline constexpr double kSingleLine = 240.0;  // the line value of single spacing
 

@@ -52,11 +52,9 @@ bool is_attribute_in_namespace(std::string_view qname, std::string_view local,
   if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
   const std::string_view prefix = qname.substr(0, colon);
   for (const std::string& entry : scope) {
-    if (!is_binding_record(entry)) continue;
-    const std::string_view record(entry);
-    const size_t second = record.find('\0', 1);
-    if (second == std::string_view::npos || record.substr(1, second - 1) != prefix) continue;
-    return record.substr(second + 1) == namespace_uri;
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (!record || record->prefix != prefix) continue;
+    return record->uri == namespace_uri;
   }
   return namespace_uri == kWordMainNamespace && detail::is_word_prefix(prefix, scope);
 }

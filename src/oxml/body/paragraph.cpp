@@ -49,10 +49,8 @@ namespace {
 
 bool has_binding_record(const WordPrefixScope& scope, std::string_view prefix) {
   for (const std::string& entry : scope) {
-    if (!is_binding_record(entry)) continue;
-    const std::string_view record(entry);
-    const size_t second = record.find('\0', 1);
-    if (second != std::string_view::npos && record.substr(1, second - 1) == prefix) return true;
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (record && record->prefix == prefix) return true;
   }
   return false;
 }

@@ -22,6 +22,7 @@
 
 #include "core/str_cat.h"
 #include "oxml/common/detail/decoded_attributes.h"
+#include "oxml/common/detail/nesting_guard.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/body/paragraph.h"
@@ -48,30 +49,26 @@ constexpr std::string_view kBudgetMessage = "revision content exceeds reader lim
 
 // The read budget of the outermost call on this thread (see the header).
 struct ReadBudget {
-  int depth = 0;           // calls of read_revision_element open on this thread
   size_t remaining = 0;    // bytes the content paragraphs may still take
   bool exhausted = false;  // a charge failed since the outermost call began
 };
 thread_local ReadBudget t_budget;
 
+// One open call of read_revision_element; the outermost one on the thread sets the budget.
 class BudgetScope {
  public:
-  explicit BudgetScope(size_t size) : outermost_(t_budget.depth == 0) {
-    if (outermost_) {
+  explicit BudgetScope(size_t size) {
+    if (nesting_.outermost()) {
       const size_t cap = std::numeric_limits<size_t>::max() / kRevisionReadBudgetFactor;
       t_budget.remaining = (size < cap ? size : cap) * kRevisionReadBudgetFactor;
       t_budget.exhausted = false;
     }
-    ++t_budget.depth;
   }
-  ~BudgetScope() { --t_budget.depth; }
-  BudgetScope(const BudgetScope&) = delete;
-  BudgetScope& operator=(const BudgetScope&) = delete;
 
-  bool outermost() const { return outermost_; }
+  bool outermost() const { return nesting_.outermost(); }
 
  private:
-  bool outermost_;
+  detail::NestingGuard<ReadBudget> nesting_;  // the calls open on this thread
 };
 
 Result<void, xml::OxmlError> charge(size_t bytes) {

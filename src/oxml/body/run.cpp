@@ -24,7 +24,6 @@
 #include "oxml/drawing/run_drawing.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
-#include "xml/forbidden_character.h"
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
@@ -56,8 +55,7 @@ Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml
       return Err(detail::invalid_value("cannot decode input using UTF-8: " + error_text(valid.error())));
     // A raw control character is refused like a reference to one: the model never holds
     // text the writer cannot put back, so a document that opens can be saved.
-    if (const std::optional<char32_t> c = xml::find_forbidden_character(piece))
-      return Err(detail::invalid_value(xml::forbidden_character_text(*c)));
+    TAVRO_TRY(detail::refuse_forbidden_text(piece));
     t.text.append(piece);
     return Ok{};
   };
@@ -77,7 +75,7 @@ Result<CT_Text, xml::OxmlError> read_text_element(xml::Reader& reader, const xml
           TAVRO_TRY(append(str_cat({"&", ev.content, ";"})));
           break;
         }
-        TAVRO_TRY(detail::refuse_forbidden_characters(c));
+        TAVRO_TRY(detail::refuse_forbidden_text(c));
         t.text.append(c);
         break;
       }

@@ -35,7 +35,7 @@ Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw)
   auto decoded = xml::normalize_attribute_value(raw);
   if (!decoded) return Err(detail::from_xml_error(std::move(decoded).error()));
   if (auto valid = validate_utf8(*decoded); !valid) return Err(detail::from_utf8_error(valid.error()));
-  TAVRO_TRY(detail::refuse_forbidden_characters(*decoded));
+  TAVRO_TRY(detail::refuse_forbidden_text(*decoded));
   return std::move(decoded).value();
 }
 

@@ -80,22 +80,14 @@ Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_vi
   return walk_declarations(memo, tag);
 }
 
-// The prefix of a binding record, or nothing for a Word entry or a broken record.
-std::optional<std::string_view> record_prefix(std::string_view entry) {
-  if (!is_binding_record(entry)) return std::nullopt;
-  const size_t second = entry.find('\0', 1);
-  if (second == std::string_view::npos) return std::nullopt;
-  return entry.substr(1, second - 1);
-}
-
 // Removes every entry (Word entry or binding record) of a declared prefix, in one
 // pass: the tag's prefixes are distinct, so this equals removing them one by one.
 void remove_declared(WordPrefixScope& scope, const std::vector<Declaration>& declarations) {
   std::unordered_set<std::string_view> declared;
   for (const Declaration& d : declarations) declared.insert(d.prefix);
   scope.erase_if([&](const std::string& entry) {
-    const std::optional<std::string_view> prefix = record_prefix(entry);
-    return declared.count(prefix ? *prefix : std::string_view(entry)) != 0;
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    return declared.count(record ? record->prefix : std::string_view(entry)) != 0;
   });
 }
 
@@ -165,9 +157,8 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_word_namespace_dec
   // The URI that the first entry concerning each prefix gives it.
   std::unordered_map<std::string_view, std::string_view> current;
   for (const std::string& entry : parent) {
-    const std::optional<std::string_view> prefix = record_prefix(entry);
-    if (prefix) {
-      current.emplace(*prefix, std::string_view(entry).substr(prefix->size() + 2));
+    if (const std::optional<BindingRecordParts> record = split_binding_record(entry)) {
+      current.emplace(record->prefix, record->uri);
     } else if (!is_binding_record(entry)) {
       current.emplace(entry, kWordMainNamespace);
     }
@@ -191,9 +182,9 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_tag_namespace_decl
 std::vector<NamespaceBinding> collect_recorded_bindings(const WordPrefixScope& scope) {
   std::vector<NamespaceBinding> bindings;
   for (const std::string& entry : scope) {
-    const std::optional<std::string_view> prefix = record_prefix(entry);
-    if (!prefix) continue;
-    bindings.push_back({std::string(*prefix), entry.substr(prefix->size() + 2)});
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (!record) continue;
+    bindings.push_back({std::string(record->prefix), std::string(record->uri)});
   }
   return bindings;
 }

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -200,6 +201,21 @@ std::string make_binding_record(std::string_view prefix, std::string_view uri);
 // True for a binding record (an entry whose first byte is NUL).
 inline bool is_binding_record(std::string_view entry) {
   return !entry.empty() && entry.front() == '\0';
+}
+
+// The two halves of a binding record, as views into the entry.
+struct BindingRecordParts {
+  std::string_view prefix;
+  std::string_view uri;
+};
+
+// The prefix and URI of a binding record; nothing for a Word prefix entry or for a
+// record without its second NUL. Linear in the prefix.
+inline std::optional<BindingRecordParts> split_binding_record(std::string_view entry) {
+  if (!is_binding_record(entry)) return std::nullopt;
+  const size_t second = entry.find('\0', 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  return BindingRecordParts{entry.substr(1, second - 1), entry.substr(second + 1)};
 }
 
 // True when `entry` is the Word prefix entry `prefix`: a binding record never is, as it

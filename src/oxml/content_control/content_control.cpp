@@ -14,6 +14,7 @@
 #include "core/parse_int.h"
 #include "core/utf8.h"
 #include "oxml/body/fragment_readers.h"
+#include "oxml/common/detail/nesting_guard.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
 #include "oxml/common/property_reading.h"
@@ -53,14 +54,8 @@ static_assert(static_cast<size_t>(SdtControlType::Bibliography) + 1 == kTypeName
 
 // The controls being read on this thread, outermost first: nesting goes through
 // captured bytes read again, so the count lives beside the reading.
-thread_local size_t g_control_depth = 0;
-
-struct DepthGuard {
-  DepthGuard() { ++g_control_depth; }
-  ~DepthGuard() { --g_control_depth; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-};
+struct ControlNesting {};
+using DepthGuard = detail::NestingGuard<ControlNesting>;
 
 // The namespace URI the prefix of `qname` is bound to in `scope`, or nothing.
 std::optional<std::string> bound_namespace(std::string_view qname, const WordPrefixScope& scope) {
@@ -387,8 +382,8 @@ Result<CT_Sdt, xml::OxmlError> read_content_control(xml::Reader& reader, const x
 
 std::optional<CT_Sdt> parse_content_control_fragment(std::string_view bytes, const WordPrefixScope& scope,
                                                      uint8_t level) {
-  if (g_control_depth >= kMaxContentControlDepth) return std::nullopt;
-  DepthGuard guard;
+  if (DepthGuard::depth() >= kMaxContentControlDepth) return std::nullopt;
+  const DepthGuard guard;
   xml::Reader reader(bytes);
   for (;;) {
     auto ev = detail::next_event(reader);

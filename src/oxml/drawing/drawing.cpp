@@ -13,8 +13,10 @@
 
 #include "core/parse_int.h"
 #include "core/str_cat.h"
+#include "core/token_table.h"
 #include "core/utf8.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/common/detail/nesting_guard.h"
 #include "oxml/common/fragment_namespaces.h"
 #include "xml/attributes.h"
 #include "xml/capture.h"
@@ -30,15 +32,11 @@ using xml::local_name;
 
 // How deep text boxes may hold drawings that hold text boxes. Deeper text-box
 // paragraphs are not read into the model; their bytes stay in raw_xml.
-constexpr int kMaxTextBoxNesting = 8;
-thread_local int text_box_nesting = 0;
-
-template <class Enum, size_t N>
-std::optional<Enum> token_of(const std::array<std::string_view, N>& tokens, std::string_view token) {
-  for (size_t i = 0; i < N; ++i)
-    if (tokens[i] == token) return static_cast<Enum>(i);
-  return std::nullopt;
-}
+constexpr size_t kMaxTextBoxNesting = 8;
+// The text-box paragraphs being read on this thread: each is read again from its
+// captured bytes, so the count lives beside the reading.
+struct TextBoxNesting {};
+using TextBoxGuard = detail::NestingGuard<TextBoxNesting>;
 
 constexpr std::array<std::string_view, 8> kRelFromH = {"page",        "margin",      "column",       "character",
                                                        "leftMargin",  "rightMargin", "insideMargin", "outsideMargin"};
@@ -55,9 +53,8 @@ std::optional<std::string_view> namespace_of_prefix(const WordPrefixScope& scope
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
     const std::string& entry = *it;
     if (is_binding_record(entry)) {
-      const size_t second = entry.find('\0', 1);
-      if (second == std::string::npos) continue;
-      if (std::string_view(entry).substr(1, second - 1) == prefix) return std::string_view(entry).substr(second + 1);
+      const std::optional<BindingRecordParts> record = split_binding_record(entry);
+      if (record && record->prefix == prefix) return record->uri;
     } else if (entry == prefix) {
       return kWordMainNamespace;
     }
@@ -380,7 +377,7 @@ class DrawingWalk {
     }
     if (out_.anchor) {
       if (local == "positionH" || local == "positionV") return position(ev, local == "positionH");
-      if (const auto wrap = token_of<WrapType>(kWrapNames, local)) {
+      if (const auto wrap = token_enum<WrapType>(kWrapNames, local)) {
         out_.anchor_fields.wrap = *wrap;
         TAVRO_TRY(xml::skip_element(reader_, ev.name));
         return Ok{};
@@ -389,11 +386,12 @@ class DrawingWalk {
     if (local == "spPr") return shape_properties(ev);
     const bool text_box = parent.text_box || (out_.anchor && local == "txbxContent");
     if (out_.anchor && local == "txbxContent") shape().text.clear();
-    if (parent.text_box && is_word_qname(ev.name, "p", scope) && text_box_nesting < kMaxTextBoxNesting) {
+    if (parent.text_box && is_word_qname(ev.name, "p", scope) && TextBoxGuard::depth() < kMaxTextBoxNesting) {
       TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
-      ++text_box_nesting;
-      auto p = read_text_box_paragraph(raw, scope);
-      --text_box_nesting;
+      auto p = [&] {
+        const TextBoxGuard guard;
+        return read_text_box_paragraph(raw, scope);
+      }();
       if (!p) return Err(std::move(p).error());
       shape().text.push_back(Box<CT_P>(std::move(p).value()));
       return Ok{};
@@ -412,7 +410,7 @@ class DrawingWalk {
     TAVRO_TRY(common(ev, scope, picture_step(parent, ev, scope)));
     if (local == "extent") return extent(ev);
     if (out_.anchor) {
-      if (const auto wrap = token_of<WrapType>(kWrapNames, local)) out_.anchor_fields.wrap = *wrap;
+      if (const auto wrap = token_enum<WrapType>(kWrapNames, local)) out_.anchor_fields.wrap = *wrap;
     }
     if (local == "spPr" && !out_.shape_properties_tried) {
       out_.shape_properties_tried = true;
@@ -467,13 +465,13 @@ void fill_common(Target& t, Gathered& g, std::string raw) {
 }  // namespace
 
 ST_RelFromH parse_st_rel_from_h(std::string_view token) {
-  return token_of<ST_RelFromH>(kRelFromH, token).value_or(ST_RelFromH::Page);
+  return token_enum<ST_RelFromH>(kRelFromH, token).value_or(ST_RelFromH::Page);
 }
 ST_RelFromV parse_st_rel_from_v(std::string_view token) {
-  return token_of<ST_RelFromV>(kRelFromV, token).value_or(ST_RelFromV::Page);
+  return token_enum<ST_RelFromV>(kRelFromV, token).value_or(ST_RelFromV::Page);
 }
-std::optional<ST_AlignH> parse_st_align_h(std::string_view token) { return token_of<ST_AlignH>(kAlignH, token); }
-std::optional<ST_AlignV> parse_st_align_v(std::string_view token) { return token_of<ST_AlignV>(kAlignV, token); }
+std::optional<ST_AlignH> parse_st_align_h(std::string_view token) { return token_enum<ST_AlignH>(kAlignH, token); }
+std::optional<ST_AlignV> parse_st_align_v(std::string_view token) { return token_enum<ST_AlignV>(kAlignV, token); }
 std::string_view st_rel_from_h_token(ST_RelFromH v) { return kRelFromH[static_cast<size_t>(v)]; }
 std::string_view st_rel_from_v_token(ST_RelFromV v) { return kRelFromV[static_cast<size_t>(v)]; }
 std::string_view st_align_h_token(ST_AlignH v) { return kAlignH[static_cast<size_t>(v)]; }

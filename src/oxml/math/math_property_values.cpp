@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/token_table.h"
 #include "oxml/common/property_reading.h"
 
 namespace tavro::oxml {
@@ -21,13 +22,6 @@ constexpr std::array<std::string_view, 6> kRunScripts = {"roman",         "scrip
                                                         "double-struck", "sans-serif", "monospace"};
 constexpr std::array<std::string_view, 3> kBaseJustifications = {"top", "center", "bottom"};
 constexpr std::array<std::string_view, 4> kJustifications = {"left", "center", "right", "centerGroup"};
-
-template <class E, size_t N>
-std::optional<E> parse_token(const std::array<std::string_view, N>& table, std::string_view token) {
-  for (size_t i = 0; i < N; ++i)
-    if (table[i] == token) return static_cast<E>(i);
-  return std::nullopt;
-}
 
 // How a child's value is judged.
 enum class Rule : uint8_t {
@@ -162,20 +156,20 @@ std::optional<bool> parse_on_off(std::string_view token) { return parse_on_off_t
 std::string_view on_off_token(bool value) { return value ? "1" : "0"; }
 
 std::optional<MathFractionType> parse_fraction_type(std::string_view t) {
-  return parse_token<MathFractionType>(kFractionTypes, t);
+  return token_enum<MathFractionType>(kFractionTypes, t);
 }
 std::optional<MathLimitLocation> parse_math_limit_location(std::string_view t) {
-  return parse_token<MathLimitLocation>(kLimitLocations, t);
+  return token_enum<MathLimitLocation>(kLimitLocations, t);
 }
-std::optional<MathRunStyle> parse_math_style(std::string_view t) { return parse_token<MathRunStyle>(kRunStyles, t); }
+std::optional<MathRunStyle> parse_math_style(std::string_view t) { return token_enum<MathRunStyle>(kRunStyles, t); }
 std::optional<MathRunScript> parse_math_script(std::string_view t) {
-  return parse_token<MathRunScript>(kRunScripts, t);
+  return token_enum<MathRunScript>(kRunScripts, t);
 }
 std::optional<MathBaseJustification> parse_math_base_justification(std::string_view t) {
-  return parse_token<MathBaseJustification>(kBaseJustifications, t);
+  return token_enum<MathBaseJustification>(kBaseJustifications, t);
 }
 std::optional<MathJustification> parse_math_justification(std::string_view t) {
-  return parse_token<MathJustification>(kJustifications, t);
+  return token_enum<MathJustification>(kJustifications, t);
 }
 
 std::string_view math_token(MathFractionType v) { return kFractionTypes[static_cast<size_t>(v)]; }

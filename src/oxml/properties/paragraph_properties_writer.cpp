@@ -99,10 +99,8 @@ WordPrefixScope usable_scope(const NumberingChildCopy& raw) {
   WordPrefixScope scope;
   for (const std::string& entry : raw.scope_entries) {
     scope.push_back(entry);
-    if (!is_binding_record(entry)) continue;
-    const size_t split = entry.find('\0', 1);
-    if (split == std::string::npos) continue;
-    if (std::string_view(entry).substr(split + 1) == kWordMainNamespace) scope.push_back(entry.substr(1, split - 1));
+    const std::optional<BindingRecordParts> record = split_binding_record(entry);
+    if (record && record->uri == kWordMainNamespace) scope.push_back(std::string(record->prefix));
   }
   return scope;
 }

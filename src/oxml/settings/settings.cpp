@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "core/token_table.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
@@ -19,13 +20,6 @@
 
 namespace tavro::oxml {
 namespace {
-
-template <typename E, size_t N>
-std::optional<E> from_token(const std::array<std::string_view, N>& tokens, std::string_view token) {
-  for (size_t i = 0; i < N; ++i)
-    if (tokens[i] == token) return static_cast<E>(i);
-  return std::nullopt;
-}
 
 constexpr std::array<std::string_view, 4> kDocProtect = {"readOnly", "comments", "trackedChanges", "forms"};
 constexpr std::array<std::string_view, 3> kCryptProv = {"rsaAES", "rsaFull", "custom"};
@@ -110,7 +104,7 @@ SettingsChild settings_child_kind(std::string_view qname, const WordPrefixScope&
 std::optional<CT_DocProtect> read_document_protection(std::string_view tag, const WordPrefixScope& scope) {
   CT_DocProtect p;
   std::optional<std::string> edit = readable_attribute(tag, scope, "edit");
-  std::optional<ST_DocProtect> e = edit ? from_token<ST_DocProtect>(kDocProtect, *edit) : std::nullopt;
+  std::optional<ST_DocProtect> e = edit ? token_enum<ST_DocProtect>(kDocProtect, *edit) : std::nullopt;
   if (!e) return std::nullopt;
   p.edit = *e;
   bool valid = true;
@@ -123,7 +117,7 @@ std::optional<CT_DocProtect> read_document_protection(std::string_view tag, cons
   auto token = [&]<typename E, size_t N>(std::string_view local, const std::array<std::string_view, N>& tokens,
                                          std::optional<E>& field) {
     if (auto v = readable_attribute(tag, scope, local)) {
-      field = from_token<E>(tokens, *v);
+      field = token_enum<E>(tokens, *v);
       valid = valid && field.has_value();
     }
   };
@@ -230,7 +224,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
       case SettingsChild::CharacterSpacingControl: {
         auto v = readable_attribute(ev.content, scope, "val");
         found.character_spacing_control =
-            v ? from_token<ST_CharacterSpacing>(kCharacterSpacing, *v) : std::nullopt;
+            v ? token_enum<ST_CharacterSpacing>(kCharacterSpacing, *v) : std::nullopt;
         break;
       }
       case SettingsChild::ThemeFontLang: {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/token_table.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/detail/oxml_errors.h"
@@ -549,9 +550,7 @@ size_t estimated_style_count(std::string_view bytes) {
 std::string_view st_style_type_token(ST_StyleType type) { return kStyleTypeTokens[static_cast<size_t>(type)]; }
 
 std::optional<ST_StyleType> st_style_type_from_token(std::string_view token) {
-  for (size_t i = 0; i < kStyleTypeTokens.size(); ++i)
-    if (kStyleTypeTokens[i] == token) return static_cast<ST_StyleType>(i);
-  return std::nullopt;
+  return token_enum<ST_StyleType>(kStyleTypeTokens, token);
 }
 
 uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {

@@ -53,5 +53,19 @@ TEST(ForbiddenCharacter, FoundInTextBeforeWriting) {
   EXPECT_EQ(forbidden_character_text(U'\x01'), "text holds U+0001, a character XML 1.0 does not allow");
 }
 
+// The scan before writing and the writer's leaving out are two paths over one rule.
+TEST(ForbiddenCharacter, FoundAsTheWriterLeavesItOut) {
+  const std::string_view texts[] = {
+      "", "plain", "\t\n\r", "\x7F\xC2\x80", "\xEF\xBF\xBD", "\xEF\xBF\xBE", "a\xEF\xBF", "\xEF\xBFx\x1F",
+      "\xE2\x82\xAC\x02", "<&>\x0C", std::string_view("\0x", 2),
+  };
+  for (const std::string_view text : texts) {
+    std::string out;
+    Writer w(out);
+    w.text(text);
+    EXPECT_EQ(find_forbidden_character(text), w.forbidden_character()) << text;
+  }
+}
+
 }  // namespace forbidden_character_test
 }  // namespace tavro::xml

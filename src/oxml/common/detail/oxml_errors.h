@@ -21,17 +21,14 @@ xml::OxmlError from_parse_int_error(ParseIntError e);
 xml::OxmlError invalid_value(std::string message);
 xml::OxmlError missing_element(std::string what);
 
-// InvalidValue "&#xXXXX; is a character XML 1.0 does not allow" for the first C0
-// control other than tab, line feed and carriage return, U+FFFE or U+FFFF in decoded
-// text (only a character reference can have put it there); Ok otherwise.
-[[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_characters(std::string_view decoded);
-
 // InvalidValue "text holds U+XXXX, a character XML 1.0 does not allow" when the writer
 // left out such a character, so that no part is written without it; Ok otherwise.
 [[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_character(const xml::Writer& writer);
 
-// The same error for a model value that a writer splices in with the plain escaping
-// helpers of xml/writer.h, which drop such a character without a word.
+// The same error for the first such character of `text`, by the writer's rule: for a
+// model value that a writer splices in with the plain escaping helpers of xml/writer.h,
+// which drop such a character without a word, and for text a reader decoded or read
+// (a character reference or a raw control character can put one there).
 [[nodiscard]] Result<void, xml::OxmlError> refuse_forbidden_text(std::string_view text);
 
 }  // namespace tavro::oxml::detail

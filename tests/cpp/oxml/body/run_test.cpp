@@ -102,8 +102,8 @@ TEST(ReadRun, Errors) {
        "invalid value: cannot decode input using UTF-8: invalid utf-8 sequence of 1 bytes from index 0"},
       {"<w:t>a</w:x>", Kind::Xml, ""},
       // Former bug: a reference to a character XML forbids was read into the text.
-      {"<w:t>a&#x1;</w:t>", Kind::InvalidValue, "invalid value: &#x1; is a character XML 1.0 does not allow"},
-      {"<w:t>&#xFFFF;</w:t>", Kind::InvalidValue, "invalid value: &#xFFFF; is a character XML 1.0 does not allow"},
+      {"<w:t>a&#x1;</w:t>", Kind::InvalidValue, "invalid value: text holds U+0001, a character XML 1.0 does not allow"},
+      {"<w:t>&#xFFFF;</w:t>", Kind::InvalidValue, "invalid value: text holds U+FFFF, a character XML 1.0 does not allow"},
       // Former bug: the same characters written raw opened, and no save could write them.
       {"<w:t>a\x01" "b</w:t>", Kind::InvalidValue, "invalid value: text holds U+0001, a character XML 1.0 does not allow"},
       {"<w:t><![CDATA[\x1f]]></w:t>", Kind::InvalidValue,
@@ -111,7 +111,7 @@ TEST(ReadRun, Errors) {
       {"<w:delText>\xef\xbf\xbe</w:delText>", Kind::InvalidValue,
        "invalid value: text holds U+FFFE, a character XML 1.0 does not allow"},
       {"<w:rPr><w:rStyle w:val=\"a&#8;\"/></w:rPr>", Kind::InvalidValue,
-       "invalid value: &#x8; is a character XML 1.0 does not allow"},
+       "invalid value: text holds U+0008, a character XML 1.0 does not allow"},
       {"<w:x xmlns:\xff=\"urn:x\"/>", Kind::Utf8, ""},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,21 @@ TEST(CollectRecordedBindings, ListsRecordsOnly) {
   const WordPrefixScope scope{"w", rec("r", "urn:r"), "", rec("", kW), std::string("\0broken", 7)};
   EXPECT_EQ(collect_recorded_bindings(scope), (std::vector<NamespaceBinding>{{"r", "urn:r"}, {"", kW}}));
   EXPECT_TRUE(collect_recorded_bindings({"w"}).empty());
+}
+
+TEST(SplitBindingRecord, GivesBothHalvesOfARecordOnly) {
+  const auto parts = [](std::string_view entry) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<BindingRecordParts> r = split_binding_record(entry);
+    if (!r) return std::nullopt;
+    return std::pair<std::string, std::string>(r->prefix, r->uri);
+  };
+  using Parts = std::pair<std::string, std::string>;
+  EXPECT_EQ(parts(rec("r", "urn:r")), Parts("r", "urn:r"));
+  EXPECT_EQ(parts(rec("", kW)), Parts("", kW));
+  EXPECT_EQ(parts(rec("a", "")), Parts("a", ""));
+  EXPECT_EQ(parts("w"), std::nullopt);
+  EXPECT_EQ(parts(""), std::nullopt);
+  EXPECT_EQ(parts(std::string_view("\0broken", 7)), std::nullopt);
 }
 
 TEST(CollectWordNamespacePrefixes, WritesNoRecords) {
