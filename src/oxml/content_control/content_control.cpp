@@ -398,14 +398,11 @@ std::optional<CT_Sdt> parse_content_control_fragment(std::string_view bytes, con
 }
 
 bool content_control_fragment_reads(std::string_view bytes, const WordPrefixScope& scope, uint8_t level) {
-  if (g_control_depth >= kMaxContentControlDepth) return false;
+  if (DepthGuard::depth() >= kMaxContentControlDepth) return false;
   // Read as the innermost control the depth admits: the controls nested in it stay XML
   // without being read, which a failed read of theirs would have made them too.
-  const size_t outer = g_control_depth;
-  g_control_depth = kMaxContentControlDepth - 1;
-  const bool reads = parse_content_control_fragment(bytes, scope, level).has_value();
-  g_control_depth = outer;
-  return reads;
+  const DepthGuard::AtDepth innermost(kMaxContentControlDepth - 1);
+  return parse_content_control_fragment(bytes, scope, level).has_value();
 }
 
 }  // namespace tavro::oxml

@@ -29,6 +29,20 @@ class NestingGuard {
   // True for the guard of the outermost reading on this thread.
   bool outermost() const { return outer_ == 0; }
 
+  // Makes readings begun in its lifetime see `depth` readings open, and restores the
+  // count after: a reading that must behave as the innermost one the limit admits, so
+  // that what is nested in it stays unread.
+  class AtDepth {
+   public:
+    explicit AtDepth(size_t depth) : saved_(counter()) { counter() = depth; }
+    ~AtDepth() { counter() = saved_; }
+    AtDepth(const AtDepth&) = delete;
+    AtDepth& operator=(const AtDepth&) = delete;
+
+   private:
+    size_t saved_;  // the count when it began
+  };
+
  private:
   static size_t& counter() {
     static thread_local size_t open = 0;
