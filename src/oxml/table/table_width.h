@@ -30,6 +30,10 @@ struct CT_TblWidth {
   int32_t w = 0;                    // w:w read as a measurement; 0 when absent
   std::string width_type = "dxa";   // w:type as written ("dxa", "pct", "auto", "nil", any text)
   std::vector<ExtraAttribute> extra_attributes;  // attributes the model does not name
+  // Which of w:w and w:type the tag lacked: the writer leaves each out while it still
+  // holds the value its absence gives (0, "dxa"), rather than add what was not there.
+  bool w_absent = false;
+  bool type_absent = false;
 
   friend bool operator==(const CT_TblWidth&, const CT_TblWidth&) = default;
 };

@@ -73,7 +73,9 @@ TEST(WriteParagraphProperties, ReadThenWritten) {
       {"<w:pPr><w:jc w:val=\"justify\"/></w:pPr>", "<w:pPr><w:jc w:val=\"justify\"/></w:pPr>"},
       {"<w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\"/><w:top w:val=\"nil\"/></w:pBdr></w:pPr>",
        "<w:pPr><w:pBdr><w:top w:val=\"nil\"/><w:bottom w:val=\"single\" w:sz=\"4\"/></w:pBdr></w:pPr>"},
-      // Former bugs: a border edge or shading without w:val gained one.
+      // Former bugs: a border edge, shading or tab stop without w:val gained one.
+      {"<w:pPr><w:tabs><w:tab w:pos=\"720\"/><w:tab w:val=\"left\"/></w:tabs></w:pPr>",
+       "<w:pPr><w:tabs><w:tab w:pos=\"720\"/><w:tab w:val=\"left\"/></w:tabs></w:pPr>"},
       {"<w:pPr><w:pBdr><w:top w:sz=\"4\" w:color=\"auto\"/></w:pBdr><w:shd w:fill=\"EEEEEE\"/></w:pPr>",
        "<w:pPr><w:pBdr><w:top w:sz=\"4\" w:color=\"auto\"/></w:pBdr><w:shd w:fill=\"EEEEEE\"/></w:pPr>"},
       {"<w:pPr><w:tabs><w:tab w:val=\"left\" w:leader=\"dot\" w:pos=\"720\"/></w:tabs></w:pPr>",

@@ -183,6 +183,9 @@ TEST(TablePropertiesWriter, ReadThenWritten) {
       {"edge and shading without w:val", "<w:tcPr><w:tcBorders><w:top w:sz=\"8\"/></w:tcBorders>"
        "<w:shd w:fill=\"00FF00\"/></w:tcPr>",
        "<w:tcPr><w:tcBorders><w:top w:sz=\"8\"/></w:tcBorders><w:shd w:fill=\"00FF00\"/></w:tcPr>"},
+      {"widths without w:type or w:w", "<w:tblPr><w:tblW w:w=\"0\"/><w:tblInd w:type=\"dxa\"/></w:tblPr>",
+       "<w:tblPr><w:tblW w:w=\"0\"/><w:tblInd w:type=\"dxa\"/></w:tblPr>"},
+      {"cell width without w:type", "<w:tcPr><w:tcW w:w=\"100\"/></w:tcPr>", "<w:tcPr><w:tcW w:w=\"100\"/></w:tcPr>"},
   };
   for (const Case& c : cases) {
     std::string out;
