@@ -223,7 +223,8 @@ Result<CT_R, xml::OxmlError> detail::read_run(xml::Reader& reader, const WordPre
 
 CT_R new_text_run(std::string text) {
   CT_Text t;
-  t.preserve_space = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  const auto is_xml_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  t.preserve_space = !text.empty() && (is_xml_space(text.front()) || is_xml_space(text.back()));
   t.text = std::move(text);
   CT_R run;
   run.content.push_back(RunText{std::move(t)});

@@ -142,7 +142,8 @@ struct CT_R {
 [[nodiscard]] Result<CT_R, xml::OxmlError> read_run(xml::Reader& reader, const WordPrefixScope& scope);
 
 // The run that editing inserts for `text`: one Text item, preserve_space set exactly
-// when the text begins or ends with U+0020; no properties and nothing retained.
+// when the text begins or ends with XML white space (space, tab, line feed, carriage
+// return), which a consumer may otherwise trim; no properties and nothing retained.
 CT_R new_text_run(std::string text);
 
 }  // namespace tavro::oxml

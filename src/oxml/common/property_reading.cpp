@@ -87,6 +87,19 @@ Result<bool, xml::OxmlError> fragment_has_no_content(std::string_view fragment) 
   return second->is_end();
 }
 
+Result<bool, xml::OxmlError> fragment_holds_only_white_space(std::string_view fragment) {
+  xml::Reader reader(fragment);
+  auto first = reader.next();
+  if (!first) return Err(detail::from_xml_error(std::move(first).error()));
+  if (!first->is_start()) return false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(detail::from_xml_error(std::move(ev).error()));
+    if (ev->is_end()) return true;
+    if (!xml::is_blank_text(*ev)) return false;
+  }
+}
+
 std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<NamespaceBinding> bindings,
                                                            const std::vector<NamespaceBinding>& declarations) {
   for (const NamespaceBinding& d : declarations) {

@@ -65,6 +65,12 @@ std::optional<bool> parse_on_off_token(std::string_view token);
 // (no content at all, not even white space). Fails with the reader's error.
 [[nodiscard]] Result<bool, xml::OxmlError> fragment_has_no_content(std::string_view fragment);
 
+// True exactly when the fragment's first event is a start tag whose element holds
+// nothing but XML white space text up to its end tag (no element, comment, reference,
+// CDATA or processing instruction): it says no more than its empty-element form. Fails
+// with the reader's error.
+[[nodiscard]] Result<bool, xml::OxmlError> fragment_holds_only_white_space(std::string_view fragment);
+
 // The bindings in force inside an element: `bindings` with every binding of a declared
 // prefix replaced by the declaration, appended in order.
 std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<NamespaceBinding> bindings,

@@ -70,11 +70,13 @@ std::optional<std::string> theme_color_slot_value(const ThemeColorTable& table, 
 Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, const WordPrefixScope& prefixes,
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_BorderEdge edge;
+  edge.val_absent = true;
   // Every value is decoded first: one that does not decode fails the read whatever
   // the attribute is.
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
         if (is_word_attribute(attr.name, "val", prefixes)) {
+          edge.val_absent = false;
           if (std::optional<ST_Border> v = st_border_from_token(value)) {
             // "nil" is None, and keeps its spelling so that the edge goes back as it came.
             edge.val = *v;
@@ -100,7 +102,8 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
 }
 
 void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer) {
-  writer.attribute("w:val", edge.val_token ? std::string_view(*edge.val_token) : st_border_token(edge.val));
+  if (!edge.val_absent || edge.val != ST_Border::None || edge.val_token)
+    writer.attribute("w:val", edge.val_token ? std::string_view(*edge.val_token) : st_border_token(edge.val));
   if (edge.sz) writer.attribute("w:sz", std::to_string(*edge.sz));
   if (edge.space) writer.attribute("w:space", std::to_string(*edge.space));
   if (edge.color) writer.attribute("w:color", *edge.color);
@@ -111,11 +114,13 @@ void write_border_edge_attributes(const CT_BorderEdge& edge, xml::Writer& writer
 Result<CT_Shd, xml::OxmlError> read_shading(std::string_view tag, const WordPrefixScope& prefixes,
                                            const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
+  shd.val_absent = true;
   TAVRO_TRY(detail::for_each_decoded_attribute(tag, [&](const xml::Attribute& attr, std::string value) -> detail::AttributeStep {
     // By local name whatever the prefix: a fill of any namespace counts as w:fill.
     const std::string_view local = xml::local_name(attr.name);
     if (local == "val") {
       shd.val = std::move(value);
+      shd.val_absent = false;
     } else if (local == "color") {
       shd.color = std::move(value);
     } else if (local == "fill") {

@@ -67,6 +67,8 @@ struct CT_BorderEdge {
                                          // written back in place of `val`; whoever sets
                                          // val clears it
   std::vector<ExtraAttribute> extra_attributes;  // themeColor, shadow, frame, ...
+  bool val_absent = false;            // read without a w:val: written without one while
+                                      // `val` is still None and no token is set
 
   friend bool operator==(const CT_BorderEdge&, const CT_BorderEdge&) = default;
 };
@@ -88,6 +90,8 @@ struct CT_Shd {
   std::optional<std::string> color;   // pattern colour as written
   std::optional<std::string> fill;    // fill colour as written
   std::vector<ExtraAttribute> extra_attributes;  // themeFill, themeColor, ... as written
+  bool val_absent = false;            // read without a w:val: written without one while
+                                      // `val` is still "clear"
 
   friend bool operator==(const CT_Shd&, const CT_Shd&) = default;
 };

@@ -341,7 +341,9 @@ class ElementWriter {
     start_math_element(w_, "t", text_tag, false);
     if (starts_or_ends_with_white_space(r.text)) w_.attribute("xml:space", "preserve");
     w_.finish_start();
-    if (!r.text.empty()) w_.text(r.text);
+    // Always a text event, so that an indenting writer puts no line break inside an
+    // empty m:t: a reader would keep that layout as the text.
+    w_.text(r.text);
     w_.end("m:t");
     write_raw_at(w_, r.preservation, after_text);
     w_.end("m:r");

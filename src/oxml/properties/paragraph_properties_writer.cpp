@@ -80,8 +80,9 @@ void write_tabs(xml::Writer& w, const CT_Tabs& t) {
       continue;
     }
     w.begin_tag("w:tab");
-    w.attribute("w:val", tab.val_token ? std::string_view(*tab.val_token) : st_tab_jc_token(tab.val));
-    w.attribute("w:pos", std::to_string(tab.pos.value));
+    if (!tab.val_absent || tab.val != ST_TabJc::Left || tab.val_token)
+      w.attribute("w:val", tab.val_token ? std::string_view(*tab.val_token) : st_tab_jc_token(tab.val));
+    if (!tab.pos_absent || tab.pos.value != 0) w.attribute("w:pos", std::to_string(tab.pos.value));
     if (tab.leader_token) w.attribute("w:leader", *tab.leader_token);
     else if (tab.leader) w.attribute("w:leader", st_tab_leader_token(*tab.leader));
     detail::write_extra_attributes(w, tab.extra_attributes);

@@ -145,6 +145,7 @@ class RunPropertiesReader {
     flush_pending_fragments(detail::rpr_slot("u"), 0);
     TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
     rec_.underline_token.reset();
+    rec_.underline_val_absent = !val;
     if (!val) {
       rec_.underline = ST_Underline::Single;
     } else if (std::optional<ST_Underline> u = st_underline_from_token(*val)) {

@@ -93,6 +93,8 @@ struct CT_RPr {
                                                 // (thick variants, dashLong, ...), as written;
                                                 // `underline` is absent meanwhile
   std::optional<std::string> highlight_token;   // last w:highlight w:val outside the table
+  bool underline_val_absent = false;            // the last w:u had no w:val (Single): it is
+                                                // written without one while still Single
   std::vector<ModelledChildAttributes> extra_attributes;  // unnamed attributes of modelled
                                                 // empty-element children, by slot
   std::vector<ExtraAttribute> attributes;       // attributes of the w:rPr tag itself (filled by

@@ -52,9 +52,10 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
   write_on_off(w, "w:strike", p.strike, x, detail::rpr_slot("strike"));
   write_on_off(w, "w:dstrike", p.dstrike, x, detail::rpr_slot("dstrike"));
   write_on_off(w, "w:vanish", p.vanish, x, detail::rpr_slot("vanish"));
-  if (p.color) {
+  // A w:color without w:val (a theme colour alone) is kept as it stood.
+  if (p.color || p.color_theme || find_modelled_child_attributes(x, detail::rpr_slot("color")) != nullptr) {
     w.begin_tag("w:color");
-    w.attribute("w:val", *p.color);
+    if (p.color) w.attribute("w:val", *p.color);
     if (p.color_theme) w.attribute("w:themeColor", *p.color_theme);
     write_slot_extra_attributes(w, x, detail::rpr_slot("color"));
     w.finish_empty();
@@ -69,7 +70,13 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
                       p.highlight ? st_highlight_color_token(*p.highlight) : std::string_view(*p.highlight_token), x,
                       detail::rpr_slot("highlight"));
   }
-  if (p.underline || p.underline_token) {
+  if (p.underline_val_absent && p.underline == ST_Underline::Single && !p.underline_token) {
+    // A w:u read without w:val (a single underline, often with only a colour) goes
+    // back without one.
+    w.begin_tag("w:u");
+    write_slot_extra_attributes(w, x, detail::rpr_slot("u"));
+    w.finish_empty();
+  } else if (p.underline || p.underline_token) {
     write_val_element(w, "w:u", p.underline ? st_underline_token(*p.underline) : std::string_view(*p.underline_token),
                       x, detail::rpr_slot("u"));
   }

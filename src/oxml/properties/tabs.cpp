@@ -48,8 +48,11 @@ std::string_view st_tab_leader_token(ST_TabLeader v) { return kTabLeaderTokens[s
 Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const WordPrefixScope& prefixes,
                                                 const std::vector<NamespaceBinding>& bindings) {
   CT_TabStop tab;
+  tab.val_absent = true;
+  tab.pos_absent = true;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_word_attribute(attr.name, "val", prefixes)) {
+      tab.val_absent = false;
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       if (std::optional<ST_TabJc> v = tab_jc_from_token(value)) {
         tab.val = *v;
@@ -66,6 +69,7 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       TAVRO_ASSIGN_OR_RETURN(int32_t pos, parse_twips_measure(value));
       tab.pos = Twips{pos};
+      tab.pos_absent = false;
     } else if (is_word_attribute(attr.name, "leader", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
       detail::set_typed_or_token(std::move(value), tab_leader_from_token, tab.leader, tab.leader_token);

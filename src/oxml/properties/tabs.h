@@ -47,6 +47,9 @@ struct CT_TabStop {
   std::optional<std::string> raw_xml;       // the element as read when written with a start
                                             // tag and content; the writer puts it back
                                             // while the stop is unchanged
+  bool val_absent = false;                  // read without w:val / w:pos: each is left out
+  bool pos_absent = false;                  // while it still holds what its absence gives
+                                            // (Left, 0), rather than added
 
   friend bool operator==(const CT_TabStop&, const CT_TabStop&) = default;
 };

@@ -83,6 +83,10 @@ Result<ST_SectionType, xml::OxmlError> parse_st_section_type(std::string_view to
   return Err(detail::invalid_value("invalid ST_SectionType: " + std::string(token)));
 }
 
+HdrFtrType hdr_ftr_type_from_reference_token(std::string_view token) {
+  return token == "even" ? HdrFtrType::Even : token == "first" ? HdrFtrType::First : HdrFtrType::Default;
+}
+
 std::string_view hdr_ftr_type_token(HdrFtrType v) {
   switch (v) {
     case HdrFtrType::Default: return "default";
@@ -176,14 +180,16 @@ Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
     std::string_view tag, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& bindings) {
   HdrFtrRef ref;
   bool has_id = false;
+  bool has_type = false;
   std::vector<ExtraAttribute> extra;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (is_namespace_declaration(attr.name)) return Ok{};
     if (is_word_attribute(attr.name, "type", scope)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      ref.hdr_ftr_type = value == "even"    ? HdrFtrType::Even
-                         : value == "first" ? HdrFtrType::First
-                                            : HdrFtrType::Default;
+      ref.hdr_ftr_type = hdr_ftr_type_from_reference_token(value);
+      has_type = true;
+      ref.type_token.reset();
+      if (value != hdr_ftr_type_token(ref.hdr_ftr_type)) ref.type_token = std::move(value);
     } else if (is_relationship_id_attribute(attr.name, scope)) {
       TAVRO_ASSIGN_OR_RETURN(ref.rel_id, decode_attribute_value(attr.value));
       has_id = true;
@@ -191,6 +197,7 @@ Result<std::optional<HdrFtrRef>, xml::OxmlError> read_header_footer_reference(
     return Ok{};
   }));
   if (!has_id) return std::optional<HdrFtrRef>();
+  ref.type_absent = !has_type;
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> all, collect_all_attributes(tag, scope, bindings));
   for (ExtraAttribute& e : all) {
     if (is_word_attribute(e.name, "type", scope) || is_relationship_id_attribute(e.name, scope)) continue;

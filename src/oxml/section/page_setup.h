@@ -39,12 +39,20 @@ std::string_view st_section_type_token(ST_SectionType v);
 
 enum class HdrFtrType : uint8_t { Default, First, Even };
 std::string_view hdr_ftr_type_token(HdrFtrType v);
+// The type a reference's w:type gives: "even" Even, "first" First, any other text Default.
+HdrFtrType hdr_ftr_type_from_reference_token(std::string_view token);
 
 struct HdrFtrRef {
   HdrFtrType hdr_ftr_type = HdrFtrType::Default;
   std::string rel_id;  // relationship id as read
   std::vector<ExtraAttribute> extra_attributes;  // other attributes of an empty-element
                                                  // reference; not part of its identity
+  // The w:type as read when it is not the canonical token of its type ("odd", say, read
+  // as Default), or absent; `type_absent`: the reference was read without a w:type. The
+  // writer writes what was read while `hdr_ftr_type` still reads from it, so a rewrite
+  // neither adds a type nor respells one. Neither is part of the identity.
+  std::optional<std::string> type_token;
+  bool type_absent = false;
 
   // Two references are the same reference when type and id are equal (anchors count
   // equal references by this).

@@ -33,7 +33,12 @@ void write_twips(xml::Writer& w, std::string_view name, const std::optional<Twip
 
 void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref) {
   w.begin_tag(name);
-  w.attribute("w:type", hdr_ftr_type_token(ref.hdr_ftr_type));
+  // What was read, while the type still reads from it; the canonical token otherwise.
+  if (ref.type_token && hdr_ftr_type_from_reference_token(*ref.type_token) == ref.hdr_ftr_type) {
+    w.attribute("w:type", *ref.type_token);
+  } else if (!ref.type_absent || ref.hdr_ftr_type != HdrFtrType::Default) {
+    w.attribute("w:type", hdr_ftr_type_token(ref.hdr_ftr_type));
+  }
   w.attribute("r:id", ref.rel_id);
   write_extras(w, ref.extra_attributes);
   w.finish_empty();
@@ -194,15 +199,16 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
   if (s.columns) {
     const CT_Columns& c = *s.columns;
     w.begin_tag("w:cols");
-    // Without column entries the space applies and only a false equal-width flag is
-    // worth saying; with entries each column carries its own space.
+    // Without column entries only a false equal-width flag is worth saying. The space
+    // is written with entries too: equal-width columns take their gap from it, whatever
+    // their w:col children say.
     const auto implied = [&](uint8_t bit) { return (c.implied & bit) != 0; };
     const bool num_implied = implied(CT_Columns::kImpliedNum) && c.num == 1u;
     const bool space_implied = implied(CT_Columns::kImpliedSpace) && c.space && c.space->value == 720;
     const bool equal_width_implied = implied(CT_Columns::kImpliedEqualWidth) && c.equal_width == true;
     if (c.num && !num_implied) w.attribute("w:num", std::to_string(*c.num));
+    if (!space_implied) write_twips(w, "w:space", c.space);
     if (c.columns.empty()) {
-      if (!space_implied) write_twips(w, "w:space", c.space);
       if (c.equal_width && !*c.equal_width) w.attribute("w:equalWidth", "0");
     } else if (c.equal_width && !equal_width_implied) {
       w.attribute("w:equalWidth", *c.equal_width ? "1" : "0");

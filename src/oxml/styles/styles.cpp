@@ -362,11 +362,15 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   // One walk keeps every attribute; the three modelled ones are taken out of the list.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
   s.extra_attributes.reserve(attributes.size());
+  s.type_absent = true;
+  s.style_id_absent = true;
   for (ExtraAttribute& a : attributes) {
     const std::string_view local = a.is_word ? xml::local_name(a.name) : std::string_view();
     if (local == "styleId") {
+      s.style_id_absent = false;
       s.style_id = std::move(a.value);
     } else if (local == "type") {
+      s.type_absent = false;
       std::optional<ST_StyleType> t = st_style_type_from_token(a.value);
       s.style_type = t.value_or(ST_StyleType::Paragraph);
       if (t) {
@@ -375,7 +379,8 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         s.style_type_token = std::move(a.value);
       }
     } else if (local == "default") {
-      s.is_default = a.value == "1" || a.value == "true";
+      s.is_default = parse_on_off_token(a.value).value_or(false);
+      if (a.value != "1") s.default_token = std::move(a.value);  // "1" is what is written anyway
     } else {
       s.extra_attributes.push_back(std::move(a));
     }

@@ -151,7 +151,13 @@ struct CT_Style {
                                                  // written (style_type stays Paragraph);
                                                  // written instead of style_type while set
   std::string style_id;                          // w:styleId
-  bool is_default = false;                       // w:default "1" or "true"
+  bool is_default = false;                       // w:default, an ST_OnOff: "1", "true", "on"
+  // Kept so that a rewrite writes what was read: w:default as written when not "1"
+  // (while it still reads as is_default), and which of w:type and w:styleId the tag
+  // lacked (left out while the value is still the one their absence gives).
+  std::optional<std::string> default_token;
+  bool type_absent = false;
+  bool style_id_absent = false;
   std::optional<std::string> name;               // w:name
   std::optional<std::string> based_on;           // w:basedOn
   std::optional<std::string> next_style;         // w:next

@@ -13,6 +13,7 @@
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/common/start_tag_attributes.h"
 #include "oxml/numbering/numbering.h"
 #include "oxml/properties/paragraph_properties_writer.h"
@@ -289,9 +290,16 @@ Result<void, xml::OxmlError> write_style_child(xml::Writer& w, const CT_Style& s
 
 Result<void, xml::OxmlError> write_style(xml::Writer& w, const CT_Style& s) {
   w.begin_tag("w:style");
-  w.attribute("w:type", s.style_type_token ? std::string_view(*s.style_type_token) : st_style_type_token(s.style_type));
-  w.attribute("w:styleId", s.style_id);
-  if (s.is_default) w.attribute("w:default", "1");
+  // An attribute the source lacked stays out while the model holds what its absence
+  // means; w:default keeps its spelling while it still reads as the model's value.
+  if (s.style_type_token || !s.type_absent || s.style_type != ST_StyleType::Paragraph)
+    w.attribute("w:type", s.style_type_token ? std::string_view(*s.style_type_token) : st_style_type_token(s.style_type));
+  if (!s.style_id_absent || !s.style_id.empty()) w.attribute("w:styleId", s.style_id);
+  if (s.default_token && parse_on_off_token(*s.default_token).value_or(false) == s.is_default) {
+    w.attribute("w:default", *s.default_token);
+  } else if (s.is_default) {
+    w.attribute("w:default", "1");
+  }
   write_start_tag_attributes(w, s.extra_attributes);
   w.finish_start();
   for (const StyleChild& c : style_children_in_order(s)) TAVRO_TRY(write_style_child(w, s, c));

@@ -49,7 +49,9 @@ struct CT_TblCellMar {
 
 // Reads the children of a `w:tblCellMar` or `w:tcMar` whose start tag the reader has just
 // delivered, up to its end tag or the end of input. An edge without a Word w is absent
-// (undoing an earlier value of that edge) and is kept whole among `extra_xml`. Fails
+// (undoing an earlier value of that edge) and is kept whole among `extra_xml`. An edge
+// written as a start and an end tag with nothing but white space between is read like
+// its empty-element form; one with content is kept whole. Fails
 // with Xml, XmlAttr, Utf8, InvalidValue (the measurement errors of w:w), and the errors
 // of capturing and completing.
 [[nodiscard]] Result<CT_TblCellMar, xml::OxmlError> read_cell_margins(xml::Reader& reader,

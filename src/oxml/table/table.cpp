@@ -52,8 +52,10 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
 // read_grid_column_width, with `memo` serving `memo_scope`: a grid's columns share its
 // scope, and their w:w attributes their prefix.
 Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
-                                                  const WordPrefixScope& memo_scope, detail::WordPrefixMemo& memo) {
+                                                  const WordPrefixScope& memo_scope, detail::WordPrefixMemo& memo,
+                                                  bool* found = nullptr) {
   int32_t width = 0;
+  if (found != nullptr) *found = false;
   // The last w:w decides, and its value is parsed as written (no references expanded).
   // An attribute is Word's only with a prefix: an unprefixed w never counts.
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
@@ -61,6 +63,7 @@ Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const Wo
     if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
     TAVRO_TRY(validate_utf8(a.value));
     TAVRO_ASSIGN_OR_RETURN(width, parse_twips_measure(a.value));
+    if (found != nullptr) *found = true;
     return Ok{};
   }));
   return width;
@@ -93,8 +96,9 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       case xml::EventKind::Start: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
-          columns.push_back(CT_TblGridCol{width});
+          bool has_width = false;
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width));
+          columns.push_back(CT_TblGridCol{width, !has_width});
           // A column has no content of its own; whatever stands inside is dropped.
           TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
           break;
@@ -114,8 +118,9 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
       case xml::EventKind::Empty: {
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo));
-          columns.push_back(CT_TblGridCol{width});
+          bool has_width = false;
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width));
+          columns.push_back(CT_TblGridCol{width, !has_width});
           break;
         }
         // An empty w:tblGridChange holds no change: it is kept like any other child.

@@ -82,6 +82,8 @@ struct CT_TblGridCol {
   static constexpr std::string_view kXmlName = "w:gridCol";
 
   int32_t width = 0;  // w:w as written, in twips; 0 when absent
+  bool width_absent = false;  // read without a w:w: the writer leaves it out while the
+                              // width is still 0, rather than add one the source lacked
 
   friend bool operator==(const CT_TblGridCol&, const CT_TblGridCol&) = default;
 };

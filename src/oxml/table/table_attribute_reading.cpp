@@ -14,10 +14,12 @@ namespace tavro::oxml {
 Result<CT_Shd, xml::OxmlError> read_shading_attributes(std::string_view tag, const WordPrefixScope& scope,
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_Shd shd;
+  shd.val_absent = true;
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
         if (is_word_attribute(attr.name, "val", scope)) {
           shd.val = std::move(value);
+          shd.val_absent = false;
         } else if (is_word_attribute(attr.name, "color", scope)) {
           shd.color = std::move(value);
         } else if (is_word_attribute(attr.name, "fill", scope)) {

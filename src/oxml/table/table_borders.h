@@ -43,7 +43,9 @@ struct CT_TblBorders {
 
 // Reads the children of a `w:tblBorders` or `w:tcBorders` whose start tag the reader has
 // just delivered, up to its end tag or the end of input. `scope` is the container's
-// scope, `bindings` complete retained fragments. Fails with Xml, XmlAttr, Utf8 and
+// scope, `bindings` complete retained fragments. An edge written as a start and an end
+// tag with nothing but white space between is read like its empty-element form; one
+// with content is kept whole. Fails with Xml, XmlAttr, Utf8 and
 // ParseInt (from read_border_edge), and the errors of capturing and completing.
 [[nodiscard]] Result<CT_TblBorders, xml::OxmlError> read_table_borders(xml::Reader& reader,
                                                                       const WordPrefixScope& scope,

@@ -100,9 +100,12 @@ void start_container(xml::Writer& w, std::string_view name, const std::vector<Ex
 void write_width_element(xml::Writer& writer, const CT_TblWidth& width, std::string_view name) {
   writer.begin_tag(name);
   const bool as_written = width.written && width.written->w == width.w && width.written->width_type == width.width_type;
-  const std::string number = decimal(width.w);
-  writer.attribute("w:w", as_written ? width.written->text : number);
-  writer.attribute("w:type", width.width_type);
+  if (as_written) {
+    writer.attribute("w:w", width.written->text);
+  } else if (!width.w_absent || width.w != 0) {
+    writer.attribute("w:w", decimal(width.w));
+  }
+  if (!width.type_absent || width.width_type != "dxa") writer.attribute("w:type", width.width_type);
   detail::write_extra_attributes(writer, width.extra_attributes);
   writer.finish_empty();
 }

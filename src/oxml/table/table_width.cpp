@@ -52,14 +52,18 @@ Result<int32_t, xml::OxmlError> parse_table_measurement(std::string_view text) {
 Result<CT_TblWidth, xml::OxmlError> read_table_width(std::string_view tag, const WordPrefixScope& scope,
                                                      const std::vector<NamespaceBinding>& bindings) {
   CT_TblWidth width;
+  width.w_absent = true;
+  width.type_absent = true;
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
         if (is_word_attribute(attr.name, "w", scope)) {
           TAVRO_ASSIGN_OR_RETURN(width.w, parse_table_measurement(value));
+          width.w_absent = false;
           width.written.reset();
           if (has_measurement_unit(value)) width.written = WrittenTableWidth{std::move(value), width.w, {}};
         } else if (is_word_attribute(attr.name, "type", scope)) {
           width.width_type = std::move(value);
+          width.type_absent = false;
         }
         return Ok{};
       }));

@@ -41,6 +41,10 @@ struct CT_TblWidth {
   std::string width_type = "dxa";   // w:type as written ("dxa", "pct", "auto", "nil", any text)
   std::vector<ExtraAttribute> extra_attributes;  // attributes the model does not name
   std::optional<WrittenTableWidth> written;      // set when w:w has a unit or a percent sign
+  // Which of w:w and w:type the tag lacked: the writer leaves each out while it still
+  // holds the value its absence gives (0, "dxa"), rather than add what was not there.
+  bool w_absent = false;
+  bool type_absent = false;
 
   friend bool operator==(const CT_TblWidth&, const CT_TblWidth&) = default;
 };

@@ -57,7 +57,7 @@ void open_table(xml::Writer& w, const CT_Tbl& t) {
   w.start("w:tblGrid");
   for (const CT_TblGridCol& col : t.grid->columns) {
     w.begin_tag("w:gridCol");
-    w.attribute("w:w", std::to_string(col.width));
+    if (!col.width_absent || col.width != 0) w.attribute("w:w", std::to_string(col.width));
     w.finish_empty();
   }
   for (const std::string& f : t.grid->extra_xml) w.append_raw(f);

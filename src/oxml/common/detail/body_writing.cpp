@@ -47,7 +47,7 @@ void write_val_element(xml::Writer& w, std::string_view name, std::string_view v
 
 void write_shading(xml::Writer& w, const CT_Shd& shd) {
   w.begin_tag("w:shd");
-  w.attribute("w:val", shd.val);
+  if (!shd.val_absent || shd.val != "clear") w.attribute("w:val", shd.val);
   if (shd.color) w.attribute("w:color", *shd.color);
   if (shd.fill) w.attribute("w:fill", *shd.fill);
   write_extra_attributes(w, shd.extra_attributes);

@@ -2,10 +2,12 @@
 // the border and margin readers share. Internal to src/oxml; tested through
 // tests/cpp/oxml/table/table_borders_test.cpp and cell_margins_test.cpp.
 //
-// An empty-element Word child is offered to the set's own edge rule; a child the rule
-// does not take, and every child with content, is kept whole and completed in document
-// order. Children with content are captured whole, so the first end tag is the set's
-// own. Linear in the set.
+// A Word child is offered to the set's own edge rule when it is an empty-element tag, or
+// a start tag whose element holds nothing but white space (<w:top ...></w:top> says what
+// <w:top .../> says, and kept whole it would come back after the modelled edges, out of
+// schema order); a child the rule does not take, and every other child, is kept whole
+// and completed in document order. Children with content are captured whole, so the
+// first end tag is the set's own. Linear in the set.
 #ifndef TAVRO_OXML_TABLE_DETAIL_EDGE_SET_H_
 #define TAVRO_OXML_TABLE_DETAIL_EDGE_SET_H_
 
@@ -17,6 +19,7 @@
 #include "core/result.h"
 #include "oxml/common/detail/child_walk.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/property_reading.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -34,11 +37,20 @@ template <typename TakeEdge>
   TAVRO_TRY(walk_children(reader, any_end_tag, extended_scope_of(scope),
                           [&](const xml::Event& ev, const WordPrefixScope& child) -> Result<void, xml::OxmlError> {
                             const std::string_view local = xml::local_name(ev.name);
-                            if (ev.is_empty() && is_word_qname(ev.name, local, child)) {
+                            const bool word = is_word_qname(ev.name, local, child);
+                            if (ev.is_empty() && word) {
                               TAVRO_ASSIGN_OR_RETURN(const bool taken, take_edge(ev, local, child));
                               if (taken) return Ok{};
                             }
                             TAVRO_ASSIGN_OR_RETURN(std::string fragment, retain_completed(reader, ev, bindings));
+                            if (ev.is_start() && word) {
+                              // The event's views stay valid: they point into the input.
+                              TAVRO_ASSIGN_OR_RETURN(const bool blank, fragment_holds_only_white_space(fragment));
+                              if (blank) {
+                                TAVRO_ASSIGN_OR_RETURN(const bool taken, take_edge(ev, local, child));
+                                if (taken) return Ok{};
+                              }
+                            }
                             extra_xml.push_back(std::move(fragment));
                             return Ok{};
                           }));

@@ -64,13 +64,14 @@ TEST(ParseParagraphXmlRoot, RefusesARootThatIsNotAWordParagraph) {
             xml::OxmlError::Kind::Xml);
 }
 
-TEST(PushTextRun, PreservesSpacesOnlyForSpaces) {
+TEST(PushTextRun, PreservesEdgeWhiteSpace) {
   CT_P p;
   CT_R& r = push_text_run(p, " a");
   ASSERT_EQ(p.runs.size(), 1u);
   EXPECT_EQ(&r, &p.runs.back());
   EXPECT_TRUE(std::get<RunText>(r.content.at(0)).value.preserve_space);
-  EXPECT_FALSE(std::get<RunText>(push_text_run(p, "a\t").content.at(0)).value.preserve_space);
+  EXPECT_TRUE(std::get<RunText>(push_text_run(p, "a\t").content.at(0)).value.preserve_space);
+  EXPECT_FALSE(std::get<RunText>(push_text_run(p, "a\tb").content.at(0)).value.preserve_space);
   EXPECT_FALSE(p.runs.back().properties);
 }
 

@@ -135,7 +135,11 @@ TEST(NewTextRun, PreserveSpace) {
   const struct {
     std::string_view text;
     bool preserve;
-  } cases[] = {{"", false}, {"a", false}, {" a", true}, {"a ", true}, {"\ta", false}};
+  } cases[] = {{"", false}, {"a", false}, {" a", true}, {"a ", true}, {"a b", false},
+               // Every XML white-space character at either edge: a consumer may trim it.
+               {"\ta", true}, {"a\t", true}, {"\na", true}, {"a\n", true}, {"\ra", true}, {"a\r", true},
+               // Other white space is not trimmed by XML consumers.
+               {"\fa", false}, {"a\xc2\xa0", false}};
   for (const auto& c : cases) {
     const CT_R run = new_text_run(std::string(c.text));
     EXPECT_FALSE(run.properties);

@@ -68,6 +68,20 @@ TEST(WriteMathElement, WrittenForms) {
   for (const Case& c : cases) EXPECT_EQ(written(read_element(c.source)), c.expected) << c.source;
 }
 
+// An indenting writer (the save path's) puts nothing inside an empty m:t, so that the
+// next read still finds no text; a line break there would be kept as text.
+TEST(WriteMathElement, EmptyTextStaysEmptyUnderIndentation) {
+  for (std::string_view source : {"<m:r><m:t></m:t></m:r>", "<m:r><m:t/></m:r>", "<m:r><m:rPr/><m:t></m:t></m:r>"}) {
+    const MathElement run = read_element(source);
+    std::string out;
+    xml::Writer w(out, xml::Indent{' ', 2});
+    ASSERT_TRUE(write_math_element(w, run).ok()) << source;
+    EXPECT_NE(out.find("<m:t></m:t>"), std::string::npos) << out;
+    const MathElement again = read_element(out);
+    EXPECT_EQ(std::get<0>(again.node).text, "") << out;
+  }
+}
+
 TEST(WriteMathElement, EditedModels) {
   MathElement run = read_element("<m:r><m:rPr><m:sty m:val=\"b\"/></m:rPr><m:t>x</m:t></m:r>");
   std::get<0>(run.node).properties = MathRunProperties{};

@@ -73,6 +73,11 @@ TEST(WriteParagraphProperties, ReadThenWritten) {
       {"<w:pPr><w:jc w:val=\"justify\"/></w:pPr>", "<w:pPr><w:jc w:val=\"justify\"/></w:pPr>"},
       {"<w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\"/><w:top w:val=\"nil\"/></w:pBdr></w:pPr>",
        "<w:pPr><w:pBdr><w:top w:val=\"nil\"/><w:bottom w:val=\"single\" w:sz=\"4\"/></w:pBdr></w:pPr>"},
+      // Former bugs: a border edge, shading or tab stop without w:val gained one.
+      {"<w:pPr><w:tabs><w:tab w:pos=\"720\"/><w:tab w:val=\"left\"/></w:tabs></w:pPr>",
+       "<w:pPr><w:tabs><w:tab w:pos=\"720\"/><w:tab w:val=\"left\"/></w:tabs></w:pPr>"},
+      {"<w:pPr><w:pBdr><w:top w:sz=\"4\" w:color=\"auto\"/></w:pBdr><w:shd w:fill=\"EEEEEE\"/></w:pPr>",
+       "<w:pPr><w:pBdr><w:top w:sz=\"4\" w:color=\"auto\"/></w:pBdr><w:shd w:fill=\"EEEEEE\"/></w:pPr>"},
       {"<w:pPr><w:tabs><w:tab w:val=\"left\" w:leader=\"dot\" w:pos=\"720\"/></w:tabs></w:pPr>",
        "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\" w:leader=\"dot\"/></w:tabs></w:pPr>"},
       {"<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"3\"/></w:numPr></w:pPr>",

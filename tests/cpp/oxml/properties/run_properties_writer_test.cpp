@@ -41,7 +41,8 @@ TEST(WriteRunProperties, ModelledValues) {
   };
   const Case cases[] = {
       {"empty writes nothing", CT_RPr{}, ""},
-      {"theme colour without colour writes no w:color", color_only_theme, "<w:rPr></w:rPr>"},
+      // Former bug: the theme colour was lost.
+      {"theme colour without colour", color_only_theme, "<w:rPr><w:color w:themeColor=\"accent1\"/></w:rPr>"},
       {"signed numbers and zero", negative,
        "<w:rPr><w:spacing w:val=\"-20\"/><w:position w:val=\"0\"/><w:sz w:val=\"24\"/></w:rPr>"},
       {"only extra language attributes", lang_extra, "<w:rPr><w:lang w14:x=\"1\"/></w:rPr>"},
@@ -111,8 +112,21 @@ TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
       // declaration its source copy was completed with.
       {"<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>",
        "<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\" xmlns:x=\"urn:x\"/></w:rPr>"},
+      // Former bugs: an attribute the source lacked was added (w:u w:val "single",
+      // w:shd w:val "clear"), or the element was lost (w:color with a theme colour only).
+      {"<w:rPr><w:u w:color=\"FF0000\"/></w:rPr>", "<w:rPr><w:u w:color=\"FF0000\"/></w:rPr>"},
+      {"<w:rPr><w:u/></w:rPr>", "<w:rPr><w:u/></w:rPr>"},
+      {"<w:rPr><w:color w:themeColor=\"accent1\" w:themeShade=\"BF\"/></w:rPr>",
+       "<w:rPr><w:color w:themeColor=\"accent1\" w:themeShade=\"BF\"/></w:rPr>"},
+      {"<w:rPr><w:shd w:fill=\"FF0000\"/></w:rPr>", "<w:rPr><w:shd w:fill=\"FF0000\"/></w:rPr>"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
+  // An edited underline is written with its value.
+  CT_RPr u = read("<w:rPr><w:u w:color=\"FF0000\"/></w:rPr>");
+  u.underline = ST_Underline::Double;
+  EXPECT_EQ(written(u), "<w:rPr><w:u w:val=\"double\" w:color=\"FF0000\"/></w:rPr>");
+  u.underline = ST_Underline::Single;
+  EXPECT_EQ(written(u), "<w:rPr><w:u w:color=\"FF0000\"/></w:rPr>");
 }
 
 TEST(WriteRunProperties, RetainedChildrenAfterEdits) {

@@ -215,12 +215,21 @@ TEST(SectionWriter, RetainedChildrenReturnToTheirPlaces) {
       {"columns without entries: defaults written in the source stay written",
        "<w:cols w:num=\"1\" w:space=\"720\"/>", "<w:cols w:num=\"1\" w:space=\"720\"/>"},
 
-      {"columns with entries: no space, an equal width only when the source gave one",
+      {"columns with entries: the space as read, an equal width only when the source gave one",
        "<w:cols w:num=\"2\" w:space=\"99\" w:sep=\"0\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>",
-       "<w:cols w:num=\"2\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>"},
+       "<w:cols w:num=\"2\" w:space=\"99\"><w:col w:w=\"10\" w:space=\"5\"/><w:col w:w=\"20\"/></w:cols>"},
       {"columns with entries and an explicit equal width",
        "<w:cols w:equalWidth=\"1\"><w:col w:w=\"10\"/></w:cols>",
        "<w:cols w:equalWidth=\"1\"><w:col w:w=\"10\"/></w:cols>"},
+      // Former bug: equal-width columns with w:col children lost their gap.
+      {"equal-width columns with entries keep their gap",
+       "<w:cols w:num=\"2\" w:space=\"432\" w:equalWidth=\"1\"><w:col w:w=\"4000\"/><w:col w:w=\"4000\"/></w:cols>",
+       "<w:cols w:num=\"2\" w:space=\"432\" w:equalWidth=\"1\"><w:col w:w=\"4000\"/><w:col w:w=\"4000\"/></w:cols>"},
+      // What a rewrite must not add or respell: a reference's w:type as read.
+      {"reference types as read", "<w:headerReference w:type=\"odd\" r:id=\"A\"/><w:headerReference r:id=\"B\"/>"
+       "<w:footerReference w:type=\"even\" r:id=\"C\"/>",
+       "<w:headerReference w:type=\"odd\" r:id=\"A\"/><w:headerReference r:id=\"B\"/>"
+       "<w:footerReference w:type=\"even\" r:id=\"C\"/>"},
       {"unknown tokens written back", "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>",
        "<w:type w:val=\"weird\"/><w:pgSz w:orient=\"sideways\"/>"},
       {"change last, demoted change before it",
@@ -248,8 +257,22 @@ TEST(SectionWriter, AnchorsSurviveReferenceEdits) {
   ASSERT_TRUE(s);
   s->header_refs.insert(s->header_refs.begin(), HdrFtrRef{HdrFtrType::Even, "C", {}});
   EXPECT_EQ(written(*s),
-            "<w:sectPr><w:headerReference w:type=\"even\" r:id=\"C\"/><w:headerReference w:type=\"default\" "
+            "<w:sectPr><w:headerReference w:type=\"even\" r:id=\"C\"/><w:headerReference "
             "r:id=\"A\"/><w:foo/><w:headerReference w:type=\"first\" r:id=\"B\"/></w:sectPr>");
+}
+
+// A type as read goes back while the model still reads it so; an edited one is canonical.
+TEST(SectionWriter, ReferenceTypesAsReadUntilEdited) {
+  auto s = sect_of("<w:headerReference w:type=\"odd\" r:id=\"A\"/><w:footerReference r:id=\"B\"/>");
+  ASSERT_TRUE(s);
+  s->header_refs[0].hdr_ftr_type = HdrFtrType::First;
+  s->footer_refs[0].hdr_ftr_type = HdrFtrType::Even;
+  EXPECT_EQ(written(*s), "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"A\"/>"
+                         "<w:footerReference w:type=\"even\" r:id=\"B\"/></w:sectPr>");
+  s->header_refs[0].hdr_ftr_type = HdrFtrType::Default;
+  s->footer_refs[0].hdr_ftr_type = HdrFtrType::Default;
+  EXPECT_EQ(written(*s), "<w:sectPr><w:headerReference w:type=\"odd\" r:id=\"A\"/>"
+                         "<w:footerReference r:id=\"B\"/></w:sectPr>");
 }
 
 TEST(SectionWriter, InterleavedReferencesKeepTheirOrder) {

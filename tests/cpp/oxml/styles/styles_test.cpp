@@ -44,8 +44,12 @@ TEST(StylesReader, StyleAttributes) {
       {"<w:style w:styleId=\"A\"/>", ST_StyleType::Paragraph, false, std::nullopt},
       {"<w:style w:type=\"character\" w:default=\"true\"/>", ST_StyleType::Character, true, std::nullopt},
       {"<w:style w:type=\"table\" w:default=\"1\"/>", ST_StyleType::Table, true, std::nullopt},
-      {"<w:style w:type=\"numbering\" w:default=\"on\"/>", ST_StyleType::Numbering, false, std::nullopt},
+      // Every ST_OnOff spelling (former bug: "on" read as false).
+      {"<w:style w:type=\"numbering\" w:default=\"on\"/>", ST_StyleType::Numbering, true, std::nullopt},
       {"<w:style w:default=\"0\"/>", ST_StyleType::Paragraph, false, std::nullopt},
+      {"<w:style w:default=\"off\"/>", ST_StyleType::Paragraph, false, std::nullopt},
+      {"<w:style w:default=\"false\"/>", ST_StyleType::Paragraph, false, std::nullopt},
+      {"<w:style w:default=\"yes\"/>", ST_StyleType::Paragraph, false, std::nullopt},
       // Former bug: an unknown type failed the whole part; it is kept as written.
       {"<w:style w:type=\"Paragraph\"/>", ST_StyleType::Paragraph, false, "Paragraph"},
   };

@@ -67,6 +67,42 @@ TEST(StylesWriter, StyleTagAndModelledChildren) {
             "<w:basedOn w:val=\"Normal\"/><w:hidden w:val=\"0\"/><w:uiPriority w:val=\"9\"/><w:semiHidden/>");
 }
 
+// The w:style tag of a read style, rewritten after an edit (or none): what was read goes
+// back, nothing the source lacked is added.
+TEST(StylesWriter, StyleTagAsRead) {
+  struct Case {
+    std::string_view tag;
+    void (*edit)(CT_Style&);
+    std::string_view want;
+  };
+  const Case cases[] = {
+      // Former bugs: "on" read as false and dropped; w:styleId and w:type added.
+      {"<w:style w:type=\"paragraph\" w:default=\"on\" w:styleId=\"A\">", [](CT_Style&) {},
+       "<w:style w:type=\"paragraph\" w:styleId=\"A\" w:default=\"on\">"},
+      {"<w:style w:type=\"character\">", [](CT_Style&) {}, "<w:style w:type=\"character\">"},
+      {"<w:style w:styleId=\"B\">", [](CT_Style&) {}, "<w:style w:styleId=\"B\">"},
+      {"<w:style w:default=\"0\" w:styleId=\"C\">", [](CT_Style&) {},
+       "<w:style w:styleId=\"C\" w:default=\"0\">"},
+      {"<w:style w:default=\"true\" w:styleId=\"D\">", [](CT_Style& s) { s.name = "n"; },
+       "<w:style w:styleId=\"D\" w:default=\"true\">"},
+      // Edited values are written in the writer's form.
+      {"<w:style w:default=\"on\" w:styleId=\"E\">", [](CT_Style& s) { s.is_default = false; },
+       "<w:style w:styleId=\"E\">"},
+      {"<w:style w:default=\"off\">", [](CT_Style& s) { s.is_default = true; },
+       "<w:style w:default=\"1\">"},
+      {"<w:style>", [](CT_Style& s) { s.style_id = "F"; s.style_type = ST_StyleType::Table; },
+       "<w:style w:type=\"table\" w:styleId=\"F\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    CT_Styles styles = read(std::string(c.tag) + "</w:style>");
+    ASSERT_EQ(styles.styles.size(), 1u);
+    c.edit(styles.styles[0]);
+    const std::string out = write(styles);
+    EXPECT_NE(out.find(c.want), std::string::npos) << out;
+  }
+}
+
 TEST(StylesWriter, KeptSourcesFollowTheModel) {
   struct Case {
     std::string_view child;

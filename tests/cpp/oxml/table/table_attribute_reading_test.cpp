@@ -18,7 +18,9 @@ TEST(TableShading, WordAttributesOnlyTheRestKept) {
 
   auto bare = read_shading_attributes("w:shd", {"w"}, {});
   ASSERT_TRUE(bare);
-  EXPECT_EQ(*bare, CT_Shd{});
+  CT_Shd without_val;
+  without_val.val_absent = true;  // so that it is written without one
+  EXPECT_EQ(*bare, without_val);
   EXPECT_EQ(bare->val, "clear");
 
   auto bad = read_shading_attributes("w:shd w:val=\"a\" w:val=\"b\"", {"w"}, {});

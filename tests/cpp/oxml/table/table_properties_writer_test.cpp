@@ -9,6 +9,9 @@
 
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "oxml/table/cell_properties.h"
+#include "oxml/table/table_properties.h"
+#include "table_property_test_util.h"
 
 namespace tavro::oxml {
 namespace table_properties_writer_test {
@@ -164,6 +167,55 @@ TEST(TablePropertiesWriter, RowPropertiesCases) {
   unplaced.revision_xml_positions = {12};
   unplaced.revision_markers = {del};
   EXPECT_EQ(row_xml(unplaced), "<w:trPr><w:del w:id=\"2\"/><w:ins/><w:del/></w:trPr>");
+}
+
+// Containers read and written again: what the written form must be.
+TEST(TablePropertiesWriter, ReadThenWritten) {
+  struct Case {
+    const char* what;
+    std::string_view source;    // a w:tcPr or w:tblPr under the plain "w" scope
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      // Edges written with a start and an end tag are edges, back in schema order.
+      {"border edges as tag pairs", "<w:tcPr><w:tcBorders><w:bottom w:val=\"single\" w:sz=\"4\"></w:bottom>"
+       "<w:top w:val=\"double\">\n  </w:top></w:tcBorders></w:tcPr>",
+       "<w:tcPr><w:tcBorders><w:top w:val=\"double\"/><w:bottom w:val=\"single\" w:sz=\"4\"/></w:tcBorders></w:tcPr>"},
+      {"table border pair after an empty edge", "<w:tblPr><w:tblBorders><w:left w:val=\"single\"/>"
+       "<w:top w:val=\"dotted\"></w:top></w:tblBorders></w:tblPr>",
+       "<w:tblPr><w:tblBorders><w:top w:val=\"dotted\"/><w:left w:val=\"single\"/></w:tblBorders></w:tblPr>"},
+      {"margin edges as tag pairs", "<w:tblPr><w:tblCellMar><w:left w:w=\"20\" w:type=\"dxa\"/>"
+       "<w:top w:w=\"10\" w:type=\"dxa\"></w:top></w:tblCellMar></w:tblPr>",
+       "<w:tblPr><w:tblCellMar><w:top w:w=\"10\" w:type=\"dxa\"/><w:left w:w=\"20\" w:type=\"dxa\"/>"
+       "</w:tblCellMar></w:tblPr>"},
+      {"cell margin pair", "<w:tcPr><w:tcMar><w:end w:w=\"5\"></w:end><w:top w:w=\"7\"></w:top></w:tcMar></w:tcPr>",
+       "<w:tcPr><w:tcMar><w:top w:w=\"7\"/><w:end w:w=\"5\"/></w:tcMar></w:tcPr>"},
+      // What an edge holds beyond white space, or a margin edge without a width, stays whole.
+      {"edge with content", "<w:tcPr><w:tcBorders><w:top w:val=\"single\"><!--c--></w:top></w:tcBorders></w:tcPr>",
+       "<w:tcPr><w:tcBorders><w:top w:val=\"single\"><!--c--></w:top></w:tcBorders></w:tcPr>"},
+      {"margin pair without a width", "<w:tcPr><w:tcMar><w:top w:type=\"dxa\"></w:top></w:tcMar></w:tcPr>",
+       "<w:tcPr><w:tcMar><w:top w:type=\"dxa\"></w:top></w:tcMar></w:tcPr>"},
+      // Nothing the source lacked is added: no w:val on an edge or a shading without one.
+      {"edge and shading without w:val", "<w:tcPr><w:tcBorders><w:top w:sz=\"8\"/></w:tcBorders>"
+       "<w:shd w:fill=\"00FF00\"/></w:tcPr>",
+       "<w:tcPr><w:tcBorders><w:top w:sz=\"8\"/></w:tcBorders><w:shd w:fill=\"00FF00\"/></w:tcPr>"},
+      {"widths without w:type or w:w", "<w:tblPr><w:tblW w:w=\"0\"/><w:tblInd w:type=\"dxa\"/></w:tblPr>",
+       "<w:tblPr><w:tblW w:w=\"0\"/><w:tblInd w:type=\"dxa\"/></w:tblPr>"},
+      {"cell width without w:type", "<w:tcPr><w:tcW w:w=\"100\"/></w:tcPr>", "<w:tcPr><w:tcW w:w=\"100\"/></w:tcPr>"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    if (c.source.starts_with("<w:tcPr")) {
+      auto p = testing::read_plain(c.source, read_table_cell_properties);
+      ASSERT_TRUE(p) << c.what << ": " << p.error().to_string();
+      out = cell_xml(*p);
+    } else {
+      auto p = testing::read_plain(c.source, read_table_properties);
+      ASSERT_TRUE(p) << c.what << ": " << p.error().to_string();
+      out = table_xml(*p);
+    }
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
 }
 
 // Properties read from a document write back to the same model: everything the readers

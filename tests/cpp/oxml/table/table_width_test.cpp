@@ -61,8 +61,9 @@ TEST(TableWidth, ReadsWordAttributesAndKeepsTheRest) {
 
   auto bare = read_table_width("w:tblW", {"w"}, {});
   ASSERT_TRUE(bare);
-  EXPECT_EQ(*bare, CT_TblWidth{});
+  EXPECT_EQ(bare->w, 0);
   EXPECT_EQ(bare->width_type, "dxa");
+  EXPECT_TRUE(bare->w_absent && bare->type_absent);  // so that neither is written
 
   // Unprefixed and foreign attributes are not the width; they are kept, and a foreign
   // prefix declared by the caller's bindings comes with its declaration.

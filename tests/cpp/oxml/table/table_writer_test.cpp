@@ -95,6 +95,23 @@ TEST(TableWriter, ReadTablesSurviveAWrite) {
   EXPECT_EQ(doc->body.items.size(), 3u);
 }
 
+// Former bug: a w:gridCol without w:w gained w:w="0" on any rewrite.
+TEST(TableWriter, GridColumnWithoutWidthStaysWithoutOne) {
+  const std::string part =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:tbl>"
+      "<w:tblGrid><w:gridCol/><w:gridCol w:w=\"0\"/><w:gridCol></w:gridCol></w:tblGrid></w:tbl></w:body></w:document>";
+  auto doc = read_document_part(part);
+  ASSERT_TRUE(doc) << doc.error().to_string();
+  auto out = write_document_part(*doc);
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_NE(out->find("<w:gridCol/>\n        <w:gridCol w:w=\"0\"/>\n        <w:gridCol/>"), std::string::npos) << *out;
+  // A width set by an edit is written.
+  std::get<CT_Tbl>(doc->body.items.at(0)).grid->columns[0].width = 1440;
+  out = write_document_part(*doc);
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_NE(out->find("<w:gridCol w:w=\"1440\"/>"), std::string::npos) << *out;
+}
+
 TEST(TableWriter, RowAndCellParagraphTagAttributesSurvive) {
   // Rows and cell paragraphs carry rsids and paragraph ids that must not be lost on save.
   const std::string part =
