@@ -163,8 +163,8 @@ FieldInstruction instruction_as_read(const FieldInstruction& instruction);
 bool field_source_unchanged(const Field& field);
 
 // The instruction to write: the current one when it is equivalent to the one the
-// source records (re-parsed from its raw text when that changed), else a copy whose raw
-// text is the formatter's.
+// source records (re-parsed from its raw text when that changed and no field is nested
+// in it, as the raw text holds none), else a copy whose raw text is the formatter's.
 FieldInstruction effective_field_instruction(const Field& field);
 
 // A field for `text` with a New source, an empty result and nothing else.

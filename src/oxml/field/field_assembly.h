@@ -9,7 +9,9 @@
 // the field, moving every position the paragraph records. What cannot be modelled
 // keeps its runs exactly as read: characters that do not pair up, a field crossing a
 // bookmark, comment range, tracked change, content control or hyperlink boundary,
-// fields sharing a run, and groups nested deeper than kMaxFieldNestingDepth.
+// fields sharing a run, fields whose first or last run holds content outside the field
+// (text before the begin character or after the end character), and groups nested
+// deeper than kMaxFieldNestingDepth.
 //
 // Every run with a source is read once more; linear in the paragraph's size times the
 // nesting depth (a nested field's source is collected once per level).
