@@ -228,6 +228,7 @@ class Assembler {
                                          merge_dirty(f.dirty, end_dirty), FieldForm::Complex,
                                          span_source(f.begin_run, r), word_prefix_list(scope_));
     field.nested_order = std::move(order);
+    if (auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) parsed->run_properties = p_.runs[f.begin_run].properties;
     if (!stack_.empty()) {
       // A field in the result of another is part of that result only.
       if (!stack_.back().in_result) stack_.back().parts.emplace_back(Box<Field>(std::move(field)));
@@ -381,6 +382,7 @@ class Assembler {
 
 CT_R field_run(Field field) {
   CT_R run;
+  if (const auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) run.properties = parsed->run_properties;
   run.content.emplace_back(Box<Field>(std::move(field)));
   return run;
 }
@@ -412,6 +414,7 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
 
   std::string result;
   std::vector<CachedDisplaySegment> segments;
+  BoxedOptional<CT_RPr> first_run_properties;
   size_t run_counter = 0;
   for (;;) {
     auto next = reader.next();
@@ -426,6 +429,7 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
     }
     TAVRO_ASSIGN_OR_RETURN(std::string run_bytes, xml::capture_element_as_raw_xml(reader, ev));
     TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(run_bytes, *own));
+    if (run_counter == 0) first_run_properties = run.properties;
     // The run's display text; deleted text counts, as it is what the result showed.
     std::optional<std::string> text;
     xml::Reader again(run_bytes);
@@ -461,8 +465,10 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
   }
   FieldInstruction instruction = parse_field_instruction(*instr);
   if (instruction.name.empty()) return std::optional<Field>();
-  return std::optional<Field>(read_legacy_form_field(std::move(instruction), std::move(result), std::move(segments),
-                                                     dirty, FieldForm::Simple, std::string(bytes), word_prefix_list(*own)));
+  Field field = read_legacy_form_field(std::move(instruction), std::move(result), std::move(segments), dirty,
+                                      FieldForm::Simple, std::string(bytes), word_prefix_list(*own));
+  std::get<ParsedFieldSource>(field.source).run_properties = std::move(first_run_properties);
+  return std::optional<Field>(std::move(field));
 }
 
 std::optional<Field> read_empty_simple_field(const xml::Event& tag, const WordPrefixScope& scope) {

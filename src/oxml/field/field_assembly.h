@@ -51,7 +51,8 @@ std::optional<Field> read_empty_simple_field(const xml::Event& tag, const WordPr
 [[nodiscard]] Result<void, xml::OxmlError> assemble_paragraph_complex_fields(
     CT_P& paragraph, std::vector<std::optional<std::string>>& run_sources, const WordPrefixScope& scope);
 
-// The run that holds one field and nothing else.
+// The run that holds one field and nothing else, with the run properties the field was
+// read with (none for a field made by the program).
 CT_R field_run(Field field);
 
 // The field of a run whose only content item is a field, or null.
