@@ -104,7 +104,8 @@ struct ParsedFieldSource {
   WordPrefixScope word_prefixes;  // the Word prefixes where the field stood
   BoxedOptional<CT_RPr> run_properties;  // the properties its run was read with: those of
                                          // the run holding the begin character, or of
-                                         // the first w:r in the w:fldSimple
+                                         // the first w:r in the w:fldSimple (none for a
+                                         // nested field, which has no run)
 
   // Everything but source_id, which only tells read fields apart: two reads of the
   // same document give equal models. Code that pairs fields compares ids itself.

@@ -228,12 +228,13 @@ class Assembler {
                                          merge_dirty(f.dirty, end_dirty), FieldForm::Complex,
                                          span_source(f.begin_run, r), word_prefix_list(scope_));
     field.nested_order = std::move(order);
-    if (auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) parsed->run_properties = p_.runs[f.begin_run].properties;
     if (!stack_.empty()) {
       // A field in the result of another is part of that result only.
       if (!stack_.back().in_result) stack_.back().parts.emplace_back(Box<Field>(std::move(field)));
       return;
     }
+    // The run that will hold the field reads as the field's first run.
+    std::get<ParsedFieldSource>(field.source).run_properties = p_.runs[f.begin_run].properties;
     recorded_.push_back(Recorded{std::move(field), f.begin_run, r, f.content_before});
   }
 
