@@ -93,7 +93,7 @@ void paragraph(std::string_view content) {
     f.dirty = !f.dirty.value_or(false);
     std::string out;
     xml::Writer fw(out);
-    (void)write_field(fw, f, std::nullopt);  // errors are values; only crashes count
+    (void)write_field(fw, f, {}, std::nullopt);  // errors are values; only crashes count
   }
 }
 

@@ -3,7 +3,8 @@
 // paragraph of the body (block paragraph order), cycling through a table that holds
 // clearing changes, extremes and values the Python layer refuses (which must saturate,
 // never wrap). What the edited model says of each run and paragraph must be what it
-// says after the body is written and read again: formatting survives a save.
+// says after the body is written and read again: formatting survives a save, on plain
+// runs and on the runs that stand for fields alike (see the field_runs seed).
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto body = oxml::read_document_part(bytes);
   if (!body) return 0;
+  // The reader takes characters that the writer refuses (a raw control character in an
+  // attribute value); a body that cannot be written unedited says nothing about the
+  // formatting.
+  if (!oxml::write_document_part(*body).ok()) return 0;
   std::vector<oxml::BodyItem>& items = body->body.items;
   const size_t offset = size == 0 ? 0 : data[0];
   size_t edits = offset;

@@ -208,7 +208,7 @@ Result<void, xml::OxmlError> write_paragraph(xml::Writer& writer, const CT_P& pa
       word_namespace = span_word_namespace(span);
     }
     if (const Field* field = sole_field_of(paragraph.runs[p])) {
-      TAVRO_TRY(write_field(writer, *field, word_namespace));
+      TAVRO_TRY(write_field(writer, *field, paragraph.runs[p].properties, word_namespace));
     } else {
       TAVRO_TRY(write_run(writer, paragraph.runs[p], word_namespace));
     }

@@ -200,6 +200,14 @@ FieldInstruction instruction_as_read(const FieldInstruction& instruction) {
 
 namespace {
 
+bool instruction_nests_fields(const FieldInstruction& instruction) {
+  for (const FieldArgument& a : instruction.arguments)
+    if (nested_of(a) != nullptr) return true;
+  for (const FieldSwitch& s : instruction.switches)
+    if (s.argument && nested_of(*s.argument) != nullptr) return true;
+  return false;
+}
+
 bool matches_as_read(const FieldArgument& current, const FieldArgument& as_read) {
   const Field* n = nested_of(current);
   const Field* o = nested_of(as_read);
@@ -235,7 +243,9 @@ bool field_source_unchanged(const Field& field) {
 FieldInstruction effective_field_instruction(const Field& field) {
   const FieldInstruction& reference = original_field_instruction(field);
   if (field_instructions_equivalent(field.instruction, reference)) {
-    if (field.instruction.raw == reference.raw) return field.instruction;
+    // The raw text holds nothing of nested fields: parsed again, it would lose them.
+    if (field.instruction.raw == reference.raw || instruction_nests_fields(field.instruction))
+      return field.instruction;
     return parse_field_instruction(field.instruction.raw);
   }
   FieldInstruction copy = field.instruction;

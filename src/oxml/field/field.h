@@ -102,6 +102,10 @@ struct ParsedFieldSource {
   std::optional<bool> original_dirty;
   std::optional<LegacyFormFieldData> original_legacy_form;
   WordPrefixScope word_prefixes;  // the Word prefixes where the field stood
+  BoxedOptional<CT_RPr> run_properties;  // the properties its run was read with: those of
+                                         // the run holding the begin character, or of
+                                         // the first w:r in the w:fldSimple (none for a
+                                         // nested field, which has no run)
 
   // Everything but source_id, which only tells read fields apart: two reads of the
   // same document give equal models. Code that pairs fields compares ids itself.
@@ -112,7 +116,8 @@ struct ParsedFieldSource {
   bool equal_but_instruction(const ParsedFieldSource& b) const {
     return form == b.form && raw_xml == b.raw_xml && original_cached_result == b.original_cached_result &&
            cached_segments == b.cached_segments && original_dirty == b.original_dirty &&
-           original_legacy_form == b.original_legacy_form && word_prefixes == b.word_prefixes;
+           original_legacy_form == b.original_legacy_form && word_prefixes == b.word_prefixes &&
+           run_properties == b.run_properties;
   }
 };
 
@@ -163,8 +168,8 @@ FieldInstruction instruction_as_read(const FieldInstruction& instruction);
 bool field_source_unchanged(const Field& field);
 
 // The instruction to write: the current one when it is equivalent to the one the
-// source records (re-parsed from its raw text when that changed), else a copy whose raw
-// text is the formatter's.
+// source records (re-parsed from its raw text when that changed and no field is nested
+// in it, as the raw text holds none), else a copy whose raw text is the formatter's.
 FieldInstruction effective_field_instruction(const Field& field);
 
 // A field for `text` with a New source, an empty result and nothing else.

@@ -26,7 +26,9 @@
 namespace tavro::oxml {
 namespace {
 
-enum class TokenKind : uint8_t { Begin, Separate, End, InstructionText, ResultText };
+// Other: any further child but w:rPr, which counts only where it stands outside every
+// field (it is then content of the run beside a field).
+enum class TokenKind : uint8_t { Begin, Separate, End, InstructionText, ResultText, Other };
 
 struct RunToken {
   TokenKind kind = TokenKind::ResultText;
@@ -99,7 +101,8 @@ Result<std::vector<RunToken>, xml::OxmlError> run_tokens(std::string_view source
     TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, *run));
     const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
     if (is("fldChar")) {
-      if (auto t = read_field_char(ev.content, child)) tokens.push_back(std::move(*t));
+      std::optional<RunToken> t = read_field_char(ev.content, child);
+      tokens.push_back(t ? std::move(*t) : RunToken{TokenKind::Other, std::nullopt, {}});
     } else if (is("tab")) {
       tokens.push_back(RunToken{TokenKind::ResultText, std::nullopt, "\t"});
     } else if (is("br")) {
@@ -108,6 +111,8 @@ Result<std::vector<RunToken>, xml::OxmlError> run_tokens(std::string_view source
       const TokenKind kind = is("t") ? TokenKind::ResultText : TokenKind::InstructionText;
       tokens.push_back(RunToken{kind, std::nullopt, xml::read_element_text(reader, ev.name)});
       continue;
+    } else if (!is("rPr")) {
+      tokens.push_back(RunToken{TokenKind::Other, std::nullopt, {}});
     }
     if (ev.is_start()) TAVRO_TRY(xml::skip_element(reader, ev.name));
   }
@@ -130,6 +135,7 @@ struct OpenField {
   size_t begin_run = 0;
   bool valid = true;
   std::optional<bool> dirty;
+  bool content_before = false;  // its begin run holds content before the begin character
 };
 
 std::optional<bool> merge_dirty(std::optional<bool> have, std::optional<bool> token) {
@@ -140,6 +146,7 @@ struct Recorded {
   Field field;
   size_t begin_run;
   size_t end_run;
+  bool content_beside = false;  // its begin or end run holds content outside the field
 };
 
 class Assembler {
@@ -161,6 +168,12 @@ class Assembler {
 
  private:
   void token(size_t r, RunToken t) {
+    if (overflow_ == 0 && stack_.empty() && t.kind != TokenKind::Begin) {
+      // Content outside every field: in the run where the last field ended, or where
+      // the next begins, it belongs to neither.
+      outside_run_ = r;
+      if (!recorded_.empty() && recorded_.back().end_run == r) recorded_.back().content_beside = true;
+    }
     switch (t.kind) {
       case TokenKind::Begin:
         if (stack_.size() == kMaxFieldNestingDepth || overflow_ > 0) {
@@ -168,7 +181,7 @@ class Assembler {
           for (OpenField& f : stack_) f.valid = false;
           return;
         }
-        stack_.push_back(OpenField{false, {}, {}, {}, r, true, t.dirty});
+        stack_.push_back(OpenField{false, {}, {}, {}, r, true, t.dirty, stack_.empty() && outside_run_ == r});
         return;
       case TokenKind::Separate:
         if (overflow_ > 0 || stack_.empty()) return;
@@ -179,6 +192,8 @@ class Assembler {
       case TokenKind::InstructionText:
         if (overflow_ == 0 && !stack_.empty() && !stack_.back().in_result)
           stack_.back().parts.emplace_back(std::move(t.text));
+        return;
+      case TokenKind::Other:
         return;
       case TokenKind::ResultText:
         for (OpenField& f : stack_) {
@@ -218,7 +233,9 @@ class Assembler {
       if (!stack_.back().in_result) stack_.back().parts.emplace_back(Box<Field>(std::move(field)));
       return;
     }
-    recorded_.push_back(Recorded{std::move(field), f.begin_run, r});
+    // The run that will hold the field reads as the field's first run.
+    std::get<ParsedFieldSource>(field.source).run_properties = p_.runs[f.begin_run].properties;
+    recorded_.push_back(Recorded{std::move(field), f.begin_run, r, f.content_before});
   }
 
   // The runs b..e with the fragments that stand between them, as read.
@@ -277,12 +294,16 @@ class Assembler {
     const auto blocked = [&](size_t b, size_t e) { return stops[e + 1] - stops[b + 1] > 0; };
 
     // Fields that share a run with another field, which installing one after the other
-    // would write twice or lose, stay as read (see the header).
+    // would write twice or lose, stay as read (see the header); so do fields whose
+    // boundary runs hold content beside them ("Figure " before a SEQ field, the rest of
+    // a caption after it): the run holding the field would carry it only in its source,
+    // and it would neither be read as text nor survive a field written anew.
     std::vector<Recorded*> installed;
     for (size_t i = 0; i < recorded_.size(); ++i) {
       const bool shares = (i > 0 && recorded_[i - 1].end_run >= recorded_[i].begin_run) ||
                           (i + 1 < recorded_.size() && recorded_[i].end_run >= recorded_[i + 1].begin_run);
-      if (!shares && !blocked(recorded_[i].begin_run, recorded_[i].end_run)) installed.push_back(&recorded_[i]);
+      if (!shares && !recorded_[i].content_beside && !blocked(recorded_[i].begin_run, recorded_[i].end_run))
+        installed.push_back(&recorded_[i]);
     }
     if (installed.empty()) return;
 
@@ -352,6 +373,7 @@ class Assembler {
   const WordPrefixScope& scope_;
   std::vector<OpenField> stack_;
   size_t overflow_ = 0;  // begin characters past the nesting limit still open
+  std::optional<size_t> outside_run_;  // the last run with content outside every field
   std::vector<Recorded> recorded_;
   static constexpr size_t kParagraph = SIZE_MAX;  // a fragment of the paragraph itself
   std::vector<std::vector<std::pair<size_t, const std::string*>>> between_;
@@ -361,6 +383,7 @@ class Assembler {
 
 CT_R field_run(Field field) {
   CT_R run;
+  if (const auto* parsed = std::get_if<ParsedFieldSource>(&field.source)) run.properties = parsed->run_properties;
   run.content.emplace_back(Box<Field>(std::move(field)));
   return run;
 }
@@ -392,6 +415,7 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
 
   std::string result;
   std::vector<CachedDisplaySegment> segments;
+  BoxedOptional<CT_RPr> first_run_properties;
   size_t run_counter = 0;
   for (;;) {
     auto next = reader.next();
@@ -406,6 +430,7 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
     }
     TAVRO_ASSIGN_OR_RETURN(std::string run_bytes, xml::capture_element_as_raw_xml(reader, ev));
     TAVRO_ASSIGN_OR_RETURN(CT_R run, parse_run_fragment(run_bytes, *own));
+    if (run_counter == 0) first_run_properties = run.properties;
     // The run's display text; deleted text counts, as it is what the result showed.
     std::optional<std::string> text;
     xml::Reader again(run_bytes);
@@ -441,8 +466,10 @@ Result<std::optional<Field>, xml::OxmlError> parse_simple_field_fragment(std::st
   }
   FieldInstruction instruction = parse_field_instruction(*instr);
   if (instruction.name.empty()) return std::optional<Field>();
-  return std::optional<Field>(read_legacy_form_field(std::move(instruction), std::move(result), std::move(segments),
-                                                     dirty, FieldForm::Simple, std::string(bytes), word_prefix_list(*own)));
+  Field field = read_legacy_form_field(std::move(instruction), std::move(result), std::move(segments), dirty,
+                                      FieldForm::Simple, std::string(bytes), word_prefix_list(*own));
+  std::get<ParsedFieldSource>(field.source).run_properties = std::move(first_run_properties);
+  return std::optional<Field>(std::move(field));
 }
 
 std::optional<Field> read_empty_simple_field(const xml::Event& tag, const WordPrefixScope& scope) {

@@ -9,7 +9,9 @@
 // the field, moving every position the paragraph records. What cannot be modelled
 // keeps its runs exactly as read: characters that do not pair up, a field crossing a
 // bookmark, comment range, tracked change, content control or hyperlink boundary,
-// fields sharing a run, and groups nested deeper than kMaxFieldNestingDepth.
+// fields sharing a run, fields whose first or last run holds content outside the field
+// (text before the begin character or after the end character), and groups nested
+// deeper than kMaxFieldNestingDepth.
 //
 // Every run with a source is read once more; linear in the paragraph's size times the
 // nesting depth (a nested field's source is collected once per level).
@@ -49,7 +51,8 @@ std::optional<Field> read_empty_simple_field(const xml::Event& tag, const WordPr
 [[nodiscard]] Result<void, xml::OxmlError> assemble_paragraph_complex_fields(
     CT_P& paragraph, std::vector<std::optional<std::string>>& run_sources, const WordPrefixScope& scope);
 
-// The run that holds one field and nothing else.
+// The run that holds one field and nothing else, with the run properties the field was
+// read with (none for a field made by the program).
 CT_R field_run(Field field);
 
 // The field of a run whose only content item is a field, or null.

@@ -20,6 +20,7 @@
 #include "oxml/field/legacy_form_writer.h"
 #include "oxml/field/nested_field_writer.h"
 #include "oxml/properties/run_properties_writer.h"
+#include "oxml/properties/run_property_overlay.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
 
@@ -182,6 +183,117 @@ Result<void, xml::OxmlError> write_complex_runs(xml::Writer& w, const Field& fie
   return Ok{};
 }
 
+// A w:rPr written where a field's run stood: it declares w when w is not a Word prefix
+// there.
+Result<void, xml::OxmlError> write_field_run_properties(xml::Writer& w, const CT_RPr& properties,
+                                                        const WordPrefixScope& run_scope) {
+  std::string buffer;
+  xml::Writer inner(buffer);
+  TAVRO_TRY(write_present_run_properties(inner, properties, std::nullopt));
+  if (!has_word_entry(run_scope, "w")) {
+    TAVRO_ASSIGN_OR_RETURN(buffer,
+                           analyze_fragment_namespaces(buffer, {NamespaceBinding{"w", std::string(kWordMainNamespace)}}));
+  }
+  w.append_raw(buffer);
+  return Ok{};
+}
+
+// The field's source with the edits that turned `before` into `after` carried onto the
+// properties of each of its runs: the top-level runs of a complex field's source (its
+// nested fields' runs among them), the w:r children of a w:fldSimple. A run whose
+// properties the edits leave as they are keeps its bytes; one without a w:rPr gains one
+// when the edits give it something to hold; a w:fldSimple without a run gains a run
+// holding only the properties, so that they are there when the field is read again.
+Result<std::string, xml::OxmlError> restyle_field_runs(std::string_view source, const WordPrefixScope& word_prefixes,
+                                                       FieldForm form, const CT_RPr& before, const CT_RPr& after) {
+  CT_RPr fresh;
+  const bool gains = carry_run_property_edits(fresh, before, after) && !rpr_is_empty(fresh);
+  std::string out;
+  detail::SourceCopy copy(source, word_prefixes, out);
+  xml::Writer& w = copy.writer();
+  const size_t run_depth = form == FieldForm::Complex ? 0 : 1;
+  std::optional<WordPrefixScope> first_child_due;  // the scope of a run whose first child is still to come
+  bool in_run = false;    // inside a run of the field (the only other renamed end is the w:fldSimple's)
+  bool run_seen = false;  // the w:fldSimple has held a run
+  WordPrefixScope simple_scope;  // inside the w:fldSimple
+  const auto opening = [&](const xml::Event& ev) {
+    xml::Event start = ev;
+    start.kind = xml::EventKind::Start;
+    w.write(start);
+  };
+  const auto run_with_properties = [&](const WordPrefixScope& scope) -> Result<void, xml::OxmlError> {
+    const bool declare = !has_word_entry(scope, "w");
+    w.begin_tag("w:r");
+    if (declare) w.attribute("xmlns:w", kWordMainNamespace);
+    w.finish_start();
+    TAVRO_TRY(write_run_properties(w, fresh, std::nullopt));
+    w.end("w:r");
+    return Ok{};
+  };
+  const auto before_end = [&]() -> Result<void, xml::OxmlError> {
+    if (in_run) {
+      in_run = false;
+      if (!first_child_due) return Ok{};
+      const WordPrefixScope scope = std::move(*first_child_due);
+      first_child_due.reset();
+      return gains ? write_field_run_properties(w, fresh, scope) : Result<void, xml::OxmlError>(Ok{});
+    }
+    if (!run_seen && gains) TAVRO_TRY(run_with_properties(simple_scope));
+    return Ok{};
+  };
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<detail::SourceTag> tag, copy.next(before_end));
+    if (!tag) return out;
+    const xml::Event& ev = tag->event;
+    if (first_child_due) {
+      const WordPrefixScope scope = std::move(*first_child_due);
+      first_child_due.reset();
+      if (tag->local == "rPr") {
+        TAVRO_ASSIGN_OR_RETURN(std::string bytes, copy.capture(*tag));
+        TAVRO_ASSIGN_OR_RETURN(CT_RPr properties, parse_run_properties_fragment(bytes, scope, {}));
+        if (carry_run_property_edits(properties, before, after)) {
+          TAVRO_TRY(write_field_run_properties(w, properties, scope));
+        } else {
+          w.append_raw(bytes);
+        }
+        continue;
+      }
+      if (gains) TAVRO_TRY(write_field_run_properties(w, fresh, scope));
+    }
+    if (form == FieldForm::Simple && copy.depth() == 0 && tag->local == "fldSimple") {
+      if (ev.is_empty() && gains) {
+        opening(ev);
+        TAVRO_TRY(run_with_properties(tag->scope));
+        w.end(ev.name);
+        continue;
+      }
+      w.write(ev);
+      copy.enter(*tag, std::string(ev.name), false);
+      simple_scope = tag->scope;
+      continue;
+    }
+    if (copy.depth() == run_depth && tag->local == "r") {
+      run_seen = true;
+      if (ev.is_empty()) {
+        if (!gains) {
+          w.write(ev);
+          continue;
+        }
+        opening(ev);
+        TAVRO_TRY(write_field_run_properties(w, fresh, tag->scope));
+        w.end(ev.name);
+        continue;
+      }
+      w.write(ev);
+      copy.enter(*tag, std::string(ev.name), false);
+      in_run = true;
+      first_child_due = tag->scope;
+      continue;
+    }
+    copy.copy(*tag);
+  }
+}
+
 }  // namespace
 
 bool nested_field_sources_correspond(const FieldInstruction& current, const FieldInstruction& as_read) {
@@ -228,14 +340,17 @@ Result<void, xml::OxmlError> write_nested_field_runs(xml::Writer& w, const Field
   return write_complex_runs(w, copy, declare_w, nullptr);
 }
 
-void write_new_simple_field(xml::Writer& w, const Field& field, bool declare_w) {
+Result<void, xml::OxmlError> write_new_simple_field(xml::Writer& w, const Field& field,
+                                                    const std::optional<CT_RPr>& run_properties, bool declare_w) {
   w.begin_tag("w:fldSimple");
   if (declare_w) w.attribute("xmlns:w", kWordMainNamespace);
   w.attribute("w:instr", field.instruction.raw);
   if (field.dirty) w.attribute("w:dirty", *field.dirty ? "1" : "0");
   w.finish_start();
-  (void)write_field_result_runs(w, field, declare_w);  // fails only with the writer
+  RunShape runs(w, declare_w, &run_properties);
+  TAVRO_TRY(runs.result(field));
   w.end("w:fldSimple");
+  return Ok{};
 }
 
 Result<std::string, xml::OxmlError> write_complex_field(const Field& field, std::string_view source,
@@ -360,13 +475,29 @@ Result<std::string, xml::OxmlError> write_simple_field(const Field& field, std::
   }
 }
 
-Result<void, xml::OxmlError> write_field(xml::Writer& w, const Field& field,
+Result<void, xml::OxmlError> write_field(xml::Writer& w, const Field& field, const BoxedOptional<CT_RPr>& run_properties,
                                          const std::optional<std::string>& word_namespace) {
   if (field_nesting_depth(field) > kMaxFieldNestingDepth)
     return Err(xml::OxmlError::invalid_value("field nesting exceeds 64 levels"));
   const bool declare_w = word_namespace.has_value();
   const ParsedFieldSource* parsed = parsed_of(field);
-  if (field_source_unchanged(field)) return detail::write_retained_fragment(w, parsed->raw_xml, word_namespace);
+  // The run stands for the field: its properties, where they differ from those it was
+  // read with, go onto the field's runs.
+  const CT_RPr none;
+  const CT_RPr& before = parsed != nullptr && parsed->run_properties ? *parsed->run_properties : none;
+  const CT_RPr& after = run_properties ? *run_properties : none;
+  CT_RPr probe = before;
+  const bool restyled = carry_run_property_edits(probe, before, after);
+  const auto retained = [&](std::string xml) -> Result<void, xml::OxmlError> {
+    if (restyled) {
+      TAVRO_ASSIGN_OR_RETURN(xml, restyle_field_runs(xml, parsed->word_prefixes, parsed->form, before, after));
+    }
+    return detail::write_retained_fragment(w, xml, word_namespace);
+  };
+  if (field_source_unchanged(field)) {
+    if (!restyled) return detail::write_retained_fragment(w, parsed->raw_xml, word_namespace);
+    return retained(parsed->raw_xml);
+  }
   const bool in_place = parsed != nullptr && field_instructions_equivalent(field.instruction, parsed->original_instruction) &&
                         nested_field_sources_correspond(field.instruction, parsed->original_instruction) &&
                         field.instruction.raw == parsed->original_instruction.raw;
@@ -385,23 +516,29 @@ Result<void, xml::OxmlError> write_field(xml::Writer& w, const Field& field,
         TAVRO_ASSIGN_OR_RETURN(xml, write_complex_field(field, xml, parsed->word_prefixes, result_changed));
       }
     }
-    return detail::write_retained_fragment(w, xml, word_namespace);
+    return retained(std::move(xml));
   }
   Field copy = field;
   copy.instruction = effective_field_instruction(field);
   const bool complex_source = parsed != nullptr && parsed->form == FieldForm::Complex;
-  if (!has_nested(copy.instruction) && !complex_source) {
-    write_new_simple_field(w, copy, declare_w);
-    return Ok{};
+  std::optional<CT_RPr> properties;
+  if (run_properties) properties = *run_properties;
+  if (!has_nested(copy.instruction) && !complex_source) return write_new_simple_field(w, copy, properties, declare_w);
+  if (!complex_source) {
+    const KeptBeginRun kept{properties, std::nullopt};
+    return write_complex_runs(w, copy, declare_w, &kept);
   }
-  if (!complex_source) return write_complex_runs(w, copy, declare_w, nullptr);
   // A read complex field keeps its form data (with its current value) and the
-  // properties of its begin run.
+  // properties of its begin run, with the edits of its run's properties.
   TAVRO_ASSIGN_OR_RETURN(KeptBeginRun kept, keep_begin_run(*parsed));
   if (kept.form_data && field.legacy_form != parsed->original_legacy_form) {
     if (!field.legacy_form) return Err(legacy_form_data_error());
     TAVRO_ASSIGN_OR_RETURN(kept.form_data, write_legacy_form_data(*kept.form_data, parsed->word_prefixes,
                                                                   *field.legacy_form));
+  }
+  if (restyled) {
+    if (!kept.properties) kept.properties.emplace();
+    (void)carry_run_property_edits(*kept.properties, before, after);
   }
   return write_complex_runs(w, copy, declare_w, &kept);
 }

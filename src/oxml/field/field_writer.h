@@ -11,6 +11,9 @@
 // 3. anything else: anew from the model, as w:fldChar runs when it nests fields or was
 //    read as a complex field, else as a w:fldSimple. A field read as a complex field
 //    keeps its w:ffData and the run properties of its begin run on this road.
+// The run that holds a field stands for all the field's runs: the properties it was
+// read with are those of the field's first run, and edits of them are written onto
+// every run of the field, on each road.
 // The in-place updates read the retained source with the pull reader and copy every
 // event except those they change, so run properties, revision marks, bookmarks and
 // unknown elements stay as read.
@@ -18,7 +21,7 @@
 // Writing recurses over nested fields; a field nested deeper than kMaxFieldNestingDepth
 // (only a model built in memory) fails with InvalidValue instead.
 //
-//   TAVRO_TRY(write_field(writer, field, std::nullopt));
+//   TAVRO_TRY(write_field(writer, field, run.properties, std::nullopt));
 #ifndef TAVRO_OXML_FIELD_FIELD_WRITER_H_
 #define TAVRO_OXML_FIELD_FIELD_WRITER_H_
 
@@ -34,13 +37,19 @@
 
 namespace tavro::oxml {
 
-// Writes `field` on the road it takes. `word_namespace` is set when the run stands
+// Writes `field` on the road it takes. `run_properties` are those of the run that holds
+// the field: a field written anew carries them on its runs (on the result run of a
+// w:fldSimple); in a retained source, what they changed against the properties the
+// field was read with (ParsedFieldSource::run_properties) is carried onto the
+// properties of every run of the field, the rest of each run's properties as read.
+// `word_namespace` is set when the run stands
 // where w is bound to another namespace (the namespace it denotes there): fields written
 // anew then declare xmlns:w on their runs, retained sources that use w unbound get the
 // given binding. Errors: those of the in-place updates and of the legacy form data
 // write-back; MissingElement "typed legacy form data" when the form data of a read
 // field was removed; InvalidValue "field nesting exceeds 64 levels".
 [[nodiscard]] Result<void, xml::OxmlError> write_field(xml::Writer& writer, const Field& field,
+                                                     const BoxedOptional<CT_RPr>& run_properties,
                                                      const std::optional<std::string>& word_namespace);
 
 // Whether the nested fields of `current` pair up with those of `as_read`: position by
@@ -66,8 +75,11 @@ void write_instruction_text_run(xml::Writer& writer, std::string_view text, bool
 [[nodiscard]] Result<void, xml::OxmlError> write_nested_field_runs(xml::Writer& writer, const Field& field,
                                                                  bool declare_w);
 
-// The field anew as a w:fldSimple (instr, dirty, one result run).
-void write_new_simple_field(xml::Writer& writer, const Field& field, bool declare_w);
+// The field anew as a w:fldSimple (instr, dirty, one result run carrying
+// `run_properties`). Errors: those of writing the run properties.
+[[nodiscard]] Result<void, xml::OxmlError> write_new_simple_field(xml::Writer& writer, const Field& field,
+                                                                const std::optional<CT_RPr>& run_properties,
+                                                                bool declare_w);
 
 // The retained complex-field `source` with its field characters re-tagged (w:dirty of
 // the begin character from the model, none on the others) and, with `result_changed`,

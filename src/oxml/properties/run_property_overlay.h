@@ -19,6 +19,16 @@ namespace tavro::oxml {
 
 void overlay_run_properties(CT_RPr& target, const CT_RPr& source);
 
+// Carries the edits that turned `before` into `after` over to `target`, another record
+// that stood beside `before` (the other runs of one field): every property that the two
+// hold differently (set, changed or cleared) takes `after`'s value in `target`, every
+// other keeps `target`'s. The properties of overlay_run_properties, and the underline and
+// highlight tokens kept as written, which go with their values. Gives whether `target`
+// changed. Cannot fail.
+//
+//   if (carry_run_property_edits(other_run, as_read, edited)) ... write other_run ...
+bool carry_run_property_edits(CT_RPr& target, const CT_RPr& before, const CT_RPr& after);
+
 }  // namespace tavro::oxml
 
 #endif  // TAVRO_OXML_PROPERTIES_RUN_PROPERTY_OVERLAY_H_

@@ -78,4 +78,8 @@ Result<void, xml::OxmlError> SourceCopy::skip(const SourceTag& tag) {
   return Ok{};
 }
 
+Result<std::string, xml::OxmlError> SourceCopy::capture(const SourceTag& tag) {
+  return xml::capture_element(reader_, tag.event);
+}
+
 }  // namespace tavro::oxml::detail

@@ -64,6 +64,9 @@ class SourceCopy {
   void copy(const SourceTag& tag, bool run = false);
   // Drops the tag with its content.
   [[nodiscard]] Result<void, xml::OxmlError> skip(const SourceTag& tag);
+  // Takes the tag with its content out of the copy and gives its bytes (an empty-element
+  // tag as serialize_empty_element writes it). Errors: Xml (reader).
+  [[nodiscard]] Result<std::string, xml::OxmlError> capture(const SourceTag& tag);
 
  private:
   struct Frame {

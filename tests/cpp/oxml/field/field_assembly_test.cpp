@@ -91,6 +91,19 @@ TEST(AssembleParagraphComplexFields, PairsCharactersAndKeepsTheRest) {
       {str_cat({"<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>A</w:instrText>"
                 "<w:fldChar w:fldCharType=\"end\"/></w:r>"}),
        "F:A=;"},
+      // Content beside the field characters in a boundary run (a caption's label and
+      // text around its number) is not the field's: the group keeps its runs.
+      {"<w:r><w:t xml:space=\"preserve\">Figure </w:t><w:fldChar w:fldCharType=\"begin\"/>"
+       "<w:instrText>SEQ Figure</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
+       "<w:fldChar w:fldCharType=\"end\"/><w:t>: caption</w:t></w:r>",
+       "R;"},
+      {str_cat({"<w:r><w:t>Figure </w:t><w:fldChar w:fldCharType=\"begin\"/></w:r>", instr("SEQ"), kEnd}),
+       "R;R;R;"},
+      {str_cat({kBegin, instr("SEQ"), kSeparate, "<w:r><w:t>1</w:t><w:fldChar w:fldCharType=\"end\"/><w:tab/></w:r>"}),
+       "R;R;R;R;"},
+      {str_cat({"<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>", instr("SEQ"),
+                "<w:r><w:fldChar w:fldCharType=\"end\"/><w:rPr><w:i/></w:rPr></w:r>"}),
+       "F:SEQ=;"},
       // An instruction over three instruction texts.
       {str_cat({kBegin, instr(" PAGEREF "), instr("_Ref1 "), instr("\\h "), kSeparate, text("4"), kEnd}),
        "F:PAGEREF=4;"},
@@ -103,6 +116,30 @@ TEST(AssembleParagraphComplexFields, PairsCharactersAndKeepsTheRest) {
     // Fields copy their source and unassembled runs keep their characters: the
     // paragraph is written as it was read.
     EXPECT_EQ(write_paragraph_xml(*p), c.inner);
+  }
+}
+
+// Whatever the writer does with a field (here: its instruction changed, so that it is
+// written anew from the model), the text that stood beside it in its runs stays.
+TEST(AssembleParagraphComplexFields, ARewrittenFieldKeepsTheTextBesideIt) {
+  const std::string inners[] = {
+      "<w:r><w:t xml:space=\"preserve\">Figure </w:t><w:fldChar w:fldCharType=\"begin\"/>"
+      "<w:instrText>SEQ Figure</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
+      "<w:fldChar w:fldCharType=\"end\"/><w:t>: caption</w:t></w:r>",
+      str_cat({"<w:r><w:t xml:space=\"preserve\">Figure </w:t><w:fldChar w:fldCharType=\"begin\"/></w:r>",
+               instr("SEQ Figure"), kSeparate, "<w:r><w:t>1</w:t><w:fldChar w:fldCharType=\"end\"/>",
+               "<w:t>: caption</w:t></w:r>"}),
+  };
+  for (const std::string& inner : inners) {
+    SCOPED_TRACE(inner);
+    auto p = read_paragraph_xml(inner);
+    ASSERT_TRUE(p.ok());
+    for (size_t i = 0; i < p->runs.size(); ++i)
+      if (Field* f = field_at(*p, i)) f->instruction = parse_field_instruction("SEQ Table");
+    const std::string out = write_paragraph_xml(*p);
+    EXPECT_NE(out.find("Figure </w:t>"), std::string::npos) << out;
+    EXPECT_NE(out.find(">: caption</w:t>"), std::string::npos) << out;
+    EXPECT_NE(out.find(">1</w:t>"), std::string::npos) << out;
   }
 }
 

@@ -207,6 +207,23 @@ TEST(EffectiveFieldInstruction, KeepsTheTextOfAnEquivalentEdit) {
   EXPECT_EQ(effective_field_instruction(f).raw, "PAGEREF x \\h \\p");
 }
 
+// The raw text never holds nested fields, so parsing it again would drop them: an
+// equivalent edit of a field that nests others keeps the instruction as it stands.
+TEST(EffectiveFieldInstruction, KeepsNestedFieldsOfAnEquivalentEdit) {
+  std::vector<FieldInstructionPart> parts;
+  parts.emplace_back(std::string("IF "));
+  parts.emplace_back(Box<Field>(new_field_from_instruction("PAGE")));
+  parts.emplace_back(std::string(" = 1 \"one\""));
+  Field f;
+  f.instruction = parse_field_instruction_parts(std::move(parts)).first;
+  f.source = NewFieldSource{f.instruction};
+  ASSERT_EQ(dump(f.instruction), "IF {PAGE} '=' '1' 'one'");
+  f.instruction.raw = "IF  = 1 one";  // same meaning, new text
+  const FieldInstruction effective = effective_field_instruction(f);
+  EXPECT_EQ(dump(effective), "IF {PAGE} '=' '1' 'one'");
+  EXPECT_EQ(effective.raw, "IF  = 1 one");
+}
+
 TEST(FieldSourceUnchanged, OnlyForReadFieldsAsRead) {
   EXPECT_FALSE(field_source_unchanged(new_field_from_instruction("PAGE")));
   Field f = new_field_from_instruction("PAGE");

@@ -107,14 +107,14 @@ TEST(WriteField, AnEmptySimpleFieldKeepsAnEditedResult) {
 }
 
 TEST(WriteField, WritesNewFieldsFromTheModel) {
-  EXPECT_EQ(written([](xml::Writer& w) { return write_field(w, new_field_from_instruction("PAGE"), std::nullopt); }),
+  EXPECT_EQ(written([](xml::Writer& w) { return write_field(w, new_field_from_instruction("PAGE"), {}, std::nullopt); }),
             "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>");
   Field outer = new_field_from_instruction("IF");
   outer.instruction.arguments.emplace_back(Box<Field>(new_field_from_instruction("PAGE")));
   outer.instruction.switches.push_back(FieldSwitch{"*", FieldArgument(std::string("MERGEFORMAT"))});
   outer.cached_result = " r";
   outer.dirty = true;
-  EXPECT_EQ(written([&](xml::Writer& w) { return write_field(w, outer, std::string("urn:other")); }),
+  EXPECT_EQ(written([&](xml::Writer& w) { return write_field(w, outer, {}, std::string("urn:other")); }),
             str_cat({"<w:r ", kW, "><w:fldChar w:fldCharType=\"begin\" w:dirty=\"1\"/></w:r>",
                      "<w:r ", kW, "><w:instrText xml:space=\"preserve\"> IF </w:instrText></w:r>",
                      "<w:r ", kW, "><w:fldChar w:fldCharType=\"begin\"/></w:r>",
@@ -162,7 +162,7 @@ TEST(WriteField, ARewrittenComplexFieldKeepsItsFormDataAndRunProperties) {
   field_at(*p, 0)->dirty = true;
   std::string buffer;
   xml::Writer w(buffer);
-  auto r = write_field(w, *field_at(*p, 0), std::nullopt);
+  auto r = write_field(w, *field_at(*p, 0), p->runs[0].properties, std::nullopt);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().to_string(), "missing required element: typed legacy form data");
 }
@@ -184,6 +184,57 @@ TEST(WriteField, AChangedInstructionIsWrittenAnewInItsForm) {
   EXPECT_EQ(out.find("<w:i/>"), std::string::npos) << out;
 }
 
+// The run that holds a field stands for the field's runs: edits of its properties go
+// onto each of them, on every road, and what the edits did not touch stays as read.
+TEST(WriteField, CarriesTheEditsOfItsRunPropertiesOntoTheFieldsRuns) {
+  struct Case {
+    std::string_view what;
+    std::string inner;
+    std::function<void(Field&)> change;
+    std::string expected;
+  };
+  const auto keep = [](Field&) {};
+  const Case cases[] = {
+      {"complex, in its source",
+       "<w:r><w:rPr><w:sz w:val=\"20\"/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+       "<w:r><w:instrText>PAGE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+       "<w:r><w:rPr><w:b/><w:noProof/></w:rPr><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
+       keep,
+       "<w:r><w:rPr><w:b/><w:bCs/><w:sz w:val=\"20\"/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+       "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:instrText>PAGE</w:instrText></w:r>"
+       "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+       "<w:r><w:rPr><w:b/><w:bCs/><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
+       "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:fldChar w:fldCharType=\"end\"/></w:r>"},
+      {"simple, with its result changed",
+       "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>",
+       [](Field& f) { f.cached_result = "2"; },
+       str_cat({"<w:fldSimple ", kW, " w:instr=\"PAGE\"><w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t>2</w:t></w:r>"
+                "</w:fldSimple>"})},
+      {"an empty simple field gains a run to hold them", "<w:fldSimple w:instr=\"PAGE\" />", keep,
+       "<w:fldSimple w:instr=\"PAGE\" ><w:r><w:rPr><w:b/><w:bCs/></w:rPr></w:r></w:fldSimple>"},
+      {"declared where w is not Word's",
+       "<v:fldSimple xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w=\"urn:w\" "
+       "v:instr=\"PAGE\"><v:r><v:t>1</v:t></v:r></v:fldSimple>",
+       keep,
+       "<v:fldSimple xmlns:v=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w=\"urn:w\" "
+       "v:instr=\"PAGE\"><v:r><w:rPr " + std::string(kW) + "><w:b/><w:bCs/></w:rPr><v:t>1</v:t></v:r></v:fldSimple>"},
+      {"written anew", "<w:fldSimple w:instr=\"PAGE\"><w:r><w:rPr><w:i/></w:rPr><w:t>1</w:t></w:r></w:fldSimple>",
+       [](Field& f) { f.instruction.switches.push_back(FieldSwitch{"*", FieldArgument(std::string("roman"))}); },
+       "<w:fldSimple w:instr=\"PAGE \\* roman\"><w:r><w:rPr><w:b/><w:bCs/><w:i/></w:rPr><w:t>1</w:t></w:r>"
+       "</w:fldSimple>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto p = read_paragraph_xml(c.inner);
+    ASSERT_TRUE(p.ok());
+    ASSERT_NE(field_at(*p, 0), nullptr);
+    c.change(*field_at(*p, 0));
+    CT_RPr& properties = p->runs[0].properties ? *p->runs[0].properties : p->runs[0].properties.emplace();
+    properties.bold = properties.bold_cs = true;
+    EXPECT_EQ(write_paragraph_xml(*p), c.expected);
+  }
+}
+
 TEST(WriteField, RefusesNestingPastTheLimit) {
   Field f = new_field_from_instruction("A");
   for (size_t i = 0; i < kMaxFieldNestingDepth; ++i) {
@@ -191,7 +242,7 @@ TEST(WriteField, RefusesNestingPastTheLimit) {
     outer.instruction.arguments.emplace_back(Box<Field>(std::move(f)));
     f = std::move(outer);
   }
-  EXPECT_EQ(written([&](xml::Writer& w) { return write_field(w, f, std::nullopt); }),
+  EXPECT_EQ(written([&](xml::Writer& w) { return write_field(w, f, {}, std::nullopt); }),
             "error: invalid value: field nesting exceeds 64 levels");
 }
 

@@ -75,5 +75,34 @@ TEST(RunPropertyOverlay, Table) {
   }
 }
 
+TEST(CarryRunPropertyEdits, OnlyWhatTheEditChanged) {
+  CT_RPr before;
+  before.bold = true;
+  before.sz = HalfPoint{20};
+  before.underline_token = "dashLong";
+  CT_RPr after = before;
+  after.bold.reset();               // cleared
+  after.italic = true;              // set
+  after.underline = ST_Underline::Single;  // set, with its kept token dropped
+  after.underline_token.reset();
+  after.revision_xml = {"<w:kern/>"};  // not a property the edit carries
+  after.revision_xml_positions = {{21, 0}};
+
+  CT_RPr other = base();
+  other.sz = HalfPoint{28};
+  other.underline_token = "thick";
+  CT_RPr expected = other;
+  expected.bold.reset();
+  expected.italic = true;
+  expected.underline = ST_Underline::Single;
+  expected.underline_token.reset();
+  EXPECT_TRUE(carry_run_property_edits(other, before, after));
+  EXPECT_EQ(other, expected);  // its own size and retained XML stay
+  EXPECT_FALSE(carry_run_property_edits(other, before, after));  // already edited
+  CT_RPr same = base();
+  EXPECT_FALSE(carry_run_property_edits(same, before, before));
+  EXPECT_EQ(same, base());
+}
+
 }  // namespace run_property_overlay_test
 }  // namespace tavro::oxml
