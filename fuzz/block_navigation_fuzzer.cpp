@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/edit/block_navigation.h"
+#include "document/stories/accepted_text.h"
 #include "fuzz_checks.h"
 #include "oxml/body/document_part.h"
 
@@ -26,7 +27,7 @@ void check_block_order(const Items& items) {
   check(document::nth_block_paragraph(items, paragraphs.size()) == nullptr);
   for (const oxml::CT_P* paragraph : paragraphs) {
     check(document::collect_paragraph_runs(*paragraph).size() >= paragraph->runs.size());
-    (void)document::paragraph_plain_text(*paragraph);
+    (void)document::accepted_paragraph_text(*paragraph);
   }
 }
 

@@ -372,33 +372,6 @@ std::vector<const oxml::CT_R*> collect_paragraph_runs(const oxml::CT_P& paragrap
   return runs;
 }
 
-std::string run_plain_text(const oxml::RunContentList& content) {
-  std::string text;
-  for (const oxml::RunContent& item : content) {
-    if (const auto* run_text = std::get_if<oxml::RunText>(&item)) {
-      text += run_text->value.text;
-    } else if (const auto* deleted = std::get_if<oxml::RunDeletedText>(&item)) {
-      text += deleted->value.text;
-    } else if (std::holds_alternative<oxml::RunTab>(item)) {
-      text += '\t';
-    } else if (std::holds_alternative<oxml::RunBreak>(item)) {
-      text += '\n';
-    } else if (const auto* field = std::get_if<Box<oxml::Field>>(&item)) {
-      // Only a complex field shows its result through its own runs; a simple field's
-      // result and one made in memory are not part of the run's text.
-      const auto* parsed = std::get_if<oxml::ParsedFieldSource>(&(*field)->source);
-      if (parsed != nullptr && parsed->form == oxml::FieldForm::Complex) text += (*field)->cached_result;
-    }
-  }
-  return text;
-}
-
-std::string paragraph_plain_text(const oxml::CT_P& paragraph) {
-  std::string text;
-  for (const oxml::CT_R* run : collect_paragraph_runs(paragraph)) text += run_plain_text(run->content);
-  return text;
-}
-
 oxml::CT_PPr resolve_style_paragraph_properties(const std::optional<std::string>& style_id,
                                                 const oxml::CT_Styles& styles) {
   oxml::CT_PPr resolved;

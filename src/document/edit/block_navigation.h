@@ -56,12 +56,6 @@ namespace tavro::document {
 // just before the direct run at the control's position.
 [[nodiscard]] std::vector<const oxml::CT_R*> collect_paragraph_runs(const oxml::CT_P& paragraph);
 
-// Text and deleted text as stored, a tab as U+0009, any break as U+000A, the cached
-// result of a complex field read from the document; nothing for the rest.
-[[nodiscard]] std::string run_plain_text(const oxml::RunContentList& content);
-// run_plain_text over the paragraph's runs in paragraph run order, without separators.
-[[nodiscard]] std::string paragraph_plain_text(const oxml::CT_P& paragraph);
-
 // The effective paragraph properties of a paragraph style (the default paragraph style
 // when `style_id` is absent): document defaults, then the basedOn chain from its root.
 [[nodiscard]] oxml::CT_PPr resolve_style_paragraph_properties(const std::optional<std::string>& style_id,

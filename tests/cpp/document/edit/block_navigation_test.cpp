@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "document/stories/accepted_text.h"
 #include "oxml/body/document_part.h"
 #include "oxml/content_control/content_control.h"
 
@@ -33,7 +34,7 @@ std::string texts(const std::vector<const oxml::CT_P*>& paragraphs) {
   std::string out;
   for (const oxml::CT_P* paragraph : paragraphs) {
     if (!out.empty()) out += '|';
-    out += paragraph_plain_text(*paragraph);
+    out += accepted_paragraph_text(*paragraph);
   }
   return out;
 }
@@ -114,11 +115,11 @@ TEST(BlockNavigation, CellBlockAndDirectOrders) {
   ASSERT_EQ(cell.content.size(), 3u);
   EXPECT_EQ(texts(collect_block_paragraphs(cell.content)), "a|b|c");
   EXPECT_EQ(count_block_paragraphs(cell.content), 3u);
-  EXPECT_EQ(paragraph_plain_text(*nth_block_paragraph(cell.content, 2)), "c");
+  EXPECT_EQ(accepted_paragraph_text(*nth_block_paragraph(cell.content, 2)), "c");
   EXPECT_EQ(nth_block_paragraph_mut(cell.content, 2), nth_block_paragraph(cell.content, 2));
   EXPECT_EQ(nth_block_paragraph(cell.content, 3), nullptr);
   // The direct order sees only the plain paragraph.
-  EXPECT_EQ(paragraph_plain_text(*nth_direct_paragraph(cell.content, 0)), "c");
+  EXPECT_EQ(accepted_paragraph_text(*nth_direct_paragraph(cell.content, 0)), "c");
   EXPECT_EQ(nth_direct_paragraph(cell.content, 1), nullptr);
   EXPECT_EQ(texts(collect_block_paragraphs(first_cell(read_body(tbl(tr(tc(""))))).content)), "");
 }
@@ -153,39 +154,10 @@ TEST(BlockNavigation, ParagraphRunOrder) {
   const auto& paragraph = std::get<oxml::CT_P>(body.body.items.at(0));
   ASSERT_EQ(paragraph.runs.size(), 2u);
   std::string order;
-  for (const oxml::CT_R* run : collect_paragraph_runs(paragraph)) order += run_plain_text(run->content) + ";";
+  for (const oxml::CT_R* run : collect_paragraph_runs(paragraph)) order += accepted_run_text(run->content) + ";";
   EXPECT_EQ(order, "r0;c;n;r1;end;");
-  EXPECT_EQ(paragraph_plain_text(paragraph), "r0cnr1end");
-  EXPECT_EQ(paragraph_plain_text(oxml::CT_P{}), "");
-}
-
-TEST(BlockNavigation, RunPlainText) {
-  oxml::RunContentList content;
-  content.emplace_back(oxml::RunText{{"a", false}});
-  content.emplace_back(oxml::RunTab{});
-  content.emplace_back(oxml::RunBreak{oxml::BreakType::Page});
-  content.emplace_back(oxml::FootnoteRef{1});
-  content.emplace_back(oxml::CommentReference{2, 0});
-  content.emplace_back(oxml::RunDeletedText{{"b", false}});
-  EXPECT_EQ(run_plain_text(content), "a\t\nb");
-
-  // A field made in memory shows nothing, whatever its result says.
-  oxml::Field made;
-  made.cached_result = "made";
-  oxml::RunContentList made_content;
-  made_content.emplace_back(Box<oxml::Field>(std::move(made)));
-  EXPECT_EQ(run_plain_text(made_content), "");
-}
-
-TEST(BlockNavigation, FieldsReadFromTheDocument) {
-  // The complex field's cached result counts; the simple field's does not.
-  const oxml::DocumentBody body = read_body(
-      "<w:p><w:r><w:t>n=</w:t></w:r>"
-      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
-      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>42</w:t></w:r>"
-      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
-      "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>7</w:t></w:r></w:fldSimple></w:p>");
-  EXPECT_EQ(paragraph_plain_text(std::get<oxml::CT_P>(body.body.items.at(0))), "n=42");
+  EXPECT_EQ(accepted_paragraph_text(paragraph), "r0cnr1end");
+  EXPECT_EQ(accepted_paragraph_text(oxml::CT_P{}), "");
 }
 
 oxml::CT_Style paragraph_style(std::string id, std::optional<std::string> based_on, bool keep_next_value) {

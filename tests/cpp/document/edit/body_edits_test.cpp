@@ -8,6 +8,7 @@
 
 #include "core/str_cat.h"
 #include "document/edit/block_navigation.h"
+#include "document/stories/accepted_text.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/fragment_readers.h"
 #include "oxml/body/paragraph_writer.h"
@@ -233,7 +234,7 @@ TEST(MutableLookups, CountAsTheReadOnlyOrdersDo) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(paragraph_mut_invalidating_layout(document, i), nth_block_paragraph(items, i)) << i;
   }
-  EXPECT_EQ(paragraph_plain_text(*paragraph_mut_invalidating_layout(document, 2)), "c");
+  EXPECT_EQ(accepted_paragraph_text(*paragraph_mut_invalidating_layout(document, 2)), "c");
   EXPECT_EQ(paragraph_mut_invalidating_layout(document, 3), nullptr);
   const std::vector<const oxml::CT_Tbl*> tables = collect_block_tables(items);
   ASSERT_EQ(tables.size(), 2u);

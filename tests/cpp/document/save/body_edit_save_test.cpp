@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/edit/block_navigation.h"
+#include "document/stories/accepted_text.h"
 #include "document/edit/body_edits.h"
 #include "document/save/save_fixture.h"
 #include "opc/package_reader.h"
@@ -204,7 +205,7 @@ TEST(BodyEditSave, EditedOwnerOfNestedDeclarationsSaves) {
     ASSERT_TRUE(reopened);
     oxml::CT_P* q = first_paragraph(reopened->body.edit().body.items);
     ASSERT_TRUE(q != nullptr && q->runs.size() >= 2);
-    EXPECT_EQ(document::run_plain_text(q->runs[0].content) + document::run_plain_text(q->runs.back().content),
+    EXPECT_EQ(document::accepted_run_text(q->runs[0].content) + document::accepted_run_text(q->runs.back().content),
               "editedadded");
   }
 }
@@ -266,11 +267,11 @@ TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
       // The first run with text gets more (setting a run's text replaces all its
       // content, drawings included); a paragraph without one gains a run.
       auto with_text = std::find_if(p->runs.begin(), p->runs.end(),
-                                    [](const oxml::CT_R& r) { return !run_plain_text(r.content).empty(); });
+                                    [](const oxml::CT_R& r) { return !accepted_run_text(r.content).empty(); });
       if (with_text == p->runs.end()) {
         (void)append_text_run(*p, "edited");
       } else {
-        set_run_text(*with_text, run_plain_text(with_text->content) + " edited");
+        set_run_text(*with_text, accepted_run_text(with_text->content) + " edited");
       }
       ++edits;
       auto bytes = serialize_document_to_bytes(doc);

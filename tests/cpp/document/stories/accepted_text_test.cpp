@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "core/box.h"
 #include "core/str_cat.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/body/run.h"
+#include "oxml/field/field.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/reader.h"
 
@@ -64,6 +67,13 @@ TEST(AcceptedParagraphText, KeepsInsertionsAndDropsDeletions) {
        "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(text_of(c.inner), c.expected) << c.inner;
+
+  // A field made in memory shows nothing, whatever its result says.
+  oxml::Field made;
+  made.cached_result = "made";
+  oxml::RunContentList made_content;
+  made_content.emplace_back(Box<oxml::Field>(std::move(made)));
+  EXPECT_EQ(accepted_run_text(made_content), "");
 }
 
 }  // namespace accepted_text_test
