@@ -175,9 +175,13 @@ def measurements_kept(saved):
     root = main_root(saved)
     for name, written in TABLE_WIDTHS.items():
         assert root.find(f".//{{{W}}}{name}").get(f"{{{W}}}w") == written, name
-    # Written back in twips: the same lengths (to the twip) in the model's unit.
-    assert root.find(f".//{{{W}}}spacing").get(f"{{{W}}}before") == "240"
-    assert root.find(f".//{{{W}}}pgSz").get(f"{{{W}}}w") == "12240"
+    # The other measurements are written back as read too, plain numbers as plain numbers.
+    for path, attribute, written in [
+            ("tab", "pos", "1.5in"), ("pPr/w:spacing", "before", "12pt"), ("pPr/w:spacing", "after", "0.5cm"),
+            ("ind", "left", "1pc"), ("ind", "hanging", "-3mm"), ("gridCol", "w", "1pi"), ("trHeight", "val", "12pt"),
+            ("pgSz", "w", "8.5in"), ("pgSz", "h", "11in"), ("pgMar", "top", "1in"), ("pgMar", "bottom", "2.54cm"),
+            ("pgMar", "left", "72pt"), ("pgMar", "right", "6pc"), ("pgMar", "header", "720"), ("cols", "space", "0.5in")]:
+        assert root.find(f".//w:{path}", {"w": W}).get(f"{{{W}}}{attribute}") == written, (path, attribute)
 
 
 CASES = [

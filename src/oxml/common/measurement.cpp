@@ -4,6 +4,7 @@
 // from_chars, which does not depend on the locale the host process set.
 #include "oxml/common/measurement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -81,6 +82,31 @@ Result<int32_t, xml::OxmlError> parse_measurement_or_percent(std::string_view te
   }
   if (const Unit* unit = unit_of(text)) return universal_measure(text, *unit);
   return Err(detail::invalid_value("invalid ST_MeasurementOrPercent: " + std::string(text)));
+}
+
+Result<int32_t, xml::OxmlError> read_twips_measure(std::string_view text, WrittenMeasures& written,
+                                                   uint32_t key) {
+  TAVRO_ASSIGN_OR_RETURN(int32_t value, parse_twips_measure(text));
+  const auto entry = std::find_if(written.begin(), written.end(),
+                                  [&](const WrittenMeasure& m) { return m.key == key; });
+  if (!has_measurement_unit(text)) {
+    if (entry != written.end()) written.erase(entry);
+  } else if (entry != written.end()) {
+    entry->text = std::string(text);
+  } else {
+    written.push_back(WrittenMeasure{key, std::string(text)});
+  }
+  return value;
+}
+
+std::string twips_measure_text(const WrittenMeasures& written, uint32_t key, int32_t value) {
+  for (const WrittenMeasure& m : written) {
+    if (m.key != key) continue;
+    const Result<int32_t, xml::OxmlError> read = parse_twips_measure(m.text);
+    if (read && read.value() == value) return m.text;
+    break;
+  }
+  return std::to_string(value);
 }
 
 }  // namespace tavro::oxml

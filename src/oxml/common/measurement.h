@@ -11,6 +11,8 @@
 //
 //   TAVRO_ASSIGN_OR_RETURN(int32_t twips, parse_twips_measure("2.5cm"));  // 1417
 //   TAVRO_ASSIGN_OR_RETURN(int32_t w, parse_measurement_or_percent("50%"));  // 2500
+//   TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure("12pt", kept, kKey));  // 240
+//   twips_measure_text(kept, kKey, 240) == "12pt", twips_measure_text(kept, kKey, 300) == "300"
 //
 // Constant time: a value longer than kMaxMeasurementLength is refused unread.
 #ifndef TAVRO_OXML_COMMON_MEASUREMENT_H_
@@ -18,7 +20,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "core/result.h"
 #include "xml/oxml_error.h"
@@ -43,6 +48,44 @@ bool has_measurement_unit(std::string_view text);
 // {text}" as above, "invalid ST_Percentage: {text}" for a malformed percentage; a text
 // with neither form is InvalidValue "invalid ST_MeasurementOrPercent: {text}".
 [[nodiscard]] Result<int32_t, xml::OxmlError> parse_measurement_or_percent(std::string_view text);
+
+// A measurement read with a unit, as written (decoded), under the key its record gives
+// the attribute.
+struct WrittenMeasure {
+  uint32_t key = 0;  // the attribute, numbered by the record that holds the table
+  std::string text;  // the value as written; it has a unit
+  friend bool operator==(const WrittenMeasure&, const WrittenMeasure&) = default;
+};
+
+// The measurements of one record that were written with a unit. A writer asks with the
+// value the record holds now and gets the text back while it still reads as that value,
+// the plain number once an edit changed it: an edit needs no bookkeeping here. A record
+// read from plain numbers (the usual case) pays one empty vector. Lookups are linear in
+// the entries, which are at most one per attribute of the record.
+using WrittenMeasures = std::vector<WrittenMeasure>;
+
+// Reads `text` as parse_twips_measure does, with its errors, and notes how it was
+// written under `key`: kept when it has a unit; otherwise an earlier entry of the key is
+// dropped, as the last occurrence of an attribute gives the value.
+[[nodiscard]] Result<int32_t, xml::OxmlError> read_twips_measure(std::string_view text, WrittenMeasures& written,
+                                                                 uint32_t key);
+
+// The text to write for `value` under `key`: the kept text while it reads as `value`,
+// the decimal number otherwise.
+std::string twips_measure_text(const WrittenMeasures& written, uint32_t key, int32_t value);
+
+// The same with a record's own enumeration of its attributes as the key.
+template <class Key>
+  requires std::is_enum_v<Key>
+[[nodiscard]] Result<int32_t, xml::OxmlError> read_twips_measure(std::string_view text, WrittenMeasures& written,
+                                                                 Key key) {
+  return read_twips_measure(text, written, static_cast<uint32_t>(key));
+}
+template <class Key>
+  requires std::is_enum_v<Key>
+std::string twips_measure_text(const WrittenMeasures& written, Key key, int32_t value) {
+  return twips_measure_text(written, static_cast<uint32_t>(key), value);
+}
 
 }  // namespace tavro::oxml
 

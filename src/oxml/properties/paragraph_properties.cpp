@@ -220,7 +220,10 @@ class ParagraphPropertiesReader {
       const auto word = [&](std::string_view l) { return is_word_attribute(attr.name, l, child); };
       if (word("before") || word("after") || word("line")) {
         TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
+        const PprMeasure key = word("before")  ? PprMeasure::SpaceBefore
+                               : word("after") ? PprMeasure::SpaceAfter
+                                               : PprMeasure::LineSpacing;
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, rec_.written_measures, key));
         (word("before") ? rec_.space_before : word("after") ? rec_.space_after : rec_.line_spacing) = Twips{n};
       } else if (word("lineRule")) {
         TAVRO_ASSIGN_OR_RETURN(rec_.line_rule, decode_attribute_value(attr.value));
@@ -238,15 +241,21 @@ class ParagraphPropertiesReader {
   Result<void, xml::OxmlError> indentation(std::string_view tag, const WordPrefixScope& child) {
     TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
       std::optional<Twips>* field = nullptr;
-      if (is_word_attribute(attr.name, "left", child)) field = &rec_.ind_left;
-      else if (is_word_attribute(attr.name, "right", child)) field = &rec_.ind_right;
-      else if (is_word_attribute(attr.name, "start", child)) field = &rec_.ind_start;
-      else if (is_word_attribute(attr.name, "end", child)) field = &rec_.ind_end;
-      else if (is_word_attribute(attr.name, "firstLine", child)) field = &rec_.ind_first_line;
-      else if (is_word_attribute(attr.name, "hanging", child)) field = &rec_.ind_hanging;
+      PprMeasure key{};
+      const auto is = [&](std::string_view local, std::optional<Twips>& f, PprMeasure k) {
+        if (field != nullptr || !is_word_attribute(attr.name, local, child)) return;
+        field = &f;
+        key = k;
+      };
+      is("left", rec_.ind_left, PprMeasure::IndLeft);
+      is("right", rec_.ind_right, PprMeasure::IndRight);
+      is("start", rec_.ind_start, PprMeasure::IndStart);
+      is("end", rec_.ind_end, PprMeasure::IndEnd);
+      is("firstLine", rec_.ind_first_line, PprMeasure::IndFirstLine);
+      is("hanging", rec_.ind_hanging, PprMeasure::IndHanging);
       if (field == nullptr) return Ok{};
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, rec_.written_measures, key));
       *field = Twips{n};
       return Ok{};
     }));

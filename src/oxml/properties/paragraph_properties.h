@@ -31,11 +31,17 @@
 #include "oxml/properties/run_properties.h"
 #include "oxml/section/section_properties.h"
 #include "oxml/properties/tabs.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/oxml_error.h"
 #include "xml/reader.h"
 
 namespace tavro::oxml {
+
+// The keys of the paragraph measurements kept as written (CT_PPr::written_measures).
+enum class PprMeasure : uint8_t {
+  SpaceBefore, SpaceAfter, LineSpacing, IndLeft, IndRight, IndStart, IndEnd, IndFirstLine, IndHanging,
+};
 
 struct CT_PPr {
   static constexpr std::string_view kXmlName = "w:pPr";
@@ -91,6 +97,8 @@ struct CT_PPr {
   std::vector<uint8_t> source_order;            // the slot of every child as read, when they
                                                 // stood out of schema order; the writer keeps
                                                 // that order while the same children are written
+  WrittenMeasures written_measures;             // spacing and indents written with a unit,
+                                                // by PprMeasure
 
   friend bool operator==(const CT_PPr&, const CT_PPr&) = default;
 };

@@ -82,7 +82,7 @@ void write_tabs(xml::Writer& w, const CT_Tabs& t) {
     w.begin_tag("w:tab");
     if (!tab.val_absent || tab.val != ST_TabJc::Left || tab.val_token)
       w.attribute("w:val", tab.val_token ? std::string_view(*tab.val_token) : st_tab_jc_token(tab.val));
-    if (!tab.pos_absent || tab.pos.value != 0) w.attribute("w:pos", std::to_string(tab.pos.value));
+    if (!tab.pos_absent || tab.pos.value != 0) w.attribute("w:pos", twips_measure_text(tab.written_pos, 0u, tab.pos.value));
     if (tab.leader_token) w.attribute("w:leader", *tab.leader_token);
     else if (tab.leader) w.attribute("w:leader", st_tab_leader_token(*tab.leader));
     detail::write_extra_attributes(w, tab.extra_attributes);
@@ -223,6 +223,7 @@ bool has_slot_extras(const CT_PPr& p, uint8_t slot) {
 
 Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, bool with_retained) {
   const auto& x = p.extra_attributes;
+  const auto measure = [&](PprMeasure key, Twips v) { return twips_measure_text(p.written_measures, key, v.value); };
   w.begin_tag("w:pPr");
   detail::write_extra_attributes(w, p.attributes);
   w.finish_start();
@@ -245,9 +246,9 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
   if (p.space_before || p.space_after || p.line_spacing || p.before_autospacing || p.after_autospacing ||
       has_slot_extras(p, detail::ppr_slot("spacing"))) {
     w.begin_tag("w:spacing");
-    if (p.space_before) w.attribute("w:before", std::to_string(p.space_before->value));
-    if (p.space_after) w.attribute("w:after", std::to_string(p.space_after->value));
-    if (p.line_spacing) w.attribute("w:line", std::to_string(p.line_spacing->value));
+    if (p.space_before) w.attribute("w:before", measure(PprMeasure::SpaceBefore, *p.space_before));
+    if (p.space_after) w.attribute("w:after", measure(PprMeasure::SpaceAfter, *p.space_after));
+    if (p.line_spacing) w.attribute("w:line", measure(PprMeasure::LineSpacing, *p.line_spacing));
     if (p.line_rule) w.attribute("w:lineRule", *p.line_rule);
     if (p.before_autospacing) w.attribute("w:beforeAutospacing", *p.before_autospacing ? "1" : "0");
     if (p.after_autospacing) w.attribute("w:afterAutospacing", *p.after_autospacing ? "1" : "0");
@@ -257,12 +258,12 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_PPr& p, boo
   if (p.ind_left || p.ind_right || p.ind_start || p.ind_end || p.ind_first_line || p.ind_hanging ||
       has_slot_extras(p, detail::ppr_slot("ind"))) {
     w.begin_tag("w:ind");
-    if (p.ind_left) w.attribute("w:left", std::to_string(p.ind_left->value));
-    if (p.ind_right) w.attribute("w:right", std::to_string(p.ind_right->value));
-    if (p.ind_start) w.attribute("w:start", std::to_string(p.ind_start->value));
-    if (p.ind_end) w.attribute("w:end", std::to_string(p.ind_end->value));
-    if (p.ind_first_line) w.attribute("w:firstLine", std::to_string(p.ind_first_line->value));
-    if (p.ind_hanging) w.attribute("w:hanging", std::to_string(p.ind_hanging->value));
+    if (p.ind_left) w.attribute("w:left", measure(PprMeasure::IndLeft, *p.ind_left));
+    if (p.ind_right) w.attribute("w:right", measure(PprMeasure::IndRight, *p.ind_right));
+    if (p.ind_start) w.attribute("w:start", measure(PprMeasure::IndStart, *p.ind_start));
+    if (p.ind_end) w.attribute("w:end", measure(PprMeasure::IndEnd, *p.ind_end));
+    if (p.ind_first_line) w.attribute("w:firstLine", measure(PprMeasure::IndFirstLine, *p.ind_first_line));
+    if (p.ind_hanging) w.attribute("w:hanging", measure(PprMeasure::IndHanging, *p.ind_hanging));
     write_slot_extra_attributes(w, x, detail::ppr_slot("ind"));
     w.finish_empty();
   }

@@ -67,7 +67,7 @@ Result<CT_TabStop, xml::OxmlError> read_tab_stop(std::string_view tag, const Wor
       }
     } else if (is_word_attribute(attr.name, "pos", prefixes)) {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t pos, parse_twips_measure(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t pos, read_twips_measure(value, tab.written_pos, 0u));
       tab.pos = Twips{pos};
       tab.pos_absent = false;
     } else if (is_word_attribute(attr.name, "leader", prefixes)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/property_values.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/oxml_error.h"
@@ -50,6 +51,7 @@ struct CT_TabStop {
   bool val_absent = false;                  // read without w:val / w:pos: each is left out
   bool pos_absent = false;                  // while it still holds what its absence gives
                                             // (Left, 0), rather than added
+  WrittenMeasures written_pos;              // w:pos as written when it had a unit (key 0)
 
   friend bool operator==(const CT_TabStop&, const CT_TabStop&) = default;
 };

@@ -42,20 +42,23 @@ bool among(const std::array<std::string_view, N>& names, std::string_view local)
   return std::find(names.begin(), names.end(), local) != names.end();
 }
 
-// Sets the margin or page-size field of `local` from a parsed number.
-void set_geometry(CT_SectPr& s, PageSetupElement element, std::string_view local, Twips v) {
+// The margin or page-size field of `local`, with its key; nothing for another name.
+std::optional<std::pair<std::optional<Twips>*, SectPrMeasure>> geometry_field(CT_SectPr& s, PageSetupElement element,
+                                                                              std::string_view local) {
+  using K = SectPrMeasure;
   if (element == PageSetupElement::PgSz) {
-    if (local == "w") s.page_width = v;
-    else if (local == "h") s.page_height = v;
-    return;
+    if (local == "w") return std::pair(&s.page_width, K::PageWidth);
+    if (local == "h") return std::pair(&s.page_height, K::PageHeight);
+    return std::nullopt;
   }
-  if (local == "top") s.margin_top = v;
-  else if (local == "right" || local == "end") s.margin_right = v;
-  else if (local == "bottom") s.margin_bottom = v;
-  else if (local == "left" || local == "start") s.margin_left = v;
-  else if (local == "gutter") s.gutter = v;
-  else if (local == "header") s.header_distance = v;
-  else if (local == "footer") s.footer_distance = v;
+  if (local == "top") return std::pair(&s.margin_top, K::MarginTop);
+  if (local == "right" || local == "end") return std::pair(&s.margin_right, K::MarginRight);
+  if (local == "bottom") return std::pair(&s.margin_bottom, K::MarginBottom);
+  if (local == "left" || local == "start") return std::pair(&s.margin_left, K::MarginLeft);
+  if (local == "gutter") return std::pair(&s.gutter, K::Gutter);
+  if (local == "header") return std::pair(&s.header_distance, K::HeaderDistance);
+  if (local == "footer") return std::pair(&s.footer_distance, K::FooterDistance);
+  return std::nullopt;
 }
 
 bool is_element_name(PageSetupElement element, std::string_view local) {
@@ -130,8 +133,10 @@ Result<void, xml::OxmlError> read_page_setup_attributes(std::string_view tag, Pa
       detail::set_typed_or_token(std::move(value), parse_st_page_orientation, s.orientation, s.orientation_token);
       return Ok{};
     }
-    TAVRO_ASSIGN_OR_RETURN(int32_t v, parse_twips_measure(value));
-    set_geometry(s, element, *local, Twips{v});
+    const auto field = geometry_field(s, element, *local);
+    if (!field) return Ok{};
+    TAVRO_ASSIGN_OR_RETURN(int32_t v, read_twips_measure(value, s.written_measures, field->second));
+    *field->first = Twips{v};
     return Ok{};
   }));
   if (extra != nullptr) {
@@ -232,7 +237,7 @@ Result<CT_Columns, xml::OxmlError> read_columns_attributes(std::string_view tag,
       cols.implied &= ~CT_Columns::kImpliedNum;
     } else if (*local == "space") {
       TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-      TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
+      TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, cols.written_measures, ColumnMeasure::Space));
       cols.space = Twips{n};
       cols.implied &= ~CT_Columns::kImpliedSpace;
     } else if (*local == "equalWidth" || *local == "sep") {
@@ -260,8 +265,10 @@ Result<CT_Columns, xml::OxmlError> read_columns_element(xml::Reader& reader, std
           TAVRO_TRY(detail::for_each_attribute(ev.content, [&](const xml::Attribute& attr) -> detail::AttributeStep {
             if (is_word_attribute(attr.name, "w", child) || is_word_attribute(attr.name, "space", child)) {
               TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
-              TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
-              (xml::local_name(attr.name) == "w" ? col.width : col.space) = Twips{n};
+              const bool width = xml::local_name(attr.name) == "w";
+              TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, col.written_measures,
+                                                                   width ? ColumnMeasure::Width : ColumnMeasure::Space));
+              (width ? col.width : col.space) = Twips{n};
             }
             return Ok{};
           }));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/namespaces.h"
 #include "oxml/common/property_values.h"
 #include "oxml/common/retained_child.h"
@@ -61,10 +62,15 @@ struct HdrFtrRef {
   }
 };
 
+// The keys of the column measurements kept as written (`written_measures` of CT_Column
+// and CT_Columns).
+enum class ColumnMeasure : uint8_t { Width, Space };
+
 struct CT_Column {
   std::optional<Twips> width;  // w:w
   std::optional<Twips> space;  // w:space
   std::vector<ExtraAttribute> extra_attributes;
+  WrittenMeasures written_measures;  // w:w and w:space written with a unit, by ColumnMeasure
 
   friend bool operator==(const CT_Column&, const CT_Column&) = default;
 };
@@ -88,6 +94,7 @@ struct CT_Columns {
   static constexpr uint8_t kImpliedNum = 1;
   static constexpr uint8_t kImpliedSpace = 2;
   static constexpr uint8_t kImpliedEqualWidth = 4;
+  WrittenMeasures written_measures;  // w:space written with a unit (ColumnMeasure::Space)
 
   friend bool operator==(const CT_Columns&, const CT_Columns&) = default;
 };

@@ -74,6 +74,11 @@ inline constexpr uint8_t kSectPrChangeSlot = 9;
 // The list a modelled header or footer reference went to.
 enum class HdrFtrRefKind : uint8_t { Header, Footer };
 
+// The keys of the page measurements kept as written (CT_SectPr::written_measures).
+enum class SectPrMeasure : uint8_t {
+  PageWidth, PageHeight, MarginTop, MarginRight, MarginBottom, MarginLeft, Gutter, HeaderDistance, FooterDistance,
+};
+
 struct CT_SectPr {
   static constexpr std::string_view kXmlName = "w:sectPr";
 
@@ -108,6 +113,8 @@ struct CT_SectPr {
                                                    // type, titlePg, by slot
   std::vector<ExtraAttribute> attributes;          // attributes of the w:sectPr tag itself
                                                    // (w:rsidR, ...), when its reader saw it
+  WrittenMeasures written_measures;                // page size and margins written with a
+                                                   // unit, by SectPrMeasure
 
   friend bool operator==(const CT_SectPr&, const CT_SectPr&) = default;
 };

@@ -27,8 +27,10 @@ void write_slot_extras(xml::Writer& w, const CT_SectPr& s, uint8_t slot) {
     write_extras(w, *extras);
 }
 
-void write_twips(xml::Writer& w, std::string_view name, const std::optional<Twips>& v) {
-  if (v) w.attribute(name, std::to_string(v->value));
+template <class Key>
+void write_twips(xml::Writer& w, std::string_view name, const std::optional<Twips>& v, const WrittenMeasures& written,
+                 Key key) {
+  if (v) w.attribute(name, twips_measure_text(written, key, v->value));
 }
 
 void write_reference(xml::Writer& w, std::string_view name, const HdrFtrRef& ref) {
@@ -172,8 +174,8 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
   if (s.page_width || s.page_height || s.orientation || s.orientation_token ||
       find_modelled_child_attributes(s.extra_attributes, kSectPrPgSzSlot) != nullptr) {
     w.begin_tag("w:pgSz");
-    write_twips(w, "w:w", s.page_width);
-    write_twips(w, "w:h", s.page_height);
+    write_twips(w, "w:w", s.page_width, s.written_measures, SectPrMeasure::PageWidth);
+    write_twips(w, "w:h", s.page_height, s.written_measures, SectPrMeasure::PageHeight);
     if (s.orientation) w.attribute("w:orient", st_page_orientation_token(*s.orientation));
     else if (s.orientation_token) w.attribute("w:orient", *s.orientation_token);
     write_slot_extras(w, s, kSectPrPgSzSlot);
@@ -183,13 +185,13 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
   if (s.margin_top || s.margin_right || s.margin_bottom || s.margin_left || s.header_distance ||
       s.footer_distance || s.gutter || find_modelled_child_attributes(s.extra_attributes, kSectPrPgMarSlot) != nullptr) {
     w.begin_tag("w:pgMar");
-    write_twips(w, "w:top", s.margin_top);
-    write_twips(w, "w:right", s.margin_right);
-    write_twips(w, "w:bottom", s.margin_bottom);
-    write_twips(w, "w:left", s.margin_left);
-    write_twips(w, "w:gutter", s.gutter);
-    write_twips(w, "w:header", s.header_distance);
-    write_twips(w, "w:footer", s.footer_distance);
+    write_twips(w, "w:top", s.margin_top, s.written_measures, SectPrMeasure::MarginTop);
+    write_twips(w, "w:right", s.margin_right, s.written_measures, SectPrMeasure::MarginRight);
+    write_twips(w, "w:bottom", s.margin_bottom, s.written_measures, SectPrMeasure::MarginBottom);
+    write_twips(w, "w:left", s.margin_left, s.written_measures, SectPrMeasure::MarginLeft);
+    write_twips(w, "w:gutter", s.gutter, s.written_measures, SectPrMeasure::Gutter);
+    write_twips(w, "w:header", s.header_distance, s.written_measures, SectPrMeasure::HeaderDistance);
+    write_twips(w, "w:footer", s.footer_distance, s.written_measures, SectPrMeasure::FooterDistance);
     write_slot_extras(w, s, kSectPrPgMarSlot);
     w.finish_empty();
   }
@@ -207,7 +209,7 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
     const bool space_implied = implied(CT_Columns::kImpliedSpace) && c.space && c.space->value == 720;
     const bool equal_width_implied = implied(CT_Columns::kImpliedEqualWidth) && c.equal_width == true;
     if (c.num && !num_implied) w.attribute("w:num", std::to_string(*c.num));
-    if (!space_implied) write_twips(w, "w:space", c.space);
+    if (!space_implied) write_twips(w, "w:space", c.space, c.written_measures, ColumnMeasure::Space);
     if (c.columns.empty()) {
       if (c.equal_width && !*c.equal_width) w.attribute("w:equalWidth", "0");
     } else if (c.equal_width && !equal_width_implied) {
@@ -221,8 +223,8 @@ Result<void, xml::OxmlError> write_section_properties(xml::Writer& w, const CT_S
       w.finish_start();
       for (const CT_Column& col : c.columns) {
         w.begin_tag("w:col");
-        write_twips(w, "w:w", col.width);
-        write_twips(w, "w:space", col.space);
+        write_twips(w, "w:w", col.width, col.written_measures, ColumnMeasure::Width);
+        write_twips(w, "w:space", col.space, col.written_measures, ColumnMeasure::Space);
         write_extras(w, col.extra_attributes);
         w.finish_empty();
       }

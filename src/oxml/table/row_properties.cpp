@@ -105,7 +105,7 @@ class RowPropertiesReader {
       if (is_namespace_declaration(attr.name)) return Ok{};
       const std::string_view local = xml::local_name(attr.name);
       if (local == "val") {
-        TAVRO_ASSIGN_OR_RETURN(int32_t n, parse_twips_measure(value));
+        TAVRO_ASSIGN_OR_RETURN(int32_t n, read_twips_measure(value, rec_.written_measures, 0u));
         rec_.height = Twips{n};
       } else if (local == "hRule") {
         rec_.height_rule = std::move(value);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/property_values.h"
 #include "oxml/common/retained_child.h"
 #include "oxml/body/revision.h"
@@ -55,6 +56,7 @@ struct CT_TrPr {
                                             // children, by slot
   std::vector<ExtraAttribute> attributes;   // attributes of the w:trPr tag itself (not filled
                                             // by read_row_properties, which never sees it)
+  WrittenMeasures written_measures;         // w:trHeight val written with a unit (key 0)
 
   friend bool operator==(const CT_TrPr&, const CT_TrPr&) = default;
 };

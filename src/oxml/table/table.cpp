@@ -53,7 +53,8 @@ bool is_foreign_grid(std::string_view name, const WordPrefixScope& child) {
 // scope, and their w:w attributes their prefix.
 Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const WordPrefixScope& scope,
                                                   const WordPrefixScope& memo_scope, detail::WordPrefixMemo& memo,
-                                                  bool* found = nullptr) {
+                                                  bool* found = nullptr, WrittenMeasures* written = nullptr,
+                                                  uint32_t key = 0) {
   int32_t width = 0;
   if (found != nullptr) *found = false;
   // The last w:w decides, and its value is parsed as written (no references expanded).
@@ -62,7 +63,11 @@ Result<int32_t, xml::OxmlError> grid_column_width(std::string_view tag, const Wo
     if (detail::first_colon(a.name) == a.name.size()) return Ok{};
     if (!detail::WordTagName(a.name, scope, memo_scope, memo)("w")) return Ok{};
     TAVRO_TRY(validate_utf8(a.value));
-    TAVRO_ASSIGN_OR_RETURN(width, parse_twips_measure(a.value));
+    if (written != nullptr) {
+      TAVRO_ASSIGN_OR_RETURN(width, read_twips_measure(a.value, *written, key));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(width, parse_twips_measure(a.value));
+    }
     if (found != nullptr) *found = true;
     return Ok{};
   }));
@@ -97,7 +102,9 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
           bool has_width = false;
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width));
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width,
+                                                                  &grid.written_widths,
+                                                                  static_cast<uint32_t>(columns.size())));
           columns.push_back(CT_TblGridCol{width, !has_width});
           // A column has no content of its own; whatever stands inside is dropped.
           TAVRO_TRY(xml::capture_element_as_raw_xml(reader, ev));
@@ -119,7 +126,9 @@ Result<CT_TblGrid, xml::OxmlError> read_grid(xml::Reader& reader, const WordPref
         TAVRO_ASSIGN_OR_RETURN(WordPrefixScope column, extend_namespace_scope(ev.content, grid_scope));
         if (detail::WordTagName(ev.name, column, grid_scope, memo)("gridCol")) {
           bool has_width = false;
-          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width));
+          TAVRO_ASSIGN_OR_RETURN(int32_t width, grid_column_width(ev.content, column, grid_scope, memo, &has_width,
+                                                                  &grid.written_widths,
+                                                                  static_cast<uint32_t>(columns.size())));
           columns.push_back(CT_TblGridCol{width, !has_width});
           break;
         }

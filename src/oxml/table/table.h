@@ -61,6 +61,7 @@
 #include "core/inline_one_vector.h"
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
+#include "oxml/common/measurement.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/table/cell_properties.h"
 #include "oxml/table/row_properties.h"
@@ -94,6 +95,7 @@ struct CT_TblGrid {
   CompactVector<CT_TblGridCol> columns;        // in document order
   std::optional<std::string> grid_change_xml;  // the w:tblGridChange, whole
   std::vector<std::string> extra_xml;          // other children, whole, in order
+  WrittenMeasures written_widths;              // w:w written with a unit, keyed by column index
 
   friend bool operator==(const CT_TblGrid&, const CT_TblGrid&) = default;
 };

@@ -212,7 +212,7 @@ void write_row_properties(xml::Writer& writer, const CT_TrPr& p) {
   // A rule without a height is kept too, so the row reads back with it.
   if (p.height || p.height_rule || has_slot_attributes(a, trpr_slot("trHeight"))) {
     writer.begin_tag("w:trHeight");
-    if (p.height) writer.attribute("w:val", decimal(p.height->value));
+    if (p.height) writer.attribute("w:val", twips_measure_text(p.written_measures, 0u, p.height->value));
     if (p.height_rule) writer.attribute("w:hRule", *p.height_rule);
     detail::write_slot_extra_attributes(writer, a, trpr_slot("trHeight"));
     writer.finish_empty();

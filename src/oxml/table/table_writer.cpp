@@ -55,9 +55,11 @@ void open_table(xml::Writer& w, const CT_Tbl& t) {
   if (t.properties) write_table_properties(w, *t.properties);
   if (!t.grid) return;
   w.start("w:tblGrid");
-  for (const CT_TblGridCol& col : t.grid->columns) {
+  for (size_t i = 0; i < t.grid->columns.size(); ++i) {
+    const CT_TblGridCol& col = t.grid->columns[i];
     w.begin_tag("w:gridCol");
-    if (!col.width_absent || col.width != 0) w.attribute("w:w", std::to_string(col.width));
+    if (!col.width_absent || col.width != 0)
+      w.attribute("w:w", twips_measure_text(t.grid->written_widths, static_cast<uint32_t>(i), col.width));
     w.finish_empty();
   }
   for (const std::string& f : t.grid->extra_xml) w.append_raw(f);
