@@ -100,6 +100,24 @@ def test_setting_cell_text_keeps_no_child_of_the_old_runs_but_the_marks(first, s
     assert f"<w:tc>{saved}<w:p>" in re.sub(r">\s+<", "><", main_part(doc))
 
 
+def test_setting_cell_text_leaves_every_bookmark_and_comment_whole_through_save():
+    # Marks nested in a hyperlink, a content control and a tracked change, and the
+    # comment's reference run, all stood in the replaced paragraph.
+    ref = '<w:r><w:commentReference w:id="4"/></w:r>'
+    first = ('<w:p><w:hyperlink w:anchor="x"><w:bookmarkStart w:id="1" w:name="b"/><w:r><w:t>l</w:t></w:r>'
+             '</w:hyperlink><w:sdt><w:sdtContent><w:commentRangeStart w:id="4"/><w:r><w:t>c</w:t></w:r>'
+             '</w:sdtContent></w:sdt><w:ins w:id="9" w:author="a"><w:r><w:t>i</w:t></w:r>'
+             f'<w:bookmarkEnd w:id="1"/></w:ins><w:commentRangeEnd w:id="4"/>{ref}</w:p>')
+    doc = open_body(table([first + p("B")]))
+    doc.tables[0].cell(0, 0).text = "new"
+    reopened = tavro.Document.from_bytes(doc.to_bytes())
+    assert reopened.tables[0].cell(0, 0).text == "new\nB"
+    xml = main_part(reopened)
+    ids = lambda name: re.findall(rf'<w:{name} w:id="(\d+)"', xml)
+    assert ids("bookmarkStart") == ids("bookmarkEnd") == ["1"]
+    assert ids("commentRangeStart") == ids("commentRangeEnd") == ids("commentReference") == ["4"]
+
+
 def test_cell_text_of_a_cell_holding_only_a_table():
     doc = open_body(table([table([p("nested")])]))
     cell = doc.tables[0].cell(0, 0)

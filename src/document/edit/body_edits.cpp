@@ -11,10 +11,15 @@
 #include <tuple>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "document/edit/alignment_codes.h"
 #include "document/edit/block_navigation.h"
 #include "oxml/body/paragraph_helpers.h"
+#include "oxml/body/paragraph_writer.h"
+#include "oxml/common/namespaces.h"
 #include "oxml/common/property_values.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
@@ -34,9 +39,149 @@ bool is_bookmark_fragment(std::string_view xml) {
   return name == "bookmarkStart" || name == "bookmarkEnd";
 }
 
+// The scope in which the kept marks are read back: that of the paragraph's re-read, with
+// what its bookmarks recorded.
+oxml::WordPrefixScope marks_scope(const oxml::CT_P& paragraph) {
+  oxml::WordPrefixScope scope{"w", oxml::make_binding_record("r", oxml::kRelationshipsNamespace),
+                              oxml::make_binding_record("mc", oxml::kMarkupCompatibilityNamespace)};
+  for (const oxml::BookmarkMarker& m : paragraph.bookmark_markers)
+    for (const std::string& entry : m.word_prefixes)
+      if (std::find(scope.begin(), scope.end(), entry) == scope.end()) scope.push_back(entry);
+  return scope;
+}
+
+bool is_pair_mark(std::string_view qname, std::string_view local, const oxml::WordPrefixScope& scope) {
+  return (local == "bookmarkStart" || local == "bookmarkEnd" || local == "commentRangeStart" ||
+          local == "commentRangeEnd") &&
+         oxml::is_word_qname(qname, local, scope);
+}
+
+// The elements of a written paragraph that must outlive its content, as their bytes in
+// document order: bookmark starts and ends and comment range starts and ends at any depth
+// (inside hyperlinks, content controls, smart tags, tracked changes, fields), and whole
+// the runs that hold a comment reference. What a nested paragraph (a text box's) or a
+// fallback holds stays there: it goes, or is kept, with both halves of its pairs. Only
+// names Word's in `scope` count: an element whose prefix is declared inside what goes
+// would have no binding at the paragraph's level.
+// Nothing when the bytes do not read. Linear in the bytes.
+std::optional<std::string> kept_marks_xml(std::string_view written, const oxml::WordPrefixScope& scope) {
+  xml::Reader reader(written);
+  struct Open {
+    bool run;
+    bool holds_reference;
+    size_t begin;
+    size_t kept_size;  // of `kept` when the element opened
+  };
+  std::vector<Open> open;
+  std::string kept;
+  bool in_paragraph = false;
+  // Passes over the rest of the element just opened; its end offset, or 0 on an error.
+  const auto skip_element = [&reader]() -> size_t {
+    const size_t depth = reader.depth();
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev || ev->is_eof()) return 0;
+      if (ev->is_end() && reader.depth() < depth) return ev->end;
+    }
+  };
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev || ev->is_eof()) return std::nullopt;
+    const std::string_view local = xml::local_name(ev->name);
+    if (!in_paragraph) {
+      if (ev->is_empty() && local == "p") return kept;
+      in_paragraph = ev->is_start() && local == "p";
+      continue;
+    }
+    if (ev->is_end()) {
+      if (open.empty()) return kept;  // the paragraph's own end tag
+      const Open closed = open.back();
+      open.pop_back();
+      if (closed.run && closed.holds_reference) {
+        kept.resize(closed.kept_size);
+        kept.append(written.substr(closed.begin, ev->end - closed.begin));
+      }
+      continue;
+    }
+    if (!ev->is_tag()) continue;
+    if (local == "commentReference" && !open.empty() && open.back().run &&
+        oxml::is_word_qname(ev->name, local, scope))
+      open.back().holds_reference = true;
+    const size_t begin = ev->begin;
+    size_t end = ev->end;
+    if (is_pair_mark(ev->name, local, scope)) {
+      // A mark written with content is kept with it.
+      if (ev->is_start() && (end = skip_element()) == 0) return std::nullopt;
+      kept.append(written.substr(begin, end - begin));
+    } else if (ev->is_start()) {
+      if (local == "p" || local == "Fallback") {
+        if (skip_element() == 0) return std::nullopt;
+      } else {
+        open.push_back({local == "r" && oxml::is_word_qname(ev->name, local, scope), false, begin, kept.size()});
+      }
+    }
+  }
+}
+
+// The paragraph as written, without its properties and tag attributes (which stay as they
+// are), or empty when it does not write.
+std::string written_content(oxml::CT_P& paragraph) {
+  auto properties = std::move(paragraph.properties);
+  auto attributes = std::move(paragraph.extra_attributes);
+  paragraph.properties.reset();
+  paragraph.extra_attributes = {};
+  std::string out;
+  xml::Writer writer(out);
+  if (!oxml::write_paragraph(writer, paragraph, std::nullopt)) out.clear();
+  paragraph.properties = std::move(properties);
+  paragraph.extra_attributes = std::move(attributes);
+  return out;
+}
+
+// The paragraph holding the text's run and then the kept marks, read from their bytes so
+// that every marker the reader derives (bookmark run indexes, comment range places,
+// runs) stands as reading the saved paragraph would give it.
+std::optional<oxml::CT_P> read_text_and_marks(std::string_view text, std::string_view kept,
+                                              const oxml::WordPrefixScope& scope) {
+  // An empty run holds the text's place; the text itself never goes through the bytes.
+  const std::string bytes = str_cat({"<w:p>", text.empty() ? "" : "<w:r></w:r>", kept, "</w:p>"});
+  xml::Reader reader(bytes);
+  auto start = reader.next();
+  if (!start || !start->is_start()) return std::nullopt;
+  auto read = oxml::read_paragraph(reader, scope);
+  if (!read) return std::nullopt;
+  oxml::CT_P fresh = std::move(read).value();
+  if (!text.empty()) {
+    if (fresh.runs.empty()) return std::nullopt;
+    fresh.runs[0] = oxml::new_text_run(std::string(text));
+  }
+  return fresh;
+}
+
+// The paragraph-level marks only, from the model: for a paragraph whose bytes do not
+// read back.
+void replace_keeping_direct_marks(oxml::CT_P& paragraph, std::string_view text);
+
 }  // namespace
 
 void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text) {
+  const oxml::WordPrefixScope scope = marks_scope(paragraph);
+  const std::string written = written_content(paragraph);
+  const std::optional<std::string> kept = written.empty() ? std::nullopt : kept_marks_xml(written, scope);
+  if (kept) {
+    if (std::optional<oxml::CT_P> fresh = read_text_and_marks(text, *kept, scope)) {
+      fresh->properties = std::move(paragraph.properties);
+      fresh->extra_attributes = std::move(paragraph.extra_attributes);
+      paragraph = std::move(*fresh);
+      return;
+    }
+  }
+  replace_keeping_direct_marks(paragraph, text);
+}
+
+namespace {
+
+void replace_keeping_direct_marks(oxml::CT_P& paragraph, std::string_view text) {
   // The marks in document order: at one run index, a comment range marker with raw
   // before b stands before the fragment of index b there; ties keep list order.
   struct Mark {
@@ -82,6 +227,8 @@ void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text) {
   // for the fragments kept. Should that fail the fragments still write the bookmarks.
   if (!paragraph.extra_xml.empty()) (void)oxml::reparse_paragraph_xml(paragraph);
 }
+
+}  // namespace
 
 void drop_cached_layouts(WordDocument& document) {
   document.output_layout_cache.clear();

@@ -42,11 +42,14 @@ oxml::CT_R& append_text_run(oxml::CT_P& paragraph, std::string_view text);
 // The run's content becomes one text item; its properties and retained fragments stay.
 void set_run_text(oxml::CT_R& run, std::string_view text);
 // Replaces everything the paragraph holds with the text in one new_text_run (no run
-// when it is empty). It keeps its properties, the attributes of its tag, and its
-// bookmark starts and ends and comment range starts and ends, which follow the new run
-// in their old order, so that no pair loses a half. Every other child goes: runs,
-// hyperlinks, tracked changes, fields, content controls, equations, retained children.
-// Linear in the paragraph.
+// when it is empty). It keeps its properties, the attributes of its tag, its bookmark
+// starts and ends and comment range starts and ends, also those nested in what goes
+// (hyperlinks, content controls, smart tags, tracked changes, fields), and its runs
+// holding a comment reference: all follow the new run at the paragraph's level in their
+// old order, so that no pair loses a half and no comment its reference. What a nested
+// paragraph (a text box's) holds goes with it. Every other child goes: runs, hyperlinks,
+// tracked changes, fields, content controls, equations, retained children. Linear in
+// the paragraph.
 void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text);
 // The cell's first direct paragraph holds exactly the text, by replace_paragraph_text
 // (a new first paragraph when it has none); gives that paragraph.

@@ -190,6 +190,82 @@ TEST(SetCellText, TheParagraphKeepsOnlyItsPropertiesTagAndMarks) {
   }
 }
 
+TEST(SetCellText, KeepsCommentReferencesAndTheMarksOfWhatGoes) {
+  // Comment reference runs stay with the comment ranges, and the bookmark and comment
+  // range marks nested in a hyperlink, content control, smart tag, tracked change or
+  // field come up to the paragraph, all after the new run in document order.
+  constexpr std::string_view kRef = "<w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/></w:rPr>"
+                                    "<w:commentReference w:id=\"4\"/></w:r>";
+  struct Case {
+    std::string paragraph;
+    std::string_view text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {str_cat({"<w:p><w:commentRangeStart w:id=\"4\"/><w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id=\"4\"/>", kRef,
+                "<w:r><w:t>z</w:t></w:r></w:p>"}),
+       "new",
+       str_cat({"<w:p><w:r><w:t>new</w:t></w:r><w:commentRangeStart w:id=\"4\"/><w:commentRangeEnd w:id=\"4\"/>", kRef,
+                "</w:p>"})},
+      // A reference before its range's end keeps that place among the marks.
+      {str_cat({"<w:p><w:commentRangeStart w:id=\"4\"/>", kRef, "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>",
+                "<w:r><w:t>a</w:t></w:r><w:commentRangeEnd w:id=\"4\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"}),
+       "",
+       str_cat({"<w:p><w:commentRangeStart w:id=\"4\"/>", kRef, "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>",
+                "<w:commentRangeEnd w:id=\"4\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"})},
+      {"<w:p><w:hyperlink w:anchor=\"x\"><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:r><w:t>l</w:t></w:r>"
+       "<w:commentRangeStart w:id=\"4\"/></w:hyperlink><w:r><w:t>t</w:t></w:r><w:bookmarkEnd w:id=\"1\"/>"
+       "<w:commentRangeEnd w:id=\"4\"/></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:commentRangeStart w:id=\"4\"/>"
+       "<w:bookmarkEnd w:id=\"1\"/><w:commentRangeEnd w:id=\"4\"/></w:p>"},
+      {str_cat({"<w:p><w:sdt><w:sdtPr/><w:sdtContent><w:commentRangeStart w:id=\"4\"/><w:r><w:t>c</w:t></w:r>"
+                "</w:sdtContent></w:sdt><w:commentRangeEnd w:id=\"4\"/><w:sdt><w:sdtContent>",
+                kRef, "</w:sdtContent></w:sdt></w:p>"}),
+       "new",
+       str_cat({"<w:p><w:r><w:t>new</w:t></w:r><w:commentRangeStart w:id=\"4\"/><w:commentRangeEnd w:id=\"4\"/>", kRef,
+                "</w:p>"})},
+      {"<w:p><w:smartTag w:uri=\"u\" w:element=\"e\"><w:bookmarkStart w:id=\"2\" w:name=\"s\"/><w:r><w:t>s</w:t>"
+       "</w:r><w:bookmarkEnd w:id=\"2\"/></w:smartTag></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id=\"2\" w:name=\"s\"/><w:bookmarkEnd w:id=\"2\"/></w:p>"},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:ins w:id=\"9\" w:author=\"a\"><w:r><w:t>i</w:t></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/></w:ins><w:del w:id=\"8\" w:author=\"a\"><w:commentRangeStart w:id=\"4\"/>"
+       "<w:r><w:delText>d</w:delText></w:r><w:commentRangeEnd w:id=\"4\"/></w:del></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:bookmarkEnd w:id=\"1\"/>"
+       "<w:commentRangeStart w:id=\"4\"/><w:commentRangeEnd w:id=\"4\"/></w:p>"},
+      {"<w:p><w:fldSimple w:instr=\" PAGE \"><w:bookmarkStart w:id=\"3\" w:name=\"f\"/><w:r><w:t>1</w:t></w:r>"
+       "</w:fldSimple><w:bookmarkEnd w:id=\"3\"/></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r><w:bookmarkStart w:id=\"3\" w:name=\"f\"/><w:bookmarkEnd w:id=\"3\"/></w:p>"},
+      {"<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:bookmarkStart w:id=\"6\" w:name=\"c\"/>"
+       "<w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"6\"/></w:p>",
+       "",
+       "<w:p><w:bookmarkStart w:id=\"6\" w:name=\"c\"/><w:bookmarkEnd w:id=\"6\"/></w:p>"},
+      // A prefix declared inside what goes would be unbound at the paragraph's level: that
+      // pair goes whole with it.
+      {"<w:p><w:smartTag w:uri=\"u\" w:element=\"e\" xmlns:v=\"http://schemas.openxmlformats.org/"
+       "wordprocessingml/2006/main\"><v:bookmarkStart v:id=\"2\" v:name=\"s\"/><v:bookmarkEnd v:id=\"2\"/>"
+       "</w:smartTag></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r></w:p>"},
+      // A paragraph nested in what goes keeps its own marks: both halves go together.
+      {"<w:p><w:x><w:p><w:bookmarkStart w:id=\"7\" w:name=\"n\"/><w:bookmarkEnd w:id=\"7\"/></w:p></w:x></w:p>",
+       "new",
+       "<w:p><w:r><w:t>new</w:t></w:r></w:p>"},
+  };
+  for (const Case& c : cases) {
+    oxml::CellContent cell;
+    cell.emplace_back(read_paragraph(c.paragraph));
+    oxml::CT_P& set = set_cell_text(cell, c.text);
+    EXPECT_EQ(paragraph_xml(set), c.written) << c.paragraph;
+    EXPECT_EQ(set.bookmark_markers.size(), set.extra_xml.size()) << "a marker for each kept bookmark: " << c.paragraph;
+    EXPECT_EQ(paragraph_plain_text(set), c.text) << c.paragraph;
+  }
+}
+
 TEST(PushCellParagraph, AppendsWithARunUnlessEmpty) {
   oxml::CellContent cell;
   cell.emplace_back(text_paragraph("a"));
