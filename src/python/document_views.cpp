@@ -256,7 +256,17 @@ PyObject* document_hyperlinks(PyObject* self, void*) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
       const std::vector<std::vector<uint64_t>> paths = document::story_item_paths(items);
       std::vector<Found> found;
+      // Only an item whose bytes hold the name can hold a hyperlink: the others are not
+      // read again, so nested items without links cost nothing more than their scan.
+      std::vector<size_t> names;
+      const std::string_view xml = story.xml();
+      for (size_t at = xml.find("hyperlink", story.start); at != std::string_view::npos && at < story.end;
+           at = xml.find("hyperlink", at + 1)) {
+        names.push_back(at);
+      }
       for (size_t n = 0; n < items.size(); ++n) {
+        const auto name = std::lower_bound(names.begin(), names.end(), items[n].outer_start);
+        if (name == names.end() || *name >= items[n].outer_end) continue;
         TAVRO_ASSIGN_OR_RETURN(std::vector<document::HyperlinkRecord> links,
                                or_raise(document::scan_story_hyperlinks(story.xml(), items[n])));
         for (const document::HyperlinkRecord& link : links) {
