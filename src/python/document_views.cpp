@@ -189,9 +189,10 @@ PyObject* document_stories(PyObject* self, void*) {
   });
 }
 
-// Each story is listed, located and scanned once, and each item's text is read from
-// the item alone with what that one scan found: the cost is linear in the stories,
-// where scanning a story again for every item's text would be quadratic.
+// Each story is listed, located and scanned once, and the texts of its items are read
+// in one more walk of it with what that scan found: the cost is linear in the stories,
+// where scanning a story again for every item's text would be quadratic, and reading
+// each item alone would be quadratic in the nesting of items.
 PyObject* document_story_items(PyObject* self, void*) {
   return run_frame([&]() -> PyResult<PyRef> {
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::shared(borrow_flag(self)));
@@ -201,11 +202,11 @@ PyObject* document_story_items(PyObject* self, void*) {
     for (const document::ResolvedStory& story : stories) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
       std::vector<std::vector<uint64_t>> paths = document::story_item_paths(items);
+      TAVRO_ASSIGN_OR_RETURN(std::vector<std::optional<std::string>> texts,
+                             or_raise(document::story_item_texts(story.xml(), items)));
       for (size_t n = 0; n < items.size(); ++n) {
-        TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text,
-                               or_raise(document::scan_story_item_fields(story.xml(), items[n])));
         records.push_back({story_value(story.story), FieldValue::text(story_item_kind_text(items[n].kind)),
-                           FieldValue{std::move(paths[n])}, FieldValue::optional_text(text)});
+                           FieldValue{std::move(paths[n])}, FieldValue::optional_text(texts[n])});
       }
     }
     return new_value_tuple(ClassId::StoryItem, std::move(records));
@@ -255,7 +256,17 @@ PyObject* document_hyperlinks(PyObject* self, void*) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<document::StoryItemRecord> items, or_raise(document::scan_story_items(story)));
       const std::vector<std::vector<uint64_t>> paths = document::story_item_paths(items);
       std::vector<Found> found;
+      // Only an item whose bytes hold the name can hold a hyperlink: the others are not
+      // read again, so nested items without links cost nothing more than their scan.
+      std::vector<size_t> names;
+      const std::string_view xml = story.xml();
+      for (size_t at = xml.find("hyperlink", story.start); at != std::string_view::npos && at < story.end;
+           at = xml.find("hyperlink", at + 1)) {
+        names.push_back(at);
+      }
       for (size_t n = 0; n < items.size(); ++n) {
+        const auto name = std::lower_bound(names.begin(), names.end(), items[n].outer_start);
+        if (name == names.end() || *name >= items[n].outer_end) continue;
         TAVRO_ASSIGN_OR_RETURN(std::vector<document::HyperlinkRecord> links,
                                or_raise(document::scan_story_hyperlinks(story.xml(), items[n])));
         for (const document::HyperlinkRecord& link : links) {

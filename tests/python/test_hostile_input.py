@@ -105,6 +105,8 @@ def deep_contents():
     yield "505 inline controls", in_paragraph("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 505)
     yield "deep inline controls", in_paragraph("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 509)
     yield "many inline controls", in_paragraph("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 40) * 500
+    yield "2000 chains of 40 controls", in_paragraph("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 40) * 2000
+    yield "4000 chains of 32 controls", in_paragraph("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 32) * 4000
     yield "deep hyperlinks", in_paragraph('<w:hyperlink w:anchor="a">', "</w:hyperlink>", 1000)
     yield "deep changes", in_paragraph(f'<w:ins w:id="1" {AUTHOR}>', "</w:ins>", 1000)
     yield "changes at the limit", in_paragraph(f'<w:ins w:id="1" {AUTHOR}>', "</w:ins>", 32) * 200

@@ -502,7 +502,25 @@ std::vector<std::vector<uint64_t>> story_item_paths(const std::vector<StoryItemR
   return paths;
 }
 
-Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml, const StoryItemRecord& item) {
+namespace {
+
+// What a walk over an enclosing item gathered for one item inside it.
+struct InnerText {
+  bool opened = false;  // its start tag was met
+  bool met = false;     // a w:t, tab or break counts for it
+  size_t depth = 0;     // of its element in the walk
+  std::string text;
+};
+
+// The text of `item` (see story_item_text) and, in the same walk, of the items
+// `inner` (not complex fields, inside `item`, in order of their start). An inner item
+// counts what its own walk would: what no tracked deletion or move from at or below its
+// element and no nested story below its element hides. Such a hiding element at depth
+// d hides from every item at depth below d (d + 1 for a deletion), so each frame keeps
+// the least depth an item must stand at to count what lies inside it.
+Result<std::optional<std::string>, DocumentError> walk_item_texts(std::string_view xml, const StoryItemRecord& item,
+                                                                 const std::vector<const StoryItemRecord*>& inner,
+                                                                 std::vector<InnerText>& inner_texts) {
   TAVRO_ASSIGN_OR_RETURN(const StoryFragment fragment,
                          story_fragment_in_scope(xml, item.outer_start, item.outer_end, item.scope));
   const size_t field_start = fragment.to_fragment(item.start);
@@ -515,6 +533,15 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
     bool nested = false;   // a nested story below the item's own element
     bool removed = false;  // a tracked deletion or move from: not in the accepted text
     bool counted = false;  // a w:t whose text counts
+    bool inner_counted = false;  // a w:t whose text counts for the inner items deep enough
+    size_t inner_depth = 0;      // the least depth of an inner item that counts what is inside
+  };
+  inner_texts.assign(inner.size(), InnerText{});
+  std::vector<size_t> open;  // the inner items open, outermost first
+  size_t pending = 0;
+  // Calls `add` for each open inner item at `depth` or deeper.
+  const auto for_inner_from = [&](size_t depth, const auto& add) {
+    for (size_t n = open.size(); n-- > 0 && inner_texts[open[n]].depth >= depth;) add(inner_texts[open[n]]);
   };
   std::vector<StoryFrame> frames;
   std::vector<TextFrame> marks;
@@ -534,6 +561,28 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
       TextFrame mark;
       mark.nested = !frames.empty() && (frame.is_transparent_w("tc") || frame.is_transparent_w("txbxContent"));
       mark.removed = frame.is_transparent_w("del") || frame.is_transparent_w("moveFrom");
+      const size_t depth = frames.size();
+      const size_t inner_from = marks.empty() ? 0 : marks.back().inner_depth;
+      mark.inner_depth = std::max({inner_from, mark.nested ? depth : 0, mark.removed ? depth + 1 : 0});
+      const size_t part_begin = fragment.to_part(ev.begin);
+      while (pending < inner.size() && inner[pending]->start < part_begin) ++pending;
+      for (; pending < inner.size() && inner[pending]->start == part_begin; ++pending) {
+        inner_texts[pending].opened = true;
+        inner_texts[pending].depth = depth;
+        open.push_back(pending);
+      }
+      if (!open.empty()) {
+        if (frame.is_transparent_w("t")) {
+          for_inner_from(inner_from, [](InnerText& t) { t.met = true; });
+          mark.inner_counted = true;
+        } else if (frame.is_transparent_w("tab") || frame.is_transparent_w("br")) {
+          const char c = frame.local == "tab" ? '\t' : '\n';
+          for_inner_from(inner_from, [c](InnerText& t) {
+            t.met = true;
+            t.text += c;
+          });
+        }
+      }
       if (nesting == 0 && removal == 0 && !mark.nested) {
         const bool shown = !item.complex_field || result_shown();
         if (frame.is_transparent_w("t")) {
@@ -568,15 +617,64 @@ Result<std::optional<std::string>, DocumentError> story_item_text(std::string_vi
       if (marks.back().removed) --removal;
       frames.pop_back();
       marks.pop_back();
-    } else if (is_text_event(ev) && !marks.empty() && marks.back().counted && nesting == 0) {
-      TAVRO_ASSIGN_OR_RETURN(std::string chunk, event_text(ev, "story text decode failed: ",
-                                                           "story text unescape failed: ", "story CDATA decode failed: "));
-      text += chunk;
+    } else if (is_text_event(ev) && !marks.empty()) {
+      const bool own = marks.back().counted && nesting == 0;
+      bool for_inner = false;
+      if (marks.back().inner_counted) for_inner_from(marks.back().inner_depth, [&](InnerText&) { for_inner = true; });
+      if (own || for_inner) {
+        TAVRO_ASSIGN_OR_RETURN(std::string chunk,
+                               event_text(ev, "story text decode failed: ", "story text unescape failed: ",
+                                          "story CDATA decode failed: "));
+        if (for_inner) for_inner_from(marks.back().inner_depth, [&](InnerText& t) { t.text += chunk; });
+        if (own) text += chunk;
+      }
     }
+    while (!open.empty() && inner_texts[open.back()].depth >= frames.size()) open.pop_back();
     if (item.complex_field ? ev.end >= field_end : ev.end == outer_end) break;
   }
   if (met_text || item.complex_field) return std::optional<std::string>(std::move(text));
   return std::optional<std::string>();
+}
+
+}  // namespace
+
+Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml, const StoryItemRecord& item) {
+  std::vector<InnerText> none;
+  return walk_item_texts(xml, item, {}, none);
+}
+
+Result<std::vector<std::optional<std::string>>, DocumentError> story_item_texts(
+    std::string_view xml, const std::vector<StoryItemRecord>& items) {
+  std::vector<std::optional<std::string>> texts(items.size());
+  std::vector<bool> done(items.size(), false);
+  std::vector<const StoryItemRecord*> inner;
+  std::vector<size_t> inner_index;
+  std::vector<InnerText> inner_texts;
+  for (size_t n = 0; n < items.size(); ++n) {
+    const StoryItemRecord& top = items[n];
+    if (!top.top_level || top.complex_field) continue;
+    inner.clear();
+    inner_index.clear();
+    // Blocks directly in the story never overlap, so this reads each item once.
+    for (size_t m = n + 1; m < items.size() && items[m].start < top.end; ++m) {
+      const StoryItemRecord& item = items[m];
+      if (item.top_level || item.complex_field || item.end > top.end) continue;
+      inner.push_back(&item);
+      inner_index.push_back(m);
+    }
+    TAVRO_ASSIGN_OR_RETURN(texts[n], walk_item_texts(xml, top, inner, inner_texts));
+    done[n] = true;
+    for (size_t k = 0; k < inner.size(); ++k) {
+      if (!inner_texts[k].opened) continue;
+      if (inner_texts[k].met) texts[inner_index[k]] = std::move(inner_texts[k].text);
+      done[inner_index[k]] = true;
+    }
+  }
+  for (size_t n = 0; n < items.size(); ++n) {
+    if (done[n]) continue;
+    TAVRO_ASSIGN_OR_RETURN(texts[n], story_item_text(xml, items[n]));
+  }
+  return texts;
 }
 
 }  // namespace tavro::document

@@ -10,9 +10,9 @@
 //
 // Cost: the item scan reads the story element once (and, per complex field, its
 // paragraph's first tag, its runs and the wrapper paragraph); the text of an item reads
-// that item alone, using the namespace bindings the scan recorded, so that the texts
-// of all the items of a story cost one more read of the story, not one of the part per
-// item.
+// that item alone, using the namespace bindings the scan recorded, and story_item_texts
+// reads all the items of a story in one more read of the story (and of its complex
+// fields), where reading each item alone would read nested items once per enclosing one.
 //
 //   TAVRO_ASSIGN_OR_RETURN(std::vector<StoryItemRecord> items, scan_story_items(story));
 //   TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> text, story_item_text(story.xml(), items[0]));
@@ -75,6 +75,13 @@ struct StoryItemRecord {
 // classification.
 [[nodiscard]] Result<std::optional<std::string>, DocumentError> story_item_text(std::string_view xml,
                                                                               const StoryItemRecord& item);
+
+// story_item_text of each of `items` (one story's scan, in its order), at the cost of
+// reading each block directly in the story once: the texts of the items inside a block
+// are gathered in the block's walk (a complex field is still read alone).
+// Errors: those of story_item_text.
+[[nodiscard]] Result<std::vector<std::optional<std::string>>, DocumentError> story_item_texts(
+    std::string_view xml, const std::vector<StoryItemRecord>& items);
 
 // The frame of an element met in a walk over `item` alone, read from `fragment`: the
 // item's own element, when the item is a content control, stands at the item's level

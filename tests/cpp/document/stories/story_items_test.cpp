@@ -24,13 +24,18 @@ std::string dump_items(const std::string& xml, StoryKind part_kind, StoryKind ki
     if (e.kind != kind || e.owner_index != owner) continue;
     auto items = scan_story_items(xml, e.start, e.end);
     if (!items) return error_text(items.error());
+    // Every case also checks that the one walk per block reads what each item's own walk reads.
+    auto texts = story_item_texts(xml, *items);
+    if (!texts) return error_text(texts.error());
     std::string out;
-    for (const StoryItemRecord& item : *items) {
+    for (size_t n = 0; n < items->size(); ++n) {
+      const StoryItemRecord& item = (*items)[n];
       if (!out.empty()) out += " ";
       out += story_item_kind_name(item.kind);
       if (item.top_level) out += "*";
       auto text = story_item_text(xml, item);
       if (!text) return error_text(text.error());
+      EXPECT_EQ((*texts)[n], *text) << "item " << n << " of " << xml;
       if (*text) out += str_cat({"='", **text, "'"});
     }
     return out;
@@ -45,6 +50,35 @@ std::string body_items(std::string_view body) {
 std::string run(std::string_view content) { return str_cat({"<w:r>", content, "</w:r>"}); }
 std::string marker(std::string_view type) { return run(str_cat({"<w:fldChar w:fldCharType=\"", type, "\"/>"})); }
 std::string instruction(std::string_view text) { return run(str_cat({"<w:instrText>", text, "</w:instrText>"})); }
+
+// What hides text from an item inside a block hides it only from the items that hold
+// the hiding element; the texts come from one walk of the block (checked in dump_items).
+TEST(StoryItemTexts, NestedItemsCountWhatTheirOwnWalkCounts) {
+  const std::string a = run("<w:t>a</w:t>");
+  const std::string control = "<w:sdt><w:sdtContent>";
+  const std::string control_end = "</w:sdtContent></w:sdt>";
+  const std::string del = "<w:del w:id=\"1\" w:author=\"a\">";
+  struct Case {
+    std::string body;
+    std::string expected;
+  } cases[] = {
+      {str_cat({"<w:p>", control, a, control, run("<w:t>b</w:t><w:tab/>"), control_end, control_end, "</w:p>"}),
+       "Paragraph*='ab\t' ContentControl='ab\t' ContentControl='b\t'"},
+      {str_cat({"<w:p>", control, a, del, run("<w:t>d</w:t>"), "</w:del>", control_end, run("<w:t>c</w:t>"), "</w:p>"}),
+       "Paragraph*='ac' ContentControl='a'"},
+      {str_cat({"<w:p>", control, a, del, control, run("<w:t>b</w:t>"), control_end, "</w:del>", control_end,
+                "</w:p>"}),
+       "Paragraph*='a' ContentControl='a'"},  // a control in a deletion stays XML
+      {str_cat({"<w:p>", control, run("<w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:textbox>"
+                                       "<w:txbxContent><w:p><w:r><w:t>t</w:t></w:r></w:p></w:txbxContent>"
+                                       "</v:textbox></v:shape></w:pict><w:t>x</w:t>"),
+                control_end, "</w:p>"}),
+       "Paragraph*='x' ContentControl='x' Drawing"},
+      {str_cat({"<w:p>", control, "</w:sdtContent></w:sdt><w:sdt/>", a, "</w:p>"}),
+       "Paragraph*='a' ContentControl ContentControl"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(body_items(c.body), c.expected) << c.body;
+}
 
 TEST(ScanStoryItems, ListsBlocksAndDeeperItems) {
   const std::string page_field = str_cat({marker("begin"), instruction(" PAGE "), marker("separate"),
