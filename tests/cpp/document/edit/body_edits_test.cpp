@@ -262,7 +262,7 @@ TEST(SetCellText, KeepsCommentReferencesAndTheMarksOfWhatGoes) {
     oxml::CT_P& set = set_cell_text(cell, c.text);
     EXPECT_EQ(paragraph_xml(set), c.written) << c.paragraph;
     EXPECT_EQ(set.bookmark_markers.size(), set.extra_xml.size()) << "a marker for each kept bookmark: " << c.paragraph;
-    EXPECT_EQ(paragraph_plain_text(set), c.text) << c.paragraph;
+    EXPECT_EQ(accepted_paragraph_text(set), c.text) << c.paragraph;
   }
 }
 
