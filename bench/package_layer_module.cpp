@@ -14,6 +14,7 @@
 #include "document/edit/block_navigation.h"
 #include "document/open/load_document.h"
 #include "document/save/serialize_document.h"
+#include "document/stories/accepted_text.h"
 #include "opc/package_reader.h"
 #include "opc/package_writer.h"
 
@@ -54,7 +55,7 @@ PyObject* document_text_roundtrip(PyObject*, PyObject* data) {
   size_t paragraphs = 0;
   size_t characters = 0;
   for (const tavro::oxml::CT_P* paragraph : tavro::document::collect_block_paragraphs(document->body->body.items)) {
-    characters += tavro::document::paragraph_plain_text(*paragraph).size();
+    characters += tavro::document::accepted_paragraph_text(*paragraph).size();
     ++paragraphs;
   }
   auto out = tavro::document::serialize_document_to_bytes(*document);
