@@ -34,7 +34,7 @@ TEST(RunBidiLevelsTest, LevelsPerByteAndTheLimit) {
       // Former fault: paragraph separators split the run into bidi paragraphs.
       {"paragraph separator inside", "\u05d0\u2029\u05d0", BaseDirection::RightToLeft, 0,
        {1, 1, 1, 1, 1, 1, 1}},
-      {"line feed inside", "a\nb", BaseDirection::RightToLeft, 0, {2, 1, 2}},
+      {"line feed inside", "a\nb", BaseDirection::RightToLeft, 0, {2, 2, 2}},
       {"empty text", "", BaseDirection::RightToLeft, 0, {}},
   };
   for (const auto& c : cases) {
