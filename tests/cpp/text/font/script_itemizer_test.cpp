@@ -65,8 +65,8 @@ TEST(ScriptItemizerTest, BreakPositionsDropBracketEdges) {
   EXPECT_TRUE(breaks.count(3));   // before "(": a space precedes it
   EXPECT_FALSE(breaks.count(4));  // just after "("
   EXPECT_FALSE(breaks.count(6));  // just before ")"
-  EXPECT_FALSE(breaks.count(12));  // just after the corner bracket U+300C
-  EXPECT_FALSE(breaks.count(13));  // just before U+300D
+  EXPECT_FALSE(breaks.count(11));  // just after the corner bracket U+300C
+  EXPECT_FALSE(breaks.count(12));  // just before U+300D
   EXPECT_TRUE(breaks.count(text.size()));
 }
 
