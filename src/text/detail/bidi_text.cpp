@@ -49,6 +49,19 @@ Utf16Text to_utf16(std::string_view utf8, bool separators_as_spaces) {
   return out;
 }
 
+void append_valid_utf8(std::string& out, std::string_view piece) {
+  size_t pos = 0;
+  while (pos < piece.size()) {
+    const size_t start = pos;
+    if (decode_utf8(piece, pos)) {
+      out.append(piece.substr(start, pos - start));
+    } else {
+      out += '?';
+      pos = start + 1;
+    }
+  }
+}
+
 void UBiDiCloser::operator()(UBiDi* b) const { ubidi_close(b); }
 
 std::optional<BidiParagraph> BidiParagraph::analyse(std::string_view utf8,
@@ -93,8 +106,12 @@ std::optional<std::vector<std::uint8_t>> BidiParagraph::line_levels(std::uint32_
   if (U_FAILURE(status)) return std::nullopt;
   const UBiDiLevel* levels = ubidi_getLevels(line.get(), &status);
   if (U_FAILURE(status) || levels == nullptr) return std::nullopt;
+  // A range that ends inside a character leaves that character's bytes out of the
+  // line; they take the paragraph level.
+  const auto length = static_cast<std::uint32_t>(u_end - u_start);
   for (std::uint32_t b = start; b < end; ++b) {
-    out[b - start] = levels[text_.byte_unit[b] - static_cast<std::uint32_t>(u_start)];
+    const std::uint32_t unit = text_.byte_unit[b] - static_cast<std::uint32_t>(u_start);
+    out[b - start] = unit < length ? levels[unit] : paragraph_level_;
   }
   return out;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct Utf16Text {
   std::vector<std::uint32_t> unit_byte;   // byte offset of the character of unit i
   std::vector<std::uint32_t> byte_unit;   // unit of the character that byte i belongs to; size bytes+1
 };
+
+// Appends `piece` with every byte that begins no valid UTF-8 sequence replaced by "?",
+// which keeps the byte offsets and, like U+FFFD, is a neutral for the bidi algorithm.
+// Pieces of invalid UTF-8 appended one after another could otherwise join into
+// characters that straddle their boundaries.
+void append_valid_utf8(std::string& out, std::string_view piece);
 
 // With `separators_as_spaces`, the paragraph separators above become U+0020.
 Utf16Text to_utf16(std::string_view utf8, bool separators_as_spaces);

@@ -67,7 +67,7 @@ Result<std::vector<LineRecord>, TextLayoutError> record_items(const std::vector<
       ItemRecord r;
       r.start = static_cast<std::uint32_t>(text.size());
       if (const ShapedRun* run = embedded_run(item)) {
-        text += run->text;
+        detail::append_valid_utf8(text, run->text);
         if (run->embedding_direction != BaseDirection::Auto) {
           r.embedding = run->embedding_direction;
           r.run_text = &run->text;
@@ -76,7 +76,7 @@ Result<std::vector<LineRecord>, TextLayoutError> record_items(const std::vector<
         if (s->glyphs.bidi_level > kMaxBidiLevel) {
           return Err(layout_error("rich text carried an invalid bidi level"));
         }
-        text += s->glyphs.run.text;
+        detail::append_valid_utf8(text, s->glyphs.run.text);
         r.explicit_level = s->glyphs.bidi_level;
       } else if (std::holds_alternative<line_item::Tab>(item)) {
         text += '\t';

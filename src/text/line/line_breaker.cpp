@@ -42,6 +42,10 @@ using document::TextLayoutError;
 constexpr double kFitTolerance = 0.01;
 constexpr double kDefaultTabWidth = 36.0;
 constexpr double kEmptyLineHeight = 12.0;
+// The most glyphs a tab leader gets: a leader across a whole 22-inch line at the
+// smallest advance it may have (0.5 points) needs about 3200. A hostile tab stop far
+// beyond the page cannot make a leader longer.
+constexpr std::size_t kMaxLeaderGlyphs = 4096;
 
 struct ItemsGroup {
   std::vector<RichTextItem> items;
@@ -246,9 +250,7 @@ std::optional<ShapedRun> tab_leader(const LeaderChoice& choice, double width,
   const double s = a + g;
   const double count = std::floor((width - g) / s);
   if (!(count > 0)) return std::nullopt;
-  // A tab is at most as wide as its line; the cap only guards against a degenerate
-  // width from a hostile document.
-  const auto n = static_cast<std::size_t>(std::min(count, 100000.0));
+  const auto n = static_cast<std::size_t>(std::min(count, static_cast<double>(kMaxLeaderGlyphs)));
   ShapedRun leader;
   for (std::size_t i = 0; i < n; ++i) leader.text += character;
   leader.glyph_ids.assign(n, shaped->glyph_ids[0]);

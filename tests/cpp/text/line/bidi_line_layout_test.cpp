@@ -103,6 +103,11 @@ TEST(BidiLineLayoutTest, ReordersItemsByLevel) {
        {text(a1 + "\u2029" + a2)}, BaseDirection::RightToLeft, str_cat({"[", a2, "|", a1, "\u2029]"})},
       {"a line feed inside a run",
        {text("ab\ncd")}, BaseDirection::RightToLeft, "[ab\n|cd]"},
+      // Former fault: two runs of invalid UTF-8 joined into one Hebrew letter across
+      // their boundary, which then counted as right to left.
+      {"invalid bytes never join across runs",
+       {text("ab "), text("\xd7"), text("\x90"), text(" cd")}, BaseDirection::LeftToRight,
+       "[ab |\xd7|\x90| |cd]"},
   };
   for (const auto& c : cases) {
     FixedLineFonts fonts;

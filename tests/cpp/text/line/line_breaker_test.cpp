@@ -36,6 +36,8 @@ std::string dump(const std::vector<LayoutLine>& lines) {
         items += t->run.text;
       } else if (auto* tab = std::get_if<line_item::Tab>(&item)) {
         items += str_cat({"tab(", std::to_string(static_cast<int>(tab->width)), ")"});
+      } else if (auto* label = std::get_if<line_item::ListLabel>(&item)) {
+        items += str_cat({"#", label->run.text});
       } else {
         items += "?";
       }
@@ -72,6 +74,10 @@ TEST(LineBreakerTest, FillsLinesGreedily) {
        "[ab|tab(26)|c] 41!"},
       {"an empty run is a group of its own", {text("ab"), text(""), text("cd")}, 12,
        "[ab|] 10 / [cd] 10!"},
+      {"a list label sticks to the word after it",
+       {rich_item::ListLabel{fixed_run("1.")}, text("ab cd")}, 25, "[#1.|ab ] 25 / [cd] 10!"},
+      {"a list label before a space stands alone",
+       {rich_item::ListLabel{fixed_run("1.")}, text(" ab")}, 12, "[#1.] 10 / [ ] 5 / [ab] 10!"},
       {"a German word is hyphenated", {german("Silbentrennung")}, 40,
        "[Silben|-] 35 / [trennung] 40!"},
       {"a German word split twice", {german("Silbentrennung")}, 25, "[Sil|-] 20 / [ben|-] 20 / [tren|-] 25 / [nung] 20!"},
