@@ -210,7 +210,15 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                      flush();
                      groups.push_back(BreakGroup{2});
                    },
-                   [&](const auto&) { pending.push_back(item); },
+                   // These stick to the next word unless its segment starts with
+                   // white space.
+                   [&](const rich_item::InlineImage&) { pending.push_back(item); },
+                   [&](const rich_item::InlineDrawing&) { pending.push_back(item); },
+                   [&](const rich_item::Link&) { pending.push_back(item); },
+                   [&](const rich_item::ListLabel&) { pending.push_back(item); },
+                   // Handled above.
+                   [&](const rich_item::Text&) {},
+                   [&](const rich_item::LanguageText&) {},
                },
                item.variant());
   }
@@ -318,7 +326,9 @@ LineItem place_line_item(const RichTextItem& item, double p, std::span<const Tab
                                    Box<LineItem>(place_line_item(*l.item, p, stops, font, fonts))};
           },
           // Only a break inside a link reaches conversion.
-          [&](const auto&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+          [&](const rich_item::LineBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+          [&](const rich_item::PageBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+          [&](const rich_item::ColumnBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
       },
       item.variant());
 }
@@ -470,7 +480,9 @@ ItemMetrics item_metrics(const RichTextItem& item) {
             return ItemMetrics{d.width, ascent, d.height - ascent, d.height, 0};
           },
           [&](const rich_item::Link& l) { return item_metrics(*l.item); },
-          [&](const auto&) { return ItemMetrics{}; },
+          [&](const rich_item::LineBreak&) { return ItemMetrics{}; },
+          [&](const rich_item::PageBreak&) { return ItemMetrics{}; },
+          [&](const rich_item::ColumnBreak&) { return ItemMetrics{}; },
       },
       item.variant());
 }
