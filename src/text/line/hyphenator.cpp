@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "text/line/detail/embedded_patterns.h"
 
@@ -81,19 +82,14 @@ const PatternTable& table_for(HyphenationLanguage language) {
   return empty;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::optional<HyphenationLanguage> hyphenation_language(std::string_view tag) {
   const std::string_view primary = tag.substr(0, tag.find('-'));
-  if (primary.size() != 2) return std::nullopt;
-  const char a = ascii_lower(primary[0]);
-  const char b = ascii_lower(primary[1]);
-  if (a == 'e' && b == 'n') return HyphenationLanguage::English;
-  if (a == 'f' && b == 'r') return HyphenationLanguage::French;
-  if (a == 'd' && b == 'e') return HyphenationLanguage::German;
-  if (a == 'e' && b == 's') return HyphenationLanguage::Spanish;
+  if (equals_ignore_ascii_case(primary, "en")) return HyphenationLanguage::English;
+  if (equals_ignore_ascii_case(primary, "fr")) return HyphenationLanguage::French;
+  if (equals_ignore_ascii_case(primary, "de")) return HyphenationLanguage::German;
+  if (equals_ignore_ascii_case(primary, "es")) return HyphenationLanguage::Spanish;
   return std::nullopt;
 }
 
