@@ -1,0 +1,104 @@
+// DeflatePipeline: compresses the entries of one archive, on several threads when there
+// is enough to do, and hands the pieces back in archive order.
+// Tested through tests/cpp/opc/zip_writer_test.cpp.
+//
+// An entry up to kWholeEntryLimit bytes is one piece, a whole raw-DEFLATE stream made
+// by libdeflate at level 6. A larger entry is cut into kDeflateBlockSize blocks, one
+// piece each, made by zlib (level 6, 15-bit window, memLevel 8) with the 32 KiB before
+// the block as its dictionary; every block but the last ends with a sync flush (byte
+// aligned, not final), so the pieces laid end to end are one valid stream. Which
+// compressor runs and where the cuts fall depend only on the entry's size, so the bytes
+// never depend on the thread count or the machine.
+//
+// Threads: none when the entries hold less than kParallelMinimum bytes or make one
+// piece (a small save pays no thread start-up); otherwise up to `threads` (0: the
+// hardware's count), the caller's own thread among them. Compressor states are kept
+// per thread and reused for every piece that thread makes.
+//
+// Memory: pieces are made at most kWindowPerThread per thread ahead of the one the
+// caller takes next, and a piece's buffer is freed by release(), so a large entry
+// never holds more than that window of compressed blocks beside the archive.
+#ifndef TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
+#define TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tavro::opc::detail {
+
+inline constexpr size_t kDeflateBlockSize = size_t{256} << 10;
+inline constexpr size_t kWholeEntryLimit = size_t{1} << 20;
+inline constexpr size_t kParallelMinimum = size_t{512} << 10;
+inline constexpr size_t kWindowPerThread = 4;
+
+struct FreeDeleter {
+  void operator()(char* p) const noexcept { std::free(p); }
+};
+
+// One piece of compressed output.
+struct DeflatePiece {
+  std::unique_ptr<char, FreeDeleter> bytes;  // from malloc; null once released
+  size_t size = 0;                           // compressed bytes
+  size_t input_size = 0;                     // bytes of the entry it covers
+  uint32_t crc32 = 0;                        // CRC-32 of those bytes alone
+  bool failed = false;                       // a compressor could not get memory
+};
+
+class DeflatePipeline {
+ public:
+  // `entries` (views that must outlive the pipeline) in archive order; a null view
+  // (data() == nullptr) is an entry that gets no pieces (one the caller refuses).
+  DeflatePipeline(std::span<const std::string_view> entries, unsigned threads);
+  ~DeflatePipeline();
+  DeflatePipeline(const DeflatePipeline&) = delete;
+  DeflatePipeline& operator=(const DeflatePipeline&) = delete;
+
+  // The pieces of entry `i`: [first_piece(i), first_piece(i + 1)).
+  size_t first_piece(size_t entry) const { return entry_first_[entry]; }
+  // Waits for piece `k` (working on pieces itself meanwhile) and returns it. Pieces are
+  // taken in increasing order.
+  DeflatePiece& take(size_t k);
+  // Frees piece `k`'s buffer and lets the workers move on.
+  void release(size_t k);
+
+  // The number of threads the pipeline runs on, the caller's included.
+  unsigned thread_count() const { return static_cast<unsigned>(workers_.size()) + 1; }
+
+ private:
+  struct Job {
+    std::string_view entry;  // the whole entry
+    size_t offset;           // of the piece within it
+    size_t size;
+    bool split;              // one block of several
+  };
+  void run(size_t k);
+  void work();
+  bool claimable() const;  // with mutex_ held
+
+  std::vector<Job> jobs_;
+  std::vector<size_t> entry_first_;
+  std::vector<DeflatePiece> pieces_;
+  std::vector<char> done_;  // per piece, under mutex_
+  size_t next_claim_ = 0;   // under mutex_
+  size_t released_ = 0;     // pieces before this one are freed; under mutex_
+  size_t window_ = 0;
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> workers_;
+};
+
+// CRC-32 of `b` following the CRC `a` of the bytes before it (`b_size` bytes).
+uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size);
+
+}  // namespace tavro::opc::detail
+
+#endif  // TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
