@@ -145,7 +145,7 @@ Result<void, ZipError> ZipWriter::start_entry(std::string_view name) {
 Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   assert(pending_ && "start_entry must come first");
   pending_ = false;
-  const std::string_view entries[] = {data.size() > kMax32 ? std::string_view() : data};
+  const detail::DeflateInput entries[] = {{data, data.size() > kMax32}};
   std::unique_ptr<detail::DeflatePipeline> pipeline;
   try {
     pipeline = std::make_unique<detail::DeflatePipeline>(entries, threads_);
@@ -157,7 +157,7 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
 
 Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> entries) {
   assert(!pending_ && "an entry was started but got no data");
-  std::vector<std::string_view> data;
+  std::vector<detail::DeflateInput> data;
   uint64_t expected = kEndRecordsSize;
   std::unique_ptr<detail::DeflatePipeline> pipeline;
   try {
@@ -165,7 +165,7 @@ Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> e
     for (const ZipEntryInput& e : entries) {
       // Entries the writer refuses get no compression work.
       const bool refused = e.name.size() > kMaxNameLength || e.data.size() > kMax32;
-      data.push_back(refused ? std::string_view() : e.data);
+      data.push_back({e.data, refused});
       expected += kLocalHeaderSize + kCentralRecordSize + 2 * e.name.size() + compressed_bound(e.data.size());
     }
     pipeline = std::make_unique<detail::DeflatePipeline>(data, threads_);
@@ -187,6 +187,7 @@ Result<void, OpcError> ZipWriter::write_piped_entry(detail::DeflatePipeline& pip
   if (position_ >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
   const size_t first = pipeline.first_piece(index);
   const size_t end = pipeline.first_piece(index + 1);
+  assert(end > first && "an entry the writer takes has a piece");
   const uint64_t data_start = position_ + kLocalHeaderSize + name.size();
   const bool whole = end - first == 1;
   // An entry of several pieces writes its header first and fills in the sizes and

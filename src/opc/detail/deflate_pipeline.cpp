@@ -125,12 +125,13 @@ uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size) {
   return static_cast<uint32_t>(crc32_combine64(a, b, static_cast<z_off64_t>(b_size)));
 }
 
-DeflatePipeline::DeflatePipeline(std::span<const std::string_view> entries, unsigned threads) {
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads) {
   size_t total = 0;
   entry_first_.reserve(entries.size() + 1);
-  for (const std::string_view e : entries) {
+  for (const DeflateInput& input : entries) {
     entry_first_.push_back(jobs_.size());
-    if (e.data() == nullptr) continue;
+    if (input.refused) continue;
+    const std::string_view e = input.data;
     total += e.size();
     if (e.size() <= kWholeEntryLimit) {
       jobs_.push_back(Job{e, 0, e.size(), false});

@@ -52,11 +52,17 @@ struct DeflatePiece {
   bool failed = false;                       // a compressor could not get memory
 };
 
+// An entry's bytes (a view that must outlive the pipeline), or one the caller refuses,
+// which gets no pieces.
+struct DeflateInput {
+  std::string_view data;
+  bool refused = false;
+};
+
 class DeflatePipeline {
  public:
-  // `entries` (views that must outlive the pipeline) in archive order; a null view
-  // (data() == nullptr) is an entry that gets no pieces (one the caller refuses).
-  DeflatePipeline(std::span<const std::string_view> entries, unsigned threads);
+  // `entries` in archive order.
+  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads);
   ~DeflatePipeline();
   DeflatePipeline(const DeflatePipeline&) = delete;
   DeflatePipeline& operator=(const DeflatePipeline&) = delete;

@@ -155,6 +155,27 @@ TEST(ZipWriter, BlocksJoinIntoOneStreamAndBytesDoNotDependOnThreads) {
   }
 }
 
+// A part's empty bytes may be a view without storage: still one valid empty stream.
+TEST(ZipWriter, AnEmptyViewIsAnEmptyEntry) {
+  std::string out;
+  StringZipSink sink(out);
+  ZipWriter w(sink);
+  const ZipEntryInput entries[] = {{"a", std::string_view()}, {"b", "x"}};
+  ASSERT_TRUE(w.write_entries(entries));
+  ASSERT_TRUE(w.start_entry("c"));
+  ASSERT_TRUE(w.write_entry_data(std::string_view()));
+  ASSERT_TRUE(w.finish());
+  MemoryZipSource src(out);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  for (size_t i = 0; i < 3; ++i) {
+    GrowableBytes bytes;
+    ASSERT_TRUE(zip->read(i, *zip->locate(i), UINT64_MAX, bytes)) << i;
+    EXPECT_EQ(bytes.view(), i == 1 ? "x" : "") << i;
+    EXPECT_GT(zip->entries()[i].compressed_size, 0u) << i;
+  }
+}
+
 TEST(ZipWriter, WritesZip64EndRecordsOnlyForManyEntries) {
   std::vector<std::pair<std::string, std::string>> many;
   for (int i = 0; i < 0xFFFF; ++i) many.emplace_back(std::to_string(i), "");
