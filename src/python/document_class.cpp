@@ -32,7 +32,7 @@ namespace {
 using enum ReceiverBorrow;
 
 // How much of the archive is copied into the bytes object per step.
-constexpr size_t kArchiveCopyStep = size_t{8} << 20;
+constexpr size_t kArchiveCopyStep = size_t{4} << 20;
 
 // A bytes object holding the archive, which is spent. The copy runs from the end
 // backwards and hands every copied stretch of the archive's pages back to the system

@@ -6,6 +6,7 @@ import io
 import os
 import pathlib
 import random
+import signal
 import subprocess
 import sys
 import textwrap
@@ -231,3 +232,20 @@ def test_to_bytes_holds_one_archive_beside_a_large_part(tmp_path):
     assert proc.returncode == 0, proc.stderr[-2000:]
     peak = int(proc.stdout.split()[-1])
     assert peak < 2 * size, f"{peak / size:.2f} times the part above the open"
+
+
+@pytest.mark.skipif(not hasattr(os, "fork"), reason="needs fork")
+def test_a_forked_child_saves_like_its_parent():
+    # The parent's save starts the compression threads; the child has none of them.
+    doc = Document.from_bytes(package(extra=[("word/media/noise.bin", incompressible(3 << 20))]))
+    data = doc.to_bytes()
+    pid = os.fork()
+    if pid == 0:
+        ok = False
+        try:
+            signal.alarm(30)
+            ok = doc.to_bytes() == data
+        finally:
+            os._exit(0 if ok else 1)
+    _, status = os.waitpid(pid, 0)
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0

@@ -1,8 +1,9 @@
-// The pipeline's jobs are claimed in archive order from one counter, by the workers and
-// by the caller while it waits, no further than the window ahead of the first piece not
-// yet released. The per-thread compressors live in thread_local storage: the caller's
-// stay for the next save (setting up a compressor cost more than compressing a typical
-// small part), a worker's go with the worker.
+// The pipeline's jobs are claimed in archive order from one counter, by the pool's
+// helpers and by the caller while it waits, no further than the window ahead of the
+// first piece not yet released. The state they share is reference counted: a helper
+// that starts after the pipeline is gone finds it stopped and leaves. The per-thread
+// compressors live in thread_local storage, so the caller's and the pool threads' stay
+// from one save to the next.
 #include "opc/detail/deflate_pipeline.h"
 
 #include <libdeflate.h>
@@ -10,7 +11,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <unistd.h>
 
 namespace tavro::opc::detail {
 
@@ -119,58 +129,161 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = produced;
 }
 
+// Process-wide helper threads, started on first use and never stopped (they wait on a
+// condition when idle). A child of fork() has none of its parent's threads, so it
+// starts a pool of its own and leaves the parent's copy untouched.
+class HelperPool {
+ public:
+  static HelperPool& instance() {
+    static const bool hooked = [] {
+      pthread_atfork([] { creation().lock(); }, [] { creation().unlock(); },
+                     [] {
+                       creation().unlock();
+                       current() = nullptr;  // the parent's pool, abandoned in this process
+                     });
+      return true;
+    }();
+    (void)hooked;
+    std::lock_guard lock(creation());
+    if (current() == nullptr) current() = new HelperPool();
+    return *current();
+  }
+
+  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+
+  // Runs `task` on `copies` helper threads (as they come free).
+  void submit(const std::function<void()>& task, unsigned copies) {
+    {
+      std::lock_guard lock(mutex_);
+      for (unsigned i = 0; i < copies; ++i) tasks_.push_back(task);
+    }
+    if (copies == 1) {
+      ready_.notify_one();
+    } else {
+      ready_.notify_all();
+    }
+  }
+
+ private:
+  HelperPool() {
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    try {
+      for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { serve(); });
+    } catch (...) {
+      // Fewer threads than asked: the pool works with those it has.
+    }
+    for (std::thread& t : threads_) t.detach();
+  }
+
+  static std::mutex& creation() {
+    static std::mutex m;
+    return m;
+  }
+  static HelperPool*& current() {
+    static HelperPool* pool = nullptr;
+    return pool;
+  }
+
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return !tasks_.empty(); });
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
+
+struct DeflatePipeline::State {
+  struct Job {
+    std::string_view entry;  // the whole entry
+    size_t offset;           // of the piece within it
+    size_t size;
+    bool split;              // one block of several
+  };
+
+  void run(size_t k);
+  void help();
+  bool claimable() const {  // with mutex held
+    return !stop && next_claim < jobs.size() && (!parallel || next_claim < released + window);
+  }
+
+  std::vector<Job> jobs;
+  std::vector<size_t> entry_first;
+  std::vector<DeflatePiece> pieces;
+  std::vector<char> done;  // per piece, under mutex
+  size_t next_claim = 0;   // under mutex
+  size_t released = 0;     // pieces before this one are freed; under mutex
+  size_t running = 0;      // pieces being made by helpers; under mutex
+  size_t window = 0;
+  bool parallel = false;
+  bool stop = false;       // under mutex
+  std::mutex mutex;
+  std::condition_variable changed;
+};
 
 uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size) {
   return static_cast<uint32_t>(crc32_combine64(a, b, static_cast<z_off64_t>(b_size)));
 }
 
-DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads) {
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads)
+    : state_(std::make_shared<State>()) {
+  State& st = *state_;
   size_t total = 0;
-  entry_first_.reserve(entries.size() + 1);
+  st.entry_first.reserve(entries.size() + 1);
   for (const DeflateInput& input : entries) {
-    entry_first_.push_back(jobs_.size());
+    st.entry_first.push_back(st.jobs.size());
     if (input.refused) continue;
     const std::string_view e = input.data;
     total += e.size();
     if (e.size() <= kWholeEntryLimit) {
-      jobs_.push_back(Job{e, 0, e.size(), false});
+      st.jobs.push_back(State::Job{e, 0, e.size(), false});
       continue;
     }
     for (size_t at = 0; at < e.size(); at += kDeflateBlockSize)
-      jobs_.push_back(Job{e, at, std::min(kDeflateBlockSize, e.size() - at), true});
+      st.jobs.push_back(State::Job{e, at, std::min(kDeflateBlockSize, e.size() - at), true});
   }
-  entry_first_.push_back(jobs_.size());
-  pieces_.resize(jobs_.size());
-  done_.assign(jobs_.size(), 0);
+  st.entry_first.push_back(st.jobs.size());
+  st.pieces.resize(st.jobs.size());
+  st.done.assign(st.jobs.size(), 0);
 
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<size_t>(threads, jobs_.size()));
+  threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
   if (total < kParallelMinimum || threads < 2) return;
-  window_ = kWindowPerThread * threads;
-  try {
-    for (unsigned t = 1; t < threads; ++t) workers_.emplace_back([this] { work(); });
-  } catch (...) {
-    // No thread to be had: the threads that started and the caller do the work.
-  }
+  HelperPool& pool = HelperPool::instance();
+  const unsigned helpers = std::min(threads - 1, pool.size());
+  if (helpers == 0) return;
+  st.parallel = true;
+  st.window = std::min(kWindowPerThread * (helpers + 1), kMaxWindow);
+  std::shared_ptr<State> shared = state_;
+  pool.submit([shared] { shared->help(); }, helpers);
 }
 
 DeflatePipeline::~DeflatePipeline() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  for (std::thread& t : workers_) t.join();
+  State& st = *state_;
+  std::unique_lock lock(st.mutex);
+  st.stop = true;
+  st.changed.notify_all();
+  // Helpers still compressing read the caller's entries: wait for them.
+  st.changed.wait(lock, [&] { return st.running == 0; });
 }
 
-bool DeflatePipeline::claimable() const {
-  return next_claim_ < jobs_.size() && (workers_.empty() || next_claim_ < released_ + window_);
-}
+size_t DeflatePipeline::first_piece(size_t entry) const { return state_->entry_first[entry]; }
 
-void DeflatePipeline::run(size_t k) {
-  const Job& job = jobs_[k];
-  DeflatePiece& piece = pieces_[k];
+void DeflatePipeline::State::run(size_t k) {
+  const Job& job = jobs[k];
+  DeflatePiece& piece = pieces[k];
   const std::string_view in = job.entry.substr(job.offset, job.size);
   piece.input_size = in.size();
   piece.crc32 = static_cast<uint32_t>(libdeflate_crc32(0, in.data(), in.size()));
@@ -181,44 +294,48 @@ void DeflatePipeline::run(size_t k) {
   }
 }
 
-void DeflatePipeline::work() {
-  std::unique_lock lock(mutex_);
+void DeflatePipeline::State::help() {
+  std::unique_lock lock(mutex);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || next_claim_ == jobs_.size() || claimable(); });
-    if (stop_ || next_claim_ == jobs_.size()) return;
-    const size_t k = next_claim_++;
+    changed.wait(lock, [this] { return stop || next_claim == jobs.size() || claimable(); });
+    if (stop || next_claim == jobs.size()) return;
+    const size_t k = next_claim++;
+    ++running;
     lock.unlock();
     run(k);
     lock.lock();
-    done_[k] = 1;
-    changed_.notify_all();
+    done[k] = 1;
+    --running;
+    changed.notify_all();
   }
 }
 
 DeflatePiece& DeflatePipeline::take(size_t k) {
-  std::unique_lock lock(mutex_);
-  while (!done_[k]) {
-    if (claimable()) {
-      const size_t j = next_claim_++;
+  State& st = *state_;
+  std::unique_lock lock(st.mutex);
+  while (!st.done[k]) {
+    if (st.claimable()) {
+      const size_t j = st.next_claim++;
       lock.unlock();
-      run(j);
+      st.run(j);
       lock.lock();
-      done_[j] = 1;
-      if (!workers_.empty()) changed_.notify_all();
+      st.done[j] = 1;
+      if (st.parallel) st.changed.notify_all();
       continue;
     }
-    changed_.wait(lock);
+    st.changed.wait(lock);
   }
-  return pieces_[k];
+  return st.pieces[k];
 }
 
 void DeflatePipeline::release(size_t k) {
+  State& st = *state_;
   {
-    std::lock_guard lock(mutex_);
-    pieces_[k].bytes.reset();
-    released_ = std::max(released_, k + 1);
+    std::lock_guard lock(st.mutex);
+    st.pieces[k].bytes.reset();
+    st.released = std::max(st.released, k + 1);
   }
-  if (!workers_.empty()) changed_.notify_all();
+  if (st.parallel) st.changed.notify_all();
 }
 
 }  // namespace tavro::opc::detail

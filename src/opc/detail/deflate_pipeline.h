@@ -11,33 +11,33 @@
 // never depend on the thread count or the machine.
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
-// piece (a small save pays no thread start-up); otherwise up to `threads` (0: the
-// hardware's count), the caller's own thread among them. Compressor states are kept
-// per thread and reused for every piece that thread makes.
+// piece; otherwise up to `threads` (0: the hardware's count), the caller's own thread
+// among them, the others from one process-wide pool of hardware_concurrency - 1
+// threads started on first use (a fork's child starts its own). Compressor states are
+// kept per thread and reused for every piece that thread makes, across saves: setting
+// one up costs more than compressing a typical small part.
 //
 // Memory: pieces are made at most kWindowPerThread per thread ahead of the one the
-// caller takes next, and a piece's buffer is freed by release(), so a large entry
-// never holds more than that window of compressed blocks beside the archive.
+// caller takes next (kMaxWindow at most), and a piece's buffer is freed by release(),
+// so a large entry never holds more than that window of compressed blocks beside the
+// archive.
 #ifndef TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 #define TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace tavro::opc::detail {
 
 inline constexpr size_t kDeflateBlockSize = size_t{256} << 10;
-inline constexpr size_t kWholeEntryLimit = size_t{1} << 20;
-inline constexpr size_t kParallelMinimum = size_t{512} << 10;
+inline constexpr size_t kWholeEntryLimit = size_t{1024} << 10;
+inline constexpr size_t kParallelMinimum = size_t{16} << 10;
 inline constexpr size_t kWindowPerThread = 4;
+inline constexpr size_t kMaxWindow = 32;
 
 struct FreeDeleter {
   void operator()(char* p) const noexcept { std::free(p); }
@@ -63,43 +63,22 @@ class DeflatePipeline {
  public:
   // `entries` in archive order.
   DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads);
+  // Waits for pieces being made (they read the entries) before it returns.
   ~DeflatePipeline();
   DeflatePipeline(const DeflatePipeline&) = delete;
   DeflatePipeline& operator=(const DeflatePipeline&) = delete;
 
   // The pieces of entry `i`: [first_piece(i), first_piece(i + 1)).
-  size_t first_piece(size_t entry) const { return entry_first_[entry]; }
+  size_t first_piece(size_t entry) const;
   // Waits for piece `k` (working on pieces itself meanwhile) and returns it. Pieces are
   // taken in increasing order.
   DeflatePiece& take(size_t k);
-  // Frees piece `k`'s buffer and lets the workers move on.
+  // Frees piece `k`'s buffer and lets the helpers move on.
   void release(size_t k);
 
-  // The number of threads the pipeline runs on, the caller's included.
-  unsigned thread_count() const { return static_cast<unsigned>(workers_.size()) + 1; }
-
  private:
-  struct Job {
-    std::string_view entry;  // the whole entry
-    size_t offset;           // of the piece within it
-    size_t size;
-    bool split;              // one block of several
-  };
-  void run(size_t k);
-  void work();
-  bool claimable() const;  // with mutex_ held
-
-  std::vector<Job> jobs_;
-  std::vector<size_t> entry_first_;
-  std::vector<DeflatePiece> pieces_;
-  std::vector<char> done_;  // per piece, under mutex_
-  size_t next_claim_ = 0;   // under mutex_
-  size_t released_ = 0;     // pieces before this one are freed; under mutex_
-  size_t window_ = 0;
-  bool stop_ = false;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::thread> workers_;
+  struct State;
+  std::shared_ptr<State> state_;  // shared with the pool's helpers, which may outlive this
 };
 
 // CRC-32 of `b` following the CRC `a` of the bytes before it (`b_size` bytes).
