@@ -5,14 +5,14 @@
 // 22 bytes (its comment can be that long). When a ZIP64 locator sits right before
 // it, the ZIP64 end record supplies counts and offsets. Every offset and length read
 // from the archive is checked against the archive's real size before it is used,
-// so a damaged directory is an error, never a read out of bounds.
+// so a damaged directory is an error, never a read out of bounds. Entry data is
+// inflated by zlib in bounded steps, with the CRC-32 (libdeflate's, several times
+// faster than zlib's) updated on each step while the bytes are still in cache.
 //
-// A DEFLATE entry of a memory source whose declared size its compressed bytes could
-// really hold is inflated in one call by libdeflate into a buffer of that size (a
-// claim, but one bounded by real bytes times DEFLATE's largest ratio); anything but a
-// clean stream of exactly the declared size sends the entry to the zlib path below,
-// which then finds today's error. Every other entry is inflated by zlib in bounded
-// steps, with the CRC-32 updated on each step while the bytes are still in cache.
+// zlib stays the inflater although libdeflate inflates XML about twice as fast:
+// libdeflate decodes some malformed streams that zlib refuses (a code-length repeat
+// running past the code lengths a block declares, for one), and an entry that fails
+// with "corrupt compressed data" today must go on failing so.
 #include "opc/zip_reader.h"
 
 #include <libdeflate.h>
@@ -40,7 +40,6 @@ class Inflater {
   Inflater() { std::memset(&z, 0, sizeof z); }
   ~Inflater() {
     if (ready) inflateEnd(&z);
-    if (whole != nullptr) libdeflate_free_decompressor(whole);
   }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
@@ -54,16 +53,9 @@ class Inflater {
     return inflateReset(&z) == Z_OK;
   }
 
-  // Null when libdeflate cannot allocate its state.
-  libdeflate_decompressor* whole_decompressor() {
-    if (whole == nullptr) whole = libdeflate_alloc_decompressor();
-    return whole;
-  }
-
   z_stream z;
   bool ready = false;
   std::string input;  // file sources only
-  libdeflate_decompressor* whole = nullptr;
 };
 
 }  // namespace detail
@@ -101,12 +93,6 @@ constexpr size_t kMemoryInputChunk = size_t{1} << 30;
 constexpr size_t kOutputStep = size_t{256} << 10;
 // The smallest output buffer a DEFLATE entry starts with.
 constexpr size_t kMinOutputBuffer = size_t{64} << 10;
-// DEFLATE makes at most 258 bytes of a length code of one bit and a distance code of
-// one bit, about 1032 bytes a compressed byte; a declared size beyond that of the
-// compressed size (plus a block's worth) cannot be true, and goes the zlib way.
-constexpr uint64_t kMaxDeflateRatio = 1033;
-constexpr uint64_t kRatioSlack = 1024;
-
 uint32_t crc32_of(uint32_t crc, const char* p, size_t n) {
   return static_cast<uint32_t>(libdeflate_crc32(crc, p, n));
 }
@@ -291,22 +277,6 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
   out.clear();
   uint32_t crc = 0;
   size_t produced = 0;
-
-  if (e.method == kMethodDeflate && memory && declared <= cap &&
-      declared <= saturating_add(e.compressed_size * kMaxDeflateRatio, kRatioSlack)) {
-    if (!inflater_) inflater_ = std::make_unique<detail::Inflater>();
-    libdeflate_decompressor* d = inflater_->whole_decompressor();
-    if (d != nullptr && out.resize(static_cast<size_t>(declared))) {
-      size_t got = 0;
-      const libdeflate_result rc =
-          libdeflate_deflate_decompress(d, memory->data() + data_offset, static_cast<size_t>(e.compressed_size),
-                                        out.data(), static_cast<size_t>(declared), &got);
-      if (rc == LIBDEFLATE_SUCCESS && got == declared &&
-          crc32_of(0, out.data(), static_cast<size_t>(declared)) == e.crc32)
-        return ZipReadOutcome::Complete;
-    }
-    out.clear();
-  }
 
   try {
     if (e.method == kMethodStored) {

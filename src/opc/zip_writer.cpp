@@ -1,11 +1,18 @@
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
+//
+// Entries are compressed by a DeflatePipeline ahead of the writer, which takes their
+// pieces in archive order and hands each to the sink as it comes; every check an entry
+// faces (name, sizes, 32-bit offsets) runs when its turn comes, so the first failing
+// entry in archive order reports, whatever the threads did ahead of it.
 #include "opc/zip_writer.h"
 
 #include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <vector>
 
