@@ -46,7 +46,8 @@ struct SerializedPackage {
 // the archive writer refuses an entry or the finish (an entry or the archive too
 // large for 32-bit fields, a failed write of the directory), Io when writing an
 // entry's bytes fails. On failure the sink holds no usable archive. `threads` is the
-// archive writer's (0: the hardware's count); the bytes do not depend on it.
+// archive writer's (0: as many as the CPUs the process may use); the bytes do not
+// depend on it.
 [[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads = 0);
 
 // write_package into `out`, which the caller passes empty.

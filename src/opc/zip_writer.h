@@ -94,8 +94,8 @@ struct ZipEntryInput {
 
 class ZipWriter {
  public:
-  // `threads`: how many threads may compress (0: as many as the hardware runs). The
-  // archive's bytes do not depend on it.
+  // `threads`: how many threads may compress (0: as many as the CPUs the process may
+  // use). The archive's bytes do not depend on it.
   explicit ZipWriter(ZipSink& sink, unsigned threads = 0);
   ZipWriter(ZipWriter&&) noexcept;
   ZipWriter& operator=(ZipWriter&&) noexcept;

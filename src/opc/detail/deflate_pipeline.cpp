@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace tavro::opc::detail {
@@ -129,6 +130,16 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = produced;
 }
 
+// The CPUs this process may run on (its affinity mask, which a container's or
+// taskset's limit narrows), else the hardware's count.
+unsigned usable_cpus() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Process-wide helper threads, started on first use and never stopped (they wait on a
 // condition when idle). A child of fork() has none of its parent's threads, so it
 // starts a pool of its own and leaves the parent's copy untouched.
@@ -166,7 +177,7 @@ class HelperPool {
 
  private:
   HelperPool() {
-    const unsigned n = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    const unsigned n = usable_cpus() - 1;
     try {
       for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { serve(); });
     } catch (...) {
@@ -258,7 +269,7 @@ DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned
   st.pieces.resize(st.jobs.size());
   st.done.assign(st.jobs.size(), 0);
 
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = usable_cpus();
   threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
   if (total < kParallelMinimum || threads < 2) return;
   HelperPool& pool = HelperPool::instance();

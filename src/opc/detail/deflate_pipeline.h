@@ -11,9 +11,9 @@
 // never depend on the thread count or the machine.
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
-// piece; otherwise up to `threads` (0: the hardware's count), the caller's own thread
-// among them, the others from one process-wide pool of hardware_concurrency - 1
-// threads started on first use (a fork's child starts its own). Compressor states are
+// piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
+// caller's own thread among them, the others from one process-wide pool of one thread
+// fewer than those CPUs, started on first use (a fork's child starts its own). Compressor states are
 // kept per thread and reused for every piece that thread makes, across saves: setting
 // one up costs more than compressing a typical small part.
 //
