@@ -33,6 +33,9 @@ using enum ReceiverBorrow;
 
 // How much of the archive is copied into the bytes object per step.
 constexpr size_t kArchiveCopyStep = size_t{4} << 20;
+// Below this size the archive is copied in one go: handing its pages back would only
+// make the next allocations that reuse them fault them in again.
+constexpr size_t kStepwiseCopyMinimum = size_t{16} << 20;
 
 // A bytes object holding the archive, which is spent. The copy runs from the end
 // backwards and hands every copied stretch of the archive's pages back to the system
@@ -41,6 +44,7 @@ constexpr size_t kArchiveCopyStep = size_t{4} << 20;
 // plus a step, not twice that.
 PyObject* bytes_of_spent_archive(std::string& archive) {
   const size_t size = archive.size();
+  if (size < kStepwiseCopyMinimum) return PyBytes_FromStringAndSize(archive.data(), static_cast<Py_ssize_t>(size));
   PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
   if (bytes == nullptr) return nullptr;
   char* to = PyBytes_AsString(bytes);
