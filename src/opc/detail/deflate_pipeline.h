@@ -7,20 +7,21 @@
 // piece each, made by zlib (level 6, 15-bit window, memLevel 8) with the 32 KiB before
 // the block as its dictionary; every block but the last ends with a sync flush (byte
 // aligned, not final), so the pieces laid end to end are one valid stream. Which
-// compressor runs and where the cuts fall depend only on the entry's size, so the bytes
-// never depend on the thread count or the machine.
+// compressor runs and where the cuts fall depend only on the entry's size, so with the
+// same two libraries the bytes never depend on the thread count or the machine.
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
 // piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
 // caller's own thread among them, the others from one process-wide pool of one thread
-// fewer than those CPUs, started on first use (a fork's child starts its own). Compressor states are
-// kept per thread and reused for every piece that thread makes, across saves: setting
-// one up costs more than compressing a typical small part.
+// fewer than those CPUs, started on first use (a fork's child starts its own).
+// Compressor states are kept per thread and reused for every piece that thread makes,
+// across saves: setting one up costs more than compressing a typical small part.
 //
-// Memory: pieces are made at most kWindowPerThread per thread ahead of the one the
-// caller takes next (kMaxWindow at most), and a piece's buffer is freed by release(),
-// so a large entry never holds more than that window of compressed blocks beside the
-// archive.
+// Memory: each thread that compressed keeps its compressors (about 660 KiB for
+// libdeflate's, 260 KiB for zlib's). Pieces are made at most kWindowPerThread per
+// thread (kMaxWindow in all) ahead of the one the caller takes next, and a piece's
+// buffer is freed by release(), so a large entry never holds more than that window of
+// compressed blocks beside the archive.
 #ifndef TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 #define TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 
