@@ -75,6 +75,8 @@ class StringZipSink final : public ZipSink {
 };
 
 // Writes to an open file at its current position; the handle must outlive the sink.
+// The writer's entries of more than 1 MiB need a file it can seek in (their headers
+// are written again after their data); on a pipe their overwrite fails with ESPIPE.
 class FileZipSink final : public ZipSink {
  public:
   explicit FileZipSink(FileHandle& file);
