@@ -66,24 +66,23 @@ Result<SerializedPackage, OpcError> serialize_package_parts(const Package& packa
   return out;
 }
 
-Result<void, OpcError> write_package(const Package& package, ZipSink& sink) {
+Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads) {
   TAVRO_ASSIGN_OR_RETURN(const SerializedPackage s, serialize_package_parts(package));
-  ZipWriter zip(sink);
-  auto put = [&](std::string_view name, std::string_view bytes) -> Result<void, OpcError> {
-    TAVRO_TRY(zip.start_entry(name));
-    return zip.write_entry_data(bytes);
-  };
-  TAVRO_TRY(put(kContentTypesName, s.content_types));
-  TAVRO_TRY(put(kPackageRelationshipsName, s.package_relationships));
-  for (const auto& [name, xml] : s.relationship_parts) TAVRO_TRY(put(name, xml));
-  for (const auto& [name, bytes] : s.parts) TAVRO_TRY(put(archive_name_of_part(name), bytes));
+  std::vector<ZipEntryInput> entries;
+  entries.reserve(2 + s.relationship_parts.size() + s.parts.size());
+  entries.push_back({kContentTypesName, s.content_types});
+  entries.push_back({kPackageRelationshipsName, s.package_relationships});
+  for (const auto& [name, xml] : s.relationship_parts) entries.push_back({name, xml});
+  for (const auto& [name, bytes] : s.parts) entries.push_back({archive_name_of_part(name), bytes});
+  ZipWriter zip(sink, threads);
+  TAVRO_TRY(zip.write_entries(entries));
   TAVRO_TRY(zip.finish());
   return Ok{};
 }
 
-Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out) {
+Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out, unsigned threads) {
   StringZipSink sink(out);
-  return write_package(package, sink);
+  return write_package(package, sink, threads);
 }
 
 }  // namespace tavro::opc

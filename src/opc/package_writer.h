@@ -6,7 +6,8 @@
 // name, then the parts by name (byte-wise throughout). [Content_Types].xml keeps its
 // bytes as read while both maps still equal the maps as read; every relationship
 // part is written anew from its set. Every check runs before the first byte is
-// written. Memory: the regenerated XML plus one entry's compressed form.
+// written. Memory: the regenerated XML plus the compressed blocks in flight (see
+// zip_writer.h).
 //
 //   std::string zip;
 //   TAVRO_TRY(write_package_to_zip_bytes(pkg, zip));
@@ -44,11 +45,14 @@ struct SerializedPackage {
 // serialize_package_parts, then every entry into `sink`. Beyond its errors: Zip when
 // the archive writer refuses an entry or the finish (an entry or the archive too
 // large for 32-bit fields, a failed write of the directory), Io when writing an
-// entry's bytes fails. On failure the sink holds no usable archive.
-[[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink);
+// entry's bytes fails. On failure the sink holds no usable archive. `threads` is the
+// archive writer's (0: as many as the CPUs the process may use); the bytes do not
+// depend on it.
+[[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads = 0);
 
 // write_package into `out`, which the caller passes empty.
-[[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out);
+[[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out,
+                                                                unsigned threads = 0);
 
 }  // namespace tavro::opc
 

@@ -6,10 +6,16 @@
 // it, the ZIP64 end record supplies counts and offsets. Every offset and length read
 // from the archive is checked against the archive's real size before it is used,
 // so a damaged directory is an error, never a read out of bounds. Entry data is
-// inflated in bounded steps with the CRC-32 updated on each step while the bytes
-// are still in cache.
+// inflated by zlib in bounded steps, with the CRC-32 (libdeflate's, several times
+// faster than zlib's) updated on each step while the bytes are still in cache.
+//
+// zlib stays the inflater although libdeflate inflates XML about twice as fast:
+// libdeflate decodes some malformed streams that zlib refuses (a code-length repeat
+// running past the code lengths a block declares, for one), and an entry that fails
+// with "corrupt compressed data" today must go on failing so.
 #include "opc/zip_reader.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -87,6 +93,9 @@ constexpr size_t kMemoryInputChunk = size_t{1} << 30;
 constexpr size_t kOutputStep = size_t{256} << 10;
 // The smallest output buffer a DEFLATE entry starts with.
 constexpr size_t kMinOutputBuffer = size_t{64} << 10;
+uint32_t crc32_of(uint32_t crc, const char* p, size_t n) {
+  return static_cast<uint32_t>(libdeflate_crc32(crc, p, n));
+}
 
 uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
@@ -266,7 +275,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
   const uint64_t produce_cap = saturating_add(std::min(cap, declared), 1);
   const std::optional<std::string_view> memory = source_->view();
   out.clear();
-  uLong crc = crc32_z(0, nullptr, 0);
+  uint32_t crc = 0;
   size_t produced = 0;
 
   try {
@@ -282,7 +291,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
         } else if (auto r = source_->read_at(data_offset + at, out.data() + at, step); !r) {
           return Err(IoError{IoErrorKind::Os, e.name, r.error()});
         }
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.data() + at), step);
+        crc = crc32_of(crc, out.data() + at, step);
         at += step;
       }
       produced = n;
@@ -322,7 +331,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
         z.avail_out = static_cast<uInt>(room);
         const int rc = inflate(&z, Z_NO_FLUSH);
         const size_t got = room - z.avail_out;
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.data() + produced), got);
+        crc = crc32_of(crc, out.data() + produced, got);
         produced += got;
         if (rc == Z_STREAM_END) break;
         if (rc == Z_OK) continue;
@@ -344,7 +353,7 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
   if (produced > cap) return ZipReadOutcome::LimitExceeded;
   if (produced < declared)
     return Err(IoError{IoErrorKind::SizeBelowDeclared, e.name, 0, declared, produced});
-  if (static_cast<uint32_t>(crc) != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
+  if (crc != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
   return ZipReadOutcome::Complete;
 }
 

@@ -1,47 +1,26 @@
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
+//
+// Entries are compressed by a DeflatePipeline ahead of the writer, which takes their
+// pieces in archive order and hands each to the sink as it comes; every check an entry
+// faces (name, sizes, 32-bit offsets) runs when its turn comes, so the first failing
+// entry in archive order reports, whatever the threads did ahead of it.
 #include "opc/zip_writer.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <vector>
 
+#include "opc/detail/deflate_pipeline.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
 
 namespace tavro::opc {
-
-namespace detail {
-
-// One raw-DEFLATE state at the archive's fixed settings, reset for every entry.
-class Deflater {
- public:
-  Deflater() { std::memset(&z, 0, sizeof z); }
-  ~Deflater() {
-    if (ready) deflateEnd(&z);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  bool start() {
-    if (!ready) {
-      ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-      return ready;
-    }
-    return deflateReset(&z) == Z_OK;
-  }
-
-  static constexpr int kLevel = 6;
-  static constexpr int kMemLevel = 8;
-  z_stream z;
-  bool ready = false;
-};
-
-}  // namespace detail
 
 namespace {
 
@@ -65,37 +44,14 @@ constexpr uint32_t kExternalAttributes = 0100644u << 16;  // regular file, rw-r-
 constexpr uint64_t kMax32 = 0xFFFFFFFF;          // 32-bit fields; this value itself is ZIP64's escape
 constexpr size_t kMaxNameLength = 0xFFFF;
 constexpr uint64_t kZip64EntryCount = 0xFFFF;    // from this count on, ZIP64 end records
-constexpr size_t kZlibChunk = size_t{1} << 30;   // avail_in and avail_out are 32-bit
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralRecordSize = 46;
+constexpr size_t kEndRecordsSize = 22 + 56 + 20;  // with the ZIP64 ones
 
-// Grows `out` to `size` bytes (at least its size), keeping its first `used`. std::string's
-// own growth gives at least twice the old capacity, so a buffer grown in steps to the
-// size of a large entry would end up to twice as large as asked; this one ends with the
-// capacity asked for. The old buffer is freed once its bytes are copied, so the step
-// costs what a std::string growth costs: both buffers for the time of the copy.
-void grow_exactly(std::string& out, size_t used, size_t size) {
-  std::string bigger;
-  bigger.reserve(size);
-  bigger.append(out.data(), used);
-  bigger.resize(size);
-  out.swap(bigger);
-}
-
-// The compressed buffer starts this large (or at deflateBound, when that is smaller),
-// and every growth adds at least this much.
-constexpr size_t kMinCompressedBuffer = size_t{64} << 10;
-
-// The size the full compressed buffer grows to: the output projected from deflate's ratio
-// so far over the whole input, with an eighth to spare, at least half as large again as
-// now, and deflateBound at most while that is still above the buffer (it always is: the
-// bound holds the whole output; doubling is only a fallback).
-size_t next_compressed_size(size_t produced, uint64_t taken, size_t input, size_t bound) {
-  const double ratio = taken == 0 ? 1.0 : static_cast<double>(produced) / static_cast<double>(taken);
-  const double projected = ratio * static_cast<double>(input);
-  size_t next = std::max(produced + produced / 2,
-                         static_cast<size_t>(std::min(projected + projected / 8, static_cast<double>(bound))) +
-                             kMinCompressedBuffer);
-  if (produced < bound) return std::min(next, bound);
-  return produced * 2 + 64;
+// About the most the compressed form of `n` bytes can take (zlib's bound, and a sync
+// flush for every block): a sizing hint for the sink, never a limit.
+uint64_t compressed_bound(uint64_t n) {
+  return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 16 * (n / detail::kDeflateBlockSize + 1);
 }
 
 bool is_ascii(std::string_view s) {
@@ -120,12 +76,38 @@ void put_shared_fields(std::string& out, std::string_view name, uint32_t crc, ui
   put_le16(out, 0);  // extra field length
 }
 
+std::string local_header(std::string_view name, uint32_t crc, uint32_t compressed, uint32_t uncompressed) {
+  std::string header;
+  header.reserve(kLocalHeaderSize + name.size());
+  put_le32(header, kLocalSig);
+  put_shared_fields(header, name, crc, compressed, uncompressed);
+  header += name;
+  return header;
+}
+
 }  // namespace
 
 Result<void, IoError> StringZipSink::write(std::string_view bytes) {
   out_->append(bytes);
   return Ok{};
 }
+
+Result<void, IoError> StringZipSink::overwrite(uint64_t offset, std::string_view bytes) {
+  assert(offset + bytes.size() <= out_->size() - base_);
+  std::memcpy(out_->data() + base_ + offset, bytes.data(), bytes.size());
+  return Ok{};
+}
+
+void StringZipSink::expect(uint64_t size) {
+  if (size > out_->max_size() - out_->size()) return;
+  try {
+    out_->reserve(out_->size() + static_cast<size_t>(size));
+  } catch (const std::exception&) {
+    // No room to be had up front: the string grows as the bytes come.
+  }
+}
+
+FileZipSink::FileZipSink(FileHandle& file) : file_(&file), base_(::lseek(file.fd(), 0, SEEK_CUR)) {}
 
 Result<void, IoError> FileZipSink::write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -139,7 +121,22 @@ Result<void, IoError> FileZipSink::write(std::string_view bytes) {
   return Ok{};
 }
 
-ZipWriter::ZipWriter(ZipSink& sink) : sink_(&sink) {}
+Result<void, IoError> FileZipSink::overwrite(uint64_t offset, std::string_view bytes) {
+  if (base_ < 0) return Err(IoError{IoErrorKind::Os, {}, ESPIPE});
+  uint64_t at = static_cast<uint64_t>(base_) + offset;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(file_->fd(), bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Err(IoError{IoErrorKind::Os, {}, errno});
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    at += static_cast<uint64_t>(n);
+  }
+  return Ok{};
+}
+
+ZipWriter::ZipWriter(ZipSink& sink, unsigned threads) : sink_(&sink), threads_(threads) {}
 ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
 ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 ZipWriter::~ZipWriter() = default;
@@ -155,58 +152,79 @@ Result<void, ZipError> ZipWriter::start_entry(std::string_view name) {
 Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   assert(pending_ && "start_entry must come first");
   pending_ = false;
-  if (data.size() > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, pending_name_});
-  if (position_ >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
-
-  if (!deflater_) deflater_ = std::make_unique<detail::Deflater>();
-  if (!deflater_->start()) return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
-  z_stream& z = deflater_->z;
-  const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
-  size_t produced = 0;
+  const detail::DeflateInput entries[] = {{data, data.size() > kMax32}};
+  std::unique_ptr<detail::DeflatePipeline> pipeline;
   try {
-    // The buffer starts small and grows by what deflate has made of the input taken so
-    // far, projected over the whole input, never past deflateBound: a large part no
-    // longer holds a buffer of its own size (XML deflates to a tenth or less) for the
-    // writer's life. The output does not depend on how the buffer is split.
-    const size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
-    const size_t first = std::min(bound, kMinCompressedBuffer);
-    if (compressed_.size() < first) grow_exactly(compressed_, 0, first);
-    size_t consumed = 0;
-    for (;;) {
-      if (z.avail_in == 0 && consumed < data.size()) {
-        const size_t take = std::min(data.size() - consumed, kZlibChunk);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
-        z.avail_in = static_cast<uInt>(take);
-        consumed += take;
-      }
-      if (produced == compressed_.size())
-        grow_exactly(compressed_, produced, next_compressed_size(produced, z.total_in, data.size(), bound));
-      const size_t room = std::min(compressed_.size() - produced, kZlibChunk);
-      z.next_out = reinterpret_cast<Bytef*>(compressed_.data() + produced);
-      z.avail_out = static_cast<uInt>(room);
-      const int rc = deflate(&z, consumed == data.size() ? Z_FINISH : Z_NO_FLUSH);
-      produced += room - z.avail_out;
-      if (rc == Z_STREAM_END) break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
-    }
+    pipeline = std::make_unique<detail::DeflatePipeline>(entries, threads_);
   } catch (const std::bad_alloc&) {
     return Err(IoError{IoErrorKind::OutOfMemory, pending_name_});
   }
-  if (produced > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, pending_name_});
-  const uint64_t entry_end = position_ + 30 + pending_name_.size() + produced;
-  if (entry_end >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+  return write_piped_entry(*pipeline, 0, std::move(pending_name_), data);
+}
 
-  Record rec{std::move(pending_name_), static_cast<uint32_t>(crc), static_cast<uint32_t>(produced),
-             static_cast<uint32_t>(data.size()), static_cast<uint32_t>(position_)};
-  std::string header;
-  header.reserve(30 + rec.name.size());
-  put_le32(header, kLocalSig);
-  put_shared_fields(header, rec.name, rec.crc32, rec.compressed_size, rec.uncompressed_size);
-  header += rec.name;
-  TAVRO_TRY(sink_->write(header));
-  TAVRO_TRY(sink_->write(std::string_view(compressed_.data(), produced)));
+Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> entries) {
+  assert(!pending_ && "an entry was started but got no data");
+  std::vector<detail::DeflateInput> data;
+  uint64_t expected = kEndRecordsSize;
+  std::unique_ptr<detail::DeflatePipeline> pipeline;
+  try {
+    data.reserve(entries.size());
+    for (const ZipEntryInput& e : entries) {
+      // Entries the writer refuses get no compression work.
+      const bool refused = e.name.size() > kMaxNameLength || e.data.size() > kMax32;
+      data.push_back({e.data, refused});
+      expected += kLocalHeaderSize + kCentralRecordSize + 2 * e.name.size() + compressed_bound(e.data.size());
+    }
+    pipeline = std::make_unique<detail::DeflatePipeline>(data, threads_);
+  } catch (const std::bad_alloc&) {
+    return Err(IoError{IoErrorKind::OutOfMemory, entries.empty() ? std::string() : std::string(entries[0].name)});
+  }
+  sink_->expect(expected);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    TAVRO_TRY(start_entry(entries[i].name));
+    pending_ = false;
+    TAVRO_TRY(write_piped_entry(*pipeline, i, std::move(pending_name_), entries[i].data));
+  }
+  return Ok{};
+}
+
+Result<void, OpcError> ZipWriter::write_piped_entry(detail::DeflatePipeline& pipeline, size_t index,
+                                                    std::string name, std::string_view data) {
+  if (data.size() > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, std::move(name)});
+  if (position_ >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+  const size_t first = pipeline.first_piece(index);
+  const size_t end = pipeline.first_piece(index + 1);
+  assert(end > first && "an entry the writer takes has a piece");
+  const uint64_t data_start = position_ + kLocalHeaderSize + name.size();
+  const bool whole = end - first == 1;
+  // An entry of several pieces writes its header first and fills in the sizes and
+  // CRC-32 once its last piece is written; one of a single piece knows them up front.
+  if (!whole && data_start < kMax32) TAVRO_TRY(sink_->write(local_header(name, 0, 0, 0)));
+  uint64_t produced = 0;
+  uint32_t crc = 0;
+  for (size_t k = first; k < end; ++k) {
+    detail::DeflatePiece& piece = pipeline.take(k);
+    if (piece.failed) return Err(IoError{IoErrorKind::OutOfMemory, std::move(name)});
+    crc = k == first ? piece.crc32 : detail::combine_crc32(crc, piece.crc32, piece.input_size);
+    produced += piece.size;
+    // Past the 32-bit limits nothing more is written: the error below refuses the entry.
+    if (data_start + produced < kMax32) {
+      if (whole)
+        TAVRO_TRY(sink_->write(local_header(name, crc, static_cast<uint32_t>(produced),
+                                            static_cast<uint32_t>(data.size()))));
+      TAVRO_TRY(sink_->write(std::string_view(piece.bytes.get(), piece.size)));
+    }
+    pipeline.release(k);
+  }
+  if (produced > kMax32) return Err(ZipError{ZipErrorKind::EntryTooLarge, std::move(name)});
+  const uint64_t entry_end = data_start + produced;
+  if (entry_end >= kMax32) return Err(ZipError{ZipErrorKind::ArchiveTooLarge});
+  if (!whole)
+    TAVRO_TRY(sink_->overwrite(position_, local_header(name, crc, static_cast<uint32_t>(produced),
+                                                       static_cast<uint32_t>(data.size()))));
+  records_.push_back(Record{std::move(name), crc, static_cast<uint32_t>(produced), static_cast<uint32_t>(data.size()),
+                            static_cast<uint32_t>(position_)});
   position_ = entry_end;
-  records_.push_back(std::move(rec));
   return Ok{};
 }
 

@@ -7,9 +7,16 @@
 // (65535 entries or more); sizes and offsets must fit in 32 bits.
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
 //
-// Memory: a buffer for the compressed form of the largest entry so far (grown as
-// deflate's output comes, so about that form's size, not the entry's) and one 46-byte
-// directory record per entry. Time: linear in the data (plus deflate's own cost).
+// Entries up to 1 MiB are compressed whole by libdeflate; larger ones in 256 KiB blocks
+// by zlib, each primed with the 32 KiB before it and joined into one stream (see
+// detail/deflate_pipeline.h); the bytes depend on the entries alone, never on the
+// thread count. write_entries compresses the entries of one call on several threads
+// when they hold enough bytes to pay for them.
+//
+// Memory: one 46-byte directory record per entry, and the compressed blocks made ahead
+// of the one being written (a few per thread); an entry's data goes to the sink as its
+// blocks come, so a large entry's compressed form is never held beside the archive.
+// Time: linear in the data (plus DEFLATE's own cost).
 //
 //   std::string out;
 //   StringZipSink sink(out);
@@ -22,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +43,7 @@
 namespace tavro::opc {
 
 namespace detail {
-class Deflater;
+class DeflatePipeline;
 }
 
 // Where the writer puts archive bytes: memory or a file.
@@ -44,31 +52,53 @@ class ZipSink {
   virtual ~ZipSink() = default;
   // Appends all of `bytes` or fails with IoError Os.
   [[nodiscard]] virtual Result<void, IoError> write(std::string_view bytes) = 0;
+  // Replaces bytes already written, `offset` counted from the first byte this sink
+  // wrote (a local header whose sizes were known only after its data). IoError Os.
+  [[nodiscard]] virtual Result<void, IoError> overwrite(uint64_t offset, std::string_view bytes) = 0;
+  // Says that about `size` more bytes will come; a sink may prepare room. No error.
+  virtual void expect(uint64_t size) { (void)size; }
 };
 
 // Appends to a string that must outlive the sink.
 class StringZipSink final : public ZipSink {
  public:
-  explicit StringZipSink(std::string& out) : out_(&out) {}
+  explicit StringZipSink(std::string& out) : out_(&out), base_(out.size()) {}
   Result<void, IoError> write(std::string_view bytes) override;
+  Result<void, IoError> overwrite(uint64_t offset, std::string_view bytes) override;
+  // Reserves the room up front when it can get it: pages of it that are never written
+  // are never touched, and the string then never grows by copying itself.
+  void expect(uint64_t size) override;
 
  private:
   std::string* out_;
+  size_t base_;  // the string's size when the sink was made
 };
 
 // Writes to an open file at its current position; the handle must outlive the sink.
+// The writer's entries of more than 1 MiB need a file it can seek in (their headers
+// are written again after their data); on a pipe their overwrite fails with ESPIPE.
 class FileZipSink final : public ZipSink {
  public:
-  explicit FileZipSink(FileHandle& file) : file_(&file) {}
+  explicit FileZipSink(FileHandle& file);
   Result<void, IoError> write(std::string_view bytes) override;
+  Result<void, IoError> overwrite(uint64_t offset, std::string_view bytes) override;
 
  private:
   FileHandle* file_;
+  int64_t base_;  // the file position when the sink was made (-1: not seekable)
+};
+
+// An entry for ZipWriter::write_entries; both views must live for the call.
+struct ZipEntryInput {
+  std::string_view name;
+  std::string_view data;
 };
 
 class ZipWriter {
  public:
-  explicit ZipWriter(ZipSink& sink);
+  // `threads`: how many threads may compress (0: as many as the CPUs the process may
+  // use). The archive's bytes do not depend on it.
+  explicit ZipWriter(ZipSink& sink, unsigned threads = 0);
   ZipWriter(ZipWriter&&) noexcept;
   ZipWriter& operator=(ZipWriter&&) noexcept;
   ~ZipWriter();
@@ -79,6 +109,10 @@ class ZipWriter {
   // writes its local header and data. Fails with OpcError Zip (EntryTooLarge,
   // ArchiveTooLarge) or Io (the sink's error; the archive is then unusable).
   [[nodiscard]] Result<void, OpcError> write_entry_data(std::string_view data);
+  // start_entry and write_entry_data for each entry in turn, with the same errors (the
+  // first failing entry in this order reports), the entries compressed ahead on the
+  // writer's threads.
+  [[nodiscard]] Result<void, OpcError> write_entries(std::span<const ZipEntryInput> entries);
   // Writes the central directory and end records. Fails with ZipError
   // ArchiveTooLarge or WriteFailed.
   [[nodiscard]] Result<void, ZipError> finish();
@@ -91,13 +125,15 @@ class ZipWriter {
     uint32_t uncompressed_size;
     uint32_t offset;
   };
+  // Writes entry `index` of `pipeline` (its pieces in turn) under `name`.
+  [[nodiscard]] Result<void, OpcError> write_piped_entry(detail::DeflatePipeline& pipeline, size_t index,
+                                                         std::string name, std::string_view data);
   ZipSink* sink_;
-  std::unique_ptr<detail::Deflater> deflater_;
+  unsigned threads_;
   std::string pending_name_;
   bool pending_ = false;
   uint64_t position_ = 0;  // bytes written so far
   std::vector<Record> records_;
-  std::string compressed_;  // reused for every entry
 };
 
 }  // namespace tavro::opc

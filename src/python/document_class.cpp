@@ -8,6 +8,11 @@
 // then raise NotImplementedError naming themselves.
 #include "python/document_class.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,38 @@ namespace tavro::python {
 namespace {
 
 using enum ReceiverBorrow;
+
+// How much of the archive is copied into the bytes object per step.
+constexpr size_t kArchiveCopyStep = size_t{4} << 20;
+// Below this size the archive is copied in one go: handing its pages back would only
+// make the next allocations that reuse them fault them in again.
+constexpr size_t kStepwiseCopyMinimum = size_t{16} << 20;
+
+// A bytes object holding the archive, which is spent. The copy runs from the end
+// backwards and hands every copied stretch of the archive's pages back to the system
+// (the new object's pages are touched only as they are filled), so the two copies
+// never stand in memory in full together: a large archive peaks at about its own size
+// plus a step, not twice that.
+PyObject* bytes_of_spent_archive(std::string& archive) {
+  const size_t size = archive.size();
+  if (size < kStepwiseCopyMinimum) return PyBytes_FromStringAndSize(archive.data(), static_cast<Py_ssize_t>(size));
+  PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
+  if (bytes == nullptr) return nullptr;
+  char* to = PyBytes_AsString(bytes);
+  char* from = archive.data();
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (size_t end = size; end > 0;) {
+    const size_t begin = end > kArchiveCopyStep ? end - kArchiveCopyStep : 0;
+    std::memcpy(to + begin, from + begin, end - begin);
+    // Whole pages only, all inside the copied stretch; a page that fails to go stays.
+    const uintptr_t low = (reinterpret_cast<uintptr_t>(from + begin) + page - 1) & ~(page - 1);
+    const uintptr_t high = reinterpret_cast<uintptr_t>(from + end) & ~(page - 1);
+    if (high > low) (void)madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+    end = begin;
+  }
+  std::string().swap(archive);
+  return bytes;
+}
 
 constexpr Parameter kOptionalPath[] = {{"path", false}};
 constexpr Parameter kPath[] = {{"path", true}};
@@ -125,7 +162,7 @@ PyObject* document_to_bytes(PyObject* self, PyObject*) {
     Result<std::string, document::DocumentError> archive =
         without_interpreter_lock([&] { return document::serialize_document_to_bytes(document); });
     if (!archive) return map_document_error(archive.error());
-    PyObject* bytes = PyBytes_FromStringAndSize(archive->data(), static_cast<Py_ssize_t>(archive->size()));
+    PyObject* bytes = bytes_of_spent_archive(*archive);
     if (bytes == nullptr) return python_error();
     return PyRef(bytes);
   });

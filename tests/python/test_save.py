@@ -6,6 +6,7 @@ import io
 import os
 import pathlib
 import random
+import signal
 import subprocess
 import sys
 import textwrap
@@ -190,3 +191,61 @@ def test_corpus_documents_save_as_they_were_read(corpus_document, tmp_path, equi
     saved = {name: body for name, body in parts_of(archive).items() if not is_regenerated(name)}
     assert saved == original
     assert list(equiv.compare(equiv.load(str(corpus_document)), equiv.load(str(target)))) == []
+
+
+def test_parts_of_every_size_read_back_with_zipfile():
+    text = "".join(f"<w:p><w:r><w:t>line {i}</w:t></w:r></w:p>" for i in range(120_000)).encode()
+    parts = {"word/media/text.xml": text, "word/media/noise.bin": incompressible(5 << 19),
+             "word/media/empty.bin": b"", "word/media/one.bin": b"x"}
+    data = Document.from_bytes(package(extra=list(parts.items()))).to_bytes()
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        assert archive.testzip() is None
+        for name, expected in parts.items():
+            assert archive.read(name) == expected, name
+
+
+PEAK_CHILD = textwrap.dedent("""
+    import sys
+    import tavro
+    def status(key):
+        for line in open("/proc/self/status"):
+            if line.startswith(key):
+                return int(line.split()[1]) * 1024
+    size = int(sys.argv[1])
+    doc = tavro.Document.open(sys.argv[2])
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+    base = status("VmRSS:")
+    data = doc.to_bytes()
+    assert len(data) > size
+    print(status("VmHWM:") - base)
+""")
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/clear_refs"), reason="needs Linux's peak reset")
+def test_to_bytes_holds_one_archive_beside_a_large_part(tmp_path):
+    size = 32 << 20
+    source = tmp_path / "large.docx"
+    source.write_bytes(package(extra=[("word/media/noise.bin", os.urandom(size))]))
+    proc = subprocess.run([sys.executable, "-c", PEAK_CHILD, str(size), str(source)],
+                          capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr[-2000:]
+    peak = int(proc.stdout.split()[-1])
+    assert peak < 2 * size, f"{peak / size:.2f} times the part above the open"
+
+
+@pytest.mark.skipif(not hasattr(os, "fork"), reason="needs fork")
+def test_a_forked_child_saves_like_its_parent():
+    # The parent's save starts the compression threads; the child has none of them.
+    doc = Document.from_bytes(package(extra=[("word/media/noise.bin", incompressible(3 << 20))]))
+    data = doc.to_bytes()
+    pid = os.fork()
+    if pid == 0:
+        ok = False
+        try:
+            signal.alarm(30)
+            ok = doc.to_bytes() == data
+        finally:
+            os._exit(0 if ok else 1)
+    _, status = os.waitpid(pid, 0)
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0

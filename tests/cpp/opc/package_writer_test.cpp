@@ -122,6 +122,10 @@ TEST(PackageWriter, RoundTripsThroughTheReader) {
 TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
   Package p;
   put_part(p, "/word/document.xml", std::string(70000, 'd'));
+  // Large enough to go in blocks, whose local header is filled in after its data.
+  std::string media(size_t{3} << 20, '\0');
+  for (size_t i = 0; i < media.size(); ++i) media[i] = static_cast<char>((i * 2654435761u) >> 13);
+  put_part(p, "/word/media/large.bin", media);
   add_relationship(p.package_relationships, "t", "word/document.xml");
   char path[] = "/tmp/tavro_package_writer_XXXXXX";
   const int fd = ::mkstemp(path);
@@ -136,6 +140,12 @@ TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
   ASSERT_TRUE(back);
   EXPECT_TRUE(package_content_equals(p, *back));
   EXPECT_EQ(write(*back), write(p));
+  // One thread or many, the archive is the same.
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    std::string zip;
+    ASSERT_TRUE(write_package_to_zip_bytes(p, zip, threads));
+    EXPECT_EQ(zip, write(p)) << threads;
+  }
 }
 
 }  // namespace package_writer_test

@@ -64,6 +64,18 @@ TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
   ArchiveOptions multi;
   multi.disk = 1;
   std::string bad_deflate_payload = "\xff\xff\xff\xff";
+  // A dynamic block whose code-length repeat runs past the lengths the block declares:
+  // zlib refuses it, libdeflate decodes it (to the bytes of the CRC-32 given here).
+  const std::string overlong_repeat(
+      "\x8d\xcf\xbd\x0e\x82\x30\x10\x00\xe0\x9d\xa7\x68\x6e\x97\x82\x83\x31\x86\xc2\x62\x4c\x58\x0d\x3e"
+      "\x40\xd3\x1e\xa5\x91\xfe\xa4\xad\x3f\xbc\xbd\x1d\x1c\x94\x38\x38\xde\xdf\x77\x7f\x4d\xf7\x34\x33"
+      "\xb9\x63\x88\xda\x59\x06\x75\x59\x01\x41\x2b\x9c\xd4\x56\x31\xb8\x0c\xa7\xcd\x1e\x48\x4c\xdc\x4a"
+      "\x3e\x3b\x8b\x0c\x16\x8c\xd0\xb5\x45\x73\xc6\x99\xa7\x3c\x13\x27\xed\x23\xc9\x88\x8d\x0c\xa6\x94"
+      "\xfc\x81\xd2\x28\x26\x34\x3c\x96\xce\xa3\xcd\x95\xd1\x05\xc3\x53\x0e\x83\xa2\x9e\x8b\x2b\x57\x48"
+      "\xb7\x55\xb5\xa3\xe1\xd3\x80\x15\x4a\x7a\xc9\x20\xf4\xb2\x06\x32\x2c\x1e\xff\xc1\xdd\x38\x6a\x81"
+      "\x47\x27\x6e\x06\x6d\xfa\xb1\x63\xd5\x91\x65\x1e\x14\x26\x06\x0f\x17\x24\x95\xef\x74\x99\x59\xa0"
+      "\xf9\x1c\xfa\xf5\x64\x5b\xbc\x00",
+      176);
   const struct {
     const char* what;
     std::string archive;
@@ -88,6 +100,8 @@ TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
       {"corrupt deflate", build_zip({{"x", "hello", 8, 0, {}, {}, bad_deflate_payload}}), "io: corrupt compressed data in entry x"},
       {"truncated deflate", build_zip({{"t", "hello world", 8, 0, {}, {}, testing::deflate_raw("hello world").substr(0, 3)}}),
        "io: compressed data of entry t ends early"},
+      {"code-length repeat past the end", build_zip({{"r", std::string(301, 'r'), 8, 0, 0x844bd503u, {}, overlong_repeat}}),
+       "io: corrupt compressed data in entry r"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_all(c.archive), c.expected) << c.what;
 }

@@ -1,12 +1,14 @@
 #include "opc/zip_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "opc/detail/deflate_pipeline.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/zip_reader.h"
 #include "support/zip_builder.h"
@@ -74,32 +76,103 @@ TEST(ZipWriter, SameEntriesGiveSameBytesAndReadBack) {
   }
 }
 
-// The compressed buffer grows as output comes, from a small start: the bytes written
-// must be those of one deflate call over the whole entry into a buffer of
-// deflateBound's size, for entries that deflate well (one growth or none) and ones that
-// do not (random bytes: growth up to the bound).
-TEST(ZipWriter, EntryDataIsOneDeflateOfTheWholeEntryHoweverTheBufferGrows) {
+std::string xml_like(size_t size) {
   std::string xml;
-  for (int i = 0; xml.size() < (size_t{3} << 20); ++i)
+  for (int i = 0; xml.size() < size; ++i)
     xml += "<w:p w14:paraId=\"" + std::to_string(i * 7919 % 100003) + "\"><w:r><w:t>text " + std::to_string(i) +
            "</w:t></w:r></w:p>";
-  std::string noise(size_t{1} << 20, '\0');
+  xml.resize(size);
+  return xml;
+}
+
+std::string noise(size_t size) {
+  std::string out(size, '\0');
   uint32_t state = 12345;
-  for (char& c : noise) {
+  for (char& c : out) {
     state = state * 1103515245u + 12345u;
     c = static_cast<char>(state >> 24);
   }
+  return out;
+}
+
+// zlib's own inflate of a raw DEFLATE stream, independent of the reader.
+std::string zlib_inflate(std::string_view in, size_t size) {
+  std::string out(size + 1, '\0');
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the stream";
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return out;
+}
+
+std::string write_entries_with(const std::vector<std::pair<std::string, std::string>>& entries, unsigned threads) {
+  std::vector<ZipEntryInput> inputs;
+  for (const auto& [name, data] : entries) inputs.push_back({name, data});
+  std::string out;
+  StringZipSink sink(out);
+  ZipWriter w(sink, threads);
+  EXPECT_TRUE(w.write_entries(inputs));
+  EXPECT_TRUE(w.finish());
+  return out;
+}
+
+// Entries around the sizes where the writer changes how it compresses (one stream, or
+// blocks joined into one), each read back with zlib alone, with the header's CRC-32 and
+// sizes right; the bytes are the same on any number of threads, entry by entry or all
+// at once, and from one run to the next.
+TEST(ZipWriter, BlocksJoinIntoOneStreamAndBytesDoNotDependOnThreads) {
+  const size_t block = detail::kDeflateBlockSize;
+  const size_t whole = detail::kWholeEntryLimit;
   const std::vector<std::pair<std::string, std::string>> entries = {
-      {"document.xml", xml}, {"image.bin", noise}, {"small.xml", "<a/>"}, {"document2.xml", xml}};
-  const std::string zip = write_zip(entries);
+      {"small.xml", "<a/>"},
+      {"empty", ""},
+      {"document.xml", xml_like((size_t{3} << 20) + 777)},
+      {"image.bin", noise(whole + block / 2)},
+      {"at-limit.xml", xml_like(whole)},
+      {"past-limit.xml", xml_like(whole + 1)},
+      {"blocks.xml", xml_like(6 * block)},
+      {"last-byte.bin", noise(5 * block + 1)},
+  };
+  const std::string one = write_entries_with(entries, 1);
+  EXPECT_EQ(write_zip(entries), one);
+  for (const unsigned threads : {2u, 3u, 8u, 0u}) EXPECT_EQ(write_entries_with(entries, threads), one) << threads;
+  EXPECT_EQ(write_entries_with(entries, 0), one);
   size_t at = 0;
   for (const auto& [name, data] : entries) {
-    ASSERT_EQ(le32(zip, at), 0x04034b50u) << name;
-    const size_t compressed = le32(zip, at + 18);
-    const size_t data_at = at + 30 + le16(zip, at + 26);
-    EXPECT_EQ(le32(zip, at + 22), data.size()) << name;
-    EXPECT_TRUE(zip.compare(data_at, compressed, testing::deflate_raw(data)) == 0) << name;
+    ASSERT_EQ(le32(one, at), 0x04034b50u) << name;
+    const size_t compressed = le32(one, at + 18);
+    const size_t data_at = at + 30 + le16(one, at + 26);
+    EXPECT_EQ(le32(one, at + 22), data.size()) << name;
+    EXPECT_EQ(le32(one, at + 14), crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size())) << name;
+    EXPECT_TRUE(zlib_inflate(std::string_view(one).substr(data_at, compressed), data.size()) == data) << name;
     at = data_at + compressed;
+  }
+}
+
+// A part's empty bytes may be a view without storage: still one valid empty stream.
+TEST(ZipWriter, AnEmptyViewIsAnEmptyEntry) {
+  std::string out;
+  StringZipSink sink(out);
+  ZipWriter w(sink);
+  const ZipEntryInput entries[] = {{"a", std::string_view()}, {"b", "x"}};
+  ASSERT_TRUE(w.write_entries(entries));
+  ASSERT_TRUE(w.start_entry("c"));
+  ASSERT_TRUE(w.write_entry_data(std::string_view()));
+  ASSERT_TRUE(w.finish());
+  MemoryZipSource src(out);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  for (size_t i = 0; i < 3; ++i) {
+    GrowableBytes bytes;
+    ASSERT_TRUE(zip->read(i, *zip->locate(i), UINT64_MAX, bytes)) << i;
+    EXPECT_EQ(bytes.view(), i == 1 ? "x" : "") << i;
+    EXPECT_GT(zip->entries()[i].compressed_size, 0u) << i;
   }
 }
 

@@ -1,0 +1,352 @@
+// The pipeline's jobs are claimed in archive order from one counter, by the pool's
+// helpers and by the caller while it waits, no further than the window ahead of the
+// first piece not yet released. The state they share is reference counted: a helper
+// that starts after the pipeline is gone finds it stopped and leaves. The per-thread
+// compressors live in thread_local storage, so the caller's and the pool threads' stay
+// from one save to the next.
+#include "opc/detail/deflate_pipeline.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cassert>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace tavro::opc::detail {
+
+namespace {
+
+constexpr int kLevel = 6;
+constexpr int kMemLevel = 8;
+constexpr size_t kDictionarySize = size_t{32} << 10;
+// A sync flush ends a block with at most an empty stored block and a few bits.
+constexpr size_t kFlushSlack = 16;
+
+struct ThreadCompressors {
+  ThreadCompressors() { std::memset(&z, 0, sizeof z); }
+  ~ThreadCompressors() {
+    if (whole != nullptr) libdeflate_free_compressor(whole);
+    if (z_ready) deflateEnd(&z);
+  }
+  ThreadCompressors(const ThreadCompressors&) = delete;
+  ThreadCompressors& operator=(const ThreadCompressors&) = delete;
+
+  libdeflate_compressor* libdeflate() {
+    if (whole == nullptr) whole = libdeflate_alloc_compressor(kLevel);
+    return whole;
+  }
+  z_stream* zlib() {
+    if (!z_ready) {
+      z_ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+      return z_ready ? &z : nullptr;
+    }
+    return deflateReset(&z) == Z_OK ? &z : nullptr;
+  }
+
+  libdeflate_compressor* whole = nullptr;
+  z_stream z;
+  bool z_ready = false;
+};
+
+ThreadCompressors& thread_compressors() {
+  thread_local ThreadCompressors compressors;
+  return compressors;
+}
+
+char* allocate(size_t n) { return static_cast<char*>(std::malloc(std::max<size_t>(n, 1))); }
+
+void compress_whole(std::string_view in, DeflatePiece& piece) {
+  libdeflate_compressor* c = thread_compressors().libdeflate();
+  if (c == nullptr) {
+    piece.failed = true;
+    return;
+  }
+  const size_t bound = libdeflate_deflate_compress_bound(c, in.size());
+  piece.bytes.reset(allocate(bound));
+  if (!piece.bytes) {
+    piece.failed = true;
+    return;
+  }
+  piece.size = libdeflate_deflate_compress(c, in.data(), in.size(), piece.bytes.get(), bound);
+  piece.failed = piece.size == 0;  // cannot happen within the bound
+}
+
+void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
+  z_stream* z = thread_compressors().zlib();
+  if (z == nullptr) {
+    piece.failed = true;
+    return;
+  }
+  const bool last = offset + size == entry.size();
+  if (offset > 0) {
+    const size_t dictionary = std::min(offset, kDictionarySize);
+    if (deflateSetDictionary(z, reinterpret_cast<const Bytef*>(entry.data() + offset - dictionary),
+                             static_cast<uInt>(dictionary)) != Z_OK) {
+      piece.failed = true;
+      return;
+    }
+  }
+  size_t capacity = deflateBound(z, static_cast<uLong>(size)) + kFlushSlack;
+  piece.bytes.reset(allocate(capacity));
+  if (!piece.bytes) {
+    piece.failed = true;
+    return;
+  }
+  z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.data() + offset));
+  z->avail_in = static_cast<uInt>(size);
+  size_t produced = 0;
+  for (;;) {
+    z->next_out = reinterpret_cast<Bytef*>(piece.bytes.get() + produced);
+    z->avail_out = static_cast<uInt>(capacity - produced);
+    const int rc = deflate(z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    produced = capacity - z->avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      piece.failed = true;
+      return;
+    }
+    if (!last && z->avail_in == 0 && z->avail_out != 0) break;  // flushed
+    // Out of room (the bound makes this unexpected): grow and go on.
+    char* bigger = static_cast<char*>(std::realloc(piece.bytes.get(), capacity * 2));
+    if (bigger == nullptr) {
+      piece.failed = true;
+      return;
+    }
+    piece.bytes.release();
+    piece.bytes.reset(bigger);
+    capacity *= 2;
+  }
+  piece.size = produced;
+}
+
+// The CPUs this process may run on (its affinity mask, which a container's or
+// taskset's limit narrows), else the hardware's count.
+unsigned usable_cpus() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Process-wide helper threads, started on first use and never stopped (they wait on a
+// condition when idle). A child of fork() has none of its parent's threads, so it
+// starts a pool of its own and leaves the parent's copy untouched.
+class HelperPool {
+ public:
+  static HelperPool& instance() {
+    static const bool hooked = [] {
+      pthread_atfork([] { creation().lock(); }, [] { creation().unlock(); },
+                     [] {
+                       creation().unlock();
+                       current() = nullptr;  // the parent's pool, abandoned in this process
+                     });
+      return true;
+    }();
+    (void)hooked;
+    std::lock_guard lock(creation());
+    if (current() == nullptr) current() = new HelperPool();
+    return *current();
+  }
+
+  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+
+  // Runs `task` on `copies` helper threads (as they come free).
+  void submit(const std::function<void()>& task, unsigned copies) {
+    {
+      std::lock_guard lock(mutex_);
+      for (unsigned i = 0; i < copies; ++i) tasks_.push_back(task);
+    }
+    if (copies == 1) {
+      ready_.notify_one();
+    } else {
+      ready_.notify_all();
+    }
+  }
+
+ private:
+  HelperPool() {
+    const unsigned n = usable_cpus() - 1;
+    try {
+      for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { serve(); });
+    } catch (...) {
+      // Fewer threads than asked: the pool works with those it has.
+    }
+    for (std::thread& t : threads_) t.detach();
+  }
+
+  static std::mutex& creation() {
+    static std::mutex m;
+    return m;
+  }
+  static HelperPool*& current() {
+    static HelperPool* pool = nullptr;
+    return pool;
+  }
+
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return !tasks_.empty(); });
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+struct DeflatePipeline::State {
+  struct Job {
+    std::string_view entry;  // the whole entry
+    size_t offset;           // of the piece within it
+    size_t size;
+    bool split;              // one block of several
+  };
+
+  void run(size_t k);
+  void help();
+  bool claimable() const {  // with mutex held
+    return !stop && next_claim < jobs.size() && (!parallel || next_claim < released + window);
+  }
+
+  std::vector<Job> jobs;
+  std::vector<size_t> entry_first;
+  std::vector<DeflatePiece> pieces;
+  std::vector<char> done;  // per piece, under mutex
+  size_t next_claim = 0;   // under mutex
+  size_t released = 0;     // pieces before this one are freed; under mutex
+  size_t running = 0;      // pieces being made by helpers; under mutex
+  size_t window = 0;
+  bool parallel = false;
+  bool stop = false;       // under mutex
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size) {
+  return static_cast<uint32_t>(crc32_combine64(a, b, static_cast<z_off64_t>(b_size)));
+}
+
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads)
+    : state_(std::make_shared<State>()) {
+  State& st = *state_;
+  size_t total = 0;
+  st.entry_first.reserve(entries.size() + 1);
+  for (const DeflateInput& input : entries) {
+    st.entry_first.push_back(st.jobs.size());
+    if (input.refused) continue;
+    const std::string_view e = input.data;
+    total += e.size();
+    if (e.size() <= kWholeEntryLimit) {
+      st.jobs.push_back(State::Job{e, 0, e.size(), false});
+      continue;
+    }
+    for (size_t at = 0; at < e.size(); at += kDeflateBlockSize)
+      st.jobs.push_back(State::Job{e, at, std::min(kDeflateBlockSize, e.size() - at), true});
+  }
+  st.entry_first.push_back(st.jobs.size());
+  st.pieces.resize(st.jobs.size());
+  st.done.assign(st.jobs.size(), 0);
+
+  if (threads == 0) threads = usable_cpus();
+  threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
+  if (total < kParallelMinimum || threads < 2) return;
+  HelperPool& pool = HelperPool::instance();
+  const unsigned helpers = std::min(threads - 1, pool.size());
+  if (helpers == 0) return;
+  st.parallel = true;
+  st.window = std::min(kWindowPerThread * (helpers + 1), kMaxWindow);
+  std::shared_ptr<State> shared = state_;
+  pool.submit([shared] { shared->help(); }, helpers);
+}
+
+DeflatePipeline::~DeflatePipeline() {
+  State& st = *state_;
+  std::unique_lock lock(st.mutex);
+  st.stop = true;
+  st.changed.notify_all();
+  // Helpers still compressing read the caller's entries: wait for them.
+  st.changed.wait(lock, [&] { return st.running == 0; });
+}
+
+size_t DeflatePipeline::first_piece(size_t entry) const { return state_->entry_first[entry]; }
+
+void DeflatePipeline::State::run(size_t k) {
+  const Job& job = jobs[k];
+  DeflatePiece& piece = pieces[k];
+  const std::string_view in = job.entry.substr(job.offset, job.size);
+  piece.input_size = in.size();
+  piece.crc32 = static_cast<uint32_t>(libdeflate_crc32(0, in.data(), in.size()));
+  if (job.split) {
+    compress_block(job.entry, job.offset, job.size, piece);
+  } else {
+    compress_whole(in, piece);
+  }
+}
+
+void DeflatePipeline::State::help() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    changed.wait(lock, [this] { return stop || next_claim == jobs.size() || claimable(); });
+    if (stop || next_claim == jobs.size()) return;
+    const size_t k = next_claim++;
+    ++running;
+    lock.unlock();
+    run(k);
+    lock.lock();
+    done[k] = 1;
+    --running;
+    changed.notify_all();
+  }
+}
+
+DeflatePiece& DeflatePipeline::take(size_t k) {
+  State& st = *state_;
+  std::unique_lock lock(st.mutex);
+  while (!st.done[k]) {
+    if (st.claimable()) {
+      const size_t j = st.next_claim++;
+      lock.unlock();
+      st.run(j);
+      lock.lock();
+      st.done[j] = 1;
+      if (st.parallel) st.changed.notify_all();
+      continue;
+    }
+    st.changed.wait(lock);
+  }
+  return st.pieces[k];
+}
+
+void DeflatePipeline::release(size_t k) {
+  State& st = *state_;
+  {
+    std::lock_guard lock(st.mutex);
+    st.pieces[k].bytes.reset();
+    st.released = std::max(st.released, k + 1);
+  }
+  if (st.parallel) st.changed.notify_all();
+}
+
+}  // namespace tavro::opc::detail

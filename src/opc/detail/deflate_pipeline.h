@@ -1,0 +1,90 @@
+// DeflatePipeline: compresses the entries of one archive, on several threads when there
+// is enough to do, and hands the pieces back in archive order.
+// Tested through tests/cpp/opc/zip_writer_test.cpp.
+//
+// An entry up to kWholeEntryLimit bytes is one piece, a whole raw-DEFLATE stream made
+// by libdeflate at level 6. A larger entry is cut into kDeflateBlockSize blocks, one
+// piece each, made by zlib (level 6, 15-bit window, memLevel 8) with the 32 KiB before
+// the block as its dictionary; every block but the last ends with a sync flush (byte
+// aligned, not final), so the pieces laid end to end are one valid stream. Which
+// compressor runs and where the cuts fall depend only on the entry's size, so with the
+// same two libraries the bytes never depend on the thread count or the machine.
+//
+// Threads: none when the entries hold less than kParallelMinimum bytes or make one
+// piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
+// caller's own thread among them, the others from one process-wide pool of one thread
+// fewer than those CPUs, started on first use (a fork's child starts its own).
+// Compressor states are kept per thread and reused for every piece that thread makes,
+// across saves: setting one up costs more than compressing a typical small part.
+//
+// Memory: each thread that compressed keeps its compressors (about 660 KiB for
+// libdeflate's, 260 KiB for zlib's). Pieces are made at most kWindowPerThread per
+// thread (kMaxWindow in all) ahead of the one the caller takes next, and a piece's
+// buffer is freed by release(), so a large entry never holds more than that window of
+// compressed blocks beside the archive.
+#ifndef TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
+#define TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace tavro::opc::detail {
+
+inline constexpr size_t kDeflateBlockSize = size_t{256} << 10;
+inline constexpr size_t kWholeEntryLimit = size_t{1024} << 10;
+inline constexpr size_t kParallelMinimum = size_t{16} << 10;
+inline constexpr size_t kWindowPerThread = 4;
+inline constexpr size_t kMaxWindow = 32;
+
+struct FreeDeleter {
+  void operator()(char* p) const noexcept { std::free(p); }
+};
+
+// One piece of compressed output.
+struct DeflatePiece {
+  std::unique_ptr<char, FreeDeleter> bytes;  // from malloc; null once released
+  size_t size = 0;                           // compressed bytes
+  size_t input_size = 0;                     // bytes of the entry it covers
+  uint32_t crc32 = 0;                        // CRC-32 of those bytes alone
+  bool failed = false;                       // a compressor could not get memory
+};
+
+// An entry's bytes (a view that must outlive the pipeline), or one the caller refuses,
+// which gets no pieces.
+struct DeflateInput {
+  std::string_view data;
+  bool refused = false;
+};
+
+class DeflatePipeline {
+ public:
+  // `entries` in archive order.
+  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads);
+  // Waits for pieces being made (they read the entries) before it returns.
+  ~DeflatePipeline();
+  DeflatePipeline(const DeflatePipeline&) = delete;
+  DeflatePipeline& operator=(const DeflatePipeline&) = delete;
+
+  // The pieces of entry `i`: [first_piece(i), first_piece(i + 1)).
+  size_t first_piece(size_t entry) const;
+  // Waits for piece `k` (working on pieces itself meanwhile) and returns it. Pieces are
+  // taken in increasing order.
+  DeflatePiece& take(size_t k);
+  // Frees piece `k`'s buffer and lets the helpers move on.
+  void release(size_t k);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;  // shared with the pool's helpers, which may outlive this
+};
+
+// CRC-32 of `b` following the CRC `a` of the bytes before it (`b_size` bytes).
+uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size);
+
+}  // namespace tavro::opc::detail
+
+#endif  // TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
