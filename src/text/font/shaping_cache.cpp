@@ -107,6 +107,16 @@ uint64_t ShapingCache::total_bytes() const {
   return total_;
 }
 
+uint64_t ShapingCache::hits() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hits_;
+}
+
+uint64_t ShapingCache::misses() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return misses_;
+}
+
 Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id, std::string_view text,
                                                     double size) {
   if (text.empty()) return ShapedGlyphs{};
@@ -119,11 +129,15 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
     cache.damaged_ = false;
   }
   for (auto it = cache.entries_.rbegin(); it != cache.entries_.rend(); ++it) {
-    if (it->hash == hash && it->size == size && it->id == id && it->text == text) return it->glyphs;
+    if (it->hash == hash && it->size == size && it->id == id && it->text == text) {
+      ++cache.hits_;
+      return it->glyphs;
+    }
   }
   const LoadedFont* font = context.find_loaded(id);
   if (!font) return Err(detail::font_not_found("FontId(" + std::to_string(id) + ") not loaded"));
 
+  ++cache.misses_;
   cache.damaged_ = true;  // cleared below; left set only if something throws meanwhile
   hb_buffer_t* buffer = cache.buffer_;
   hb_buffer_clear_contents(buffer);

@@ -52,6 +52,9 @@ class ShapingCache {
 
   size_t entry_count() const;
   uint64_t total_bytes() const;
+  // Calls answered from the cache and calls that shaped, since the cache was made.
+  uint64_t hits() const;
+  uint64_t misses() const;
 
  private:
   friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
@@ -69,6 +72,8 @@ class ShapingCache {
   bool damaged_ = false;         // set while an update is under way; found set only after a throw
   std::deque<Entry> entries_;    // oldest first
   uint64_t total_ = 0;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
   hb_buffer_t* buffer_ = nullptr;  // reused by every shaping call, under the mutex
 };
 
