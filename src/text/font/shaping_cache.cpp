@@ -64,8 +64,10 @@ ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_cr
   std::lock_guard<std::mutex> lock(other.mutex_);
   damaged_ = other.damaged_;
   entries_ = std::move(other.entries_);
-  total_ = std::exchange(other.total_, 0);
-  other.entries_.clear();
+  index_ = std::move(other.index_);
+  first_seq_ = other.first_seq_;
+  total_ = other.total_;
+  other.drop_all();
 }
 
 ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
@@ -73,28 +75,52 @@ ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
   std::scoped_lock lock(mutex_, other.mutex_);
   damaged_ = other.damaged_;
   entries_ = std::move(other.entries_);
-  total_ = std::exchange(other.total_, 0);
-  other.entries_.clear();
+  index_ = std::move(other.index_);
+  first_seq_ = other.first_seq_;
+  total_ = other.total_;
+  other.drop_all();
   return *this;
 }
 
-void ShapingCache::clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+void ShapingCache::drop_all() {
   entries_.clear();
+  index_.clear();
   total_ = 0;
   damaged_ = false;
 }
 
+void ShapingCache::drop_oldest() {
+  const Entry& e = entries_.front();
+  auto [lo, hi] = index_.equal_range(e.hash);
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second == first_seq_) {
+      index_.erase(it);
+      break;
+    }
+  }
+  total_ -= std::min(total_, e.bytes);
+  entries_.pop_front();
+  ++first_seq_;
+}
+
+void ShapingCache::append(Entry entry) {
+  index_.emplace(entry.hash, first_seq_ + entries_.size());
+  total_ += entry.bytes;
+  entries_.push_back(std::move(entry));
+}
+
+void ShapingCache::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  drop_all();
+}
+
 void ShapingCache::retain_fonts(const std::function<bool(FontId)>& keep) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::deque<Entry> kept;
-  total_ = 0;
-  for (Entry& e : entries_) {
-    if (!keep(e.id)) continue;
-    total_ += e.bytes;
-    kept.push_back(std::move(e));
+  std::deque<Entry> old = std::move(entries_);
+  drop_all();
+  for (Entry& e : old) {
+    if (keep(e.id)) append(std::move(e));
   }
-  entries_ = std::move(kept);
 }
 
 size_t ShapingCache::entry_count() const {
@@ -123,15 +149,15 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   const uint64_t hash = key_hash(id, text, size);
   ShapingCache& cache = context.shaping_cache();
   std::lock_guard<std::mutex> lock(cache.mutex_);
-  if (cache.damaged_) {
-    cache.entries_.clear();
-    cache.total_ = 0;
-    cache.damaged_ = false;
-  }
-  for (auto it = cache.entries_.rbegin(); it != cache.entries_.rend(); ++it) {
-    if (it->hash == hash && it->size == size && it->id == id && it->text == text) {
+  if (cache.damaged_) cache.drop_all();
+  // Two entries never share a key (a hit returns before one is added), so which of
+  // several equal hashes is looked at first does not matter.
+  auto [lo, hi] = cache.index_.equal_range(hash);
+  for (auto it = lo; it != hi; ++it) {
+    const ShapingCache::Entry& e = cache.entries_[it->second - cache.first_seq_];
+    if (e.size == size && e.id == id && e.text == text) {
       ++cache.hits_;
-      return it->glyphs;
+      return e.glyphs;
     }
   }
   const LoadedFont* font = context.find_loaded(id);
@@ -167,11 +193,9 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   if (bytes <= kShapingCacheMaxBytes) {
     while (cache.entries_.size() >= kShapingCacheMaxEntries ||
            (!cache.entries_.empty() && cache.total_ + bytes > kShapingCacheMaxBytes)) {
-      cache.total_ -= std::min(cache.total_, cache.entries_.front().bytes);
-      cache.entries_.pop_front();
+      cache.drop_oldest();
     }
-    cache.entries_.push_back({hash, id, size, std::string(text), out, bytes});
-    cache.total_ += bytes;
+    cache.append({hash, id, size, std::string(text), out, bytes});
   }
   cache.damaged_ = false;
   return out;

@@ -7,7 +7,8 @@
 // The cache is first in, first out (a hit does not make an entry younger), bounded by
 // kShapingCacheMaxEntries entries and kShapingCacheMaxBytes of estimated size (text
 // bytes + 2 per glyph + 8 per advance + 112); a text whose entry alone exceeds the
-// byte bound is shaped every time. A hit costs a hash, a scan and a copy.
+// byte bound is shaped every time. A hit costs a hash, a look-up and a copy; so does a miss
+// before the shaping.
 #ifndef TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 #define TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
@@ -67,10 +69,17 @@ class ShapingCache {
     ShapedGlyphs glyphs;
     uint64_t bytes;  // estimated size
   };
+  void drop_all();
+  void drop_oldest();
+  void append(Entry entry);
 
   mutable std::mutex mutex_;
   bool damaged_ = false;         // set while an update is under way; found set only after a throw
   std::deque<Entry> entries_;    // oldest first
+  // Key hash -> sequence number of the entry (entries_[seq - first_seq_]), so that a
+  // miss costs a hash look-up instead of a scan of up to 2048 entries.
+  std::unordered_multimap<uint64_t, uint64_t> index_;
+  uint64_t first_seq_ = 0;       // sequence number of entries_.front()
   uint64_t total_ = 0;
   uint64_t hits_ = 0;
   uint64_t misses_ = 0;
