@@ -30,7 +30,7 @@
 #include "core/result.h"
 #include "core/shared_bytes.h"
 #include "text/font/font_database.h"
-#include "text/font/font_id.h"
+#include "text/font_id.h"
 #include "text/font/shaping_cache.h"
 #include "text/font_metrics.h"
 #include "document/text_layout_error.h"

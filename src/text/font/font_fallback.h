@@ -19,7 +19,7 @@
 
 #include "core/result.h"
 #include "text/font/font_context.h"
-#include "text/font/font_id.h"
+#include "text/font_id.h"
 #include "document/text_layout_error.h"
 
 namespace tavro::text {

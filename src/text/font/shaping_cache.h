@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "text/font/font_id.h"
+#include "text/font_id.h"
 #include "text/shaped_glyphs.h"
 #include "document/text_layout_error.h"
 

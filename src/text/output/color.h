@@ -1,5 +1,5 @@
-// Color: the colour of page output, components 0 to 1; and color_from_hex, which reads
-// a document's hexadecimal colour text (run colours, shading, borders, backgrounds).
+// color_from_hex: a document's hexadecimal colour text (run colours, shading, borders,
+// page backgrounds, watermarks) as a colour of the page-item model.
 // Tested by tests/cpp/text/output/color_test.cpp.
 //
 //   color_from_hex("#FF0000") == Color{1, 0, 0, 1}
@@ -9,15 +9,9 @@
 
 #include <string_view>
 
-namespace tavro::text {
+#include "text/paint.h"
 
-struct Color {
-  double r = 0;
-  double g = 0;
-  double b = 0;
-  double a = 1;
-  friend bool operator==(const Color&, const Color&) = default;
-};
+namespace tavro::text {
 
 // Leading "#" characters are dropped; the next six bytes are read as three pairs of
 // hexadecimal digits (either case; a pair may start with "+"), an unreadable pair
