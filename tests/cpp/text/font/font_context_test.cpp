@@ -66,6 +66,22 @@ TEST(FontContext, RepeatedRequestsReuseTheLoadedFace) {
   EXPECT_EQ(context.loaded_fonts().size(), 2u);
 }
 
+// Past 256 cached requests, a new name that resolves to a face already loaded with the
+// same requested style reuses it instead of loading it again without bound.
+TEST(FontContext, AFullFaceCacheReusesLoadedFaces) {
+  FontContext context = builtin();
+  for (size_t i = 0; i < kFaceCacheMaxEntries; ++i) {
+    ASSERT_TRUE(context.resolve_font_family("Unknown " + std::to_string(i), false, false, false));
+  }
+  EXPECT_EQ(context.loaded_fonts().size(), kFaceCacheMaxEntries);  // one load per name so far
+  const FontId reused = *context.resolve_font_family("One more", false, false, false);
+  EXPECT_EQ(context.loaded_fonts().size(), kFaceCacheMaxEntries);
+  EXPECT_EQ(reused, context.loaded_fonts().front().id);
+  // Another requested style is another face: it loads.
+  ASSERT_TRUE(context.resolve_font_family("One more", true, false, false));
+  EXPECT_EQ(context.loaded_fonts().size(), kFaceCacheMaxEntries + 1);
+}
+
 TEST(FontContext, MetricsAtSize) {
   FontContext context = builtin();
   const FontId id = *context.resolve_font_family("Calibri", false, false, false);
