@@ -13,6 +13,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "text/font/detail/face_coverage.h"
@@ -161,6 +162,7 @@ Result<FontId, TextLayoutError> FontContext::load_face(FaceId face_id, const std
     return Err(detail::font_parse("font '" + name + "' declares zero units per em"));
   }
 
+  if (bytes.size() > UINT_MAX) return Err(detail::font_parse("failed to read font face: font data too large"));
   // HarfBuzz reads the bytes in place: the blob holds a share of them for as long as
   // HarfBuzz keeps the face.
   auto* owner = new SharedBytes(bytes);

@@ -1,7 +1,7 @@
 // FontContext: the fonts of one layout engine. It holds the font database with the
 // document's embedded faces added, the faces loaded so far under their FontIds, the
 // caches that make family resolution cheap, the font-usage log, the fallback state of
-// text_fallback (text/font/font_fallback.h) and the shaping cache (shaping_cache.h).
+// font fallback (text/font/font_fallback.h) and the shaping cache (shaping_cache.h).
 // Tested by tests/cpp/text/font/font_context_test.cpp.
 //
 //   FontContext context(load_builtin_fonts());

@@ -1,8 +1,10 @@
+// Tested by tests/cpp/text/font/font_fallback_test.cpp.
 #include "text/font/detail/face_coverage.h"
 
 #include <hb.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 
 std::shared_ptr<const CharacterCoverage> coverage_of_bytes(std::string_view bytes, uint32_t index) {
   auto coverage = std::make_shared<CharacterCoverage>();
+  if (bytes.size() > UINT_MAX) return coverage;  // more than HarfBuzz takes
   std::optional<SfntFace> face = read_sfnt_face(memory_reader(bytes), index, nullptr);
   if (!face || face->units_per_em == 0) return coverage;
   hb_blob_t* blob = hb_blob_create_or_fail(bytes.data(), static_cast<unsigned>(bytes.size()),

@@ -54,9 +54,10 @@ TEST(ResolveFontForText, AFallbackIsRememberedForItsStyle) {
   EXPECT_EQ(context.find_loaded(bold)->face_id, kArabic);
 }
 
-// Formerly every candidate name was resolved, and so loaded and recorded, to score
-// it: one character that no face maps loaded each candidate (every installed face in
-// the output mode) and put all their ids into the layout's font list.
+// Resolving every candidate name to score it would load and record each one: a single
+// character that no face maps would load every candidate (every installed face in the
+// output mode, 236 faces on the test machine) and put all their ids into the layout's
+// font list.
 TEST(ResolveFontForText, AnUnmappableCharacterLoadsNoCandidate) {
   FontContext context(load_builtin_fonts());
   context.begin_font_usage_log();
