@@ -1,0 +1,585 @@
+// Line breaking in two passes.
+//
+// Pass 1 cuts the items into groups that must stay on one line: a text run is cut at
+// its UAX #14 break opportunities (ICU's line break iterator of the root locale), each
+// segment becomes a piece of its own, reshaped unless it is the whole run, and the
+// items that stick to the next word (pictures, drawings, links, list labels) join the
+// segment that follows them unless that segment starts with white space. A segment of
+// a run with a hyphenation language that is one word with split points becomes a
+// hyphenatable group; a tab, an empty run and a break each form a group alone.
+//
+// Pass 2 fills lines greedily from a queue of groups. A group that does not fit ends
+// the line, unless the line is empty; a hyphenatable word that does not fit is split at
+// the last split point at which its prefix and a hyphen still fit, and its rest goes
+// back to the front of the queue to be tried on the next line the same way.
+//
+// Tested by tests/cpp/text/line/line_breaker_test.cpp.
+#include "text/line/line_breaker.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/overloaded.h"
+#include "core/unicode.h"
+#include "core/utf8.h"
+#include "text/font/glyph_run_rules.h"
+#include "text/line/hyphenator.h"
+
+namespace tavro::text {
+
+namespace {
+
+using document::TextLayoutError;
+
+constexpr double kFitTolerance = 0.01;
+constexpr double kDefaultTabWidth = 36.0;
+constexpr double kEmptyLineHeight = 12.0;
+// The most glyphs a tab leader gets: a leader across a whole 22-inch line at the
+// smallest advance it may have (0.5 points) needs about 3200. A hostile tab stop far
+// beyond the page cannot make a leader longer.
+constexpr std::size_t kMaxLeaderGlyphs = 4096;
+
+struct ItemsGroup {
+  std::vector<RichTextItem> items;
+};
+struct HyphenatableWord {
+  ShapedRun run;                     // one word with any trailing non-letters
+  std::vector<std::size_t> offsets;  // ascending byte offsets where it may split
+};
+struct BreakGroup {
+  int kind = 0;  // 0 line, 1 page, 2 column
+};
+using LineGroup = std::variant<ItemsGroup, HyphenatableWord, BreakGroup>;
+
+struct LeaderFont {
+  FontId id = 0;
+  double size = 0;
+};
+
+// The line break iterator of the root locale, made once and cloned per call: a
+// clone is cheap next to building the rules again, and the prototype is never used
+// for breaking, so cloning it from several threads is safe.
+std::unique_ptr<icu::BreakIterator> new_line_iterator() {
+  static const icu::BreakIterator* prototype = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::BreakIterator* it = icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status);
+    if (U_FAILURE(status)) {
+      delete it;
+      return static_cast<icu::BreakIterator*>(nullptr);
+    }
+    return it;
+  }();
+  if (prototype == nullptr) return nullptr;
+  return std::unique_ptr<icu::BreakIterator>(prototype->clone());
+}
+
+// The ends of the segments of `text`: every break opportunity after 0, ending with
+// the text's length.
+std::vector<std::size_t> segment_ends(icu::BreakIterator* it, std::string_view text) {
+  std::vector<std::size_t> ends;
+  if (it != nullptr && !text.empty()) {
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_SUCCESS(status)) {
+      it->setText(ut, status);
+      if (U_SUCCESS(status)) {
+        for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) {
+          if (p > 0 && static_cast<std::size_t>(p) <= text.size() &&
+              (ends.empty() || static_cast<std::size_t>(p) > ends.back())) {
+            ends.push_back(static_cast<std::size_t>(p));
+          }
+        }
+      }
+      // The iterator keeps its own shallow copy of the UText; the text view stays
+      // valid for the whole loop above.
+      utext_close(ut);
+    }
+  }
+  if (ends.empty() || ends.back() != text.size()) ends.push_back(text.size());
+  return ends;
+}
+
+bool starts_with_white_space(std::string_view text) {
+  size_t pos = 0;
+  auto c = decode_utf8(text, pos);
+  return c && is_white_space(*c);
+}
+
+std::uint32_t chars_before(std::string_view text, std::size_t offset) {
+  return count_chars(text.substr(0, std::min(offset, text.size())));
+}
+
+// The spacing per glyph that the run carries beyond what its text shapes to, so that
+// its pieces keep it.
+Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
+  TAVRO_ASSIGN_OR_RETURN(auto fresh, fonts.shape_text_run(run.font_id, run.text, run.font_size));
+  if (!fresh.glyph_ids.empty() && fresh.glyph_ids.size() == run.advances.size()) {
+    return (run.width - fresh.width) / static_cast<double>(fresh.glyph_ids.size());
+  }
+  return 0.0;
+}
+
+const ShapedRun* text_run_of(const RichTextItem& item) {
+  if (auto* t = std::get_if<rich_item::Text>(&item)) return &t->run;
+  if (auto* t = std::get_if<rich_item::LanguageText>(&item)) return &t->run;
+  return nullptr;
+}
+
+std::optional<LeaderFont> first_leader_font(std::span<const RichTextItem> items) {
+  for (const auto& item : items) {
+    if (const ShapedRun* run = text_run_of(item)) return LeaderFont{run->font_id, run->font_size};
+    if (auto* s = std::get_if<rich_item::Shaped>(&item)) {
+      return LeaderFont{s->glyphs.run.font_id, s->glyphs.run.font_size};
+    }
+    if (auto* l = std::get_if<rich_item::ListLabel>(&item)) {
+      return LeaderFont{l->run.font_id, l->run.font_size};
+    }
+  }
+  return std::nullopt;
+}
+
+// Pass 1.
+Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const RichTextItem> items,
+                                                             LineFonts& fonts) {
+  std::deque<LineGroup> groups;
+  std::vector<RichTextItem> pending;
+  auto flush = [&] {
+    if (!pending.empty()) groups.push_back(ItemsGroup{std::move(pending)});
+    pending.clear();
+  };
+  std::unique_ptr<icu::BreakIterator> breaker;
+  for (const auto& item : items) {
+    const ShapedRun* run = text_run_of(item);
+    if (run != nullptr) {
+      if (run->text.empty()) {
+        flush();
+        groups.push_back(ItemsGroup{{item}});
+        continue;
+      }
+      if (breaker == nullptr) breaker = new_line_iterator();
+      const auto* language_text = std::get_if<rich_item::LanguageText>(&item);
+      const std::vector<std::size_t> ends = segment_ends(breaker.get(), run->text);
+      double extra = 0;
+      if (ends.size() > 1) {
+        TAVRO_ASSIGN_OR_RETURN(extra, extra_spacing(*run, fonts));
+      }
+      std::size_t start = 0;
+      for (std::size_t end : ends) {
+        const std::string_view segment = std::string_view(run->text).substr(start, end - start);
+        if (!pending.empty() && starts_with_white_space(segment)) flush();
+        TAVRO_ASSIGN_OR_RETURN(ShapedRun piece, slice_text_run(*run, start, end, extra, fonts));
+        std::vector<std::size_t> offsets;
+        if (language_text != nullptr) offsets = hyphenation_offsets(language_text->language, segment);
+        if (!offsets.empty()) {
+          flush();
+          groups.push_back(HyphenatableWord{std::move(piece), std::move(offsets)});
+        } else {
+          pending.push_back(rich_item::Text{std::move(piece)});
+          flush();
+        }
+        start = end;
+      }
+      continue;
+    }
+    std::visit(Overloaded{
+                   [&](const rich_item::Shaped& s) {
+                     pending.push_back(item);
+                     if (s.glyphs.break_after) flush();
+                   },
+                   [&](const rich_item::Tab&) {
+                     flush();
+                     groups.push_back(ItemsGroup{{item}});
+                   },
+                   [&](const rich_item::LineBreak&) {
+                     flush();
+                     groups.push_back(BreakGroup{0});
+                   },
+                   [&](const rich_item::PageBreak&) {
+                     flush();
+                     groups.push_back(BreakGroup{1});
+                   },
+                   [&](const rich_item::ColumnBreak&) {
+                     flush();
+                     groups.push_back(BreakGroup{2});
+                   },
+                   // These stick to the next word unless its segment starts with
+                   // white space.
+                   [&](const rich_item::InlineImage&) { pending.push_back(item); },
+                   [&](const rich_item::InlineDrawing&) { pending.push_back(item); },
+                   [&](const rich_item::Link&) { pending.push_back(item); },
+                   [&](const rich_item::ListLabel&) { pending.push_back(item); },
+                   // Handled above.
+                   [&](const rich_item::Text&) {},
+                   [&](const rich_item::LanguageText&) {},
+               },
+               item.variant());
+  }
+  flush();
+  return groups;
+}
+
+struct LeaderChoice {
+  char32_t character = 0;
+  double gap_factor = 0;
+};
+
+std::optional<LeaderChoice> leader_choice(std::uint8_t code) {
+  switch (code) {
+    case 1: return LeaderChoice{U'.', 0.5};
+    case 2: return LeaderChoice{U'-', 0.15};
+    case 3:
+    case 4: return LeaderChoice{U'_', 0.15};
+    case 5: return LeaderChoice{U'\u00B7', 0.5};
+    default: return std::nullopt;
+  }
+}
+
+// The leader run of a tab of `width`, or nothing when it cannot be drawn.
+std::optional<ShapedRun> tab_leader(const LeaderChoice& choice, double width,
+                                    const std::optional<LeaderFont>& font, LineFonts& fonts) {
+  if (!font || !(width >= 1.0)) return std::nullopt;
+  std::string character;
+  append_utf8(character, choice.character);
+  auto shaped = fonts.shape_text_run(font->id, character, font->size);
+  if (!shaped.ok() || shaped->glyph_ids.empty()) return std::nullopt;
+  const double a = shaped->advances[0];
+  if (!(a >= 0.5)) return std::nullopt;
+  auto metrics = fonts.font_metrics_at_size(font->id, font->size);
+  if (!metrics) return std::nullopt;
+  const double g = choice.gap_factor * a;
+  const double s = a + g;
+  const double count = std::floor((width - g) / s);
+  if (!(count > 0)) return std::nullopt;
+  const auto n = static_cast<std::size_t>(std::min(count, static_cast<double>(kMaxLeaderGlyphs)));
+  ShapedRun leader;
+  for (std::size_t i = 0; i < n; ++i) leader.text += character;
+  leader.glyph_ids.assign(n, shaped->glyph_ids[0]);
+  leader.advances.assign(n, s);
+  leader.advances.back() = a;
+  leader.width = width;
+  leader.font_id = font->id;
+  leader.font_size = font->size;
+  leader.ascent = metrics->ascent;
+  leader.descent = metrics->descent;
+  leader.line_gap = metrics->line_gap;
+  return leader;
+}
+
+// A tab at line width p: to the first stop beyond p, else to the next multiple of 36.
+line_item::Tab place_tab(double p, std::span<const TabStop> stops,
+                         const std::optional<LeaderFont>& font, LineFonts& fonts) {
+  line_item::Tab tab;
+  const TabStop* stop = nullptr;
+  for (const auto& s : stops) {
+    if (s.position > p) {
+      stop = &s;
+      break;
+    }
+  }
+  if (stop != nullptr) {
+    tab.width = stop->position - p;
+    if (auto choice = leader_choice(stop->leader)) {
+      tab.leader = tab_leader(*choice, tab.width, font, fonts);
+    }
+  } else {
+    tab.width = (std::floor(p / kDefaultTabWidth) + 1) * kDefaultTabWidth - p;
+  }
+  return tab;
+}
+
+double drawing_ascent(const std::optional<double>& baseline, double height, bool* applied) {
+  if (std::isfinite(height) && baseline && std::isfinite(*baseline)) {
+    *applied = true;
+    return std::min(std::max(height, 0.0), std::max(*baseline, 0.0));
+  }
+  *applied = false;
+  return height;
+}
+
+LineItem place_line_item(const RichTextItem& item, double p, std::span<const TabStop> stops,
+                         const std::optional<LeaderFont>& font, LineFonts& fonts) {
+  return std::visit(
+      Overloaded{
+          [&](const rich_item::Text& t) -> LineItem { return line_item::Text{t.run}; },
+          [&](const rich_item::LanguageText& t) -> LineItem { return line_item::Text{t.run}; },
+          [&](const rich_item::Shaped& s) -> LineItem { return line_item::Shaped{s.glyphs}; },
+          [&](const rich_item::ListLabel& l) -> LineItem { return line_item::ListLabel{l.run}; },
+          [&](const rich_item::Tab&) -> LineItem { return place_tab(p, stops, font, fonts); },
+          [&](const rich_item::InlineImage& i) -> LineItem {
+            return line_item::InlineImage{i.width, i.height, i.image_key};
+          },
+          [&](const rich_item::InlineDrawing& d) -> LineItem {
+            line_item::InlineDrawing out{d.baseline, d.width, d.height, d.items, 0, false};
+            out.ascent = drawing_ascent(d.baseline, d.height, &out.baseline_applied);
+            return out;
+          },
+          [&](const rich_item::Link& l) -> LineItem {
+            return line_item::Link{l.target, l.value,
+                                   Box<LineItem>(place_line_item(*l.item, p, stops, font, fonts))};
+          },
+          // Only a break inside a link reaches conversion.
+          [&](const rich_item::LineBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+          [&](const rich_item::PageBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+          [&](const rich_item::ColumnBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
+      },
+      item.variant());
+}
+
+class LineFiller {
+ public:
+  LineFiller(const ParagraphLineOptions& options, LineFonts& fonts,
+             std::optional<LeaderFont> leader)
+      : options_(options), fonts_(fonts), leader_(leader) {}
+
+  double available() const { return geometry(line_number_).second; }
+  bool fits(double v) const { return v <= available() + kFitTolerance; }
+  bool empty() const { return items_.empty(); }
+  double width() const { return width_; }
+  LineFonts& fonts() { return fonts_; }
+
+  void place(const RichTextItem& item) {
+    LineItem placed = place_line_item(item, width_, options_.tab_stops, leader_, fonts_);
+    const ItemMetrics m = item_metrics(item);
+    if (auto* tab = std::get_if<line_item::Tab>(&placed)) {
+      width_ += tab->width;
+    } else {
+      width_ += m.width;
+    }
+    ascent_ = std::max(ascent_, m.ascent);
+    descent_ = std::max(descent_, m.descent);
+    height_ = std::max(height_, m.height);
+    font_size_ = std::max(font_size_, m.font_size);
+    if (const auto* t = std::get_if<rich_item::Text>(&item)) {
+      leader_ = LeaderFont{t->run.font_id, t->run.font_size};
+    } else if (const auto* s = std::get_if<rich_item::Shaped>(&item)) {
+      leader_ = LeaderFont{s->glyphs.run.font_id, s->glyphs.run.font_size};
+    } else if (const auto* l = std::get_if<rich_item::ListLabel>(&item)) {
+      leader_ = LeaderFont{l->run.font_id, l->run.font_size};
+    }
+    items_.push_back(std::move(placed));
+  }
+
+  void emit(bool final_line) {
+    LayoutLine line;
+    line.items = std::move(items_);
+    line.width = width_;
+    line.ascent = ascent_;
+    line.descent = descent_;
+    line.gap = std::max(0.0, height_ - ascent_ - descent_);
+    line.height = line_height(options_.line_spacing,
+                              natural_line_height(line.ascent, line.descent, line.gap), font_size_);
+    std::tie(line.x, line.available_width) = geometry(line_number_);
+    line.final_line = final_line;
+    lines_.push_back(std::move(line));
+    items_.clear();
+    width_ = ascent_ = descent_ = height_ = font_size_ = 0;
+    ++line_number_;
+  }
+
+  std::vector<LayoutLine> take_lines() { return std::move(lines_); }
+
+ private:
+  // x and available width of line `i`.
+  std::pair<double, double> geometry(std::size_t i) const {
+    const auto inset = [](const std::vector<double>& v, std::size_t k) {
+      return k < v.size() ? v[k] : 0.0;
+    };
+    const double left = inset(options_.line_left_insets, i);
+    const double right = inset(options_.line_right_insets, i);
+    double offset = 0;
+    if (i == 0) {
+      offset = options_.hanging_indent > 0 ? -options_.hanging_indent : options_.first_line_indent;
+    }
+    const double x = options_.left_indent + offset + left;
+    const double available = std::max(
+        0.0, options_.width - options_.left_indent - options_.right_indent - offset - left - right);
+    return {x, available};
+  }
+
+  const ParagraphLineOptions& options_;
+  LineFonts& fonts_;
+  std::optional<LeaderFont> leader_;  // the font of the last text placed, for tab leaders
+  std::vector<LineItem> items_;       // the current line
+  double width_ = 0;
+  double ascent_ = 0;
+  double descent_ = 0;
+  double height_ = 0;                 // largest item height
+  double font_size_ = 0;              // largest font size that counts for Multiple
+  std::size_t line_number_ = 0;
+  std::vector<LayoutLine> lines_;
+};
+
+// A hyphenatable word that does not fit whole: its longest prefix that fits with a
+// hyphen ends the line and the rest goes back to the front of the queue.
+Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableWord word,
+                                                 std::deque<LineGroup>& queue) {
+  LineFonts& fonts = line.fonts();
+  TAVRO_ASSIGN_OR_RETURN(const double extra, extra_spacing(word.run, fonts));
+  TAVRO_ASSIGN_OR_RETURN(MeasuredGlyphs hyphen_glyphs,
+                         fonts.shape_text_run(word.run.font_id, "-", word.run.font_size));
+  ShapedRun hyphen = word.run;
+  // Assigning the literal trips a false -Wrestrict of GCC 12 once inlined here.
+  hyphen.text.assign(1, '-');
+  hyphen.glyph_ids = std::move(hyphen_glyphs.glyph_ids);
+  hyphen.advances = std::move(hyphen_glyphs.advances);
+  for (double& a : hyphen.advances) a += extra;
+  hyphen.width = hyphen_glyphs.width + extra * static_cast<double>(hyphen.advances.size());
+  hyphen.char_range.reset();
+  for (std::size_t k = word.offsets.size(); k-- > 0;) {
+    const std::size_t split = word.offsets[k];
+    TAVRO_ASSIGN_OR_RETURN(ShapedRun prefix, slice_text_run(word.run, 0, split, extra, fonts));
+    if (!line.fits(line.width() + prefix.width + hyphen.width)) continue;
+    TAVRO_ASSIGN_OR_RETURN(ShapedRun rest,
+                           slice_text_run(word.run, split, word.run.text.size(), extra, fonts));
+    line.place(rich_item::Text{std::move(prefix)});
+    line.place(rich_item::Text{std::move(hyphen)});
+    line.emit(false);
+    std::vector<std::size_t> remaining;
+    for (std::size_t offset : word.offsets) {
+      if (offset > split) remaining.push_back(offset - split);
+    }
+    queue.push_front(HyphenatableWord{std::move(rest), std::move(remaining)});
+    return Ok{};
+  }
+  if (line.empty()) {
+    line.place(rich_item::Text{std::move(word.run)});
+  } else {
+    line.emit(false);
+    queue.push_front(std::move(word));
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+ItemMetrics item_metrics(const RichTextItem& item) {
+  const auto text = [](const ShapedRun& r, double font_size) {
+    return ItemMetrics{r.width, r.ascent, r.descent, r.ascent + r.descent + r.line_gap, font_size};
+  };
+  return std::visit(
+      Overloaded{
+          [&](const rich_item::Text& t) { return text(t.run, t.run.font_size); },
+          [&](const rich_item::LanguageText& t) { return text(t.run, t.run.font_size); },
+          [&](const rich_item::Shaped& s) { return text(s.glyphs.run, s.glyphs.run.font_size); },
+          [&](const rich_item::ListLabel& l) { return text(l.run, 0.0); },
+          [&](const rich_item::Tab&) { return ItemMetrics{kDefaultTabWidth, 0, 0, 0, 0}; },
+          [&](const rich_item::InlineImage& i) {
+            return ItemMetrics{i.width, i.height, 0, i.height, 0};
+          },
+          [&](const rich_item::InlineDrawing& d) {
+            bool applied = false;
+            const double ascent = drawing_ascent(d.baseline, d.height, &applied);
+            return ItemMetrics{d.width, ascent, d.height - ascent, d.height, 0};
+          },
+          [&](const rich_item::Link& l) { return item_metrics(*l.item); },
+          [&](const rich_item::LineBreak&) { return ItemMetrics{}; },
+          [&](const rich_item::PageBreak&) { return ItemMetrics{}; },
+          [&](const rich_item::ColumnBreak&) { return ItemMetrics{}; },
+      },
+      item.variant());
+}
+
+double natural_line_height(double ascent, double descent, double gap) {
+  const double natural = ascent + descent + gap;
+  return natural < 1.0 ? kEmptyLineHeight : natural;
+}
+
+double line_height(const LineSpacing& spacing, double natural, double largest_font_size) {
+  switch (spacing.rule) {
+    case LineSpacingRule::Natural:
+      return natural;
+    case LineSpacingRule::Multiple:
+      return spacing.value * (largest_font_size < 1.0 ? kEmptyLineHeight : largest_font_size);
+    case LineSpacingRule::Exact:
+      return spacing.value;
+    case LineSpacingRule::AtLeast:
+      return std::max(spacing.value, natural);
+  }
+  return natural;
+}
+
+Result<ShapedRun, TextLayoutError> slice_text_run(const ShapedRun& run, std::size_t start,
+                                                  std::size_t end, double extra,
+                                                  LineFonts& fonts) {
+  if (start == 0 && end == run.text.size()) return run;
+  end = std::min(end, run.text.size());
+  start = std::min(start, end);
+  const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
+  TAVRO_ASSIGN_OR_RETURN(MeasuredGlyphs shaped,
+                         fonts.shape_text_run(run.font_id, piece_text, run.font_size));
+  ShapedRun piece = run;
+  piece.text = std::string(piece_text);
+  piece.glyph_ids = std::move(shaped.glyph_ids);
+  piece.advances = std::move(shaped.advances);
+  for (double& a : piece.advances) a += extra;
+  piece.width = shaped.width + extra * static_cast<double>(piece.advances.size());
+  if (run.char_range) {
+    piece.char_range = std::make_pair(run.char_range->first + chars_before(run.text, start),
+                                      run.char_range->first + chars_before(run.text, end));
+  }
+  return piece;
+}
+
+std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
+                                             std::string_view segment) {
+  const auto language = hyphenation_language(language_tag);
+  if (!language) return {};
+  std::u32string word;
+  std::vector<std::size_t> char_end;  // byte offset after each letter of the word
+  size_t pos = 0;
+  bool in_word = true;
+  while (pos < segment.size()) {
+    auto c = decode_utf8(segment, pos);
+    if (!c) ++pos;
+    const bool letter = c && u_hasBinaryProperty(static_cast<UChar32>(*c), UCHAR_ALPHABETIC);
+    if (letter && !in_word) return {};  // a letter after the first non-letter
+    if (!letter) {
+      if (word.empty()) return {};       // the segment must start with a letter
+      in_word = false;
+      continue;
+    }
+    if (word.size() >= kMaxHyphenatedWordChars) return {};
+    word.push_back(*c);
+    char_end.push_back(pos);
+  }
+  std::vector<std::size_t> offsets;
+  for (std::size_t split : hyphenate_word(*language, word)) offsets.push_back(char_end[split - 1]);
+  return offsets;
+}
+
+Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts) {
+  TAVRO_ASSIGN_OR_RETURN(std::deque<LineGroup> queue, build_groups(items, fonts));
+  LineFiller line(options, fonts, first_leader_font(items));
+  while (!queue.empty()) {
+    LineGroup group = std::move(queue.front());
+    queue.pop_front();
+    if (auto* b = std::get_if<BreakGroup>(&group)) {
+      line.emit(b->kind != 0);
+    } else if (auto* g = std::get_if<ItemsGroup>(&group)) {
+      double width = 0;
+      for (const auto& item : g->items) width += item_metrics(item).width;
+      if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
+      for (const auto& item : g->items) line.place(item);
+    } else {
+      auto& word = std::get<HyphenatableWord>(group);
+      if (!options.wrap || line.fits(line.width() + word.run.width)) {
+        line.place(rich_item::Text{std::move(word.run)});
+      } else {
+        TAVRO_TRY(place_hyphenatable(line, std::move(word), queue));
+      }
+    }
+  }
+  line.emit(true);
+  return line.take_lines();
+}
+
+}  // namespace tavro::text

@@ -1,0 +1,70 @@
+// break_text_into_lines: the shaped content of one paragraph broken into lines for a
+// width. Break opportunities come from the Unicode line-breaking algorithm (ICU, root
+// locale, never the process's); lines are filled greedily; a word of an English,
+// French, German or Spanish run that does not fit is hyphenated by language patterns;
+// every piece of a split run is reshaped; tabs are resolved against the tab stops,
+// with leaders; each line's height follows the paragraph's line-spacing rule.
+// Tested by tests/cpp/text/line/line_breaker_test.cpp.
+//
+//   auto lines = break_text_into_lines(items, options, fonts);
+//   if (!lines) return Err(lines.error());
+//
+// Keeps no state between calls. Time is linear in the text plus one reshape per
+// piece of a split run and per hyphenation attempt; words are never broken at
+// arbitrary characters: a word wider than the line overflows it.
+#ifndef TAVRO_TEXT_LINE_LINE_BREAKER_H_
+#define TAVRO_TEXT_LINE_LINE_BREAKER_H_
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "document/text_layout_error.h"
+#include "text/layout_line.h"
+#include "text/line/line_fonts.h"
+#include "text/rich_text_item.h"
+
+namespace tavro::text {
+
+// The lines of the paragraph in order, at least one. Fails only with the error of a
+// reshape (FontNotFound or Shaping); no lines are returned then.
+[[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts);
+
+// The measurement every fit test uses. A Link is measured as the item it wraps.
+struct ItemMetrics {
+  double width = 0;
+  double ascent = 0;
+  double descent = 0;
+  double height = 0;     // ascent + descent + line gap for text
+  double font_size = 0;  // 0 for what does not count towards Multiple spacing
+};
+ItemMetrics item_metrics(const RichTextItem& item);
+
+// The one rule for a line's natural height, used wherever a line's height is taken:
+// ascent + descent + the extra leading that the line's tallest item brings (for text,
+// the face's line gap), and 12.0 for a line whose height would be below 1.0.
+double natural_line_height(double ascent, double descent, double gap);
+
+// The line height under a spacing rule: Natural, Multiple (value × the largest font
+// size, 12.0 when that is below 1.0), Exact, AtLeast (at least the natural height).
+double line_height(const LineSpacing& spacing, double natural, double largest_font_size);
+
+// The piece [start, end) of a run (byte offsets on character boundaries) with
+// `extra` points of spacing added to every advance. The whole text comes back
+// unchanged; any other piece is shaped anew. Fails with the reshape's error.
+[[nodiscard]] Result<ShapedRun, document::TextLayoutError> slice_text_run(
+    const ShapedRun& run, std::size_t start, std::size_t end, double extra, LineFonts& fonts);
+
+// The byte offsets inside `segment` where it may take a hyphen under `language_tag`;
+// empty when the tag names none of the four languages or the segment is not a word
+// (a run of letters, optionally followed by non-letters only).
+std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
+                                             std::string_view segment);
+
+}  // namespace tavro::text
+
+#endif  // TAVRO_TEXT_LINE_LINE_BREAKER_H_

@@ -1,0 +1,42 @@
+// What a piece of text may stand for beyond its characters: a number filled in after
+// pagination (DynamicNumber) and the reference mark of a note (NoteReference). Both
+// travel from the styled run to the text items of a page.
+#ifndef TAVRO_TEXT_TEXT_MARKS_H_
+#define TAVRO_TEXT_TEXT_MARKS_H_
+
+#include <cstdint>
+#include <variant>
+
+namespace tavro::text {
+
+struct CurrentPage {
+  friend bool operator==(const CurrentPage&, const CurrentPage&) = default;
+};
+struct TotalPages {
+  friend bool operator==(const TotalPages&, const TotalPages&) = default;
+};
+// The number of the page on which the page-reference target `key` lies.
+struct KeyedPage {
+  std::uint64_t key = 0;
+  friend bool operator==(const KeyedPage&, const KeyedPage&) = default;
+};
+// An invisible marker of where a page-reference target lies; removed once its page
+// is known.
+struct PageReferenceTarget {
+  std::uint64_t target = 0;
+  friend bool operator==(const PageReferenceTarget&, const PageReferenceTarget&) = default;
+};
+
+// std::monostate: the text is final.
+using DynamicNumber =
+    std::variant<std::monostate, CurrentPage, TotalPages, KeyedPage, PageReferenceTarget>;
+
+struct NoteReference {
+  std::uint32_t note_id = 0;
+  std::uint8_t endnote = 0;  // 1 for an endnote reference, 0 for a footnote reference
+  friend bool operator==(const NoteReference&, const NoteReference&) = default;
+};
+
+}  // namespace tavro::text
+
+#endif  // TAVRO_TEXT_TEXT_MARKS_H_
