@@ -1,0 +1,1 @@
+tavro_fuzzer(font_face SOURCE font_face_fuzzer.cpp DEPS text)

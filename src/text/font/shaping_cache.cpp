@@ -1,0 +1,204 @@
+// Tested by tests/cpp/text/font/shaping_cache_test.cpp.
+//
+// The segment properties are set here, never guessed by HarfBuzz: its guess takes the
+// language from the process's locale, so the same text would shape differently on two
+// machines. The script is that of the first character with a real script, the
+// direction that script's horizontal one.
+#include "text/font/shaping_cache.h"
+
+#include <hb.h>
+
+#include <bit>
+#include <cstring>
+
+#include "core/fnv1a.h"
+#include "core/utf8.h"
+#include "text/font/font_context.h"
+#include "text/font/detail/errors.h"
+
+namespace tavro::text {
+
+namespace {
+
+uint64_t key_hash(FontId id, std::string_view text, double size) {
+  uint64_t hash = kFnv1a64OffsetBasis;
+  auto mix = [&hash](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      hash ^= b[i];
+      hash *= kFnv1a64Prime;
+    }
+  };
+  mix(&id, sizeof id);
+  mix(text.data(), text.size());
+  const uint64_t bits = std::bit_cast<uint64_t>(size);
+  mix(&bits, sizeof bits);
+  return hash;
+}
+
+hb_script_t text_script(std::string_view text) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const std::optional<char32_t> c = decode_utf8(text, pos);
+    if (!c) {
+      ++pos;
+      continue;
+    }
+    const hb_script_t s = hb_unicode_script(unicode, *c);
+    if (s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED && s != HB_SCRIPT_UNKNOWN) return s;
+  }
+  return HB_SCRIPT_UNKNOWN;
+}
+
+uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
+  return text.size() + 2 * g.glyph_ids.size() + 8 * g.advances.size() + 112;
+}
+
+}  // namespace
+
+ShapingCache::ShapingCache() : buffer_(hb_buffer_create()) {}
+ShapingCache::~ShapingCache() { hb_buffer_destroy(buffer_); }
+
+ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_create()) {
+  std::lock_guard<std::mutex> lock(other.mutex_);
+  damaged_ = other.damaged_;
+  entries_ = std::move(other.entries_);
+  index_ = std::move(other.index_);
+  first_seq_ = other.first_seq_;
+  total_ = other.total_;
+  other.drop_all();
+}
+
+ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
+  if (this == &other) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  damaged_ = other.damaged_;
+  entries_ = std::move(other.entries_);
+  index_ = std::move(other.index_);
+  first_seq_ = other.first_seq_;
+  total_ = other.total_;
+  other.drop_all();
+  return *this;
+}
+
+void ShapingCache::drop_all() {
+  entries_.clear();
+  index_.clear();
+  total_ = 0;
+  damaged_ = false;
+}
+
+void ShapingCache::drop_oldest() {
+  const Entry& e = entries_.front();
+  auto [lo, hi] = index_.equal_range(e.hash);
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second == first_seq_) {
+      index_.erase(it);
+      break;
+    }
+  }
+  total_ -= std::min(total_, e.bytes);
+  entries_.pop_front();
+  ++first_seq_;
+}
+
+void ShapingCache::append(Entry entry) {
+  index_.emplace(entry.hash, first_seq_ + entries_.size());
+  total_ += entry.bytes;
+  entries_.push_back(std::move(entry));
+}
+
+void ShapingCache::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  drop_all();
+}
+
+void ShapingCache::retain_fonts(const std::function<bool(FontId)>& keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::deque<Entry> old = std::move(entries_);
+  drop_all();
+  for (Entry& e : old) {
+    if (keep(e.id)) append(std::move(e));
+  }
+}
+
+size_t ShapingCache::entry_count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entries_.size();
+}
+
+uint64_t ShapingCache::total_bytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return total_;
+}
+
+uint64_t ShapingCache::hits() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hits_;
+}
+
+uint64_t ShapingCache::misses() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return misses_;
+}
+
+Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id, std::string_view text,
+                                                    double size) {
+  if (text.empty()) return ShapedGlyphs{};
+  const uint64_t hash = key_hash(id, text, size);
+  ShapingCache& cache = context.shaping_cache();
+  std::lock_guard<std::mutex> lock(cache.mutex_);
+  if (cache.damaged_) cache.drop_all();
+  // Two entries never share a key (a hit returns before one is added), so which of
+  // several equal hashes is looked at first does not matter.
+  auto [lo, hi] = cache.index_.equal_range(hash);
+  for (auto it = lo; it != hi; ++it) {
+    const ShapingCache::Entry& e = cache.entries_[it->second - cache.first_seq_];
+    if (e.size == size && e.id == id && e.text == text) {
+      ++cache.hits_;
+      return e.glyphs;
+    }
+  }
+  const LoadedFont* font = context.find_loaded(id);
+  if (!font) return Err(detail::font_not_found("FontId(" + std::to_string(id) + ") not loaded"));
+
+  ++cache.misses_;
+  cache.damaged_ = true;  // cleared below; left set only if something throws meanwhile
+  hb_buffer_t* buffer = cache.buffer_;
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  const hb_script_t script = text_script(text);
+  hb_direction_t direction = hb_script_get_horizontal_direction(script);
+  if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
+  hb_buffer_set_script(buffer, script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script);
+  hb_buffer_set_direction(buffer, direction);
+  hb_shape(font->shaper_data.get(), buffer, nullptr, 0);
+
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+  ShapedGlyphs out;
+  out.glyph_ids.reserve(count);
+  out.advances.reserve(count);
+  const double scale = size / font->units_per_em;
+  for (unsigned i = 0; i < count; ++i) {
+    out.glyph_ids.push_back(static_cast<uint16_t>(info[i].codepoint & 0xFFFF));
+    const double advance = pos[i].x_advance * scale;
+    out.advances.push_back(advance);
+    out.width += advance;
+  }
+
+  const uint64_t bytes = entry_bytes(text, out);
+  if (bytes <= kShapingCacheMaxBytes) {
+    while (cache.entries_.size() >= kShapingCacheMaxEntries ||
+           (!cache.entries_.empty() && cache.total_ + bytes > kShapingCacheMaxBytes)) {
+      cache.drop_oldest();
+    }
+    cache.append({hash, id, size, std::string(text), out, bytes});
+  }
+  cache.damaged_ = false;
+  return out;
+}
+
+}  // namespace tavro::text

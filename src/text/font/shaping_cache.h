@@ -1,0 +1,101 @@
+// shape_text_run, the measurement of a text in one loaded face at one size, and the
+// ShapingCache of shaped texts that every font context keeps behind its own mutex.
+// Tested by tests/cpp/text/font/shaping_cache_test.cpp.
+//
+//   Result<ShapedGlyphs, TextLayoutError> g = shape_text_run(context, id, "Hello", 12.0);
+//
+// The cache is first in, first out (a hit does not make an entry younger), bounded by
+// kShapingCacheMaxEntries entries and kShapingCacheMaxBytes of estimated size (text
+// bytes + 2 per glyph + 8 per advance + 112); a text whose entry alone exceeds the
+// byte bound is shaped every time. A hit costs a hash, a look-up and a copy; so does a miss
+// before the shaping.
+#ifndef TAVRO_TEXT_FONT_SHAPING_CACHE_H_
+#define TAVRO_TEXT_FONT_SHAPING_CACHE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/result.h"
+#include "text/font_id.h"
+#include "text/shaped_glyphs.h"
+#include "document/text_layout_error.h"
+
+struct hb_buffer_t;
+
+namespace tavro::text {
+
+using document::TextLayoutError;
+
+class FontContext;
+
+inline constexpr size_t kShapingCacheMaxEntries = 2048;
+inline constexpr uint64_t kShapingCacheMaxBytes = uint64_t{16} << 20;
+
+class ShapingCache {
+ public:
+  ShapingCache();
+  ~ShapingCache();
+  // A moved cache keeps the entries; each cache has its own mutex.
+  ShapingCache(ShapingCache&& other) noexcept;
+  ShapingCache& operator=(ShapingCache&& other) noexcept;
+
+  // Drops every entry.
+  void clear();
+  // Drops the entries of the faces for which `keep` is false.
+  void retain_fonts(const std::function<bool(FontId)>& keep);
+
+  size_t entry_count() const;
+  uint64_t total_bytes() const;
+  // Calls answered from the cache and calls that shaped, since the cache was made.
+  uint64_t hits() const;
+  uint64_t misses() const;
+
+ private:
+  friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
+                                                             std::string_view text, double size);
+  struct Entry {
+    uint64_t hash;
+    FontId id;
+    double size;
+    std::string text;
+    ShapedGlyphs glyphs;
+    uint64_t bytes;  // estimated size
+  };
+  void drop_all();
+  void drop_oldest();
+  void append(Entry entry);
+
+  mutable std::mutex mutex_;
+  bool damaged_ = false;         // set while an update is under way; found set only after a throw
+  std::deque<Entry> entries_;    // oldest first
+  // Key hash -> sequence number of the entry (entries_[seq - first_seq_]), so that a
+  // miss costs a hash look-up instead of a scan of up to 2048 entries.
+  std::unordered_multimap<uint64_t, uint64_t> index_;
+  uint64_t first_seq_ = 0;       // sequence number of entries_.front()
+  uint64_t total_ = 0;
+  uint64_t hits_ = 0;
+  uint64_t misses_ = 0;
+  hb_buffer_t* buffer_ = nullptr;  // reused by every shaping call, under the mutex
+};
+
+// The glyphs and advances (points: font units x size / units per em) of `text`
+// shaped in loaded face `id`. Script and direction come from the first character
+// whose script is neither Common, Inherited nor Unknown (left to right when there is
+// none); no language and no features are set, so the result never depends on the
+// process's locale. An empty text gives an empty result without looking at `id`.
+// Needs the context shared only: the cache has its own mutex, held for the whole call.
+// Errors: FontNotFound "FontId({}) not loaded".
+[[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
+                                                                  std::string_view text, double size);
+
+}  // namespace tavro::text
+
+#endif  // TAVRO_TEXT_FONT_SHAPING_CACHE_H_

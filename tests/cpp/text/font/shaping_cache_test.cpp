@@ -1,0 +1,130 @@
+#include "text/font/shaping_cache.h"
+
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <cmath>
+
+#include "text/font/builtin_fonts.h"
+#include "text/font/font_context.h"
+
+namespace tavro::text {
+namespace shaping_cache_test {
+
+struct Fixture {
+  FontContext context{load_builtin_fonts()};
+  FontId carlito = *context.resolve_font_family("Carlito", false, false, false);
+  FontId arabic = *context.resolve_font_family("Noto Sans Arabic", false, false, false);
+  const ShapingCache& cache() const { return context.shaping_cache(); }
+};
+
+TEST(ShapeTextRun, EmptyTextAndUnknownIds) {
+  Fixture f;
+  const auto empty = shape_text_run(f.context, 99, "", 12);  // never loaded, but empty
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, ShapedGlyphs{});
+  const auto missing = shape_text_run(f.context, 99, "a", 12);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(document::error_text(missing.error()), "font not found: FontId(99) not loaded");
+  EXPECT_EQ(f.cache().entry_count(), 0u);  // failures change nothing
+}
+
+TEST(ShapeTextRun, AdvancesInPoints) {
+  Fixture f;
+  // At 2048 pt, one point per font unit of Carlito.
+  const ShapedGlyphs g = *shape_text_run(f.context, f.carlito, "Hello", 2048);
+  ASSERT_EQ(g.glyph_ids.size(), 5u);
+  double sum = 0;
+  for (const double a : g.advances) {
+    EXPECT_EQ(a, std::floor(a));
+    sum += a;
+  }
+  EXPECT_EQ(g.width, sum);
+  const ShapedGlyphs half = *shape_text_run(f.context, f.carlito, "Hello", 1024);
+  EXPECT_DOUBLE_EQ(half.width * 2, g.width);
+}
+
+TEST(ShapeTextRun, KeysOfTheCache) {
+  Fixture f;
+  const FontId carlito_again = *f.context.resolve_font_family("Calibri", false, false, false);
+  ASSERT_NE(carlito_again, f.carlito);
+  auto shape = [&](FontId id, double size) { ASSERT_TRUE(shape_text_run(f.context, id, "text", size)); };
+  shape(f.carlito, 12);
+  shape(f.carlito, 12);  // a hit
+  EXPECT_EQ(f.cache().entry_count(), 1u);
+  EXPECT_EQ(f.cache().hits(), 1u);
+  shape(f.carlito, 12.5);   // another size
+  shape(carlito_again, 12);  // another id of the same face
+  EXPECT_EQ(f.cache().entry_count(), 3u);
+  shape(f.carlito, NAN);  // never equal to itself: every call adds an entry
+  shape(f.carlito, NAN);
+  EXPECT_EQ(f.cache().entry_count(), 5u);
+  EXPECT_EQ(f.cache().hits(), 1u);
+}
+
+TEST(ShapeTextRun, The2049thEntryEvictsTheOldestEvenWhenItWasJustHit) {
+  Fixture f;
+  for (size_t i = 0; i < kShapingCacheMaxEntries; ++i) {
+    ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w" + std::to_string(i), 12));
+  }
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w0", 12));
+  EXPECT_EQ(f.cache().hits(), 1u);
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "one more", 12));
+  EXPECT_EQ(f.cache().entry_count(), kShapingCacheMaxEntries);
+  const uint64_t misses = f.cache().misses();
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w1", 12));  // still there
+  EXPECT_EQ(f.cache().misses(), misses);
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w0", 12));  // evicted
+  EXPECT_EQ(f.cache().misses(), misses + 1);
+}
+
+TEST(ShapeTextRun, ByteBoundEvictsAndAHugeTextIsNotKept) {
+  Fixture f;
+  // An entry estimates 11 bytes per character of ASCII text (1 text, 2 glyph, 8 advance).
+  const std::string big(kShapingCacheMaxBytes / 8, 'x');  // its entry alone is over the bound
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, big, 12));
+  EXPECT_EQ(f.cache().entry_count(), 0u);
+  const std::string third(kShapingCacheMaxBytes / 20, 'y');  // two entries do not fit
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, third, 12));
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, third + "z", 12));
+  EXPECT_EQ(f.cache().entry_count(), 1u);
+  EXPECT_LE(f.cache().total_bytes(), kShapingCacheMaxBytes);
+}
+
+// The direction comes from the text's script, as HarfBuzz shapes it when told so.
+TEST(ShapeTextRun, DirectionFromTheScript) {
+  Fixture f;
+  auto direct = [&](std::string_view text, hb_direction_t dir, hb_script_t script) {
+    hb_buffer_t* b = hb_buffer_create();
+    hb_buffer_add_utf8(b, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_direction(b, dir);
+    hb_buffer_set_script(b, script);
+    hb_shape(f.context.find_loaded(f.arabic)->shaper_data.get(), b, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &n);
+    std::vector<uint16_t> ids;
+    for (unsigned i = 0; i < n; ++i) ids.push_back(static_cast<uint16_t>(info[i].codepoint));
+    hb_buffer_destroy(b);
+    return ids;
+  };
+  const std::string arabic = "12 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";  // digits first, then letters
+  const ShapedGlyphs g = *shape_text_run(f.context, f.arabic, arabic, 12);
+  EXPECT_EQ(g.glyph_ids, direct(arabic, HB_DIRECTION_RTL, HB_SCRIPT_ARABIC));
+  EXPECT_NE(g.glyph_ids, direct(arabic, HB_DIRECTION_LTR, HB_SCRIPT_ARABIC));
+  const ShapedGlyphs digits = *shape_text_run(f.context, f.arabic, "12 34", 12);
+  EXPECT_EQ(digits.glyph_ids, direct("12 34", HB_DIRECTION_LTR, HB_SCRIPT_COMMON));
+}
+
+TEST(ShapingCache, RetainFontsAndClear) {
+  Fixture f;
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "a", 12));
+  ASSERT_TRUE(shape_text_run(f.context, f.arabic, "a", 12));
+  f.context.shaping_cache().retain_fonts([&](FontId id) { return id == f.arabic; });
+  EXPECT_EQ(f.cache().entry_count(), 1u);
+  f.context.shaping_cache().clear();
+  EXPECT_EQ(f.cache().entry_count(), 0u);
+  EXPECT_EQ(f.cache().total_bytes(), 0u);
+}
+
+}  // namespace shaping_cache_test
+}  // namespace tavro::text
