@@ -11,10 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/token_table.h"
 #include "oxml/body/detail/property_interning.h"
@@ -216,15 +222,39 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // the '>' of an end tag, and the blanks after "<!DOCTYPE". A blank next to '<' or '>'
 // (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
 // does not end in '>' takes the full capture instead.
+//
+// Kept root children (w:latentStyles) are most of a styles part, and blanks are rare in
+// them: the bytes are passed over eight at a time, and only a control byte or a blank
+// (a byte below 0x21) is looked at.
 bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
-  if (span.find("<!") != std::string_view::npos) return false;
-  for (size_t i = 0; i < span.size(); ++i) {
-    if (!xml::is_xml_space(span[i])) continue;
-    if (i > 0 && span[i - 1] == '>') return false;
-    if (i + 1 < span.size() && (span[i + 1] == '<' || span[i + 1] == '>')) return false;
+  const char* d = span.data();
+  const size_t n = span.size();
+  // "<!" looked for by its '!', which is rare, where '<' opens every tag.
+  for (const void* bang = std::memchr(d, '!', n); bang != nullptr;) {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(bang) - d);
+    if (at > 0 && d[at - 1] == '<') return false;
+    bang = at + 1 < n ? std::memchr(d + at + 1, '!', n - at - 1) : nullptr;
   }
-  return true;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (;;) {
+    // Skips eight bytes at a time while none is below 0x21 (a byte of 0x80 or above
+    // reads as not below, so non-ASCII text is skipped too).
+    while (n - i >= 8) {
+      uint64_t x;
+      std::memcpy(&x, d + i, sizeof x);
+      if (((x - kOnes * 0x21) & ~x & kHighs) != 0) break;
+      i += 8;
+    }
+    if (i >= n) return true;
+    if (xml::is_xml_space(d[i])) {
+      if (i > 0 && d[i - 1] == '>') return false;
+      if (i + 1 < n && (d[i + 1] == '<' || d[i + 1] == '>')) return false;
+    }
+    ++i;
+  }
 }
 
 // The element whose start tag began at `begin` and that the reader has just read
@@ -543,11 +573,29 @@ size_t estimated_style_count(std::string_view bytes) {
   // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
   // large real style set needs.
   constexpr size_t kMaxReserved = 4096;
+  constexpr std::string_view kTag = "<w:style";
   size_t n = 0;
-  for (size_t at = bytes.find("<w:style"); at != std::string_view::npos && n < kMaxReserved;
-       at = bytes.find("<w:style", at + 8))
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
+  // those that pass by all eight: a find for "<w:style" stops at every '<', which opens
+  // every tag of the part. The name cannot overlap itself, so every place is counted.
+  const char* d = bytes.data();
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i s_ = _mm_set1_epi8('s');
+  const __m128i e_ = _mm_set1_epi8('e');
+  for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReserved; at += 16) {
+    const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + k)); };
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt),
+                                      _mm_and_si128(_mm_cmpeq_epi8(load(3), s_), _mm_cmpeq_epi8(load(7), e_)));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kTag.data(), kTag.size()) == 0) ++n;
+    }
+  }
+#endif
+  for (at = bytes.find(kTag, at); at != std::string_view::npos && n < kMaxReserved; at = bytes.find(kTag, at + 8))
     ++n;
-  return n;
+  return std::min(n, kMaxReserved);
 }
 
 }  // namespace
