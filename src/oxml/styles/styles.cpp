@@ -223,38 +223,35 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
 // does not end in '>' takes the full capture instead.
 //
-// Kept root children (w:latentStyles) are most of a styles part, and blanks are rare in
-// them: the bytes are passed over eight at a time, and only a control byte or a blank
-// (a byte below 0x21) is looked at.
+// A blank next to '<' or '>' is that '<' or '>' with a blank beside it, and markup is
+// rarer than blanks (every attribute has one before it): the span is looked at only at
+// its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
+// are most of a styles part.
 bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
   const char* d = span.data();
   const size_t n = span.size();
-  // "<!" looked for by its '!', which is rare, where '<' opens every tag.
-  for (const void* bang = std::memchr(d, '!', n); bang != nullptr;) {
-    const size_t at = static_cast<size_t>(static_cast<const char*>(bang) - d);
-    if (at > 0 && d[at - 1] == '<') return false;
-    bang = at + 1 < n ? std::memchr(d + at + 1, '!', n - at - 1) : nullptr;
-  }
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighs = 0x8080808080808080u;
+  // False when the '<' or '>' at `j` has a blank next to it that capturing could drop
+  // (for a '<', also when it opens "<!").
+  const auto spoils = [&](size_t j) {
+    if (j > 0 && xml::is_xml_space(d[j - 1])) return true;
+    if (d[j] == '<') return j + 1 < n && d[j + 1] == '!';
+    return j + 1 < n && xml::is_xml_space(d[j + 1]);
+  };
   size_t i = 0;
-  for (;;) {
-    // Skips eight bytes at a time while none is below 0x21 (a byte of 0x80 or above
-    // reads as not below, so non-ASCII text is skipped too).
-    while (n - i >= 8) {
-      uint64_t x;
-      std::memcpy(&x, d + i, sizeof x);
-      if (((x - kOnes * 0x21) & ~x & kHighs) != 0) break;
-      i += 8;
-    }
-    if (i >= n) return true;
-    if (xml::is_xml_space(d[i])) {
-      if (i > 0 && d[i - 1] == '>') return false;
-      if (i + 1 < n && (d[i + 1] == '<' || d[i + 1] == '>')) return false;
-    }
-    ++i;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
+         m != 0; m &= m - 1)
+      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) return false;
   }
+#endif
+  for (; i < n; ++i)
+    if ((d[i] == '<' || d[i] == '>') && spoils(i)) return false;
+  return true;
 }
 
 // The element whose start tag began at `begin` and that the reader has just read
