@@ -388,7 +388,6 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   }
   // One walk keeps every attribute; the three modelled ones are taken out of the list.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
-  s.extra_attributes.reserve(attributes.size());
   s.type_absent = true;
   s.style_id_absent = true;
   for (ExtraAttribute& a : attributes) {
