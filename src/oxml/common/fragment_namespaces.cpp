@@ -25,6 +25,15 @@ bool ends_prefix_run(char c) {
   }
 }
 
+// Byte for byte equality, written out: prefixes are a byte or a few, and a call to
+// memcmp for each colon of a fragment cost more than the comparison.
+bool same_bytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool fragment_may_use_bindings(std::string_view fragment, const std::vector<NamespaceBinding>& bindings) {
@@ -42,9 +51,9 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
     size_t start = colon;
     while (start > 0 && !ends_prefix_run(fragment[start - 1])) --start;
     const std::string_view run = fragment.substr(start, colon - start);
-    if (any_cleared && run == cleared) continue;
+    if (any_cleared && same_bytes(run, cleared)) continue;
     for (const NamespaceBinding& b : bindings)
-      if (b.prefix == run) return true;
+      if (same_bytes(b.prefix, run)) return true;
     cleared = run;
     any_cleared = true;
   }

@@ -176,11 +176,15 @@ Result<bool, xml::OxmlError> fragment_root_is_word_element(std::string_view frag
 Result<bool, xml::OxmlError> needs_retained_source(std::string_view tag, const WordPrefixScope& scope,
                                                    bool has_content) {
   TAVRO_ASSIGN_OR_RETURN(WordPrefixScope own, extend_namespace_scope(tag, scope));
-  const std::unordered_set<std::string_view> word_prefixes = word_prefix_set(own);
+  // The scope's own Word prefix entries answer the test; no set is built for it, as this
+  // runs for most scalar children of a numbering level.
   size_t word_vals = 0;
   bool other = false;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) {
-    if (!own.empty() && is_word_val_attribute(a.name, word_prefixes)) {
+    const size_t colon = a.name.find(':');
+    const bool word_val = colon != std::string_view::npos && a.name.substr(colon + 1) == "val" &&
+                          own.has_word_entry(a.name.substr(0, colon));
+    if (!own.empty() && word_val) {
       ++word_vals;
     } else {
       other = true;

@@ -105,8 +105,10 @@ std::string make_binding_record(std::string_view prefix, std::string_view uri) {
 
 bool is_word_qname(std::string_view qname, std::string_view local_name, const WordPrefixScope& scope) {
   if (qname.empty()) return false;
-  const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) return qname == local_name && has_word_entry(scope, "");
+  // Names are a few bytes long: a plain loop finds the colon sooner than a call would.
+  size_t colon = 0;
+  while (colon < qname.size() && qname[colon] != ':') ++colon;
+  if (colon == qname.size()) return qname == local_name && has_word_entry(scope, "");
   if (qname.substr(colon + 1) != local_name) return false;
   return has_word_entry(scope, qname.substr(0, colon));
 }

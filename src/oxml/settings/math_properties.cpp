@@ -103,6 +103,10 @@ Result<CT_MathPr, xml::OxmlError> read_math_properties(std::string_view raw, con
   TAVRO_ASSIGN_OR_RETURN(bool canonical, math_prefix_is_canonical(raw, bindings));
   if (!canonical)
     return Err(xml::OxmlError::invalid_value("OfficeMath source conflicts with the canonical m prefix"));
+  return read_math_properties_canonical(raw, bindings);
+}
+
+Result<CT_MathPr, xml::OxmlError> read_math_properties_canonical(std::string_view raw, const MathBindings& bindings) {
   TAVRO_ASSIGN_OR_RETURN(auto name, resolve_first_element_name(raw, bindings));
   if (!name || name->first != kMathNamespace || name->second != "mathPr")
     return Err(xml::OxmlError::missing_element("m:mathPr"));

@@ -65,6 +65,12 @@ std::optional<uint32_t> parse_optional_u32(std::optional<std::string_view> text)
 [[nodiscard]] Result<CT_MathPr, xml::OxmlError> read_math_properties(std::string_view raw,
                                                                    const MathBindings& bindings);
 
+// read_math_properties for a caller that has found math_prefix_is_canonical(raw,
+// bindings) true already (the settings reader, which needs the answer itself): the same
+// reading without that check made again. Errors: the others of read_math_properties.
+[[nodiscard]] Result<CT_MathPr, xml::OxmlError> read_math_properties_canonical(std::string_view raw,
+                                                                             const MathBindings& bindings);
+
 // Writes `m:mathPr`, declaring xmlns:m itself: each present value as an empty m:
 // child with m:val ("1"/"0" for booleans), over its recorded source when it has one,
 // merged with the retained children at their codes. Errors: those of re-reading a

@@ -200,7 +200,7 @@ Result<CT_Settings, xml::OxmlError> read_settings_part(std::string_view bytes) {
         // stay in the source, and a writer declaring m for the math namespace could
         // not give it back.
         if (canonical) {
-          TAVRO_ASSIGN_OR_RETURN(found.math_properties, read_math_properties(raw, bindings));
+          TAVRO_ASSIGN_OR_RETURN(found.math_properties, read_math_properties_canonical(raw, bindings));
         }
         continue;  // the capture consumed the end tag
       }

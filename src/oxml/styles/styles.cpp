@@ -11,10 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/token_table.h"
 #include "oxml/body/detail/property_interning.h"
@@ -216,14 +222,35 @@ Result<bool, xml::OxmlError> is_simple_element(std::string_view raw) {
 // the '>' of an end tag, and the blanks after "<!DOCTYPE". A blank next to '<' or '>'
 // (attribute values included, to be safe), a DOCTYPE or CDATA section, or a span that
 // does not end in '>' takes the full capture instead.
+//
+// A blank next to '<' or '>' is that '<' or '>' with a blank beside it, and markup is
+// rarer than blanks (every attribute has one before it): the span is looked at only at
+// its '<' and '>' bytes, found sixteen at a time. Kept root children (w:latentStyles)
+// are most of a styles part.
 bool capture_is_verbatim(std::string_view span) {
   if (span.empty() || span.back() != '>') return false;
-  if (span.find("<!") != std::string_view::npos) return false;
-  for (size_t i = 0; i < span.size(); ++i) {
-    if (!xml::is_xml_space(span[i])) continue;
-    if (i > 0 && span[i - 1] == '>') return false;
-    if (i + 1 < span.size() && (span[i + 1] == '<' || span[i + 1] == '>')) return false;
+  const char* d = span.data();
+  const size_t n = span.size();
+  // False when the '<' or '>' at `j` has a blank next to it that capturing could drop
+  // (for a '<', also when it opens "<!").
+  const auto spoils = [&](size_t j) {
+    if (j > 0 && xml::is_xml_space(d[j - 1])) return true;
+    if (d[j] == '<') return j + 1 < n && d[j + 1] == '!';
+    return j + 1 < n && xml::is_xml_space(d[j + 1]);
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
+         m != 0; m &= m - 1)
+      if (spoils(i + static_cast<size_t>(__builtin_ctz(m)))) return false;
   }
+#endif
+  for (; i < n; ++i)
+    if ((d[i] == '<' || d[i] == '>') && spoils(i)) return false;
   return true;
 }
 
@@ -361,7 +388,6 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
   }
   // One walk keeps every attribute; the three modelled ones are taken out of the list.
   TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(tag.content, scope, {}));
-  s.extra_attributes.reserve(attributes.size());
   s.type_absent = true;
   s.style_id_absent = true;
   for (ExtraAttribute& a : attributes) {
@@ -543,11 +569,29 @@ size_t estimated_style_count(std::string_view bytes) {
   // Bounded, so that a part of mostly "<w:style" in comments reserves no more than a
   // large real style set needs.
   constexpr size_t kMaxReserved = 4096;
+  constexpr std::string_view kTag = "<w:style";
   size_t n = 0;
-  for (size_t at = bytes.find("<w:style"); at != std::string_view::npos && n < kMaxReserved;
-       at = bytes.find("<w:style", at + 8))
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time, each tried by three of its bytes ('<', 's' and 'e'), and
+  // those that pass by all eight: a find for "<w:style" stops at every '<', which opens
+  // every tag of the part. The name cannot overlap itself, so every place is counted.
+  const char* d = bytes.data();
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i s_ = _mm_set1_epi8('s');
+  const __m128i e_ = _mm_set1_epi8('e');
+  for (; at + 16 + kTag.size() <= bytes.size() && n < kMaxReserved; at += 16) {
+    const auto load = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at + k)); };
+    const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(load(0), lt),
+                                      _mm_and_si128(_mm_cmpeq_epi8(load(3), s_), _mm_cmpeq_epi8(load(7), e_)));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(hit)); m != 0; m &= m - 1) {
+      if (std::memcmp(d + at + static_cast<size_t>(__builtin_ctz(m)), kTag.data(), kTag.size()) == 0) ++n;
+    }
+  }
+#endif
+  for (at = bytes.find(kTag, at); at != std::string_view::npos && n < kMaxReserved; at = bytes.find(kTag, at + 8))
     ++n;
-  return n;
+  return std::min(n, kMaxReserved);
 }
 
 }  // namespace
