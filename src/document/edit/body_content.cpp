@@ -213,7 +213,7 @@ Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std:
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
   assert(block_paragraphs == count_block_paragraphs(document.body->body.items));
   drop_cached_layouts(document);
-  document.body.edit().body.items.emplace_back(new_text_paragraph(text));
+  document.body.append_item(new_text_paragraph(text));
   return block_paragraphs;
 }
 
@@ -229,7 +229,7 @@ Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
   assert(block_tables == collect_block_tables(document.body->body.items).size());
   drop_cached_layouts(document);
-  document.body.edit().body.items.emplace_back(new_table(rows, cols));
+  document.body.append_item(new_table(rows, cols));
   return block_tables;
 }
 
