@@ -106,6 +106,13 @@ void note_body_item_removed(BodyIndex& index, const document::WordDocument& docu
   stamp(index, items, after);
 }
 
+void note_body_blocks_unchanged(BodyIndex& index, const document::WordDocument& document, uint64_t before,
+                                uint64_t after) {
+  const std::vector<oxml::BodyItem>& items = body_items(document);
+  if (!index.built || index.revision != before || index.item_count != items.size()) return;
+  stamp(index, items, after);
+}
+
 uint64_t body_index_items_walked() { return items_walked; }
 
 size_t indexed_paragraph_count(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {

@@ -59,6 +59,11 @@ void note_body_item_appended(BodyIndex& index, const document::WordDocument& doc
 void note_body_item_removed(BodyIndex& index, const document::WordDocument& document, size_t item, uint64_t before,
                             uint64_t after);
 
+// The same after an edit that left the body's items and its lists of block paragraphs
+// and tables as they were: a matching index is carried over to `after`.
+void note_body_blocks_unchanged(BodyIndex& index, const document::WordDocument& document, uint64_t before,
+                                uint64_t after);
+
 // The number of body items the index builds walked in this process: a test seam, so
 // that a test can tell a rebuild per edit from a kept index without timing anything.
 uint64_t body_index_items_walked();

@@ -246,16 +246,17 @@ def test_appends_and_removals_keep_lookups_on_the_same_items():
 
 
 def test_a_loop_of_appends_and_lookups_walks_the_body_a_bounded_number_of_times(blank_document):
-    # The body index is carried over each append instead of being rebuilt: a rebuild per
-    # step would walk about count**2 / 2 items.
+    # The body index is carried over each append, and over each run added, instead of
+    # being rebuilt: a rebuild per step would walk about count**2 / 2 items.
     import tavro
     doc = blank_document
     count = 2000
     walked = tavro._tavro.__test_body_index_items_walked()
     for i in range(count):
         added = doc.add_paragraph(str(i))
-        assert doc.paragraphs[i // 2].text == str(i // 2)
-        assert added.text == str(i)
+        added.add_run("!")
+        assert doc.paragraphs[i // 2].text == str(i // 2) + "!"
+        assert doc.paragraphs[i].text == str(i) + "!"
     assert doc.remove_content(count - 1) is True
     assert len(doc.paragraphs) == count - 1
     assert tavro._tavro.__test_body_index_items_walked() - walked <= 2
