@@ -6,6 +6,7 @@
 
 #include "document/edit/body_content.h"
 #include "python/arguments.h"
+#include "python/body_index.h"
 #include "python/borrow.h"
 #include "python/conversions.h"
 #include "python/document_class.h"
@@ -22,15 +23,24 @@ constexpr Signature kAddParagraphSignature{"Document", "add_paragraph", kAddPara
 constexpr Signature kAddTableSignature{"Document", "add_table", kAddTableParams, {}};
 constexpr Signature kRemoveContentSignature{"Document", "remove_content", kRemoveContentParams, {}};
 
+DocumentObject* document_object(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
+
 // Runs `append` on the document under the exclusive borrow taken inside the body and
 // raises the revision once it succeeded; the borrow is given back before the caller
-// makes the new item's handle. Gives the item's index.
+// makes the new item's handle. `append` is given the body index, brought up to date
+// first, so that it need not count the body; the index is carried over to the new
+// revision. Gives the item's index.
 template <class Append>
 PyResult<size_t> append_item(PyObject* self, Append&& append) {
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive_inside(borrow_flag(self)));
-  Result<size_t, document::DocumentError> added = append(document_of(self));
+  DocumentObject* object = document_object(self);
+  BodyIndex& index = object->model->body_index;
+  const uint64_t before = object->revision;
+  refresh_body_index(index, object->model->document, before);
+  Result<size_t, document::DocumentError> added = append(object->model->document, index);
   if (!added) return map_document_error(added.error());
   TAVRO_TRY(bump_revision(self));
+  note_body_item_appended(index, object->model->document, before, object->revision);
   return *added;
 }
 
@@ -41,8 +51,8 @@ PyObject* document_add_paragraph(PyObject* self, PyObject* args, PyObject* kwarg
     PyObject* values[1];
     TAVRO_TRY(match_arguments(kAddParagraphSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(std::string text, extract_xml_text(values[0], "text"));
-    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
-                             return document::append_body_paragraph(document, text);
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document, const BodyIndex& index) {
+                             return document::append_body_paragraph(document, text, index.paragraphs.size());
                            }));
     return make_body_paragraph_handle(self, index);
   });
@@ -59,8 +69,8 @@ PyObject* document_add_table(PyObject* self, PyObject* args, PyObject* kwargs) {
       add_argument_note(rows > document::kMaxTableRows ? "rows" : "cols");
       return failure;
     }
-    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document) {
-                             return document::append_body_table(document, rows, cols);
+    TAVRO_ASSIGN_OR_RETURN(size_t index, append_item(self, [&](document::WordDocument& document, const BodyIndex& index) {
+                             return document::append_body_table(document, rows, cols, index.tables.size());
                            }));
     return make_table_handle(self, index);
   });
@@ -72,9 +82,15 @@ PyObject* document_remove_content(PyObject* self, PyObject* args, PyObject* kwar
     TAVRO_TRY(match_arguments(kRemoveContentSignature, args, kwargs, values));
     TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
     TAVRO_ASSIGN_OR_RETURN(uint64_t index, extract_u64(values[0], "index"));
-    auto removed = document::remove_body_item(document_of(self), index);
+    DocumentObject* object = document_object(self);
+    const uint64_t before = object->revision;
+    auto removed = document::remove_body_item(object->model->document, index);
     if (!removed) return map_document_error(removed.error());
-    if (*removed) TAVRO_TRY(bump_revision(self));
+    if (*removed) {
+      TAVRO_TRY(bump_revision(self));
+      note_body_item_removed(object->model->body_index, object->model->document, static_cast<size_t>(index), before,
+                             object->revision);
+    }
     return PyRef::borrow(*removed ? Py_True : Py_False);
   });
 }

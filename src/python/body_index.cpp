@@ -5,6 +5,7 @@
 // alone.
 #include "python/body_index.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "document/edit/block_navigation.h"
@@ -16,29 +17,52 @@ const std::vector<oxml::BodyItem>& body_items(const document::WordDocument& docu
   return document.body->body.items;
 }
 
-void refresh(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {
-  const std::vector<oxml::BodyItem>& items = body_items(document);
-  if (index.built && index.revision == revision && index.items == items.data() && index.item_count == items.size()) {
-    return;
+uint64_t items_walked = 0;  // by index builds, for body_index_items_walked
+
+bool matches(const BodyIndex& index, const std::vector<oxml::BodyItem>& items, uint64_t revision) {
+  return index.built && index.revision == revision && index.items == items.data() && index.item_count == items.size();
+}
+
+// The entries of the body item at `i`, appended to the index's lists.
+void add_entries(BodyIndex& index, size_t i, const oxml::BodyItem& item) {
+  if (std::holds_alternative<oxml::CT_P>(item)) {
+    index.paragraphs.push_back({i, BodyIndex::kWholeItem});
+  } else if (std::holds_alternative<oxml::CT_Tbl>(item)) {
+    index.tables.push_back({i, BodyIndex::kWholeItem});
+  } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+    const size_t paragraphs = document::count_content_control_paragraphs(*control);
+    for (size_t k = 0; k < paragraphs; ++k) index.paragraphs.push_back({i, k});
+    const size_t tables = document::collect_content_control_tables(*control).size();
+    for (size_t k = 0; k < tables; ++k) index.tables.push_back({i, k});
   }
-  index.paragraphs.clear();
-  index.tables.clear();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (std::holds_alternative<oxml::CT_P>(items[i])) {
-      index.paragraphs.push_back({i, BodyIndex::kWholeItem});
-    } else if (std::holds_alternative<oxml::CT_Tbl>(items[i])) {
-      index.tables.push_back({i, BodyIndex::kWholeItem});
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&items[i])) {
-      const size_t paragraphs = document::count_content_control_paragraphs(*control);
-      for (size_t k = 0; k < paragraphs; ++k) index.paragraphs.push_back({i, k});
-      const size_t tables = document::collect_content_control_tables(*control).size();
-      for (size_t k = 0; k < tables; ++k) index.tables.push_back({i, k});
-    }
-  }
+}
+
+void stamp(BodyIndex& index, const std::vector<oxml::BodyItem>& items, uint64_t revision) {
   index.built = true;
   index.revision = revision;
   index.items = items.data();
   index.item_count = items.size();
+}
+
+// Drops the entries of body item `item` and moves those after it down by one; the
+// entries are in body order.
+void remove_entries(std::vector<BodyIndexEntry>& entries, size_t item) {
+  const auto first = std::lower_bound(entries.begin(), entries.end(), item,
+                                      [](const BodyIndexEntry& e, size_t at) { return e.item < at; });
+  auto last = first;
+  while (last != entries.end() && last->item == item) ++last;
+  for (auto it = last; it != entries.end(); ++it) --it->item;
+  entries.erase(first, last);
+}
+
+void refresh(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {
+  const std::vector<oxml::BodyItem>& items = body_items(document);
+  if (matches(index, items, revision)) return;
+  index.paragraphs.clear();
+  index.tables.clear();
+  for (size_t i = 0; i < items.size(); ++i) add_entries(index, i, items[i]);
+  items_walked += items.size();
+  stamp(index, items, revision);
 }
 
 // What an entry names, or null when the body does not hold it there.
@@ -59,6 +83,37 @@ const oxml::CT_Tbl* table_at(const std::vector<oxml::BodyItem>& items, const Bod
 }
 
 }  // namespace
+
+void refresh_body_index(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {
+  refresh(index, document, revision);
+}
+
+void note_body_item_appended(BodyIndex& index, const document::WordDocument& document, uint64_t before,
+                             uint64_t after) {
+  const std::vector<oxml::BodyItem>& items = body_items(document);
+  // The storage may have moved with the append; the length tells the one new item.
+  if (!index.built || index.revision != before || items.empty() || index.item_count + 1 != items.size()) return;
+  add_entries(index, items.size() - 1, items.back());
+  stamp(index, items, after);
+}
+
+void note_body_item_removed(BodyIndex& index, const document::WordDocument& document, size_t item, uint64_t before,
+                            uint64_t after) {
+  const std::vector<oxml::BodyItem>& items = body_items(document);
+  if (!index.built || index.revision != before || index.item_count != items.size() + 1 || item > items.size()) return;
+  remove_entries(index.paragraphs, item);
+  remove_entries(index.tables, item);
+  stamp(index, items, after);
+}
+
+void note_body_blocks_unchanged(BodyIndex& index, const document::WordDocument& document, uint64_t before,
+                                uint64_t after) {
+  const std::vector<oxml::BodyItem>& items = body_items(document);
+  if (!index.built || index.revision != before || index.item_count != items.size()) return;
+  stamp(index, items, after);
+}
+
+uint64_t body_index_items_walked() { return items_walked; }
 
 size_t indexed_paragraph_count(BodyIndex& index, const document::WordDocument& document, uint64_t revision) {
   refresh(index, document, revision);

@@ -439,13 +439,30 @@ const oxml::CT_R* locate_run(PyObject* document, const RunLocation& location) {
   return run_via(indexed(document), location);
 }
 
-PyResult<oxml::CT_Tbl*> locate_table_for_edit(document::WordDocument& document, uint64_t table) {
-  oxml::CT_Tbl* found = document::table_mut_invalidating_layout(document, table);
-  if (found == nullptr) return index_out_of_range("table");
-  return found;
+namespace {
+
+// The body's items for a change, with the cached layouts dropped. Taking them clones a
+// value still shared with a copy first, so that the index lookups below run over the
+// storage the change will be made in.
+document::WordDocument& document_for_edit(PyObject* document) {
+  document::WordDocument& model = document_object(document)->model->document;
+  document::drop_cached_layouts(model);
+  (void)model.body.edit();
+  return model;
 }
 
-PyResult<oxml::CT_Tc*> locate_cell_for_edit(document::WordDocument& document, const CellLocation& location) {
+}  // namespace
+
+// The lookups find their element in the body the caller holds mutably (document_for_edit
+// took it for change), so handing it back mutable is sound.
+PyResult<oxml::CT_Tbl*> locate_table_for_edit(PyObject* document, uint64_t table) {
+  (void)document_for_edit(document);
+  const oxml::CT_Tbl* found = indexed(document).table(table);
+  if (found == nullptr) return index_out_of_range("table");
+  return const_cast<oxml::CT_Tbl*>(found);
+}
+
+PyResult<oxml::CT_Tc*> locate_cell_for_edit(PyObject* document, const CellLocation& location) {
   TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tbl * table, locate_table_for_edit(document, location.table));
   // A missing row reports the cell, as a missing cell does.
   if (location.row >= table->rows.size()) return index_out_of_range("cell");
@@ -454,11 +471,12 @@ PyResult<oxml::CT_Tc*> locate_cell_for_edit(document::WordDocument& document, co
   return &row.cells[location.cell];
 }
 
-PyResult<oxml::CT_P*> locate_paragraph_for_edit(document::WordDocument& document, const ParagraphLocation& location) {
+PyResult<oxml::CT_P*> locate_paragraph_for_edit(PyObject* document, const ParagraphLocation& location) {
   if (const auto* body = std::get_if<BodyParagraphLocation>(&location)) {
-    oxml::CT_P* paragraph = document::paragraph_mut_invalidating_layout(document, body->paragraph);
+    (void)document_for_edit(document);
+    const oxml::CT_P* paragraph = indexed(document).paragraph(body->paragraph);
     if (paragraph == nullptr) return index_out_of_range("paragraph");
-    return paragraph;
+    return const_cast<oxml::CT_P*>(paragraph);
   }
   const auto& at = std::get<CellParagraphLocation>(location);
   TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tc * cell, locate_cell_for_edit(document, CellLocation{at.table, at.row, at.cell}));
@@ -467,7 +485,7 @@ PyResult<oxml::CT_P*> locate_paragraph_for_edit(document::WordDocument& document
   return paragraph;
 }
 
-PyResult<oxml::CT_R*> locate_run_for_edit(document::WordDocument& document, const RunLocation& location) {
+PyResult<oxml::CT_R*> locate_run_for_edit(PyObject* document, const RunLocation& location) {
   TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(document, location.paragraph));
   if (location.run >= paragraph->runs.size()) return index_out_of_range("run");
   return &paragraph->runs[location.run];
@@ -477,6 +495,14 @@ PyResult<void> bump_revision(PyObject* document) {
   uint64_t& revision = document_object(document)->revision;
   if (revision == UINT64_MAX) return internal_failure("document revision counter overflowed");
   ++revision;
+  return Ok{};
+}
+
+PyResult<void> bump_revision_keeping_blocks(PyObject* document) {
+  DocumentObject* object = document_object(document);
+  const uint64_t before = object->revision;
+  TAVRO_TRY(bump_revision(document));
+  note_body_blocks_unchanged(object->model->body_index, object->model->document, before, object->revision);
   return Ok{};
 }
 

@@ -178,29 +178,27 @@ Err<CallFailure> index_out_of_range(std::string_view label);
 [[nodiscard]] PyResult<PyRef> make_cell_paragraph_handle(const ElementHandle& collection, uint64_t index);
 
 // Lookups under a borrow the caller holds. The edit lookup drops the cached layouts
-// first and fails with the IndexError of the step that is missing. The read lookups
-// given the Document object go through its body index; those given the model walk.
+// first and fails with the IndexError of the step that is missing. The lookups given
+// the Document object go through its body index; those given the model walk.
 [[nodiscard]] const oxml::CT_P* locate_paragraph(const document::WordDocument& document,
                                                  const ParagraphLocation& location);
 [[nodiscard]] const oxml::CT_P* locate_paragraph(PyObject* document, const ParagraphLocation& location);
 [[nodiscard]] const oxml::CT_R* locate_run(PyObject* document, const RunLocation& location);
 [[nodiscard]] const oxml::CT_Tbl* locate_table(PyObject* document, uint64_t table);
 [[nodiscard]] const oxml::CT_Tc* locate_cell(PyObject* document, const CellLocation& location);
-[[nodiscard]] PyResult<oxml::CT_P*> locate_paragraph_for_edit(document::WordDocument& document,
-                                                             const ParagraphLocation& location);
+[[nodiscard]] PyResult<oxml::CT_P*> locate_paragraph_for_edit(PyObject* document, const ParagraphLocation& location);
 // A run among its paragraph's direct runs; null, or IndexError "run index out of range"
 // for editing, when any step is missing.
 [[nodiscard]] const oxml::CT_R* locate_run(const document::WordDocument& document, const RunLocation& location);
-[[nodiscard]] PyResult<oxml::CT_R*> locate_run_for_edit(document::WordDocument& document,
-                                                       const RunLocation& location);
+[[nodiscard]] PyResult<oxml::CT_R*> locate_run_for_edit(PyObject* document, const RunLocation& location);
 // The t-th table of the body (block table order), row and cell; null when missing.
 [[nodiscard]] const oxml::CT_Tbl* locate_table(const document::WordDocument& document, uint64_t table);
 [[nodiscard]] const oxml::CT_Tc* locate_cell(const document::WordDocument& document, const CellLocation& location);
-// For editing, through the layout-dropping table lookup: IndexError "table index out of
-// range", then "cell index out of range" for a missing row or cell.
-[[nodiscard]] PyResult<oxml::CT_Tbl*> locate_table_for_edit(document::WordDocument& document, uint64_t table);
-[[nodiscard]] PyResult<oxml::CT_Tc*> locate_cell_for_edit(document::WordDocument& document,
-                                                         const CellLocation& location);
+// For editing, through the Document's body index after the cached layouts are dropped:
+// IndexError "table index out of range", then "cell index out of range" for a missing
+// row or cell.
+[[nodiscard]] PyResult<oxml::CT_Tbl*> locate_table_for_edit(PyObject* document, uint64_t table);
+[[nodiscard]] PyResult<oxml::CT_Tc*> locate_cell_for_edit(PyObject* document, const CellLocation& location);
 
 // Document.paragraphs and Document.tables: new collections bound to the document.
 PyObject* document_paragraphs(PyObject* self, void* closure);
@@ -209,6 +207,10 @@ PyObject* document_tables(PyObject* self, void* closure);
 // Raises the Document's revision by one (internal failure "document revision counter
 // overflowed" at the largest value); under the exclusive borrow, after the edit.
 [[nodiscard]] PyResult<void> bump_revision(PyObject* document);
+// The same after an edit that leaves the body's lists of block paragraphs and tables as
+// they were (a run added to a paragraph): the body index is carried over to the new
+// revision instead of being rebuilt at the next lookup.
+[[nodiscard]] PyResult<void> bump_revision_keeping_blocks(PyObject* document);
 
 }  // namespace tavro::python
 

@@ -21,7 +21,7 @@ PyResult<void> apply_font_edit(const ElementHandle& handle, const document::Font
   TAVRO_ASSIGN_OR_RETURN(RunLocation at, resolve_font_handle(handle));
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_exclusive(owner));
-  TAVRO_ASSIGN_OR_RETURN(oxml::CT_R * run, locate_run_for_edit(document_of(owner), at));
+  TAVRO_ASSIGN_OR_RETURN(oxml::CT_R * run, locate_run_for_edit(owner, at));
   document::apply_font_change(*run, change);
   return Ok{};
 }
@@ -41,7 +41,7 @@ PyResult<void> apply_paragraph_format_edit(const ElementHandle& handle,
   TAVRO_ASSIGN_OR_RETURN(ParagraphLocation at, resolve_paragraph_format_handle(handle));
   PyObject* owner = handle.document.get();
   TAVRO_ASSIGN_OR_RETURN(Borrow borrow, borrow_document_exclusive(owner));
-  TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(document_of(owner), at));
+  TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(owner, at));
   document::apply_paragraph_format_change(*paragraph, change);
   return Ok{};
 }

@@ -296,7 +296,7 @@ int write_member(PyObject* self, PyObject* value, Convert&& convert, Resolve&& r
     TAVRO_ASSIGN_OR_RETURN(auto location, resolve(handle));
     TAVRO_TRY(check(converted));
     TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_exclusive(document_in(handle)));
-    return edit(document_of(document_in(handle)), location, converted);
+    return edit(document_in(handle), location, converted);
   });
 }
 
@@ -370,7 +370,7 @@ int set_paragraph_alignment_member(PyObject* self, PyObject* value, void*) {
           return raise(PyExc_ValueError, "unsupported paragraph alignment");
         return Ok{};
       },
-      [](document::WordDocument& doc, const ParagraphLocation& at, const std::optional<int32_t>& code)
+      [](PyObject* doc, const ParagraphLocation& at, const std::optional<int32_t>& code)
           -> PyResult<void> {
         TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(doc, at));
         // None clears the justification: the edit's code for "no alignment".
@@ -404,10 +404,10 @@ PyObject* paragraph_add_run(PyObject* self, PyObject* args, PyObject* kwargs) {
     ElementHandle run{HandlePath(), 0, PyRef::borrow(document_in(handle))};
     {
       TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_exclusive(document_in(handle)));
-      TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(document_of(document_in(handle)), at));
+      TAVRO_ASSIGN_OR_RETURN(oxml::CT_P * paragraph, locate_paragraph_for_edit(document_in(handle), at));
       const uint64_t index = paragraph->runs.size();
       (void)document::append_text_run(*paragraph, text);
-      TAVRO_TRY(bump_revision(document_in(handle)));
+      TAVRO_TRY(bump_revision_keeping_blocks(document_in(handle)));
       run.path = path_with(handle.path, PathStep{StepKind::Run, index});
       run.revision = reinterpret_cast<DocumentObject*>(document_in(handle))->revision;
     }
@@ -429,7 +429,7 @@ PyObject* run_text(PyObject* self, void*) {
 int set_run_text_member(PyObject* self, PyObject* value, void*) {
   return write_member(
       self, value, [](PyObject* v) { return extract_xml_text(v, "text"); }, resolve_run_handle, kAnyValue,
-      [](document::WordDocument& doc, const RunLocation& at, const std::string& text) -> PyResult<void> {
+      [](PyObject* doc, const RunLocation& at, const std::string& text) -> PyResult<void> {
         TAVRO_ASSIGN_OR_RETURN(oxml::CT_R * run, locate_run_for_edit(doc, at));
         document::set_run_text(*run, text);
         return Ok{};
@@ -481,7 +481,7 @@ PyObject* read_table_member(PyObject* self, Read&& read) {
 template <class Convert, class Check, class Edit>
 int write_table_member(PyObject* self, PyObject* value, Convert&& convert, Check&& check, Edit&& edit) {
   return write_member(self, value, convert, resolve_table_handle, check,
-                      [&](document::WordDocument& doc, uint64_t table, const auto& converted) -> PyResult<void> {
+                      [&](PyObject* doc, uint64_t table, const auto& converted) -> PyResult<void> {
                         TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tbl * found, locate_table_for_edit(doc, table));
                         edit(found->properties ? *found->properties : found->properties.emplace(), converted);
                         return Ok{};
@@ -588,7 +588,7 @@ PyObject* cell_text(PyObject* self, void*) {
 template <class Convert, class Check, class Edit>
 int write_cell_member(PyObject* self, PyObject* value, Convert&& convert, Check&& check, Edit&& edit) {
   return write_member(self, value, convert, resolve_cell_handle, check,
-                      [&](document::WordDocument& doc, const CellLocation& at, const auto& converted) -> PyResult<void> {
+                      [&](PyObject* doc, const CellLocation& at, const auto& converted) -> PyResult<void> {
                         TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tc * cell, locate_cell_for_edit(doc, at));
                         return edit(*cell, converted);
                       });
@@ -618,7 +618,7 @@ PyObject* cell_add_paragraph(PyObject* self, PyObject* args, PyObject* kwargs) {
     ElementHandle paragraph{HandlePath(), 0, PyRef::borrow(document_in(handle))};
     {
       TAVRO_ASSIGN_OR_RETURN(Borrow document, borrow_document_exclusive(document_in(handle)));
-      TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tc * cell, locate_cell_for_edit(document_of(document_in(handle)), at));
+      TAVRO_ASSIGN_OR_RETURN(oxml::CT_Tc * cell, locate_cell_for_edit(document_in(handle), at));
       const uint64_t index = document::count_block_paragraphs(cell->content);
       (void)document::push_cell_paragraph(cell->content, text);
       TAVRO_TRY(bump_revision(document_in(handle)));

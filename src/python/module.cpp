@@ -10,8 +10,10 @@
 #include <Python.h>
 
 #include "core/str_cat.h"
+#include "python/body_index.h"
 #include "python/call_frame.h"
 #include "python/class_registry.h"
+#include "python/py_ref.h"
 
 namespace tavro::python {
 namespace {
@@ -70,6 +72,22 @@ int module_exec(PyObject* module) {
   });
 }
 
+// A test seam, named so that it stays out of the module's public names: how many body
+// items the body indexes walked, so that a test can pin that a loop of edits and
+// lookups does not rebuild the index at every step.
+PyObject* items_walked_member(PyObject*, PyObject*) {
+  return run_frame([]() -> PyResult<PyRef> {
+    PyRef count(PyLong_FromUnsignedLongLong(body_index_items_walked()));
+    if (!count) return python_error();
+    return count;
+  });
+}
+
+PyMethodDef module_methods[] = {
+    {"__test_body_index_items_walked", &items_walked_member, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 PyModuleDef_Slot module_slots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(&module_exec)},
     {0, nullptr},
@@ -80,7 +98,7 @@ PyModuleDef module_def = {
     "_tavro",      // m_name
     "",            // m_doc
     0,             // m_size
-    nullptr,       // m_methods
+    module_methods,  // m_methods
     module_slots,  // m_slots
     nullptr,       // m_traverse
     nullptr,       // m_clear

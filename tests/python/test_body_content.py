@@ -217,3 +217,46 @@ def test_an_edit_past_the_largest_revision_is_made_and_reports_the_overflow():
     # The edit came before the bump: the content changed, the revision did not.
     assert len(doc.paragraphs) == count + 1 and doc.paragraphs[-1].text == "late"
     assert revision.value == 2**64 - 1
+
+
+CONTROL_AND_TABLES = ("<w:p><w:r><w:t>first</w:t></w:r></w:p>"
+                      "<w:sdt><w:sdtContent><w:p><w:r><w:t>in control</w:t></w:r></w:p>"
+                      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>control cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                      "</w:sdtContent></w:sdt>"
+                      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                      "<w:p><w:r><w:t>last</w:t></w:r></w:p>")
+
+
+def body_view(doc):
+    return [p.text for p in doc.paragraphs], [t.rows[0].cells[0].text for t in doc.tables]
+
+
+def test_appends_and_removals_keep_lookups_on_the_same_items():
+    # Every step compares the edited document's lookups with those of a fresh copy of
+    # it, whose body is indexed from scratch.
+    import tavro
+    doc = open_body(CONTROL_AND_TABLES)
+    steps = [lambda: doc.add_paragraph("one"), lambda: doc.add_table(1, 1), lambda: doc.remove_content(1),
+             lambda: doc.add_paragraph("two"), lambda: doc.remove_content(0), lambda: doc.remove_content(9),
+             lambda: doc.remove_content(len(doc.paragraphs) + len(doc.tables) - 1), lambda: doc.add_paragraph("")]
+    for step in steps:
+        body_view(doc)
+        step()
+        assert body_view(doc) == body_view(tavro.Document.from_bytes(doc.to_bytes()))
+
+
+def test_a_loop_of_appends_and_lookups_walks_the_body_a_bounded_number_of_times(blank_document):
+    # The body index is carried over each append, and over each run added, instead of
+    # being rebuilt: a rebuild per step would walk about count**2 / 2 items.
+    import tavro
+    doc = blank_document
+    count = 2000
+    walked = tavro._tavro.__test_body_index_items_walked()
+    for i in range(count):
+        added = doc.add_paragraph(str(i))
+        added.add_run("!")
+        assert doc.paragraphs[i // 2].text == str(i // 2) + "!"
+        assert doc.paragraphs[i].text == str(i) + "!"
+    assert doc.remove_content(count - 1) is True
+    assert len(doc.paragraphs) == count - 1
+    assert tavro._tavro.__test_body_index_items_walked() - walked <= 2

@@ -2,6 +2,7 @@
 #include "document/edit/body_content.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -204,24 +205,32 @@ std::optional<std::string> table_size_refusal(uint64_t rows, uint64_t cols) {
 }
 
 Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std::string_view text) {
+  return append_body_paragraph(document, text, count_block_paragraphs(document.body->body.items));
+}
+
+Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std::string_view text,
+                                                    size_t block_paragraphs) {
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
-  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
-  const size_t index = count_block_paragraphs(items);
+  assert(block_paragraphs == count_block_paragraphs(document.body->body.items));
   drop_cached_layouts(document);
-  items.emplace_back(new_text_paragraph(text));
-  return index;
+  document.body.append_item(new_text_paragraph(text));
+  return block_paragraphs;
 }
 
 Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t rows, uint64_t cols) {
+  return append_body_table(document, rows, cols, collect_block_tables(document.body->body.items).size());
+}
+
+Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t rows, uint64_t cols,
+                                                size_t block_tables) {
   if (std::optional<std::string> refused = table_size_refusal(rows, cols)) {
     return Err(DocumentError::other(std::move(*refused)));
   }
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
-  std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
-  const size_t index = collect_block_tables(items).size();
+  assert(block_tables == collect_block_tables(document.body->body.items).size());
   drop_cached_layouts(document);
-  items.emplace_back(new_table(rows, cols));
-  return index;
+  document.body.append_item(new_table(rows, cols));
+  return block_tables;
 }
 
 Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t index) {

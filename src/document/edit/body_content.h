@@ -41,12 +41,20 @@ inline constexpr int64_t kNewTableWidthTwips = 9360;
 // is empty) as the last body item; gives its index in block paragraph order.
 // Error: that of check_part_editable.
 [[nodiscard]] Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std::string_view text);
+// The same for a caller that keeps the body's count of block paragraphs
+// (`block_paragraphs`, what count_block_paragraphs gives): constant time instead of a
+// walk of the body, so that appending stays linear in the number of appends.
+[[nodiscard]] Result<size_t, DocumentError> append_body_paragraph(WordDocument& document, std::string_view text,
+                                                                  size_t block_paragraphs);
 
 // Appends a table of `rows` rows of `cols` empty cells as the last body item; gives its
 // index in block table order. Each grid column is 9360 / cols twips (integer division),
 // the table as wide as their sum; cells have no properties and one empty paragraph.
 // Errors: Other with the text of table_size_refusal; that of check_part_editable.
 [[nodiscard]] Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t rows, uint64_t cols);
+// The same given the body's count of block tables (what collect_block_tables finds).
+[[nodiscard]] Result<size_t, DocumentError> append_body_table(WordDocument& document, uint64_t rows, uint64_t cols,
+                                                              size_t block_tables);
 
 // Removes the body item at `index` (paragraphs, tables, content controls and retained
 // blocks at the top level), with all it holds; false when there is none. The comment

@@ -283,6 +283,25 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
   return {};
 }
 
+// Whether the last `appended` blocks of `body` (none: false) hold neither a drawing
+// built by editing nor a wp:docPr once written: they are written alone, under the
+// root's and the body's declarations, as they stand in the whole part. Linear in them.
+bool appended_blocks_hold_no_drawing(const oxml::DocumentBody& body, size_t appended) {
+  if (appended == 0 || appended > body.body.items.size()) return false;
+  oxml::DocumentBody tail;
+  tail.extra_namespaces = body.extra_namespaces;
+  tail.root_attributes = body.root_attributes;
+  tail.body.attributes = body.body.attributes;
+  tail.body.items.assign(body.body.items.end() - static_cast<std::ptrdiff_t>(appended), body.body.items.end());
+  std::vector<uint32_t> authored;
+  collect_body_drawing_ids(tail.body.items, {}, authored);
+  if (!authored.empty()) return false;
+  auto xml = oxml::write_document_part(tail);
+  if (!xml) return false;
+  auto ids = collect_story_drawing_ids(*xml);
+  return ids && ids->empty();
+}
+
 // Step 11: fresh wp:docPr ids for the drawings editing built in the body, one above
 // every id in use elsewhere; returns the drawing ids in use for this save. The ids are
 // set in the model, whose writer puts them into the part; the ids in use are read
@@ -297,7 +316,13 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
   // the same model again.
   std::vector<uint32_t> authored;
   IdSetU32 in_use = inventory.drawing_ids_as_read;
-  if (document.body.touched()) {
+  if (document.body.touched() && appended_blocks_hold_no_drawing(*document.body, document.body.appended_since_read())) {
+    // The body as read with blocks appended that hold no drawing: what the walk and the
+    // scan below would add to the ids as read comes from the body as read, which adds
+    // nothing (see above), so only the write that the main part takes is made here.
+    TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(*document.body));
+    if (serialized != nullptr) *serialized = SerializedBody{document.body, std::move(xml)};
+  } else if (document.body.touched()) {
     collect_body_drawing_ids(document.body->body.items, {}, authored);
     oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : *document.body;
     for_each_edited_body_drawing(others.body.items, [](oxml::RunContent& item) {

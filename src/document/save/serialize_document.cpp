@@ -93,8 +93,7 @@ Result<void, DocumentError> serialize_document_to_package(WordDocument& document
   TAVRO_TRY(ensure_property_parts(document));
   TAVRO_TRY(normalise_document_identifiers(document));
   document.identifier_inventory.recorded_part_names = std::move(recorded);
-  TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, detect_signed_part_changes_on_save(document));
-  TAVRO_TRY(write_modelled_parts(document));
+  TAVRO_ASSIGN_OR_RETURN(const bool signed_content_changes, write_modelled_parts_noting_signed_changes(document));
   if (signed_content_changes) document.package_signature_invalidated = true;
   return Ok{};
 }

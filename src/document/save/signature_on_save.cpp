@@ -35,6 +35,16 @@ Result<bool, DocumentError> detect_signed_part_changes_on_save(const WordDocumen
   return !opc::package_content_equals(clone.package, document.package);
 }
 
+Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document) {
+  if (!valid_signature_inventory(document.package)) {
+    TAVRO_TRY(write_modelled_parts(document));
+    return false;
+  }
+  const opc::Package before = document.package;
+  TAVRO_TRY(write_modelled_parts(document));
+  return !opc::package_content_equals(document.package, before);
+}
+
 void write_invalidated_signature_marker(opc::Package& package, bool invalidated) {
   if (!invalidated) return;
   const std::optional<SignatureInventory> inventory = valid_signature_inventory(package);

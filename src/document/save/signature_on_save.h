@@ -31,6 +31,12 @@ namespace tavro::document {
 // Errors: those of the save steps.
 [[nodiscard]] Result<bool, DocumentError> detect_signed_part_changes_on_save(const WordDocument& document);
 
+// Runs write_modelled_parts on `document` itself and gives what
+// detect_signed_part_changes_on_save would have given before it: whether a validly
+// signed package's content changed, compared with a snapshot of the package taken
+// first (parts shared, not copied). One serialization. Errors: those of the save steps.
+[[nodiscard]] Result<bool, DocumentError> write_modelled_parts_noting_signed_changes(WordDocument& document);
+
 // Adds the marker relationship (no target mode, the next "rId{n}" of the package
 // relationships, the origin part name without its leading "/") when `invalidated` is
 // set, the package is validly signed and has no marker yet; otherwise changes nothing.

@@ -215,7 +215,14 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
   bool changed = true;
   bool stored_reads = false;
   const std::optional<PartFingerprint> fingerprint = edit_fingerprint(document.body);
-  if (fingerprint_applies(fingerprint, stored_view)) {
+  if (document.body.appended_since_read() != 0 && holds_bytes_as_read(document.body, stored_view)) {
+    // The body as read with blocks appended, over the very bytes it was read from. What
+    // the fingerprint of the first edit would decide is known without it: each appended
+    // block writes at least one more child of w:body after those of the body as read,
+    // so the output cannot be that of the body as read, and the body was read from
+    // these bytes.
+    stored_reads = true;
+  } else if (fingerprint_applies(fingerprint, stored_view)) {
     // The fingerprint was taken from a model that read from these very bytes.
     stored_reads = true;
     if (!written) written = oxml::write_document_part(*document.body);

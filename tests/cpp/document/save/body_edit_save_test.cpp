@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/edit/block_navigation.h"
+#include "document/edit/body_content.h"
 #include "document/stories/accepted_text.h"
 #include "document/edit/body_edits.h"
 #include "document/save/save_fixture.h"
@@ -299,6 +300,76 @@ TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
       if (!check_edit(str_cat({"table ", std::to_string(i)}), first_cell_paragraph, i)) break;
   }
   EXPECT_GT(edits, 400u);
+}
+
+}  // namespace body_edit_save_test
+}  // namespace tavro::document
+
+namespace tavro::document {
+namespace body_edit_save_test {
+
+// The save of a body that only had blocks appended since the read, decided without
+// the digest of the body as read, against the same edits made after a plain edit()
+// that takes the digest: the two saves give the same bytes or the same error. Appends
+// taken back by a removal leave the stored main part as it was, as any edit that
+// comes back to the body as read does.
+std::string save_outcome(const WordDocument& document) {
+  auto bytes = serialize_document_to_bytes(document);
+  return bytes ? *bytes : str_cat({"error: ", error_text(bytes.error())});
+}
+
+void check_appends_save_alike(const opc::Package& original, const std::string& where) {
+  auto loaded = load_document_from_package(original);
+  if (!loaded || !check_part_editable(*loaded, loaded->main_part_name).ok()) return;
+  const WordDocument opened = std::move(*loaded);
+  for (const bool through_edit : {false, true}) {
+    SCOPED_TRACE(where + (through_edit ? " after edit()" : " appends only"));
+    WordDocument appended = opened;
+    WordDocument general = opened;
+    (void)general.body.edit();
+    for (WordDocument* doc : {&appended, &general}) {
+      ASSERT_TRUE(append_body_paragraph(*doc, "appended").ok());
+      ASSERT_TRUE(append_body_table(*doc, 1, 2).ok());
+      if (through_edit && doc == &appended) (void)doc->body.edit();
+    }
+    EXPECT_EQ(appended.body.appended_since_read(), through_edit ? 0u : 2u);
+    EXPECT_TRUE(save_outcome(appended) == save_outcome(general));  // whole archives: not printed
+
+    // Taken back: the digest of the body as read, taken at the removal with the
+    // appended blocks set aside, says the body came back.
+    WordDocument undone = opened;
+    ASSERT_TRUE(append_body_paragraph(undone, "appended").ok());
+    const size_t last = undone.body->body.items.size() - 1;
+    ASSERT_TRUE(remove_body_item(undone, last).ok());
+    EXPECT_EQ(undone.body.appended_since_read(), 0u);
+    auto bytes = serialize_document_to_bytes(undone);
+    ASSERT_TRUE(bytes) << error_text(bytes.error());
+    auto saved = opc::read_package_from_bytes(*bytes);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(opc::part_data(*saved, opened.main_part_name), opc::part_data(original, opened.main_part_name));
+  }
+}
+
+TEST(BodyEditSave, AppendedBlocksSaveAsAfterAnyOtherEdit) {
+  const std::string bodies[] = {
+      "<w:p/>",
+      "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+      // A nested declaration the written part carries back.
+      "<w:p><w:r xmlns:w14=\"urn:other\" w14:a=\"1\"><w:t>a</w:t><w14:x/></w:r></w:p>",
+      // Shadowing w inside the body: the save of an edited body fails.
+      "<w:p><w:r xmlns:w=\"urn:other\"/></w:p>",
+  };
+  for (const std::string& body : bodies) {
+    opc::Package original = full_word_package();
+    original.parts["/word/document.xml"] = main_part_xml(body);
+    check_appends_save_alike(original, body);
+  }
+}
+
+TEST(BodyEditSave, CorpusAppendedBlocksSaveAsAfterAnyOtherEdit) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages())
+    check_appends_save_alike(corpus.package, corpus.file.filename().string());
 }
 
 }  // namespace body_edit_save_test

@@ -71,6 +71,11 @@ TEST(SignatureOnSave, MarkerOnlyWhenSignedContentChanges) {
     auto changed = detect_signed_part_changes_on_save(document);
     ASSERT_TRUE(changed.ok()) << error_text(changed.error());
     EXPECT_EQ(*changed, !c.markers.empty());
+    // The save's own test, made while it writes, gives the same answer.
+    WordDocument written = document;
+    auto noted = write_modelled_parts_noting_signed_changes(written);
+    ASSERT_TRUE(noted.ok()) << error_text(noted.error());
+    EXPECT_EQ(*noted, *changed);
     const opc::Package saved = saved_package(document);
     EXPECT_EQ(markers(saved), c.markers);
     // The signature parts are carried through as they were.
@@ -86,6 +91,10 @@ TEST(SignatureOnSave, UnsignedPackageNeverChanges) {
   auto changed = detect_signed_part_changes_on_save(document);
   ASSERT_TRUE(changed.ok());
   EXPECT_FALSE(*changed);
+  WordDocument written = document;
+  auto noted = write_modelled_parts_noting_signed_changes(written);
+  ASSERT_TRUE(noted.ok());
+  EXPECT_FALSE(*noted);
   EXPECT_EQ(markers(saved_package(document)), Targets{});
 }
 
