@@ -27,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -321,7 +322,10 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     // scan below would add to the ids as read comes from the body as read, which adds
     // nothing (see above), so only the write that the main part takes is made here.
     TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(*document.body));
-    if (serialized != nullptr) *serialized = SerializedBody{document.body, std::move(xml)};
+    if (serialized != nullptr) {
+      serialized->from = document.body;
+      serialized->xml = std::move(xml);
+    }
   } else if (document.body.touched()) {
     collect_body_drawing_ids(document.body->body.items, {}, authored);
     oxml::DocumentBody others = authored.empty() ? oxml::DocumentBody() : *document.body;
@@ -333,7 +337,10 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(authored.empty() ? *document.body : others));
     if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
     // With no drawing to number this step leaves the body as written here.
-    if (authored.empty() && serialized != nullptr) *serialized = SerializedBody{document.body, std::move(xml)};
+    if (authored.empty() && serialized != nullptr) {
+      serialized->from = document.body;
+      serialized->xml = std::move(xml);
+    }
   }
   for (const std::string& story : stories) {
     if (inventory.authored_stories.count(story) != 0) continue;
@@ -364,6 +371,21 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
 }
 
 }  // namespace
+
+void start_stored_owner_scan(const WordDocument& document, SerializedBody& serialized) {
+  constexpr size_t kThreadedScanMinimum = size_t{1} << 20;
+  if (!document.body.touched()) return;
+  std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);
+  if (!stored || stored->view().size() < kThreadedScanMinimum) return;
+  try {
+    serialized.owners = std::async(std::launch::async, [bytes = *stored] {
+                          return collect_retained_namespace_owners(std::optional<std::string_view>(bytes.view()));
+                        }).share();
+    serialized.owners_source = std::move(stored);
+  } catch (const std::system_error&) {
+    serialized.owners = {};
+  }
+}
 
 Result<void, DocumentError> finalize_main_document_and_stories(WordDocument& document, SerializedBody* serialized) {
   TAVRO_TRY(settle_main_relationship_ids(document));

@@ -13,10 +13,16 @@
 #ifndef TAVRO_DOCUMENT_SAVE_MAIN_DOCUMENT_AND_STORIES_H_
 #define TAVRO_DOCUMENT_SAVE_MAIN_DOCUMENT_AND_STORIES_H_
 
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "document/document_error.h"
+#include "document/merge/merge_error.h"
+#include "document/merge/namespace_owners.h"
 #include "document/model/tracked_part.h"
 #include "document/model/word_document.h"
 #include "oxml/body/document_part.h"
@@ -26,10 +32,20 @@ namespace tavro::document {
 // The writer's output for a body, kept so that one save writes an edited body once:
 // `from` shares the body's value, so the output still holds while the document's body
 // shares it too (an edit in between clones the value and ends the sharing).
+// `owners`, when valid, is the namespace-owner scan of `owners_source` (the stored
+// main part), started on a thread of its own while the body is written: the scan reads
+// only those bytes, and on a large part it costs about as much as the write.
 struct SerializedBody {
   TrackedPart<oxml::DocumentBody> from;
   std::string xml;  // oxml::write_document_part of *from
+  std::optional<SharedBytes> owners_source;
+  std::shared_future<Result<std::vector<RetainedNamespaceOwner>, MergeError>> owners;
 };
+
+// Starts the owner scan of the stored main part in `serialized` when the save will
+// likely need it (an edited body over a stored part of at least a mebibyte); nothing
+// when a thread cannot be had, and the save then scans on its own thread as before.
+void start_stored_owner_scan(const WordDocument& document, SerializedBody& serialized);
 
 // The first failure ends it; what was changed in `document` before stays (the save
 // drops the copy). Errors: Oxml when the body cannot be written; the namespace-owner

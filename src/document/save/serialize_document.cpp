@@ -75,6 +75,7 @@ Result<void, DocumentError> write_modelled_parts(WordDocument& document) {
   TAVRO_TRY(write_notes_and_comments_parts(document));
   // The body as the story step wrote it, if it did, so that it is written once.
   SerializedBody serialized;
+  start_stored_owner_scan(document, serialized);
   TAVRO_TRY(finalize_main_document_and_stories(document, &serialized));
   TAVRO_TRY(reload_notes_and_comments_models(document, before));
   return write_dirty_parts(document, &serialized);

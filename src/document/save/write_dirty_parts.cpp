@@ -237,7 +237,15 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
   // A stored part that does not read has no owners to carry over: the body replaces it.
   std::vector<RetainedNamespaceOwner> owners;
   if (stored_reads) {
-    TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
+    const bool scanned = serialized != nullptr && serialized->owners.valid() && serialized->owners_source &&
+                         serialized->owners_source->view().data() == stored->view().data() &&
+                         serialized->owners_source->view().size() == stored->view().size();
+    if (scanned) {
+      using OwnerScan = Result<std::vector<RetainedNamespaceOwner>, MergeError>;
+      TAVRO_ASSIGN_OR_RETURN(owners, OwnerScan(serialized->owners.get()));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(owners, collect_retained_namespace_owners(std::optional<std::string_view>(*stored)));
+    }
   }
   if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_view, owners))
     return Err(shadowed_namespace(*finding));

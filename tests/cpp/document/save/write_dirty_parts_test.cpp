@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/save/main_document_and_stories.h"
 #include "document/save/save_fixture.h"
 
 namespace tavro::document {
@@ -161,6 +162,27 @@ TEST(WriteDirtyParts, SerializedBodyUsedOnlyWhileTheBodyIsUnchanged) {
     ASSERT_TRUE(body);
     EXPECT_EQ(testing::body_texts(*body), edit_between ? "one|two" : "one");
   }
+}
+
+// On a stored main part of a mebibyte or more, the owner scan runs on a thread of its
+// own beside the body's write; what the save writes is what the scan on the save's own
+// thread gives.
+TEST(WriteDirtyParts, OwnerScanOnAThreadWritesTheSame) {
+  std::string body = "<w:p><w:r xmlns:w14=\"urn:x\"><w14:x/><w:t>retained</w:t></w:r></w:p>";
+  while (body.size() < (size_t{1} << 20)) body += "<w:p><w:r><w:t>plain</w:t></w:r></w:p>";
+  const std::string xml = str_cat({kWordRoot, "><w:body>", body, "</w:body></w:document>"});
+  WordDocument inline_scan = open_fixture(minimal_word_package(xml));
+  inline_scan.body.edit().body.items.push_back(body_item_from_xml("<w:p/>"));
+  WordDocument threaded = inline_scan;
+
+  ASSERT_TRUE(write_dirty_parts(inline_scan));
+  SerializedBody serialized;
+  start_stored_owner_scan(threaded, serialized);
+  ASSERT_TRUE(serialized.owners.valid());
+  ASSERT_TRUE(write_dirty_parts(threaded, &serialized));
+  const std::string_view written = *opc::part_data(threaded.package, "/word/document.xml");
+  EXPECT_NE(written, xml);
+  EXPECT_EQ(written, *opc::part_data(inline_scan.package, "/word/document.xml"));
 }
 
 }  // namespace write_dirty_parts_test
