@@ -204,12 +204,21 @@ class Writer {
   }
   void put_long(std::string_view s);
   void put_escaped(std::string_view s, bool attribute);
-  // memcpy with the short copies of names and values inline: two overlapping loads and
-  // stores of a power of two rather than a call.
+  // memcpy with the short copies of names, values and indentation inline: two
+  // overlapping loads and stores of a power of two rather than a call.
   static void copy_bytes(char* to, const char* from, size_t n) {
     if (n >= 8) {
       if (n > 16) {
-        std::memcpy(to, from, n);
+        if (n > 32) {
+          std::memcpy(to, from, n);
+          return;
+        }
+        char head[16];
+        char tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + n - 16, tail, 16);
         return;
       }
       uint64_t head;

@@ -158,8 +158,9 @@ TEST(WriterTest, OwningAndCallerStringWritersAgreeAcrossPieceLengths) {
     for (size_t d = 0; d < 3; ++d) w.end("d");
     w.end(std::string(n, 'n'));
   };
-  for (const size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{17}, size_t{1000}, size_t{2040}, size_t{2047},
-                         size_t{2048}, size_t{2049}, size_t{5000}, size_t{70000}, size_t{200000}}) {
+  for (const size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{16}, size_t{17}, size_t{31}, size_t{32},
+                         size_t{33}, size_t{1000}, size_t{2040}, size_t{2047}, size_t{2048}, size_t{2049},
+                         size_t{5000}, size_t{70000}, size_t{200000}}) {
     std::string out;
     Writer caller(out, Indent{' ', 2});
     Writer owning(Indent{' ', 2});
