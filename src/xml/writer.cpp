@@ -2,18 +2,16 @@
 // Tested by tests/cpp/xml/writer_test.cpp.
 #include "xml/writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "xml/detail/forbidden_scan.h"
 
 namespace tavro::xml {
 
 namespace {
-
-// Markup literals go in as views, whose length the compiler knows: append(const char*)
-// measured each with strlen at run time.
-void append_literal(std::string& out, std::string_view literal) { out.append(literal); }
 
 // The bytes the escaper must look at, by context: a table test per byte lets the
 // plain stretches between them be copied whole.
@@ -73,21 +71,112 @@ void append_escaped_impl(std::string& out, std::string_view s, bool attribute, s
   out.append(d + run, n - run);
 }
 
+
+// An owning writer's string grows ahead of its bytes in steps of this size, which
+// resize() fills while they are in cache, its capacity doubling as a string's does.
+constexpr size_t kGrowthStep = 64 * 1024;
+
+// Spaces for the common indentation, copied rather than set byte by byte.
+constexpr std::string_view kSpaces =
+    "                                                                ";
+
 }  // namespace
+
+bool Writer::make_room(size_t n) {
+  if (!owning_) {
+    flush();
+    return n <= kStageBytes;
+  }
+  const size_t wanted = pos_ + n;
+  if (wanted > out_.capacity()) out_.reserve(std::max(wanted, 2 * out_.capacity()));
+  out_.resize(std::min(out_.capacity(), std::max(wanted, pos_ + kGrowthStep)));
+  buf_ = out_.data();
+  cap_ = out_.size();
+  return true;
+}
+
+void Writer::settle() {
+  if (!owning_) {
+    flush();
+    return;
+  }
+  out_.resize(pos_);
+  buf_ = out_.data();
+  cap_ = pos_;
+}
+
+void Writer::put_long(std::string_view s) {
+  if (make_room(s.size())) {
+    put_unchecked(s);
+    return;
+  }
+  out_.append(s);
+}
+
+void Writer::put_new_line() {
+  if (indent_.width == 0) return;
+  const size_t n = depth_ * indent_.width;
+  if (n + 1 > room() && !make_room(n + 1)) {
+    out_.push_back('\n');
+    out_.append(n, indent_.ch);
+    return;
+  }
+  buf_[pos_] = '\n';
+  if (indent_.ch == ' ' && n <= kSpaces.size()) {
+    copy_bytes(buf_ + pos_ + 1, kSpaces.data(), n);
+  } else {
+    std::memset(buf_ + pos_ + 1, indent_.ch, n);
+  }
+  pos_ += n + 1;
+}
 
 void append_escaped(std::string& out, std::string_view s) { append_escaped_impl(out, s, false, nullptr); }
 
 void append_escaped_attribute(std::string& out, std::string_view s) { append_escaped_impl(out, s, true, nullptr); }
 
-void Writer::new_line() {
-  if (indent_.width == 0) return;
-  out_.push_back('\n');
-  out_.append(depth_ * indent_.width, indent_.ch);
+// The escaper of the writer: as append_escaped_impl, into the stage, with the forbidden
+// character reported.
+void Writer::put_escaped(std::string_view s, bool attribute) {
+  const uint8_t stop = attribute ? kEscapeInAttribute : kEscapeInText;
+  const char* d = s.data();
+  const size_t n = s.size();
+  size_t run = 0;  // start of the bytes not yet copied
+  size_t i = 0;
+  for (;;) {
+    while (i < n && (kEscapeClass[static_cast<unsigned char>(d[i])] & stop) == 0) ++i;
+    if (i >= n) break;
+    std::string_view rep;
+    size_t len = 1;
+    switch (d[i]) {
+      case '&': rep = "&amp;"; break;
+      case '<': rep = "&lt;"; break;
+      case '>': rep = "&gt;"; break;
+      case '\'': rep = "&apos;"; break;
+      case '"': rep = "&quot;"; break;
+      case '\r': rep = "&#xD;"; break;
+      case '\t': rep = "&#x9;"; break;
+      case '\n': rep = "&#xA;"; break;
+      default:
+        len = detail::forbidden_at(s, i);
+        if (len == 0) {
+          ++i;
+          continue;
+        }
+        if (!forbidden_) forbidden_ = detail::forbidden_code_point_at(s, i, len);
+        break;
+    }
+    put(std::string_view(d + run, i - run));
+    put(rep);
+    i += len;
+    run = i;
+  }
+  put(std::string_view(d + run, n - run));
 }
 
 void Writer::declaration() {
   before_markup();
-  append_literal(out_, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+  put(std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+  commit();
 }
 
 void Writer::attributes(const std::vector<std::pair<std::string, std::string>>& named_values) {
@@ -110,20 +199,55 @@ void Writer::write(const Event& ev) {
   }
 }
 
+void Writer::begin_tag(std::string_view name) {
+  before_markup();
+  put('<');
+  put(name);
+  commit();
+}
+
+// The common value (one with nothing to escape) is copied with the name and the quotes
+// in one step; the scan that finds it so is the escaper's own test.
 void Writer::attribute(std::string_view name, std::string_view value) {
-  out_.push_back(' ');
-  out_.append(name);
-  append_literal(out_, "=\"");
-  append_escaped_impl(out_, value, true, &forbidden_);
-  out_.push_back('"');
+  size_t plain = 0;
+  while (plain < value.size() &&
+         (kEscapeClass[static_cast<unsigned char>(value[plain])] & kEscapeInAttribute) == 0)
+    ++plain;
+  const size_t total = name.size() + value.size() + 4;
+  if (plain == value.size() && (total <= room() || make_room(total))) {
+    char* to = buf_ + pos_;
+    *to++ = ' ';
+    copy_bytes(to, name.data(), name.size());
+    to += name.size();
+    *to++ = '=';
+    *to++ = '"';
+    copy_bytes(to, value.data(), value.size());
+    to += value.size();
+    *to = '"';
+    pos_ += total;
+    commit();
+    return;
+  }
+  put(' ');
+  put(name);
+  put(std::string_view("=\"", 2));
+  if (plain == value.size()) {
+    put(value);
+  } else {
+    put(value.substr(0, plain));
+    put_escaped(value.substr(plain), true);
+  }
+  put('"');
+  commit();
 }
 
 void Writer::attribute_raw(std::string_view name, std::string_view escaped_value) {
-  out_.push_back(' ');
-  out_.append(name);
-  append_literal(out_, "=\"");
-  out_.append(escaped_value);
-  out_.push_back('"');
+  put(' ');
+  put(name);
+  put(std::string_view("=\"", 2));
+  put(escaped_value);
+  put('"');
+  commit();
 }
 
 void Writer::start(std::string_view name, std::initializer_list<AttributeView> attrs) {
@@ -141,64 +265,88 @@ void Writer::empty(std::string_view name, std::initializer_list<AttributeView> a
 void Writer::end(std::string_view name) {
   if (depth_ > 0) --depth_;
   before_markup();
-  append_literal(out_, "</");
-  out_.append(name);
-  out_.push_back('>');
+  if (name.size() + 3 <= room() || make_room(name.size() + 3)) {
+    char* to = buf_ + pos_;
+    to[0] = '<';
+    to[1] = '/';
+    copy_bytes(to + 2, name.data(), name.size());
+    to[name.size() + 2] = '>';
+    pos_ += name.size() + 3;
+  } else {
+    put(std::string_view("</", 2));
+    put(name);
+    put('>');
+  }
+  commit();
 }
 
 void Writer::start_raw(std::string_view raw_content) {
-  begin_tag(raw_content);
-  finish_start();
+  before_markup();
+  put('<');
+  put(raw_content);
+  put('>');
+  ++depth_;
+  commit();
 }
 
 void Writer::empty_raw(std::string_view raw_content) {
-  begin_tag(raw_content);
-  finish_empty();
+  before_markup();
+  put('<');
+  put(raw_content);
+  put(std::string_view("/>", 2));
+  commit();
 }
 
 void Writer::text(std::string_view unescaped) {
-  append_escaped_impl(out_, unescaped, false, &forbidden_);
+  put_escaped(unescaped, false);
   after_text();
+  commit();
 }
 
 void Writer::text_raw(std::string_view escaped) {
-  out_.append(escaped);
+  put(escaped);
   after_text();
+  commit();
 }
 
 void Writer::reference(std::string_view name) {
-  out_.push_back('&');
-  out_.append(name);
-  out_.push_back(';');
+  put('&');
+  put(name);
+  put(';');
   after_text();
+  commit();
 }
 
 void Writer::cdata(std::string_view content) {
-  append_literal(out_, "<![CDATA[");
-  out_.append(content);
-  append_literal(out_, "]]>");
+  put(std::string_view("<![CDATA["));
+  put(content);
+  put(std::string_view("]]>"));
   after_text();
+  commit();
 }
 
 void Writer::comment(std::string_view content) {
   before_markup();
-  append_literal(out_, "<!--");
-  out_.append(content);
-  append_literal(out_, "-->");
+  put(std::string_view("<!--"));
+  put(content);
+  put(std::string_view("-->"));
+  commit();
 }
 
 void Writer::processing_instruction(std::string_view content) {
   before_markup();
-  append_literal(out_, "<?");
-  out_.append(content);
-  append_literal(out_, "?>");
+  put(std::string_view("<?", 2));
+  put(content);
+  put(std::string_view("?>", 2));
+  commit();
 }
 
 void Writer::doctype(std::string_view content) {
   before_markup();
-  append_literal(out_, "<!DOCTYPE ");
-  out_.append(content);
-  out_.push_back('>');
+  put(std::string_view("<!DOCTYPE "));
+  put(content);
+  put('>');
+  commit();
 }
 
 std::string event_bytes(const Event& ev) {

@@ -17,8 +17,14 @@
 // a reference; never a final line feed. append_raw() copies bytes verbatim and leaves
 // depth and that rule untouched; new_line() writes a line break and indent on demand.
 //
-// Writing itself never fails. Cost: linear in the bytes written; the buffer grows as a
-// std::string does. The writer holds a reference to the buffer, which must outlive it.
+// Writing itself never fails. Cost: linear in the bytes written. Bytes are gathered in a
+// small buffer inside the writer and handed to the string in one append: a writer over
+// a caller's string does so at the end of every call, so the string holds everything
+// written whenever the caller looks; a writer that owns its string (Writer(Indent))
+// does so only when its buffer fills, and take() hands the string over. A tag and its
+// attributes thus cost one append or none rather than one per piece, which was most of
+// the time of a large save. The writer holds a reference to a caller's buffer, which
+// must outlive it.
 //
 //   std::string out;
 //   Writer w(out, Indent{' ', 2});
@@ -26,10 +32,16 @@
 //   w.start("w:p", {{"w:rsidR", "00A1"}});
 //   w.text("a < b");
 //   w.end("w:p");
+//
+//   Writer part(Indent{' ', 2});  // owns its output
+//   part.empty("w:br");
+//   std::string bytes = part.take();
 #ifndef TAVRO_XML_WRITER_H_
 #define TAVRO_XML_WRITER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -62,7 +74,14 @@ void append_escaped_attribute(std::string& out, std::string_view s);
 
 class Writer {
  public:
-  explicit Writer(std::string& out, Indent indent = {}) : out_(out), indent_(indent) {}
+  // A writer appending to `out`, complete after every call.
+  explicit Writer(std::string& out, Indent indent = {})
+      : out_(out), indent_(indent), owning_(false), buf_(stage_), cap_(kStageBytes) {}
+  // A writer with a string of its own, which take() hands over.
+  explicit Writer(Indent indent) : out_(owned_), indent_(indent), owning_(true), buf_(owned_.data()), cap_(0) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { flush(); }
 
   // The declaration <?xml version="1.0" encoding="UTF-8" standalone="yes"?>.
   void declaration();
@@ -73,20 +92,20 @@ class Writer {
   // Building tags. begin_tag opens "<name"; attribute() adds ` name="escaped value"`
   // (attribute_raw() adds the value as given, for values already escaped); close with
   // finish_start() (">", depth + 1) or finish_empty() ("/>").
-  void begin_tag(std::string_view name) {
-    before_markup();
-    out_.push_back('<');
-    out_.append(name);
-  }
+  void begin_tag(std::string_view name);
   void attribute(std::string_view name, std::string_view value);
   void attribute_raw(std::string_view name, std::string_view escaped_value);
   // Each (qualified name, unescaped value) pair in order, as attribute() adds one.
   void attributes(const std::vector<std::pair<std::string, std::string>>& named_values);
   void finish_start() {
-    out_.push_back('>');
+    put('>');
     ++depth_;
+    commit();
   }
-  void finish_empty() { out_.append("/>", 2); }
+  void finish_empty() {
+    put(std::string_view("/>", 2));
+    commit();
+  }
 
   void start(std::string_view name, std::initializer_list<AttributeView> attrs = {});
   void empty(std::string_view name, std::initializer_list<AttributeView> attrs = {});
@@ -104,31 +123,137 @@ class Writer {
   void doctype(std::string_view content);                 // "<!DOCTYPE content>"
 
   // Appends bytes verbatim (a retained fragment); no escaping, no re-parsing.
-  void append_raw(std::string_view bytes) { out_.append(bytes); }
+  void append_raw(std::string_view bytes) {
+    put(bytes);
+    commit();
+  }
   // A line feed and the current indentation; nothing when indentation is off.
-  void new_line();
+  void new_line() {
+    put_new_line();
+    commit();
+  }
 
   size_t depth() const { return depth_; }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.
   std::optional<char32_t> forbidden_character() const { return forbidden_; }
-  std::string& buffer() { return out_; }
+  // Bytes written so far.
+  size_t size() const { return owning_ ? pos_ : out_.size() + pos_; }
+  // The string written to, complete.
+  std::string& buffer() {
+    settle();
+    return out_;
+  }
+  // Everything written, for a writer that owns its string; the writer is empty after.
+  std::string take() {
+    settle();
+    std::string out = std::move(out_);
+    out_.clear();
+    buf_ = out_.data();
+    pos_ = 0;
+    cap_ = 0;
+    return out;
+  }
 
  private:
-  // The line-break rule, for a markup event at depth_. Inline: it runs before every
-  // tag, and without indentation it is one test.
+  // Room for a tag and its attributes in the common case; longer pieces go to the
+  // string directly.
+  static constexpr size_t kStageBytes = 2048;
+
+  // The line-break rule, for a markup event at depth_. Without indentation it is one
+  // test.
   void before_markup() {
     if (indent_.width == 0) return;
-    if (line_break_) new_line();
+    if (line_break_) put_new_line();
     line_break_ = true;
   }
   void after_text() { line_break_ = false; }
+  void put_new_line();
 
+  size_t room() const { return cap_ - pos_; }
+  // A writer over a caller's string appends the stage to it.
+  void flush() {
+    if (owning_ || pos_ == 0) return;
+    out_.append(stage_, pos_);
+    pos_ = 0;
+  }
+  // out_ holds exactly what was written: the stage appended, or an owning writer's
+  // room past its bytes cut off.
+  void settle();
+  void commit() {
+    if (!owning_) flush();
+  }
+  // Makes room() at least `n`; false, with the stage flushed, when `n` bytes do not fit
+  // the stage of a writer over a caller's string: the caller appends them to out_.
+  bool make_room(size_t n);
+  void put(char c) {
+    if (pos_ == cap_) make_room(1);
+    buf_[pos_++] = c;
+  }
+  void put(std::string_view s) {
+    if (s.size() <= room()) {
+      put_unchecked(s);
+      return;
+    }
+    put_long(s);
+  }
+  // `s` with room() >= s.size().
+  void put_unchecked(std::string_view s) {
+    copy_bytes(buf_ + pos_, s.data(), s.size());
+    pos_ += s.size();
+  }
+  void put_long(std::string_view s);
+  void put_escaped(std::string_view s, bool attribute);
+  // memcpy with the short copies of names, values and indentation inline: two
+  // overlapping loads and stores of a power of two rather than a call.
+  static void copy_bytes(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+      if (n > 16) {
+        if (n > 32) {
+          std::memcpy(to, from, n);
+          return;
+        }
+        char head[16];
+        char tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + n - 16, tail, 16);
+        return;
+      }
+      uint64_t head;
+      uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head;
+      uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n != 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
+  std::string owned_;  // the output of a writer that owns it (declared before out_)
   std::string& out_;
   Indent indent_;
   size_t depth_ = 0;
+  bool owning_;              // out_ is owned_, written in place; else the stage goes to it
   bool line_break_ = false;  // the next markup event starts a new line
   std::optional<char32_t> forbidden_;  // the first forbidden character left out
+  // Where bytes go: stage_ for a writer over a caller's string, else the bytes of
+  // owned_, whose size is kept at cap_ (room grown ahead, cut back by settle()).
+  char* buf_;
+  size_t pos_ = 0;  // bytes in buf_: those not yet appended, or all of an owning writer's
+  size_t cap_;      // the size of buf_
+  char stage_[kStageBytes];
 };
 
 // One event alone in the byte form write() gives it, for a model that keeps it.

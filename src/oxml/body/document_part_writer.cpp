@@ -42,8 +42,7 @@ Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Bo
 }
 
 Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document) {
-  std::string out;
-  xml::Writer writer(out, xml::Indent{' ', 2});
+  xml::Writer writer(xml::Indent{' ', 2});
   detail::begin_word_part_root(writer, "w:document");
   writer.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
   const bool has_wp = std::any_of(document.extra_namespaces.begin(), document.extra_namespaces.end(),
@@ -68,7 +67,7 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
   for (const std::string& x : document.after_body_xml) writer.append_raw(x);
   writer.end("w:document");
   TAVRO_TRY(detail::refuse_forbidden_character(writer));
-  return out;
+  return writer.take();
 }
 
 }  // namespace tavro::oxml

@@ -29,17 +29,6 @@ unsigned char* put_length(unsigned char* out, size_t n) {
   return out + sizeof wide;
 }
 
-const unsigned char* get_length(const unsigned char* in, size_t& n) {
-  if (*in != kLongLength) {
-    n = *in;
-    return in + 1;
-  }
-  uint32_t wide;
-  std::memcpy(&wide, in + 1, sizeof wide);
-  n = wide;
-  return in + 1 + sizeof wide;
-}
-
 void* allocate(size_t bytes) {
   void* p = std::malloc(bytes);
   if (p == nullptr) throw std::bad_alloc();
@@ -47,24 +36,6 @@ void* allocate(size_t bytes) {
 }
 
 }  // namespace
-
-ExtraAttributeView StartTagAttributes::const_iterator::operator*() const {
-  ExtraAttributeView a;
-  a.is_word = at_[0] != 0;
-  size_t name = 0;
-  size_t value = 0;
-  const unsigned char* p = get_length(get_length(at_ + 1, name), value);
-  a.name = std::string_view(reinterpret_cast<const char*>(p), name);
-  a.value = std::string_view(reinterpret_cast<const char*>(p + name), value);
-  return a;
-}
-
-StartTagAttributes::const_iterator& StartTagAttributes::const_iterator::operator++() {
-  size_t name = 0;
-  size_t value = 0;
-  at_ = get_length(get_length(at_ + 1, name), value) + name + value;
-  return *this;
-}
 
 StartTagAttributes::StartTagAttributes(std::initializer_list<ExtraAttribute> attributes)
     : StartTagAttributes(std::span<const ExtraAttribute>(attributes.begin(), attributes.size())) {}

@@ -62,8 +62,20 @@ class StartTagAttributes {
     using reference = ExtraAttributeView;
 
     const_iterator() = default;
-    ExtraAttributeView operator*() const;
-    const_iterator& operator++();
+    // Inline: the writers take every attribute of every tag through these.
+    ExtraAttributeView operator*() const {
+      size_t name = 0;
+      size_t value = 0;
+      const unsigned char* p = read_length(read_length(at_ + 1, name), value);
+      return ExtraAttributeView{std::string_view(reinterpret_cast<const char*>(p), name),
+                                std::string_view(reinterpret_cast<const char*>(p + name), value), at_[0] != 0};
+    }
+    const_iterator& operator++() {
+      size_t name = 0;
+      size_t value = 0;
+      at_ = read_length(read_length(at_ + 1, name), value) + name + value;
+      return *this;
+    }
     const_iterator operator++(int) {
       const_iterator old = *this;
       ++*this;
@@ -75,6 +87,18 @@ class StartTagAttributes {
     friend class StartTagAttributes;
     friend class Builder;
     explicit const_iterator(const unsigned char* at) : at_(at) {}
+    // A length of the block's layout (see below) at `in`, into `n`; the bytes after it.
+    // 255 is Builder::kShortLimit, which is declared below.
+    static const unsigned char* read_length(const unsigned char* in, size_t& n) {
+      if (*in != 255) {
+        n = *in;
+        return in + 1;
+      }
+      uint32_t wide;
+      std::memcpy(&wide, in + 1, sizeof wide);
+      n = wide;
+      return in + 1 + sizeof wide;
+    }
     const unsigned char* at_ = nullptr;
   };
   using iterator = const_iterator;

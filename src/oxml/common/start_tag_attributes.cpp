@@ -300,7 +300,7 @@ namespace {
 // The writer of both list types: `attributes` is a forward range of `count` items with a
 // name, a value and is_word.
 template <class List>
-void write_attributes(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
+void write_attributes_in_general(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
   // Two Word prefixes of one source tag can give the same written name; the tag would
   // not be well-formed with both, so the first one stands. A tag holds a handful of
   // attributes: each name is compared with the earlier ones while there are few, and
@@ -340,6 +340,44 @@ void write_attributes(xml::Writer& writer, const List& attributes, size_t count,
     }
     writer.attribute(name, a.value);
   }
+}
+
+// The usual list: a few attributes whose Word ones are written under "w:" already
+// (w:rsidR, ...), so that every written name is the name as kept. The same rules as
+// the general writer, over the views taken once; false, having written nothing, when
+// the list is not such a one.
+template <class List>
+bool write_usual_attributes(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
+  constexpr size_t kFew = 16;
+  if (count > kFew) return false;
+  struct Item {
+    std::string_view name;
+    std::string_view value;
+    bool left_out;
+  };
+  Item items[kFew];
+  size_t n = 0;
+  for (const auto& a : attributes) {
+    const std::string_view name = a.name;
+    // A Word name is written as "w:" and its local name (after the first colon).
+    if (a.is_word && !name.starts_with("w:")) return false;
+    const bool left_out = name == "xmlns:w" || name == "xmlns:r" || (!skip.empty() && name == skip);
+    items[n++] = Item{name, a.value, left_out};
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (items[i].left_out) continue;
+    bool repeated = false;
+    for (size_t j = 0; j < i && !repeated; ++j) repeated = !items[j].left_out && items[j].name == items[i].name;
+    if (!repeated) writer.attribute(items[i].name, items[i].value);
+  }
+  return true;
+}
+
+template <class List>
+void write_attributes(xml::Writer& writer, const List& attributes, size_t count, std::string_view skip) {
+  if (count == 0) return;
+  if (write_usual_attributes(writer, attributes, count, skip)) return;
+  write_attributes_in_general(writer, attributes, count, skip);
 }
 
 }  // namespace

@@ -158,10 +158,10 @@ Result<void, xml::OxmlError> write_run_properties(xml::Writer& writer, const CT_
 
 Result<void, xml::OxmlError> write_present_run_properties(xml::Writer& writer, const CT_RPr& properties,
                                                           const std::optional<std::string>& word_namespace) {
-  const size_t before = writer.buffer().size();
+  const size_t before = writer.size();
   TAVRO_TRY(write_run_properties(writer, properties, word_namespace));
   // As a start and an end tag: an empty-element w:rPr is not read as properties.
-  if (writer.buffer().size() == before) {
+  if (writer.size() == before) {
     writer.start("w:rPr");
     writer.text("");
     writer.end("w:rPr");

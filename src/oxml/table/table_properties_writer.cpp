@@ -22,18 +22,22 @@ consteval size_t tblpr_slot(std::string_view local) { return detail::slot_in(kTb
 consteval size_t trpr_slot(std::string_view local) { return detail::slot_in(kTrPrChildNames, local); }
 consteval size_t tcpr_slot(std::string_view local) { return detail::slot_in(kTcPrChildNames, local); }
 
-void write_slot(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t slot) {
+// Most properties keep no fragment: the slots cost one test then.
+inline void write_slot(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t slot) {
+  if (extra.empty()) return;
   for (const TablePropertyFragment& f : extra)
     if (f.slot == slot) w.append_raw(f.fragment);
 }
 
-void write_slots(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t first, size_t last) {
+inline void write_slots(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t first, size_t last) {
+  if (extra.empty()) return;
   for (size_t k = first; k <= last; ++k) write_slot(w, extra, k);
 }
 
 // The last slots of a container, `last` being the one after every child; a fragment
 // with a slot beyond it (only a model built in memory) follows, so that none is lost.
 void write_tail(xml::Writer& w, const std::vector<TablePropertyFragment>& extra, size_t first, size_t last) {
+  if (extra.empty()) return;
   write_slots(w, extra, first, last);
   for (const TablePropertyFragment& f : extra)
     if (f.slot > last) w.append_raw(f.fragment);

@@ -81,9 +81,9 @@ void open_cell(xml::Writer& w, const CT_Tc& c) {
   w.finish_start();
   if (c.properties) {
     // Properties read from the part but holding nothing come back as an empty w:tcPr.
-    const size_t before = w.buffer().size();
+    const size_t before = w.size();
     write_table_cell_properties(w, *c.properties);
-    if (w.buffer().size() == before) w.empty("w:tcPr");
+    if (w.size() == before) w.empty("w:tcPr");
   }
 }
 

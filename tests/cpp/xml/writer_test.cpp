@@ -137,5 +137,76 @@ TEST(WriterTest, ReemitsEventsInTheirByteForms) {
             "<?xml version='1.0'?><!DOCTYPE r><r a = 'x' ><e /><![CDATA[c]]><!--k--><?p q?>t&amp;&#10;</r>");
 }
 
+// A writer over a caller's string and one that owns its string write the same bytes,
+// whatever the lengths of the pieces against the writer's internal buffer; the caller's
+// string is complete after every call.
+TEST(WriterTest, OwningAndCallerStringWritersAgreeAcrossPieceLengths) {
+  const auto write_all = [](Writer& w, size_t n) {
+    const std::string plain(n, 'v');
+    const std::string escaped = std::string(n, 'a') + "&<\"" + std::string(n, 'b');
+    w.declaration();
+    w.begin_tag(std::string(n, 'n'));
+    w.attribute("p", plain);
+    w.attribute("q", escaped);
+    w.attribute_raw("r", plain);
+    w.finish_start();
+    for (size_t d = 0; d < 3; ++d) w.start("d");
+    w.text(escaped);
+    w.append_raw(plain);
+    w.empty("e", {{"k", plain}});
+    w.comment(plain);
+    for (size_t d = 0; d < 3; ++d) w.end("d");
+    w.end(std::string(n, 'n'));
+  };
+  for (const size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{16}, size_t{17}, size_t{31}, size_t{32},
+                         size_t{33}, size_t{1000}, size_t{2040}, size_t{2047}, size_t{2048}, size_t{2049},
+                         size_t{5000}, size_t{70000}, size_t{200000}}) {
+    std::string out;
+    Writer caller(out, Indent{' ', 2});
+    Writer owning(Indent{' ', 2});
+    write_all(caller, n);
+    write_all(owning, n);
+    EXPECT_EQ(owning.size(), out.size()) << n;
+    EXPECT_EQ(caller.size(), out.size()) << n;
+    const std::string name(n, 'n');
+    const std::string plain(n, 'v');
+    const std::string escaped = std::string(n, 'a') + "&amp;&lt;&quot;" + std::string(n, 'b');
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + name + " p=\"" + plain + "\" q=\"" +
+        escaped + "\" r=\"" + plain + "\">\n  <d>\n    <d>\n      <d>" + escaped + plain + "<e k=\"" + plain +
+        "\"/>\n        <!--" + plain + "-->\n      </d>\n    </d>\n  </d>\n</" + name + ">";
+    EXPECT_EQ(out, expected) << n;
+    EXPECT_EQ(owning.take(), expected) << n;
+  }
+}
+
+TEST(WriterTest, CallerStringIsCompleteAfterEveryCall) {
+  std::string out;
+  Writer w(out, Indent{' ', 4});
+  w.start("a", {{"k", "v&"}});
+  EXPECT_EQ(out, "<a k=\"v&amp;\">");
+  w.start("b");
+  EXPECT_EQ(w.size(), out.size());
+  w.text("t");
+  w.end("b");
+  EXPECT_EQ(out, "<a k=\"v&amp;\">\n    <b>t</b>");
+  // Deeper than the writer's buffer: the indentation goes to the string directly.
+  for (int i = 0; i < 600; ++i) w.start("c");
+  w.new_line();
+  EXPECT_EQ(out.size(), w.size());
+  EXPECT_EQ(out.substr(out.size() - 2405), "\n" + std::string(601 * 4, ' '));
+}
+
+TEST(WriterTest, TakeHandsOverAndEmpties) {
+  Writer w(Indent{});
+  w.empty("a");
+  EXPECT_EQ(w.buffer(), "<a/>");
+  w.empty("b");
+  EXPECT_EQ(w.take(), "<a/><b/>");
+  EXPECT_EQ(w.size(), 0u);
+  w.empty("c");
+  EXPECT_EQ(w.take(), "<c/>");
+}
+
 }  // namespace writer_test
 }  // namespace tavro::xml

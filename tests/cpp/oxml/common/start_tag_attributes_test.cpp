@@ -247,5 +247,39 @@ TEST(StartTagAttributes, RepeatedWrittenNamesAreLeftOutInShortAndLongLists) {
   }
 }
 
+// The usual list (Word names written under "w:" already) takes the writer's short way;
+// it leaves out what the general way does: the declarations of w and r, the skipped
+// name, and a second attribute of one written name.
+TEST(StartTagAttributes, UsualListsLeaveOutWhatTheGeneralWayDoes) {
+  struct Case {
+    std::vector<ExtraAttribute> list;
+    std::string_view skip;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {{{"w:rsidR", "00A1", true}, {"w14:paraId", "1F", false}}, "", " w:rsidR=\"00A1\" w14:paraId=\"1F\""},
+      {{{"xmlns:w", "urn:w", false}, {"xmlns:r", "urn:r", false}, {"xmlns:q", "urn:q", false}}, "",
+       " xmlns:q=\"urn:q\""},
+      {{{"w14:paraId", "1F", false}, {"w:rsidR", "1", true}}, "w14:paraId", " w:rsidR=\"1\""},
+      {{{"w:rsidR", "1", true}, {"w:rsidR", "2", true}, {"q:x", "a&b", false}, {"q:x", "c", false}}, "",
+       " w:rsidR=\"1\" q:x=\"a&amp;b\""},
+      // A left-out attribute does not hide a later one of its name.
+      {{{"w14:paraId", "1F", false}, {"w14:paraId", "2E", false}}, "w14:paraId", ""},
+      {{}, "", ""},
+  };
+  for (const Case& c : cases) {
+    for (int packed = 0; packed < 2; ++packed) {
+      std::string out;
+      xml::Writer w(out);
+      if (packed == 1) {
+        write_start_tag_attributes(w, StartTagAttributes(c.list), c.skip);
+      } else {
+        write_start_tag_attributes(w, c.list, c.skip);
+      }
+      EXPECT_EQ(out, c.expected) << c.expected << " " << packed;
+    }
+  }
+}
+
 }  // namespace start_tag_attributes_test
 }  // namespace tavro::oxml
