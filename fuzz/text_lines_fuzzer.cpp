@@ -25,9 +25,9 @@ using namespace tavro::text;  // NOLINT: a harness, not a library
 // Every character one glyph, advance half the size.
 class FuzzFonts : public LineFonts {
  public:
-  tavro::Result<MeasuredGlyphs, tavro::document::TextLayoutError> shape_text_run(
+  tavro::Result<ShapedGlyphs, tavro::document::TextLayoutError> shape_text_run(
       FontId, std::string_view text, double size) override {
-    MeasuredGlyphs out;
+    ShapedGlyphs out;
     size_t pos = 0;
     while (pos < text.size()) {
       auto c = tavro::decode_utf8(text, pos);
@@ -38,8 +38,8 @@ class FuzzFonts : public LineFonts {
     }
     return out;
   }
-  std::optional<LineFontMetrics> font_metrics_at_size(FontId, double size) override {
-    return LineFontMetrics{0.8 * size, 0.2 * size, 0.1 * size};
+  std::optional<FontMetrics> font_metrics_at_size(FontId, double size) override {
+    return FontMetrics{0.8 * size, 0.2 * size, 0.1 * size, 1000};
   }
 };
 
