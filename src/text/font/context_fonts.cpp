@@ -2,6 +2,8 @@
 #include "text/font/context_fonts.h"
 
 #include "text/font/shaping_cache.h"
+#include "text/line/bidi_line_layout.h"
+#include "text/line/line_breaker.h"
 
 namespace tavro::text {
 
@@ -15,6 +17,19 @@ std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, dou
   Result<FontMetrics, document::TextLayoutError> m = context_.font_metrics_at_size(id, size);
   if (!m) return std::nullopt;
   return *m;
+}
+
+Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context) {
+  ContextLineFonts fonts(context);
+  return break_text_into_lines(items, options, static_cast<LineFonts&>(fonts));
+}
+
+Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    BaseDirection base_direction) {
+  ContextLineFonts fonts(context);
+  return layout_bidi_lines(items, options, static_cast<LineFonts&>(fonts), base_direction);
 }
 
 }  // namespace tavro::text

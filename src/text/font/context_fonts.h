@@ -1,17 +1,22 @@
 // ContextLineFonts: the font context behind the line breaker's font interface
-// (text/line/line_fonts.h).
+// (text/line/line_fonts.h), and line breaking and bidi line layout over a context.
 // Tested by tests/cpp/text/font/context_fonts_test.cpp.
 //
 //   FontContext context(load_builtin_fonts());
-//   ContextLineFonts fonts(context);
-//   auto lines = break_text_into_lines(items, options, fonts);
+//   auto lines = break_text_into_lines(items, options, context);
 //
-// It holds a reference to the context, which must outlive it, and only reads it.
+// The adapter holds a reference to the context, which must outlive it, and only reads it.
 #ifndef TAVRO_TEXT_FONT_CONTEXT_FONTS_H_
 #define TAVRO_TEXT_FONT_CONTEXT_FONTS_H_
 
+#include <span>
+#include <vector>
+
+#include "text/base_direction.h"
 #include "text/font/font_context.h"
+#include "text/layout_line.h"
 #include "text/line/line_fonts.h"
+#include "text/rich_text_item.h"
 
 namespace tavro::text {
 
@@ -26,6 +31,13 @@ class ContextLineFonts final : public LineFonts {
  private:
   const FontContext& context_;
 };
+
+// break_text_into_lines and layout_bidi_lines (text/line/) measuring through `context`.
+[[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context);
+[[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    BaseDirection base_direction);
 
 }  // namespace tavro::text
 

@@ -20,5 +20,37 @@ TEST(ContextLineFonts, AnswersAsTheContextDoes) {
   EXPECT_FALSE(fonts.shape_text_run(99, "x", 11));
 }
 
+// Lines of real Carlito text measured through the context: each piece is reshaped in
+// its face, and a line's natural height keeps Carlito's line gap (1.2207 em, not the
+// 1.0 em of ascent and descent alone).
+TEST(ContextLineFonts, BreaksCarlitoTextThroughTheContext) {
+  FontContext context(load_builtin_fonts());
+  const FontId id = *context.resolve_font_family("Calibri", false, false, false);
+  ShapedRun run;
+  run.text = "Hello world";
+  run.font_size = 11;
+  run.font_id = id;
+  const ShapedGlyphs whole = *shape_text_run(context, id, run.text, 11);
+  run.glyph_ids = whole.glyph_ids;
+  run.advances = whole.advances;
+  run.width = whole.width;
+  const FontMetrics m = *context.font_metrics_at_size(id, 11);
+  run.ascent = m.ascent;
+  run.descent = m.descent;
+  run.line_gap = m.line_gap;
+  const std::vector<RichTextItem> items = {rich_item::Text{run}};
+  ParagraphLineOptions options;
+  options.width = whole.width - 1;  // "Hello world" does not fit, "Hello " does
+  auto lines = break_text_into_lines(items, options, context);
+  ASSERT_TRUE(lines) << document::error_text(lines.error());
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_DOUBLE_EQ((*lines)[0].width, shape_text_run(context, id, "Hello ", 11)->width);
+  EXPECT_DOUBLE_EQ((*lines)[1].width, shape_text_run(context, id, "world", 11)->width);
+  for (const LayoutLine& line : *lines) EXPECT_NEAR(line.height, 11.0 * 2500 / 2048, 1e-9);
+  auto bidi = layout_bidi_lines(items, options, context, BaseDirection::LeftToRight);
+  ASSERT_TRUE(bidi) << document::error_text(bidi.error());
+  EXPECT_EQ(*bidi, *lines);
+}
+
 }  // namespace context_fonts_test
 }  // namespace tavro::text
