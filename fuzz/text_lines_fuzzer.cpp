@@ -2,6 +2,8 @@
 // paragraphs: runs of text drawn from many scripts (with separators, bidi controls,
 // brackets and combining marks), raw bytes, tabs, breaks, pictures, links, list labels
 // and multilingual runs, at random widths, tab stops, spacing rules and directions.
+// Some runs go through multilingual shaping with the built-in faces (fallback
+// included) and enter the paragraph as its glyph runs.
 // No paragraph may fail: every piece of text has a level, every item a line.
 #include <cmath>
 #include <cstdint>
@@ -9,9 +11,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/utf8.h"
+#include "text/font/builtin_fonts.h"
+#include "text/font/font_context.h"
 #include "text/font/glyph_run_rules.h"
 #include "text/font/run_bidi_levels.h"
 #include "text/font/script_itemizer.h"
@@ -25,9 +30,9 @@ using namespace tavro::text;  // NOLINT: a harness, not a library
 // Every character one glyph, advance half the size.
 class FuzzFonts : public LineFonts {
  public:
-  tavro::Result<MeasuredGlyphs, tavro::document::TextLayoutError> shape_text_run(
+  tavro::Result<ShapedGlyphs, tavro::document::TextLayoutError> shape_text_run(
       FontId, std::string_view text, double size) override {
-    MeasuredGlyphs out;
+    ShapedGlyphs out;
     size_t pos = 0;
     while (pos < text.size()) {
       auto c = tavro::decode_utf8(text, pos);
@@ -38,8 +43,8 @@ class FuzzFonts : public LineFonts {
     }
     return out;
   }
-  std::optional<LineFontMetrics> font_metrics_at_size(FontId, double size) override {
-    return LineFontMetrics{0.8 * size, 0.2 * size, 0.1 * size};
+  std::optional<FontMetrics> font_metrics_at_size(FontId, double size) override {
+    return FontMetrics{0.8 * size, 0.2 * size, 0.1 * size, 1000};
   }
 };
 
@@ -111,6 +116,13 @@ std::optional<GlyphRun> glyph_run_of(ShapedRun run, std::uint8_t level) {
   return std::move(built).value();
 }
 
+// One context for every input: loading the built-in faces per input would cost more
+// than the rest of the run. What it learns (loaded faces, fallback memo) is bounded.
+FontContext& builtin_context() {
+  static FontContext context(load_builtin_fonts());
+  return context;
+}
+
 void check_items(std::string_view text, const std::vector<std::uint8_t>& levels) {
   const auto items = itemize_text(text, levels);
   std::uint32_t at = 0;
@@ -153,6 +165,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto levels = resolve_run_bidi_levels(text, direction, (op >> 6) & 1);
         if (!levels.ok() || levels->size() != text.size()) std::abort();
         check_items(text, *levels);
+        if ((op & 0x80) != 0 && !text.empty()) {
+          FontContext& context = builtin_context();
+          ShapedRun run;
+          run.text = std::move(text);
+          run.font_size = font_size;
+          run.bold = (op & 0x20) != 0;
+          run.font_id = *context.resolve_font_family("Calibri", run.bold, false, false);
+          run.char_range = std::make_pair(0u, count_chars(run.text));
+          const auto language = (op & 2) != 0 ? std::optional<std::string>(kLanguages[op % std::size(kLanguages)])
+                                              : std::nullopt;
+          auto glyph_runs = shape_multilingual_text(context, std::move(run), language, *levels, 0);
+          if (!glyph_runs.ok()) std::abort();
+          for (GlyphRun& g : *glyph_runs) items.push_back(rich_item::Shaped{std::move(g)});
+          break;
+        }
         ShapedRun run = run_of(std::move(text), font_size, fonts);
         run.embedding_direction = direction;
         if (op % 16 < 3) {

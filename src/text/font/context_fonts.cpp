@@ -1,41 +1,35 @@
 // Tested by tests/cpp/text/font/context_fonts_test.cpp.
 #include "text/font/context_fonts.h"
 
-#include "text/font/font_fallback.h"
 #include "text/font/shaping_cache.h"
+#include "text/line/bidi_line_layout.h"
+#include "text/line/line_breaker.h"
 
 namespace tavro::text {
 
-Result<MeasuredGlyphs, document::TextLayoutError> ContextLineFonts::shape_text_run(FontId id,
-                                                                                  std::string_view text,
-                                                                                  double size) {
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs g, ::tavro::text::shape_text_run(context_, id, text, size));
-  return MeasuredGlyphs{std::move(g.glyph_ids), std::move(g.advances), g.width};
+Result<ShapedGlyphs, document::TextLayoutError> ContextLineFonts::shape_text_run(FontId id,
+                                                                                std::string_view text,
+                                                                                double size) {
+  return ::tavro::text::shape_text_run(context_, id, text, size);
 }
 
-std::optional<LineFontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, double size) {
+std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, double size) {
   Result<FontMetrics, document::TextLayoutError> m = context_.font_metrics_at_size(id, size);
   if (!m) return std::nullopt;
-  return LineFontMetrics{m->ascent, m->descent, m->line_gap};
+  return *m;
 }
 
-std::optional<ItemizerFace> ContextItemizerFonts::loaded_face(FontId id) {
-  const LoadedFont* f = context_.find_loaded(id);
-  if (!f) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(f->data.data());
-  return ItemizerFace{std::span<const unsigned char>(bytes, f->data.size()), f->face_index, f->units_per_em,
-                      f->ascender, f->descender, f->line_gap};
+Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context) {
+  ContextLineFonts fonts(context);
+  return break_text_into_lines(items, options, static_cast<LineFonts&>(fonts));
 }
 
-std::vector<char32_t> ContextItemizerFonts::unmapped_characters(FontId id, std::string_view text) {
-  const LoadedFont* f = context_.find_loaded(id);
-  if (!f) return {};
-  return ::tavro::text::unmapped_characters(*f, text);
-}
-
-std::optional<FontId> ContextItemizerFonts::find_script_fallback(std::span<const char32_t> characters, bool bold,
-                                                                 bool italic) {
-  return ::tavro::text::find_script_fallback(context_, characters, bold, italic);
+Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    BaseDirection base_direction) {
+  ContextLineFonts fonts(context);
+  return layout_bidi_lines(items, options, static_cast<LineFonts&>(fonts), base_direction);
 }
 
 }  // namespace tavro::text

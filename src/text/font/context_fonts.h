@@ -1,20 +1,22 @@
-// The font context behind the two small font interfaces of the text primitives:
-// LineFonts for line breaking (text/line/line_fonts.h) and ItemizerFonts for
-// multilingual shaping (text/font/script_itemizer.h).
+// ContextLineFonts: the font context behind the line breaker's font interface
+// (text/line/line_fonts.h), and line breaking and bidi line layout over a context.
 // Tested by tests/cpp/text/font/context_fonts_test.cpp.
 //
 //   FontContext context(load_builtin_fonts());
-//   ContextItemizerFonts fonts(context);
-//   auto runs = shape_multilingual_text(fonts, std::move(run), std::nullopt, levels, 0);
+//   auto lines = break_text_into_lines(items, options, context);
 //
-// Each adapter holds a reference to the context, which must outlive it; the item
-// interface changes the context (fallback loads faces), the line interface only reads it.
+// The adapter holds a reference to the context, which must outlive it, and only reads it.
 #ifndef TAVRO_TEXT_FONT_CONTEXT_FONTS_H_
 #define TAVRO_TEXT_FONT_CONTEXT_FONTS_H_
 
+#include <span>
+#include <vector>
+
+#include "text/base_direction.h"
 #include "text/font/font_context.h"
-#include "text/font/script_itemizer.h"
+#include "text/layout_line.h"
 #include "text/line/line_fonts.h"
+#include "text/rich_text_item.h"
 
 namespace tavro::text {
 
@@ -22,26 +24,20 @@ class ContextLineFonts final : public LineFonts {
  public:
   explicit ContextLineFonts(const FontContext& context) : context_(context) {}
   // shape_text_run through the context's shaping cache.
-  Result<MeasuredGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
-                                                                  double size) override;
-  std::optional<LineFontMetrics> font_metrics_at_size(FontId id, double size) override;
+  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
+                                                                double size) override;
+  std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override;
 
  private:
   const FontContext& context_;
 };
 
-class ContextItemizerFonts final : public ItemizerFonts {
- public:
-  explicit ContextItemizerFonts(FontContext& context) : context_(context) {}
-  // The face's bytes stay valid while the face is loaded in the context.
-  std::optional<ItemizerFace> loaded_face(FontId id) override;
-  std::vector<char32_t> unmapped_characters(FontId id, std::string_view text) override;
-  std::optional<FontId> find_script_fallback(std::span<const char32_t> characters, bool bold,
-                                             bool italic) override;
-
- private:
-  FontContext& context_;
-};
+// break_text_into_lines and layout_bidi_lines (text/line/) measuring through `context`.
+[[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context);
+[[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    BaseDirection base_direction);
 
 }  // namespace tavro::text
 

@@ -261,6 +261,28 @@ bool FontContext::font_ids_match_positions() const {
   return true;
 }
 
+void FontContext::retain_used_fonts() {
+  std::vector<std::pair<FaceKey, FontId>> cached;
+  cached.reserve(face_cache_.size());
+  for (const auto& [key, position] : face_cache_) cached.emplace_back(key, loaded_fonts_[position].id);
+  std::erase_if(loaded_fonts_, [this](const LoadedFont& f) { return used_font_set_.count(f.id) == 0; });
+  std::unordered_map<FontId, size_t> rank;
+  for (size_t i = 0; i < used_font_ids_.size(); ++i) rank.emplace(used_font_ids_[i], i);
+  std::stable_sort(loaded_fonts_.begin(), loaded_fonts_.end(),
+                   [&rank](const LoadedFont& a, const LoadedFont& b) { return rank.at(a.id) < rank.at(b.id); });
+  face_cache_.clear();
+  for (auto& [key, id] : cached) {
+    if (const std::optional<size_t> at = position_of(id)) face_cache_.emplace(std::move(key), *at);
+  }
+  for (std::vector<size_t>& memo : fallback_memo_) memo.clear();
+  unmappable_chars_.clear();
+  fallback_answers_.clear();
+  std::unordered_set<FaceId> loaded_faces;
+  for (const LoadedFont& f : loaded_fonts_) loaded_faces.insert(f.face_id);
+  std::erase_if(face_bytes_, [&loaded_faces](const auto& entry) { return loaded_faces.count(entry.first) == 0; });
+  shaping_cache_.retain_fonts([this](FontId id) { return used_font_set_.count(id) != 0; });
+}
+
 void FontContext::sort_loaded_fonts_by_rank(const std::unordered_map<FontId, uint64_t>& ranks) {
   std::vector<FontId> cached(face_cache_.size());
   {

@@ -128,6 +128,13 @@ class FontContext {
   // positions, is emptied.
   void sort_loaded_fonts_by_rank(const std::unordered_map<FontId, uint64_t>& ranks);
 
+  // What a layout driver does after each layout, so that a long-lived context holds
+  // only the fonts of the last layout: keeps the loaded faces whose ids were recorded
+  // since the last clear_used_font_ids, in the order of first record (ids unchanged),
+  // keeps the face cache entries of the faces kept, the shared bytes of faces still
+  // loaded and the shaping-cache entries of the ids kept, and empties the fallback state.
+  void retain_used_fonts();
+
   // Replaces the document-embedded fonts (the document's name for each, its bytes):
   // the database goes back to the base and each font's faces are added, found under
   // their declared names and, when no face of a font declares the document's name,

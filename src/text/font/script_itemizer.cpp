@@ -23,6 +23,7 @@
 #include "core/str_cat.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "text/font/font_fallback.h"
 #include "text/font/glyph_run_rules.h"
 
 namespace tavro::text {
@@ -149,9 +150,9 @@ std::vector<char32_t> fallback_characters(std::string_view cluster) {
 }
 
 // Items cut further where consecutive clusters take different faces.
-std::vector<TextItem> assign_faces(ItemizerFonts& fonts, std::string_view text,
+std::vector<TextItem> assign_faces(FontContext& context, std::string_view text,
                                    const std::vector<TextItem>& items, const ShapedRun& run) {
-  const bool primary_loaded = fonts.loaded_face(run.font_id).has_value();
+  const LoadedFont* primary = context.find_loaded(run.font_id);
   std::vector<TextItem> out;
   for (const TextItem& item : items) {
     const std::string_view item_text = text.substr(item.start, item.end - item.start);
@@ -161,10 +162,12 @@ std::vector<TextItem> assign_faces(ItemizerFonts& fonts, std::string_view text,
     for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
       const std::string_view cluster = item_text.substr(bounds[k], bounds[k + 1] - bounds[k]);
       FontId face = run.font_id;
-      if (primary_loaded && !fonts.unmapped_characters(run.font_id, cluster).empty()) {
+      if (primary != nullptr && !unmapped_characters(*primary, cluster).empty()) {
         const std::vector<char32_t> wanted = fallback_characters(cluster);
         if (!wanted.empty()) {
-          face = fonts.find_script_fallback(wanted, run.bold, run.italic).value_or(run.font_id);
+          face = find_script_fallback(context, wanted, run.bold, run.italic).value_or(run.font_id);
+          // The fallback may have loaded a face and moved the loaded list.
+          primary = context.find_loaded(run.font_id);
         }
       }
       const auto cluster_start = static_cast<std::uint32_t>(item.start + bounds[k]);
@@ -188,17 +191,17 @@ struct HbDeleter {
 template <class T>
 using HbPtr = std::unique_ptr<T, HbDeleter>;
 
-Result<GlyphRun, TextLayoutError> shape_item(ItemizerFonts& fonts, const ShapedRun& run,
+Result<GlyphRun, TextLayoutError> shape_item(const FontContext& context, const ShapedRun& run,
                                              std::string_view text, const TextItem& item,
                                              const std::optional<std::string>& language,
                                              std::uint64_t index, bool break_after) {
-  auto face = fonts.loaded_face(item.font);
-  if (!face || face->units_per_em == 0) {
+  const LoadedFont* face = context.find_loaded(item.font);
+  if (face == nullptr || face->units_per_em == 0) {
     return Err(TextLayoutError{TextLayoutErrorKind::FontNotFound,
                                str_cat({"FontId(", std::to_string(item.font), ") not loaded"})});
   }
   const double scale = run.font_size / face->units_per_em;
-  HbPtr<hb_blob_t> blob(hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+  HbPtr<hb_blob_t> blob(hb_blob_create(face->data.data(),
                                        static_cast<unsigned>(face->data.size()),
                                        HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   HbPtr<hb_face_t> hb_face(hb_face_create(blob.get(), face->face_index));
@@ -359,17 +362,17 @@ std::vector<TextItem> itemize_text(std::string_view text, std::span<const std::u
 }
 
 Result<std::vector<GlyphRun>, TextLayoutError> shape_multilingual_text(
-    ItemizerFonts& fonts, ShapedRun run, const std::optional<std::string>& language,
+    FontContext& context, ShapedRun run, const std::optional<std::string>& language,
     std::span<const std::uint8_t> levels, std::uint64_t first_glyph_run_index) {
   const std::string text = run.text;
   const std::unordered_set<std::size_t> breaks = break_positions(text);
   const std::vector<TextItem> items =
-      assign_faces(fonts, text, itemize_with_breaks(text, levels, breaks), run);
+      assign_faces(context, text, itemize_with_breaks(text, levels, breaks), run);
   std::vector<GlyphRun> out;
   out.reserve(items.size());
   for (const TextItem& item : items) {
     TAVRO_ASSIGN_OR_RETURN(GlyphRun glyphs,
-                           shape_item(fonts, run, text, item, language,
+                           shape_item(context, run, text, item, language,
                                       first_glyph_run_index + out.size(), breaks.count(item.end) != 0));
     out.push_back(std::move(glyphs));
   }

@@ -4,7 +4,7 @@
 // Tested by tests/cpp/text/font/script_itemizer_test.cpp.
 //
 //   auto items = itemize_text("Hello world", levels);  // [0,5) [5,6) [6,11), all Latn
-//   auto runs = shape_multilingual_text(fonts, std::move(run), "en", levels, 0);
+//   auto runs = shape_multilingual_text(context, std::move(run), "en", levels, 0);
 //
 // Segmentation is ICU's, in the root locale: extended grapheme clusters, word
 // boundaries (with ICU's dictionaries for Thai, Lao, Khmer, Burmese, Chinese and
@@ -24,6 +24,7 @@
 
 #include "core/result.h"
 #include "document/text_layout_error.h"
+#include "text/font/font_context.h"
 #include "text/font_id.h"
 #include "text/glyph_cluster.h"
 #include "text/shaped_run.h"
@@ -57,37 +58,15 @@ struct TextItem {
 // holds one level per byte; a missing level counts as 0.
 std::vector<TextItem> itemize_text(std::string_view text, std::span<const std::uint8_t> levels);
 
-// What multilingual shaping needs of the font context: the loaded faces, the coverage
-// test and the fallback face query. The font context provides it.
-struct ItemizerFace {
-  std::span<const unsigned char> data;  // the whole font file; valid for the call
-  std::uint32_t face_index = 0;
-  std::uint16_t units_per_em = 0;       // never 0
-  std::int16_t ascender = 0;
-  std::int16_t descender = 0;           // negative below the baseline
-  std::int16_t line_gap = 0;
-};
-
-class ItemizerFonts {
- public:
-  virtual ~ItemizerFonts() = default;
-  // The loaded face of `id`, or nothing.
-  virtual std::optional<ItemizerFace> loaded_face(FontId id) = 0;
-  // The characters of `text` that face `id` cannot map; none when the face cannot be
-  // parsed.
-  virtual std::vector<char32_t> unmapped_characters(FontId id, std::string_view text) = 0;
-  // A face that maps `characters` in the requested style, loaded when needed.
-  virtual std::optional<FontId> find_script_fallback(std::span<const char32_t> characters,
-                                                     bool bold, bool italic) = 0;
-};
-
 // The glyph runs of one styled run, in logical order, numbered from
-// `first_glyph_run_index`. Fails with FontNotFound "FontId({}) not loaded" for an item
+// `first_glyph_run_index`. Clusters that the run's face cannot map take the face of
+// font fallback (text/font/font_fallback.h), which may load it into `context` and
+// record its use. Fails with FontNotFound "FontId({}) not loaded" for an item
 // whose face is not loaded, Shaping "failed to read font face: {}" for a face the
 // shaping engine cannot read, and the Layout error of build_glyph_run; faces the
 // fallback query loaded before a failure stay loaded. `run.text` must not be empty.
 [[nodiscard]] Result<std::vector<GlyphRun>, document::TextLayoutError> shape_multilingual_text(
-    ItemizerFonts& fonts, ShapedRun run, const std::optional<std::string>& language,
+    FontContext& context, ShapedRun run, const std::optional<std::string>& language,
     std::span<const std::uint8_t> levels, std::uint64_t first_glyph_run_index);
 
 }  // namespace tavro::text

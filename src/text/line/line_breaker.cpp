@@ -423,7 +423,7 @@ Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableW
                                                  std::deque<LineGroup>& queue) {
   LineFonts& fonts = line.fonts();
   TAVRO_ASSIGN_OR_RETURN(const double extra, extra_spacing(word.run, fonts));
-  TAVRO_ASSIGN_OR_RETURN(MeasuredGlyphs hyphen_glyphs,
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs hyphen_glyphs,
                          fonts.shape_text_run(word.run.font_id, "-", word.run.font_size));
   ShapedRun hyphen = word.run;
   // Assigning the literal trips a false -Wrestrict of GCC 12 once inlined here.
@@ -513,7 +513,7 @@ Result<ShapedRun, TextLayoutError> slice_text_run(const ShapedRun& run, std::siz
   end = std::min(end, run.text.size());
   start = std::min(start, end);
   const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
-  TAVRO_ASSIGN_OR_RETURN(MeasuredGlyphs shaped,
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped,
                          fonts.shape_text_run(run.font_id, piece_text, run.font_size));
   ShapedRun piece = run;
   piece.text = std::string(piece_text);

@@ -3,54 +3,53 @@
 #include <gtest/gtest.h>
 
 #include "text/font/builtin_fonts.h"
-#include "text/font/font_fallback.h"
+#include "text/font/shaping_cache.h"
 
 namespace tavro::text {
 namespace context_fonts_test {
-
-// One styled run in Calibri holding Latin, Devanagari and Arabic: multilingual shaping
-// through the context gives each script its built-in face, loaded on demand.
-TEST(ContextItemizerFonts, EachScriptGetsItsBuiltinFace) {
-  FontContext context(load_builtin_fonts());
-  ShapedRun run;
-  run.text = "ab \xE0\xA4\x95 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
-  run.font_size = 11;
-  run.font_id = *context.resolve_font_family("Calibri", false, false, false);
-  ContextItemizerFonts fonts(context);
-  auto runs = shape_multilingual_text(fonts, run, std::nullopt, std::vector<std::uint8_t>(run.text.size(), 0), 0);
-  ASSERT_TRUE(runs) << document::error_text(runs.error());
-  std::string faces;
-  for (const GlyphRun& g : *runs) {
-    const FaceId face = context.find_loaded(g.run.font_id)->face_id;
-    if (g.run.text.find("ab") != std::string::npos) {
-      EXPECT_EQ(face, 0u);
-    }
-    if (g.run.text.find("\xE0\xA4\x95") != std::string::npos) {
-      EXPECT_EQ(face, 21u);
-    }
-    if (g.run.text.find("\xD9\x85") != std::string::npos) {
-      EXPECT_EQ(face, 20u);
-    }
-    faces += std::to_string(face) + " ";
-  }
-  EXPECT_NE(faces.find("21"), std::string::npos) << faces;
-  EXPECT_NE(faces.find("20"), std::string::npos) << faces;
-  EXPECT_EQ(context.loaded_fonts().size(), 3u);
-}
 
 TEST(ContextLineFonts, AnswersAsTheContextDoes) {
   FontContext context(load_builtin_fonts());
   const FontId id = *context.resolve_font_family("Calibri", false, false, false);
   ContextLineFonts fonts(context);
-  const MeasuredGlyphs m = *fonts.shape_text_run(id, "Hello", 11);
-  const ShapedGlyphs g = *shape_text_run(context, id, "Hello", 11);
-  EXPECT_EQ(m.glyph_ids, g.glyph_ids);
-  EXPECT_EQ(m.advances, g.advances);
-  EXPECT_EQ(m.width, g.width);
-  const LineFontMetrics metrics = *fonts.font_metrics_at_size(id, 11);
+  EXPECT_EQ(*fonts.shape_text_run(id, "Hello", 11), *shape_text_run(context, id, "Hello", 11));
+  const FontMetrics metrics = *fonts.font_metrics_at_size(id, 11);
+  EXPECT_EQ(metrics, *context.font_metrics_at_size(id, 11));
   EXPECT_DOUBLE_EQ(metrics.ascent + metrics.descent + metrics.line_gap, 11.0 * 2500 / 2048);
   EXPECT_EQ(fonts.font_metrics_at_size(99, 11), std::nullopt);
   EXPECT_FALSE(fonts.shape_text_run(99, "x", 11));
+}
+
+// Lines of real Carlito text measured through the context: each piece is reshaped in
+// its face, and a line's natural height keeps Carlito's line gap (1.2207 em, not the
+// 1.0 em of ascent and descent alone).
+TEST(ContextLineFonts, BreaksCarlitoTextThroughTheContext) {
+  FontContext context(load_builtin_fonts());
+  const FontId id = *context.resolve_font_family("Calibri", false, false, false);
+  ShapedRun run;
+  run.text = "Hello world";
+  run.font_size = 11;
+  run.font_id = id;
+  const ShapedGlyphs whole = *shape_text_run(context, id, run.text, 11);
+  run.glyph_ids = whole.glyph_ids;
+  run.advances = whole.advances;
+  run.width = whole.width;
+  const FontMetrics m = *context.font_metrics_at_size(id, 11);
+  run.ascent = m.ascent;
+  run.descent = m.descent;
+  run.line_gap = m.line_gap;
+  const std::vector<RichTextItem> items = {rich_item::Text{run}};
+  ParagraphLineOptions options;
+  options.width = whole.width - 1;  // "Hello world" does not fit, "Hello " does
+  auto lines = break_text_into_lines(items, options, context);
+  ASSERT_TRUE(lines) << document::error_text(lines.error());
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_DOUBLE_EQ((*lines)[0].width, shape_text_run(context, id, "Hello ", 11)->width);
+  EXPECT_DOUBLE_EQ((*lines)[1].width, shape_text_run(context, id, "world", 11)->width);
+  for (const LayoutLine& line : *lines) EXPECT_NEAR(line.height, 11.0 * 2500 / 2048, 1e-9);
+  auto bidi = layout_bidi_lines(items, options, context, BaseDirection::LeftToRight);
+  ASSERT_TRUE(bidi) << document::error_text(bidi.error());
+  EXPECT_EQ(*bidi, *lines);
 }
 
 }  // namespace context_fonts_test

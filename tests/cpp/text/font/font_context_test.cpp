@@ -5,6 +5,7 @@
 #include "sfnt_fixture.h"
 #include "text/font/builtin_fonts.h"
 #include "text/font/family_aliases.h"
+#include "text/font/shaping_cache.h"
 
 namespace tavro::text {
 namespace font_context_test {
@@ -185,6 +186,32 @@ TEST(FontContext, SortByRankKeepsTheFaceCacheRight) {
   EXPECT_EQ(order, (std::vector<FontId>{c, a, b}));  // unranked last
   EXPECT_EQ(*context.resolve_font_family("Arial", false, false, false), b);
   EXPECT_EQ(context.collect_loaded_font_handles()[0].family, "Caladea");
+}
+
+// After a layout only the faces it used stay loaded, in the order of first use, with
+// their ids, face-cache entries and shaped texts; the others are unloaded.
+TEST(FontContext, RetainUsedFontsUnloadsTheRest) {
+  FontContext context = builtin();
+  const FontId a = *context.resolve_font_family("Calibri", false, false, false);
+  const FontId b = *context.resolve_font_family("Arial", false, false, false);
+  const FontId c = *context.resolve_font_family("Georgia", false, false, false);
+  for (const FontId id : {a, b, c}) ASSERT_TRUE(shape_text_run(context, id, "text", 11));
+  context.clear_used_font_ids();
+  context.record_font_id(c);
+  context.record_font_id(a);
+  context.retain_used_fonts();
+  std::vector<FontId> order;
+  for (const LoadedFont& f : context.loaded_fonts()) order.push_back(f.id);
+  EXPECT_EQ(order, (std::vector<FontId>{c, a}));
+  EXPECT_EQ(context.shaping_cache().entry_count(), 2u);
+  // The kept faces still answer from the face cache; the unloaded one loads anew.
+  EXPECT_EQ(*context.resolve_font_family("Georgia", false, false, false), c);
+  EXPECT_EQ(*context.resolve_font_family("Calibri", false, false, false), a);
+  EXPECT_EQ(context.loaded_fonts().size(), 2u);
+  const FontId again = *context.resolve_font_family("Arial", false, false, false);
+  EXPECT_GT(again, c);
+  EXPECT_FALSE(context.font_metrics_at_size(b, 11));
+  EXPECT_FALSE(shape_text_run(context, b, "text", 11));
 }
 
 }  // namespace font_context_test

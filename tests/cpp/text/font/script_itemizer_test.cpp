@@ -2,15 +2,14 @@
 #include "text/font/script_itemizer.h"
 
 #include <gtest/gtest.h>
-#include <hb.h>
-
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "text/font/builtin_fonts.h"
 #include "text/font/glyph_run_rules.h"
 
 namespace tavro::text {
@@ -70,69 +69,32 @@ TEST(ScriptItemizerTest, BreakPositionsDropBracketEdges) {
   EXPECT_TRUE(breaks.count(text.size()));
 }
 
-// An ItemizerFonts over faces read from the system's font folder; tests that need one
-// skip when it is absent.
-class FileFonts : public ItemizerFonts {
- public:
-  bool add(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    faces_.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::optional<ItemizerFace> loaded_face(FontId id) override {
-    if (id >= faces_.size()) return std::nullopt;
-    hb_blob_t* blob = hb_blob_create(faces_[id].data(), static_cast<unsigned>(faces_[id].size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    ItemizerFace out{{reinterpret_cast<const unsigned char*>(faces_[id].data()), faces_[id].size()},
-                     0, static_cast<std::uint16_t>(hb_face_get_upem(face)), 1900, -500, 0};
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    return out;
-  }
-  std::vector<char32_t> unmapped_characters(FontId id, std::string_view text) override {
-    std::vector<char32_t> out;
-    hb_blob_t* blob = hb_blob_create(faces_[id].data(), static_cast<unsigned>(faces_[id].size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    hb_font_t* font = hb_font_create(face);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      auto c = decode_utf8(text, pos);
-      if (!c) break;
-      hb_codepoint_t glyph = 0;
-      if (!hb_font_get_nominal_glyph(font, *c, &glyph)) out.push_back(*c);
-    }
-    hb_font_destroy(font);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    return out;
-  }
-  std::optional<FontId> find_script_fallback(std::span<const char32_t>, bool, bool) override {
-    ++fallback_queries;
-    return fallback;
-  }
-  std::optional<FontId> fallback;
-  int fallback_queries = 0;
+// The built-in faces by their position in the database.
+constexpr FaceId kCarlito = 0;
+constexpr FaceId kLiberationSans = 8;
+constexpr FaceId kNotoSansArabic = 20;
+constexpr FaceId kNotoSansDevanagari = 21;
 
- private:
-  std::vector<std::string> faces_;
-};
-
-ShapedRun run_of(std::string_view text) {
+ShapedRun run_of(std::string_view text, FontId font = 0) {
   ShapedRun run;
+  run.font_id = font;
   run.text = std::string(text);
   run.font_size = 10;
   run.char_range = std::make_pair(20u, 20u + count_chars(text));
   return run;
 }
 
+// Faces the tests shape with: the 24 built-in faces, so nothing depends on the fonts
+// of the machine.
+FontContext builtin_context() { return FontContext(load_builtin_fonts()); }
+
 TEST(ScriptItemizerTest, ShapesEachItem) {
-  FileFonts fonts;
-  if (!fonts.add("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu Sans";
+  FontContext fonts = builtin_context();
+  const FontId sans = *fonts.resolve_font_family("Liberation Sans", false, false, false);
+  ASSERT_EQ(fonts.find_loaded(sans)->face_id, kLiberationSans);
+  const FontMetrics metrics = *fonts.font_metrics_at_size(sans, 10);
   const std::vector<std::uint8_t> levels(11, 0);
-  auto runs = shape_multilingual_text(fonts, run_of("Hello world"), std::string("en"), levels, 4);
+  auto runs = shape_multilingual_text(fonts, run_of("Hello world", sans), std::string("en"), levels, 4);
   ASSERT_TRUE(runs.ok()) << error_text(runs.error());
   ASSERT_EQ(runs->size(), 3u);
   const char* texts[] = {"Hello", " ", "world"};
@@ -144,12 +106,16 @@ TEST(ScriptItemizerTest, ShapesEachItem) {
     EXPECT_EQ(r.language, std::optional<std::string>("en"));
     EXPECT_EQ(r.script, ScriptClass::Latn);
     EXPECT_GT(r.run.width, 0);
+    EXPECT_EQ(r.run.font_id, sans);
+    EXPECT_EQ(r.run.ascent, metrics.ascent);
+    EXPECT_EQ(r.run.descent, metrics.descent);
+    EXPECT_EQ(r.run.line_gap, metrics.line_gap);
   }
   EXPECT_EQ((*runs)[2].run.char_range, std::make_pair(26u, 31u));
 
   // Right to left: clusters in visual order, character ranges descending.
   const std::string hebrew = "\u05d0\u05d1\u05d2";
-  runs = shape_multilingual_text(fonts, run_of(hebrew), std::nullopt,
+  runs = shape_multilingual_text(fonts, run_of(hebrew, sans), std::nullopt,
                                  std::vector<std::uint8_t>(hebrew.size(), 1), 0);
   ASSERT_TRUE(runs.ok()) << error_text(runs.error());
   ASSERT_EQ(runs->size(), 1u);
@@ -159,31 +125,39 @@ TEST(ScriptItemizerTest, ShapesEachItem) {
   EXPECT_FALSE(runs->front().language.has_value());
 
   // An empty tag is carried as given.
-  runs = shape_multilingual_text(fonts, run_of("ab"), std::string(), std::vector<std::uint8_t>(2, 0), 0);
+  runs = shape_multilingual_text(fonts, run_of("ab", sans), std::string(), std::vector<std::uint8_t>(2, 0), 0);
   ASSERT_TRUE(runs.ok());
   EXPECT_EQ(runs->front().language, std::optional<std::string>(""));
 }
 
 TEST(ScriptItemizerTest, FallbackFacesAndMissingFaces) {
-  FileFonts fonts;
-  if (!fonts.add("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf") ||
-      !fonts.add("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
-    GTEST_SKIP() << "no Liberation Sans or DejaVu Sans";
-  }
-  // Liberation Sans has no Devanagari; the fallback face takes that cluster only.
-  fonts.fallback = 1;
-  const std::string text = "ab\u0915";
-  auto runs = shape_multilingual_text(fonts, run_of(text), std::nullopt,
+  FontContext fonts = builtin_context();
+  const FontId carlito = *fonts.resolve_font_family("Calibri", false, false, false);
+  ASSERT_EQ(fonts.find_loaded(carlito)->face_id, kCarlito);
+  // Carlito has neither Devanagari nor Arabic: those clusters alone take the built-in
+  // face of their script, loaded on demand; the Latin word keeps Carlito.
+  const std::string text = "ab \u0915 \u0645\u0631\u062d\u0628\u0627";
+  fonts.begin_font_usage_log();
+  auto runs = shape_multilingual_text(fonts, run_of(text, carlito), std::nullopt,
                                       std::vector<std::uint8_t>(text.size(), 0), 0);
   ASSERT_TRUE(runs.ok()) << error_text(runs.error());
-  ASSERT_EQ(runs->size(), 2u);
-  EXPECT_EQ((*runs)[0].run.font_id, 0u);
-  EXPECT_EQ((*runs)[1].run.font_id, 1u);
-  EXPECT_EQ(fonts.fallback_queries, 1);
+  std::vector<std::pair<std::string, FaceId>> faces;
+  for (const GlyphRun& g : *runs) faces.emplace_back(g.run.text, fonts.find_loaded(g.run.font_id)->face_id);
+  const std::vector<std::pair<std::string, FaceId>> expected = {
+      {"ab", kCarlito}, {" ", kCarlito}, {"\u0915", kNotoSansDevanagari}, {" ", kCarlito},
+      {"\u0645\u0631\u062d\u0628\u0627", kNotoSansArabic}};
+  EXPECT_EQ(faces, expected);
+  EXPECT_EQ(fonts.loaded_fonts().size(), 3u);
+  // The fallback records the faces it chose.
+  const auto log = fonts.take_font_usage_log();
+  ASSERT_TRUE(log.has_value());
+  for (const GlyphRun& g : *runs) {
+    if (g.run.font_id == carlito) continue;
+    EXPECT_NE(std::find(log->begin(), log->end(), g.run.font_id), log->end()) << g.run.text;
+  }
 
-  fonts.fallback = 7;  // a face that is not loaded
-  runs = shape_multilingual_text(fonts, run_of(text), std::nullopt,
-                                 std::vector<std::uint8_t>(text.size(), 0), 0);
+  // A run whose face is not loaded fails the whole call, naming the id.
+  runs = shape_multilingual_text(fonts, run_of("ab", 7), std::nullopt, std::vector<std::uint8_t>(2, 0), 0);
   ASSERT_FALSE(runs.ok());
   EXPECT_EQ(error_text(runs.error()), "font not found: FontId(7) not loaded");
 }

@@ -18,10 +18,10 @@ inline constexpr FontId kMissingFont = 99;
 
 class FixedLineFonts : public LineFonts {
  public:
-  Result<MeasuredGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
+  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
                                                                    double size) override {
     ++shape_calls;
-    MeasuredGlyphs out;
+    ShapedGlyphs out;
     if (text.empty()) return out;
     if (id == kMissingFont) {
       return Err(document::TextLayoutError{document::TextLayoutErrorKind::FontNotFound,
@@ -37,9 +37,9 @@ class FixedLineFonts : public LineFonts {
     }
     return out;
   }
-  std::optional<LineFontMetrics> font_metrics_at_size(FontId id, double size) override {
+  std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override {
     if (id == kMissingFont) return std::nullopt;
-    return LineFontMetrics{0.8 * size, 0.2 * size, 0.1 * size};
+    return FontMetrics{0.8 * size, 0.2 * size, 0.1 * size, 1000};
   }
   int shape_calls = 0;
 };
