@@ -30,11 +30,13 @@ constexpr std::array<uint8_t, 256> kEscapeClass = [] {
   return t;
 }();
 
-// Escapes `s` into `out`: the five predefined entities, a carriage return always and,
-// in an attribute value, tab and line feed as character references, which a reader
-// would otherwise normalise away. A forbidden character is left out and reported
-// through `forbidden` (the first one only).
-void append_escaped_impl(std::string& out, std::string_view s, bool attribute, std::optional<char32_t>* forbidden) {
+// Escapes `s` through `put` (called with each stretch of output in order): the five
+// predefined entities, a carriage return always and, in an attribute value, tab and
+// line feed as character references, which a reader would otherwise normalise away. A
+// forbidden character is left out and reported through `forbidden` (the first one
+// only).
+template <class Put>
+void escape_through(std::string_view s, bool attribute, std::optional<char32_t>* forbidden, Put&& put) {
   const uint8_t stop = attribute ? kEscapeInAttribute : kEscapeInText;
   const char* d = s.data();
   const size_t n = s.size();
@@ -63,12 +65,16 @@ void append_escaped_impl(std::string& out, std::string_view s, bool attribute, s
         if (forbidden != nullptr && !*forbidden) *forbidden = detail::forbidden_code_point_at(s, i, len);
         break;
     }
-    out.append(d + run, i - run);
-    out.append(rep);
+    put(std::string_view(d + run, i - run));
+    put(rep);
     i += len;
     run = i;
   }
-  out.append(d + run, n - run);
+  put(std::string_view(d + run, n - run));
+}
+
+void append_escaped_impl(std::string& out, std::string_view s, bool attribute) {
+  escape_through(s, attribute, nullptr, [&out](std::string_view piece) { out.append(piece); });
 }
 
 
@@ -130,47 +136,13 @@ void Writer::put_new_line() {
   pos_ += n + 1;
 }
 
-void append_escaped(std::string& out, std::string_view s) { append_escaped_impl(out, s, false, nullptr); }
+void append_escaped(std::string& out, std::string_view s) { append_escaped_impl(out, s, false); }
 
-void append_escaped_attribute(std::string& out, std::string_view s) { append_escaped_impl(out, s, true, nullptr); }
+void append_escaped_attribute(std::string& out, std::string_view s) { append_escaped_impl(out, s, true); }
 
-// The escaper of the writer: as append_escaped_impl, into the stage, with the forbidden
-// character reported.
+// The escaper of the writer, into the stage, with the forbidden character reported.
 void Writer::put_escaped(std::string_view s, bool attribute) {
-  const uint8_t stop = attribute ? kEscapeInAttribute : kEscapeInText;
-  const char* d = s.data();
-  const size_t n = s.size();
-  size_t run = 0;  // start of the bytes not yet copied
-  size_t i = 0;
-  for (;;) {
-    while (i < n && (kEscapeClass[static_cast<unsigned char>(d[i])] & stop) == 0) ++i;
-    if (i >= n) break;
-    std::string_view rep;
-    size_t len = 1;
-    switch (d[i]) {
-      case '&': rep = "&amp;"; break;
-      case '<': rep = "&lt;"; break;
-      case '>': rep = "&gt;"; break;
-      case '\'': rep = "&apos;"; break;
-      case '"': rep = "&quot;"; break;
-      case '\r': rep = "&#xD;"; break;
-      case '\t': rep = "&#x9;"; break;
-      case '\n': rep = "&#xA;"; break;
-      default:
-        len = detail::forbidden_at(s, i);
-        if (len == 0) {
-          ++i;
-          continue;
-        }
-        if (!forbidden_) forbidden_ = detail::forbidden_code_point_at(s, i, len);
-        break;
-    }
-    put(std::string_view(d + run, i - run));
-    put(rep);
-    i += len;
-    run = i;
-  }
-  put(std::string_view(d + run, n - run));
+  escape_through(s, attribute, &forbidden_, [this](std::string_view piece) { put(piece); });
 }
 
 void Writer::declaration() {

@@ -60,15 +60,7 @@ uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
 ShapingCache::ShapingCache() : buffer_(hb_buffer_create()) {}
 ShapingCache::~ShapingCache() { hb_buffer_destroy(buffer_); }
 
-ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_create()) {
-  std::lock_guard<std::mutex> lock(other.mutex_);
-  damaged_ = other.damaged_;
-  entries_ = std::move(other.entries_);
-  index_ = std::move(other.index_);
-  first_seq_ = other.first_seq_;
-  total_ = other.total_;
-  other.drop_all();
-}
+ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_create()) { *this = std::move(other); }
 
 ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
   if (this == &other) return *this;
