@@ -182,3 +182,31 @@ TEST(BlockFlow, AFootnoteLineTallerThanTheBodyIsPlacedOnce) {
 }
 
 }  // namespace block_flow_test
+
+namespace block_flow_test {
+
+TEST(BlockFlow, PageBackgroundComesFirstOnEveryPage) {
+  for (const auto& [colour, expected] :
+       std::vector<std::pair<std::string, bool>>{{"FF0000", true}, {"auto", false}}) {
+    SCOPED_TRACE(colour);
+    DocxFixture f;
+    f.body_xml = lines_of(12) + exact_section(10);
+    auto document = open_fixture(f);
+    document.body.edit().background = "<w:background w:color=\"" + colour + "\"/>";
+    auto result = layout_document_cached(document, LayoutCacheMode::Layout);
+    ASSERT_TRUE(result);
+    ASSERT_EQ((*result)->pages.size(), 2u);
+    for (const auto& page : (*result)->pages) {
+      ASSERT_FALSE(page->items.empty());
+      const auto* group = std::get_if<tavro::text::Group>(&page->items[0]);
+      const auto* rect = group ? std::get_if<tavro::text::FilledRect>(&group->children[0]) : nullptr;
+      EXPECT_EQ(rect != nullptr, expected);
+      if (rect) {
+        EXPECT_EQ(rect->rect, (tavro::text::Rect{0, 0, page->width, page->height}));
+        EXPECT_EQ(rect->color, (tavro::text::Color{1, 0, 0, 1}));
+      }
+    }
+  }
+}
+
+}  // namespace block_flow_test
