@@ -23,6 +23,8 @@ using document::TextLayoutError;
 using detail::points;
 
 constexpr std::uint8_t kMaxListLevel = 8;
+// Below this natural height a line counts as empty (the breaker's rule).
+constexpr double kEmptyLineThreshold = 1.0;
 
 // The link target of each of the paragraph's run indexes, from its external hyperlinks.
 std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const LayoutInput& input) {
@@ -38,9 +40,9 @@ std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const Lay
   return targets;
 }
 
-// The empty item that gives a paragraph without content its one line: the paragraph
+// The empty run that gives a paragraph without content its one line: the paragraph
 // mark's face, size and colour.
-Result<text::RichTextItem, TextLayoutError> paragraph_mark_item(const oxml::CT_P& p, const LayoutInput& input,
+Result<text::ShapedRun, TextLayoutError> paragraph_mark_run(const oxml::CT_P& p, const LayoutInput& input,
                                                                text::FontContext& fonts,
                                                                ParagraphLayoutRegistry& registry) {
   const oxml::CT_PPr* own = p.properties ? &*p.properties : nullptr;
@@ -62,7 +64,7 @@ Result<text::RichTextItem, TextLayoutError> paragraph_mark_item(const oxml::CT_P
   run.bold = format.bold;
   run.italic = format.italic;
   run.color = format.color;
-  return text::RichTextItem(text::rich_item::Text{std::move(run)});
+  return run;
 }
 
 }  // namespace
@@ -140,15 +142,27 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.alignment = settings.alignment;
 
   // 8. A paragraph without items gets one line in its mark's font.
+  std::optional<text::ShapedRun> mark;
   if (items.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(text::RichTextItem mark, paragraph_mark_item(paragraph, input, fonts, registry));
-    items.push_back(std::move(mark));
+    TAVRO_ASSIGN_OR_RETURN(mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    items.push_back(text::rich_item::Text{*mark});
   }
 
   // 9. Lines. The multilingual path is recognised but not built: its paragraphs take
   // the simple one.
   (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, items);
   TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(items, settings, fonts));
+  // A line that holds nothing with a height (between two breaks, after a page break at
+  // the paragraph's end) is as high as the paragraph mark, not the breaker's 12 points.
+  for (text::LayoutLine& line : out.lines) {
+    if (line.ascent + line.descent + line.gap >= kEmptyLineThreshold) continue;
+    if (!mark) {
+      TAVRO_ASSIGN_OR_RETURN(mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    }
+    line.ascent = mark->ascent;
+    line.descent = mark->descent;
+    line.gap = mark->line_gap;
+  }
   apply_line_spacing_rule(out.lines, ppr);
 
   // 10. Changed flag: the tracked-change test is still to come.

@@ -319,3 +319,27 @@ TEST_F(LayoutParagraphTest, KeepsWhatItWasBrokenFrom) {
 
 }  // namespace layout_paragraph_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Lines with nothing of height on them (between two breaks, after a closing page
+// break) take the paragraph mark's height.
+TEST_F(LayoutParagraphTest, EmptyLinesTakeTheMarksHeight) {
+  oxml::CT_R run = text_run("one");
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"two", false}});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Page});
+  oxml::CT_PPr ppr;
+  ppr.rpr = rpr_font("Carlito", 28);
+  const Laid laid = lay(paragraph_of({run}, ppr));
+  ASSERT_EQ(laid.paragraph.lines.size(), 4u);
+  EXPECT_NEAR(laid.paragraph.lines[0].height, 11 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[1].height, 14 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[2].height, 11 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[3].height, 14 * kCarlitoLineEm, 1e-9);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
