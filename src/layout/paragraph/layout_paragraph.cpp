@@ -23,8 +23,6 @@ using document::TextLayoutError;
 using detail::points;
 
 constexpr std::uint8_t kMaxListLevel = 8;
-// Below this natural height a line counts as empty (the breaker's rule).
-constexpr double kEmptyLineThreshold = 1.0;
 
 // The link target of each of the paragraph's run indexes, from its external hyperlinks.
 std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const LayoutInput& input) {
@@ -142,34 +140,30 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.alignment = settings.alignment;
 
   // 8. A paragraph without items gets one line in its mark's font.
-  std::optional<text::ShapedRun> mark;
-  if (items.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(mark, paragraph_mark_run(paragraph, input, fonts, registry));
-    items.push_back(text::rich_item::Text{*mark});
+  ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt};
+  if (line_input.items.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};
+    line_input.items.push_back(text::rich_item::Text{std::move(mark)});
   }
 
   // 9. Lines. The multilingual path is recognised but not built: its paragraphs take
-  // the simple one.
-  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, items);
-  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(items, settings, fonts));
-  // A line that holds nothing with a height (between two breaks, after a page break at
-  // the paragraph's end) is as high as the paragraph mark, not the breaker's 12 points.
-  for (text::LayoutLine& line : out.lines) {
-    if (line.ascent + line.descent + line.gap >= kEmptyLineThreshold) continue;
-    if (!mark) {
-      TAVRO_ASSIGN_OR_RETURN(mark, paragraph_mark_run(paragraph, input, fonts, registry));
-    }
-    line.ascent = mark->ascent;
-    line.descent = mark->descent;
-    line.gap = mark->line_gap;
+  // the simple one. A line that holds nothing with a height (between two breaks, after
+  // a page break at the paragraph's end) is as high as the paragraph mark, not the
+  // breaker's 12 points.
+  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
+  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts));
+  if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {
+    TAVRO_ASSIGN_OR_RETURN(const text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};
   }
-  apply_line_spacing_rule(out.lines, ppr);
+  finish_paragraph_lines(out.lines, line_input);
 
   // 10. Changed flag: the tracked-change test is still to come.
   out.changed = false;
 
   // 12. Assembly.
-  out.line_settings = Box<ParagraphLineInput>(ParagraphLineInput{std::move(settings), std::move(items), paragraph_dir});
+  out.line_settings = Box<ParagraphLineInput>(std::move(line_input));
   return out;
 }
 

@@ -133,8 +133,7 @@ LineSpacing breaker_line_spacing(const oxml::CT_PPr& ppr) {
   return LineSpacing{text::LineSpacingRule::Multiple, value / kAutoLineUnit};
 }
 
-double spaced_line_height(const oxml::CT_PPr& ppr, double natural) {
-  const LineSpacing spacing = breaker_line_spacing(ppr);
+double spaced_line_height(const LineSpacing& spacing, double natural) {
   switch (spacing.rule) {
     case text::LineSpacingRule::Natural: return natural;
     case text::LineSpacingRule::Multiple: return natural * spacing.value;
@@ -144,9 +143,9 @@ double spaced_line_height(const oxml::CT_PPr& ppr, double natural) {
   return natural;
 }
 
-void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const oxml::CT_PPr& ppr) {
+void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const LineSpacing& spacing) {
   for (text::LayoutLine& line : lines) {
-    line.height = spaced_line_height(ppr, text::natural_line_height(line.ascent, line.descent, line.gap));
+    line.height = spaced_line_height(spacing, text::natural_line_height(line.ascent, line.descent, line.gap));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/paragraph/line_building.h"
 #include "paragraph_fixtures.h"
 
 namespace tavro::layout {
@@ -339,6 +340,35 @@ TEST_F(LayoutParagraphTest, EmptyLinesTakeTheMarksHeight) {
   EXPECT_NEAR(laid.paragraph.lines[1].height, 14 * kCarlitoLineEm, 1e-9);
   EXPECT_NEAR(laid.paragraph.lines[2].height, 11 * kCarlitoLineEm, 1e-9);
   EXPECT_NEAR(laid.paragraph.lines[3].height, 14 * kCarlitoLineEm, 1e-9);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Breaking a laid-out paragraph again from what it keeps gives the same lines; with a
+// narrower band the lines follow it and keep their heights.
+TEST_F(LayoutParagraphTest, BreaksAgainFromWhatItKeeps) {
+  oxml::CT_R run = text_run("");
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "again ";
+  run = text_run(text);
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  oxml::CT_PPr ppr = spacing(360, "auto");
+  ppr.rpr = rpr_font("Carlito", 28);
+  const Laid laid = lay(paragraph_of({run}, ppr), 300.0);
+  const ParagraphLineInput& kept = *laid.paragraph.line_settings;
+  EXPECT_EQ(*break_paragraph_lines(kept, fonts), laid.paragraph.lines);
+  ParagraphLineInput narrower = kept;
+  narrower.settings.lines.line_left_insets = {100, 100, 100, 100};
+  const auto lines = *break_paragraph_lines(narrower, fonts);
+  EXPECT_GT(lines.size(), laid.paragraph.lines.size());
+  EXPECT_DOUBLE_EQ(lines[0].x, 100);
+  EXPECT_NEAR(lines[0].height, 11 * kCarlitoLineEm * 1.5, 1e-9);
+  EXPECT_NEAR(lines.back().height, 14 * kCarlitoLineEm * 1.5, 1e-9);
 }
 
 }  // namespace layout_paragraph_test
