@@ -48,21 +48,13 @@ Result<text::ShapedRun, TextLayoutError> paragraph_mark_run(const oxml::CT_P& p,
       resolve_run_style_properties(own != nullptr ? own->style_id : std::nullopt, std::nullopt, input.styles,
                                    &registry.styles);
   if (own != nullptr && own->rpr) oxml::overlay_run_properties(rpr, *own->rpr);
-  const RunFormat format = run_format(rpr, input);
-  const std::optional<std::string_view> family =
-      format.family ? std::optional<std::string_view>(*format.family) : std::nullopt;
-  TAVRO_ASSIGN_OR_RETURN(const text::FontId id, fonts.resolve_font_family(family, format.bold, format.italic, true));
-  TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.base_size));
-  text::ShapedRun run;
-  run.font_id = id;
-  run.font_size = format.base_size;
-  run.ascent = metrics.ascent;
-  run.descent = metrics.descent;
-  run.line_gap = metrics.line_gap;
-  run.bold = format.bold;
-  run.italic = format.italic;
-  run.color = format.color;
-  return run;
+  RunFormat format = run_format(rpr, input);
+  format.size = format.base_size;  // the mark is never raised or lowered
+  format.baseline_shift = 0;
+  TAVRO_ASSIGN_OR_RETURN(const text::FontId id,
+                         fonts.resolve_font_family(requested_family(format), format.bold, format.italic, true));
+  TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.size));
+  return styled_run(format, id, metrics);
 }
 
 }  // namespace

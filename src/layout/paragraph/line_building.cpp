@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
 #include "layout/paragraph/paragraph_geometry.h"
 #include "text/font/context_fonts.h"
 
@@ -19,16 +19,7 @@ bool multilingual_character(char32_t c) {
 }
 
 bool has_multilingual_character(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      ++pos;
-      continue;
-    }
-    if (multilingual_character(*c)) return true;
-  }
-  return false;
+  return detail::find_code_point(text, multilingual_character).has_value();
 }
 
 }  // namespace

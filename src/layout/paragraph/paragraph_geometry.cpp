@@ -7,7 +7,7 @@
 
 #include <unicode/uchar.h>
 
-#include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
 #include "layout/paragraph/detail/units.h"
 #include "text/line/line_breaker.h"
 #include "text/output/color.h"
@@ -28,20 +28,15 @@ bool in_right_to_left_range(char32_t c) {
 
 // The direction the first deciding character of `text` gives, if any.
 std::optional<BaseDirection> text_direction(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      ++pos;
-      continue;
-    }
-    if (*c == 0x200E) return BaseDirection::LeftToRight;
-    if (*c == 0x200F) return BaseDirection::RightToLeft;
-    const bool ascii_letter = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
-    const bool letter = ascii_letter || (*c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(*c), UCHAR_ALPHABETIC));
-    if (letter) return in_right_to_left_range(*c) ? BaseDirection::RightToLeft : BaseDirection::LeftToRight;
-  }
-  return std::nullopt;
+  const auto deciding = detail::find_code_point(text, [](char32_t c) {
+    if (c == 0x200E || c == 0x200F) return true;
+    const bool ascii_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return ascii_letter || (c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC));
+  });
+  if (!deciding) return std::nullopt;
+  if (*deciding == 0x200E) return BaseDirection::LeftToRight;
+  if (*deciding == 0x200F) return BaseDirection::RightToLeft;
+  return in_right_to_left_range(*deciding) ? BaseDirection::RightToLeft : BaseDirection::LeftToRight;
 }
 
 // The text of the items that count for the direction, with hyperlinks looked through.
