@@ -22,12 +22,22 @@
 
 namespace tavro::layout {
 
+// The vertical metrics an empty line takes: those of the paragraph mark's face at its
+// size, in points.
+struct EmptyLineMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double gap = 0;
+  friend bool operator==(const EmptyLineMetrics&, const EmptyLineMetrics&) = default;
+};
+
 // What the lines were broken from: the settings and every item, the number label's
-// first.
+// first; break_paragraph_lines (layout/paragraph/line_building.h) breaks them again.
 struct ParagraphLineInput {
   LineLayoutSettings settings;
   std::vector<text::RichTextItem> items;
   text::BaseDirection direction = text::BaseDirection::LeftToRight;  // LeftToRight or RightToLeft
+  std::optional<EmptyLineMetrics> empty_line;  // set when a line of the paragraph was empty
   friend bool operator==(const ParagraphLineInput&, const ParagraphLineInput&) = default;
 };
 

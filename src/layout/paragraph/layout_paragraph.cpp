@@ -38,9 +38,9 @@ std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const Lay
   return targets;
 }
 
-// The empty item that gives a paragraph without content its one line: the paragraph
+// The empty run that gives a paragraph without content its one line: the paragraph
 // mark's face, size and colour.
-Result<text::RichTextItem, TextLayoutError> paragraph_mark_item(const oxml::CT_P& p, const LayoutInput& input,
+Result<text::ShapedRun, TextLayoutError> paragraph_mark_run(const oxml::CT_P& p, const LayoutInput& input,
                                                                text::FontContext& fonts,
                                                                ParagraphLayoutRegistry& registry) {
   const oxml::CT_PPr* own = p.properties ? &*p.properties : nullptr;
@@ -48,21 +48,13 @@ Result<text::RichTextItem, TextLayoutError> paragraph_mark_item(const oxml::CT_P
       resolve_run_style_properties(own != nullptr ? own->style_id : std::nullopt, std::nullopt, input.styles,
                                    &registry.styles);
   if (own != nullptr && own->rpr) oxml::overlay_run_properties(rpr, *own->rpr);
-  const RunFormat format = run_format(rpr, input);
-  const std::optional<std::string_view> family =
-      format.family ? std::optional<std::string_view>(*format.family) : std::nullopt;
-  TAVRO_ASSIGN_OR_RETURN(const text::FontId id, fonts.resolve_font_family(family, format.bold, format.italic, true));
-  TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.base_size));
-  text::ShapedRun run;
-  run.font_id = id;
-  run.font_size = format.base_size;
-  run.ascent = metrics.ascent;
-  run.descent = metrics.descent;
-  run.line_gap = metrics.line_gap;
-  run.bold = format.bold;
-  run.italic = format.italic;
-  run.color = format.color;
-  return text::RichTextItem(text::rich_item::Text{std::move(run)});
+  RunFormat format = run_format(rpr, input);
+  format.size = format.base_size;  // the mark is never raised or lowered
+  format.baseline_shift = 0;
+  TAVRO_ASSIGN_OR_RETURN(const text::FontId id,
+                         fonts.resolve_font_family(requested_family(format), format.bold, format.italic, true));
+  TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.size));
+  return styled_run(format, id, metrics);
 }
 
 }  // namespace
@@ -140,22 +132,30 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.alignment = settings.alignment;
 
   // 8. A paragraph without items gets one line in its mark's font.
-  if (items.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(text::RichTextItem mark, paragraph_mark_item(paragraph, input, fonts, registry));
-    items.push_back(std::move(mark));
+  ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt};
+  if (line_input.items.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};
+    line_input.items.push_back(text::rich_item::Text{std::move(mark)});
   }
 
   // 9. Lines. The multilingual path is recognised but not built: its paragraphs take
-  // the simple one.
-  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, items);
-  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(items, settings, fonts));
-  apply_line_spacing_rule(out.lines, ppr);
+  // the simple one. A line that holds nothing with a height (between two breaks, after
+  // a page break at the paragraph's end) is as high as the paragraph mark, not the
+  // breaker's 12 points.
+  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
+  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts));
+  if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {
+    TAVRO_ASSIGN_OR_RETURN(const text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
+    line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};
+  }
+  finish_paragraph_lines(out.lines, line_input);
 
   // 10. Changed flag: the tracked-change test is still to come.
   out.changed = false;
 
   // 12. Assembly.
-  out.line_settings = Box<ParagraphLineInput>(ParagraphLineInput{std::move(settings), std::move(items), paragraph_dir});
+  out.line_settings = Box<ParagraphLineInput>(std::move(line_input));
   return out;
 }
 

@@ -12,7 +12,9 @@
 // The steps, in order: properties (styles, numbering level, the paragraph's own);
 // spacing and flags; bookmark sources; the number label; hyperlink targets; the runs
 // of the inline-item listing (hidden runs make nothing); geometry; the paragraph
-// mark's empty item when no run made an item; lines and their heights.
+// mark's empty item when no run made an item; lines and their heights, a line with
+// nothing of height on it (an empty paragraph's, one between two breaks) taking the
+// paragraph mark's ascent, descent and line gap.
 //
 // Not built yet, each a step of its own to come: number labels (a numbered paragraph
 // is flagged and gets no label), the layout-dependent fields (PAGE, NUMPAGES, PAGEREF

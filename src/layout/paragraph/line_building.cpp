@@ -4,7 +4,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
+#include "layout/paragraph/paragraph_geometry.h"
 #include "text/font/context_fonts.h"
 
 namespace tavro::layout {
@@ -18,16 +19,7 @@ bool multilingual_character(char32_t c) {
 }
 
 bool has_multilingual_character(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      ++pos;
-      continue;
-    }
-    if (multilingual_character(*c)) return true;
-  }
-  return false;
+  return detail::find_code_point(text, multilingual_character).has_value();
 }
 
 }  // namespace
@@ -52,6 +44,29 @@ bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::R
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
     std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts) {
   return text::break_text_into_lines(items, settings.lines, fonts);
+}
+
+bool is_empty_line(const text::LayoutLine& line) {
+  return line.ascent + line.descent + line.gap < 1.0;  // the breaker's threshold
+}
+
+Result<std::vector<text::LayoutLine>, document::TextLayoutError> break_paragraph_lines(
+    const ParagraphLineInput& input, const text::FontContext& fonts) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<text::LayoutLine> lines, build_paragraph_lines(input.items, input.settings, fonts));
+  finish_paragraph_lines(lines, input);
+  return lines;
+}
+
+void finish_paragraph_lines(std::vector<text::LayoutLine>& lines, const ParagraphLineInput& input) {
+  if (input.empty_line) {
+    for (text::LayoutLine& line : lines) {
+      if (!is_empty_line(line)) continue;
+      line.ascent = input.empty_line->ascent;
+      line.descent = input.empty_line->descent;
+      line.gap = input.empty_line->gap;
+    }
+  }
+  apply_line_spacing_rule(lines, input.settings.lines.line_spacing);
 }
 
 }  // namespace tavro::layout

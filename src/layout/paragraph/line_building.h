@@ -13,6 +13,7 @@
 
 #include "core/result.h"
 #include "document/text_layout_error.h"
+#include "layout/paragraph/laid_out_paragraph.h"
 #include "layout/paragraph/line_layout_settings.h"
 #include "text/base_direction.h"
 #include "text/font/font_context.h"
@@ -37,6 +38,21 @@ bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::R
 // paragraph's spacing rule). Errors: those of break_text_into_lines.
 [[nodiscard]] Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
     std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts);
+
+// Whether a broken line holds nothing with a height (its natural height would be the
+// breaker's 12 points).
+bool is_empty_line(const text::LayoutLine& line);
+
+// Gives the empty lines the input's empty-line metrics, when it has them, and every
+// line its height by the spacing rule of the input's settings.
+void finish_paragraph_lines(std::vector<text::LayoutLine>& lines, const ParagraphLineInput& input);
+
+// The lines of a laid-out paragraph broken (again) from what it was broken from, as
+// the paginator does around floats with reductions in the settings: the lines, empty
+// ones given the paragraph mark's metrics, their heights by the spacing rule of the
+// settings. Errors: those of build_paragraph_lines.
+[[nodiscard]] Result<std::vector<text::LayoutLine>, document::TextLayoutError> break_paragraph_lines(
+    const ParagraphLineInput& input, const text::FontContext& fonts);
 
 }  // namespace tavro::layout
 

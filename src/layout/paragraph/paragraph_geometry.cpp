@@ -7,7 +7,7 @@
 
 #include <unicode/uchar.h>
 
-#include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
 #include "layout/paragraph/detail/units.h"
 #include "text/line/line_breaker.h"
 #include "text/output/color.h"
@@ -28,20 +28,15 @@ bool in_right_to_left_range(char32_t c) {
 
 // The direction the first deciding character of `text` gives, if any.
 std::optional<BaseDirection> text_direction(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      ++pos;
-      continue;
-    }
-    if (*c == 0x200E) return BaseDirection::LeftToRight;
-    if (*c == 0x200F) return BaseDirection::RightToLeft;
-    const bool ascii_letter = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
-    const bool letter = ascii_letter || (*c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(*c), UCHAR_ALPHABETIC));
-    if (letter) return in_right_to_left_range(*c) ? BaseDirection::RightToLeft : BaseDirection::LeftToRight;
-  }
-  return std::nullopt;
+  const auto deciding = detail::find_code_point(text, [](char32_t c) {
+    if (c == 0x200E || c == 0x200F) return true;
+    const bool ascii_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return ascii_letter || (c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC));
+  });
+  if (!deciding) return std::nullopt;
+  if (*deciding == 0x200E) return BaseDirection::LeftToRight;
+  if (*deciding == 0x200F) return BaseDirection::RightToLeft;
+  return in_right_to_left_range(*deciding) ? BaseDirection::RightToLeft : BaseDirection::LeftToRight;
 }
 
 // The text of the items that count for the direction, with hyperlinks looked through.
@@ -133,8 +128,7 @@ LineSpacing breaker_line_spacing(const oxml::CT_PPr& ppr) {
   return LineSpacing{text::LineSpacingRule::Multiple, value / kAutoLineUnit};
 }
 
-double spaced_line_height(const oxml::CT_PPr& ppr, double natural) {
-  const LineSpacing spacing = breaker_line_spacing(ppr);
+double spaced_line_height(const LineSpacing& spacing, double natural) {
   switch (spacing.rule) {
     case text::LineSpacingRule::Natural: return natural;
     case text::LineSpacingRule::Multiple: return natural * spacing.value;
@@ -144,9 +138,9 @@ double spaced_line_height(const oxml::CT_PPr& ppr, double natural) {
   return natural;
 }
 
-void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const oxml::CT_PPr& ppr) {
+void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const LineSpacing& spacing) {
   for (text::LayoutLine& line : lines) {
-    line.height = spaced_line_height(ppr, text::natural_line_height(line.ascent, line.descent, line.gap));
+    line.height = spaced_line_height(spacing, text::natural_line_height(line.ascent, line.descent, line.gap));
   }
 }
 

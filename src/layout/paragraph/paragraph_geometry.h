@@ -53,11 +53,20 @@ std::vector<text::TabStop> layout_tab_stops(const std::optional<oxml::CT_Tabs>& 
 LineSpacing breaker_line_spacing(const oxml::CT_PPr& ppr);
 
 // The height of a line of natural height `natural` (text::natural_line_height: ascent,
-// descent and line gap, 12 for an empty line) under the paragraph's rule.
-double spaced_line_height(const oxml::CT_PPr& ppr, double natural);
+// descent and line gap, 12 for an empty line) under the paragraph's rule: natural for
+// Single, natural × the factor for Multiple, the value for Exact, at least the value
+// for AtLeast. The spacing is the one breaker_line_spacing gives, so that a paragraph
+// broken again from its settings alone gets the same heights.
+double spaced_line_height(const LineSpacing& spacing, double natural);
+inline double spaced_line_height(const oxml::CT_PPr& ppr, double natural) {
+  return spaced_line_height(breaker_line_spacing(ppr), natural);
+}
 
 // Sets every line's height by spaced_line_height.
-void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const oxml::CT_PPr& ppr);
+void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const LineSpacing& spacing);
+inline void apply_line_spacing_rule(std::vector<text::LayoutLine>& lines, const oxml::CT_PPr& ppr) {
+  apply_line_spacing_rule(lines, breaker_line_spacing(ppr));
+}
 
 // The colour of a w:shd fill other than "auto"; the pattern and its colour are not used.
 std::optional<text::Color> paragraph_shading(const oxml::CT_PPr& ppr);

@@ -154,18 +154,21 @@ std::string to_upper_case(std::string_view text) {
 
 Result<text::ShapedRun, document::TextLayoutError> shape_styled_text(text::FontContext& fonts,
                                                                     const RunFormat& format, std::string_view text) {
-  const std::optional<std::string_view> family =
-      format.family ? std::optional<std::string_view>(*format.family) : std::nullopt;
   TAVRO_ASSIGN_OR_RETURN(const text::FontId id,
-                         text::resolve_font_for_text(fonts, family, format.bold, format.italic, text));
+                         text::resolve_font_for_text(fonts, requested_family(format), format.bold, format.italic, text));
   TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.size));
   TAVRO_ASSIGN_OR_RETURN(text::ShapedGlyphs glyphs, text::shape_text_run(fonts, id, text, format.size));
-  text::ShapedRun run;
+  text::ShapedRun run = styled_run(format, id, metrics);
   run.text = std::string(text);
   run.glyph_ids = std::move(glyphs.glyph_ids);
   run.advances = std::move(glyphs.advances);
   for (double& a : run.advances) a += format.character_spacing;
   run.width = glyphs.width + format.character_spacing * static_cast<double>(run.advances.size());
+  return run;
+}
+
+text::ShapedRun styled_run(const RunFormat& format, text::FontId id, const text::FontMetrics& metrics) {
+  text::ShapedRun run;
   run.font_size = format.size;
   run.ascent = metrics.ascent;
   run.descent = metrics.descent;

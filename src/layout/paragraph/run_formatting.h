@@ -72,6 +72,15 @@ std::optional<text::Color> highlight_color(oxml::ST_HighlightColor value);
 // Upper case by the full Unicode mapping (a sharp s becomes "SS"), root locale.
 std::string to_upper_case(std::string_view text);
 
+// The family a format asks for, as the font context takes it.
+inline std::optional<std::string_view> requested_family(const RunFormat& format) {
+  return format.family ? std::optional<std::string_view>(*format.family) : std::nullopt;
+}
+
+// A run without glyphs in face `id` (whose metrics at the format's size are
+// `metrics`), with the format's size, metrics and style attributes.
+text::ShapedRun styled_run(const RunFormat& format, text::FontId id, const text::FontMetrics& metrics);
+
 // `text` (already in capitals where the run asks for them) shaped in the run's face at
 // its size, with its character spacing and metrics and its style attributes; source
 // fields are the caller's. Errors: those of resolve_font_for_text, font_metrics_at_size

@@ -86,11 +86,6 @@ std::optional<std::string_view> character_style_of(std::string_view id, const CT
   return std::string_view(linked->style_id);
 }
 
-template <class T>
-void lay_over(std::optional<T>& target, const std::optional<T>& source) {
-  if (source) target = source;
-}
-
 }  // namespace
 
 std::vector<const CT_Style*> collect_style_based_on_chain(std::string_view style_id, const CT_Styles& styles) {
@@ -126,31 +121,16 @@ CT_PPr resolve_style_chain_properties(const std::optional<std::string>& style_id
 }
 
 void merge_paragraph_properties(CT_PPr& d, const CT_PPr& s) {
-  if (s.jc || s.jc_token) {
-    d.jc = s.jc;
-    d.jc_token = s.jc_token;
-  }
-  lay_over(d.space_before, s.space_before);
-  lay_over(d.space_after, s.space_after);
-  lay_over(d.line_spacing, s.line_spacing);
-  lay_over(d.line_rule, s.line_rule);
-  lay_over(d.ind_left, s.ind_left);
-  lay_over(d.ind_right, s.ind_right);
-  lay_over(d.ind_start, s.ind_start);
-  lay_over(d.ind_end, s.ind_end);
-  lay_over(d.ind_first_line, s.ind_first_line);
-  lay_over(d.ind_hanging, s.ind_hanging);
-  lay_over(d.keep_next, s.keep_next);
-  lay_over(d.keep_lines, s.keep_lines);
-  lay_over(d.page_break_before, s.page_break_before);
-  lay_over(d.widow_control, s.widow_control);
-  lay_over(d.suppress_auto_hyphens, s.suppress_auto_hyphens);
-  lay_over(d.bidi, s.bidi);
-  lay_over(d.borders, s.borders);
-  lay_over(d.tabs, s.tabs);
-  lay_over(d.shading, s.shading);
-  lay_over(d.num_id, s.num_id);
-  lay_over(d.num_ilvl, s.num_ilvl);
+  // The copy of the style chain, less the four members a merge keeps.
+  std::optional<std::string> style_id = std::move(d.style_id);
+  const std::optional<std::uint32_t> outline = d.outline_lvl;
+  const std::optional<bool> before = d.before_autospacing;
+  const std::optional<bool> after = d.after_autospacing;
+  oxml::copy_modeled_paragraph_properties(d, s);
+  d.style_id = std::move(style_id);
+  d.outline_lvl = outline;
+  d.before_autospacing = before;
+  d.after_autospacing = after;
 }
 
 CT_RPr resolve_run_style_properties(const std::optional<std::string>& paragraph_style_id,

@@ -119,9 +119,9 @@ class RunItemWriter {
 
   void set_source(text::ShapedRun& run, std::uint64_t start, std::uint64_t end) const {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
-    if (end > kMax) return;
-    run.char_range = std::make_pair(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
-    if (context_.source_id == 0) return;
+    // The breaker's char_range is left unset: it would recount every piece of a split
+    // run from the run's start, and the source range is what the page items read.
+    if (end > kMax || context_.source_id == 0) return;
     run.source = context_.source_id;
     run.source_start = static_cast<std::uint32_t>(start);
     run.source_end = static_cast<std::uint32_t>(end);

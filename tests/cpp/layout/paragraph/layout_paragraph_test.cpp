@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/paragraph/line_building.h"
 #include "paragraph_fixtures.h"
 
 namespace tavro::layout {
@@ -315,6 +316,160 @@ TEST_F(LayoutParagraphTest, KeepsWhatItWasBrokenFrom) {
   EXPECT_DOUBLE_EQ(input_kept.settings.lines.width, 300.0);
   EXPECT_TRUE(input_kept.settings.lines.wrap);
   ASSERT_EQ(input_kept.items.size(), 1u);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Lines with nothing of height on them (between two breaks, after a closing page
+// break) take the paragraph mark's height.
+TEST_F(LayoutParagraphTest, EmptyLinesTakeTheMarksHeight) {
+  oxml::CT_R run = text_run("one");
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"two", false}});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Page});
+  oxml::CT_PPr ppr;
+  ppr.rpr = rpr_font("Carlito", 28);
+  const Laid laid = lay(paragraph_of({run}, ppr));
+  ASSERT_EQ(laid.paragraph.lines.size(), 4u);
+  EXPECT_NEAR(laid.paragraph.lines[0].height, 11 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[1].height, 14 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[2].height, 11 * kCarlitoLineEm, 1e-9);
+  EXPECT_NEAR(laid.paragraph.lines[3].height, 14 * kCarlitoLineEm, 1e-9);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Breaking a laid-out paragraph again from what it keeps gives the same lines; with a
+// narrower band the lines follow it and keep their heights.
+TEST_F(LayoutParagraphTest, BreaksAgainFromWhatItKeeps) {
+  oxml::CT_R run = text_run("");
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "again ";
+  run = text_run(text);
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  oxml::CT_PPr ppr = spacing(360, "auto");
+  ppr.rpr = rpr_font("Carlito", 28);
+  const Laid laid = lay(paragraph_of({run}, ppr), 300.0);
+  const ParagraphLineInput& kept = *laid.paragraph.line_settings;
+  EXPECT_EQ(*break_paragraph_lines(kept, fonts), laid.paragraph.lines);
+  ParagraphLineInput narrower = kept;
+  narrower.settings.lines.line_left_insets = {100, 100, 100, 100};
+  const auto lines = *break_paragraph_lines(narrower, fonts);
+  EXPECT_GT(lines.size(), laid.paragraph.lines.size());
+  EXPECT_DOUBLE_EQ(lines[0].x, 100);
+  EXPECT_NEAR(lines[0].height, 11 * kCarlitoLineEm * 1.5, 1e-9);
+  EXPECT_NEAR(lines.back().height, 14 * kCarlitoLineEm * 1.5, 1e-9);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+const text::ShapedRun& text_at(const LaidOutParagraph& p, std::size_t line, std::size_t item) {
+  return std::get<text::line_item::Text>(p.lines.at(line).items.at(item)).run;
+}
+
+// What the other kinds of run content make: note marks, field results, pictures by
+// their image key, charts as empty boxes, capitals and hyphenatable text.
+TEST_F(LayoutParagraphTest, RunContentKinds) {
+  oxml::CT_R run = text_run("x");
+  run.content.push_back(oxml::FootnoteRef{12});
+  oxml::Field field;
+  field.cached_result = "a\tb";
+  field.source = oxml::ParsedFieldSource{};
+  run.content.push_back(Box<oxml::Field>(field));
+  oxml::CT_Drawing picture;
+  picture.inline_ = oxml::CT_Inline{};
+  picture.inline_->extent_cx = 12700 * 72;
+  picture.inline_->extent_cy = 12700 * 36;
+  picture.inline_->embed_id = "rId9";
+  run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(picture)});
+  oxml::CT_Drawing chart = picture;
+  chart.inline_->chart_rel_id = "rId10";
+  run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(chart)});
+  oxml::CT_Drawing missing = picture;
+  missing.inline_->embed_id = "rId404";
+  run.content.push_back(oxml::Drawing{Box<oxml::CT_Drawing>(missing)});
+  run.content.push_back(oxml::CommentReference{});
+
+  const std::unordered_map<std::string, std::uint64_t> keys = {{story_image_key("rIdHeader", "rId9"), 77}};
+  objects.image_keys = &keys;
+  objects.story_rel_id = "rIdHeader";
+  const Laid laid = lay(paragraph_of({run}), 1000.0, 3);
+  const auto& items = laid.paragraph.lines.at(0).items;
+  ASSERT_EQ(items.size(), 8u);  // x, 12, a, tab, b, picture, chart, missing picture
+  const text::ShapedRun& mark = text_at(laid.paragraph, 0, 1);
+  EXPECT_EQ(mark.text, "12");
+  EXPECT_NEAR(mark.font_size, 11 * 0.58, 1e-12);
+  EXPECT_NEAR(mark.baseline_shift, 11 * 0.33, 1e-12);
+  EXPECT_EQ(mark.note_reference, (text::NoteReference{12, 0}));
+  EXPECT_EQ(text_at(laid.paragraph, 0, 2).text, "a");
+  EXPECT_EQ(text_at(laid.paragraph, 0, 2).source_start, 1u);  // after "x"; the mark is no text
+  EXPECT_TRUE(std::holds_alternative<text::line_item::Tab>(items[3]));
+  EXPECT_EQ(text_at(laid.paragraph, 0, 4).source_end, 4u);
+  const auto& image = std::get<text::line_item::InlineImage>(items[5]);
+  EXPECT_DOUBLE_EQ(image.width, 72);
+  EXPECT_DOUBLE_EQ(image.height, 36);
+  EXPECT_EQ(image.image_key, 77u);
+  const auto& box = std::get<text::line_item::InlineDrawing>(items[6]);
+  EXPECT_DOUBLE_EQ(box.width, 72);
+  EXPECT_TRUE(box.items.empty());
+  EXPECT_EQ(std::get<text::line_item::InlineImage>(items[7]).image_key, kEmptyImageKey);
+  // The picture stands on the baseline above the text's descent.
+  EXPECT_NEAR(laid.paragraph.lines[0].height, 36 + text_at(laid.paragraph, 0, 0).descent, 1e-9);
+
+  oxml::CT_RPr caps;
+  caps.caps = true;
+  caps.language = "en-US";
+  const Laid capitals = lay(paragraph_of({text_run("straße", caps)}));
+  EXPECT_EQ(text_at(capitals.paragraph, 0, 0).text, "STRASSE");
+  EXPECT_EQ(text_at(capitals.paragraph, 0, 0).source_end, 6u);  // the characters as written
+  EXPECT_TRUE(std::holds_alternative<text::rich_item::Text>(capitals.paragraph.line_settings->items[0]));
+  input.auto_hyphenation = true;
+  const Laid hyphenatable = lay(paragraph_of({text_run("straße", caps)}));
+  EXPECT_TRUE(std::holds_alternative<text::rich_item::LanguageText>(hyphenatable.paragraph.line_settings->items[0]));
+  oxml::CT_PPr suppress;
+  suppress.suppress_auto_hyphens = true;
+  const Laid suppressed = lay(paragraph_of({text_run("straße", caps)}, suppress));
+  EXPECT_TRUE(std::holds_alternative<text::rich_item::Text>(suppressed.paragraph.line_settings->items[0]));
+}
+
+// Under revision markup an insertion is underlined and a deletion struck through and
+// shown; without it the deletion is not there.
+TEST_F(LayoutParagraphTest, TrackedChanges) {
+  oxml::CT_P p = paragraph_of({text_run("kept")});
+  oxml::CT_Revision ins;
+  ins.kind = oxml::RevisionKind::Insertion;
+  ins.content = oxml::RevisionRuns{Box<std::vector<oxml::CT_R>>(std::vector<oxml::CT_R>{text_run("new")})};
+  oxml::CT_Revision del;
+  del.kind = oxml::RevisionKind::Deletion;
+  oxml::CT_R deleted;
+  deleted.content.push_back(oxml::RunDeletedText{oxml::CT_Text{"old", false}});
+  del.content = oxml::RevisionRuns{Box<std::vector<oxml::CT_R>>(std::vector<oxml::CT_R>{deleted})};
+  p.revisions.push_back(oxml::ParagraphRevision{1, 0, ins});
+  p.revisions.push_back(oxml::ParagraphRevision{1, 1, del});
+  const Laid accepted = lay(p);
+  ASSERT_EQ(accepted.paragraph.lines[0].items.size(), 2u);
+  EXPECT_EQ(text_at(accepted.paragraph, 0, 1).text, "new");
+  EXPECT_EQ(text_at(accepted.paragraph, 0, 1).underline, text::UnderlineKind::None);
+  input.revision_markup = true;
+  const Laid markup = lay(p);
+  ASSERT_EQ(markup.paragraph.lines[0].items.size(), 3u);
+  EXPECT_EQ(text_at(markup.paragraph, 0, 1).underline, text::UnderlineKind::Single);
+  EXPECT_EQ(text_at(markup.paragraph, 0, 2).text, "old");
+  EXPECT_TRUE(text_at(markup.paragraph, 0, 2).strike);
 }
 
 }  // namespace layout_paragraph_test
