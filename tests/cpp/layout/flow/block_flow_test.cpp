@@ -210,3 +210,40 @@ TEST(BlockFlow, PageBackgroundComesFirstOnEveryPage) {
 }
 
 }  // namespace block_flow_test
+
+namespace block_flow_test {
+
+// A break at the end of a paragraph leaves its mark on the next page, as does a
+// paragraph holding only a break.
+TEST(BlockFlow, TrailingPageBreaks) {
+  const std::string page_break = "<w:r><w:br w:type=\"page\"/></w:r>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::uint64_t> first_pages;  // of each body item
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"text then a break", "<w:p>" + exact_ppr() + run("a") + page_break + "</w:p>" + lines_of(1, "b"), {1, 2}, 2},
+      {"a break alone", lines_of(1, "a") + "<w:p>" + exact_ppr() + page_break + "</w:p>" + lines_of(1, "b"),
+       {1, 1, 2}, 2},
+      {"a column break", "<w:p>" + exact_ppr() + run("a") + "<w:r><w:br w:type=\"column\"/></w:r>" + run("b") +
+                             "</w:p>",
+       {1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocxFixture f;
+    f.body_xml = c.body + exact_section(10);
+    SharedLayoutResult result = lay_out(f);
+    ASSERT_TRUE(result);
+    std::vector<std::uint64_t> first_pages;
+    for (const auto& fragments : result->body_fragments) {
+      first_pages.push_back(fragments.empty() ? 0 : fragments.front().physical_page);
+    }
+    EXPECT_EQ(first_pages, c.first_pages);
+    EXPECT_EQ(result->pages.size(), c.pages);
+  }
+}
+
+}  // namespace block_flow_test
