@@ -85,7 +85,7 @@ TEST(FontRegistry, FontObjects) {
   EXPECT_NE(cmap.find("<0001> <0041>\n<0002> <0042>\n"), std::string::npos) << cmap;
 }
 
-TEST(FontRegistry, CffFacesLeaveNoDanglingReferences) {
+TEST(FontRegistry, CffFacesAreEmbeddedAsCff) {
   const text::FontId cjk = font("Noto Sans SC");
   const text::FontId sans = font("Liberation Sans");
   const std::string file = document({plain_text(cjk, "\xE4\xB8\xAD\xE6\x96\x87", 10, 50),
@@ -95,9 +95,18 @@ TEST(FontRegistry, CffFacesLeaveNoDanglingReferences) {
     const std::string out = run("qpdf --check " + write_temp(file, "cff.pdf"), &status);
     EXPECT_EQ(status, 0) << out;
   }
+  EXPECT_NE(file.find("/Subtype /CIDFontType0\n"), std::string::npos);
+  EXPECT_NE(file.find("/Subtype /CIDFontType0C"), std::string::npos);
+  EXPECT_NE(file.find("/FontFile3 "), std::string::npos);
   if (have_tool("pdftotext")) {
     const std::string text = run("pdftotext " + write_temp(file, "cff.pdf") + " -");
+    EXPECT_NE(text.find("\xE4\xB8\xAD\xE6\x96\x87"), std::string::npos) << text;
     EXPECT_NE(text.find("Latin"), std::string::npos) << text;
+  }
+  if (have_tool("pdffonts")) {
+    const std::string out = run("pdffonts " + write_temp(file, "cff.pdf"));
+    EXPECT_NE(out.find("+NotoSansSC"), std::string::npos) << out;
+    EXPECT_NE(out.find("CID Type 0C"), std::string::npos) << out;
   }
 }
 
