@@ -57,7 +57,8 @@ struct Frame {
 
 class PageContentWriter {
  public:
-  PageContentWriter(ContentStream& out, PageWriteContext& context) : out_(out), c_(context) {}
+  PageContentWriter(ContentStream& out, PageWriteContext& context, std::span<const text::PageItem> items)
+      : out_(out), c_(context), drawable_(items) {}
 
   void run(std::span<const text::PageItem> items, const text::Transform& accumulated,
            std::optional<std::string_view> inherited) {
@@ -100,6 +101,7 @@ class PageContentWriter {
   void item(Frame& frame, size_t index) {
     const text::PageItem& item = frame.items[index];
     if (takes_ordinal(item) && !is_group(item)) ordinal_ = c_.item_ordinal++;
+    current_ = &item;
     std::visit([&](const auto& v) { draw(frame, index, v); }, item.variant());
   }
 
@@ -451,7 +453,7 @@ class PageContentWriter {
     const text::Transform accumulated = frame.accumulated;
     std::string_view closer;
     const bool tagged = c_.structure != nullptr;
-    if (!(g.structure_element != 0 && !tagged) && group_is_drawable(g)) {
+    if (!(g.structure_element != 0 && !tagged) && drawable_.contains(*current_)) {
       if (g.structure_element == 0) {
         out_.name("Artifact");
         out_.op("BMC");
@@ -468,24 +470,19 @@ class PageContentWriter {
     push(g.children, accumulated, std::move(inherited), closer);
   }
 
-  static bool group_is_drawable(const text::Group& g) {
-    for (const text::PageItem& child : g.children) {
-      if (is_drawable(child)) return true;
-    }
-    return false;
-  }
-
   ContentStream& out_;
   PageWriteContext& c_;
+  const DrawableGroups drawable_;
   std::deque<Frame> frames_;
-  uint32_t ordinal_ = 0;   // of the leaf being drawn
+  const text::PageItem* current_ = nullptr;  // the item being drawn
+  uint32_t ordinal_ = 0;                     // of the leaf being drawn
 };
 
 }  // namespace
 
 void write_page_items(ContentStream& out, std::span<const text::PageItem> items, PageWriteContext& context,
                       const text::Transform& accumulated, std::optional<std::string_view> inherited_text) {
-  PageContentWriter(out, context).run(items, accumulated, inherited_text);
+  PageContentWriter(out, context, items).run(items, accumulated, inherited_text);
 }
 
 }  // namespace tavro::pdf::detail

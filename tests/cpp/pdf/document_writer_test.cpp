@@ -175,3 +175,27 @@ TEST(DocumentWriter, ConformanceClaimNeedsALanguage) {
 }
 
 }  // namespace document_writer_test
+
+namespace document_writer_test {
+
+// Hostile nesting: a hundred thousand groups around one rectangle, linear and without
+// call depth.
+TEST(DocumentWriter, DeepNesting) {
+  text::PageItem item = text::FilledRect{{1, 2, 3, 4}, {0, 0, 0, 1}};
+  for (int i = 0; i < 100000; ++i) {
+    text::Group g;
+    g.children.push_back(std::move(item));
+    item = std::move(g);
+  }
+  pdf::PdfInput input;
+  input.pages.push_back({std::span(&item, 1), 100, 100});
+  const std::string file = pdf::write_document_pdf(input);
+  const std::string stream = stream_data(object_text(file, 6));
+  EXPECT_NE(stream.find("1 2 3 4 re"), std::string::npos);
+  while (auto* g = std::get_if<text::Group>(&item)) {
+    text::PageItem child = std::move(g->children[0]);
+    item = std::move(child);
+  }
+}
+
+}  // namespace document_writer_test
