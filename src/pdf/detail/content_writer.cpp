@@ -238,14 +238,7 @@ class PageContentWriter {
     alpha_state(l.color.a);
     out_.real(stroke_width(l.width));
     out_.op("w");
-    if (l.dash && dash_is_valid(l.dash->first, l.dash->second)) {
-      out_.begin_array();
-      out_.real(l.dash->first);
-      out_.real(l.dash->second);
-      out_.end_array();
-      out_.integer(0);
-      out_.op("d");
-    }
+    dash(l.dash);
     out_.real(l.from.x);
     out_.real(l.from.y);
     out_.op("m");
@@ -306,16 +299,29 @@ class PageContentWriter {
     return r;
   }
 
-  void fill_setup(const Resolved& r) {
+  // The colour and alpha, or the pattern, of a fill or a stroke.
+  void paint_setup(const Resolved& r, bool stroking) {
     if (r.color != nullptr) {
-      color(*r.color, "rg");
+      color(*r.color, stroking ? "RG" : "rg");
       alpha_state(r.color->a);
     } else {
       out_.name("Pattern");
-      out_.op("cs");
+      out_.op(stroking ? "CS" : "cs");
       out_.name(r.pattern->name);
-      out_.op("scn");
+      out_.op(stroking ? "SCN" : "scn");
     }
+  }
+
+  void fill_setup(const Resolved& r) { paint_setup(r, false); }
+
+  void dash(const std::optional<std::pair<double, double>>& pattern) {
+    if (!pattern || !dash_is_valid(pattern->first, pattern->second)) return;
+    out_.begin_array();
+    out_.real(pattern->first);
+    out_.real(pattern->second);
+    out_.end_array();
+    out_.integer(0);
+    out_.op("d");
   }
 
   void stroke_style(const text::Stroke& s) {
@@ -327,27 +333,12 @@ class PageContentWriter {
     out_.op("j");
     out_.integer(10);
     out_.op("M");
-    if (s.dash && dash_is_valid(s.dash->first, s.dash->second)) {
-      out_.begin_array();
-      out_.real(s.dash->first);
-      out_.real(s.dash->second);
-      out_.end_array();
-      out_.integer(0);
-      out_.op("d");
-    }
+    dash(s.dash);
   }
 
   void stroke_setup(const text::Stroke& s, const Resolved& r) {
     stroke_style(s);
-    if (r.color != nullptr) {
-      color(*r.color, "RG");
-      alpha_state(r.color->a);
-    } else {
-      out_.name("Pattern");
-      out_.op("CS");
-      out_.name(r.pattern->name);
-      out_.op("SCN");
-    }
+    paint_setup(r, true);
   }
 
   void path(const text::Path& p) {
