@@ -24,6 +24,7 @@
 #include "python/conversions.h"
 #include "python/document_views.h"
 #include "python/element_handle.h"
+#include "python/layout_methods.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -71,7 +72,6 @@ constexpr Parameter kDpi[] = {{"dpi", false}};
 constexpr Parameter kRenderOptions[] = {
     {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
 constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
-constexpr Parameter kPageIndex[] = {{"page_index", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
@@ -81,10 +81,8 @@ constexpr Signature kRenderPageToPng{"Document", "render_page_to_png", kPageInde
 constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
 constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
-constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
 
 constexpr char kToPdfName[] = "Document.to_pdf()";
-constexpr char kLayoutName[] = "Document.layout()";
 constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
 
 DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
@@ -220,8 +218,8 @@ PyMethodDef document_methods[] = {
      "resolve_comment($self, id, *, resolved=True)\n--\n\n"},
     {"remove_comment", entry(&document_remove_comment), kArgs,
      "remove_comment($self, id)\n--\n\n"},
-    {"layout", entry(&unavailable_noargs<kLayoutName, Shared>), METH_NOARGS, "layout($self)\n--\n\n"},
-    {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
+    {"layout", entry(&document_layout), METH_NOARGS, "layout($self)\n--\n\n"},
+    {"layout_page", entry(&document_layout_page), kArgs, "layout_page($self, page_index)\n--\n\n"},
     {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
      "rebuild_toc($self)\n--\n\n"},
     {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},

@@ -13,8 +13,6 @@ UNAVAILABLE = [
     ("Document.render_all_pages()", lambda d: d.render_all_pages()),
     ("Document.render_pages()", lambda d: d.render_pages(format="tiff")),
     ("Document.compare()", lambda d: d.compare(t.Document(), "me", "2024-01-01T00:00:00Z")),
-    ("Document.layout()", lambda d: d.layout()),
-    ("Document.layout_page()", lambda d: d.layout_page(0)),
     ("Document.rebuild_toc()", lambda d: d.rebuild_toc()),
 ]
 
