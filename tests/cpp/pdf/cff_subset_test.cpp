@@ -80,3 +80,22 @@ TEST(CffSubset, RefusesBrokenTables) {
 }
 
 }  // namespace cff_subset_test
+
+namespace cff_subset_test {
+
+TEST(CffSubset, DamagedTablesStayInBounds) {
+  const std::string original(cff_table());
+  ASSERT_FALSE(original.empty());
+  uint64_t seed = 777;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string damaged = original;
+    for (int k = 0; k < 4; ++k) damaged[next() % std::min<size_t>(damaged.size(), 4096)] = static_cast<char>(next());
+    (void)subset_cff(damaged, std::vector<uint16_t>{0, static_cast<uint16_t>(next()), 3});
+  }
+}
+
+}  // namespace cff_subset_test

@@ -85,3 +85,37 @@ TEST(TrueTypeSubset, RefusesWhatItCannotSubset) {
 }
 
 }  // namespace truetype_subset_test
+
+namespace truetype_subset_test {
+
+// Hostile fonts: damaged copies of a real face (bytes of the directory, the head,
+// loca and glyf tables overwritten) must read as absent or subset within their
+// bounds, never past them; the sanitizer build watches the reads.
+TEST(TrueTypeSubset, DamagedFontsStayInBounds) {
+  const std::string original(builtin("LiberationSans-Regular.ttf"));
+  const auto face = FontTables::parse(original, 0);
+  ASSERT_TRUE(face);
+  uint64_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string damaged = original;
+    // Damage within the first 64 KiB, where the directory and the small tables lie,
+    // and inside the glyph data.
+    for (int k = 0; k < 8; ++k) {
+      const size_t at = round % 2 == 0 ? next() % std::min<size_t>(damaged.size(), 65536) : next() % damaged.size();
+      damaged[at] = static_cast<char>(next());
+    }
+    const auto broken = FontTables::parse(damaged, 0);
+    if (!broken) continue;
+    (void)broken->metrics();
+    (void)broken->advance(static_cast<uint16_t>(next()));
+    const std::vector<uint16_t> glyphs = {0, static_cast<uint16_t>(next()), 36, 68, static_cast<uint16_t>(next() % 3000)};
+    const auto program = subset_truetype(*broken, glyphs);
+    if (program) EXPECT_TRUE(FontTables::parse(*program, 0));
+  }
+}
+
+}  // namespace truetype_subset_test
