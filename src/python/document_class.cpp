@@ -25,6 +25,7 @@
 #include "python/document_views.h"
 #include "python/element_handle.h"
 #include "python/layout_methods.h"
+#include "python/pdf_methods.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -82,7 +83,6 @@ constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
 constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
 
-constexpr char kToPdfName[] = "Document.to_pdf()";
 constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
 
 DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
@@ -202,7 +202,7 @@ PyMethodDef document_methods[] = {
     {"from_bytes", entry(&document_from_bytes), kArgs | METH_STATIC, "from_bytes(bytes)\n--\n\n"},
     {"save", entry(&document_save), kArgs, "save($self, path)\n--\n\n"},
     {"to_bytes", entry(&document_to_bytes), METH_NOARGS, "to_bytes($self)\n--\n\n"},
-    {"to_pdf", entry(&unavailable_noargs<kToPdfName, Shared>), METH_NOARGS, "to_pdf($self)\n--\n\n"},
+    {"to_pdf", entry(&document_to_pdf), METH_NOARGS, "to_pdf($self)\n--\n\n"},
     {"render_page_to_png", entry(&unavailable_method<kRenderPageToPng, Shared>), kArgs,
      "render_page_to_png($self, page_index, dpi=150.0)\n--\n\n"},
     {"render_all_pages", entry(&unavailable_method<kRenderAllPages, Shared>), kArgs,

@@ -1,0 +1,48 @@
+// FontUsage and CidMap: which glyphs of each face the pages use, in first-use order,
+// and the character each glyph stands for. The CIDs of the embedded fonts are the
+// positions in a CidMap, so glyph 0 (.notdef) is always CID 0.
+// Tested by tests/cpp/pdf/font_registry_test.cpp.
+#ifndef TAVRO_PDF_DETAIL_FONT_USAGE_H_
+#define TAVRO_PDF_DETAIL_FONT_USAGE_H_
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "text/font_id.h"
+#include "text/page_item.h"
+
+namespace tavro::pdf::detail {
+
+class CidMap {
+ public:
+  // Holds glyph 0 from the start.
+  CidMap() { add(0); }
+
+  // Appends the glyph when absent; a full map (65535 glyphs) takes no more.
+  void add(uint16_t glyph);
+  std::optional<uint16_t> cid(uint16_t glyph) const;
+  const std::vector<uint16_t>& glyphs() const { return glyphs_; }
+
+ private:
+  std::vector<uint16_t> glyphs_;                   // CID -> face glyph id
+  std::unordered_map<uint16_t, uint16_t> index_;   // face glyph id -> CID
+};
+
+struct FontUsage {
+  CidMap cid_map;
+  std::map<uint16_t, char32_t> glyph_chars;        // the first character recorded wins
+};
+
+using FontUsageMap = std::map<text::FontId, FontUsage>;
+
+// Records the glyphs and characters of one leaf item; other kinds than text are
+// ignored, as are empty texts and rich text that fails glyph_run_is_consistent. Plain
+// text with more or fewer glyphs than characters records its glyphs only.
+void collect_font_usage(FontUsageMap& usage, const text::PageItem& item);
+
+}  // namespace tavro::pdf::detail
+
+#endif  // TAVRO_PDF_DETAIL_FONT_USAGE_H_

@@ -1,0 +1,55 @@
+// The lexical forms every PDF object and content stream of the writer shares: reals,
+// integers, names, byte strings and text strings, appended to a byte buffer.
+// Tested by tests/cpp/pdf/pdf_syntax_test.cpp.
+//
+//   std::string out;
+//   append_real(out, 0.5);            // "0.5"
+//   append_name(out, "A B");          // "/A#20B"
+//   append_text_string(out, "Été");   // "<FEFF00C9007400E9>"
+//
+// Every real goes through a 32-bit float first. A value that no reader could take
+// (NaN, an infinity, or a double beyond the float range) is clamped before that, NaN
+// to 0 and the rest to the largest float of its sign, so that the file stays valid
+// whatever the layout handed in.
+#ifndef TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
+#define TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavro::pdf::detail {
+
+// The float a real is written as, after the clamp above.
+float pdf_real_value(double value);
+
+// The real in its shortest form: a float holding a 32-bit integer as that integer
+// (negative zero as "0"); otherwise the shortest digits that read back as the same
+// float, positional, without an exponent, and ending in ".0" when integral but beyond
+// the 32-bit range yet below 10^12 in magnitude.
+void append_real(std::string& out, double value);
+void append_int(std::string& out, int64_t value);
+
+// "/" and the name; "#", the delimiters and bytes outside 0x21..0x7E as "#XX".
+void append_name(std::string& out, std::string_view name);
+
+// A hexadecimal string when any byte is 0x80 or above, else a literal string with the
+// escapes of the string syntax; parentheses are escaped only when they do not nest.
+void append_byte_string(std::string& out, std::string_view bytes);
+
+// A literal string when every byte is printable ASCII; otherwise the text in UTF-16BE
+// behind a byte-order mark, as a hexadecimal string. Malformed UTF-8 bytes stand for
+// U+FFFD.
+void append_text_string(std::string& out, std::string_view utf8);
+
+// Upper-case hexadecimal digits of the bytes, without brackets.
+void append_hex(std::string& out, std::string_view bytes);
+// Four upper-case hexadecimal digits of a 16-bit value.
+void append_hex4(std::string& out, uint16_t value);
+// The UTF-16BE code units of a character (a surrogate pair beyond U+FFFF), four
+// upper-case hexadecimal digits each.
+void append_utf16_hex(std::string& out, char32_t c);
+
+}  // namespace tavro::pdf::detail
+
+#endif  // TAVRO_PDF_DETAIL_PDF_SYNTAX_H_

@@ -1,0 +1,55 @@
+// The logical structure of a tagged file (the structure tree root, one element per
+// node, a list body under every list item, one parent-tree array per page) and the
+// link annotations of every file.
+// Tested by tests/cpp/pdf/structure_writer_test.cpp.
+//
+// Marked-content ids are given per page, in the depth-first order in which the
+// content streams meet the Groups of a structure node that draw something; the
+// numbers here and the content streams must count alike.
+#ifndef TAVRO_PDF_DETAIL_STRUCTURE_WRITER_H_
+#define TAVRO_PDF_DETAIL_STRUCTURE_WRITER_H_
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "pdf/detail/object_writer.h"
+#include "pdf/pdf_input.h"
+
+namespace tavro::pdf::detail {
+
+// (page index, MCID)
+using ContentPosition = std::pair<uint32_t, uint32_t>;
+
+struct StructureNumbers {
+  ObjectNumber root = 0;
+  std::vector<ObjectNumber> elements;             // by node index
+  std::map<uint32_t, ObjectNumber> list_bodies;   // list-item node id -> list body
+  std::vector<ObjectNumber> parent_trees;         // by page
+  std::map<uint32_t, std::vector<ContentPosition>> marked_content;  // node id -> positions
+};
+
+// Numbers the structure objects of a tagged document and records where each node's
+// marked content lies.
+StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PdfPage> pages,
+                                          ObjectNumber& next_number);
+
+// `page_objects` holds the object number of every page.
+void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const StructureNumbers& numbers,
+                          std::span<const ObjectNumber> page_objects);
+
+// (page index, leaf ordinal) -> annotation object. The leaf ordinal counts every leaf
+// of the page in walk order, drawable or not.
+using LinkNumbers = std::map<std::pair<uint32_t, uint32_t>, ObjectNumber>;
+
+LinkNumbers register_link_annotations(std::span<const PdfPage> pages, ObjectNumber& next_number);
+// The annotations of a page's links, in walk order.
+std::vector<ObjectNumber> collect_link_annotation_refs(std::span<const text::PageItem> items, uint32_t page_index,
+                                                       const LinkNumbers& links);
+void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, const LinkNumbers& links);
+
+}  // namespace tavro::pdf::detail
+
+#endif  // TAVRO_PDF_DETAIL_STRUCTURE_WRITER_H_

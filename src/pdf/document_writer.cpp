@@ -1,0 +1,118 @@
+// Tested by tests/cpp/pdf/document_writer_test.cpp.
+//
+// One preparation pass gives every object its number (pages, contents, fonts, images,
+// links, graphics states, patterns, outline items, structure, metadata, in that order)
+// and fills the registries the pages are written from; then the objects are written
+// (catalog, page tree, information and metadata, fonts, images, graphics resources,
+// each page's content and page object, links, outline, structure) and the
+// cross-reference table closes the file.
+#include "pdf/document_writer.h"
+
+#include <cassert>
+#include <set>
+
+#include "pdf/detail/font_registry.h"
+#include "pdf/detail/graphics_resources.h"
+#include "pdf/detail/image_registry.h"
+#include "pdf/detail/marked_content.h"
+#include "pdf/detail/metadata_writer.h"
+#include "pdf/detail/object_writer.h"
+#include "pdf/detail/outline_writer.h"
+#include "pdf/detail/page_walk.h"
+#include "pdf/detail/page_writer.h"
+#include "pdf/detail/structure_writer.h"
+
+namespace tavro::pdf {
+namespace {
+
+constexpr detail::ObjectNumber kCatalog = 1;
+constexpr detail::ObjectNumber kFirstFreeNumber = 5;
+
+}  // namespace
+
+std::string write_document_pdf(const PdfInput& input) {
+  using namespace detail;
+  const std::span<const PdfPage> pages = input.pages;
+  const bool tagged = document_is_tagged(input);
+  const bool claims_conformance = tagged && input.language && !text_uses_missing_glyph(pages);
+
+  ObjectNumber next = kFirstFreeNumber;
+  std::vector<ObjectNumber> page_numbers, content_numbers;
+  for (size_t i = 0; i < pages.size(); ++i) page_numbers.push_back(next++);
+  for (size_t i = 0; i < pages.size(); ++i) content_numbers.push_back(next++);
+
+  DocumentRegistries registries;
+  {
+    FontUsageMap usage;
+    for (const PdfPage& page : pages) {
+      walk_page_items_with_transform(page.items, text::Transform{},
+                                     [&](const text::PageItem& item, const text::Transform&) {
+                                       collect_font_usage(usage, item);
+                                     });
+    }
+    registries.fonts = prepare_embedded_fonts(input.fonts, usage, next);
+  }
+  registries.images = register_images(pages, next);
+  registries.links = register_link_annotations(pages, next);
+  {
+    std::set<uint32_t> alphas;
+    for (const PdfPage& page : pages) collect_alphas(page.items, alphas);
+    assign_alpha_states(alphas, next, registries.graphics);
+  }
+  register_gradient_patterns(pages, next, registries.graphics);
+  registries.page_patterns.resize(pages.size());
+  for (size_t i = 0; i < registries.graphics.patterns.size(); ++i) {
+    registries.page_patterns[registries.graphics.patterns[i].page_index].push_back(i);
+  }
+  std::vector<ObjectNumber> outline_numbers;
+  for (size_t i = 0; i < input.outline.size(); ++i) outline_numbers.push_back(next++);
+  StructureNumbers structure;
+  if (tagged) {
+    structure = assign_structure_numbers(*input.structure, pages, next);
+    registries.structure = &*input.structure;
+  }
+  const ObjectNumber metadata = claims_conformance ? next++ : 0;
+  assert(next > 0);
+
+  ObjectWriter w;
+  w.begin_object(kCatalog);
+  w.begin_dict();
+  w.key("Type"); w.name("Catalog");
+  w.key("Pages"); w.ref(kPageTree);
+  if (!input.outline.empty()) {
+    w.key("Outlines"); w.ref(kOutlineRoot);
+  }
+  if (tagged) {
+    w.key("StructTreeRoot"); w.ref(structure.root);
+  }
+  write_catalog_document_entries(w, tagged, input.language, metadata);
+  w.end_dict();
+  w.end_object();
+
+  w.begin_object(kPageTree);
+  w.begin_dict();
+  w.key("Type"); w.name("Pages");
+  w.key("Count"); w.integer(static_cast<int64_t>(pages.size()));
+  w.key("Kids");
+  w.begin_array();
+  for (const ObjectNumber n : page_numbers) w.ref(n);
+  w.end_array();
+  w.end_dict();
+  w.end_object();
+
+  const bool has_info = write_information_dictionary(w, input.info, tagged);
+  if (metadata != 0) write_xmp_metadata(w, metadata, input.info);
+  write_font_objects(w, registries.fonts);
+  write_image_objects(w, registries.images);
+  write_alpha_states(w, registries.graphics);
+  write_gradient_patterns(w, registries.graphics);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], registries);
+  }
+  write_link_annotations(w, pages, registries.links);
+  write_outline_objects(w, input.outline, outline_numbers, page_numbers, pages);
+  if (tagged) write_structure_tree(w, *input.structure, structure, page_numbers);
+  return std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
+}
+
+}  // namespace tavro::pdf

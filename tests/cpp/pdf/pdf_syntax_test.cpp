@@ -1,0 +1,103 @@
+#include "pdf/detail/pdf_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "pdf/detail/utf8_chars.h"
+
+namespace pdf_syntax_test {
+
+using namespace tavro::pdf::detail;
+
+std::string real(double v) {
+  std::string out;
+  append_real(out, v);
+  return out;
+}
+
+TEST(PdfSyntax, Reals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.5, "0.5"},
+      {12, "12"},
+      {612.0, "612"},
+      {-0.0, "0"},
+      {0.25, "0.25"},
+      {0.1, "0.1"},
+      {-12.75, "-12.75"},
+      {1e-7, "0.0000001"},
+      {1e12, "1000000000000"},
+      {600.09765625, "600.09766"},
+      {3e9, "3000000000.0"},          // integral beyond 32 bits, below 10^12
+      {-3e9, "-3000000000.0"},
+      {2147483647.0, "2147483647"},  // the float 2^31 saturates to 2^31 - 1, which reads back as it
+      {1.5e-6, "0.0000015"},
+      {123456789012.0, "123456790000.0"},
+      {-2147483648.0, "-2147483648"},
+      // Former faults: non-finite operands made invalid files.
+      {std::nan(""), "0"},
+      {inf, "340282350000000000000000000000000000000"},
+      {-inf, "-340282350000000000000000000000000000000"},
+      {1e300, "340282350000000000000000000000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(real(c.value), c.text) << c.value;
+}
+
+TEST(PdfSyntax, Names) {
+  std::string out;
+  append_name(out, "Type");
+  append_name(out, "A B#(x)/%");
+  append_name(out, "\xC3\xA9");
+  EXPECT_EQ(out, "/Type/A#20B#23#28x#29#2F#25/#C3#A9");
+}
+
+TEST(PdfSyntax, ByteStrings) {
+  const struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"plain", "(plain)"},
+      {"a(b)c", "(a(b)c)"},
+      {"a(b", "(a\\(b)"},
+      {")(", "(\\)\\()"},
+      {"t\tn\nr\rb\bf\f\\", "(t\\tn\\nr\\rb\\bf\\f\\\\)"},
+      {std::string("\0A", 2), "(\\000A)"},
+      {"\x7F\x1F", "(\\177\\037)"},
+      {"\xC8", "<C8>"},
+      {std::string("\x00\xC8", 2), "<00C8>"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_byte_string(out, c.bytes);
+    EXPECT_EQ(out, c.text);
+  }
+}
+
+TEST(PdfSyntax, TextStrings) {
+  const struct {
+    const char* utf8;
+    const char* text;
+  } cases[] = {
+      {"Title (1)", "(Title (1))"},
+      {"\xCE\x91\xCE\xB2", "<FEFF039103B2>"},              // Greek
+      {"\xF0\x9F\x98\x80", "<FEFFD83DDE00>"},              // beyond the BMP
+      {"a\tb", "<FEFF006100090062>"},                       // a control byte is not printable
+      {"\xFF", "<FEFFFFFD>"},                               // a stray byte
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_text_string(out, c.utf8);
+    EXPECT_EQ(out, c.text);
+  }
+}
+
+TEST(Utf8Chars, StrayBytesCountOnce) {
+  EXPECT_EQ(decode_chars("a\xFF\xC3\xA9"), (std::vector<char32_t>{U'a', U'\uFFFD', U'\u00E9'}));
+}
+
+}  // namespace pdf_syntax_test
