@@ -55,9 +55,12 @@ Result<EncodedPage, RasterError> encode_page_png(const RasterPage& page, std::sp
 
 Result<EncodedPage, RasterError> encode_page_jpeg(const RasterPage& page, std::span<const text::LayoutFont> fonts,
                                                   double dpi, std::uint8_t quality) {
+  // Told from the size alone, before a canvas too wide for JPEG is painted.
+  if (page_pixels(page.width, dpi) >= kJpegSideLimit || page_pixels(page.height, dpi) >= kJpegSideLimit) {
+    return Err(RasterError::invalid_dimensions());
+  }
   std::optional<Canvas> canvas = render_page_pixmap(page, fonts, dpi, false);
   if (!canvas) return Err(RasterError::invalid_dimensions());
-  if (canvas->width >= kJpegSideLimit || canvas->height >= kJpegSideLimit) return Err(RasterError::invalid_dimensions());
   const std::uint32_t width = canvas->width, height = canvas->height;
   std::vector<std::uint8_t> rgb = flatten_rgba_onto_white(*canvas);
   canvas.reset();
