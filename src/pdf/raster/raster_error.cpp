@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/quote.h"
+
 
 namespace tavro::pdf::raster {
 
@@ -12,6 +14,10 @@ std::optional<RasterFormat> raster_format_from_name(std::string_view name) {
   if (name == "jpeg" || name == "jpg") return RasterFormat::Jpeg;
   if (name == "tiff" || name == "tif") return RasterFormat::Tiff;
   return std::nullopt;
+}
+
+std::string unknown_raster_format_message(std::string_view name) {
+  return "unknown raster format " + quoted_form(name) + ", expected png, jpeg, or tiff";
 }
 
 std::string error_text(const RasterError& error) {

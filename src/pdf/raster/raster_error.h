@@ -20,6 +20,11 @@ enum class RasterFormat : std::uint8_t { Png, Jpeg, Tiff };
 // "png"; "jpeg" or "jpg"; "tiff" or "tif", compared byte for byte (lower case only).
 std::optional<RasterFormat> raster_format_from_name(std::string_view name);
 
+// What the caller reports for a name raster_format_from_name does not know, as the
+// package's base error: "unknown raster format {}, expected png, jpeg, or tiff", the
+// name quoted (core/quote.h).
+std::string unknown_raster_format_message(std::string_view name);
+
 struct RasterOptions {
   double dpi = 150.0;                          // pixels per inch, 72 points an inch
   RasterFormat format = RasterFormat::Png;

@@ -119,4 +119,12 @@ Result<std::vector<EncodedPage>, RasterError> render_all_pages(std::span<const R
   return files;
 }
 
+std::optional<EncodedPage> render_page_to_png(std::span<const RasterPage> pages,
+                                              std::span<const text::LayoutFont> fonts, std::size_t index, double dpi) {
+  if (index >= pages.size()) return std::nullopt;
+  Result<EncodedPage, RasterError> file = encode_page_png(pages[index], fonts, dpi, false);
+  if (!file) return std::nullopt;
+  return std::move(*file);
+}
+
 }  // namespace tavro::pdf::raster

@@ -68,6 +68,11 @@ std::vector<std::uint8_t> unpremultiply(const Canvas& canvas);
                                                                              std::span<const text::LayoutFont> fonts,
                                                                              double dpi);
 
+// Page `index` as PNG on white, or nothing when there is no such page, the page has
+// no canvas (also for a resolution that is not positive) or encoding fails.
+std::optional<EncodedPage> render_page_to_png(std::span<const RasterPage> pages,
+                                              std::span<const text::LayoutFont> fonts, std::size_t index, double dpi);
+
 }  // namespace tavro::pdf::raster
 
 #endif  // TAVRO_PDF_RASTER_RASTER_EXPORT_H_

@@ -70,6 +70,8 @@ TEST(RasterRequest, FormatNames) {
   EXPECT_EQ(raster_format_from_name("tiff"), RasterFormat::Tiff);
   EXPECT_EQ(raster_format_from_name("PNG"), std::nullopt);
   EXPECT_EQ(raster_format_from_name("gif"), std::nullopt);
+  EXPECT_EQ(unknown_raster_format_message("PNG"), "unknown raster format \"PNG\", expected png, jpeg, or tiff");
+  EXPECT_EQ(unknown_raster_format_message("a\"b"), "unknown raster format \"a\\\"b\", expected png, jpeg, or tiff");
 }
 
 Canvas one_pixel_canvas(std::vector<std::uint8_t> pixels) {
@@ -179,6 +181,15 @@ TEST(RenderAllPages, EveryPageOrAnError) {
   std::vector<RasterPage> with_empty = doc.pages;
   with_empty[1].width = 0;
   EXPECT_EQ(render_all_pages(with_empty, {}, 72).error(), RasterError::invalid_dimensions());
+}
+
+TEST(RenderPageToPng, PageOrNothing) {
+  const Document doc;
+  const std::optional<EncodedPage> file = render_page_to_png(doc.pages, {}, 2, 72);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(png_width(*file), 22u);
+  EXPECT_FALSE(render_page_to_png(doc.pages, {}, 99, 72).has_value());
+  EXPECT_FALSE(render_page_to_png(doc.pages, {}, 0, 0).has_value());
 }
 
 }  // namespace raster_export_test
