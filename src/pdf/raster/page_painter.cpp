@@ -306,6 +306,25 @@ struct Frame {
   float opacity = 1;
 };
 
+// The bytes of the masks and layers that open groups may hold at once: as much as 16
+// canvases, at most 1 GiB. Each costs a canvas-size buffer, so nesting alone could ask
+// for any amount of memory: beyond this, a group that needs a layer paints straight
+// onto its target (without its opacity and shadows) and a group with a clip is left
+// out.
+constexpr std::uint64_t kMaxGroupBufferBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxGroupBufferCanvases = 16;
+
+std::uint64_t group_buffer_budget(const Canvas& canvas) {
+  return std::min(kMaxGroupBufferBytes, kMaxGroupBufferCanvases * canvas.pixels.size());
+}
+
+std::uint64_t buffer_bytes(const Frame& frame) {
+  std::uint64_t bytes = 0;
+  if (frame.own_clip) bytes += frame.own_clip->coverage.size();
+  if (frame.layer) bytes += frame.layer->pixels.size() * (frame.group->shadows.empty() ? 1 : 2);
+  return bytes;
+}
+
 // Closes a group that painted into a layer: shadows, then the layer, onto the parent.
 void finish_layer(Frame& frame) {
   Canvas& parent = *frame.parent_target;
@@ -323,7 +342,8 @@ void finish_layer(Frame& frame) {
 }
 
 // Opens a frame for a transformed group, or nothing when the group paints nothing.
-std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame& parent) {
+std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame& parent,
+                                std::uint64_t buffers_in_use) {
   Frame frame;
   frame.items = group.children;
   frame.transform = rounded(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
@@ -331,7 +351,10 @@ std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame
   frame.clip = parent.clip;
   frame.target = parent.target;
   const Canvas& canvas = *parent.target;
+  const std::uint64_t canvas_pixels = std::uint64_t{canvas.width} * canvas.height;
   if (group.clip) {
+    if (buffers_in_use + canvas_pixels > group_buffer_budget(canvas)) return std::nullopt;
+    buffers_in_use += canvas_pixels;
     std::optional<RasterPath> path = detail::build_raster_path(*group.clip);
     if (!path || !detail::bounds_finite_under(*path, frame.transform)) return std::nullopt;
     std::optional<CoverageMask> mask;
@@ -356,6 +379,8 @@ std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame
   if (std::isfinite(group.opacity)) opacity = static_cast<float>(std::clamp(group.opacity, 0.0, 1.0));
   if (opacity == 0) return std::nullopt;
   if (opacity == 1 && group.shadows.empty()) return frame;
+  const std::uint64_t layer_bytes = canvas_pixels * 4 * (group.shadows.empty() ? 1 : 2);
+  if (buffers_in_use + layer_bytes > group_buffer_budget(canvas)) return frame;
   std::optional<Canvas> layer = make_canvas(canvas.width, canvas.height);
   if (!layer) return std::nullopt;
   frame.layer = std::make_unique<Canvas>(std::move(*layer));
@@ -386,10 +411,12 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
   root.clip = clip;
   root.target = &canvas;
   stack.push_back(std::move(root));
+  std::uint64_t buffers_in_use = 0;  // buffer_bytes of the frames on the stack
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.items.size()) {
       if (frame.layer) finish_layer(frame);
+      buffers_in_use -= buffer_bytes(frame);
       stack.pop_back();
       continue;
     }
@@ -407,7 +434,7 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
                    },
                    [&](const text::Link&) {},
                    [&](const text::Shape& s) { paint_path_element(surface, s.element, m); },
-                   [&](const text::TransformedGroup& g) { child = open_group(g, frame); },
+                   [&](const text::TransformedGroup& g) { child = open_group(g, frame, buffers_in_use); },
                    [&](const text::Group& g) {
                      Frame inner;
                      inner.items = g.children;
@@ -418,7 +445,10 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
                    },
                },
                item.variant());
-    if (child) stack.push_back(std::move(*child));  // `frame` may dangle from here on
+    if (child) {
+      buffers_in_use += buffer_bytes(*child);
+      stack.push_back(std::move(*child));  // `frame` may dangle from here on
+    }
   }
 }
 

@@ -11,7 +11,9 @@
 // inconsistent glyph run, a picture that cannot be decoded, a degenerate path, a tile
 // paint, a non-finite rectangle or transform) is left out and the rest is painted.
 // Only the canvas itself can be refused. Groups are walked with an explicit stack, so
-// nesting depth costs heap, not call stack.
+// nesting depth costs heap, not call stack; the masks and layers of the groups open at
+// once are held to 16 canvases' worth and 1 GiB (beyond it a clipped group is left out and a transparent or
+// shadowed one paints without its opacity and shadows).
 #ifndef TAVRO_PDF_RASTER_PAGE_PAINTER_H_
 #define TAVRO_PDF_RASTER_PAGE_PAINTER_H_
 

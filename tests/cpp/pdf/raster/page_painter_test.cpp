@@ -294,6 +294,27 @@ TEST(RenderPagePixmap, DeepNestingUsesNoCallStack) {
   }
   const Canvas c = paint({item});
   EXPECT_EQ(at(c, 50, 50), kBlack);
+
+  // Nested transparent groups take a layer each only while the budget of 16 canvases
+  // lasts; deeper ones paint straight through, so their content still shows.
+  PageItem faded = rect(40, 40, 20, 20);
+  for (int i = 0; i < 3000; ++i) {
+    text::TransformedGroup g = group({}, 0.9999);
+    g.children.push_back(std::move(faded));
+    faded = std::move(g);
+  }
+  EXPECT_LT(at(paint({faded}), 50, 50).r, 128);
+
+  // Nested clips beyond the budget leave their content out rather than unclipped.
+  PageItem clipped = rect(0, 0, 100, 100);
+  for (int i = 0; i < 100; ++i) {
+    text::TransformedGroup g = group({});
+    g.children.push_back(std::move(clipped));
+    g.clip = text::rect_to_path({0, 0, 50, 100});
+    clipped = std::move(g);
+  }
+  const Canvas cut = paint({clipped});
+  EXPECT_EQ(at(cut, 75, 50), kWhite);
 }
 
 text::Image picture(std::vector<std::uint8_t> data, std::string hint, text::Rect rect) {
