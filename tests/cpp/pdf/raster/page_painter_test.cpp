@@ -285,25 +285,35 @@ TEST(RenderPagePixmap, Groups) {
   EXPECT_EQ(at(c, 45, 55), (Pixel{0, 0, 255, 255}));
 }
 
+// The page model itself copies and destroys nested items recursively, so the depth
+// here stays within what that recursion takes on a sanitizer's larger frames.
+constexpr int kDepth = 2000;
+
+std::vector<PageItem> only(PageItem item) {
+  std::vector<PageItem> items;
+  items.push_back(std::move(item));
+  return items;
+}
+
 TEST(RenderPagePixmap, DeepNestingUsesNoCallStack) {
   PageItem item = rect(40, 40, 20, 20);
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < kDepth; ++i) {
     text::Group g;
     g.children.push_back(std::move(item));
     item = std::move(g);
   }
-  const Canvas c = paint({item});
+  const Canvas c = paint(only(std::move(item)));
   EXPECT_EQ(at(c, 50, 50), kBlack);
 
   // Nested transparent groups take a layer each only while the budget of 16 canvases
   // lasts; deeper ones paint straight through, so their content still shows.
   PageItem faded = rect(40, 40, 20, 20);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < kDepth; ++i) {
     text::TransformedGroup g = group({}, 0.9999);
     g.children.push_back(std::move(faded));
     faded = std::move(g);
   }
-  EXPECT_LT(at(paint({faded}), 50, 50).r, 128);
+  EXPECT_LT(at(paint(only(std::move(faded))), 50, 50).r, 128);
 
   // Nested clips beyond the budget leave their content out rather than unclipped.
   PageItem clipped = rect(0, 0, 100, 100);
@@ -313,7 +323,7 @@ TEST(RenderPagePixmap, DeepNestingUsesNoCallStack) {
     g.clip = text::rect_to_path({0, 0, 50, 100});
     clipped = std::move(g);
   }
-  const Canvas cut = paint({clipped});
+  const Canvas cut = paint(only(std::move(clipped)));
   EXPECT_EQ(at(cut, 75, 50), kWhite);
 }
 
