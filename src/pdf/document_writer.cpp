@@ -23,17 +23,15 @@
 #include "pdf/detail/structure_writer.h"
 
 namespace tavro::pdf {
-
-using namespace detail;
-
 namespace {
 
-constexpr ObjectNumber kCatalog = 1;
-constexpr ObjectNumber kFirstFreeNumber = 5;
+constexpr detail::ObjectNumber kCatalog = 1;
+constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 
 }  // namespace
 
 std::string write_document_pdf(const PdfInput& input) {
+  using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
   const bool tagged = document_is_tagged(input);
   const bool claims_conformance = tagged && input.language && !text_uses_missing_glyph(pages);

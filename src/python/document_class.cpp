@@ -24,6 +24,8 @@
 #include "python/conversions.h"
 #include "python/document_views.h"
 #include "python/element_handle.h"
+#include "python/layout_methods.h"
+#include "python/pdf_methods.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -71,7 +73,6 @@ constexpr Parameter kDpi[] = {{"dpi", false}};
 constexpr Parameter kRenderOptions[] = {
     {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
 constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
-constexpr Parameter kPageIndex[] = {{"page_index", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
@@ -81,10 +82,7 @@ constexpr Signature kRenderPageToPng{"Document", "render_page_to_png", kPageInde
 constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
 constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
-constexpr Signature kLayoutPage{"Document", "layout_page", kPageIndex, {}};
 
-constexpr char kToPdfName[] = "Document.to_pdf()";
-constexpr char kLayoutName[] = "Document.layout()";
 constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
 
 DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
@@ -204,7 +202,7 @@ PyMethodDef document_methods[] = {
     {"from_bytes", entry(&document_from_bytes), kArgs | METH_STATIC, "from_bytes(bytes)\n--\n\n"},
     {"save", entry(&document_save), kArgs, "save($self, path)\n--\n\n"},
     {"to_bytes", entry(&document_to_bytes), METH_NOARGS, "to_bytes($self)\n--\n\n"},
-    {"to_pdf", entry(&unavailable_noargs<kToPdfName, Shared>), METH_NOARGS, "to_pdf($self)\n--\n\n"},
+    {"to_pdf", entry(&document_to_pdf), METH_NOARGS, "to_pdf($self)\n--\n\n"},
     {"render_page_to_png", entry(&unavailable_method<kRenderPageToPng, Shared>), kArgs,
      "render_page_to_png($self, page_index, dpi=150.0)\n--\n\n"},
     {"render_all_pages", entry(&unavailable_method<kRenderAllPages, Shared>), kArgs,
@@ -220,8 +218,8 @@ PyMethodDef document_methods[] = {
      "resolve_comment($self, id, *, resolved=True)\n--\n\n"},
     {"remove_comment", entry(&document_remove_comment), kArgs,
      "remove_comment($self, id)\n--\n\n"},
-    {"layout", entry(&unavailable_noargs<kLayoutName, Shared>), METH_NOARGS, "layout($self)\n--\n\n"},
-    {"layout_page", entry(&unavailable_method<kLayoutPage, Shared>), kArgs, "layout_page($self, page_index)\n--\n\n"},
+    {"layout", entry(&document_layout), METH_NOARGS, "layout($self)\n--\n\n"},
+    {"layout_page", entry(&document_layout_page), kArgs, "layout_page($self, page_index)\n--\n\n"},
     {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
      "rebuild_toc($self)\n--\n\n"},
     {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},

@@ -21,7 +21,12 @@ void commit_document_edit(WordDocument& document, WordDocument copy) {
         (has_origin_relationship(document.package) && !opc::package_content_equals(document.package, copy.package)))
       copy.package_signature_invalidated = true;
   }
+  // The output engine stays with the document: what the next output layout can reuse
+  // of it is the engine's own decision. The copy's result slots come along (empty).
+  std::shared_ptr<void> engine = document.output_engine.take();
+  copy.output_engine.put(document.output_engine.take());
   document = std::move(copy);
+  document.output_engine.put(std::move(engine));
 }
 
 }  // namespace tavro::document

@@ -17,8 +17,8 @@ namespace tavro::document {
 // Replaces `document` by `copy`. When the copy's package is signed (has an origin
 // relationship), its package_signature_invalidated becomes true if the document's was,
 // or if the document's package is signed too and the two packages' content differs.
-// The copy's layout caches stay empty: a cached layout belongs to the content it was
-// computed from.
+// The copy's layout caches come along (a copy's are empty: a cached layout belongs to
+// the content it was computed from); the document keeps its output engine.
 void commit_document_edit(WordDocument& document, WordDocument copy);
 
 // Whether the package is signed: it has a relationship of the signature origin type.

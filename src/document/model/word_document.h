@@ -109,6 +109,7 @@ struct WordDocument {
   ModelFingerprints fingerprints;                      // the small modelled parts as the open found them
   LayoutCache output_layout_cache;                     // serves PDF output and rendering
   LayoutCache layout_cache;                            // serves layout queries
+  OutputEngineSlot output_engine;                      // the engine of output layouts; outlives edits
   bool footnotes_modified = false;                     // write the footnotes part at the next save
   bool comments_modified = false;                      // write the comments part at the next save
   bool comments_part_created = false;                  // an edit allocated /word/comments.xml

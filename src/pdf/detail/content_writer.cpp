@@ -57,7 +57,8 @@ struct Frame {
 
 class PageContentWriter {
  public:
-  PageContentWriter(ContentStream& out, PageWriteContext& context) : out_(out), c_(context) {}
+  PageContentWriter(ContentStream& out, PageWriteContext& context, std::span<const text::PageItem> items)
+      : out_(out), c_(context), drawable_(items) {}
 
   void run(std::span<const text::PageItem> items, const text::Transform& accumulated,
            std::optional<std::string_view> inherited) {
@@ -100,6 +101,7 @@ class PageContentWriter {
   void item(Frame& frame, size_t index) {
     const text::PageItem& item = frame.items[index];
     if (takes_ordinal(item) && !is_group(item)) ordinal_ = c_.item_ordinal++;
+    current_ = &item;
     std::visit([&](const auto& v) { draw(frame, index, v); }, item.variant());
   }
 
@@ -236,14 +238,7 @@ class PageContentWriter {
     alpha_state(l.color.a);
     out_.real(stroke_width(l.width));
     out_.op("w");
-    if (l.dash && dash_is_valid(l.dash->first, l.dash->second)) {
-      out_.begin_array();
-      out_.real(l.dash->first);
-      out_.real(l.dash->second);
-      out_.end_array();
-      out_.integer(0);
-      out_.op("d");
-    }
+    dash(l.dash);
     out_.real(l.from.x);
     out_.real(l.from.y);
     out_.op("m");
@@ -304,16 +299,29 @@ class PageContentWriter {
     return r;
   }
 
-  void fill_setup(const Resolved& r) {
+  // The colour and alpha, or the pattern, of a fill or a stroke.
+  void paint_setup(const Resolved& r, bool stroking) {
     if (r.color != nullptr) {
-      color(*r.color, "rg");
+      color(*r.color, stroking ? "RG" : "rg");
       alpha_state(r.color->a);
     } else {
       out_.name("Pattern");
-      out_.op("cs");
+      out_.op(stroking ? "CS" : "cs");
       out_.name(r.pattern->name);
-      out_.op("scn");
+      out_.op(stroking ? "SCN" : "scn");
     }
+  }
+
+  void fill_setup(const Resolved& r) { paint_setup(r, false); }
+
+  void dash(const std::optional<std::pair<double, double>>& pattern) {
+    if (!pattern || !dash_is_valid(pattern->first, pattern->second)) return;
+    out_.begin_array();
+    out_.real(pattern->first);
+    out_.real(pattern->second);
+    out_.end_array();
+    out_.integer(0);
+    out_.op("d");
   }
 
   void stroke_style(const text::Stroke& s) {
@@ -325,27 +333,12 @@ class PageContentWriter {
     out_.op("j");
     out_.integer(10);
     out_.op("M");
-    if (s.dash && dash_is_valid(s.dash->first, s.dash->second)) {
-      out_.begin_array();
-      out_.real(s.dash->first);
-      out_.real(s.dash->second);
-      out_.end_array();
-      out_.integer(0);
-      out_.op("d");
-    }
+    dash(s.dash);
   }
 
   void stroke_setup(const text::Stroke& s, const Resolved& r) {
     stroke_style(s);
-    if (r.color != nullptr) {
-      color(*r.color, "RG");
-      alpha_state(r.color->a);
-    } else {
-      out_.name("Pattern");
-      out_.op("CS");
-      out_.name(r.pattern->name);
-      out_.op("SCN");
-    }
+    paint_setup(r, true);
   }
 
   void path(const text::Path& p) {
@@ -451,7 +444,7 @@ class PageContentWriter {
     const text::Transform accumulated = frame.accumulated;
     std::string_view closer;
     const bool tagged = c_.structure != nullptr;
-    if (!(g.structure_element != 0 && !tagged) && group_is_drawable(g)) {
+    if (!(g.structure_element != 0 && !tagged) && drawable_.contains(*current_)) {
       if (g.structure_element == 0) {
         out_.name("Artifact");
         out_.op("BMC");
@@ -468,24 +461,19 @@ class PageContentWriter {
     push(g.children, accumulated, std::move(inherited), closer);
   }
 
-  static bool group_is_drawable(const text::Group& g) {
-    for (const text::PageItem& child : g.children) {
-      if (is_drawable(child)) return true;
-    }
-    return false;
-  }
-
   ContentStream& out_;
   PageWriteContext& c_;
+  const DrawableGroups drawable_;
   std::deque<Frame> frames_;
-  uint32_t ordinal_ = 0;   // of the leaf being drawn
+  const text::PageItem* current_ = nullptr;  // the item being drawn
+  uint32_t ordinal_ = 0;                     // of the leaf being drawn
 };
 
 }  // namespace
 
 void write_page_items(ContentStream& out, std::span<const text::PageItem> items, PageWriteContext& context,
                       const text::Transform& accumulated, std::optional<std::string_view> inherited_text) {
-  PageContentWriter(out, context).run(items, accumulated, inherited_text);
+  PageContentWriter(out, context, items).run(items, accumulated, inherited_text);
 }
 
 }  // namespace tavro::pdf::detail

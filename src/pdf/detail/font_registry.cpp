@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fnv1a.h"
+#include "pdf/detail/cff_subset.h"
 #include "pdf/detail/compress.h"
 #include "pdf/detail/font_tables.h"
 #include "pdf/detail/tounicode_cmap.h"
@@ -103,7 +104,9 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
     if (!face) continue;
     const std::optional<FaceMetrics> metrics = face->metrics();
     if (!metrics) continue;
-    std::optional<std::string> program = subset_truetype(*face, u.cid_map.glyphs());
+    const bool cff = !face->has(tag("glyf")) && face->has(tag("CFF "));
+    std::optional<std::string> program = cff ? subset_cff(face->table(tag("CFF ")), u.cid_map.glyphs())
+                                             : subset_truetype(*face, u.cid_map.glyphs());
     if (!program) continue;
 
     EmbeddedFont e;
@@ -111,7 +114,7 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
     e.font_id = font.id;
     e.bold = font.bold;
     e.italic = font.italic;
-    e.kind = FontProgramKind::TrueType;
+    e.kind = cff ? FontProgramKind::Cff : FontProgramKind::TrueType;
     e.program = std::move(*program);
     e.cid_map = u.cid_map;
     e.to_unicode = build_tounicode_cmap(u);

@@ -3,11 +3,12 @@
 // a ToUnicode map. The CIDs are the positions in the face's CidMap.
 // Tested by tests/cpp/pdf/font_registry_test.cpp.
 //
-// A face that cannot be subset or whose metrics cannot be read is left out whole: it
-// gets no object numbers, so nothing refers to objects that are not written, and its
-// text is left out of the pages. Faces with CFF outlines (no glyf table) are left out
-// the same way, until their programs can be subset in their own format; variable CFF2
-// faces likewise.
+// TrueType faces are embedded as CIDFontType2 with a TrueType subset (FontFile2);
+// faces with CFF outlines as CIDFontType0 with a bare CFF subset (FontFile3 of
+// subtype CIDFontType0C). A face that cannot be subset (CFF2 outlines among them) or
+// whose metrics cannot be read is left out whole: it gets no object numbers, so
+// nothing refers to objects that are not written, and its text is left out of the
+// pages.
 #ifndef TAVRO_PDF_DETAIL_FONT_REGISTRY_H_
 #define TAVRO_PDF_DETAIL_FONT_REGISTRY_H_
 

@@ -4,22 +4,20 @@
 #include <optional>
 
 #include "core/fnv1a.h"
+#include "media/image_info.h"
 #include "pdf/detail/compress.h"
 #include "pdf/detail/page_walk.h"
 
 namespace tavro::pdf::detail {
 namespace {
 
-struct Inspected {
-  std::string samples;
-  std::optional<std::string> alpha;
-  std::string color_space;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool pass_through = false;
-};
+std::optional<media::ImageInfo> inspect(const text::Image& picture) {
+  return media::inspect_image(std::span<const uint8_t>(picture.data.data(), picture.data.size()), picture.format_hint);
+}
 
-std::optional<Inspected> inspect(const text::Image&) { return std::nullopt; }
+std::string_view as_bytes(const std::vector<uint8_t>& v) {
+  return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
+}
 
 // Whether the hint sends a picture down the JPEG route of the inspection, the only
 // part of the hint that can change its result.
@@ -61,7 +59,7 @@ ImageRegistry register_images(std::span<const PdfPage> pages, ObjectNumber& next
           return;
         }
       }
-      const std::optional<Inspected> info = inspect(*picture);
+      const std::optional<media::ImageInfo> info = inspect(*picture);
       if (!info) return;
       PdfImage image;
       image.source = picture;
@@ -88,31 +86,43 @@ void write_image_color_space(ObjectWriter& w, std::string_view color_space) {
 
 void write_image_objects(ObjectWriter& w, const ImageRegistry& registry) {
   for (const PdfImage& image : registry.images) {
-    const std::optional<Inspected> info = inspect(*image.source);
-    if (!info) continue;  // the same bytes inspect alike; kept safe all the same
-    const auto common = [&](std::string_view filter, std::string_view color_space) {
+    std::optional<media::ImageInfo> info = inspect(*image.source);
+    if (!info) {
+      // Bytes inspect alike every time, so this cannot happen; should it, a blank
+      // pixel keeps every reference to the objects valid.
+      info.emplace();
+      info->samples = {255};
+      info->color_space = media::ImageColorSpace::DeviceGray;
+      info->width = info->height = 1;
+    }
+    if (image.smask != 0 && !info->alpha) {
+      info->alpha = std::vector<uint8_t>(size_t{info->width} * info->height, 255);
+    }
+    const std::string_view color_space = media::image_color_space_name(info->color_space);
+    const auto common = [&](std::string_view filter, std::string_view space) {
       w.key("Type"); w.name("XObject");
       w.key("Subtype"); w.name("Image");
       w.key("Filter"); w.name(filter);
       w.key("Width"); w.integer(info->width);
       w.key("Height"); w.integer(info->height);
-      write_image_color_space(w, color_space);
+      write_image_color_space(w, space);
       w.key("BitsPerComponent"); w.integer(8);
     };
     if (info->pass_through) {
-      w.stream_object(image.image, info->samples, [&] { common("DCTDecode", info->color_space); });
+      w.stream_object(image.image, as_bytes(info->samples), [&] { common("DCTDecode", color_space); });
       continue;
     }
-    const std::string samples = compress_stream_data(info->samples);
+    const std::string samples = compress_stream_data(as_bytes(info->samples));
+    info->samples = {};
     w.stream_object(image.image, samples, [&] {
-      common("FlateDecode", info->color_space);
+      common("FlateDecode", color_space);
       if (image.smask != 0) {
         w.key("SMask");
         w.ref(image.smask);
       }
     });
     if (image.smask != 0) {
-      const std::string alpha = compress_stream_data(info->alpha ? *info->alpha : std::string());
+      const std::string alpha = compress_stream_data(as_bytes(*info->alpha));
       w.stream_object(image.smask, alpha, [&] { common("FlateDecode", "DeviceGray"); });
     }
   }

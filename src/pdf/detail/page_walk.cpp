@@ -20,4 +20,33 @@ bool is_drawable(const text::PageItem& item) {
   return found;
 }
 
+DrawableGroups::DrawableGroups(std::span<const text::PageItem> items) {
+  struct Frame {
+    std::span<const text::PageItem> items;
+    size_t next;
+    const text::PageItem* group;  // whose children these are; null at the top
+    bool drawable;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({items, 0, nullptr, false});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.items.size()) {
+      const Frame done = frame;
+      stack.pop_back();
+      if (done.drawable && done.group != nullptr) {
+        groups_.insert(done.group);
+        stack.back().drawable = true;
+      }
+      continue;
+    }
+    const text::PageItem& item = frame.items[frame.next++];
+    if (is_group(item)) {
+      stack.push_back({group_children(item), 0, &item, false});
+    } else if (leaf_is_drawable(item)) {
+      frame.drawable = true;
+    }
+  }
+}
+
 }  // namespace tavro::pdf::detail

@@ -13,6 +13,7 @@
 #define TAVRO_PDF_DETAIL_PAGE_WALK_H_
 
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "text/geometry.h"
@@ -87,8 +88,20 @@ inline bool takes_ordinal(const text::PageItem& item) {
 }
 
 // Whether an item puts marks on the page: text with text or glyphs, lines, rectangles,
-// pictures and paths; a group when any item below it does; a link never.
+// pictures and paths; a group when any item below it does; a link never. Linear in
+// the items below a group: for many groups use DrawableGroups.
 bool is_drawable(const text::PageItem& item);
+
+// The groups of a list, at any depth, that hold a drawable leaf: found in one pass
+// over the list, so that asking for every group of a page stays linear.
+class DrawableGroups {
+ public:
+  explicit DrawableGroups(std::span<const text::PageItem> items);
+  bool contains(const text::PageItem& group) const { return groups_.contains(&group); }
+
+ private:
+  std::unordered_set<const text::PageItem*> groups_;
+};
 
 }  // namespace tavro::pdf::detail
 

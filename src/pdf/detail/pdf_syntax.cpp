@@ -164,6 +164,16 @@ void append_hex4(std::string& out, uint16_t value) {
   out += kHexDigits[value & 15];
 }
 
+void append_utf16_hex(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    const char32_t v = c - 0x10000;
+    append_hex4(out, static_cast<uint16_t>(0xD800 + (v >> 10)));
+    append_hex4(out, static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
+  } else {
+    append_hex4(out, static_cast<uint16_t>(c));
+  }
+}
+
 void append_byte_string(std::string& out, std::string_view bytes) {
   for (const char ch : bytes) {
     if (static_cast<unsigned char>(ch) >= 0x80) {
@@ -190,15 +200,7 @@ void append_text_string(std::string& out, std::string_view utf8) {
     return;
   }
   out += "<FEFF";
-  for_each_char(utf8, [&](char32_t c) {
-    if (c >= 0x10000) {
-      const char32_t v = c - 0x10000;
-      append_hex4(out, static_cast<uint16_t>(0xD800 + (v >> 10)));
-      append_hex4(out, static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-      append_hex4(out, static_cast<uint16_t>(c));
-    }
-  });
+  for_each_char(utf8, [&](char32_t c) { append_utf16_hex(out, c); });
   out += '>';
 }
 

@@ -46,6 +46,9 @@ void append_text_string(std::string& out, std::string_view utf8);
 void append_hex(std::string& out, std::string_view bytes);
 // Four upper-case hexadecimal digits of a 16-bit value.
 void append_hex4(std::string& out, uint16_t value);
+// The UTF-16BE code units of a character (a surrogate pair beyond U+FFFF), four
+// upper-case hexadecimal digits each.
+void append_utf16_hex(std::string& out, char32_t c);
 
 }  // namespace tavro::pdf::detail
 

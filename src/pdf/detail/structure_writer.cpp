@@ -61,9 +61,10 @@ StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<c
   for (size_t i = 0; i < pages.size(); ++i) n.parent_trees.push_back(next_number++);
   for (size_t page = 0; page < pages.size(); ++page) {
     uint32_t mcid = 0;
+    const DrawableGroups drawable(pages[page].items);
     for_each_item(pages[page].items, [&](const text::PageItem& item) {
       const auto* g = std::get_if<text::Group>(&item);
-      if (g == nullptr || g->structure_element == 0 || !is_drawable(item)) return;
+      if (g == nullptr || g->structure_element == 0 || !drawable.contains(item)) return;
       n.marked_content[g->structure_element].emplace_back(static_cast<uint32_t>(page), mcid++);
     });
   }

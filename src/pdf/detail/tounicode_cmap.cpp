@@ -66,13 +66,7 @@ std::string build_tounicode_cmap(const FontUsage& usage) {
     line += '<';
     append_hex4(line, *cid);
     line += "> <";
-    if (c >= 0x10000) {
-      const char32_t v = c - 0x10000;
-      append_hex4(line, static_cast<uint16_t>(0xD800 + (v >> 10)));
-      append_hex4(line, static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-      append_hex4(line, static_cast<uint16_t>(c));
-    }
+    append_utf16_hex(line, c);
     line += ">\n";
     if (++builder.pending_count == kMaxBfcharLines) flush_bfchar_block(builder);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "document/integrity/package_signature.h"
@@ -50,6 +51,20 @@ TEST(CommitDocumentEdit, SignatureFlag) {
     EXPECT_EQ(live.package, c.copy);
     EXPECT_EQ(live.package_signature_invalidated, c.expected);
   }
+}
+
+// The copy brings its (empty or emptied) result slots; the document keeps the engine of
+// its output layouts, so the next output layout after the edit can reuse its work.
+TEST(CommitDocumentEdit, KeepsTheOutputEngineAndTakesTheCopysResults) {
+  WordDocument live = with_package(minimal_word_package(), false);
+  auto engine = std::make_shared<int>(7);
+  live.output_engine.put(engine);
+  live.layout_cache.set(std::make_shared<int>(1));
+  WordDocument copy = live;
+  copy.output_engine.put(std::make_shared<int>(8));
+  commit_document_edit(live, std::move(copy));
+  EXPECT_TRUE(live.layout_cache.empty());
+  EXPECT_EQ(live.output_engine.take(), engine);
 }
 
 }  // namespace commit_document_edit_test

@@ -16,6 +16,7 @@ TEST(WordDocument, CloneCarriesEverythingButTheLayouts) {
   doc.identifier_inventory.bookmark_ids.insert(3);
   doc.layout_cache.set(std::make_shared<int>(1));
   doc.output_layout_cache.set(std::make_shared<int>(2));
+  doc.output_engine.put(std::make_shared<int>(3));
 
   WordDocument clone = doc;
   EXPECT_EQ(clone, doc);
@@ -23,7 +24,9 @@ TEST(WordDocument, CloneCarriesEverythingButTheLayouts) {
   EXPECT_EQ(clone.identifier_inventory.bookmark_ids.count(3), 1u);
   EXPECT_TRUE(clone.layout_cache.empty());
   EXPECT_TRUE(clone.output_layout_cache.empty());
+  EXPECT_TRUE(clone.output_engine.empty());
   EXPECT_FALSE(doc.layout_cache.empty());
+  EXPECT_FALSE(doc.output_engine.empty());
 
   clone.layout_cache.set(std::make_shared<int>(4));
   doc = clone;  // installing a copy drops the layout the target had

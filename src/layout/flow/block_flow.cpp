@@ -1,0 +1,311 @@
+// Tested by tests/cpp/layout/flow/block_flow_test.cpp.
+//
+// The pass, in order: the flow list (content controls opened, each block with its
+// index path), the section of every block (that of the first paragraph at or after it
+// that carries section properties, else the body's final ones), block layout at the
+// section's text width, headers, footers and footnotes of each section, pagination
+// of the whole flow, then page finishing.
+#include "layout/flow/block_flow.h"
+
+#include <algorithm>
+#include <map>
+#include <variant>
+
+#include "layout/flow/detail/block_context.h"
+#include "layout/flow/detail/plain_table.h"
+#include "layout/flow/image_table.h"
+#include "layout/flow/page_finishing.h"
+#include "layout/flow/paginator.h"
+
+namespace tavro::layout {
+namespace {
+
+using document::TextLayoutError;
+
+struct FlowBlock {
+  const oxml::CT_P* paragraph = nullptr;
+  const oxml::CT_Tbl* table = nullptr;
+  IndexPath path;
+};
+
+// The body's paragraphs and tables in document order, content controls opened.
+std::vector<FlowBlock> flow_blocks(const oxml::DocumentBody& body) {
+  std::vector<FlowBlock> blocks;
+  struct Pending {
+    const oxml::ControlContent* item;
+    IndexPath path;
+  };
+  for (std::uint64_t i = 0; i < body.body.items.size(); ++i) {
+    const oxml::BodyItem& item = body.body.items[i];
+    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
+      blocks.push_back({p, nullptr, {i}});
+    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
+      blocks.push_back({nullptr, t, {i}});
+    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
+      std::vector<Pending> work;
+      for (std::size_t k = control->content.size(); k-- > 0;) work.push_back({&control->content[k], {i, k}});
+      while (!work.empty()) {
+        Pending next = std::move(work.back());
+        work.pop_back();
+        if (const auto* inner_p = std::get_if<oxml::CT_P>(next.item)) {
+          blocks.push_back({inner_p, nullptr, std::move(next.path)});
+        } else if (const auto* inner_t = std::get_if<oxml::CT_Tbl>(next.item)) {
+          blocks.push_back({nullptr, inner_t, std::move(next.path)});
+        } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(next.item)) {
+          for (std::size_t k = (*nested)->content.size(); k-- > 0;) {
+            IndexPath path = next.path;
+            path.push_back(k);
+            work.push_back({&(*nested)->content[k], std::move(path)});
+          }
+        }
+      }
+    }
+  }
+  return blocks;
+}
+
+const oxml::CT_SectPr* own_section(const FlowBlock& block) {
+  if (!block.paragraph || !block.paragraph->properties) return nullptr;
+  const auto& sect = block.paragraph->properties->sect_pr;
+  return sect ? &*sect : nullptr;
+}
+
+// The header or footer story of each type a section refers to (its references were
+// completed by the input: inherited ones appended after its own).
+const oxml::CT_HdrFtr* story_of(const std::vector<oxml::HdrFtrRef>& refs, oxml::HdrFtrType type,
+                                const LayoutInput& input, bool header, std::string* rel_id) {
+  for (const oxml::HdrFtrRef& ref : refs) {
+    if (ref.hdr_ftr_type != type) continue;
+    const oxml::CT_HdrFtr* story = header ? input.header(ref.rel_id) : input.footer(ref.rel_id);
+    if (story) {
+      *rel_id = ref.rel_id;
+      return story;
+    }
+    if (ref.rel_id.empty()) return nullptr;  // an even header left empty on purpose
+  }
+  return nullptr;
+}
+
+class BlockFlow {
+ public:
+  BlockFlow(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources)
+      : engine_(engine), input_(input), sources_(sources), images_(build_image_table(input.images)) {
+    objects_.image_keys = &images_.keys_by_relationship;
+    objects_.empty_image_key = ImageTable::kEmptyKey;
+    for (std::size_t i = 0; i < sources.keys.size(); ++i) {
+      if (sources.keys[i].story.kind == SourceStoryKind::Body) {
+        registry_.body_source_ids.insert(static_cast<SourceId>(i + 1));
+      }
+    }
+  }
+
+  Result<BlockFlowOutput, TextLayoutError> run() {
+    const std::vector<FlowBlock> blocks = flow_blocks(input_.body);
+    const oxml::CT_SectPr* final_section =
+        input_.body.body.section_properties ? &*input_.body.body.section_properties : nullptr;
+    std::vector<const oxml::CT_SectPr*> section_of(blocks.size(), final_section);
+    const oxml::CT_SectPr* current = final_section;
+    for (std::size_t i = blocks.size(); i-- > 0;) {
+      if (const oxml::CT_SectPr* own = own_section(blocks[i])) current = own;
+      section_of[i] = current;
+    }
+
+    std::vector<FlowItem> items;
+    std::vector<double> widths;
+    const oxml::CT_SectPr* open = nullptr;
+    bool any_section = false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (!any_section || section_of[i] != open) {
+        open = section_of[i];
+        any_section = true;
+        TAVRO_ASSIGN_OR_RETURN(FlowSectionStart start, section_start(open));
+        widths.push_back(start.geometry.text_width());
+        items.push_back(std::move(start));
+      }
+      const double width = std::max(page_geometry_of(open).text_width(), 0.0);
+      const FlowBlock& block = blocks[i];
+      detail::BlockContext context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
+      if (block.paragraph) {
+        SourceId id = block.path.size() == 1 ? body_id_at(sources_, block.path[0])
+                                             : lookup_source_id(sources_, SourceStory::body(), block.path);
+        std::uint8_t direction = 0;
+        auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_,
+                                     diagnostics_, width, id, nullptr, &direction);
+        if (!laid) return Err(laid.error());
+        items.push_back(FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(*laid)), true,
+                                      block.path[0], direction});
+      } else {
+        auto table = detail::layout_plain_table(*block.table, block.path, width, context, images_);
+        if (!table) return Err(table.error());
+        table->fragments = true;
+        table->body_index = block.path[0];
+        items.push_back(std::move(*table));
+      }
+    }
+    if (!any_section) {
+      TAVRO_ASSIGN_OR_RETURN(FlowSectionStart start, section_start(final_section));
+      widths.push_back(start.geometry.text_width());
+      items.push_back(std::move(start));
+    }
+
+    FootnoteCache notes;
+    TAVRO_TRY(layout_footnotes(widths, notes));
+
+    PaginationResult paginated = paginate_flow(items, notes, images_);
+    TAVRO_TRY(finish_pages(paginated.pages));
+
+    engine_.body_fragments.assign(input_.body.body.items.size(), {});
+    for (auto& [index, fragment] : paginated.fragments) {
+      if (index < engine_.body_fragments.size()) engine_.body_fragments[index].push_back(fragment);
+    }
+    engine_.list_contexts = registry_.list_contexts_by_source_id;
+    for (const auto& [id, context] : registry_.list_contexts_by_source_id) {
+      engine_.source_records[id].list_context = context;
+    }
+
+    BlockFlowOutput output;
+    output.pages = std::move(paginated.pages);
+    output.heading_outline = std::move(paginated.outline);
+    output.fonts = std::move(fonts_);
+    output.diagnostics = std::move(diagnostics_);
+    if (input_.core_properties) output.metadata = metadata_of(*input_.core_properties);
+    return output;
+  }
+
+ private:
+  static DocumentMetadata metadata_of(const oxml::CoreProperties& core);
+
+  Result<FlowSectionStart, TextLayoutError> section_start(const oxml::CT_SectPr* section) {
+    FlowSectionStart start;
+    start.geometry = page_geometry_of(section);
+    start.start = section_start_of(section);
+    start.page_number_start = page_number_start_of(section);
+    start.title_page = title_page_of(section);
+    start.header_footer.even_and_odd_headers = input_.even_and_odd_headers;
+    if (!section) return start;
+    const double width = std::max(start.geometry.text_width(), 0.0);
+    struct Slot {
+      oxml::HdrFtrType type;
+      HeaderFooterVariant* variant;
+    };
+    const Slot slots[] = {{oxml::HdrFtrType::Default, &start.header_footer.default_variant},
+                          {oxml::HdrFtrType::First, &start.header_footer.first},
+                          {oxml::HdrFtrType::Even, &start.header_footer.even}};
+    for (const Slot& slot : slots) {
+      for (bool header : {true, false}) {
+        std::string rel_id;
+        const oxml::CT_HdrFtr* story =
+            story_of(header ? section->header_refs : section->footer_refs, slot.type, input_, header, &rel_id);
+        if (!story) continue;
+        TAVRO_ASSIGN_OR_RETURN(HeaderFooterStory laid, layout_story(*story, rel_id, header, width));
+        (header ? slot.variant->header : slot.variant->footer) = std::move(laid);
+      }
+    }
+    return start;
+  }
+
+  Result<HeaderFooterStory, TextLayoutError> layout_story(const oxml::CT_HdrFtr& story, const std::string& rel_id,
+                                                         bool header, double width) {
+    auto key = std::make_tuple(rel_id, header, width);
+    if (auto it = stories_.find(key); it != stories_.end()) return it->second;
+    ObjectLookup objects = objects_;
+    objects.story_rel_id = rel_id;
+    SourceStory source{header ? SourceStoryKind::Header : SourceStoryKind::Footer, rel_id, 0};
+    HeaderFooterStory out;
+    for (std::uint64_t t = 0; t < story.paragraphs.size(); ++t) {
+      std::uint8_t direction = 0;
+      auto laid = layout_paragraph(story.paragraphs[t], input_, objects, engine_.font_context, registry_,
+                                   diagnostics_, width, lookup_source_id(sources_, source, {t}), nullptr, &direction);
+      if (!laid) return Err(laid.error());
+      out.paragraphs.push_back(std::make_shared<const LaidOutParagraph>(std::move(*laid)));
+      out.directions.push_back(direction);
+    }
+    stories_.emplace(key, out);
+    return out;
+  }
+
+  // Every normal footnote, once for each distinct text width of the sections.
+  Result<void, TextLayoutError> layout_footnotes(std::vector<double> widths, FootnoteCache& notes) {
+    if (!input_.footnotes) return {};
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    for (double width : widths) {
+      const double w = std::max(width, 0.0);
+      for (const oxml::Note& note : input_.footnotes->notes) {
+        if (note.note_type != oxml::NoteType::Normal) continue;
+        const auto id = static_cast<std::uint32_t>(note.id);
+        SourceStory source{SourceStoryKind::Footnote, {}, id};
+        LaidOutNote laid_note;
+        for (std::uint64_t t = 0; t < note.paragraphs.size(); ++t) {
+          auto laid = layout_paragraph(note.paragraphs[t], input_, objects_, engine_.font_context, registry_,
+                                       diagnostics_, w, lookup_source_id(sources_, source, {t}), nullptr, nullptr);
+          if (!laid) return Err(laid.error());
+          auto shared = std::make_shared<const LaidOutParagraph>(std::move(*laid));
+          for (std::size_t k = 0; k < shared->lines.size(); ++k) {
+            double height = shared->lines[k].height + (k == 0 ? shared->extra_height : 0);
+            laid_note.lines.push_back({shared, k, height, k == 0});
+          }
+        }
+        notes.notes.insert_or_assign(FootnoteCache::key(id, false, width), std::move(laid_note));
+      }
+    }
+    return {};
+  }
+
+  // Page numbers, then the fonts numbered densely by first use on the pages, then
+  // every item grouped.
+  Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
+    const std::uint64_t total = pages.size();
+    const std::unordered_map<std::uint64_t, std::uint64_t> targets;
+    DenseFontMap dense;
+    for (SharedPage& page : pages) {
+      if (items_have_dynamic_number(page->items)) {
+        LayoutPageRecord& record = page_make_mut(page);
+        fill_page_number_items(record.items, record.displayed_page_number, total, targets, engine_.font_context);
+      }
+      assign_dense_font_ids(page->items, dense);
+    }
+    engine_.font_context.record_font_usage(dense.order);
+    fonts_.clear();
+    for (text::FontId old_id : dense.order) {
+      auto handle = engine_.font_context.loaded_font_handle(old_id);
+      if (!handle) return Err(handle.error());
+      handle->id = static_cast<text::FontId>(fonts_.size());
+      fonts_.push_back(std::move(*handle));
+    }
+    for (SharedPage& page : pages) {
+      LayoutPageRecord& record = page_make_mut(page);
+      (void)remap_item_font_ids(record.items, dense);
+      wrap_items_in_groups(record.items);
+    }
+    return {};
+  }
+
+  LayoutEngine& engine_;
+  const LayoutInput& input_;
+  const SourceTable& sources_;
+  ImageTable images_;
+  ObjectLookup objects_;
+  ParagraphLayoutRegistry registry_;
+  std::vector<std::string> diagnostics_;
+  std::vector<text::LayoutFont> fonts_;
+  std::map<std::tuple<std::string, bool, double>, HeaderFooterStory> stories_;
+};
+
+DocumentMetadata BlockFlow::metadata_of(const oxml::CoreProperties& core) {
+  DocumentMetadata metadata;
+  metadata.title = core.title;
+  metadata.author = core.creator;
+  metadata.subject = core.subject;
+  metadata.keywords = core.keywords;
+  return metadata;
+}
+
+}  // namespace
+
+Result<BlockFlowOutput, TextLayoutError> layout_block_flow(LayoutEngine& engine, const LayoutInput& input,
+                                                           const SourceTable& sources) {
+  return BlockFlow(engine, input, sources).run();
+}
+
+}  // namespace tavro::layout

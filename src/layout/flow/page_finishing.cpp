@@ -1,0 +1,146 @@
+// Tested by tests/cpp/layout/flow/page_finishing_test.cpp.
+#include "layout/flow/page_finishing.h"
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+#include "text/font/shaping_cache.h"
+
+namespace tavro::layout {
+namespace {
+
+std::vector<text::PageItem>* children_of(text::PageItem& item) {
+  if (auto* group = std::get_if<text::Group>(&item)) return &group->children;
+  if (auto* group = std::get_if<text::TransformedGroup>(&item)) return &group->children;
+  return nullptr;
+}
+const std::vector<text::PageItem>* children_of(const text::PageItem& item) {
+  if (const auto* group = std::get_if<text::Group>(&item)) return &group->children;
+  if (const auto* group = std::get_if<text::TransformedGroup>(&item)) return &group->children;
+  return nullptr;
+}
+
+// Visits every item of the tree, parents before children.
+template <class List, class Visit>
+void walk(List& items, Visit visit) {
+  std::vector<List*> stack{&items};
+  while (!stack.empty()) {
+    List* list = stack.back();
+    stack.pop_back();
+    for (auto& item : *list) {
+      visit(item);
+      if (auto* children = children_of(item)) stack.push_back(children);
+    }
+  }
+}
+
+void fill_one(text::PlainText& text, std::uint64_t displayed, std::uint64_t total,
+              const std::unordered_map<std::uint64_t, std::uint64_t>& targets, text::FontContext& fonts) {
+  std::uint64_t number = 0;
+  if (std::holds_alternative<text::CurrentPage>(text.dynamic_number)) {
+    number = displayed;
+  } else if (std::holds_alternative<text::TotalPages>(text.dynamic_number)) {
+    number = total;
+  } else if (const auto* keyed = std::get_if<text::KeyedPage>(&text.dynamic_number)) {
+    auto it = targets.find(keyed->key);
+    if (it == targets.end()) {
+      text.dynamic_number = std::monostate{};
+      return;
+    }
+    number = it->second;
+  } else {
+    return;
+  }
+  std::string digits = std::to_string(number);
+  auto shaped = text::shape_text_run(fonts, text.font, digits, text.size);
+  if (!shaped) return;
+  text.glyph_ids = std::move(shaped->glyph_ids);
+  text.advances = std::move(shaped->advances);
+  text.text = std::move(digits);
+}
+
+}  // namespace
+
+void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
+                            const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                            text::FontContext& fonts) {
+  walk(items, [&](text::PageItem& item) {
+    if (auto* plain = std::get_if<text::PlainText>(&item)) fill_one(*plain, displayed, total, targets, fonts);
+  });
+  // Removal, bottom up, so that a group emptied by it goes too.
+  std::vector<std::vector<text::PageItem>*> lists;
+  walk(items, [&](text::PageItem& item) {
+    if (auto* children = children_of(item)) lists.push_back(children);
+  });
+  lists.insert(lists.begin(), &items);
+  for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+    std::erase_if(**it, [](const text::PageItem& item) {
+      if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+        return std::holds_alternative<text::PageReferenceTarget>(plain->dynamic_number);
+      }
+      if (const auto* group = std::get_if<text::Group>(&item)) return group->children.empty();
+      return false;
+    });
+  }
+}
+
+bool items_have_dynamic_number(const std::vector<text::PageItem>& items) {
+  bool found = false;
+  walk(items, [&](const text::PageItem& item) {
+    if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+      found |= !std::holds_alternative<std::monostate>(plain->dynamic_number);
+    } else if (const auto* rich = std::get_if<text::RichText>(&item)) {
+      found |= !std::holds_alternative<std::monostate>(rich->dynamic_number);
+    }
+  });
+  return found;
+}
+
+void assign_dense_font_ids(const std::vector<text::PageItem>& items, DenseFontMap& map) {
+  auto enter = [&](text::FontId id) {
+    if (map.ids.emplace(id, static_cast<std::uint32_t>(map.order.size())).second) map.order.push_back(id);
+  };
+  walk(items, [&](const text::PageItem& item) {
+    if (const auto* plain = std::get_if<text::PlainText>(&item)) enter(plain->font);
+    if (const auto* rich = std::get_if<text::RichText>(&item)) enter(rich->font);
+  });
+}
+
+bool remap_item_font_ids(std::vector<text::PageItem>& items, const DenseFontMap& map) {
+  bool ok = true;
+  auto remap = [&](text::FontId& id) {
+    auto it = map.ids.find(id);
+    if (it == map.ids.end()) {
+      ok = false;
+      return;
+    }
+    id = it->second;
+  };
+  walk(items, [&](text::PageItem& item) {
+    if (auto* plain = std::get_if<text::PlainText>(&item)) remap(plain->font);
+    if (auto* rich = std::get_if<text::RichText>(&item)) remap(rich->font);
+  });
+  return ok;
+}
+
+void collect_page_font_ids(const std::vector<text::PageItem>& items, std::vector<text::FontId>& out) {
+  auto enter = [&](text::FontId id) {
+    if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  };
+  walk(items, [&](const text::PageItem& item) {
+    if (const auto* plain = std::get_if<text::PlainText>(&item)) enter(plain->font);
+    if (const auto* rich = std::get_if<text::RichText>(&item)) enter(rich->font);
+  });
+}
+
+void wrap_items_in_groups(std::vector<text::PageItem>& items) {
+  for (text::PageItem& item : items) {
+    if (std::holds_alternative<text::Group>(item) || std::holds_alternative<text::Link>(item)) continue;
+    text::Group group;
+    group.children.push_back(std::move(item));
+    item = std::move(group);
+  }
+}
+
+}  // namespace tavro::layout

@@ -1,0 +1,52 @@
+// The operations that finish pages once every page number is known: page-number texts
+// filled and reshaped, page-reference targets removed, the fonts the pages use
+// numbered densely, and items wrapped in groups for tagged output.
+// Tested by tests/cpp/layout/flow/page_finishing_test.cpp.
+//
+// Every walk descends into groups and transformed groups with an explicit stack.
+#ifndef TAVRO_LAYOUT_FLOW_PAGE_FINISHING_H_
+#define TAVRO_LAYOUT_FLOW_PAGE_FINISHING_H_
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "text/font/font_context.h"
+#include "text/page_item.h"
+
+namespace tavro::layout {
+
+// Fills every PlainText item with a dynamic number: the displayed page number, the
+// total, or the page of its page-reference target (a target the map lacks leaves the
+// text as it is and the item no longer dynamic). The digits are shaped in the item's
+// font and size; when shaping fails the old text stays. Then drops page-reference
+// target markers and groups left without children. RichText items are not filled.
+void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
+                            const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                            text::FontContext& fonts);
+
+// Whether any text item in the list (groups included) carries a dynamic number.
+bool items_have_dynamic_number(const std::vector<text::PageItem>& items);
+
+// Old font id to dense id: the dense id of an old id is its position in `order`.
+struct DenseFontMap {
+  std::unordered_map<text::FontId, std::uint32_t> ids;
+  std::vector<text::FontId> order;
+};
+
+// Every text item's font, in first-seen order, enters the map.
+void assign_dense_font_ids(const std::vector<text::PageItem>& items, DenseFontMap& map);
+// Rewrites every text item's font to its dense id. Returns false (changing nothing
+// further) at an id the map lacks, which assign_dense_font_ids over the same items
+// rules out.
+[[nodiscard]] bool remap_item_font_ids(std::vector<text::PageItem>& items, const DenseFontMap& map);
+
+// The fonts of every text item (groups included), each once, in first-seen order.
+void collect_page_font_ids(const std::vector<text::PageItem>& items, std::vector<text::FontId>& out);
+
+// Every item but groups and links becomes a group of its own with no structure node.
+void wrap_items_in_groups(std::vector<text::PageItem>& items);
+
+}  // namespace tavro::layout
+
+#endif  // TAVRO_LAYOUT_FLOW_PAGE_FINISHING_H_

@@ -1,0 +1,681 @@
+// Tested by tests/cpp/layout/flow/paginator_test.cpp.
+//
+// One Paginator walks every flow item of the document. `used` is the height taken on
+// the current page below the top margin; a page is finished (footnotes placed, header
+// and footer drawn, record appended) when content does not fit, at page breaks and at
+// section starts. The placement rules of a paragraph, in order: space before is
+// dropped at the top of a page; a paragraph that does not fit moves whole when it
+// keeps its lines together or has fewer than three lines, else it is split where its
+// lines stop fitting, widow control keeping at least two lines on each side; a
+// paragraph that keeps with the next moves when the next item's first line would not
+// fit after it.
+//
+// Explicit breaks: a line that ends in a page (or column) break is a paragraph's last
+// line on its page: the paragraph is placed in pieces, one per break, each piece
+// followed by a new page. Columns are not laid out, so a column break, like a
+// next-column section start, starts a new page.
+//
+// Footnote lines that could never fit (taller than the body less the separator gap)
+// are forced onto the page one at a time; otherwise such a note would be carried,
+// with its height reserved, onto every following page.
+#include "layout/flow/paginator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <variant>
+
+#include "layout/flow/rich_text_output.h"
+#include "text/output/color.h"
+
+namespace tavro::layout {
+namespace {
+
+constexpr double kSeparatorGap = 6;
+constexpr double kFitTolerance = 0.01;
+
+struct NoteRef {
+  std::uint32_t id = 0;
+  bool endnote = false;
+  friend bool operator==(const NoteRef&, const NoteRef&) = default;
+};
+struct CarriedNote {
+  NoteRef note;
+  std::size_t first_line = 0;
+  friend bool operator==(const CarriedNote&, const CarriedNote&) = default;
+};
+
+double line_sum(std::span<const text::LayoutLine> lines) {
+  double sum = 0;
+  for (const auto& line : lines) sum += line.height;
+  return sum;
+}
+
+// The footnote references of the lines' items, in order.
+void collect_line_notes(std::span<const text::LayoutLine> lines, std::vector<NoteRef>& out) {
+  auto visit_run = [&](const text::ShapedRun& run) {
+    if (run.note_reference && run.note_reference->endnote == 0) out.push_back({run.note_reference->note_id, false});
+  };
+  for (const auto& line : lines) {
+    for (const auto& item : line.items) {
+      const text::LineItem* current = &item;
+      while (const auto* link = std::get_if<text::line_item::Link>(current)) current = &*link->item;
+      if (const auto* t = std::get_if<text::line_item::Text>(current)) visit_run(t->run);
+      if (const auto* s = std::get_if<text::line_item::Shaped>(current)) visit_run(s->glyphs.run);
+      if (const auto* l = std::get_if<text::line_item::ListLabel>(current)) visit_run(l->run);
+    }
+  }
+}
+
+// A paragraph made of some lines of another: the same indents, borders and flags, as
+// the caller sets them.
+LaidOutParagraph piece_of(const LaidOutParagraph& whole, std::span<const text::LayoutLine> lines) {
+  LaidOutParagraph piece;
+  piece.has_shading = whole.has_shading;
+  piece.shading = whole.shading;
+  piece.lines.assign(lines.begin(), lines.end());
+  piece.borders = whole.borders;
+  piece.space_before = whole.space_before;
+  piece.space_after = whole.space_after;
+  piece.left_indent = whole.left_indent;
+  piece.right_indent = whole.right_indent;
+  piece.extra_height = whole.extra_height;
+  piece.numbered = whole.numbered;
+  piece.num_id = whole.num_id;
+  piece.ilvl = whole.ilvl;
+  piece.changed = whole.changed;
+  piece.keep_next = whole.keep_next;
+  piece.keep_lines = whole.keep_lines;
+  piece.page_break_before = whole.page_break_before;
+  piece.widow_control = whole.widow_control;
+  piece.alignment = whole.alignment;
+  piece.structure_node = whole.structure_node;
+  return piece;
+}
+
+// What is left of a paragraph after a split: no space before, no extra height, no
+// keep-lines, no page break before.
+LaidOutParagraph remainder_of(const LaidOutParagraph& whole, std::span<const text::LayoutLine> lines) {
+  LaidOutParagraph rest = piece_of(whole, lines);
+  rest.space_before = 0;
+  rest.extra_height = 0;
+  rest.keep_lines = false;
+  rest.page_break_before = false;
+  return rest;
+}
+
+bool ends_in_page_break(const LaidOutParagraph& p, std::size_t line) {
+  return p.lines[line].final_line && line + 1 < p.lines.size();
+}
+
+class Paginator {
+ public:
+  Paginator(const std::vector<FlowItem>& items, const FootnoteCache& notes, const ImageTable& images,
+            const PaginationOptions& options)
+      : items_(items), notes_(notes), images_(images), options_(options) {
+    page_index_ = options.first_page_index;
+    displayed_page_ = options.first_displayed_page;
+    first_page_of_run_ = options.fresh;
+    for (const FlowItem& item : items) {
+      if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
+        apply_section(*section);
+        break;
+      }
+    }
+  }
+
+  PaginationResult run() {
+    if (options_.start_item >= items_.size() && !options_.fresh) return std::move(result_);
+    bool first_section_seen = false;
+    for (std::size_t i = options_.start_item; i < items_.size() && !result_.stopped; ++i) {
+      const FlowItem& item = items_[i];
+      if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
+        if (first_section_seen || i != first_section_index()) start_section(*section, i);
+        first_section_seen = true;
+      } else if (const auto* paragraph = std::get_if<FlowParagraph>(&item)) {
+        place_flow_paragraph(*paragraph, i);
+      } else if (const auto* table = std::get_if<FlowTable>(&item)) {
+        place_table(*table);
+      }
+    }
+    if (result_.stopped) return std::move(result_);
+    if (page_has_content_ || result_.pages.empty()) finish_page();
+    while (!carried_.empty()) {
+      std::vector<CarriedNote> before = carried_;
+      finish_page();
+      if (carried_ == before) break;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  std::size_t first_section_index() const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (std::holds_alternative<FlowSectionStart>(items_[i])) return i;
+    }
+    return items_.size();
+  }
+
+  void apply_section(const FlowSectionStart& section) {
+    geometry_ = section.geometry;
+    header_footer_ = &section.header_footer;
+    title_page_ = section.title_page;
+    if (section.page_number_start) displayed_page_ = *section.page_number_start;
+  }
+
+  // A section after the first: a new page unless continuous, and a blank page when
+  // an odd or even section would otherwise start on a page of the wrong parity.
+  void start_section(const FlowSectionStart& section, std::size_t index) {
+    if (section.start == SectionStart::Continuous && page_has_content_) {
+      geometry_ = section.geometry;
+      header_footer_ = &section.header_footer;
+      title_page_ = section.title_page;
+      return;
+    }
+    if (page_has_content_ || !carried_.empty() || !pending_.empty()) finish_page();
+    apply_section(section);
+    first_page_of_run_ = true;
+    bool want_odd = section.start == SectionStart::OddPage;
+    if ((section.start == SectionStart::OddPage || section.start == SectionStart::EvenPage) &&
+        !result_.pages.empty() && (displayed_page_ % 2 == 1) != want_odd) {
+      finish_page();
+      first_page_of_run_ = true;
+    }
+    record_checkpoint(index);
+  }
+
+  double body_height() const { return geometry_.body_height(); }
+
+  double footnote_area_height(const std::vector<CarriedNote>& carried, const std::vector<NoteRef>& pending) const {
+    if (carried.empty() && pending.empty()) return 0;
+    double height = kSeparatorGap;
+    const double width = geometry_.text_width();
+    for (const CarriedNote& c : carried) {
+      if (const LaidOutNote* note = notes_.find(c.note.id, c.note.endnote, width)) {
+        for (std::size_t k = c.first_line; k < note->lines.size(); ++k) height += note->lines[k].height;
+      }
+    }
+    for (const NoteRef& n : pending) {
+      if (const LaidOutNote* note = notes_.find(n.id, n.endnote, width)) {
+        for (const NoteLine& line : note->lines) height += line.height;
+      }
+    }
+    return height;
+  }
+
+  bool note_known(const NoteRef& note) const {
+    return notes_.find(note.id, note.endnote, geometry_.text_width()) != nullptr;
+  }
+  bool note_waiting(const NoteRef& note) const {
+    return std::find(pending_.begin(), pending_.end(), note) != pending_.end() ||
+           std::any_of(carried_.begin(), carried_.end(), [&](const CarriedNote& c) { return c.note == note; });
+  }
+
+  // The pending notes plus the new ones the lines refer to.
+  std::vector<NoteRef> pending_with(std::span<const text::LayoutLine> lines) const {
+    std::vector<NoteRef> pending = pending_;
+    if (notes_.notes.empty()) return pending;
+    std::vector<NoteRef> refs;
+    collect_line_notes(lines, refs);
+    for (const NoteRef& ref : refs) {
+      if (note_known(ref) && !note_waiting(ref) && std::find(pending.begin(), pending.end(), ref) == pending.end()) {
+        pending.push_back(ref);
+      }
+    }
+    return pending;
+  }
+
+  double available_height(std::span<const text::LayoutLine> lines) const {
+    return std::max(body_height() - footnote_area_height(carried_, pending_with(lines)), 0.0);
+  }
+
+  std::size_t count_fitting_lines(std::span<const text::LayoutLine> lines, double offset) const {
+    double sum = 0;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      double room = footnote_area_height(carried_, pending_with(lines.subspan(0, j + 1)));
+      if (offset + sum + lines[j].height > body_height() - room + kFitTolerance &&
+          (sum != 0 || j != 0 || page_has_content_)) {
+        return j;
+      }
+      sum += lines[j].height;
+    }
+    return lines.size();
+  }
+
+  void register_footnote_references(std::span<const text::LayoutLine> lines) {
+    if (notes_.notes.empty()) return;
+    std::vector<NoteRef> refs;
+    collect_line_notes(lines, refs);
+    for (const NoteRef& ref : refs) {
+      if (note_known(ref) && !note_waiting(ref)) pending_.push_back(ref);
+    }
+  }
+
+  void record_fragment(bool fragments, std::uint64_t body_index, text::Rect rect) {
+    if (!fragments || !(rect.width > 0) || !(rect.height > 0)) return;
+    auto& list = result_.fragments;
+    if (!list.empty() && list.back().first == body_index && list.back().second.physical_page == page_index_) {
+      text::Rect& last = list.back().second.bounds;
+      double x0 = std::min(last.x, rect.x);
+      double y0 = std::min(last.y, rect.y);
+      double x1 = std::max(last.x + last.width, rect.x + rect.width);
+      double y1 = std::max(last.y + last.height, rect.y + rect.height);
+      last = {x0, y0, x1 - x0, y1 - y0};
+      return;
+    }
+    list.push_back({body_index, LayoutFragmentRecord{page_index_, displayed_page_, rect}});
+  }
+
+  void record_checkpoint(std::size_t index) {
+    if (!carried_.empty() || !pending_.empty()) return;
+    PaginationCheckpoint checkpoint{index, page_index_ - 1, displayed_page_};
+    result_.checkpoints.push_back(checkpoint);
+    if (options_.target && *options_.target == checkpoint) {
+      result_.matched = checkpoint;
+      result_.stopped = true;
+    }
+  }
+
+  void break_page_before(std::size_t index) {
+    finish_page();
+    record_checkpoint(index);
+  }
+
+  // The paragraph's pieces between its page breaks, each but the last ending a page.
+  void place_flow_paragraph(const FlowParagraph& flow, std::size_t index) {
+    const LaidOutParagraph& p = *flow.paragraph;
+    if (p.page_break_before && page_has_content_) {
+      break_page_before(index);
+      if (result_.stopped) return;
+    }
+    if (p.outline) {
+      result_.outline.push_back({p.outline->title, page_index_ - 1, geometry_.top + used_, p.outline->level});
+    }
+    std::size_t start = 0;
+    bool broken = false;
+    for (std::size_t k = 0; k < p.lines.size(); ++k) {
+      if (!ends_in_page_break(p, k)) continue;
+      broken = true;
+      LaidOutParagraph piece = start == 0 ? piece_of(p, std::span(p.lines).subspan(0, k + 1))
+                                          : remainder_of(p, std::span(p.lines).subspan(start, k + 1 - start));
+      piece.space_after = 0;
+      piece.keep_next = false;
+      place_paragraph(piece, flow, index);
+      if (result_.stopped) return;
+      break_page_before(index);
+      if (result_.stopped) return;
+      start = k + 1;
+    }
+    if (!broken) {
+      place_paragraph(p, flow, index);
+    } else if (start < p.lines.size()) {
+      place_paragraph(remainder_of(p, std::span(p.lines).subspan(start)), flow, index);
+    }
+  }
+
+  double next_item_first_height(std::size_t index) const {
+    for (std::size_t i = index + 1; i < items_.size(); ++i) {
+      if (const auto* next = std::get_if<FlowParagraph>(&items_[i])) {
+        return next->paragraph->lines.empty() ? 0 : next->paragraph->lines.front().height;
+      }
+      if (const auto* table = std::get_if<FlowTable>(&items_[i])) {
+        return table->rows.empty() ? 0 : table->rows.front().height;
+      }
+      return 0;  // a section start: the next page is new anyway
+    }
+    return -1;  // no next item
+  }
+
+  void place_paragraph(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t index) {
+    for (;;) {
+      const std::span<const text::LayoutLine> lines(p.lines);
+      const std::size_t count = lines.size();
+      double before = used_ != 0 ? p.space_before : 0;
+      const double height = line_sum(lines);
+      const double needed = before + p.extra_height + height;
+      const double room = available_height(lines) - used_;
+      if (needed > room && page_has_content_) {
+        if (p.keep_lines || count < 3) {
+          break_page_before(index);
+          if (result_.stopped) return;
+          continue;
+        }
+        std::size_t n = count_fitting_lines(lines, before + used_ + p.extra_height);
+        if (n <= 1 && p.widow_control) {
+          break_page_before(index);
+          if (result_.stopped) return;
+          continue;
+        }
+        if (n >= 3 && (n == count || n == count - 1) && p.widow_control) {
+          split(p, flow, n - 1, before);
+        } else if (n >= 1) {
+          split(p, flow, n, before);
+        } else {
+          break_page_before(index);
+          if (result_.stopped) return;
+          continue;
+        }
+        return;
+      }
+      if (needed > available_height(lines) && used_ == 0) {
+        std::size_t n = count_fitting_lines(lines, p.extra_height);
+        if (n > 0 && n < count) {
+          split(p, flow, n, 0);
+          return;
+        }
+      }
+      const double next = p.keep_next ? next_item_first_height(index) : -1;
+      if (next >= 0 && before + used_ + height + p.extra_height + next > available_height(lines) &&
+          page_has_content_) {
+        break_page_before(index);
+        if (result_.stopped) return;
+        before = 0;
+      }
+      used_ += before;
+      draw_whole(p, flow);
+      return;
+    }
+  }
+
+  void draw_whole(const LaidOutParagraph& p, const FlowParagraph& flow) {
+    const std::span<const text::LayoutLine> lines(p.lines);
+    const double w = geometry_.text_width() - p.left_indent - p.right_indent;
+    const double h = p.extra_height + line_sum(lines);
+    const double x0 = geometry_.left + p.left_indent;
+    const double y0 = geometry_.top + used_;
+    if (w > 0 && h > 0) {
+      record_fragment(flow.fragments, flow.body_index, {x0, y0, w, h});
+      if (p.has_shading) page_items_.push_back(text::FilledRect{{x0, y0, w, h}, p.shading});
+      draw_borders(p, x0, x0 + w, y0, y0 + h);
+    }
+    emit_rich_text_lines(lines, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
+    if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, y0, h);
+    register_footnote_references(lines);
+    used_ += h;
+    content_bottom_ = used_;
+    used_ += p.space_after;
+    page_has_content_ = true;
+  }
+
+  void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
+  void draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1);
+
+  // The first k lines on this page (after `offset`), the rest after it.
+  void split(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t k, double offset) {
+    const std::span<const text::LayoutLine> lines(p.lines);
+    used_ += offset;
+    const double w = geometry_.text_width() - p.left_indent - p.right_indent;
+    const double x0 = geometry_.left + p.left_indent;
+    const auto first = lines.subspan(0, k);
+    emit_rich_text_lines(first, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
+    const double h = p.extra_height + line_sum(first);
+    if (w > 0 && h > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top + used_, w, h});
+    if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, geometry_.top + used_, h);
+    register_footnote_references(first);
+    content_bottom_ = used_ + h;
+    page_has_content_ = true;
+    finish_page();
+
+    LaidOutParagraph rest = remainder_of(p, lines.subspan(k));
+    rest.keep_next = p.keep_next;
+    rest.widow_control = p.widow_control;
+    const std::span<const text::LayoutLine> rest_lines(rest.lines);
+    const double remaining = line_sum(rest_lines);
+    if (available_height(rest_lines) < remaining) {
+      std::size_t m = count_fitting_lines(rest_lines, 0);
+      if (m > 0 && m < rest_lines.size()) {
+        rest.widow_control = false;
+        split(rest, flow, m, 0);
+        return;
+      }
+    }
+    used_ = 0;
+    if (w > 0 && remaining > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, remaining});
+    emit_rich_text_lines(rest_lines, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
+    if (p.changed && std::isnormal(remaining)) {
+      draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, remaining);
+    }
+    register_footnote_references(rest_lines);
+    content_bottom_ = remaining;
+    used_ = remaining + p.space_after;
+    page_has_content_ = true;
+  }
+
+  void place_table(const FlowTable& table) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      const FlowTableRow& row = table.rows[r];
+      double available = std::max(body_height() - footnote_area_height(carried_, pending_), 0.0);
+      if (used_ + row.height > available && page_has_content_) {
+        finish_page();
+        for (std::size_t header : table.header_rows) {
+          if (header < r) draw_row(table, table.rows[header]);
+        }
+      }
+      draw_row(table, row);
+    }
+  }
+
+  void draw_row(const FlowTable& table, const FlowTableRow& row) {
+    const double x = geometry_.left + table.x_offset;
+    const double y = geometry_.top + used_;
+    if (table.width > 0 && row.height > 0) record_fragment(table.fragments, table.body_index, {x, y, table.width, row.height});
+    text::TransformedGroup group;
+    group.children = row.items;
+    group.transform.e = x;
+    group.transform.f = y;
+    if (!group.children.empty()) page_items_.push_back(std::move(group));
+    used_ += row.height;
+    page_has_content_ = true;
+  }
+
+  void draw_note_lines(const LaidOutNote& note, std::size_t from, std::size_t to, double& y) {
+    for (std::size_t k = from; k < to; ++k) {
+      const NoteLine& line = note.lines[k];
+      const LaidOutParagraph& p = *line.paragraph;
+      const double dy = line.first_of_paragraph ? 0 : -p.extra_height;
+      emit_rich_text_lines(std::span(p.lines).subspan(line.line, 1), p, images_, geometry_.left, y, dy, page_items_);
+      y += line.height;
+    }
+  }
+
+  void place_footnotes() {
+    struct Placement {
+      const LaidOutNote* note;
+      std::size_t first;
+      std::size_t end;
+      bool continued;
+    };
+    struct Queued {
+      NoteRef note;
+      std::size_t first;
+      bool continued;
+    };
+    std::vector<Queued> queue;
+    for (const CarriedNote& c : carried_) queue.push_back({c.note, c.first_line, true});
+    for (const NoteRef& n : pending_) queue.push_back({n, 0, false});
+    carried_.clear();
+    pending_.clear();
+    if (queue.empty()) return;
+
+    const double width = geometry_.text_width();
+    const double room = std::max(body_height() - content_bottom_ - kSeparatorGap, 0.0) + kFitTolerance;
+    double h = 0;
+    bool split_here = false;
+    std::vector<Placement> placements;
+    for (const Queued& q : queue) {
+      if (split_here) {
+        carried_.push_back({q.note, q.first});
+        continue;
+      }
+      const LaidOutNote* note = notes_.find(q.note.id, q.note.endnote, width);
+      if (!note) continue;
+      std::size_t k = q.first;
+      if (k < note->lines.size()) {
+        // A line that fits on no page at all goes onto this one when nothing else of
+        // the notes is here yet, so that it does not wait forever.
+        bool never_fits = note->lines[k].height > std::max(body_height() - kSeparatorGap, 0.0) + kFitTolerance;
+        bool forced = never_fits && placements.empty();
+        if (h + note->lines[k].height <= room || forced) {
+          std::size_t first = k;
+          h += note->lines[k].height;
+          ++k;
+          while (k < note->lines.size() && h + note->lines[k].height <= room) h += note->lines[k++].height;
+          placements.push_back({note, first, k, q.continued});
+        }
+      }
+      if (k < note->lines.size()) {
+        carried_.push_back({q.note, k});
+        split_here = true;
+      }
+    }
+    if (placements.empty()) return;
+    double y = geometry_.height - geometry_.bottom - h - kSeparatorGap;
+    double w = geometry_.text_width() * 0.33;
+    if (placements.front().continued && notes_.full_width_continuation_separator) w = geometry_.text_width();
+    page_items_.push_back(text::Line{std::nullopt, {geometry_.left, y}, {geometry_.left + w, y}, 0.5,
+                                     text::Color{0, 0, 0, 1}});
+    y += kSeparatorGap;
+    for (const Placement& placement : placements) draw_note_lines(*placement.note, placement.first, placement.end, y);
+  }
+
+  const HeaderFooterVariant* selected_variant() const {
+    if (!header_footer_) return nullptr;
+    if (first_page_of_run_ && title_page_) return &header_footer_->first;
+    if (!header_footer_->even_and_odd_headers || displayed_page_ % 2 == 1) return &header_footer_->default_variant;
+    return &header_footer_->even;
+  }
+
+  static double story_height(const HeaderFooterStory& story) {
+    double height = 0;
+    for (const SharedParagraph& p : story.paragraphs) height += p->extra_height + line_sum(p->lines);
+    return height;
+  }
+
+  void emit_story(const HeaderFooterStory& story, double y, std::vector<text::PageItem>& items) {
+    for (std::size_t i = 0; i < story.paragraphs.size(); ++i) {
+      const LaidOutParagraph& p = *story.paragraphs[i];
+      emit_rich_text_lines(p.lines, p, images_, geometry_.left, y, 0, items);
+      const double h = p.extra_height + line_sum(p.lines);
+      if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, items, y, h);
+      y += h;
+    }
+  }
+
+  void finish_page() {
+    place_footnotes();
+    auto page = std::make_shared<LayoutPageRecord>();
+    const HeaderFooterVariant* variant = selected_variant();
+    if (variant && variant->header) emit_story(*variant->header, geometry_.header_distance, page->items);
+    if (page->items.empty()) {
+      page->items = std::move(page_items_);
+    } else {
+      page->items.insert(page->items.end(), std::make_move_iterator(page_items_.begin()),
+                         std::make_move_iterator(page_items_.end()));
+    }
+    page_items_.clear();
+    if (variant && variant->footer) {
+      double y = geometry_.height - geometry_.footer_distance - story_height(*variant->footer);
+      emit_story(*variant->footer, y, page->items);
+    }
+    page->width = geometry_.width;
+    page->height = geometry_.height;
+    page->page_number = page_index_;
+    page->displayed_page_number = displayed_page_;
+    result_.pages.push_back(std::move(page));
+    ++page_index_;
+    ++displayed_page_;
+    used_ = 0;
+    content_bottom_ = 0;
+    page_has_content_ = false;
+    first_page_of_run_ = false;
+  }
+
+  const std::vector<FlowItem>& items_;
+  const FootnoteCache& notes_;
+  const ImageTable& images_;
+  const PaginationOptions& options_;
+  PageGeometry geometry_;
+  const HeaderFooterSet* header_footer_ = nullptr;
+  bool title_page_ = false;
+  double used_ = 0;
+  double content_bottom_ = 0;
+  bool page_has_content_ = false;
+  bool first_page_of_run_ = true;
+  std::uint64_t page_index_ = 1;
+  std::uint64_t displayed_page_ = 1;
+  std::vector<text::PageItem> page_items_;
+  std::vector<NoteRef> pending_;
+  std::vector<CarriedNote> carried_;
+  PaginationResult result_;
+};
+
+void Paginator::draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b) {
+  if (edge.val == oxml::ST_Border::None) return;
+  const double w = edge.sz ? *edge.sz / 8.0 : 0.5;
+  text::Color colour{0, 0, 0, 1};
+  if (edge.color && *edge.color != "auto") colour = text::color_from_hex(*edge.color);
+  std::optional<std::pair<double, double>> dash;
+  switch (edge.val) {
+    case oxml::ST_Border::Double: {
+      double dx = b.x - a.x;
+      double dy = b.y - a.y;
+      double length = std::hypot(dx, dy);
+      double nx = length > 0 ? -dy / length : 0;
+      double ny = length > 0 ? dx / length : 1;
+      for (double sign : {1.0, -1.0}) {
+        text::Point from{a.x + sign * w * nx, a.y + sign * w * ny};
+        text::Point to{b.x + sign * w * nx, b.y + sign * w * ny};
+        page_items_.push_back(text::Line{std::nullopt, from, to, w, colour});
+      }
+      return;
+    }
+    case oxml::ST_Border::Dotted: dash = std::pair{w, w}; break;
+    case oxml::ST_Border::Dashed: dash = std::pair{3 * w, 2 * w}; break;
+    case oxml::ST_Border::DotDash:
+    case oxml::ST_Border::DotDotDash: dash = std::pair{3 * w, w}; break;
+    default: break;
+  }
+  page_items_.push_back(text::Line{dash, a, b, w, colour});
+}
+
+void Paginator::draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1) {
+  auto spacing = [](const oxml::CT_BorderEdge& edge) { return edge.space ? static_cast<double>(*edge.space) : 0.0; };
+  if (p.borders.top) {
+    double s = spacing(*p.borders.top);
+    draw_border_line(*p.borders.top, {x0, y0 - s}, {x1, y0 - s});
+  }
+  if (p.borders.bottom) {
+    double s = spacing(*p.borders.bottom);
+    draw_border_line(*p.borders.bottom, {x0, y1 + s}, {x1, y1 + s});
+  }
+  if (p.borders.left) {
+    double s = spacing(*p.borders.left);
+    draw_border_line(*p.borders.left, {x0 - s, y0}, {x0 - s, y1});
+  }
+  if (p.borders.right) {
+    double s = spacing(*p.borders.right);
+    draw_border_line(*p.borders.right, {x1 + s, y0}, {x1 + s, y1});
+  }
+}
+
+}  // namespace
+
+FootnoteKey FootnoteCache::key(std::uint32_t note_id, bool endnote, double width) {
+  FootnoteKey key{note_id, static_cast<std::uint8_t>(endnote ? 1 : 0), 0};
+  std::memcpy(&key.width_bits, &width, sizeof width);
+  return key;
+}
+
+const LaidOutNote* FootnoteCache::find(std::uint32_t note_id, bool endnote, double width) const {
+  if (notes.empty()) return nullptr;
+  auto it = notes.find(key(note_id, endnote, width));
+  return it == notes.end() ? nullptr : &it->second;
+}
+
+PaginationResult paginate_flow(const std::vector<FlowItem>& items, const FootnoteCache& notes,
+                               const ImageTable& images, const PaginationOptions& options) {
+  return Paginator(items, notes, images, options).run();
+}
+
+}  // namespace tavro::layout

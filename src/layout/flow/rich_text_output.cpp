@@ -1,0 +1,286 @@
+// Tested by tests/cpp/layout/flow/rich_text_output_test.cpp.
+//
+// Each line is drawn with a pen that starts where the alignment puts the line and
+// moves right item by item. Under justification the free width of a line is shared
+// among its gaps: the spaces of its text runs and one per tab piece; a space's glyph
+// grows by the share when the run has one glyph per character, else every glyph grows
+// by an equal part of the run's share.
+#include "layout/flow/rich_text_output.h"
+
+#include <cmath>
+#include <variant>
+
+#include "core/overloaded.h"
+
+namespace tavro::layout {
+namespace {
+
+using text::LineItem;
+using text::PageItem;
+
+std::size_t count_spaces(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += c == ' ';
+  return n;
+}
+
+std::size_t count_chars(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The innermost item of a link chain.
+const LineItem& innermost(const LineItem& item) {
+  const LineItem* current = &item;
+  while (const auto* link = std::get_if<text::line_item::Link>(current)) current = &*link->item;
+  return *current;
+}
+
+double item_width(const LineItem& item) {
+  return std::visit(Overloaded{
+                        [](const text::line_item::Text& t) { return t.run.width; },
+                        [](const text::line_item::Shaped& s) { return s.glyphs.run.width; },
+                        [](const text::line_item::Tab& t) { return t.width; },
+                        [](const text::line_item::InlineImage& i) { return i.width; },
+                        [](const text::line_item::InlineDrawing& d) { return d.width; },
+                        [](const text::line_item::Link&) { return 0.0; },
+                        [](const text::line_item::ListLabel& l) { return l.run.width; },
+                    },
+                    innermost(item).variant());
+}
+
+std::size_t item_gaps(const LineItem& item) {
+  return std::visit(Overloaded{
+                        [](const text::line_item::Text& t) { return count_spaces(t.run.text); },
+                        [](const text::line_item::Shaped& s) { return count_spaces(s.glyphs.run.text); },
+                        [](const text::line_item::Tab&) { return std::size_t{1}; },
+                        [](const text::line_item::ListLabel& l) { return count_spaces(l.run.text); },
+                        [](const auto&) { return std::size_t{0}; },
+                    },
+                    innermost(item).variant());
+}
+
+struct LineFrame {
+  double top = 0;
+  double baseline = 0;
+  double height = 0;
+  double extra = 0;  // justification share per gap
+};
+
+void draw_decorations(const text::ShapedRun& run, double pen, double w, double b, std::vector<PageItem>& items) {
+  const double size = run.font_size;
+  if (run.underline != text::UnderlineKind::None) {
+    double t = run.underline == text::UnderlineKind::Double  ? size / 24
+               : run.underline == text::UnderlineKind::Thick ? size / 12
+                                                             : size / 18;
+    double u = b + run.descent * 0.3;
+    items.push_back(text::Line{std::nullopt, {pen, u}, {pen + w, u}, t, run.color});
+    if (run.underline == text::UnderlineKind::Double) {
+      items.push_back(text::Line{std::nullopt, {pen, u + t * 2.5}, {pen + w, u + t * 2.5}, t, run.color});
+    }
+  }
+  double s = b - run.ascent * 0.3;
+  if (run.strike) items.push_back(text::Line{std::nullopt, {pen, s}, {pen + w, s}, size / 24, run.color});
+  if (run.double_strike) {
+    items.push_back(text::Line{std::nullopt, {pen, s - size / 24}, {pen + w, s - size / 24}, size / 24, run.color});
+    items.push_back(text::Line{std::nullopt, {pen, s + size / 24}, {pen + w, s + size / 24}, size / 24, run.color});
+  }
+}
+
+text::PlainText plain_text_of(const text::ShapedRun& run, double x, double baseline) {
+  text::PlainText out;
+  out.dynamic_number = run.dynamic_number;
+  out.glyph_ids = run.glyph_ids;
+  out.advances = run.advances;
+  out.text = run.text;
+  out.note_reference = run.note_reference;
+  out.x = x;
+  out.baseline = baseline;
+  out.size = run.font_size;
+  out.color = run.color;
+  out.font = run.font_id;
+  out.source = run.source;
+  out.source_start = run.source_start;
+  out.source_end = run.source_end;
+  out.bold = run.bold;
+  out.italic = run.italic;
+  return out;
+}
+
+// A styled run (text or list label): highlight, text, decorations, link.
+double draw_styled_run(const text::ShapedRun& run, double pen, const LineFrame& line, std::vector<PageItem>& items) {
+  const std::size_t spaces = count_spaces(run.text);
+  const double w = run.width + line.extra * static_cast<double>(spaces);
+  const double b = line.baseline - run.baseline_shift;
+  if (run.highlight) items.push_back(text::FilledRect{{pen, line.top, w, line.height}, *run.highlight});
+  text::PlainText plain = plain_text_of(run, pen, b);
+  if (line.extra != 0 && spaces > 0 && !plain.advances.empty()) {
+    if (plain.glyph_ids.size() == count_chars(run.text)) {
+      std::size_t i = 0;
+      for (std::size_t byte = 0; byte < run.text.size(); ++byte) {
+        unsigned char c = static_cast<unsigned char>(run.text[byte]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c == ' ' && i < plain.advances.size()) plain.advances[i] += line.extra;
+        ++i;
+      }
+    } else {
+      double share = line.extra * static_cast<double>(spaces) / static_cast<double>(plain.advances.size());
+      for (double& advance : plain.advances) advance += share;
+    }
+  }
+  items.push_back(std::move(plain));
+  draw_decorations(run, pen, w, b, items);
+  if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
+  return w;
+}
+
+double draw_glyph_run(const text::GlyphRun& glyphs, double pen, const LineFrame& line, std::vector<PageItem>& items) {
+  const text::ShapedRun& run = glyphs.run;
+  const std::size_t spaces = count_spaces(run.text);
+  const double w = run.width + line.extra * static_cast<double>(spaces);
+  const double b = line.baseline - run.baseline_shift;
+  if (run.highlight) items.push_back(text::FilledRect{{pen, line.top, w, line.height}, *run.highlight});
+  text::RichText rich;
+  rich.dynamic_number = run.dynamic_number;
+  rich.glyph_ids = run.glyph_ids;
+  rich.x_advances = glyphs.x_advances;
+  rich.y_advances = glyphs.y_advances;
+  rich.x_offsets = glyphs.x_offsets;
+  rich.y_offsets = glyphs.y_offsets;
+  rich.clusters = glyphs.clusters;
+  rich.text = run.text;
+  rich.language = glyphs.language;
+  rich.note_reference = run.note_reference;
+  rich.x = pen;
+  rich.baseline = b;
+  rich.size = run.font_size;
+  rich.source_offset = run.char_range ? run.char_range->first : 0;
+  rich.color = run.color;
+  rich.font = run.font_id;
+  rich.source = run.source;
+  rich.source_start = run.source_start;
+  rich.source_end = run.source_end;
+  rich.bold = run.bold;
+  rich.italic = run.italic;
+  rich.direction = glyphs.direction == text::TextDirection::RightToLeft ? 2 : 1;
+  rich.script = static_cast<std::uint8_t>(glyphs.script);
+  rich.bidi_level = glyphs.bidi_level;
+  if (line.extra != 0 && spaces > 0) {
+    // Each cluster's spaces widen its last glyph.
+    std::vector<std::size_t> char_starts;  // byte offset of each character
+    for (std::size_t byte = 0; byte < run.text.size(); ++byte) {
+      if ((static_cast<unsigned char>(run.text[byte]) & 0xC0) != 0x80) char_starts.push_back(byte);
+    }
+    for (const text::GlyphCluster& cluster : rich.clusters) {
+      std::size_t k = 0;
+      for (std::uint32_t c = cluster.char_start; c < cluster.char_end && c < char_starts.size(); ++c) {
+        k += run.text[char_starts[c]] == ' ';
+      }
+      if (k > 0 && cluster.glyph_end > 0 && cluster.glyph_end <= rich.x_advances.size()) {
+        rich.x_advances[cluster.glyph_end - 1] += line.extra * static_cast<double>(k);
+      }
+    }
+  }
+  items.push_back(std::move(rich));
+  draw_decorations(run, pen, w, b, items);
+  if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
+  return w;
+}
+
+double draw_item(const LineItem& item, double pen, const LineFrame& line, const ImageTable& images,
+                 std::vector<PageItem>& items) {
+  return std::visit(
+      Overloaded{
+          [&](const text::line_item::Text& t) { return draw_styled_run(t.run, pen, line, items); },
+          [&](const text::line_item::ListLabel& l) { return draw_styled_run(l.run, pen, line, items); },
+          [&](const text::line_item::Shaped& s) { return draw_glyph_run(s.glyphs, pen, line, items); },
+          [&](const text::line_item::Tab& t) {
+            if (t.leader) {
+              text::PlainText leader = plain_text_of(*t.leader, pen, line.baseline);
+              leader.dynamic_number = {};
+              leader.note_reference.reset();
+              leader.source = leader.source_start = leader.source_end = 0;
+              items.push_back(std::move(leader));
+            }
+            return t.width + line.extra;
+          },
+          [&](const text::line_item::InlineImage& i) {
+            const ImageTableEntry& entry = images.entry(i.image_key);
+            std::string_view bytes = entry.data.view();
+            items.push_back(text::Image{std::vector<unsigned char>(bytes.begin(), bytes.end()), entry.format_hint,
+                                        {pen, line.top, i.width, i.height}, i.image_key});
+            return i.width;
+          },
+          [&](const text::line_item::InlineDrawing& d) {
+            text::TransformedGroup group;
+            group.children = d.items;
+            group.transform.e += pen;
+            group.transform.f += d.baseline_applied ? line.baseline - d.ascent : line.top;
+            items.push_back(std::move(group));
+            return d.width;
+          },
+          [&](const text::line_item::Link& l) {
+            double w = draw_item(*l.item, pen, line, images, items);
+            if (!l.target.empty()) items.push_back(text::Link{l.target, {pen, line.top, w, line.height}});
+            return w;
+          },
+      },
+      item.variant());
+}
+
+}  // namespace
+
+void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
+                          const ImageTable& images, double x, double y, double dy,
+                          std::vector<text::PageItem>& items) {
+  const std::size_t first_item = items.size();
+  const auto alignment = paragraph.alignment.value_or(ParagraphAlignment::Left);
+  double top = y + dy + paragraph.extra_height;
+  for (const text::LayoutLine& line : lines) {
+    double used = 0;
+    std::size_t gaps = 0;
+    for (const LineItem& item : line.items) {
+      used += item_width(item);
+      gaps += item_gaps(item);
+    }
+    const double free = line.available_width - used;
+    LineFrame frame{top, top + line.ascent, line.height, 0};
+    double pen = x + line.x;
+    if (alignment == ParagraphAlignment::Center) {
+      pen += free * 0.5;
+    } else if (alignment == ParagraphAlignment::Right) {
+      pen += free;
+    } else if (alignment == ParagraphAlignment::Both && free > 0 && !line.final_line && !line.items.empty() &&
+               gaps > 0) {
+      frame.extra = free / static_cast<double>(gaps);
+    }
+    for (const LineItem& item : line.items) pen += draw_item(item, pen, frame, images, items);
+    top += line.height;
+  }
+  if (paragraph.structure_node != 0) {
+    for (std::size_t i = first_item; i < items.size(); ++i) {
+      if (std::holds_alternative<text::Link>(items[i]) || std::holds_alternative<text::Group>(items[i])) continue;
+      bool text_with_content = false;
+      if (const auto* plain = std::get_if<text::PlainText>(&items[i])) {
+        text_with_content = !plain->text.empty() || !plain->glyph_ids.empty();
+      }
+      std::uint32_t element =
+          std::holds_alternative<text::RichText>(items[i]) || text_with_content ? paragraph.structure_node : 0;
+      text::Group group;
+      group.children.push_back(std::move(items[i]));
+      group.structure_element = element;
+      items[i] = std::move(group);
+    }
+  }
+}
+
+void draw_change_bar(const PageGeometry& geometry, std::uint64_t page_index, std::vector<text::PageItem>& items,
+                     double y, double height) {
+  if (!(height > 0) || !std::isfinite(height)) return;
+  double x = page_index % 2 == 1 ? geometry.width - geometry.right * 0.5 : geometry.left * 0.5;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(y + height)) return;
+  items.push_back(text::Line{std::nullopt, {x, y}, {x, y + height}, 1.5, text::Color{0, 0, 0, 1}});
+}
+
+}  // namespace tavro::layout

@@ -1,0 +1,195 @@
+#include "layout/paragraph/detail/run_items.h"
+
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "core/utf8.h"
+#include "layout/paragraph/detail/units.h"
+#include "oxml/field/field.h"
+
+namespace tavro::layout::detail {
+
+namespace {
+
+std::uint64_t character_count(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The stored result of a field read from the document; one made in memory has none.
+const std::string* field_display(const oxml::Field& field) {
+  if (!std::holds_alternative<oxml::ParsedFieldSource>(field.source)) return nullptr;
+  return &field.cached_result;
+}
+
+class RunItemWriter {
+ public:
+  RunItemWriter(const RunFormat& format, const RunItemContext& context, std::uint64_t& offset,
+                std::vector<text::RichTextItem>& out)
+      : format_(format), context_(context), offset_(offset), out_(out) {}
+
+  // A piece of run text of `chars` characters starting at the current offset.
+  Result<void, document::TextLayoutError> text(std::string_view piece) {
+    const std::uint64_t chars = character_count(piece);
+    const std::uint64_t start = offset_;
+    offset_ += chars;
+    if (piece.empty()) return Ok();
+    const std::string shown = format_.caps ? to_upper_case(piece) : std::string(piece);
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, shown));
+    set_source(run, start, start + chars);
+    if (context_.link_target != nullptr) run.link_target = *context_.link_target;
+    if (context_.hyphenate && format_.language) {
+      push(text::rich_item::LanguageText{std::move(run), *format_.language});
+    } else {
+      push(text::rich_item::Text{std::move(run)});
+    }
+    return Ok();
+  }
+
+  void tab() {
+    ++offset_;
+    push(text::rich_item::Tab{});
+  }
+
+  void line_break(oxml::BreakType type) {
+    ++offset_;
+    switch (type) {
+      case oxml::BreakType::Page: push(text::rich_item::PageBreak{}); break;
+      case oxml::BreakType::Column: push(text::rich_item::ColumnBreak{}); break;
+      case oxml::BreakType::Line: push(text::rich_item::LineBreak{}); break;
+    }
+  }
+
+  // A note's reference mark: its number, smaller and raised.
+  Result<void, document::TextLayoutError> note_mark(std::int32_t id, std::uint8_t endnote) {
+    RunFormat mark = format_;
+    mark.size = format_.base_size * kScriptSizeFactor;
+    mark.baseline_shift = format_.base_size * kSuperscriptShiftFactor;
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, mark, std::to_string(id)));
+    run.note_reference = text::NoteReference{static_cast<std::uint32_t>(id), endnote};
+    if (context_.link_target != nullptr) run.link_target = *context_.link_target;
+    push(text::rich_item::Text{std::move(run)});
+    return Ok();
+  }
+
+  // The stored display of a field: its text with tabs and breaks as items.
+  Result<void, document::TextLayoutError> field(const oxml::Field& f) {
+    const std::string* display = field_display(f);
+    if (display == nullptr) return Ok();
+    std::string_view rest = *display;
+    while (!rest.empty()) {
+      const std::size_t cut = rest.find_first_of("\t\n\r");
+      TAVRO_TRY(text(rest.substr(0, cut)));
+      if (cut == std::string_view::npos) break;
+      if (rest[cut] == '\t') {
+        tab();
+      } else {
+        line_break(oxml::BreakType::Line);
+      }
+      rest.remove_prefix(cut + 1);
+    }
+    return Ok();
+  }
+
+  void drawing(const oxml::CT_Drawing& d) {
+    if (!d.inline_) return;  // anchored drawings are laid out with the paragraph's floats
+    const oxml::CT_Inline& inl = *d.inline_;
+    const double width = static_cast<double>(inl.extent_cx) / kEmuPerPoint;
+    const double height = static_cast<double>(inl.extent_cy) / kEmuPerPoint;
+    if (inl.chart_rel_id) {
+      // Charts are not drawn yet: the chart keeps its place and size on the line.
+      push(text::rich_item::InlineDrawing{std::nullopt, width, height, {}});
+      return;
+    }
+    push(text::rich_item::InlineImage{width, height, image_key(inl.embed_id)});
+  }
+
+ private:
+  std::uint64_t image_key(const std::string& rel_id) const {
+    const ObjectLookup& objects = context_.objects;
+    if (objects.image_keys == nullptr || rel_id.empty()) return objects.empty_image_key;
+    const std::string key =
+        objects.story_rel_id.empty() ? rel_id : story_image_key(objects.story_rel_id, rel_id);
+    const auto it = objects.image_keys->find(key);
+    return it == objects.image_keys->end() ? objects.empty_image_key : it->second;
+  }
+
+  void set_source(text::ShapedRun& run, std::uint64_t start, std::uint64_t end) const {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (end > kMax) return;
+    run.char_range = std::make_pair(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
+    if (context_.source_id == 0) return;
+    run.source = context_.source_id;
+    run.source_start = static_cast<std::uint32_t>(start);
+    run.source_end = static_cast<std::uint32_t>(end);
+  }
+
+  // Pictures and breaks inside a hyperlink are wrapped in it; text carries the target.
+  void push(text::RichTextItem item) {
+    const bool wrap = context_.link_target != nullptr &&
+                      (std::holds_alternative<text::rich_item::InlineImage>(item) ||
+                       std::holds_alternative<text::rich_item::InlineDrawing>(item));
+    if (wrap) {
+      out_.push_back(text::rich_item::Link{*context_.link_target, 0, Box<text::RichTextItem>(std::move(item))});
+    } else {
+      out_.push_back(std::move(item));
+    }
+  }
+
+  const RunFormat& format_;
+  const RunItemContext& context_;
+  std::uint64_t& offset_;
+  std::vector<text::RichTextItem>& out_;
+};
+
+}  // namespace
+
+std::uint64_t run_character_count(const oxml::CT_R& run) {
+  std::uint64_t n = 0;
+  for (const oxml::RunContent& item : run.content) {
+    if (const auto* t = std::get_if<oxml::RunText>(&item)) {
+      n += character_count(t->value.text);
+    } else if (std::holds_alternative<oxml::RunTab>(item) || std::holds_alternative<oxml::RunBreak>(item)) {
+      ++n;
+    } else if (const auto* f = std::get_if<Box<oxml::Field>>(&item)) {
+      if (const std::string* display = field_display(**f)) n += character_count(*display);
+    }
+  }
+  return n;
+}
+
+Result<void, document::TextLayoutError> append_run_items(const oxml::CT_R& run, const RunFormat& format,
+                                                        const RunItemContext& context, std::uint64_t& offset,
+                                                        std::vector<text::RichTextItem>& out) {
+  RunItemWriter writer(format, context, offset, out);
+  for (const oxml::RunContent& item : run.content) {
+    if (const auto* t = std::get_if<oxml::RunText>(&item)) {
+      TAVRO_TRY(writer.text(t->value.text));
+    } else if (const auto* d = std::get_if<oxml::RunDeletedText>(&item)) {
+      // Deleted text is listed only under revision markup, and is not part of the
+      // paragraph's plain text: it is shown without advancing the offset.
+      std::uint64_t kept = offset;
+      TAVRO_TRY(writer.text(d->value.text));
+      offset = kept;
+    } else if (std::holds_alternative<oxml::RunTab>(item)) {
+      writer.tab();
+    } else if (const auto* b = std::get_if<oxml::RunBreak>(&item)) {
+      writer.line_break(b->type);
+    } else if (const auto* d2 = std::get_if<oxml::Drawing>(&item)) {
+      writer.drawing(*d2->value);
+    } else if (const auto* fn = std::get_if<oxml::FootnoteRef>(&item)) {
+      TAVRO_TRY(writer.note_mark(fn->id, 0));
+    } else if (const auto* en = std::get_if<oxml::EndnoteRef>(&item)) {
+      TAVRO_TRY(writer.note_mark(en->id, 1));
+    } else if (const auto* f = std::get_if<Box<oxml::Field>>(&item)) {
+      TAVRO_TRY(writer.field(**f));
+    }
+    // A comment reference makes nothing.
+  }
+  return Ok();
+}
+
+}  // namespace tavro::layout::detail

@@ -1,0 +1,46 @@
+// The line-breaker items of one run's content (text, tabs, breaks, inline pictures and
+// charts, note reference marks, field results), and the count of characters a run
+// adds to its paragraph's plain text, which source ranges are measured in.
+#ifndef TAVRO_LAYOUT_PARAGRAPH_DETAIL_RUN_ITEMS_H_
+#define TAVRO_LAYOUT_PARAGRAPH_DETAIL_RUN_ITEMS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "document/text_layout_error.h"
+#include "layout/input/layout_input.h"
+#include "layout/paragraph/layout_paragraph.h"
+#include "layout/paragraph/run_formatting.h"
+#include "oxml/body/run.h"
+#include "text/font/font_context.h"
+#include "text/rich_text_item.h"
+
+namespace tavro::layout::detail {
+
+struct RunItemContext {
+  const LayoutInput& input;
+  const ObjectLookup& objects;
+  text::FontContext& fonts;
+  std::uint32_t source_id = 0;           // 0: items carry no source range
+  bool hyphenate = false;                // runs with a language become hyphenatable
+  const std::string* link_target = nullptr;
+};
+
+// Characters of the run in its paragraph's plain text: text, a tab or a break one
+// each, a read field its stored result; what else the run holds adds none.
+std::uint64_t run_character_count(const oxml::CT_R& run);
+
+// Appends the items of `run`'s content formatted by `format`; `offset` is the run's
+// first character in the paragraph's plain text and is advanced past the run.
+// Errors: those of shape_styled_text.
+[[nodiscard]] Result<void, document::TextLayoutError> append_run_items(const oxml::CT_R& run, const RunFormat& format,
+                                                                     const RunItemContext& context,
+                                                                     std::uint64_t& offset,
+                                                                     std::vector<text::RichTextItem>& out);
+
+}  // namespace tavro::layout::detail
+
+#endif  // TAVRO_LAYOUT_PARAGRAPH_DETAIL_RUN_ITEMS_H_

@@ -1,0 +1,162 @@
+// Tested by tests/cpp/layout/paragraph/layout_paragraph_test.cpp.
+#include "layout/paragraph/layout_paragraph.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "layout/paragraph/detail/run_items.h"
+#include "layout/paragraph/detail/units.h"
+#include "layout/paragraph/inline_items.h"
+#include "layout/paragraph/line_building.h"
+#include "layout/paragraph/paragraph_geometry.h"
+#include "layout/paragraph/run_formatting.h"
+#include "layout/paragraph/style_resolution.h"
+#include "oxml/properties/run_property_overlay.h"
+
+namespace tavro::layout {
+
+namespace {
+
+using document::TextLayoutError;
+
+using detail::points;
+
+constexpr std::uint8_t kMaxListLevel = 8;
+
+// The link target of each of the paragraph's run indexes, from its external hyperlinks.
+std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const LayoutInput& input) {
+  std::vector<const std::string*> targets;
+  for (const oxml::HyperlinkSpan& span : p.hyperlinks) {
+    if (!span.rel_id) continue;
+    const std::string* target = input.hyperlink_target(*span.rel_id);
+    if (target == nullptr) continue;
+    const std::size_t end = std::min(span.run_end, p.runs.size());
+    if (targets.size() < end) targets.resize(end, nullptr);
+    for (std::size_t i = span.run_start; i < end; ++i) targets[i] = target;
+  }
+  return targets;
+}
+
+// The empty item that gives a paragraph without content its one line: the paragraph
+// mark's face, size and colour.
+Result<text::RichTextItem, TextLayoutError> paragraph_mark_item(const oxml::CT_P& p, const LayoutInput& input,
+                                                               text::FontContext& fonts,
+                                                               ParagraphLayoutRegistry& registry) {
+  const oxml::CT_PPr* own = p.properties ? &*p.properties : nullptr;
+  oxml::CT_RPr rpr =
+      resolve_run_style_properties(own != nullptr ? own->style_id : std::nullopt, std::nullopt, input.styles,
+                                   &registry.styles);
+  if (own != nullptr && own->rpr) oxml::overlay_run_properties(rpr, *own->rpr);
+  const RunFormat format = run_format(rpr, input);
+  const std::optional<std::string_view> family =
+      format.family ? std::optional<std::string_view>(*format.family) : std::nullopt;
+  TAVRO_ASSIGN_OR_RETURN(const text::FontId id, fonts.resolve_font_family(family, format.bold, format.italic, true));
+  TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.base_size));
+  text::ShapedRun run;
+  run.font_id = id;
+  run.font_size = format.base_size;
+  run.ascent = metrics.ascent;
+  run.descent = metrics.descent;
+  run.line_gap = metrics.line_gap;
+  run.bold = format.bold;
+  run.italic = format.italic;
+  run.color = format.color;
+  return text::RichTextItem(text::rich_item::Text{std::move(run)});
+}
+
+}  // namespace
+
+Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& paragraph, const LayoutInput& input,
+                                                           const ObjectLookup& objects, text::FontContext& fonts,
+                                                           ParagraphLayoutRegistry& registry,
+                                                           std::vector<std::string>& diagnostics,
+                                                           double available_width, std::uint32_t source_id,
+                                                           const oxml::CT_PPr* base, std::uint8_t* direction) {
+  (void)diagnostics;  // field problems will be reported here
+  LaidOutParagraph out;
+
+  // 1. Properties.
+  const oxml::CT_PPr ppr = resolve_paragraph_properties(paragraph, input, base, &registry.styles);
+  const oxml::CT_PPr* own = paragraph.properties ? &*paragraph.properties : nullptr;
+  const std::optional<std::string> paragraph_style = own != nullptr ? own->style_id : std::nullopt;
+
+  // 2. Spacing and flags.
+  out.space_before = points(ppr.space_before);
+  out.space_after = points(ppr.space_after);
+  out.keep_next = ppr.keep_next.value_or(false);
+  out.keep_lines = ppr.keep_lines.value_or(false);
+  out.page_break_before = ppr.page_break_before.value_or(false);
+  out.widow_control = ppr.widow_control.value_or(true);
+  if (const auto shading = paragraph_shading(ppr)) {
+    out.has_shading = true;
+    out.shading = *shading;
+  }
+  if (ppr.borders) out.borders = *ppr.borders;
+
+  // 3. Bookmark sources.
+  if (source_id != 0) {
+    for (const oxml::BookmarkMarker& marker : paragraph.bookmark_markers) {
+      if (marker.start && marker.name) registry.bookmark_sources[*marker.name] = source_id;
+    }
+  }
+
+  // 4. Numbering: the paragraph is flagged; its label is a step still to come.
+  out.numbered = ppr.num_id.has_value();
+  out.num_id = ppr.num_id.value_or(0);
+  out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kMaxListLevel));
+  std::vector<text::RichTextItem> items;
+
+  // 5. Hyperlink targets.
+  const std::vector<const std::string*> targets = hyperlink_targets(paragraph, input);
+
+  // 6. Inline content.
+  const bool hyphenate = input.auto_hyphenation && !ppr.suppress_auto_hyphens.value_or(false);
+  bool run_direction_set = false;
+  std::uint64_t offset = 0;
+  for (const InlineRunItem& item : collect_paragraph_inline_items(paragraph, input.revision_markup)) {
+    const oxml::CT_R& run = *item.run;
+    const std::optional<std::string> run_style = run.properties ? run.properties->style_id : std::nullopt;
+    oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style, run_style, input.styles, &registry.styles);
+    if (run.properties) oxml::overlay_run_properties(rpr, *run.properties);
+    const RunFormat format = run_format(rpr, input, item.inserted, item.deleted);
+    if (format.hidden) {
+      offset += detail::run_character_count(run);
+      continue;
+    }
+    if (format.rtl) run_direction_set = true;
+    const std::string* target = nullptr;
+    if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
+    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target};
+    TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));
+  }
+
+  // 7. Geometry.
+  const text::BaseDirection paragraph_dir = paragraph_direction(ppr, items);
+  if (direction != nullptr) *direction = static_cast<std::uint8_t>(paragraph_dir);
+  LineLayoutSettings settings = line_layout_settings(ppr, paragraph_dir, available_width);
+  out.left_indent = settings.lines.left_indent;
+  out.right_indent = settings.lines.right_indent;
+  out.alignment = settings.alignment;
+
+  // 8. A paragraph without items gets one line in its mark's font.
+  if (items.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(text::RichTextItem mark, paragraph_mark_item(paragraph, input, fonts, registry));
+    items.push_back(std::move(mark));
+  }
+
+  // 9. Lines. The multilingual path is recognised but not built: its paragraphs take
+  // the simple one.
+  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, items);
+  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(items, settings, fonts));
+  apply_line_spacing_rule(out.lines, ppr);
+
+  // 10. Changed flag: the tracked-change test is still to come.
+  out.changed = false;
+
+  // 12. Assembly.
+  out.line_settings = Box<ParagraphLineInput>(ParagraphLineInput{std::move(settings), std::move(items), paragraph_dir});
+  return out;
+}
+
+}  // namespace tavro::layout

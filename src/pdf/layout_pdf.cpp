@@ -1,0 +1,46 @@
+// Tested by tests/cpp/pdf/layout_pdf_test.cpp.
+#include "pdf/layout_pdf.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "pdf/document_writer.h"
+
+namespace tavro::pdf {
+
+PdfInput pdf_input_from_layout(const layout::LayoutResult& result) {
+  PdfInput input;
+  input.pages.reserve(result.pages.size());
+  for (const layout::SharedPage& page : result.pages) {
+    if (page == nullptr) {
+      input.pages.push_back({});
+      continue;
+    }
+    input.pages.push_back({page->items, page->width, page->height});
+  }
+  input.fonts = result.fonts;
+  for (const layout::HeadingOutlineEntry& e : result.heading_outline) {
+    const auto page = static_cast<uint32_t>(std::min<uint64_t>(e.page_index, std::numeric_limits<uint32_t>::max()));
+    input.outline.push_back({e.title, page, e.y, e.level});
+  }
+  if (result.structure_tree) {
+    StructureTree tree;
+    tree.root = result.structure_tree->root;
+    tree.nodes.reserve(result.structure_tree->nodes.size());
+    for (const layout::StructureNode& n : result.structure_tree->nodes) {
+      tree.nodes.push_back({n.id, n.kind, n.heading_level, n.children, n.text});
+    }
+    input.structure = std::move(tree);
+  }
+  if (result.metadata) {
+    const layout::DocumentMetadata& m = *result.metadata;
+    input.info = DocumentInfo{m.title, m.author, m.subject, m.keywords, m.creator};
+  }
+  return input;
+}
+
+std::string write_layout_pdf(const layout::LayoutResult& result) {
+  return write_document_pdf(pdf_input_from_layout(result));
+}
+
+}  // namespace tavro::pdf

@@ -1,0 +1,29 @@
+// The PDF of a layout result: its pages (viewed, not copied), fonts, heading outline,
+// structure tree and metadata handed to write_document_pdf.
+// Tested by tests/cpp/pdf/layout_pdf_test.cpp.
+//
+//   TAVRO_ASSIGN_OR_RETURN(layout::SharedLayoutResult result,
+//                          layout::layout_document_cached(document, layout::LayoutCacheMode::Output));
+//   std::string file = pdf::write_layout_pdf(*result);
+//
+// The layout result carries no document language, so such a file never claims
+// accessibility conformance (see metadata in document_writer.h).
+#ifndef TAVRO_PDF_LAYOUT_PDF_H_
+#define TAVRO_PDF_LAYOUT_PDF_H_
+
+#include <string>
+
+#include "layout/entry/layout_result.h"
+#include "pdf/pdf_input.h"
+
+namespace tavro::pdf {
+
+// The views in the input point into `result`, which must outlive it.
+PdfInput pdf_input_from_layout(const layout::LayoutResult& result);
+
+// Infallible, like write_document_pdf.
+std::string write_layout_pdf(const layout::LayoutResult& result);
+
+}  // namespace tavro::pdf
+
+#endif  // TAVRO_PDF_LAYOUT_PDF_H_

@@ -1,0 +1,74 @@
+#include "layout/entry/layout_document.h"
+
+#include <gtest/gtest.h>
+
+#include "document/edit/body_edits.h"
+#include "layout/support/docx_fixture.h"
+#include "layout/support/exact_geometry.h"
+
+namespace layout_document_test {
+
+using namespace tavro::layout;
+using namespace tavro::layout::testing;
+
+SharedLayoutResult layout_of(tavro::document::WordDocument& document,
+                             LayoutCacheMode mode = LayoutCacheMode::Layout) {
+  auto result = layout_document_cached(document, mode);
+  EXPECT_TRUE(result) << (result ? "" : tavro::document::error_text(result.error()));
+  return result ? *result : nullptr;
+}
+
+TEST(LayoutDocumentCached, EmptyBodyGivesOneLetterPage) {
+  DocxFixture f;
+  auto document = open_fixture(f);
+  SharedLayoutResult result = layout_of(document);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 1u);
+  EXPECT_EQ(result->pages[0]->page_number, 1u);
+  EXPECT_EQ(result->pages[0]->displayed_page_number, 1u);
+  EXPECT_EQ(result->pages[0]->width, 612);
+  EXPECT_EQ(result->pages[0]->height, 792);
+  EXPECT_TRUE(result->body_fragments.empty());
+  EXPECT_EQ(result->page(1), nullptr);
+}
+
+TEST(LayoutDocumentCached, CachedUntilAnEdit) {
+  DocxFixture f;
+  f.body_xml = exact_paragraph("a", 2) + exact_section(10);
+  auto document = open_fixture(f);
+  SharedLayoutResult first = layout_of(document);
+  SharedLayoutResult second = layout_of(document);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second);  // the same shared result
+  SharedLayoutResult output = layout_of(document, LayoutCacheMode::Output);
+  EXPECT_NE(output, first);  // the modes never share a result
+  EXPECT_FALSE(document.output_engine.empty());
+
+  invalidate_layout_caches(document);
+  SharedLayoutResult third = layout_of(document);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(third->pages.size(), first->pages.size());
+  EXPECT_FALSE(document.output_engine.empty());  // the engine outlives the edit
+}
+
+TEST(LayoutDocumentCached, FragmentsOfEveryBodyItem) {
+  DocxFixture f;
+  f.body_xml = exact_paragraph("a", 3) + exact_paragraph("b", 2) + exact_section(10);
+  auto document = open_fixture(f);
+  SharedLayoutResult result = layout_of(document);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->body_fragments.size(), 2u);
+  ASSERT_EQ(result->body_fragments[0].size(), 1u);
+  const LayoutFragmentRecord& a = result->body_fragments[0][0];
+  EXPECT_EQ(a.physical_page, 1u);
+  EXPECT_NEAR(a.bounds.x, kLeftMargin, 0.5);
+  EXPECT_NEAR(a.bounds.y, kTopMargin, 0.5);
+  EXPECT_NEAR(a.bounds.height, 3 * kLineHeight, 0.5);
+  EXPECT_NEAR(a.bounds.width, 612 - 2 * kLeftMargin, 0.5);
+  const LayoutFragmentRecord& b = result->body_fragments[1][0];
+  EXPECT_NEAR(b.bounds.y, kTopMargin + 3 * kLineHeight, 0.5);
+  EXPECT_FALSE(result->fonts.empty());
+  ASSERT_EQ(result->sources.size(), 2u);
+}
+
+}  // namespace layout_document_test

@@ -1,0 +1,321 @@
+#include "layout/paragraph/layout_paragraph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "paragraph_fixtures.h"
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+using namespace paragraph_fixtures;
+
+struct Laid {
+  LaidOutParagraph paragraph;
+  std::uint8_t direction = 0;
+};
+
+class LayoutParagraphTest : public ::testing::Test {
+ protected:
+  Laid lay(const oxml::CT_P& p, double width = 468.0, std::uint32_t source_id = 1,
+           const oxml::CT_PPr* base = nullptr) {
+    Laid laid;
+    auto result = layout_paragraph(p, input, objects, fonts, registry, diagnostics, width, source_id, base,
+                                   &laid.direction);
+    EXPECT_TRUE(result) << (result ? "" : result.error().message);
+    if (result) laid.paragraph = std::move(*result);
+    return laid;
+  }
+
+  text::FontContext fonts{text::load_builtin_fonts()};
+  LayoutInput input = input_with_defaults();
+  ObjectLookup objects;
+  ParagraphLayoutRegistry registry;
+  std::vector<std::string> diagnostics;
+};
+
+// Plain text breaks into the lines the widths give; every line has Carlito's natural
+// height at 11 points.
+TEST_F(LayoutParagraphTest, PlainTextLinesAndHeights) {
+  const std::string word = "word ";
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += word;
+  const Laid laid = lay(paragraph_of({text_run(text)}), 200.0);
+  const double word_width = text_width(fonts, "Carlito", "word ", 11);
+  const int per_line = static_cast<int>((200.0 + 0.01) / word_width);
+  const int expected_lines = (40 + per_line - 1) / per_line;
+  ASSERT_EQ(static_cast<int>(laid.paragraph.lines.size()), expected_lines);
+  for (const auto& line : laid.paragraph.lines) EXPECT_NEAR(line.height, 11 * kCarlitoLineEm, 1e-9);
+  EXPECT_EQ(laid.direction, 1);
+  EXPECT_TRUE(laid.paragraph.widow_control);
+  EXPECT_FALSE(laid.paragraph.keep_next);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+oxml::CT_PPr spacing(std::optional<int> line, std::optional<std::string> rule) {
+  oxml::CT_PPr ppr;
+  if (line) ppr.line_spacing = twips(*line);
+  ppr.line_rule = std::move(rule);
+  return ppr;
+}
+
+// Line heights by rule for 11-point Carlito, whose natural height is 11 × 2500/2048.
+TEST_F(LayoutParagraphTest, LineHeightsPerRule) {
+  const double natural = 11 * kCarlitoLineEm;
+  struct Case {
+    oxml::CT_PPr ppr;
+    double height;
+  };
+  const std::vector<Case> cases = {
+      {spacing(std::nullopt, std::nullopt), natural},
+      {spacing(360, std::nullopt), natural * 1.5},
+      {spacing(259, "auto"), natural * 259 / 240},
+      {spacing(400, "atLeast"), 20.0},
+      {spacing(200, "atLeast"), natural},
+      {spacing(240, "exact"), 12.0},
+      {spacing(std::nullopt, "exact"), natural},
+  };
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line ";
+  for (const Case& c : cases) {
+    const Laid laid = lay(paragraph_of({text_run(text)}, c.ppr), 150.0);
+    ASSERT_GT(laid.paragraph.lines.size(), 2u);
+    for (const auto& line : laid.paragraph.lines) EXPECT_NEAR(line.height, c.height, 1e-9);
+  }
+}
+
+TEST_F(LayoutParagraphTest, SpacingFlagsAndIndents) {
+  oxml::CT_PPr ppr;
+  ppr.space_before = twips(240);
+  ppr.space_after = twips(120);
+  ppr.ind_left = twips(720);
+  ppr.ind_right = twips(360);
+  ppr.ind_first_line = twips(360);
+  ppr.keep_next = true;
+  ppr.keep_lines = true;
+  ppr.page_break_before = true;
+  ppr.widow_control = false;
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "word ";
+  const Laid laid = lay(paragraph_of({text_run(text)}, ppr), 468.0);
+  const LaidOutParagraph& p = laid.paragraph;
+  EXPECT_DOUBLE_EQ(p.space_before, 12.0);
+  EXPECT_DOUBLE_EQ(p.space_after, 6.0);
+  EXPECT_DOUBLE_EQ(p.left_indent, 36.0);
+  EXPECT_DOUBLE_EQ(p.right_indent, 18.0);
+  EXPECT_TRUE(p.keep_next && p.keep_lines && p.page_break_before);
+  EXPECT_FALSE(p.widow_control);
+  ASSERT_GE(p.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(p.lines[0].x, 54.0);
+  EXPECT_DOUBLE_EQ(p.lines[0].available_width, 468.0 - 36 - 18 - 18);
+  EXPECT_DOUBLE_EQ(p.lines[1].x, 36.0);
+  EXPECT_DOUBLE_EQ(p.lines[1].available_width, 468.0 - 36 - 18);
+  // Every line holds as many words as fit its width.
+  const double word = text_width(fonts, "Carlito", "word ", 11);
+  EXPECT_EQ(p.lines[0].items.size(), static_cast<std::size_t>((p.lines[0].available_width + 0.01) / word));
+  EXPECT_EQ(p.lines[1].items.size(), static_cast<std::size_t>((p.lines[1].available_width + 0.01) / word));
+
+  // A hanging indent pulls the first line out to the left.
+  oxml::CT_PPr hanging;
+  hanging.ind_left = twips(720);
+  hanging.ind_hanging = twips(360);
+  const Laid h = lay(paragraph_of({text_run(text)}, hanging), 468.0);
+  EXPECT_DOUBLE_EQ(h.paragraph.lines[0].x, 18.0);
+  EXPECT_DOUBLE_EQ(h.paragraph.lines[0].available_width, 468.0 - 18);
+  EXPECT_DOUBLE_EQ(h.paragraph.lines[1].x, 36.0);
+}
+
+// The alignment is handed on, and the free width line placement divides is the line's
+// available width less its width.
+TEST_F(LayoutParagraphTest, AlignmentAndFreeWidth) {
+  oxml::CT_PPr ppr;
+  ppr.jc = oxml::ST_Jc::Center;
+  ppr.ind_left = twips(1440);
+  const Laid laid = lay(paragraph_of({text_run("Hello")}, ppr), 468.0);
+  ASSERT_EQ(laid.paragraph.lines.size(), 1u);
+  const auto& line = laid.paragraph.lines[0];
+  EXPECT_EQ(laid.paragraph.alignment, ParagraphAlignment::Center);
+  const double hello = text_width(fonts, "Carlito", "Hello", 11);
+  EXPECT_NEAR(line.width, hello, 1e-9);
+  // The centred start of the text: left edge + x offset + free / 2.
+  EXPECT_NEAR(line.x + (line.available_width - line.width) * 0.5, 72 + (396 - hello) / 2, 1e-9);
+  EXPECT_TRUE(line.final_line);  // never justified
+  ppr.jc.reset();
+  EXPECT_EQ(lay(paragraph_of({text_run("Hello")}, ppr)).paragraph.alignment, std::nullopt);
+}
+
+TEST_F(LayoutParagraphTest, TabStops) {
+  oxml::CT_R run = text_run("a");
+  run.content.push_back(oxml::RunTab{});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"b", false}});
+  run.content.push_back(oxml::RunTab{});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"c", false}});
+  oxml::CT_PPr ppr;
+  oxml::CT_Tabs tabs;
+  oxml::CT_TabStop stop;
+  stop.val = oxml::ST_TabJc::Left;
+  stop.pos = twips(2880);
+  stop.leader = oxml::ST_TabLeader::Dot;
+  oxml::CT_TabStop cleared = stop;
+  cleared.val = oxml::ST_TabJc::Clear;
+  cleared.pos = twips(1440);
+  tabs.tabs = {stop, cleared};
+  ppr.tabs = tabs;
+  const Laid laid = lay(paragraph_of({run}, ppr));
+  ASSERT_EQ(laid.paragraph.lines.size(), 1u);
+  const auto& items = laid.paragraph.lines[0].items;
+  ASSERT_EQ(items.size(), 5u);
+  const double a = text_width(fonts, "Carlito", "a", 11);
+  const double b = text_width(fonts, "Carlito", "b", 11);
+  const auto& first_tab = std::get<text::line_item::Tab>(items[1]);
+  EXPECT_NEAR(first_tab.width, 144 - a, 1e-9);  // to the stop at 2 inches; the cleared one is gone
+  EXPECT_TRUE(first_tab.leader);
+  const auto& second_tab = std::get<text::line_item::Tab>(items[3]);
+  EXPECT_NEAR(second_tab.width, 180 - (144 + b), 1e-9);  // past the last stop: the next half inch
+  EXPECT_FALSE(second_tab.leader);
+}
+
+// Paragraph style over the default one, a character style, the run's own last.
+TEST_F(LayoutParagraphTest, StyleChainSetsFontsAndSizes) {
+  oxml::CT_Style normal = style(oxml::ST_StyleType::Paragraph, "Normal");
+  normal.is_default = true;
+  normal.run_properties = rpr_font("Liberation Serif", 24);
+  oxml::CT_Style heading = style(oxml::ST_StyleType::Paragraph, "Heading1", "Normal");
+  oxml::CT_RPr heading_rpr;
+  heading_rpr.sz = oxml::HalfPoint{32};
+  heading_rpr.bold = true;
+  heading.run_properties = heading_rpr;
+  oxml::CT_Style big = style(oxml::ST_StyleType::Character, "Big");
+  oxml::CT_RPr big_rpr;
+  big_rpr.sz = oxml::HalfPoint{40};
+  big.run_properties = big_rpr;
+  input.styles.styles = {normal, heading, big};
+
+  const double serif = line_em(fonts, "Liberation Serif");
+  // The default paragraph style applies without a pStyle.
+  EXPECT_NEAR(lay(paragraph_of({text_run("x")})).paragraph.lines[0].height, 12 * serif, 1e-9);
+  oxml::CT_PPr h;
+  h.style_id = "Heading1";
+  const Laid heading_p = lay(paragraph_of({text_run("x")}, h));
+  EXPECT_NEAR(heading_p.paragraph.lines[0].height, 16 * serif, 1e-9);
+  const auto& run = std::get<text::line_item::Text>(heading_p.paragraph.lines[0].items[0]).run;
+  EXPECT_TRUE(run.bold);
+  EXPECT_DOUBLE_EQ(run.font_size, 16);
+  oxml::CT_RPr styled;
+  styled.style_id = "Big";
+  oxml::CT_RPr own = rpr_font("Carlito", 18);
+  own.style_id = "Big";
+  const Laid mixed = lay(paragraph_of({text_run("x", styled), text_run("y", own)}, h));
+  const auto& items = mixed.paragraph.lines[0].items;
+  EXPECT_DOUBLE_EQ(std::get<text::line_item::Text>(items[0]).run.font_size, 20);
+  EXPECT_DOUBLE_EQ(std::get<text::line_item::Text>(items[1]).run.font_size, 9);
+  EXPECT_NEAR(mixed.paragraph.lines[0].height, 20 * serif, 1e-9);
+}
+
+// Hidden runs make nothing but keep their characters in the source ranges; a
+// paragraph of hidden runs only has one line in its mark's font.
+TEST_F(LayoutParagraphTest, HiddenRuns) {
+  oxml::CT_RPr hidden;
+  hidden.vanish = true;
+  hidden.sz = oxml::HalfPoint{60};
+  const Laid laid = lay(paragraph_of({text_run("ab", hidden), text_run("cd")}), 468.0, 9);
+  const auto& items = laid.paragraph.lines[0].items;
+  ASSERT_EQ(items.size(), 1u);
+  const auto& run = std::get<text::line_item::Text>(items[0]).run;
+  EXPECT_EQ(run.text, "cd");
+  EXPECT_EQ(run.source, 9u);
+  EXPECT_EQ(run.source_start, 2u);
+  EXPECT_EQ(run.source_end, 4u);
+  EXPECT_NEAR(laid.paragraph.lines[0].height, 11 * kCarlitoLineEm, 1e-9);  // not the hidden size
+
+  oxml::CT_PPr mark_style;
+  mark_style.style_id = "Big";
+  oxml::CT_Style big = style(oxml::ST_StyleType::Paragraph, "Big");
+  big.run_properties = rpr_font("Carlito", 40);
+  input.styles.styles = {big};
+  const Laid only_hidden = lay(paragraph_of({text_run("ab", hidden)}, mark_style));
+  ASSERT_EQ(only_hidden.paragraph.lines.size(), 1u);
+  EXPECT_NEAR(only_hidden.paragraph.lines[0].height, 20 * kCarlitoLineEm, 1e-9);
+}
+
+// An empty paragraph has one line in its mark's font: the paragraph style's, with the
+// mark's own run properties over it.
+TEST_F(LayoutParagraphTest, EmptyParagraphInTheMarksFont) {
+  EXPECT_NEAR(lay(oxml::CT_P{}).paragraph.lines.at(0).height, 11 * kCarlitoLineEm, 1e-9);
+  oxml::CT_PPr ppr;
+  ppr.rpr = rpr_font("Liberation Serif", 28);
+  const Laid own_mark = lay(paragraph_of({}, ppr));
+  ASSERT_EQ(own_mark.paragraph.lines.size(), 1u);
+  EXPECT_NEAR(own_mark.paragraph.lines[0].height, 14 * line_em(fonts, "Liberation Serif"), 1e-9);
+  ppr.line_spacing = twips(480);
+  EXPECT_NEAR(lay(paragraph_of({}, ppr)).paragraph.lines[0].height, 28 * line_em(fonts, "Liberation Serif"), 1e-9);
+}
+
+TEST_F(LayoutParagraphTest, BreaksEndLines) {
+  oxml::CT_R run = text_run("one");
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Line});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"two", false}});
+  run.content.push_back(oxml::RunBreak{oxml::BreakType::Page});
+  run.content.push_back(oxml::RunText{oxml::CT_Text{"three", false}});
+  const Laid laid = lay(paragraph_of({run}));
+  ASSERT_EQ(laid.paragraph.lines.size(), 3u);
+  EXPECT_FALSE(laid.paragraph.lines[0].final_line);
+  EXPECT_TRUE(laid.paragraph.lines[1].final_line);  // ended by the page break
+  EXPECT_TRUE(laid.paragraph.lines[2].final_line);
+  const auto& third = std::get<text::line_item::Text>(laid.paragraph.lines[2].items[0]).run;
+  EXPECT_EQ(third.source_start, 8u);  // "one", the break, "two", the break
+}
+
+TEST_F(LayoutParagraphTest, RegistryBookmarksLinksAndListLevel) {
+  oxml::CT_P p = paragraph_of({text_run("in "), text_run("link"), text_run(" out")});
+  oxml::BookmarkMarker start;
+  start.start = true;
+  start.name = "mark";
+  p.bookmark_markers.push_back(start);
+  oxml::HyperlinkSpan span;
+  span.rel_id = "rId5";
+  span.run_start = 1;
+  span.run_end = 2;
+  p.hyperlinks.push_back(span);
+  input.hyperlink_targets["rId5"] = "https://example.com/";
+  oxml::CT_PPr ppr;
+  ppr.num_id = 3;
+  ppr.num_ilvl = 11;
+  p.properties = ppr;
+  lay(p, 468.0, 0);
+  EXPECT_TRUE(registry.bookmark_sources.empty());  // source id 0 records nothing
+  const Laid laid = lay(p, 468.0, 4);
+  EXPECT_EQ(registry.bookmark_sources.at("mark"), 4u);
+  const auto& items = laid.paragraph.lines[0].items;
+  ASSERT_EQ(items.size(), 4u);  // "in ", "link", " ", "out"
+  EXPECT_EQ(std::get<text::line_item::Text>(items[0]).run.link_target, std::nullopt);
+  EXPECT_EQ(std::get<text::line_item::Text>(items[1]).run.link_target, "https://example.com/");
+  EXPECT_EQ(std::get<text::line_item::Text>(items[2]).run.link_target, std::nullopt);
+  EXPECT_TRUE(laid.paragraph.numbered);
+  EXPECT_EQ(laid.paragraph.num_id, 3u);
+  EXPECT_EQ(laid.paragraph.ilvl, 8);
+}
+
+TEST_F(LayoutParagraphTest, KeepsWhatItWasBrokenFrom) {
+  oxml::CT_PPr ppr;
+  ppr.bidi = true;
+  ppr.jc = oxml::ST_Jc::Start;
+  const Laid laid = lay(paragraph_of({text_run("abc")}, ppr), 300.0);
+  EXPECT_EQ(laid.direction, 2);
+  EXPECT_EQ(laid.paragraph.alignment, ParagraphAlignment::Right);
+  const ParagraphLineInput& input_kept = *laid.paragraph.line_settings;
+  EXPECT_EQ(input_kept.direction, text::BaseDirection::RightToLeft);
+  EXPECT_DOUBLE_EQ(input_kept.settings.lines.width, 300.0);
+  EXPECT_TRUE(input_kept.settings.lines.wrap);
+  ASSERT_EQ(input_kept.items.size(), 1u);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout

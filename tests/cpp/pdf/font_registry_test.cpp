@@ -1,0 +1,113 @@
+#include "pdf/detail/font_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf/detail/font_usage.h"
+#include "pdf/document_writer.h"
+#include "pdf_test_support.h"
+
+namespace font_registry_test {
+
+using namespace tavro;
+using namespace tavro::pdf::detail;
+using namespace pdf_test_support;
+
+TEST(FontRegistry, Names) {
+  EXPECT_EQ(pdf_font_name("Liberation Sans", true, false), "LiberationSans-Bold");
+  EXPECT_EQ(pdf_font_name("Noto Sans SC", false, false), "NotoSansSC");
+  EXPECT_EQ(pdf_font_name("\xCE\x91\xCE\xB2", false, true), "Font-Italic");
+  EXPECT_EQ(pdf_font_name("A_b-1", true, true), "Ab-1-BoldItalic");
+  const std::vector<uint16_t> glyphs = {0, 5, 9};
+  const std::string tag = subset_tag(3, glyphs);
+  EXPECT_EQ(tag.size(), 6u);
+  for (const char c : tag) EXPECT_TRUE(c >= 'A' && c <= 'Z');
+  EXPECT_EQ(tag, subset_tag(3, glyphs));
+  EXPECT_NE(tag, subset_tag(4, glyphs));
+}
+
+TEST(FontRegistry, UsageKeepsFirstUseOrderAndFirstCharacter) {
+  const text::FontId sans = font("Liberation Sans");
+  FontUsageMap usage;
+  text::RichText ligature = rich_text(sans, "fi", 0, 0);
+  // One glyph for both characters: it stands for the first.
+  ligature.glyph_ids = {ligature.glyph_ids[1]};
+  ligature.x_advances.resize(1);
+  ligature.y_advances.resize(1);
+  ligature.x_offsets.resize(1);
+  ligature.y_offsets.resize(1);
+  ligature.clusters = {{0, 1, 0, 2}};
+  collect_font_usage(usage, text::PageItem(ligature));
+  text::PlainText later = plain_text(sans, "x", 0, 0);
+  later.glyph_ids = ligature.glyph_ids;  // the same glyph for another character
+  collect_font_usage(usage, text::PageItem(later));
+  const FontUsage& u = usage.at(sans);
+  EXPECT_EQ(u.cid_map.glyphs().size(), 2u);
+  EXPECT_EQ(u.cid_map.cid(0), 0);
+  EXPECT_EQ(u.cid_map.cid(ligature.glyph_ids[0]), 1);
+  EXPECT_EQ(u.glyph_chars.at(ligature.glyph_ids[0]), U'f');
+  // An inconsistent run adds nothing.
+  text::RichText broken = rich_text(sans, "ab", 0, 0);
+  broken.clusters.clear();
+  FontUsageMap none;
+  collect_font_usage(none, text::PageItem(broken));
+  EXPECT_TRUE(none.empty());
+}
+
+std::string document(const std::vector<text::PageItem>& items) {
+  pdf::PdfInput input;
+  input.pages.push_back({items, 300, 300});
+  input.fonts = font_context().collect_loaded_font_handles();
+  return pdf::write_document_pdf(input);
+}
+
+TEST(FontRegistry, FontObjects) {
+  const text::FontId bold_italic = font("Liberation Sans", true, true);
+  const std::string file = document({plain_text(bold_italic, "AAB", 10, 50)});
+  // One face: objects 7 to 11 (after page 5 and contents 6) in the order Type0,
+  // CIDFont, descriptor, program, ToUnicode.
+  const std::string type0 = object_text(file, 7);
+  EXPECT_NE(type0.find("/Subtype /Type0"), std::string::npos);
+  EXPECT_NE(type0.find("-BoldItalic\n  /Encoding /Identity-H\n  /DescendantFonts [8 0 R]\n  /ToUnicode 11 0 R"),
+            std::string::npos)
+      << type0;
+  const std::string cid = object_text(file, 8);
+  EXPECT_NE(cid.find("/CIDSystemInfo <<\n    /Registry (Adobe)\n    /Ordering (Identity)\n    /Supplement 0\n  >>"),
+            std::string::npos)
+      << cid;
+  EXPECT_NE(cid.find("/DW 0\n  /CIDToGIDMap /Identity\n  /W [1 [722.16797 722.16797]]"), std::string::npos) << cid;
+  const std::string descriptor = object_text(file, 9);
+  EXPECT_NE(descriptor.find("/Flags 96"), std::string::npos);
+  EXPECT_NE(descriptor.find("/StemV 120"), std::string::npos);
+  EXPECT_NE(descriptor.find("/FontFile2 10 0 R"), std::string::npos);
+  const std::string program = object_text(file, 10);
+  EXPECT_NE(program.find("/Length1 "), std::string::npos);
+  const std::string cmap = stream_data(object_text(file, 11));
+  EXPECT_NE(cmap.find("<0001> <0041>\n<0002> <0042>\n"), std::string::npos) << cmap;
+}
+
+TEST(FontRegistry, CffFacesAreEmbeddedAsCff) {
+  const text::FontId cjk = font("Noto Sans SC");
+  const text::FontId sans = font("Liberation Sans");
+  const std::string file = document({plain_text(cjk, "\xE4\xB8\xAD\xE6\x96\x87", 10, 50),
+                                     plain_text(sans, "Latin", 10, 80)});
+  if (have_tool("qpdf")) {
+    int status = 0;
+    const std::string out = run("qpdf --check " + write_temp(file, "cff.pdf"), &status);
+    EXPECT_EQ(status, 0) << out;
+  }
+  EXPECT_NE(file.find("/Subtype /CIDFontType0\n"), std::string::npos);
+  EXPECT_NE(file.find("/Subtype /CIDFontType0C"), std::string::npos);
+  EXPECT_NE(file.find("/FontFile3 "), std::string::npos);
+  if (have_tool("pdftotext")) {
+    const std::string text = run("pdftotext " + write_temp(file, "cff.pdf") + " -");
+    EXPECT_NE(text.find("\xE4\xB8\xAD\xE6\x96\x87"), std::string::npos) << text;
+    EXPECT_NE(text.find("Latin"), std::string::npos) << text;
+  }
+  if (have_tool("pdffonts")) {
+    const std::string out = run("pdffonts " + write_temp(file, "cff.pdf"));
+    EXPECT_NE(out.find("+NotoSansSC"), std::string::npos) << out;
+    EXPECT_NE(out.find("CID Type 0C"), std::string::npos) << out;
+  }
+}
+
+}  // namespace font_registry_test

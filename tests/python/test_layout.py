@@ -1,0 +1,97 @@
+"""Document.layout() and Document.layout_page(): the fragments of the body's items and
+the pages of the layout-mode layout, on bodies of exact geometry (12 pt exact lines,
+one-inch top and bottom margins, 1.25-inch side margins), and over the corpus."""
+
+import pytest
+
+import tavro
+from tavro import _tavro as t
+
+from docx_builder import package
+
+LINE = 12.0
+TOP = 72.0
+LEFT = 90.0
+
+
+def paragraph(name, lines=1, ppr=""):
+    runs = "<w:r><w:br/></w:r>".join(f"<w:r><w:t>{name}-{i}</w:t></w:r>" for i in range(1, lines + 1))
+    return (f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="exact"/>'
+            f"</w:pPr>{runs}</w:p>")
+
+
+def section(lines_per_page, extra=""):
+    height = int((2 * TOP + lines_per_page * LINE) * 20)
+    return (f'<w:sectPr>{extra}<w:pgSz w:w="12240" w:h="{height}"/><w:pgMar w:top="1440" w:right="1800" '
+            'w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>')
+
+
+def document(body):
+    return t.Document.from_bytes(package(body))
+
+
+def test_empty_body_has_one_letter_page():
+    doc = t.Document()
+    assert doc.layout() == ()
+    assert doc.layout_page(0) == t.LayoutPage(page_number=1, displayed_page_number=1, width=612.0, height=792.0)
+    assert doc.layout_page(1) is None
+
+
+def test_fragments_follow_the_exact_geometry():
+    doc = document(paragraph("a", 3) + paragraph("b", 2) + section(4))
+    fragments = doc.layout()
+    assert [(f.body_index, f.physical_page, f.displayed_page) for f in fragments] == [(0, 1, 1), (1, 2, 2)]
+    first, second = fragments
+    assert first.bounds.x == pytest.approx(LEFT, abs=0.5)
+    assert first.bounds.y == pytest.approx(TOP, abs=0.5)
+    assert first.bounds.width == pytest.approx(612 - 2 * LEFT, abs=0.5)
+    assert first.bounds.height == pytest.approx(3 * LINE, abs=0.5)
+    # Two lines do not fit under three on a four-line page, and a two-line paragraph
+    # moves whole.
+    assert second.bounds.y == pytest.approx(TOP, abs=0.5)
+    page = doc.layout_page(1)
+    assert (page.page_number, page.displayed_page_number) == (2, 2)
+    assert page.height == pytest.approx(2 * TOP + 4 * LINE)
+    assert doc.layout_page(2) is None
+
+
+def test_a_split_paragraph_has_one_fragment_per_page():
+    doc = document(paragraph("a", 6) + section(4))
+    fragments = doc.layout()
+    assert [(f.body_index, f.physical_page) for f in fragments] == [(0, 1), (0, 2)]
+    # Widow control: four fit, but the last two lines go together.
+    assert fragments[0].bounds.height == pytest.approx(4 * LINE, abs=0.5)
+    assert fragments[1].bounds.height == pytest.approx(2 * LINE, abs=0.5)
+
+
+def test_an_edit_drops_the_cached_layout():
+    doc = document(paragraph("a") + section(4))
+    assert doc.layout() == doc.layout()
+    before = doc.layout()
+    doc.add_paragraph("more")
+    after = doc.layout()
+    assert len(after) == len(before) + 1
+
+
+def test_page_index_must_be_a_non_negative_integer():
+    doc = t.Document()
+    with pytest.raises(OverflowError):
+        doc.layout_page(-1)
+    with pytest.raises(TypeError):
+        doc.layout_page("0")
+    with pytest.raises(TypeError):
+        doc.layout_page()
+
+
+def test_layout_error_is_a_tavro_error():
+    assert issubclass(tavro.LayoutError, Exception)
+
+
+def test_every_corpus_document_lays_out(corpus_document):
+    doc = t.Document(str(corpus_document))
+    fragments = doc.layout()
+    assert doc.layout_page(0) is not None
+    pages = 0
+    while doc.layout_page(pages) is not None:
+        pages += 1
+    assert all(1 <= f.physical_page <= pages for f in fragments)

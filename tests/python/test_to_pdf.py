@@ -1,0 +1,52 @@
+"""Document.to_pdf(): the output-mode layout as a PDF file, checked by qpdf and the
+poppler tools when they are installed."""
+
+import pathlib
+import re
+import shutil
+import subprocess
+
+import pytest
+
+import tavro
+
+SAMPLE = pathlib.Path(__file__).resolve().parents[2] / "samples" / "sample.docx"
+
+
+def check(pdf, tmp_path, name):
+    path = tmp_path / f"{name}.pdf"
+    path.write_bytes(pdf)
+    if shutil.which("qpdf"):
+        run = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
+        assert run.returncode == 0, run.stdout + run.stderr
+    return path
+
+
+def test_blank_document(blank_document, tmp_path):
+    pdf = blank_document.to_pdf()
+    assert isinstance(pdf, bytes)
+    assert pdf.startswith(b"%PDF-1.7\n%\x80\x80\x80\x80\n\n")
+    assert pdf.endswith(b"%%EOF")
+    check(pdf, tmp_path, "blank")
+
+
+def test_sample_document(tmp_path):
+    document = tavro.Document.open(str(SAMPLE))
+    pdf = document.to_pdf()
+    assert pdf == document.to_pdf()  # the cached layout gives the same file
+    path = check(pdf, tmp_path, "sample")
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", str(path)], capture_output=True, text=True).stdout
+        assert re.search(r"^Pages:\s+[1-9]", info, re.M), info
+        assert re.search(r"^Producer:\s+tavro-pdf$", info, re.M), info
+    if shutil.which("pdftotext"):
+        text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+        assert text.strip(), "the sample's text is extracted"
+
+
+def test_corpus_document(corpus_document, tmp_path):
+    try:
+        document = tavro.Document.open(str(corpus_document))
+    except tavro.TavroError:
+        pytest.skip("does not open")
+    check(document.to_pdf(), tmp_path, corpus_document.stem)
