@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "media/detail/png_filters.h"
+
 namespace tavro::media {
 
 namespace {
@@ -37,13 +39,6 @@ void append_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::sp
   append_be32(out, static_cast<std::uint32_t>(crc));
 }
 
-std::uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  return static_cast<std::uint8_t>(pb <= pc ? b : c);
-}
-
 // Writes filter `type` of `row` (against `above`, null on the first row) to `out` and
 // returns the sum of the outputs read as signed bytes, in absolute value.
 std::uint64_t filter_row(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
@@ -58,7 +53,7 @@ std::uint64_t filter_row(int type, const std::uint8_t* row, const std::uint8_t* 
       case 1: predictor = a; break;
       case 2: predictor = b; break;
       case 3: predictor = (a + b) / 2; break;
-      case 4: predictor = paeth(a, b, c); break;
+      case 4: predictor = detail::paeth_predictor(a, b, c); break;
       default: break;
     }
     const auto value = static_cast<std::uint8_t>(row[i] - predictor);

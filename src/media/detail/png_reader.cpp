@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "media/detail/png_filters.h"
 #include "media/image_limits.h"
 
 namespace tavro::media::detail {
@@ -102,6 +103,10 @@ std::vector<Pass> passes_of(const Header& header) {
   return passes;
 }
 
+// The filtered image (four bytes a pixel at most, plus a filter byte a row in each of
+// up to seven passes) always fits zlib's 32-bit output count.
+static_assert(kMaxImagePixels * 4 + 7 * kMaxImagePixels < 0xFFFFFFFFu);
+
 // Inflates the IDAT stream into exactly `out.size()` bytes; false when the stream is
 // rejected or ends (or the data runs out) before the buffer is full.
 bool inflate_exactly(const std::vector<Bytes>& image_data, std::vector<std::uint8_t>& out) {
@@ -120,14 +125,6 @@ bool inflate_exactly(const std::vector<Bytes>& image_data, std::vector<std::uint
   const bool full = stream.avail_out == 0;
   inflateEnd(&stream);
   return full;
-}
-
-std::uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
 }
 
 // Undoes the filter of one row in place; `above` is the unfiltered row before it or
@@ -154,7 +151,7 @@ void unfilter_row(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* ab
         const int left = i >= bpp ? row[i - bpp] : 0;
         const int up = above != nullptr ? above[i] : 0;
         const int corner = above != nullptr && i >= bpp ? above[i - bpp] : 0;
-        row[i] = static_cast<std::uint8_t>(row[i] + paeth(left, up, corner));
+        row[i] = static_cast<std::uint8_t>(row[i] + paeth_predictor(left, up, corner));
       }
       break;
     default:

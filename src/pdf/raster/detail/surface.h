@@ -1,0 +1,98 @@
+// The painter's drawing primitives over AGG: shaders (a solid colour, linear and
+// two-point radial gradients, an image pattern), filling and stroking paths with an
+// optional clip mask, building masks, and drawing one buffer onto another.
+// Tested by tests/cpp/pdf/raster/page_painter_test.cpp.
+//
+// Everything blends source-over in premultiplied RGBA. Gradients and image patterns
+// are sampled in double precision per pixel (AGG's own span generators work in fixed
+// point, whose range a large page can overflow).
+#ifndef TAVRO_PDF_RASTER_DETAIL_SURFACE_H_
+#define TAVRO_PDF_RASTER_DETAIL_SURFACE_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <agg_path_storage.h>
+#include <agg_trans_affine.h>
+
+#include "pdf/raster/canvas.h"
+#include "pdf/raster/detail/raster_path.h"
+#include "text/paint.h"
+
+namespace tavro::pdf::raster::detail {
+
+// Premultiplied 8-bit colour.
+struct Rgba8 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+struct SolidShader {
+  Rgba8 color;
+};
+
+inline constexpr std::size_t kGradientLutSize = 1024;
+
+// A gradient: t from the paint-space point, colours from a table over t in 0..1 (pad).
+struct GradientShader {
+  enum class Kind : std::uint8_t { Linear, Radial } kind = Kind::Linear;
+  std::array<Rgba8, kGradientLutSize> lut;
+  agg::trans_affine device_to_paint;  // filled in when the shader is used
+  double x0 = 0, y0 = 0;              // Linear: start; Radial: focal point
+  double dx = 0, dy = 0;              // Linear: end − start; Radial: center − focal
+  double radius = 0;                  // Radial
+};
+
+// Premultiplied RGBA pixels sampled bilinearly, edges padded.
+struct ImageShader {
+  const std::uint8_t* pixels = nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  agg::trans_affine device_to_image;
+};
+
+using Shader = std::variant<SolidShader, GradientShader, ImageShader>;
+
+// Where painting goes: the canvas and the clip of the moment.
+struct Surface {
+  Canvas& canvas;
+  const CoverageMask* clip = nullptr;
+};
+
+// Fills `device_path` (already in pixels). `paint_to_device` maps the shader's space
+// to pixels for gradients; image shaders carry their own mapping.
+void fill_path(Surface surface, agg::path_storage& device_path, text::FillRule rule, const Shader& shader,
+               const agg::trans_affine& paint_to_device, bool anti_alias);
+
+struct StrokeStyle {
+  float width = 1;
+  text::LineJoin join = text::LineJoin::Miter;
+  text::LineCap cap = text::LineCap::Butt;
+  std::vector<float> dash;  // even count, drawn from phase 0; empty = solid
+};
+
+// The largest number of dashes a stroke is cut into; a pattern that would give more
+// (a tiny period along a long path) is drawn solid, as is one whose period is below a
+// pixel, where dashes cannot be seen apart anyway.
+inline constexpr double kMaxDashes = 1 << 20;
+
+// Strokes `path` (in user space) under `transform`, miter limit 4.
+void stroke_path(Surface surface, const RasterPath& path, const agg::trans_affine& transform,
+                 const StrokeStyle& style, const Shader& shader);
+
+// Multiplies every coverage of `mask` by the path's anti-aliased coverage.
+void intersect_mask(CoverageMask& mask, agg::path_storage& device_path, text::FillRule rule);
+
+// Draws the premultiplied `source` with its top-left at (x, y) onto `target`, scaled
+// by `opacity`, through `mask` when given (the mask is in the target's pixels).
+void draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
+                 std::int64_t x, std::int64_t y, float opacity, const CoverageMask* mask);
+
+// The flattening tolerance in pixels.
+inline constexpr double kFlatteningTolerance = 0.1;
+
+}  // namespace tavro::pdf::raster::detail
+
+#endif  // TAVRO_PDF_RASTER_DETAIL_SURFACE_H_
