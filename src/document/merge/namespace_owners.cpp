@@ -5,6 +5,7 @@
 // the table grows only with declaring elements.
 #include "document/merge/namespace_owners.h"
 
+#include <cstdint>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -30,11 +31,17 @@ Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
   std::vector<Open> open;
   size_t body_depth = 0;  // open body elements of the main namespace
   size_t open_owners = 0;
+  // Whether a prefix names the main namespace depends only on the scope and the
+  // prefix; nearly every tag repeats the last pair, so its answer is kept.
+  size_t known_scope = SIZE_MAX;
+  std::string_view known_prefix;
+  bool known_in_word = false;
 
   xml::Reader reader(part);
+  xml::Event ev;
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(const xml::Event ev,
-                           detail::next_merge_event(reader, "invalid nested namespace scope"));
+    if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
+      return Err(detail::merge_reader_error("invalid nested namespace scope", *e));
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
       const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;
@@ -52,8 +59,13 @@ Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
       const NamespaceScope& scope = out.scopes[scope_index];
       const std::string_view prefix = xml::name_prefix(ev.name);
       const std::string_view local = xml::local_name(ev.name);
-      const auto uri = lookup_declared_namespace(scope, prefix);
-      const bool in_word = uri && *uri == kWordMainNamespace;
+      if (scope_index != known_scope || prefix != known_prefix) {
+        const auto uri = lookup_declared_namespace(scope, prefix);
+        known_scope = scope_index;
+        known_prefix = prefix;
+        known_in_word = uri && *uri == kWordMainNamespace;
+      }
+      const bool in_word = known_in_word;
       std::optional<size_t> span;
       if (in_word && body_depth > 0 && is_namespace_owner_element(local)) {
         if (auto v = validate_utf8(ev.name); !v)

@@ -40,6 +40,12 @@ struct OwnerEventStrings {
 [[nodiscard]] Result<OwnerEventStrings, MergeError> logical_owner_event_strings(
     std::string_view xml, const NamespaceScope& scope, const NamespaceScope& extra);
 
+// The `content` list of logical_owner_event_strings(xml, scope, {}), each entry
+// written as its byte count, ':' and the entry, one after another: the marker of a
+// prefix dependent. The shape list is not built. Same errors.
+[[nodiscard]] Result<std::string, MergeError> logical_owner_content_marker(std::string_view xml,
+                                                                          const NamespaceScope& scope);
+
 }  // namespace tavro::document
 
 #endif  // TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_

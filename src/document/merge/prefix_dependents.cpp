@@ -119,14 +119,7 @@ std::vector<std::string> element_prefix_uses(std::string_view tag,
 }
 
 Result<std::string, MergeError> dependent_marker(std::string_view xml, const NamespaceScope& scope) {
-  TAVRO_ASSIGN_OR_RETURN(const OwnerEventStrings events, logical_owner_event_strings(xml, scope, {}));
-  std::string marker;
-  for (const std::string& entry : events.content) {
-    marker += std::to_string(entry.size());
-    marker += ':';
-    marker += entry;
-  }
-  return marker;
+  return logical_owner_content_marker(xml, scope);
 }
 
 Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(

@@ -137,6 +137,12 @@ std::optional<size_t> select_candidate(const RetainedNamespaceOwner& r,
 
 }  // namespace
 
+Result<std::string, MergeError> merge_retained_owned_part_xml(
+    std::string part, const std::vector<RetainedNamespaceOwner>& owners) {
+  if (owners.empty()) return part;
+  return merge_retained_part_xml(std::string_view(part), owners);
+}
+
 Result<std::string, MergeError> merge_retained_part_xml(
     std::string_view part, const std::vector<RetainedNamespaceOwner>& owners) {
   if (owners.empty()) return std::string(part);

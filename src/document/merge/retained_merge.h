@@ -39,6 +39,10 @@ namespace tavro::document {
 // analyses pass through unchanged.
 [[nodiscard]] Result<std::string, MergeError> merge_retained_part_xml(
     std::string_view part, const std::vector<RetainedNamespaceOwner>& owners);
+// merge_retained_part_xml over a part the caller gives up: with no owners it comes
+// back as it is, moved rather than copied. Same results and errors.
+[[nodiscard]] Result<std::string, MergeError> merge_retained_owned_part_xml(
+    std::string part, const std::vector<RetainedNamespaceOwner>& owners);
 
 }  // namespace tavro::document
 

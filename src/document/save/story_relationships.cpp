@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -134,7 +135,7 @@ void walk_story_tasks(std::vector<StoryTask> stack, const StoryModelVisitor& vis
   }
 }
 
-std::vector<StoryTask> body_tasks(std::vector<oxml::BodyItem>& items) {
+std::vector<StoryTask> body_tasks(std::span<oxml::BodyItem> items) {
   std::vector<StoryTask> tasks;
   tasks.reserve(items.size());
   for (oxml::BodyItem& item : items)
@@ -257,11 +258,16 @@ std::vector<HeaderFooterId> collect_section_header_footer_ids(const WordDocument
     for (const oxml::HdrFtrRef& r : s.footer_refs) add(r.rel_id, false);
   };
   // Walking a large body costs a cache miss per paragraph and cell; the open already
-  // knows whether the body it read has paragraph sections.
+  // knows whether the body it read has paragraph sections, and a body as read with
+  // blocks appended is those blocks after it, so that only they are walked.
   if (document.body.touched() || !document.body_as_read.no_paragraph_sections) {
+    std::span<oxml::BodyItem> items(unconst(document.body->body.items));
+    const size_t appended = document.body.appended_since_read();
+    if (document.body_as_read.no_paragraph_sections && appended != 0 && appended <= items.size())
+      items = items.last(appended);
     StoryModelVisitor v;
     v.section = add_section;
-    walk_story_tasks(body_tasks(unconst(document.body->body.items)), v);
+    walk_story_tasks(body_tasks(items), v);
   }
   if (document.body->body.section_properties) add_section(*document.body->body.section_properties);
   return out;

@@ -105,25 +105,27 @@ void for_each_rebound_canonical_name(std::string_view xml, OnName on_name) {
 // Whether the part may bind a canonical prefix other than w and r to another URI
 // inside w:body: the only way a name of the writers' can end up bound elsewhere (the
 // root's own rebindings are refused before writing). A declaration whose value is not
-// the canonical URI as it stands (escaped, or another URI) counts. One search per
-// prefix; most parts declare such prefixes only on the root or with their own URI
-// inside retained drawings, and are not read at all.
+// the canonical URI as it stands (escaped, or another URI) counts. One search for
+// "xmlns:" over the body, each hit held against every such prefix; most parts declare
+// them only on the root or with their own URI inside retained drawings, and are not
+// read at all.
 bool may_rebind_canonical_prefix_in_body(std::string_view xml) {
   const size_t body = xml.find("<w:body");
   if (body == std::string_view::npos) return false;
   const std::string_view inside = xml.substr(body);
-  for (const CanonicalPrefix& c : kCanonicalPrefixes) {
-    if (writers_name_throughout(c.prefix)) continue;
-    const std::string needle = str_cat({"xmlns:", c.prefix});
-    for (size_t at = inside.find(needle); at != std::string_view::npos; at = inside.find(needle, at + 1)) {
-      size_t i = at + needle.size();
-      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
-      if (i >= inside.size() || inside[i] != '=') continue;  // a longer prefix
+  constexpr std::string_view kDeclaration = "xmlns:";
+  for (size_t at = inside.find(kDeclaration); at != std::string_view::npos; at = inside.find(kDeclaration, at + 1)) {
+    const std::string_view named = inside.substr(at + kDeclaration.size());
+    for (const CanonicalPrefix& c : kCanonicalPrefixes) {
+      if (writers_name_throughout(c.prefix) || !named.starts_with(c.prefix)) continue;
+      size_t i = c.prefix.size();
+      while (i < named.size() && xml::is_xml_space(named[i])) ++i;
+      if (i >= named.size() || named[i] != '=') continue;  // a longer prefix
       ++i;
-      while (i < inside.size() && xml::is_xml_space(inside[i])) ++i;
-      if (i >= inside.size()) return true;
-      const size_t close = inside.find(inside[i], i + 1);
-      if (close == std::string_view::npos || inside.substr(i + 1, close - i - 1) != c.uri) return true;
+      while (i < named.size() && xml::is_xml_space(named[i])) ++i;
+      if (i >= named.size()) return true;
+      const size_t close = named.find(named[i], i + 1);
+      if (close == std::string_view::npos || named.substr(i + 1, close - i - 1) != c.uri) return true;
     }
   }
   return false;
@@ -200,7 +202,7 @@ std::string finding_of_prefix(std::string prefix) {
 
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
-Result<void, DocumentError> write_main_part(WordDocument& document, const SerializedBody* serialized) {
+Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBody* serialized) {
   // A strict-vocabulary main part was not read into the body, so writing the body
   // would replace its content: it keeps its bytes, and a body edited since fails.
   if (auto editable = check_part_editable(document, document.main_part_name); !editable)
@@ -211,7 +213,10 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
   const std::optional<std::string_view> stored_view =
       stored ? std::optional<std::string_view>(*stored) : std::nullopt;
   std::optional<Result<std::string, xml::OxmlError>> written;
-  if (serialized != nullptr && document.body.shares_value_with(serialized->from)) written = serialized->xml;
+  if (serialized != nullptr && document.body.shares_value_with(serialized->from)) {
+    written = std::move(serialized->xml);
+    serialized->from = TrackedPart<oxml::DocumentBody>();  // its output is taken
+  }
   bool changed = true;
   bool stored_reads = false;
   const std::optional<PartFingerprint> fingerprint = edit_fingerprint(document.body);
@@ -252,7 +257,7 @@ Result<void, DocumentError> write_main_part(WordDocument& document, const Serial
 
   if (!written) written = oxml::write_document_part(*document.body);
   if (!*written) return Err(DocumentError(std::move(*written).error()));
-  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_part_xml(**written, owners));
+  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_owned_part_xml(std::move(**written), owners));
   if (std::optional<std::string> finding = find_misbound_writer_name(stored_view.value_or(""), merged))
     return Err(shadowed_namespace(*finding));
   TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
@@ -328,7 +333,7 @@ std::optional<std::string> find_main_part_namespace_shadowing(const WordDocument
   return std::nullopt;
 }
 
-Result<void, DocumentError> write_dirty_parts(WordDocument& document, const SerializedBody* serialized) {
+Result<void, DocumentError> write_dirty_parts(WordDocument& document, SerializedBody* serialized) {
   TAVRO_TRY(write_main_part(document, serialized));
   TAVRO_TRY(write_main_related_part(document, document.styles_part_name, document.styles, "/word/styles.xml",
                                     kStylesRelationshipType, kStylesContentType,

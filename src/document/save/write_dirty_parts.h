@@ -53,9 +53,10 @@ namespace tavro::document {
 //     allocation failed: {}", "comments-extended relationship allocation failed: {}";
 //   the errors of the namespace-owner collection, the merge, the root scan and the
 //   document-property ensures, passed on.
-// `serialized`, when given and still the body's output, stands for writing the body.
+// `serialized`, when given and still the body's output, stands for writing the body;
+// its output is then moved into the package, not copied.
 [[nodiscard]] Result<void, DocumentError> write_dirty_parts(WordDocument& document,
-                                                          const SerializedBody* serialized = nullptr);
+                                                          SerializedBody* serialized = nullptr);
 
 // The URI the writers bind a canonical prefix to (w, r, mc, wp, a, pic, c, w14, w15);
 // nothing for any other prefix and for the empty one.

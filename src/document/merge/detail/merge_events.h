@@ -15,12 +15,17 @@
 
 namespace tavro::document::detail {
 
+// A reader error as the merge steps report it: Other "{context}: {reader error}".
+[[gnu::cold]] inline MergeError merge_reader_error(std::string_view context, const xml::Error& e) {
+  return MergeError::other(std::string(context) + ": " + e.to_string());
+}
+
 // The next event of `reader`.
 // Errors: Other "{context}: {reader error}".
 [[nodiscard]] inline Result<xml::Event, MergeError> next_merge_event(xml::Reader& reader,
                                                                     std::string_view context) {
   auto next = reader.next();
-  if (!next) return Err(MergeError::other(std::string(context) + ": " + next.error().to_string()));
+  if (!next) return Err(merge_reader_error(context, next.error()));
   return *next;
 }
 

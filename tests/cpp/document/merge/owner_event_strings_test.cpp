@@ -70,5 +70,40 @@ TEST(OwnerEventStringsTest, Errors) {
   EXPECT_TRUE(attr_error.error().message().starts_with("invalid logical owner attribute: "));
 }
 
+// A declaration holds for its element and what it holds, and no further: the sibling
+// after a rebinding element, and that element's own end, read in the right scope.
+TEST(OwnerEventStringsTest, DeclarationsEndWithTheirElement) {
+  const NamespaceScope root = {{"xmlns:x", "urn:a"}};
+  const OwnerEventStrings e =
+      events(R"(<p><q xmlns:x="urn:b"><x:r/><s xmlns:x="urn:c"/><x:t></x:t></q><x:u/></p>)", root);
+  EXPECT_EQ(e.shape, (std::vector<std::string>{"start:{}p:[]", "start:{}q:[]", "start:{urn:b}r:[]", "end:{urn:b}r",
+                                               "start:{}s:[]", "end:{}s", "start:{urn:b}t:[]", "end:{urn:b}t",
+                                               "end:{}q", "start:{urn:a}u:[]", "end:{urn:a}u", "end:{}p"}));
+}
+
+// The marker of a dependent is the content list joined, built without the shape list:
+// the same text, and the same error, for every input.
+TEST(OwnerEventStringsTest, ContentMarkerJoinsTheContentList) {
+  const NamespaceScope scope = {{"xmlns:w", std::string(kW)}};
+  for (const std::string_view xml : {
+           std::string_view(R"(<w:p w:z="1" b="2"><w:r><w:t>a&amp;b</w:t></w:r></w:p>)"),
+           std::string_view(R"(<w:p xmlns:x="urn:x"><x:a x:v="1"/><!--c--><?pi d?><![CDATA[e]]></w:p>)"),
+           std::string_view("<p><q></p>"),
+           std::string_view(R"(<p a="&bogus;"/>)"),
+       }) {
+    SCOPED_TRACE(xml);
+    auto lists = logical_owner_event_strings(xml, scope, {});
+    auto marker = logical_owner_content_marker(xml, scope);
+    ASSERT_EQ(lists.ok(), marker.ok());
+    if (!lists.ok()) {
+      EXPECT_EQ(error_text(lists.error()), error_text(marker.error()));
+      continue;
+    }
+    std::string joined;
+    for (const std::string& entry : lists->content) joined += std::to_string(entry.size()) + ":" + entry;
+    EXPECT_EQ(*marker, joined);
+  }
+}
+
 }  // namespace owner_event_strings_test
 }  // namespace tavro::document

@@ -23,8 +23,19 @@ std::vector<RetainedNamespaceOwner> owners_of(const std::string& stored) {
   return owners.ok() ? *owners : std::vector<RetainedNamespaceOwner>{};
 }
 
+// The merge over a view, checked against the merge over a part given up: both give
+// the same text or the same error.
 Result<std::string, MergeError> save(const std::string& stored, const std::string& fresh) {
-  return merge_retained_part_xml(fresh, owners_of(stored));
+  const std::vector<RetainedNamespaceOwner> owners = owners_of(stored);
+  auto merged = merge_retained_part_xml(fresh, owners);
+  auto moved = merge_retained_owned_part_xml(fresh, owners);
+  EXPECT_EQ(merged.ok(), moved.ok());
+  if (merged.ok() && moved.ok()) {
+    EXPECT_EQ(*merged, *moved);
+  } else if (!merged.ok() && !moved.ok()) {
+    EXPECT_EQ(error_text(merged.error()), error_text(moved.error()));
+  }
+  return merged;
 }
 
 constexpr std::string_view kA = "<w:p><w:r><w:t>a</w:t></w:r></w:p>";
@@ -58,6 +69,9 @@ TEST(RetainedMergeTest, UnchangedWhenNothingToDo) {
   auto copy = merge_retained_part_xml("<not xml", {});
   ASSERT_TRUE(copy.ok());
   EXPECT_EQ(*copy, "<not xml");
+  auto moved = merge_retained_owned_part_xml("<not xml", {});
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(*moved, "<not xml");
   // The chosen element already declares the namespace with the same URI.
   auto merged = save(fresh, fresh);
   ASSERT_TRUE(merged.ok()) << error_text(merged.error());

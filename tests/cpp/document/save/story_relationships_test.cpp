@@ -137,6 +137,13 @@ TEST(StoryRelationships, SectionsOfAnUntouchedBodyComeFromTheOpen) {
     std::vector<HeaderFooterId> with_added = collect_section_header_footer_ids(edited);
     EXPECT_NE(std::find(with_added.begin(), with_added.end(), HeaderFooterId{"rIdAdded", false}), with_added.end())
         << c.name;
+    // Appended to the body as read, the paragraph is walked alone where the open knew
+    // the rest: the same ids in the same order.
+    WordDocument appended = doc;
+    appended.body.append_item(std::get<oxml::CT_P>(
+        body_of("<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"even\" r:id=\"rIdAdded\"/></w:sectPr></w:pPr></w:p>")
+            .body.items.front()));
+    EXPECT_EQ(collect_section_header_footer_ids(appended), with_added) << c.name;
   }
 }
 
@@ -151,6 +158,15 @@ TEST(StoryRelationships, CorpusSectionsAsOpenedMatchTheWalk) {
     WordDocument walked = *doc;
     (void)walked.body.edit();
     EXPECT_EQ(collect_section_header_footer_ids(*doc), collect_section_header_footer_ids(walked))
+        << corpus.file.filename().string();
+    // A paragraph with a section appended: walked alone, or with the whole body.
+    const oxml::BodyItem added =
+        body_of("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdAdded\"/></w:sectPr></w:pPr></w:p>")
+            .body.items.front();
+    WordDocument appended = *doc;
+    appended.body.append_item(std::get<oxml::CT_P>(added));
+    walked.body.edit().body.items.push_back(added);
+    EXPECT_EQ(collect_section_header_footer_ids(appended), collect_section_header_footer_ids(walked))
         << corpus.file.filename().string();
     known += doc->body_as_read.no_paragraph_sections ? 1 : 0;
   }
