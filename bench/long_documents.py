@@ -76,7 +76,7 @@ KINDS = {
 }
 
 # Words per page of body text at 11 pt on a Letter page, for the size estimate only.
-WORDS_PER_PAGE_11PT = 470
+WORDS_PER_PAGE_11PT = 455
 
 
 def _words(rng, count):
