@@ -15,7 +15,10 @@ pages of headings, paragraphs and lists in Carlito or Caladea). Each document is
 converted to PDF by LibreOffice and laid out by `Document.layout()`; for each, the page
 counts are compared, and for each page the top-level body item that starts it:
 
-- ours: the smallest `body_index` among the fragments on the page;
+- ours: of the body items with fragments on the page, the first (smallest
+  `body_index`) that has text, since LibreOffice's side sees only text (an empty
+  paragraph at the top of a page, such as the rest of one that held only a page break,
+  is passed over);
 - LibreOffice's: the page's text from `pdftotext`, its first lines matched against the
   body's text (letters only, case folded, so that list labels, page numbers and note
   marks fall away): the body item in which the page's first 48 letters occur, searched
@@ -247,6 +250,10 @@ def letters(text):
     return "".join(c for c in text.casefold() if c.isalpha())
 
 
+def alphanumerics(text):
+    return "".join(c for c in text.casefold() if c.isalnum())
+
+
 class BodyText:
     """The letters of the whole body, with the item each letter belongs to."""
 
@@ -265,20 +272,29 @@ class BodyText:
     def item_at(self, offset):
         return bisect.bisect_right(self.starts, offset) - 1
 
+    def has_letters(self, index):
+        if not 0 <= index < len(self.starts):
+            return False
+        end = self.starts[index + 1] if index + 1 < len(self.starts) else len(self.text)
+        return end > self.starts[index]
+
     def begins_item(self, offset):
         i = bisect.bisect_left(self.starts, offset)
         return i < len(self.starts) and self.starts[i] == offset
 
     def whole_item_at(self, offset, length):
-        """Whether the letters at `offset` of `length` are one whole item (a short
-        paragraph followed on the page by note marks)."""
+        """Whether the letters at `offset` of `length` are one whole item and no more (a
+        short paragraph followed on the page by note marks)."""
         i = self.item_at(offset)
         end = self.starts[i + 1] if i + 1 < len(self.starts) else len(self.text)
-        return self.starts[i] == offset and end - offset <= length
+        return self.starts[i] == offset and end - offset == length
 
-    def starts_at(self, offset, key):
+    def starts_at(self, offset, key, page_text):
         """(item, offset) of the first item from `offset` on whose letters begin with
-        `key`, or None."""
+        `key` and whose letters and digits agree with those of `page_text` as far as
+        the shorter goes (a short line tells "P7" from "P5", and a heading "Title" from
+        the contents entry "Title2 2"), or None."""
+        wanted = alphanumerics(page_text)
         i = bisect.bisect_left(self.starts, offset)
         while i < len(self.starts):
             found = self.text.find(key, self.starts[i])
@@ -289,7 +305,9 @@ class BodyText:
             while i + 1 < len(self.starts) and self.starts[i + 1] == found:
                 i += 1
             if i < len(self.starts) and self.starts[i] == found:
-                return i, found
+                own = alphanumerics(self.items[i])
+                if own.startswith(wanted) or wanted.startswith(own):
+                    return i, found
             i += 1
         return None
 
@@ -323,27 +341,30 @@ def page_start(lines, body, cursor):
     its start, on into the lines after it, that occurs in the body from `cursor` on
     (where both are long enough, the one that begins an item). It
     counts when it has SURE_LETTERS letters (fewer could come from anywhere in a text of
-    few words), or when it is all the letters left on the page (at least
-    MIN_KEY_LETTERS), or one whole item (a short paragraph followed by note marks), or,
-    for a line with fewer letters, where they begin an item. Anything else (a header,
-    a page number) moves on to the next line."""
+    few words); or at least MIN_KEY_LETTERS when that is all the letters left on the
+    page or the run begins an item (a list label of letters can cut it short); or when
+    it is one whole item (a short paragraph followed by note marks); or, for a line
+    with fewer letters, where they begin an item that agrees with the line's letters
+    and digits. Anything else (a header, a page number) moves on to the next line."""
     for i in range(min(LINES_TRIED, len(lines))):
         words = lines[i].split(None, 1)
         tried = []
         for variant in [lines[i]] + ([words[1]] if len(words) > 1 else []):
-            key = letters(" ".join([variant, *lines[i + 1:i + 6]]))[:KEY_LETTERS]
+            text = " ".join([variant, *lines[i + 1:i + 6]])
+            key = letters(text)[:KEY_LETTERS]
             offset, length = longest_prefix(body, key, cursor)
             # Of two sure runs, one that begins an item wins: "a) Culpa" begins an item
             # with "Culpa", and "aculpa" may run on from the end of the item before.
             rank = (min(length, SURE_LETTERS), offset >= 0 and body.begins_item(offset), length, -len(tried))
-            tried.append((rank, offset, length, key, letters(variant)))
-        _, offset, length, key, own = max(tried)
-        if length >= SURE_LETTERS or (length == len(key) >= MIN_KEY_LETTERS) or (
-                length and body.whole_item_at(offset, length)):
+            tried.append((rank, offset, length, key, variant, text))
+        _, offset, length, key, _, _ = max(tried)
+        if length >= SURE_LETTERS or (length >= MIN_KEY_LETTERS and (length == len(key) or body.begins_item(offset))) \
+                or (length and body.whole_item_at(offset, length)):
             return body.item_at(offset), offset
-        for *_, own in tried:
+        for *_, variant, text in tried:
+            own = letters(variant)
             if own and len(own) < MIN_KEY_LETTERS:
-                found = body.starts_at(cursor, own)
+                found = body.starts_at(cursor, own, text)
                 if found is not None:
                     return found
     return None
@@ -371,6 +392,17 @@ def libreoffice_page_starts(pdf, body):
 # Our side, in a worker process that a crash of the engine does not take down with us
 
 
+def source_root(build):
+    """The checkout the build was configured from, whose package files go with its
+    module (a build of another branch than this script's)."""
+    cache = build / "CMakeCache.txt"
+    if cache.exists():
+        for line in cache.read_text(errors="replace").splitlines():
+            if line.startswith("CMAKE_HOME_DIRECTORY:INTERNAL="):
+                return pathlib.Path(line.split("=", 1)[1])
+    return ROOT
+
+
 def tavro_site(build):
     """A directory holding the package tavro: its .py files and the built _tavro."""
     modules = sorted((build / "src" / "python").glob("_tavro*.so"))
@@ -379,7 +411,7 @@ def tavro_site(build):
     site = pathlib.Path(tempfile.mkdtemp(prefix="tavro_layout_"))
     atexit.register(shutil.rmtree, site, ignore_errors=True)
     (site / "tavro").mkdir()
-    for source in [*(ROOT / "python" / "tavro").glob("*.py"), modules[0]]:
+    for source in [*(source_root(build) / "python" / "tavro").glob("*.py"), modules[0]]:
         (site / "tavro" / source.name).symlink_to(source.resolve())
     return site
 
@@ -388,6 +420,7 @@ def tavro_site(build):
 # item that starts each page (ours), the time of layout() and the body's item count.
 WORKER = r"""
 import json, sys, time
+TOP_ITEMS = 32
 sys.path.insert(0, sys.argv[1])
 import tavro
 
@@ -409,14 +442,17 @@ for line in sys.stdin:
         answer["seconds"] = time.perf_counter() - start
         pages = pages_of(document)
         order = {page.page_number: i for i, page in enumerate(pages)}
-        starts = [None] * len(pages)
+        items = [set() for _ in pages]
         strays = 0
         for fragment in fragments:
             i = order.get(fragment.physical_page)
             if i is None:
                 strays += 1
-            elif starts[i] is None or fragment.body_index < starts[i]:
-                starts[i] = fragment.body_index
+            else:
+                items[i].add(fragment.body_index)
+        # The first few items of each page: the first of them with text is the one to
+        # set against the other side, which sees only text.
+        starts = [sorted(page)[:TOP_ITEMS] for page in items]
         answer.update(pages=len(pages), starts=starts, fragments=len(fragments), strays=strays,
                       sizes=sorted({(round(p.width, 1), round(p.height, 1)) for p in pages}))
         try:
@@ -469,7 +505,9 @@ def compare(name, lo_pages, lo_starts, ours, body):
             record[key] = ours[key]
     if "error" in ours:
         return record
-    starts = ours["starts"]
+    # Ours is the first item with text on the page: LibreOffice's side cannot see an
+    # empty paragraph, such as the rest of one that held only a page break.
+    starts = [next((i for i in top if body.has_letters(i)), None) for top in ours["starts"]]
     record["tavro_pages"] = ours["pages"]
     compared = agreeing = 0
     first_difference = None
