@@ -15,9 +15,12 @@ text is drawn from a fixed vocabulary by a seeded generator: the same arguments 
 the same bytes, and every paragraph differs from every other in its words, so that the
 text at the top of a page tells which paragraph it belongs to.
 
+Headings have space after them but none before: LibreOffice, the outside anchor of
+the fidelity script, sets a paragraph's space after and the next one's space before
+against each other and keeps the larger, where the word processor adds the two; with
+only one of them between any two paragraphs, the comparison does not measure that.
 List paragraphs carry their indents in the paragraph style as well as in the numbering
-level, and the label fits in the hanging indent: a layout that does not draw the label
-yet still breaks the item's lines where one that does would.
+level (a level other than the first directly too).
 """
 
 import argparse
@@ -202,12 +205,12 @@ def styles_xml(kind):
             f'</w:style>'
             f'<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>'
             f'<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>'
-            f'<w:pPr><w:keepNext/><w:keepLines/>{heading_break}<w:spacing w:before="480" w:after="240" '
+            f'<w:pPr><w:keepNext/><w:keepLines/>{heading_break}<w:spacing w:before="0" w:after="240" '
             f'{heading1_line}/><w:jc w:val="left"/><w:outlineLvl w:val="0"/></w:pPr>'
             f'<w:rPr><w:b/><w:sz w:val="{kind.size + 10}"/><w:szCs w:val="{kind.size + 10}"/></w:rPr></w:style>'
             f'<w:style w:type="paragraph" w:styleId="Heading2"><w:name w:val="heading 2"/>'
             f'<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>'
-            f'<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="240" w:after="120" {heading_line}/>'
+            f'<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="0" w:after="120" {heading_line}/>'
             f'<w:jc w:val="left"/><w:outlineLvl w:val="1"/></w:pPr>'
             f'<w:rPr><w:b/><w:sz w:val="{kind.size + 4}"/><w:szCs w:val="{kind.size + 4}"/></w:rPr></w:style>'
             f'<w:style w:type="paragraph" w:styleId="ListParagraph"><w:name w:val="List Paragraph"/>'
