@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "layout/flow/detail/block_context.h"
+#include "layout/flow/detail/compact_lines.h"
 #include "layout/flow/detail/list_restart.h"
 #include "layout/flow/detail/plain_table.h"
 #include "layout/flow/image_table.h"
@@ -156,6 +157,11 @@ class BlockFlow {
         auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_,
                                      diagnostics_, width, id, nullptr, &direction);
         if (!laid) return Err(laid.error());
+        // The items the lines were broken from are for breaking them again around
+        // floating objects, which pagination does not do yet: they would only double
+        // what a long document holds until it is paginated.
+        laid->line_settings = Box<ParagraphLineInput>();
+        detail::compact_lines(laid->lines);
         items.push_back(FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(*laid)), true,
                                       block.path[0], direction});
       } else {

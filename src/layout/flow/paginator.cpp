@@ -230,10 +230,25 @@ class Paginator {
     return std::max(body_height() - footnote_area_height(carried_, pending_with(lines)), 0.0);
   }
 
+  // The footnotes each line adds are gathered as the walk goes, so the count is linear
+  // in the lines.
   std::size_t count_fitting_lines(std::span<const text::LayoutLine> lines, double offset) const {
     double sum = 0;
+    std::vector<NoteRef> pending = pending_;
+    double room = footnote_area_height(carried_, pending);
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      double room = footnote_area_height(carried_, pending_with(lines.subspan(0, j + 1)));
+      if (!notes_.notes.empty()) {
+        std::vector<NoteRef> refs;
+        collect_line_notes(lines.subspan(j, 1), refs);
+        bool grew = false;
+        for (const NoteRef& ref : refs) {
+          if (note_known(ref) && !note_waiting(ref) && std::find(pending.begin(), pending.end(), ref) == pending.end()) {
+            pending.push_back(ref);
+            grew = true;
+          }
+        }
+        if (grew) room = footnote_area_height(carried_, pending);
+      }
       if (offset + sum + lines[j].height > body_height() - room + kFitTolerance &&
           (sum != 0 || j != 0 || page_has_content_)) {
         return j;
@@ -401,7 +416,10 @@ class Paginator {
   void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
   void draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1);
 
-  // The first k lines on this page (after `offset`), the rest after it.
+  // The first k lines on this page (after `offset`), the rest after it: as many
+  // pages as the remainder needs, each taking the lines that fit (no widow control),
+  // the last piece placed whole. A loop over spans of the paragraph's lines, so a
+  // paragraph of any length costs neither stack nor copies.
   void split(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t k, double offset) {
     const std::span<const text::LayoutLine> lines(p.lines);
     used_ += offset;
@@ -417,29 +435,33 @@ class Paginator {
     page_has_content_ = true;
     finish_page();
 
-    LaidOutParagraph rest = remainder_of(p, lines.subspan(k));
-    rest.keep_next = p.keep_next;
-    rest.widow_control = p.widow_control;
-    const std::span<const text::LayoutLine> rest_lines(rest.lines);
-    const double remaining = line_sum(rest_lines);
-    if (available_height(rest_lines) < remaining) {
-      std::size_t m = count_fitting_lines(rest_lines, 0);
-      if (m > 0 && m < rest_lines.size()) {
-        rest.widow_control = false;
-        split(rest, flow, m, 0);
+    const LaidOutParagraph rest = remainder_of(p, {});  // the style of every later piece
+    std::span<const text::LayoutLine> remaining_lines = lines.subspan(k);
+    for (;;) {
+      used_ = 0;
+      const double remaining = line_sum(remaining_lines);
+      std::size_t m = remaining_lines.size();
+      if (available_height(remaining_lines) < remaining) {
+        std::size_t fitting = count_fitting_lines(remaining_lines, 0);
+        if (fitting > 0 && fitting < remaining_lines.size()) m = fitting;
+      }
+      const auto piece = remaining_lines.subspan(0, m);
+      const double piece_height = m == remaining_lines.size() ? remaining : line_sum(piece);
+      if (w > 0 && piece_height > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, piece_height});
+      emit_rich_text_lines(piece, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
+      if (p.changed && std::isnormal(piece_height)) {
+        draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, piece_height);
+      }
+      register_footnote_references(piece);
+      content_bottom_ = piece_height;
+      page_has_content_ = true;
+      if (m == remaining_lines.size()) {
+        used_ = piece_height + p.space_after;
         return;
       }
+      finish_page();
+      remaining_lines = remaining_lines.subspan(m);
     }
-    used_ = 0;
-    if (w > 0 && remaining > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, remaining});
-    emit_rich_text_lines(rest_lines, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
-    if (p.changed && std::isnormal(remaining)) {
-      draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, remaining);
-    }
-    register_footnote_references(rest_lines);
-    content_bottom_ = remaining;
-    used_ = remaining + p.space_after;
-    page_has_content_ = true;
   }
 
   void place_table(const FlowTable& table) {
