@@ -12,6 +12,7 @@
 #include "layout/paragraph/paragraph_geometry.h"
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
+#include "layout/paragraph/tracked_changes.h"
 #include "oxml/properties/run_property_overlay.h"
 
 namespace tavro::layout {
@@ -151,8 +152,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   }
   finish_paragraph_lines(out.lines, line_input);
 
-  // 10. Changed flag: the tracked-change test is still to come.
-  out.changed = false;
+  // 10. Changed flag, under revision markup only.
+  out.changed = input.revision_markup && paragraph_has_tracked_changes(paragraph);
 
   // 12. Assembly.
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));
