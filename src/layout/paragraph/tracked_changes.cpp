@@ -15,17 +15,9 @@ namespace tavro::layout {
 
 namespace {
 
-using oxml::CT_P;
-using oxml::CT_R;
-using oxml::CT_Revision;
-using oxml::CT_Row;
-using oxml::CT_Sdt;
-using oxml::CT_Tbl;
-using oxml::CT_Tc;
+using Node = std::variant<const oxml::CT_P*, const oxml::CT_Revision*, const oxml::CT_Sdt*, const oxml::CT_Tbl*, const oxml::CT_Row*, const oxml::CT_Tc*>;
 
-using Node = std::variant<const CT_P*, const CT_Revision*, const CT_Sdt*, const CT_Tbl*, const CT_Row*, const CT_Tc*>;
-
-bool visible(const CT_R& run) {
+bool visible(const oxml::CT_R& run) {
   for (const oxml::RunContent& item : run.content) {
     if (const auto* t = std::get_if<oxml::RunText>(&item)) {
       if (!t->value.text.empty()) return true;
@@ -54,14 +46,14 @@ class Walk {
   }
 
  private:
-  bool visit(const CT_P& p) {
+  bool visit(const oxml::CT_P& p) {
     if (p.properties) {
       const oxml::CT_PPr& ppr = *p.properties;
       if (ppr.numbering_revision || ppr.change) return true;
       if (ppr.sect_pr && ppr.sect_pr->change) return true;
       if (ppr.rpr && run_properties_changed(*ppr.rpr)) return true;
     }
-    for (const CT_R& run : p.runs) {
+    for (const oxml::CT_R& run : p.runs) {
       if (run.properties && run_properties_changed(*run.properties)) return true;
     }
     for (const oxml::ParagraphRevision& r : p.revisions) stack_.push_back(&r.revision);
@@ -69,7 +61,7 @@ class Walk {
     return false;
   }
 
-  bool visit(const CT_Revision& r) {
+  bool visit(const oxml::CT_Revision& r) {
     if (r.content_paragraph) {
       for (const InlineRunItem& item : collect_paragraph_inline_items(**r.content_paragraph, true)) {
         if (visible(*item.run)) return true;
@@ -78,7 +70,7 @@ class Walk {
       return false;
     }
     if (const auto* runs = std::get_if<oxml::RevisionRuns>(&r.content)) {
-      for (const CT_R& run : *runs->runs) {
+      for (const oxml::CT_R& run : *runs->runs) {
         if (visible(run)) return true;
       }
     } else if (!std::holds_alternative<oxml::RevisionMarker>(r.content)) {
@@ -88,35 +80,35 @@ class Walk {
     return false;
   }
 
-  bool visit(const CT_Sdt& control) {
+  bool visit(const oxml::CT_Sdt& control) {
     for (const auto& [index, revision] : control.revisions) stack_.push_back(&revision);
     for (const oxml::ControlContent& item : control.content) {
-      if (const auto* p = std::get_if<CT_P>(&item)) stack_.push_back(p);
-      if (const auto* t = std::get_if<CT_Tbl>(&item)) stack_.push_back(t);
-      if (const auto* row = std::get_if<CT_Row>(&item)) stack_.push_back(row);
-      if (const auto* cell = std::get_if<CT_Tc>(&item)) stack_.push_back(cell);
-      if (const auto* s = std::get_if<Box<CT_Sdt>>(&item)) stack_.push_back(&**s);
+      if (const auto* p = std::get_if<oxml::CT_P>(&item)) stack_.push_back(p);
+      if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) stack_.push_back(t);
+      if (const auto* row = std::get_if<oxml::CT_Row>(&item)) stack_.push_back(row);
+      if (const auto* cell = std::get_if<oxml::CT_Tc>(&item)) stack_.push_back(cell);
+      if (const auto* s = std::get_if<Box<oxml::CT_Sdt>>(&item)) stack_.push_back(&**s);
     }
     return false;
   }
 
-  bool visit(const CT_Tbl& table) {
+  bool visit(const oxml::CT_Tbl& table) {
     for (const oxml::TableContentControl& c : table.content_controls) stack_.push_back(&*c.control);
-    for (const CT_Row& row : table.rows) stack_.push_back(&row);
+    for (const oxml::CT_Row& row : table.rows) stack_.push_back(&row);
     return false;
   }
 
-  bool visit(const CT_Row& row) {
+  bool visit(const oxml::CT_Row& row) {
     for (const oxml::TableContentControl& c : row.content_controls) stack_.push_back(&*c.control);
-    for (const CT_Tc& cell : row.cells) stack_.push_back(&cell);
+    for (const oxml::CT_Tc& cell : row.cells) stack_.push_back(&cell);
     return false;
   }
 
-  bool visit(const CT_Tc& cell) {
+  bool visit(const oxml::CT_Tc& cell) {
     for (const oxml::CellItem& block : cell.content) {
-      if (const auto* p = std::get_if<CT_P>(&block)) stack_.push_back(p);
-      if (const auto* t = std::get_if<CT_Tbl>(&block)) stack_.push_back(t);
-      if (const auto* s = std::get_if<Box<CT_Sdt>>(&block)) stack_.push_back(&**s);
+      if (const auto* p = std::get_if<oxml::CT_P>(&block)) stack_.push_back(p);
+      if (const auto* t = std::get_if<oxml::CT_Tbl>(&block)) stack_.push_back(t);
+      if (const auto* s = std::get_if<Box<oxml::CT_Sdt>>(&block)) stack_.push_back(&**s);
     }
     return false;
   }
@@ -126,17 +118,17 @@ class Walk {
 
 }  // namespace
 
-bool paragraph_has_tracked_changes(const CT_P& paragraph) { return Walk(&paragraph).any_change(); }
+bool paragraph_has_tracked_changes(const oxml::CT_P& paragraph) { return Walk(&paragraph).any_change(); }
 
-bool revision_has_effect(const CT_Revision& revision) { return Walk(&revision).any_change(); }
+bool revision_has_effect(const oxml::CT_Revision& revision) { return Walk(&revision).any_change(); }
 
 bool block_has_tracked_changes(const oxml::BodyItem& block) {
-  if (const auto* p = std::get_if<CT_P>(&block)) return Walk(p).any_change();
-  if (const auto* t = std::get_if<CT_Tbl>(&block)) return Walk(t).any_change();
-  if (const auto* s = std::get_if<CT_Sdt>(&block)) return Walk(s).any_change();
+  if (const auto* p = std::get_if<oxml::CT_P>(&block)) return Walk(p).any_change();
+  if (const auto* t = std::get_if<oxml::CT_Tbl>(&block)) return Walk(t).any_change();
+  if (const auto* s = std::get_if<oxml::CT_Sdt>(&block)) return Walk(s).any_change();
   return false;
 }
 
-bool row_has_tracked_changes(const CT_Row& row) { return Walk(&row).any_change(); }
+bool row_has_tracked_changes(const oxml::CT_Row& row) { return Walk(&row).any_change(); }
 
 }  // namespace tavro::layout
