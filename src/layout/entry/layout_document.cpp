@@ -33,6 +33,11 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
   engine.source_records.clear();
   engine.list_contexts.clear();
   engine.font_context.clear_used_font_ids();
+  // The document's own fonts; the context does nothing when they are those in place.
+  std::vector<std::pair<std::string, SharedBytes>> embedded;
+  embedded.reserve(input.embedded_fonts.size());
+  for (const EmbeddedFont& font : input.embedded_fonts) embedded.emplace_back(font.name, font.data);
+  engine.font_context.set_embedded_fonts(std::move(embedded));
   TAVRO_ASSIGN_OR_RETURN(BlockFlowOutput flow, layout_block_flow(engine, input, sources));
 
   LayoutResult result;

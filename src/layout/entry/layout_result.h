@@ -79,6 +79,10 @@ struct LayoutResult {
 
 using SharedLayoutResult = std::shared_ptr<const LayoutResult>;
 
+// The list context of the n-th body paragraph (zero-based, in SourceId order, cell and
+// control paragraphs included), or null when it has none or there are fewer.
+const ListContext* numbering_entry_for_paragraph(const LayoutResult& result, std::size_t n);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_ENTRY_LAYOUT_RESULT_H_

@@ -12,10 +12,12 @@
 #include <variant>
 
 #include "layout/flow/detail/block_context.h"
+#include "layout/flow/detail/list_restart.h"
 #include "layout/flow/detail/plain_table.h"
 #include "layout/flow/image_table.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
+#include "text/output/color.h"
 
 namespace tavro::layout {
 namespace {
@@ -86,6 +88,27 @@ const oxml::CT_HdrFtr* story_of(const std::vector<oxml::HdrFtrRef>& refs, oxml::
   return nullptr;
 }
 
+// The colour of the page background kept beside w:body: the first w:color (else
+// color) attribute, read as RRGGBB when it has six characters; "auto" and other
+// lengths give no background.
+std::optional<text::Color> page_background(const oxml::DocumentBody& body) {
+  std::string retained = body.background.value_or("");
+  for (const std::string& xml : body.extra_xml) retained += xml;
+  if (retained.empty()) return std::nullopt;
+  for (std::string_view name : {"w:color=", "color="}) {
+    for (std::size_t at = retained.find(name); at != std::string::npos; at = retained.find(name, at + 1)) {
+      std::size_t open = at + name.size();
+      if (open >= retained.size() || (retained[open] != '"' && retained[open] != '\'')) continue;
+      std::size_t close = retained.find(retained[open], open + 1);
+      if (close == std::string::npos) return std::nullopt;
+      std::string_view value(retained.data() + open + 1, close - open - 1);
+      if (value.size() != 6) return std::nullopt;
+      return text::color_from_hex(value);
+    }
+  }
+  return std::nullopt;
+}
+
 class BlockFlow {
  public:
   BlockFlow(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources)
@@ -116,6 +139,7 @@ class BlockFlow {
     bool any_section = false;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       if (!any_section || section_of[i] != open) {
+        if (any_section) restart_lists_after_section_break();
         open = section_of[i];
         any_section = true;
         TAVRO_ASSIGN_OR_RETURN(FlowSectionStart start, section_start(open));
@@ -152,6 +176,13 @@ class BlockFlow {
     TAVRO_TRY(layout_footnotes(widths, notes));
 
     PaginationResult paginated = paginate_flow(items, notes, images_);
+    if (std::optional<text::Color> background = page_background(input_.body)) {
+      for (SharedPage& page : paginated.pages) {
+        LayoutPageRecord& record = page_make_mut(page);
+        record.items.insert(record.items.begin(),
+                            text::FilledRect{{0, 0, record.width, record.height}, *background});
+      }
+    }
     TAVRO_TRY(finish_pages(paginated.pages));
 
     engine_.body_fragments.assign(input_.body.body.items.size(), {});
@@ -174,6 +205,21 @@ class BlockFlow {
 
  private:
   static DocumentMetadata metadata_of(const oxml::CoreProperties& core);
+
+  // Lists whose abstract numbering asks for it (the Word 2012 attribute
+  // restartNumberingAfterBreak, its prefix bound to that namespace) start again after a
+  // section break: their counters are forgotten.
+  void restart_lists_after_section_break() {
+    if (!input_.numbering || registry_.list_counters.empty()) return;
+    const oxml::CT_Numbering& numbering = *input_.numbering;
+    std::unordered_map<std::uint32_t, bool> restarts;  // by numbering instance
+    for (const auto& [key, count] : registry_.list_counters) {
+      if (restarts.contains(key.num_id)) continue;
+      restarts[key.num_id] = detail::restarts_after_section_break(numbering, key.num_id);
+    }
+    std::erase_if(registry_.list_counters, [&](const auto& entry) { return restarts[entry.first.num_id]; });
+  }
+
 
   Result<FlowSectionStart, TextLayoutError> section_start(const oxml::CT_SectPr* section) {
     FlowSectionStart start;

@@ -68,7 +68,10 @@ struct LineFrame {
   double extra = 0;  // justification share per gap
 };
 
-void draw_decorations(const text::ShapedRun& run, double pen, double w, double b, std::vector<PageItem>& items) {
+// Underline, then strike-through: a styled run draws its strike and its double strike
+// (all three lines when both are set), a multilingual run one or the other.
+void draw_decorations(const text::ShapedRun& run, bool multilingual, double pen, double w, double b,
+                      std::vector<PageItem>& items) {
   const double size = run.font_size;
   if (run.underline != text::UnderlineKind::None) {
     double t = run.underline == text::UnderlineKind::Double  ? size / 24
@@ -81,7 +84,9 @@ void draw_decorations(const text::ShapedRun& run, double pen, double w, double b
     }
   }
   double s = b - run.ascent * 0.3;
-  if (run.strike) items.push_back(text::Line{std::nullopt, {pen, s}, {pen + w, s}, size / 24, run.color});
+  if (run.strike && !(multilingual && run.double_strike)) {
+    items.push_back(text::Line{std::nullopt, {pen, s}, {pen + w, s}, size / 24, run.color});
+  }
   if (run.double_strike) {
     items.push_back(text::Line{std::nullopt, {pen, s - size / 24}, {pen + w, s - size / 24}, size / 24, run.color});
     items.push_back(text::Line{std::nullopt, {pen, s + size / 24}, {pen + w, s + size / 24}, size / 24, run.color});
@@ -108,14 +113,27 @@ text::PlainText plain_text_of(const text::ShapedRun& run, double x, double basel
   return out;
 }
 
-// A styled run (text or list label): highlight, text, decorations, link.
-double draw_styled_run(const text::ShapedRun& run, double pen, const LineFrame& line, std::vector<PageItem>& items) {
+// A run's highlight, its text item (made by `make_text` at the run's baseline, the
+// justification share included), its decorations and its link. Returns its width.
+template <class MakeText>
+double draw_run(const text::ShapedRun& run, bool multilingual, double pen, const LineFrame& line,
+                std::vector<PageItem>& items, MakeText make_text) {
   const std::size_t spaces = count_spaces(run.text);
   const double w = run.width + line.extra * static_cast<double>(spaces);
   const double b = line.baseline - run.baseline_shift;
   if (run.highlight) items.push_back(text::FilledRect{{pen, line.top, w, line.height}, *run.highlight});
-  text::PlainText plain = plain_text_of(run, pen, b);
-  if (line.extra != 0 && spaces > 0 && !plain.advances.empty()) {
+  items.push_back(make_text(b, spaces));
+  draw_decorations(run, multilingual, pen, w, b, items);
+  if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
+  return w;
+}
+
+// A styled run (text or list label): a space's glyph grows by the share when the run
+// has one glyph per character, else every glyph by an equal part of the run's share.
+double draw_styled_run(const text::ShapedRun& run, double pen, const LineFrame& line, std::vector<PageItem>& items) {
+  return draw_run(run, false, pen, line, items, [&](double b, std::size_t spaces) -> PageItem {
+    text::PlainText plain = plain_text_of(run, pen, b);
+    if (line.extra == 0 || spaces == 0 || plain.advances.empty()) return plain;
     if (plain.glyph_ids.size() == count_chars(run.text)) {
       std::size_t i = 0;
       for (std::size_t byte = 0; byte < run.text.size(); ++byte) {
@@ -128,46 +146,40 @@ double draw_styled_run(const text::ShapedRun& run, double pen, const LineFrame& 
       double share = line.extra * static_cast<double>(spaces) / static_cast<double>(plain.advances.size());
       for (double& advance : plain.advances) advance += share;
     }
-  }
-  items.push_back(std::move(plain));
-  draw_decorations(run, pen, w, b, items);
-  if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
-  return w;
+    return plain;
+  });
 }
 
+// A multilingual run: each cluster's spaces widen its last glyph.
 double draw_glyph_run(const text::GlyphRun& glyphs, double pen, const LineFrame& line, std::vector<PageItem>& items) {
   const text::ShapedRun& run = glyphs.run;
-  const std::size_t spaces = count_spaces(run.text);
-  const double w = run.width + line.extra * static_cast<double>(spaces);
-  const double b = line.baseline - run.baseline_shift;
-  if (run.highlight) items.push_back(text::FilledRect{{pen, line.top, w, line.height}, *run.highlight});
-  text::RichText rich;
-  rich.dynamic_number = run.dynamic_number;
-  rich.glyph_ids = run.glyph_ids;
-  rich.x_advances = glyphs.x_advances;
-  rich.y_advances = glyphs.y_advances;
-  rich.x_offsets = glyphs.x_offsets;
-  rich.y_offsets = glyphs.y_offsets;
-  rich.clusters = glyphs.clusters;
-  rich.text = run.text;
-  rich.language = glyphs.language;
-  rich.note_reference = run.note_reference;
-  rich.x = pen;
-  rich.baseline = b;
-  rich.size = run.font_size;
-  rich.source_offset = run.char_range ? run.char_range->first : 0;
-  rich.color = run.color;
-  rich.font = run.font_id;
-  rich.source = run.source;
-  rich.source_start = run.source_start;
-  rich.source_end = run.source_end;
-  rich.bold = run.bold;
-  rich.italic = run.italic;
-  rich.direction = glyphs.direction == text::TextDirection::RightToLeft ? 2 : 1;
-  rich.script = static_cast<std::uint8_t>(glyphs.script);
-  rich.bidi_level = glyphs.bidi_level;
-  if (line.extra != 0 && spaces > 0) {
-    // Each cluster's spaces widen its last glyph.
+  return draw_run(run, true, pen, line, items, [&](double b, std::size_t spaces) -> PageItem {
+    text::RichText rich;
+    rich.dynamic_number = run.dynamic_number;
+    rich.glyph_ids = run.glyph_ids;
+    rich.x_advances = glyphs.x_advances;
+    rich.y_advances = glyphs.y_advances;
+    rich.x_offsets = glyphs.x_offsets;
+    rich.y_offsets = glyphs.y_offsets;
+    rich.clusters = glyphs.clusters;
+    rich.text = run.text;
+    rich.language = glyphs.language;
+    rich.note_reference = run.note_reference;
+    rich.x = pen;
+    rich.baseline = b;
+    rich.size = run.font_size;
+    rich.source_offset = run.char_range ? run.char_range->first : 0;
+    rich.color = run.color;
+    rich.font = run.font_id;
+    rich.source = run.source;
+    rich.source_start = run.source_start;
+    rich.source_end = run.source_end;
+    rich.bold = run.bold;
+    rich.italic = run.italic;
+    rich.direction = glyphs.direction == text::TextDirection::RightToLeft ? 2 : 1;
+    rich.script = static_cast<std::uint8_t>(glyphs.script);
+    rich.bidi_level = glyphs.bidi_level;
+    if (line.extra == 0 || spaces == 0) return rich;
     std::vector<std::size_t> char_starts;  // byte offset of each character
     for (std::size_t byte = 0; byte < run.text.size(); ++byte) {
       if ((static_cast<unsigned char>(run.text[byte]) & 0xC0) != 0x80) char_starts.push_back(byte);
@@ -181,11 +193,8 @@ double draw_glyph_run(const text::GlyphRun& glyphs, double pen, const LineFrame&
         rich.x_advances[cluster.glyph_end - 1] += line.extra * static_cast<double>(k);
       }
     }
-  }
-  items.push_back(std::move(rich));
-  draw_decorations(run, pen, w, b, items);
-  if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
-  return w;
+    return rich;
+  });
 }
 
 double draw_item(const LineItem& item, double pen, const LineFrame& line, const ImageTable& images,

@@ -26,12 +26,6 @@ void intern_source(SourceTable& table, SourceKey key) {
   table.index.emplace(std::move(copy), id);
 }
 
-IndexPath extended(const IndexPath& path, std::uint64_t step) {
-  IndexPath out = path;
-  out.push_back(step);
-  return out;
-}
-
 // One block waiting to be numbered, in document order once popped.
 struct Pending {
   const oxml::CT_P* paragraph = nullptr;
@@ -40,7 +34,10 @@ struct Pending {
   IndexPath path;
 };
 
-void push_cell_item(std::vector<Pending>& work, const oxml::CellItem& item, IndexPath path) {
+// A block of a cell or of a control's content; anything but a paragraph, a table or a
+// control gives no sources.
+template <class Item>
+void push_block(std::vector<Pending>& work, const Item& item, IndexPath path) {
   if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
     work.push_back({p, nullptr, nullptr, std::move(path)});
   } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
@@ -67,21 +64,12 @@ void number_nested(SourceTable& table, Pending root) {
       for (const IndexedRow& row : collect_table_rows(*next.table, next.path)) {
         for (const IndexedCell& cell : collect_row_cells(*row.row, row.path)) {
           std::uint64_t j = 0;
-          for (const oxml::CellItem& item : cell.cell->content) push_cell_item(children, item, extended(cell.path, j++));
+          for (const oxml::CellItem& item : cell.cell->content) push_block(children, item, extended_path(cell.path, j++));
         }
       }
     } else if (next.control) {
       std::uint64_t k = 0;
-      for (const oxml::ControlContent& item : *next.control) {
-        IndexPath path = extended(next.path, k++);
-        if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
-          children.push_back({p, nullptr, nullptr, std::move(path)});
-        } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
-          children.push_back({nullptr, t, nullptr, std::move(path)});
-        } else if (const auto* c = std::get_if<Box<oxml::CT_Sdt>>(&item)) {
-          children.push_back({nullptr, nullptr, &(*c)->content, std::move(path)});
-        }
-      }
+      for (const oxml::ControlContent& item : *next.control) push_block(children, item, extended_path(next.path, k++));
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) work.push_back(std::move(*it));
   }
@@ -109,6 +97,12 @@ void number_notes(SourceTable& table, const std::optional<oxml::NotesPart>& note
 }
 
 }  // namespace
+
+IndexPath extended_path(const IndexPath& path, std::uint64_t step) {
+  IndexPath out = path;
+  out.push_back(step);
+  return out;
+}
 
 std::size_t SourceKeyHash::operator()(const SourceKey& key) const noexcept {
   std::uint64_t hash = fnv1a_64(key.story.rel_id);

@@ -67,6 +67,9 @@ SourceTable build_source_table(const LayoutInput& input);
 // The id of the key (story, path); 0 when there is none. Never finds a top-level body
 // paragraph: read body_ids for those (body_id_at).
 SourceId lookup_source_id(const SourceTable& table, const SourceStory& story, const IndexPath& path);
+// The path with one more step.
+IndexPath extended_path(const IndexPath& path, std::uint64_t step);
+
 // body_ids[index], or 0 past its end.
 SourceId body_id_at(const SourceTable& table, std::size_t index);
 

@@ -13,8 +13,8 @@
 #include "chart/chart_error.h"
 #include "document/ids/relationship_types.h"
 #include "drawing/default_theme.h"
-#include "layout/input/detail/image_content_type.h"
 #include "layout/input/detail/section_references.h"
+#include "media/image_format.h"
 #include "opc/package.h"
 #include "opc/relationship_set.h"
 
@@ -25,6 +25,12 @@ constexpr std::string_view kHyperlinkRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 constexpr std::string_view kChartRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
+
+// The content type of the format the bytes (then the part name) show.
+std::string image_content_type(std::string_view bytes, std::string_view part_name) {
+  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return std::string(media::image_format_content_type(media::detect_image_format(data, part_name)));
+}
 
 bool is_internal(const opc::Relationship& relationship) {
   return !relationship.target_mode || *relationship.target_mode == "Internal";
@@ -47,7 +53,7 @@ void gather_images_of_part(const opc::Package& package, const std::string& part_
     std::string target = opc::resolve_relationship_target(part_name, relationship.target);
     std::optional<SharedBytes> data = opc::shared_part_data(package, target);
     if (!data) continue;
-    std::string content_type = detail::image_content_type(data->view(), target);
+    std::string content_type = image_content_type(data->view(), target);
     put(images, key_of(relationship.id), LayoutImage{std::move(*data), std::move(content_type)});
   }
 }
@@ -172,7 +178,7 @@ LayoutInput build_layout_input(const document::WordDocument& document) {
         std::string target = opc::resolve_relationship_target(main_part, relationship.target);
         std::optional<SharedBytes> data = opc::shared_part_data(package, target);
         if (!data) continue;
-        std::string content_type = detail::image_content_type(data->view(), target);
+        std::string content_type = image_content_type(data->view(), target);
         put(input.images, relationship.id, LayoutImage{std::move(*data), std::move(content_type)});
       } else if (type == kChartRelationshipType) {
         put(input.charts, relationship.id, gather_chart(package, main_part, relationship));

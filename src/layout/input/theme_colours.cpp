@@ -30,40 +30,37 @@ std::optional<std::string> theme_color_hex_string(const drawing::ColourChoice& c
   return std::nullopt;
 }
 
+namespace {
+
+struct SlotMember {
+  std::string_view name;
+  std::optional<std::string> ThemeColours::*member;
+};
+
+constexpr SlotMember kSlots[] = {
+    {"dk1", &ThemeColours::dk1},         {"dk2", &ThemeColours::dk2},
+    {"lt1", &ThemeColours::lt1},         {"lt2", &ThemeColours::lt2},
+    {"accent1", &ThemeColours::accent1}, {"accent2", &ThemeColours::accent2},
+    {"accent3", &ThemeColours::accent3}, {"accent4", &ThemeColours::accent4},
+    {"accent5", &ThemeColours::accent5}, {"accent6", &ThemeColours::accent6},
+    {"hlink", &ThemeColours::hlink},     {"folHlink", &ThemeColours::fol_hlink},
+};
+
+}  // namespace
+
 const std::optional<std::string>* ThemeColours::slot(std::string_view name) const {
-  if (name == "dk1") return &dk1;
-  if (name == "dk2") return &dk2;
-  if (name == "lt1") return &lt1;
-  if (name == "lt2") return &lt2;
-  if (name == "accent1") return &accent1;
-  if (name == "accent2") return &accent2;
-  if (name == "accent3") return &accent3;
-  if (name == "accent4") return &accent4;
-  if (name == "accent5") return &accent5;
-  if (name == "accent6") return &accent6;
-  if (name == "hlink") return &hlink;
-  if (name == "folHlink") return &fol_hlink;
+  for (const SlotMember& slot : kSlots) {
+    if (slot.name == name) return &(this->*slot.member);
+  }
   return nullptr;
 }
 
 ThemeColours theme_colours_of(const drawing::Theme& theme) {
   const auto& slots = theme.elements.colour_scheme.slots;
-  auto of = [&](std::string_view name) {
-    return theme_color_hex_string(slots[*drawing::colour_slot_index(name)].colour);
-  };
   ThemeColours colours;
-  colours.dk1 = of("dk1");
-  colours.dk2 = of("dk2");
-  colours.lt1 = of("lt1");
-  colours.lt2 = of("lt2");
-  colours.accent1 = of("accent1");
-  colours.accent2 = of("accent2");
-  colours.accent3 = of("accent3");
-  colours.accent4 = of("accent4");
-  colours.accent5 = of("accent5");
-  colours.accent6 = of("accent6");
-  colours.hlink = of("hlink");
-  colours.fol_hlink = of("folHlink");
+  for (const SlotMember& slot : kSlots) {
+    colours.*slot.member = theme_color_hex_string(slots[*drawing::colour_slot_index(slot.name)].colour);
+  }
   return colours;
 }
 

@@ -17,12 +17,6 @@ namespace {
 // Word's default cell margins, left and right: 108 twips.
 constexpr double kCellMargin = 5.4;
 
-IndexPath extended(const IndexPath& path, std::uint64_t step) {
-  IndexPath out = path;
-  out.push_back(step);
-  return out;
-}
-
 struct CellBlock {
   const oxml::CT_P* paragraph = nullptr;
   IndexPath path;
@@ -37,20 +31,20 @@ std::vector<CellBlock> cell_paragraphs(const oxml::CT_Tc& cell, const IndexPath&
   };
   std::vector<CellBlock> out;
   std::vector<Pending> work;
-  for (std::size_t j = cell.content.size(); j-- > 0;) work.push_back({&cell.content[j], nullptr, extended(cell_path, j)});
+  for (std::size_t j = cell.content.size(); j-- > 0;) work.push_back({&cell.content[j], nullptr, extended_path(cell_path, j)});
   auto push_table = [&](const oxml::CT_Tbl& table, const IndexPath& path) {
     std::vector<Pending> children;
     for (const IndexedRow& row : collect_table_rows(table, path)) {
       for (const IndexedCell& inner : collect_row_cells(*row.row, row.path)) {
         for (std::size_t j = 0; j < inner.cell->content.size(); ++j) {
-          children.push_back({&inner.cell->content[j], nullptr, extended(inner.path, j)});
+          children.push_back({&inner.cell->content[j], nullptr, extended_path(inner.path, j)});
         }
       }
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) work.push_back(std::move(*it));
   };
   auto push_control = [&](const std::vector<oxml::ControlContent>& content, const IndexPath& path) {
-    for (std::size_t k = content.size(); k-- > 0;) work.push_back({nullptr, &content[k], extended(path, k)});
+    for (std::size_t k = content.size(); k-- > 0;) work.push_back({nullptr, &content[k], extended_path(path, k)});
   };
   while (!work.empty()) {
     Pending next = std::move(work.back());

@@ -71,4 +71,16 @@ TEST(LayoutDocumentCached, FragmentsOfEveryBodyItem) {
   ASSERT_EQ(result->sources.size(), 2u);
 }
 
+TEST(LayoutResult, NumberingEntryOfTheNthBodyParagraph) {
+  LayoutResult result;
+  result.sources = {{{0}, SourceStory::body()}, {{0}, {SourceStoryKind::Header, "rId1", 0}}, {{1}, SourceStory::body()}};
+  result.list_contexts.resize(3);
+  result.list_contexts[2] = ListContext{};
+  result.list_contexts[2]->full_number = "2.";
+  EXPECT_EQ(numbering_entry_for_paragraph(result, 0), nullptr);
+  ASSERT_NE(numbering_entry_for_paragraph(result, 1), nullptr);
+  EXPECT_EQ(numbering_entry_for_paragraph(result, 1)->full_number, "2.");
+  EXPECT_EQ(numbering_entry_for_paragraph(result, 2), nullptr);
+}
+
 }  // namespace layout_document_test

@@ -182,3 +182,158 @@ TEST(BlockFlow, AFootnoteLineTallerThanTheBodyIsPlacedOnce) {
 }
 
 }  // namespace block_flow_test
+
+namespace block_flow_test {
+
+TEST(BlockFlow, PageBackgroundComesFirstOnEveryPage) {
+  for (const auto& [colour, expected] :
+       std::vector<std::pair<std::string, bool>>{{"FF0000", true}, {"auto", false}}) {
+    SCOPED_TRACE(colour);
+    DocxFixture f;
+    f.body_xml = lines_of(12) + exact_section(10);
+    auto document = open_fixture(f);
+    document.body.edit().background = "<w:background w:color=\"" + colour + "\"/>";
+    auto result = layout_document_cached(document, LayoutCacheMode::Layout);
+    ASSERT_TRUE(result);
+    ASSERT_EQ((*result)->pages.size(), 2u);
+    for (const auto& page : (*result)->pages) {
+      ASSERT_FALSE(page->items.empty());
+      const auto* group = std::get_if<tavro::text::Group>(&page->items[0]);
+      const auto* rect = group ? std::get_if<tavro::text::FilledRect>(&group->children[0]) : nullptr;
+      EXPECT_EQ(rect != nullptr, expected);
+      if (rect) {
+        EXPECT_EQ(rect->rect, (tavro::text::Rect{0, 0, page->width, page->height}));
+        EXPECT_EQ(rect->color, (tavro::text::Color{1, 0, 0, 1}));
+      }
+    }
+  }
+}
+
+}  // namespace block_flow_test
+
+namespace block_flow_test {
+
+// A break at the end of a paragraph leaves its mark on the next page, as does a
+// paragraph holding only a break.
+TEST(BlockFlow, TrailingPageBreaks) {
+  const std::string page_break = "<w:r><w:br w:type=\"page\"/></w:r>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::uint64_t> first_pages;  // of each body item
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"text then a break", "<w:p>" + exact_ppr() + run("a") + page_break + "</w:p>" + lines_of(1, "b"), {1, 2}, 2},
+      {"a break alone", lines_of(1, "a") + "<w:p>" + exact_ppr() + page_break + "</w:p>" + lines_of(1, "b"),
+       {1, 1, 2}, 2},
+      {"a column break", "<w:p>" + exact_ppr() + run("a") + "<w:r><w:br w:type=\"column\"/></w:r>" + run("b") +
+                             "</w:p>",
+       {1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocxFixture f;
+    f.body_xml = c.body + exact_section(10);
+    SharedLayoutResult result = lay_out(f);
+    ASSERT_TRUE(result);
+    std::vector<std::uint64_t> first_pages;
+    for (const auto& fragments : result->body_fragments) {
+      first_pages.push_back(fragments.empty() ? 0 : fragments.front().physical_page);
+    }
+    EXPECT_EQ(first_pages, c.first_pages);
+    EXPECT_EQ(result->pages.size(), c.pages);
+  }
+}
+
+}  // namespace block_flow_test
+
+namespace block_flow_test {
+
+std::string table_row(const std::string& text, bool header = false) {
+  std::string trpr = header ? "<w:trPr><w:tblHeader/></w:trPr>" : "";
+  return "<w:tr>" + trpr + "<w:tc>" + exact_paragraph(text, 1) + "</w:tc><w:tc>" + exact_paragraph(text + "b", 1) +
+         "</w:tc></w:tr>";
+}
+
+// Rows are never split; one fragment per page covers the table's rows there; the
+// header row repeats at the top of each continuation page.
+TEST(BlockFlow, TableRowsAcrossPages) {
+  DocxFixture f;
+  std::string rows = table_row("h", true);
+  for (int i = 0; i < 14; ++i) rows += table_row("r" + std::to_string(i));
+  f.body_xml = lines_of(2) + "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>" +
+               rows + "</w:tbl>" + lines_of(1, "after") + exact_section(10);
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->body_fragments.size(), 3u);
+  const auto& table = result->body_fragments[1];
+  // Page 1: two lines, then the header and 7 rows; page 2: the header again and the
+  // 7 remaining rows; the paragraph after it fits under them.
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].physical_page, 1u);
+  EXPECT_NEAR(table[0].bounds.y, kTopMargin + 2 * kLineHeight, 0.5);
+  EXPECT_NEAR(table[0].bounds.height, 8 * kLineHeight, 0.5);
+  EXPECT_NEAR(table[0].bounds.width, 300, 0.5);
+  EXPECT_EQ(table[1].physical_page, 2u);
+  EXPECT_NEAR(table[1].bounds.y, kTopMargin, 0.5);
+  EXPECT_NEAR(table[1].bounds.height, 8 * kLineHeight, 0.5);
+  EXPECT_EQ(result->body_fragments[2][0].physical_page, 2u);
+  EXPECT_NEAR(result->body_fragments[2][0].bounds.y, kTopMargin + 8 * kLineHeight, 0.5);
+  // The cell paragraphs have their own source ids, after the first paragraph's.
+  EXPECT_EQ(result->sources.size(), 1u + 30u + 1u);
+}
+
+// The text items of a page's header, by page: the variant is the first page's on a
+// title page, the even one on even pages when the settings ask for it, else the default.
+TEST(BlockFlow, HeaderVariantsByPage) {
+  const std::string header_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+  const std::string footer_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+  DocxFixture f;
+  f.settings_xml = "<w:evenAndOddHeaders/>";
+  f.body_xml = lines_of(25) +
+               exact_section(10, "<w:headerReference w:type=\"default\" r:id=\"rIdD\"/>"
+                                 "<w:headerReference w:type=\"first\" r:id=\"rIdF\"/>"
+                                 "<w:headerReference w:type=\"even\" r:id=\"rIdE\"/>"
+                                 "<w:footerReference w:type=\"default\" r:id=\"rIdFt\"/><w:titlePg/>");
+  f.parts = {{"/word/header1.xml", header_type, story_xml(true, exact_paragraph("default", 1))},
+             {"/word/header2.xml", header_type, story_xml(true, exact_paragraph("first", 1))},
+             {"/word/header3.xml", header_type, story_xml(true, exact_paragraph("even", 1))},
+             {"/word/footer1.xml", footer_type, story_xml(false, exact_paragraph("foot", 1))}};
+  f.relationships = {{"/word/document.xml", "rIdD", "header", "header1.xml", ""},
+                     {"/word/document.xml", "rIdF", "header", "header2.xml", ""},
+                     {"/word/document.xml", "rIdE", "header", "header3.xml", ""},
+                     {"/word/document.xml", "rIdFt", "footer", "footer1.xml", ""}};
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 3u);
+  auto texts_of = [](const LayoutPageRecord& page) {
+    std::vector<std::pair<std::string, double>> texts;  // (text, baseline)
+    for (const auto& item : page.items) {
+      const auto* group = std::get_if<tavro::text::Group>(&item);
+      const auto* text = group ? std::get_if<tavro::text::PlainText>(&group->children[0]) : nullptr;
+      if (text && !text->text.empty()) texts.emplace_back(text->text, text->baseline);
+    }
+    return texts;
+  };
+  const char* expected_headers[] = {"first-1", "even-1", "default-1"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    auto texts = texts_of(*result->pages[k]);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front().first, expected_headers[k]);
+    EXPECT_GT(texts.front().second, 36);  // below the header distance
+    EXPECT_LT(texts.front().second, 36 + kLineHeight);
+    // The first and even variants have no footer, and none is borrowed from another.
+    if (k != 2) {
+      EXPECT_NE(texts.back().first, "foot-1");
+      continue;
+    }
+    EXPECT_EQ(texts.back().first, "foot-1");
+    const double height = result->pages[k]->height;
+    EXPECT_GT(texts.back().second, height - 36 - kLineHeight);  // ends at the footer distance
+    EXPECT_LT(texts.back().second, height - 36);
+  }
+}
+
+}  // namespace block_flow_test

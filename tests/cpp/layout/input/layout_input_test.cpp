@@ -61,6 +61,7 @@ TEST(BuildLayoutInput, StoriesImagesLinksAndCharts) {
   EXPECT_NE(input.image(story_image_key("rId10", "rIdH")), nullptr);
   EXPECT_NE(input.image(story_image_key("rId20", "rIdF")), nullptr);
   EXPECT_EQ(input.images.size(), 2u);
+  EXPECT_EQ(input.image(story_image_key("rId10", "rIdH"))->content_type, "image/png");
   ASSERT_NE(input.hyperlink_target("rId30"), nullptr);
   EXPECT_EQ(*input.hyperlink_target("rId30"), "https://example.org/a");
   EXPECT_EQ(input.hyperlink_target("rId31"), nullptr);
@@ -111,6 +112,24 @@ TEST(BuildLayoutInput, EvenHeadersOnlyWithTheSetting) {
   EXPECT_EQ(section.header_refs[0].hdr_ftr_type, tavro::oxml::HdrFtrType::Even);
   EXPECT_EQ(section.header_refs[0].rel_id, "");
   EXPECT_TRUE(section.footer_refs.empty());
+}
+
+// The bytes decide the content type first, then the part name's extension.
+TEST(BuildLayoutInput, ImageContentTypes) {
+  DocxFixture f;
+  f.body_xml = para("x");
+  f.parts = {{"/word/media/a.png", "", std::string("\xff\xd8\xff\xe0", 4) + "jfif"},
+             {"/word/media/b.gif", "", "not really a gif"},
+             {"/word/media/c.bin", "", "unknown"}};
+  f.relationships = {{kMain, "rIdA", "image", "media/a.png", ""},
+                     {kMain, "rIdB", "image", "media/b.gif", ""},
+                     {kMain, "rIdC", "image", "media/c.bin", ""},
+                     {kMain, "rIdD", "image", "media/missing.png", ""}};
+  LayoutInput input = build_layout_input(open_fixture(f));
+  EXPECT_EQ(input.image("rIdA")->content_type, "image/jpeg");
+  EXPECT_EQ(input.image("rIdB")->content_type, "image/gif");
+  EXPECT_EQ(input.image("rIdC")->content_type, "image/png");
+  EXPECT_EQ(input.image("rIdD"), nullptr);
 }
 
 TEST(BuildLayoutInput, BuiltInThemeWithoutThemePart) {
