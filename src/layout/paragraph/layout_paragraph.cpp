@@ -95,7 +95,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   }
 
   // 4. Numbering: the paragraph is flagged; its label is a step still to come.
-  out.numbered = ppr.num_id.has_value();
+  // Instance 0 is how a paragraph switches off the numbering its style gives.
+  out.numbered = ppr.num_id.value_or(0) != 0;
   out.num_id = ppr.num_id.value_or(0);
   out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kMaxListLevel));
   std::vector<text::RichTextItem> items;
