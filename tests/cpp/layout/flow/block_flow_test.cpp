@@ -337,3 +337,21 @@ TEST(BlockFlow, HeaderVariantsByPage) {
 }
 
 }  // namespace block_flow_test
+
+namespace block_flow_test {
+
+TEST(BlockFlow, HeadingsMakeTheOutline) {
+  DocxFixture f;
+  f.body_xml = lines_of(9) + exact_paragraph("h", 1, "<w:pStyle w:val=\"Heading2\"/>") + lines_of(3) +
+               exact_section(10);
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->heading_outline.size(), 1u);
+  const HeadingOutlineEntry& entry = result->heading_outline[0];
+  EXPECT_EQ(entry.title, "h-1");
+  EXPECT_EQ(entry.level, 2u);
+  EXPECT_EQ(entry.page_index, 0u);
+  EXPECT_NEAR(entry.y, kTopMargin + 9 * kLineHeight, 0.5);
+}
+
+}  // namespace block_flow_test
