@@ -34,6 +34,8 @@ namespace {
 
 constexpr double kSeparatorGap = 6;
 constexpr double kFitTolerance = 0.01;
+// The most paragraphs a keep-with-next chain is followed through.
+constexpr std::size_t kMaxKeepChain = 32;
 
 struct NoteRef {
   std::uint32_t id = 0;
@@ -329,17 +331,51 @@ class Paginator {
     }
   }
 
+  // The lines a paragraph keeps together at the foot of a page: all of them when it
+  // keeps its lines, has fewer than four or is three under widow control (those move
+  // whole rather than split), else the first two under widow control, else the first.
+  static double leading_height(const LaidOutParagraph& q) {
+    const std::size_t count = q.lines.size();
+    std::size_t keep = 1;
+    if (q.keep_lines || count < 3 || (q.widow_control && count == 3)) {
+      keep = count;
+    } else if (q.widow_control) {
+      keep = 2;
+    }
+    return line_sum(std::span(q.lines).subspan(0, std::min(keep, count)));
+  }
+
+  // What must fit after a keep-with-next paragraph: what the next paragraph keeps
+  // together at the foot of a page (its first row for a table); when the next paragraphs keep with their next too (a
+  // chapter heading, then a section heading), each of them whole and then the first
+  // lines after them, so that the chain moves together. A chain taller than the body,
+  // or longer than kMaxKeepChain paragraphs, cannot be kept together: then only the
+  // next item's leading lines count. -1 when nothing follows.
   double next_item_first_height(std::size_t index) const {
+    double chain = 0;
+    std::size_t chained = 0;
+    double first = -1;
     for (std::size_t i = index + 1; i < items_.size(); ++i) {
+      double head = 0;
       if (const auto* next = std::get_if<FlowParagraph>(&items_[i])) {
-        return next->paragraph->lines.empty() ? 0 : next->paragraph->lines.front().height;
+        const LaidOutParagraph& q = *next->paragraph;
+        head = leading_height(q);
+        if (first < 0) first = head;
+        if (q.keep_next && ++chained <= kMaxKeepChain) {
+          chain += q.space_before + q.extra_height + line_sum(q.lines) + q.space_after;
+          if (chain > body_height()) return first;
+          continue;
+        }
+        return chained > kMaxKeepChain ? first : chain + q.space_before + head;
       }
       if (const auto* table = std::get_if<FlowTable>(&items_[i])) {
-        return table->rows.empty() ? 0 : table->rows.front().height;
+        head = table->rows.empty() ? 0 : table->rows.front().height;
+        return first < 0 ? head : chain + head;
       }
-      return 0;  // a section start: the next page is new anyway
+      break;  // a section start: the next page is new anyway
     }
-    return -1;  // no next item
+    if (first < 0) return index + 1 < items_.size() ? 0 : -1;
+    return chain;
   }
 
   void place_paragraph(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t index) {
@@ -364,6 +400,12 @@ class Paginator {
         }
         if (n >= 3 && (n == count || n == count - 1) && p.widow_control) {
           split(p, flow, n - 1, before);
+        } else if (n == 2 && count == 3 && p.widow_control) {
+          // Two and one would leave the last line alone at the top of the next page,
+          // which is what widow control is for: the paragraph moves whole.
+          break_page_before(index);
+          if (result_.stopped) return;
+          continue;
         } else if (n >= 1) {
           split(p, flow, n, before);
         } else {
