@@ -12,6 +12,7 @@
 #include "layout/paragraph/paragraph_geometry.h"
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
+#include "layout/paragraph/tracked_changes.h"
 #include "oxml/properties/run_property_overlay.h"
 
 namespace tavro::layout {
@@ -94,7 +95,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   }
 
   // 4. Numbering: the paragraph is flagged; its label is a step still to come.
-  out.numbered = ppr.num_id.has_value();
+  // Instance 0 is how a paragraph switches off the numbering its style gives.
+  out.numbered = ppr.num_id.value_or(0) != 0;
   out.num_id = ppr.num_id.value_or(0);
   out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kMaxListLevel));
   std::vector<text::RichTextItem> items;
@@ -151,8 +153,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   }
   finish_paragraph_lines(out.lines, line_input);
 
-  // 10. Changed flag: the tracked-change test is still to come.
-  out.changed = false;
+  // 10. Changed flag, under revision markup only.
+  out.changed = input.revision_markup && paragraph_has_tracked_changes(paragraph);
 
   // 12. Assembly.
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));

@@ -189,3 +189,23 @@ TEST(WrappingAnchor, DirectRunsListedRunsAndCells) {
 
 }  // namespace inline_items_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace inline_items_test {
+
+// Thousands of nested controls are listed without call depth.
+TEST(InlineItems, DeepNesting) {
+  oxml::CT_Sdt deep;
+  deep.content.push_back(text_run("deep"));
+  for (int i = 0; i < 3000; ++i) {
+    oxml::CT_Sdt outer;
+    outer.content.push_back(Box<oxml::CT_Sdt>(std::move(deep)));
+    deep = std::move(outer);
+  }
+  oxml::CT_P p;
+  p.content_controls.push_back(oxml::ParagraphContentControl{0, 0, Box<oxml::CT_Sdt>(std::move(deep))});
+  EXPECT_EQ(dump(collect_paragraph_inline_items(p, false)), "deep@0m1:0");
+}
+
+}  // namespace inline_items_test
+}  // namespace tavro::layout

@@ -302,6 +302,8 @@ TEST_F(LayoutParagraphTest, RegistryBookmarksLinksAndListLevel) {
   EXPECT_TRUE(laid.paragraph.numbered);
   EXPECT_EQ(laid.paragraph.num_id, 3u);
   EXPECT_EQ(laid.paragraph.ilvl, 8);
+  ppr.num_id = 0;  // numbering switched off
+  EXPECT_FALSE(lay(paragraph_of({text_run("x")}, ppr)).paragraph.numbered);
 }
 
 TEST_F(LayoutParagraphTest, KeepsWhatItWasBrokenFrom) {
