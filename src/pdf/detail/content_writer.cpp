@@ -7,7 +7,6 @@
 #include "pdf/detail/content_writer.h"
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -62,8 +61,11 @@ class PageContentWriter {
 
   void run(std::span<const text::PageItem> items, const text::Transform& accumulated,
            std::optional<std::string_view> inherited) {
+    frames_.reserve(16);
     push(items, accumulated, inherited ? std::optional<std::string>(*inherited) : std::nullopt, {});
     while (!frames_.empty()) {
+      // A group's draw pushes its children's frame last, after which this reference
+      // is not used again: the next turn takes the back anew.
       Frame& frame = frames_.back();
       if (frame.next == frame.items.size()) {
         const std::string_view closer = frame.closer;
@@ -83,7 +85,7 @@ class PageContentWriter {
     f.items = items;
     f.accumulated = accumulated;
     f.inherited = std::move(inherited);
-    if (!f.inherited) f.groups = collect_actual_text_groups(items);
+    if (!f.inherited && items.size() > 1) f.groups = collect_actual_text_groups(items);
     f.closer = closer;
   }
 
@@ -469,7 +471,7 @@ class PageContentWriter {
   ContentStream& out_;
   PageWriteContext& c_;
   const DrawableGroups drawable_;
-  std::deque<Frame> frames_;
+  std::vector<Frame> frames_;
   const text::PageItem* current_ = nullptr;  // the item being drawn
   uint32_t ordinal_ = 0;                     // of the leaf being drawn
 };

@@ -48,11 +48,6 @@ void write_widths(ObjectWriter& w, const std::vector<std::pair<uint16_t, double>
 
 }  // namespace
 
-double EmbeddedFont::width(uint16_t cid) const {
-  const auto it = std::lower_bound(widths.begin(), widths.end(), std::pair<uint16_t, double>(cid, -INFINITY));
-  return it != widths.end() && it->first == cid ? it->second : 0.0;
-}
-
 const EmbeddedFont* FontRegistry::find(text::FontId id) const {
   if (!refs.contains(id)) return nullptr;
   const auto it = fonts.find(id);
@@ -119,6 +114,8 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
     e.cid_map = u.cid_map;
     e.to_unicode = build_tounicode_cmap(u);
     e.widths = build_widths(*face, *metrics, u);
+    e.cid_widths.assign(e.cid_map.glyphs().size(), 0.0);
+    for (const auto& [cid, width] : e.widths) e.cid_widths[cid] = width;
     const double scale = 1000.0 / metrics->units_per_em;
     e.bbox[0] = metrics->x_min * scale;
     e.bbox[1] = metrics->y_min * scale;
@@ -142,8 +139,9 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
 }
 
 void write_font_objects(ObjectWriter& w, const FontRegistry& registry) {
-  for (const auto& [id, font] : registry.fonts) {
-    const auto numbers_it = registry.refs.find(id);
+  for (const auto& entry : registry.fonts) {
+    const EmbeddedFont& font = entry.second;  // a plain reference: the stream entries capture it
+    const auto numbers_it = registry.refs.find(entry.first);
     if (numbers_it == registry.refs.end()) continue;
     const FontObjectNumbers& n = numbers_it->second;
     const bool cff = font.kind == FontProgramKind::Cff;

@@ -46,6 +46,7 @@ struct EmbeddedFont {
   CidMap cid_map;
   std::string to_unicode;
   std::vector<std::pair<uint16_t, double>> widths;  // (CID, 1/1000 em), by CID
+  std::vector<double> cid_widths;                   // the same by CID, 0 where unlisted
   // Descriptor values, already in 1/1000 em.
   double bbox[4] = {0, 0, 0, 0};
   double italic_angle = 0;
@@ -54,7 +55,7 @@ struct EmbeddedFont {
   double cap_height = 0;
 
   // The width of a CID, 0 when unlisted.
-  double width(uint16_t cid) const;
+  double width(uint16_t cid) const { return cid < cid_widths.size() ? cid_widths[cid] : 0.0; }
 };
 
 struct FontRegistry {

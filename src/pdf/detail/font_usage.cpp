@@ -8,14 +8,9 @@
 namespace tavro::pdf::detail {
 
 void CidMap::add(uint16_t glyph) {
-  if (glyphs_.size() >= kMaxSubsetGlyphs) return;
-  if (index_.emplace(glyph, static_cast<uint16_t>(glyphs_.size())).second) glyphs_.push_back(glyph);
-}
-
-std::optional<uint16_t> CidMap::cid(uint16_t glyph) const {
-  const auto it = index_.find(glyph);
-  if (it == index_.end()) return std::nullopt;
-  return it->second;
+  if (glyphs_.size() >= kMaxSubsetGlyphs || index_[glyph] != kNone) return;
+  index_[glyph] = static_cast<uint16_t>(glyphs_.size());
+  glyphs_.push_back(glyph);
 }
 
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
@@ -23,7 +18,8 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
     if (run->text.empty() && run->glyph_ids.empty()) return;
     if (!text::glyph_run_is_consistent(*run)) return;
     FontUsage& u = usage[run->font];
-    const std::vector<char32_t> chars = decode_chars(run->text);
+    thread_local std::vector<char32_t> chars;  // reused: one text item after another
+    decode_chars_into(run->text, chars);
     for (const text::GlyphCluster& cluster : run->clusters) {
       if (cluster.char_start >= chars.size()) continue;
       for (size_t k = cluster.glyph_start; k < cluster.glyph_end && k < run->glyph_ids.size(); ++k) {
@@ -35,7 +31,8 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
   } else if (const auto* plain = std::get_if<text::PlainText>(&item)) {
     if (plain->text.empty() && plain->glyph_ids.empty()) return;
     FontUsage& u = usage[plain->font];
-    const std::vector<char32_t> chars = decode_chars(plain->text);
+    thread_local std::vector<char32_t> chars;
+    decode_chars_into(plain->text, chars);
     // Glyph k stands for character k only when there are as many of each: after a
     // ligature the pairs are off, and a glyph's first character would be wrong for
     // the whole file. Such text gets its characters from a replacement-text span.

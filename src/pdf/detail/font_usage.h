@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "text/font_id.h"
@@ -23,12 +22,17 @@ class CidMap {
 
   // Appends the glyph when absent; a full map (65535 glyphs) takes no more.
   void add(uint16_t glyph);
-  std::optional<uint16_t> cid(uint16_t glyph) const;
+  std::optional<uint16_t> cid(uint16_t glyph) const {
+    const uint16_t c = index_[glyph];
+    if (c == kNone) return std::nullopt;
+    return c;
+  }
   const std::vector<uint16_t>& glyphs() const { return glyphs_; }
 
  private:
+  static constexpr uint16_t kNone = 0xFFFF;        // no CID: the map ends at 65534
   std::vector<uint16_t> glyphs_;                   // CID -> face glyph id
-  std::unordered_map<uint16_t, uint16_t> index_;   // face glyph id -> CID
+  std::vector<uint16_t> index_ = std::vector<uint16_t>(65536, kNone);  // face glyph id -> CID, 128 KiB
 };
 
 struct FontUsage {

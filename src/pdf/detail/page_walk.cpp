@@ -35,7 +35,7 @@ DrawableGroups::DrawableGroups(std::span<const text::PageItem> items) {
       const Frame done = frame;
       stack.pop_back();
       if (done.drawable && done.group != nullptr) {
-        groups_.insert(done.group);
+        groups_.push_back(done.group);
         stack.back().drawable = true;
       }
       continue;
@@ -47,6 +47,7 @@ DrawableGroups::DrawableGroups(std::span<const text::PageItem> items) {
       frame.drawable = true;
     }
   }
+  std::sort(groups_.begin(), groups_.end());
 }
 
 }  // namespace tavro::pdf::detail

@@ -12,8 +12,8 @@
 #ifndef TAVRO_PDF_DETAIL_PAGE_WALK_H_
 #define TAVRO_PDF_DETAIL_PAGE_WALK_H_
 
+#include <algorithm>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "text/geometry.h"
@@ -97,10 +97,12 @@ bool is_drawable(const text::PageItem& item);
 class DrawableGroups {
  public:
   explicit DrawableGroups(std::span<const text::PageItem> items);
-  bool contains(const text::PageItem& group) const { return groups_.contains(&group); }
+  bool contains(const text::PageItem& group) const {
+    return std::binary_search(groups_.begin(), groups_.end(), &group);
+  }
 
  private:
-  std::unordered_set<const text::PageItem*> groups_;
+  std::vector<const text::PageItem*> groups_;  // sorted by address
 };
 
 }  // namespace tavro::pdf::detail

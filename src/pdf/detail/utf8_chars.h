@@ -25,10 +25,16 @@ void for_each_char(std::string_view utf8, F&& f) {
   }
 }
 
+// Replaces the contents of `chars`, whose storage a caller may reuse.
+inline void decode_chars_into(std::string_view utf8, std::vector<char32_t>& chars) {
+  chars.clear();
+  for_each_char(utf8, [&](char32_t c) { chars.push_back(c); });
+}
+
 inline std::vector<char32_t> decode_chars(std::string_view utf8) {
   std::vector<char32_t> chars;
   chars.reserve(utf8.size());
-  for_each_char(utf8, [&](char32_t c) { chars.push_back(c); });
+  decode_chars_into(utf8, chars);
   return chars;
 }
 
