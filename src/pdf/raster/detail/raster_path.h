@@ -54,8 +54,11 @@ std::optional<RasterPath> build_raster_path(const text::Path& path);
 
 // The path's lines after `transform`, curves cut into straight pieces that depart from
 // the curve by at most `tolerance` in the target space. Each curve is cut into at most
-// kMaxCurvePieces pieces, so that no coordinate, however large, multiplies the work.
+// kMaxCurvePieces pieces, so that no coordinate, however large, multiplies the work,
+// and once the output holds kMaxFlattenedPoints points the remaining curves become
+// their chords, so that no number of curves does either.
 inline constexpr int kMaxCurvePieces = 1024;
+inline constexpr unsigned kMaxFlattenedPoints = 1u << 22;
 void flatten_path(const RasterPath& path, const agg::trans_affine& transform, double tolerance,
                   agg::path_storage& out);
 
