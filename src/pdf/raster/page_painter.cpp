@@ -30,13 +30,6 @@ using detail::Surface;
 
 agg::trans_affine to_agg(const text::Transform& t) { return agg::trans_affine(t.a, t.b, t.c, t.d, t.e, t.f); }
 
-// Single precision, as the rasteriser holds transforms.
-agg::trans_affine rounded(agg::trans_affine m) {
-  double* v[6] = {&m.sx, &m.shy, &m.shx, &m.sy, &m.tx, &m.ty};
-  for (double* p : v) *p = static_cast<float>(*p);
-  return m;
-}
-
 const text::LayoutFont* find_font(std::span<const text::LayoutFont> fonts, text::FontId id) {
   for (const text::LayoutFont& font : fonts) {
     if (font.id == id) return &font;
@@ -131,7 +124,7 @@ void draw_picture_item(Surface surface, const text::Image& item, const agg::tran
   agg::trans_affine placement = agg::trans_affine_scaling(item.rect.width / pw, item.rect.height / ph);
   placement.multiply(agg::trans_affine_translation(item.rect.x, item.rect.y));
   placement.multiply(m);
-  placement = rounded(placement);
+  placement = detail::single_precision(placement);
   if (!detail::transform_is_finite(placement) || std::fabs(placement.determinant()) < 1e-300) return;
   detail::ImageShader shader{picture->rgba.data(), picture->width, picture->height, placement};
   shader.device_to_image.invert();
@@ -299,7 +292,7 @@ std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame
                                 std::uint64_t buffers_in_use) {
   Frame frame;
   frame.items = group.children;
-  frame.transform = rounded(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
+  frame.transform = detail::single_precision(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
   if (!detail::transform_is_finite(frame.transform)) return std::nullopt;
   frame.clip = parent.clip;
   frame.target = parent.target;

@@ -178,6 +178,12 @@ double transform_scale(const agg::trans_affine& m) {
   return (std::sqrt(m.sx * m.sx + m.shy * m.shy) + std::sqrt(m.shx * m.shx + m.sy * m.sy)) / 2;
 }
 
+agg::trans_affine single_precision(agg::trans_affine m) {
+  double* v[6] = {&m.sx, &m.shy, &m.shx, &m.sy, &m.tx, &m.ty};
+  for (double* p : v) *p = static_cast<float>(*p);
+  return m;
+}
+
 bool transform_is_finite(const agg::trans_affine& m) {
   return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) && std::isfinite(m.sy) &&
          std::isfinite(m.tx) && std::isfinite(m.ty);

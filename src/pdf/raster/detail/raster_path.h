@@ -65,6 +65,10 @@ void flatten_path(const RasterPath& path, const agg::trans_affine& transform, do
 // The mean scale of the linear part of a transform: (√(a² + b²) + √(c² + d²)) / 2.
 double transform_scale(const agg::trans_affine& m);
 
+// The transform with each coefficient rounded to single precision, as the rasteriser
+// holds transforms.
+agg::trans_affine single_precision(agg::trans_affine m);
+
 // Whether every coefficient is finite.
 bool transform_is_finite(const agg::trans_affine& m);
 
