@@ -81,7 +81,10 @@ TEST(RenderPagePixmap, CanvasSizes) {
 
   EXPECT_FALSE(canvas_size_allowed(0, 10));
   EXPECT_FALSE(canvas_size_allowed(536870912, 1));
-  EXPECT_FALSE(canvas_size_allowed(536870911, 1));  // one side within limits, the budget not
+  EXPECT_FALSE(canvas_size_allowed(8388608, 1));    // beyond the scan converter's range
+  EXPECT_FALSE(canvas_size_allowed(1, 8388608));
+  EXPECT_TRUE(canvas_size_allowed(8388607, 8));
+  EXPECT_FALSE(canvas_size_allowed(8388607, 9));    // both sides within limits, the budget not
   EXPECT_FALSE(canvas_size_allowed(100000, 100000));
   EXPECT_TRUE(canvas_size_allowed(66667, 667));     // 1000 × 10 pt at 4800 dpi
 
