@@ -457,8 +457,14 @@ TEST(RenderPagePixmap, HostileGeometryIsSkipped) {
   text::Path far_curve{{text::MoveTo{{-1e30, 0}}, text::CurveTo{{1e30, 1e30}, {-1e30, -1e30}, {1e30, 10}}}};
   text::Stroke stroke;
   stroke.width = 1;
+  text::Stroke huge_stroke;
+  huge_stroke.width = 3e38;
+  huge_stroke.paint = text::SolidPaint{{0, 1, 0, 1}};
+  text::TransformedGroup scaled = group({shape(text::Path{{text::MoveTo{{0, 1}}, text::LineTo{{1, 1}}}}, std::nullopt,
+                                               huge_stroke)});
+  scaled.transform = {1e30, 0, 0, 1e30, 0, 0};
   const Canvas c = paint({nan_transform, huge_transform, shape(overflowing, text::SolidPaint{}),
-                          shape(far_curve, std::nullopt, stroke), rect(0, 0, 10, 10)});
+                          shape(far_curve, std::nullopt, stroke), scaled, rect(0, 0, 10, 10)});
   EXPECT_EQ(at(c, 5, 5), kBlack);
 }
 
