@@ -44,9 +44,27 @@ def test_sample_document(tmp_path):
         assert text.strip(), "the sample's text is extracted"
 
 
+def comparable(text):
+    """Text without white space, digits and full stops: what page numbers, note marks
+    and tab leaders, which the pages have and the paragraphs' texts lack, leave alone."""
+    return re.sub(r"[\s0-9.]+", "", text)
+
+
 def test_corpus_document(corpus_document, tmp_path):
     try:
         document = tavro.Document.open(str(corpus_document))
     except tavro.TavroError:
         pytest.skip("does not open")
-    check(document.to_pdf(), tmp_path, corpus_document.stem)
+    path = check(document.to_pdf(), tmp_path, corpus_document.stem)
+    if not shutil.which("pdftotext"):
+        return
+    # The body paragraphs come out of the file in their order.
+    text = comparable(subprocess.run(["pdftotext", "-raw", str(path), "-"], capture_output=True, text=True).stdout)
+    position = 0
+    for paragraph in document.paragraphs:
+        wanted = comparable(paragraph.text)
+        if not wanted:
+            continue
+        found = text.find(wanted, position)
+        assert found >= 0, f"{paragraph.text!r} missing or out of order"
+        position = found + len(wanted)

@@ -20,6 +20,7 @@ namespace {
 constexpr int kStandardStrings = 391;
 // Two-byte operators are 1200 + their second byte.
 constexpr int kOpCharset = 15, kOpEncoding = 16, kOpCharStrings = 17, kOpPrivate = 18, kOpSubrs = 19;
+constexpr int kOpFontMatrix = 1207;
 constexpr int kOpCharstringType = 1206, kOpRos = 1230, kOpCidCount = 1234, kOpFdArray = 1236,
               kOpFdSelect = 1237;
 
@@ -266,7 +267,11 @@ std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint
   } else {
     auto block = read_private(cff, find(*top, kOpPrivate));
     if (!block) return std::nullopt;
-    font_dicts.emplace_back();
+    // The font matrix of a name-keyed font moves into its one font dictionary, where
+    // a CID-keyed font keeps it.
+    std::vector<DictEntry> fd;
+    if (const DictEntry* matrix = find(*top, kOpFontMatrix)) fd.push_back(*matrix);
+    font_dicts.push_back(std::move(fd));
     privates.push_back(std::move(*block));
   }
 
@@ -309,6 +314,9 @@ std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint
       switch (e.op) {
         case kOpRos: case kOpCharset: case kOpEncoding: case kOpCharStrings: case kOpPrivate:
         case kOpFdArray: case kOpFdSelect: case kOpCidCount:
+          break;
+        case kOpFontMatrix:
+          if (cid_keyed) top_dict.append(e.bytes);
           break;
         default:
           top_dict.append(e.bytes);

@@ -12,7 +12,9 @@ std::string compress_stream_data(std::string_view data) {
   struct Free {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
   };
-  const std::unique_ptr<libdeflate_compressor, Free> compressor(libdeflate_alloc_compressor(6));
+  // Making a compressor clears tables of about a megabyte; a file compresses a stream
+  // per page, so each thread keeps one.
+  thread_local const std::unique_ptr<libdeflate_compressor, Free> compressor(libdeflate_alloc_compressor(6));
   std::string out;
   if (!compressor) {
     assert(false && "out of memory");

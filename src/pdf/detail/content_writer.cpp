@@ -132,11 +132,15 @@ class PageContentWriter {
     out_.op("Tm");
   }
 
-  void draw(Frame&, size_t, const text::PlainText& t) {
+  void draw(Frame& frame, size_t, const text::PlainText& t) {
     if (t.text.empty() && t.glyph_ids.empty()) return;
     const EmbeddedFont* f = font(t.font);
     if (f == nullptr || !text_is_placeable(t.size, t.x, t.baseline)) return;
     out_.op("q");
+    // Glyphs that do not pair one to one with the characters (a ligature) map no
+    // characters of their own (font_usage.h): the span carries the text instead.
+    const bool spanned = text::count_chars(t.text) != t.glyph_ids.size();
+    if (spanned) open_span(frame.accumulated, t.text);
     color(t.color, "rg");
     alpha_state(t.color.a);
     begin_text(t.font, t.size, t.x, t.baseline);
@@ -152,6 +156,7 @@ class PageContentWriter {
     out_.end_array();
     out_.op("TJ");
     out_.op("ET");
+    if (spanned) out_.op("EMC");
     out_.op("Q");
   }
 

@@ -142,8 +142,9 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
 }
 
 void write_font_objects(ObjectWriter& w, const FontRegistry& registry) {
-  for (const auto& [id, font] : registry.fonts) {
-    const auto numbers_it = registry.refs.find(id);
+  for (const auto& entry : registry.fonts) {
+    const EmbeddedFont& font = entry.second;  // a plain reference: the stream entries capture it
+    const auto numbers_it = registry.refs.find(entry.first);
     if (numbers_it == registry.refs.end()) continue;
     const FontObjectNumbers& n = numbers_it->second;
     const bool cff = font.kind == FontProgramKind::Cff;

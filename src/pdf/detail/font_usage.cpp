@@ -36,10 +36,14 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
     if (plain->text.empty() && plain->glyph_ids.empty()) return;
     FontUsage& u = usage[plain->font];
     const std::vector<char32_t> chars = decode_chars(plain->text);
+    // Glyph k stands for character k only when there are as many of each: after a
+    // ligature the pairs are off, and a glyph's first character would be wrong for
+    // the whole file. Such text gets its characters from a replacement-text span.
+    const bool aligned = chars.size() == plain->glyph_ids.size();
     for (size_t k = 0; k < plain->glyph_ids.size(); ++k) {
       const uint16_t glyph = plain->glyph_ids[k];
       u.cid_map.add(glyph);
-      if (k < chars.size()) u.glyph_chars.emplace(glyph, chars[k]);
+      if (aligned) u.glyph_chars.emplace(glyph, chars[k]);
     }
   }
 }

@@ -39,7 +39,8 @@ struct FontUsage {
 using FontUsageMap = std::map<text::FontId, FontUsage>;
 
 // Records the glyphs and characters of one leaf item; other kinds than text are
-// ignored, as are empty texts and rich text that fails glyph_run_is_consistent.
+// ignored, as are empty texts and rich text that fails glyph_run_is_consistent. Plain
+// text with more or fewer glyphs than characters records its glyphs only.
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item);
 
 }  // namespace tavro::pdf::detail

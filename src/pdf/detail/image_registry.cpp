@@ -25,9 +25,16 @@ bool hint_says_jpeg(std::string_view hint) {
   return hint.find("jpeg") != std::string_view::npos || hint.find("jpg") != std::string_view::npos;
 }
 
+// Bytes at each end of a picture that pick its bucket; the full comparison of the
+// candidates (a memcmp) settles equality, so a logo on every page is hashed cheaply.
+constexpr size_t kKeyBytes = 4096;
+
 uint64_t content_key(const text::Image& image) {
   const std::string_view bytes(reinterpret_cast<const char*>(image.data.data()), image.data.size());
-  return fnv1a_64(bytes) ^ (hint_says_jpeg(image.format_hint) ? 1 : 0);
+  const uint64_t ends = bytes.size() <= 2 * kKeyBytes
+                            ? fnv1a_64(bytes)
+                            : fnv1a_64(bytes.substr(0, kKeyBytes)) * 31 + fnv1a_64(bytes.substr(bytes.size() - kKeyBytes));
+  return (ends * 31 + bytes.size()) * 2 + (hint_says_jpeg(image.format_hint) ? 1 : 0);
 }
 
 bool same_content(const text::Image& a, const text::Image& b) {

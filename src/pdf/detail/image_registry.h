@@ -31,7 +31,7 @@ struct PdfImage {
 struct ImageRegistry {
   std::vector<PdfImage> images;                                  // registration order
   std::map<std::pair<uint32_t, uint32_t>, size_t> index;         // (page, ordinal) -> image
-  std::unordered_map<uint64_t, std::vector<size_t>> by_content;  // hash of bytes and route -> images
+  std::unordered_map<uint64_t, std::vector<size_t>> by_content;  // key of bytes and route -> images
 
   const PdfImage* find(uint32_t page, uint32_t ordinal) const;
 };

@@ -18,6 +18,7 @@
 #ifndef TAVRO_PDF_DETAIL_OBJECT_WRITER_H_
 #define TAVRO_PDF_DETAIL_OBJECT_WRITER_H_
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ namespace tavro::pdf::detail {
 
 // Object numbers are positive 32-bit integers; 0 means none.
 using ObjectNumber = int32_t;
+
+// The longest stream a /Length may state here.
+inline constexpr size_t kMaxStreamLength = 2147483647;
 
 class ObjectWriter {
  public:
@@ -57,6 +61,7 @@ class ObjectWriter {
   // `entries` (called with the writer inside the dictionary), then the data.
   template <class Entries>
   void stream_object(ObjectNumber number, std::string_view data, Entries&& entries) {
+    assert(data.size() <= kMaxStreamLength);
     begin_object(number);
     begin_dict();
     key("Length");

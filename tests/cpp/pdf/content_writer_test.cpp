@@ -146,3 +146,32 @@ TEST(ContentWriter, StructureSequences) {
 }
 
 }  // namespace content_writer_test
+
+namespace content_writer_test {
+
+// Former fault: plain text shaped with a ligature paired its glyphs with the wrong
+// characters, and the first pairing of a glyph held for the whole file ("written"
+// read "writen", and every later "e" of the face could read "t").
+TEST(ContentWriter, PlainTextWithALigatureGetsItsTextFromASpan) {
+  const text::FontId sans = font("Liberation Sans");
+  text::PlainText ligature = plain_text(sans, "ex", 10, 20);  // glyphs of "e" and "x"
+  ligature.text = "tex";                                     // three characters, two glyphs
+  text::PlainText plain = plain_text(sans, "e", 10, 40);
+  const std::vector<text::PageItem> items = {ligature, plain};
+  pdf::PdfInput input;
+  input.pages.push_back({items, 612, 792});
+  input.fonts = font_context().collect_loaded_font_handles();
+  const std::string file = pdf::write_document_pdf(input);
+  const std::string stream = stream_data(object_text(file, 6));
+  EXPECT_NE(stream.find("/Span <<\n  /ActualText (tex)\n>> BDC"), std::string::npos) << stream;
+  EXPECT_EQ(stream.find("/ActualText (e)"), std::string::npos) << stream;
+  // The "e" glyph maps to "e", learnt from the aligned text.
+  const std::string cmap = stream_data(object_text(file, 11));
+  EXPECT_NE(cmap.find("<0001> <0065>"), std::string::npos) << cmap;
+  if (have_tool("pdftotext")) {
+    const std::string text = run("pdftotext " + write_temp(file, "ligature.pdf") + " -");
+    EXPECT_NE(text.find("tex\ne"), std::string::npos) << text;
+  }
+}
+
+}  // namespace content_writer_test

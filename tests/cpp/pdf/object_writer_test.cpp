@@ -63,7 +63,9 @@ TEST(ObjectWriter, CrossReferenceEntriesAreTwentyBytes) {
   for (size_t n = 0; n < 7; ++n) {
     const std::string entry = file.substr(table + n * 20, 20);
     EXPECT_EQ(entry.substr(18), "\r\n");
-    if (!expected_free[n].empty()) EXPECT_EQ(entry, expected_free[n]) << n;
+    if (!expected_free[n].empty()) {
+      EXPECT_EQ(entry, expected_free[n]) << n;
+    }
   }
   EXPECT_NE(file.find("trailer\n<<\n  /Size 7\n  /Root 1 0 R\n>>\nstartxref\n"), std::string::npos);
 }

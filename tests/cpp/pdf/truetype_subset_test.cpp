@@ -81,7 +81,9 @@ TEST(TrueTypeSubset, RefusesWhatItCannotSubset) {
   // A directory whose tables point past the end reads them as absent.
   std::string truncated(builtin("LiberationSans-Regular.ttf").substr(0, 2000));
   const auto cut = FontTables::parse(truncated, 0);
-  if (cut) EXPECT_FALSE(subset_truetype(*cut, std::vector<uint16_t>{0}));
+  if (cut) {
+    EXPECT_FALSE(subset_truetype(*cut, std::vector<uint16_t>{0}));
+  }
 }
 
 }  // namespace truetype_subset_test
@@ -114,7 +116,9 @@ TEST(TrueTypeSubset, DamagedFontsStayInBounds) {
     (void)broken->advance(static_cast<uint16_t>(next()));
     const std::vector<uint16_t> glyphs = {0, static_cast<uint16_t>(next()), 36, 68, static_cast<uint16_t>(next() % 3000)};
     const auto program = subset_truetype(*broken, glyphs);
-    if (program) EXPECT_TRUE(FontTables::parse(*program, 0));
+    if (program) {
+      EXPECT_TRUE(FontTables::parse(*program, 0));
+    }
   }
 }
 
