@@ -20,7 +20,8 @@ bool allocate(std::vector<std::uint8_t>& buffer, std::uint64_t size) {
 }  // namespace
 
 bool canvas_size_allowed(std::uint64_t width, std::uint64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxCanvasSide && width * height <= kMaxCanvasPixels;
+  return width >= 1 && height >= 1 && width <= kMaxCanvasSide && height <= kMaxCanvasSide &&
+         width * height <= kMaxCanvasPixels;
 }
 
 std::optional<Canvas> make_canvas(std::uint32_t width, std::uint32_t height) {

@@ -13,13 +13,15 @@
 
 namespace tavro::pdf::raster {
 
-// The widest canvas: one side beyond it is refused whatever the other.
-inline constexpr std::uint32_t kMaxCanvasSide = 536870911;
+// The longest side of a canvas, either side. The scan converter holds coordinates in
+// 32-bit fixed point with 8 fractional bits, so a pixel column or row beyond 2^23 would
+// overflow it; the pixel budget below alone would allow a strip 67 million pixels long.
+inline constexpr std::uint32_t kMaxCanvasSide = (1u << 23) - 1;
 
 // The most pixels a canvas (and so each layer, mask and shadow buffer of its page) may
 // have: 64 Mi pixels, 256 MiB of RGBA, which a letter page reaches at about 830 dpi.
-// A side limit alone would let a 536-million-pixel-wide strip ask for any amount of
-// memory; above the budget the canvas is refused (InvalidDimensions for the export).
+// A side limit alone would let a long strip ask for any amount of memory; above the
+// budget the canvas is refused (InvalidDimensions for the export).
 inline constexpr std::uint64_t kMaxCanvasPixels = std::uint64_t{1} << 26;
 
 struct Canvas {
@@ -34,8 +36,8 @@ struct CoverageMask {
   std::uint32_t height = 0;
 };
 
-// Whether a canvas of that size may be made: both sides at least 1, the width at most
-// kMaxCanvasSide and the pixels at most kMaxCanvasPixels.
+// Whether a canvas of that size may be made: both sides from 1 to kMaxCanvasSide and
+// the pixels at most kMaxCanvasPixels.
 bool canvas_size_allowed(std::uint64_t width, std::uint64_t height);
 
 // A zero-filled canvas, or nothing when the size is not allowed or the memory cannot

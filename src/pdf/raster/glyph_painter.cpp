@@ -90,7 +90,7 @@ void paint_glyphs(detail::Surface surface, const GlyphRunView& run, const text::
       if (path) {
         agg::trans_affine glyph_transform(s, 0, 0, -s, static_cast<float>(pen_x + entry(run.x_offsets, i)),
                                           static_cast<float>(pen_y - entry(run.y_offsets, i)));
-        glyph_transform.multiply(transform);
+        glyph_transform = detail::single_precision(glyph_transform.multiply(transform));
         if (detail::bounds_finite_under(*path, glyph_transform)) {
           agg::path_storage device;
           detail::flatten_path(*path, glyph_transform, detail::kFlatteningTolerance, device);

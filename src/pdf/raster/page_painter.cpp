@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "core/overloaded.h"
-#include "media/image_info.h"
-#include "media/image_limits.h"
-#include "media/jpeg_decoder.h"
+#include "pdf/raster/detail/picture_cache.h"
 #include "pdf/raster/detail/raster_path.h"
 #include "pdf/raster/detail/surface.h"
 #include "pdf/raster/glyph_painter.h"
@@ -31,13 +29,6 @@ using detail::RasterPath;
 using detail::Surface;
 
 agg::trans_affine to_agg(const text::Transform& t) { return agg::trans_affine(t.a, t.b, t.c, t.d, t.e, t.f); }
-
-// Single precision, as the rasteriser holds transforms.
-agg::trans_affine rounded(agg::trans_affine m) {
-  double* v[6] = {&m.sx, &m.shy, &m.shx, &m.sy, &m.tx, &m.ty};
-  for (double* p : v) *p = static_cast<float>(*p);
-  return m;
-}
 
 const text::LayoutFont* find_font(std::span<const text::LayoutFont> fonts, text::FontId id) {
   for (const text::LayoutFont& font : fonts) {
@@ -125,62 +116,17 @@ void paint_rect(Surface surface, const text::FilledRect& item, const agg::trans_
   detail::fill_path(surface, device, text::FillRule::NonZero, detail::SolidShader{color_bytes(item.color)}, m, false);
 }
 
-// The picture as premultiplied RGBA, or nothing.
-std::optional<std::vector<std::uint8_t>> picture_pixels(const media::ImageInfo& info) {
-  const std::size_t count = std::size_t{info.width} * info.height;
-  std::vector<std::uint8_t> rgba;
-  if (info.pass_through) {
-    std::optional<media::DecodedImage> decoded =
-        media::decode_jpeg(info.samples, media::JpegPixels::Rgba, media::kMaxJpegDecodeSide);
-    if (!decoded || decoded->width != info.width || decoded->height != info.height ||
-        decoded->pixels.size() != count * 4) {
-      return std::nullopt;
-    }
-    rgba = std::move(decoded->pixels);
-  } else if (info.color_space == media::ImageColorSpace::DeviceGray) {
-    if (info.samples.size() < count) return std::nullopt;
-    rgba.resize(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t g = info.samples[i];
-      const std::uint8_t a = info.alpha && i < info.alpha->size() ? (*info.alpha)[i] : 255;
-      rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = g;
-      rgba[i * 4 + 3] = a;
-    }
-  } else if (info.color_space == media::ImageColorSpace::DeviceRGB) {
-    std::size_t pixels = info.samples.size() / 3;
-    if (info.alpha) pixels = std::min(pixels, info.alpha->size());
-    rgba.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      std::copy_n(&info.samples[i * 3], 3, &rgba[i * 4]);
-      rgba[i * 4 + 3] = info.alpha ? (*info.alpha)[i] : 255;
-    }
-  } else {
-    return std::nullopt;
-  }
-  if (info.width == 0 || info.height == 0 || info.width > kMaxCanvasSide || rgba.size() != count * 4) {
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint8_t* p = &rgba[i * 4];
-    const unsigned a = p[3];
-    if (a == 255) continue;
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
-  }
-  return rgba;
-}
-
-void draw_picture_item(Surface surface, const text::Image& item, const agg::trans_affine& m) {
-  std::optional<media::ImageInfo> info = media::inspect_image(item.data, item.format_hint);
-  if (!info) return;
-  std::optional<std::vector<std::uint8_t>> rgba = picture_pixels(*info);
-  if (!rgba) return;
-  const double pw = info->width, ph = info->height;
+void draw_picture_item(Surface surface, const text::Image& item, const agg::trans_affine& m,
+                       detail::PictureCache& pictures) {
+  const detail::PreparedPicture* picture = pictures.get(item.data, item.format_hint);
+  if (picture == nullptr) return;
+  const double pw = picture->width, ph = picture->height;
   agg::trans_affine placement = agg::trans_affine_scaling(item.rect.width / pw, item.rect.height / ph);
   placement.multiply(agg::trans_affine_translation(item.rect.x, item.rect.y));
   placement.multiply(m);
-  placement = rounded(placement);
+  placement = detail::single_precision(placement);
   if (!detail::transform_is_finite(placement) || std::fabs(placement.determinant()) < 1e-300) return;
-  detail::ImageShader shader{rgba->data(), info->width, info->height, placement};
+  detail::ImageShader shader{picture->rgba.data(), picture->width, picture->height, placement};
   shader.device_to_image.invert();
   detail::RasterPathBuilder builder;
   builder.move_to(0, 0);
@@ -346,7 +292,7 @@ std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame
                                 std::uint64_t buffers_in_use) {
   Frame frame;
   frame.items = group.children;
-  frame.transform = rounded(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
+  frame.transform = detail::single_precision(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
   if (!detail::transform_is_finite(frame.transform)) return std::nullopt;
   frame.clip = parent.clip;
   frame.target = parent.target;
@@ -404,6 +350,7 @@ std::uint32_t page_pixels(double points, double dpi) {
 
 void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, std::span<const text::PageItem> items,
                       const agg::trans_affine& transform, const CoverageMask* clip) {
+  detail::PictureCache pictures;
   std::vector<Frame> stack;
   Frame root;
   root.items = items;
@@ -430,7 +377,7 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
                    [&](const text::Line& l) { paint_line(surface, l, m); },
                    [&](const text::FilledRect& r) { paint_rect(surface, r, m); },
                    [&](const text::Image& i) {
-                     if (!i.data.empty()) draw_picture_item(surface, i, m);
+                     if (!i.data.empty()) draw_picture_item(surface, i, m, pictures);
                    },
                    [&](const text::Link&) {},
                    [&](const text::Shape& s) { paint_path_element(surface, s.element, m); },

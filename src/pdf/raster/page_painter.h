@@ -43,8 +43,8 @@ struct RasterPage {
 std::uint32_t page_pixels(double points, double dpi);
 
 // The canvas of `page` at `dpi`, white unless `transparent`, with the background and
-// the items painted; nothing when either pixel side is 0, the width is above
-// kMaxCanvasSide, the pixels exceed kMaxCanvasPixels, or memory runs out. Costs one
+// the items painted; nothing when a pixel side is 0 or above kMaxCanvasSide, the
+// pixels exceed kMaxCanvasPixels, or memory runs out. Costs one
 // more canvas-size buffer for each group with opacity below 1 or shadows at the
 // depth where it is painted.
 std::optional<Canvas> render_page_pixmap(const RasterPage& page, std::span<const text::LayoutFont> fonts, double dpi,

@@ -28,8 +28,8 @@ std::vector<std::uint8_t> flatten_rgba_onto_white(const Canvas& canvas) {
   return rgb;
 }
 
-std::vector<std::uint8_t> unpremultiply(const Canvas& canvas) {
-  std::vector<std::uint8_t> out = canvas.pixels;
+std::vector<std::uint8_t> unpremultiply(Canvas canvas) {
+  std::vector<std::uint8_t> out = std::move(canvas.pixels);
   const std::size_t count = std::size_t{canvas.width} * canvas.height;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* p = &out[i * 4];
@@ -46,7 +46,7 @@ Result<EncodedPage, RasterError> encode_page_png(const RasterPage& page, std::sp
   std::optional<Canvas> canvas = render_page_pixmap(page, fonts, dpi, transparent);
   if (!canvas) return Err(RasterError::invalid_dimensions());
   const std::uint32_t width = canvas->width, height = canvas->height;
-  std::vector<std::uint8_t> straight = unpremultiply(*canvas);
+  std::vector<std::uint8_t> straight = unpremultiply(std::move(*canvas));
   canvas.reset();
   std::optional<EncodedPage> file = media::encode_png_rgba(straight, width, height);
   if (!file) return Err(RasterError::encode_failed("PNG"));

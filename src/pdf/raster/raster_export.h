@@ -33,8 +33,9 @@ using EncodedPage = std::vector<std::uint8_t>;
 std::vector<std::uint8_t> flatten_rgba_onto_white(const Canvas& canvas);
 
 // width × height × 4 bytes of straight alpha: a colour byte c of a pixel with alpha a
-// below 255 becomes min(⌊c / (a / 255) + 0.5⌋, 255); (0, 0, 0, 0) stays so.
-std::vector<std::uint8_t> unpremultiply(const Canvas& canvas);
+// below 255 becomes min(⌊c / (a / 255) + 0.5⌋, 255); (0, 0, 0, 0) stays so. Works in
+// the canvas's own buffer, which it takes.
+std::vector<std::uint8_t> unpremultiply(Canvas canvas);
 
 // One page as PNG, white or transparent beneath. Errors: InvalidDimensions (no
 // canvas), EncodeFailed "PNG".

@@ -139,7 +139,9 @@ void flatten_path(const RasterPath& path, const agg::trans_affine& m, double tol
         point(at, x1, y1);
         point(at + 1, x2, y2);
         at += 2;
-        const int n = pieces_for(length(cx - 2 * x1 + x2, cy - 2 * y1 + y2), 2, tolerance);
+        const int n = out.total_vertices() > kMaxFlattenedPoints
+                          ? 1
+                          : pieces_for(length(cx - 2 * x1 + x2, cy - 2 * y1 + y2), 2, tolerance);
         for (int i = 1; i <= n; ++i) {
           const double t = static_cast<double>(i) / n, u = 1 - t;
           out.line_to(u * u * cx + 2 * u * t * x1 + t * t * x2, u * u * cy + 2 * u * t * y1 + t * t * y2);
@@ -155,7 +157,7 @@ void flatten_path(const RasterPath& path, const agg::trans_affine& m, double tol
         point(at + 2, x3, y3);
         at += 3;
         const double dd = std::max(length(cx - 2 * x1 + x2, cy - 2 * y1 + y2), length(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
-        const int n = pieces_for(dd, 3, tolerance);
+        const int n = out.total_vertices() > kMaxFlattenedPoints ? 1 : pieces_for(dd, 3, tolerance);
         for (int i = 1; i <= n; ++i) {
           const double t = static_cast<double>(i) / n, u = 1 - t;
           const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -174,6 +176,12 @@ void flatten_path(const RasterPath& path, const agg::trans_affine& m, double tol
 
 double transform_scale(const agg::trans_affine& m) {
   return (std::sqrt(m.sx * m.sx + m.shy * m.shy) + std::sqrt(m.shx * m.shx + m.sy * m.sy)) / 2;
+}
+
+agg::trans_affine single_precision(agg::trans_affine m) {
+  double* v[6] = {&m.sx, &m.shy, &m.shx, &m.sy, &m.tx, &m.ty};
+  for (double* p : v) *p = static_cast<float>(*p);
+  return m;
 }
 
 bool transform_is_finite(const agg::trans_affine& m) {

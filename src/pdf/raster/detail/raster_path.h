@@ -54,13 +54,20 @@ std::optional<RasterPath> build_raster_path(const text::Path& path);
 
 // The path's lines after `transform`, curves cut into straight pieces that depart from
 // the curve by at most `tolerance` in the target space. Each curve is cut into at most
-// kMaxCurvePieces pieces, so that no coordinate, however large, multiplies the work.
+// kMaxCurvePieces pieces, so that no coordinate, however large, multiplies the work,
+// and once the output holds kMaxFlattenedPoints points the remaining curves become
+// their chords, so that no number of curves does either.
 inline constexpr int kMaxCurvePieces = 1024;
+inline constexpr unsigned kMaxFlattenedPoints = 1u << 22;
 void flatten_path(const RasterPath& path, const agg::trans_affine& transform, double tolerance,
                   agg::path_storage& out);
 
 // The mean scale of the linear part of a transform: (√(a² + b²) + √(c² + d²)) / 2.
 double transform_scale(const agg::trans_affine& m);
+
+// The transform with each coefficient rounded to single precision, as the rasteriser
+// holds transforms.
+agg::trans_affine single_precision(agg::trans_affine m);
 
 // Whether every coefficient is finite.
 bool transform_is_finite(const agg::trans_affine& m);

@@ -35,6 +35,8 @@ using PixelFormat = agg::pixfmt_rgba32_pre;
 using RendererBase = agg::renderer_base<PixelFormat>;
 using Color = agg::rgba8;
 
+constexpr double kMaxStrokePixels = 1e9;
+
 agg::rgba8 to_agg(Rgba8 c) { return agg::rgba8(c.r, c.g, c.b, c.a); }
 
 // Span generators in the shape AGG's render_scanlines_aa expects.
@@ -242,12 +244,16 @@ void stroke_path(Surface surface, const RasterPath& path, const agg::trans_affin
   for (float d : style.dash) period += d;
   if (dashed && (period * scale < 1 || polyline_length(user) / period > kMaxDashes)) dashed = false;
 
+  // A stroke a billion pixels wide covers the canvas as surely as a wider one, and its
+  // outline stays far from overflowing once transformed.
+  const double width = std::min<double>(style.width, kMaxStrokePixels / scale);
+
   Rasterizer ras;
   set_up(ras, surface.canvas, text::FillRule::NonZero, true);
   agg::trans_affine to_device = transform;
   auto outline = [&](auto& source) {
     agg::conv_stroke<std::remove_reference_t<decltype(source)>> stroke(source);
-    stroke.width(style.width);
+    stroke.width(width);
     stroke.line_join(agg_join(style.join));
     stroke.line_cap(agg_cap(style.cap));
     stroke.miter_limit(4);

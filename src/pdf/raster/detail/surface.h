@@ -76,7 +76,7 @@ struct StrokeStyle {
 // The largest number of dashes a stroke is cut into; a pattern that would give more
 // (a tiny period along a long path) is drawn solid, as is one whose period is below a
 // pixel, where dashes cannot be seen apart anyway.
-inline constexpr double kMaxDashes = 1 << 20;
+inline constexpr double kMaxDashes = 1 << 18;
 
 // Strokes `path` (in user space) under `transform`, miter limit 4.
 void stroke_path(Surface surface, const RasterPath& path, const agg::trans_affine& transform,

@@ -19,6 +19,7 @@
 #include "media/png_encoder.h"
 #include "pdf/layout_pdf.h"
 #include "pdf/pdf_test_support.h"
+#include "pdf/raster/raster_test_support.h"
 #include "support/corpus.h"
 #include "support/temp_directory.h"
 
@@ -42,21 +43,6 @@ struct Comparison {
 
 class LayoutRaster : public tavro::testing::TempDirectoryTest {
  protected:
-  std::optional<std::vector<std::uint8_t>> read_ppm(const std::string& file, std::uint32_t width,
-                                                    std::uint32_t height) {
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    std::uint32_t w = 0, h = 0;
-    int max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    std::vector<std::uint8_t> rgb(std::istreambuf_iterator<char>(in), {});
-    if (magic != "P6" || w != width || h != height || max != 255 || rgb.size() != std::size_t{w} * h * 3) {
-      return std::nullopt;
-    }
-    return rgb;
-  }
-
   // Lays the document out, paints its first pages and compares them with pdftoppm's.
   void compare(const std::string& docx, const std::string& name, Comparison& out) {
     auto document = document::open_document_from_path(docx);
@@ -78,8 +64,8 @@ class LayoutRaster : public tavro::testing::TempDirectoryTest {
       pdf_test_support::run("pdftoppm -r 72 -singlefile -f " + std::to_string(i + 1) + " -l " +
                                 std::to_string(i + 1) + " " + pdf_path + " " + prefix,
                             &status);
-      const auto theirs = read_ppm(prefix + ".ppm", ours->width, ours->height);
-      if (status != 0 || !theirs) {
+      const auto theirs = raster_test_support::read_ppm(prefix + ".ppm");
+      if (status != 0 || !theirs || theirs->width != ours->width || theirs->height != ours->height) {
         out.failures += name + " page " + std::to_string(i) + ": pdftoppm gave no page of our size\n";
         continue;
       }
@@ -93,9 +79,7 @@ class LayoutRaster : public tavro::testing::TempDirectoryTest {
             "P6\n" + std::to_string(ours->width) + " " + std::to_string(ours->height) + "\n255\n" +
                 std::string(rgb.begin(), rgb.end()));
       }
-      double total = 0;
-      for (std::size_t k = 0; k < rgb.size(); ++k) total += std::abs(int{rgb[k]} - int{(*theirs)[k]});
-      const double mean = total / static_cast<double>(rgb.size());
+      const double mean = raster_test_support::mean_difference(rgb, theirs->rgb);
       ++out.pages;
       out.sum_of_means += mean;
       out.worst_mean = std::max(out.worst_mean, mean);

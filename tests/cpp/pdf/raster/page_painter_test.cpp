@@ -81,7 +81,10 @@ TEST(RenderPagePixmap, CanvasSizes) {
 
   EXPECT_FALSE(canvas_size_allowed(0, 10));
   EXPECT_FALSE(canvas_size_allowed(536870912, 1));
-  EXPECT_FALSE(canvas_size_allowed(536870911, 1));  // one side within limits, the budget not
+  EXPECT_FALSE(canvas_size_allowed(8388608, 1));    // beyond the scan converter's range
+  EXPECT_FALSE(canvas_size_allowed(1, 8388608));
+  EXPECT_TRUE(canvas_size_allowed(8388607, 8));
+  EXPECT_FALSE(canvas_size_allowed(8388607, 9));    // both sides within limits, the budget not
   EXPECT_FALSE(canvas_size_allowed(100000, 100000));
   EXPECT_TRUE(canvas_size_allowed(66667, 667));     // 1000 × 10 pt at 4800 dpi
 
@@ -368,6 +371,34 @@ TEST(RenderPagePixmap, Pictures) {
   EXPECT_EQ(at(c, 5, 5), kBlack);
 }
 
+// A picture repeated on a page is decoded once: a thousand items of a PNG that
+// inflates to 64 MiB paint as fast as one would.
+TEST(RenderPagePixmap, RepeatedPicturesDecodeOnce) {
+  const media::testing::ByteVector bomb = media::testing::png_file(
+      {{"IHDR", media::testing::png_header_data(4096, 4096, 8, 2)},
+       {"IDAT", media::testing::zlib_compress(std::vector<std::uint8_t>((4096 * 3 + 1) * 4096, 0))},
+       {"IEND", {}}});
+  std::vector<PageItem> items;
+  for (int i = 0; i < 1000; ++i) items.push_back(picture(bomb, "image/png", {double(i % 10) * 10, 0, 10, 10}));
+  items.push_back(rect(0, 50, 10, 10));
+  const Canvas c = paint(items);
+  EXPECT_EQ(at(c, 5, 5), kBlack);  // the picture is black
+  EXPECT_EQ(at(c, 5, 55), kBlack);
+  EXPECT_EQ(at(c, 5, 30), kWhite);
+}
+
+// A path of a hundred thousand curves far off the page flattens within a bounded
+// number of points and leaves the rest of the page painted.
+TEST(RenderPagePixmap, ManyLargeCurvesStayBounded) {
+  text::Path path{{text::MoveTo{{0, 0}}}};
+  for (int i = 0; i < 100000; ++i) {
+    const double s = (i % 2 ? 1 : -1) * 1e9;
+    path.commands.push_back(text::CurveTo{{s, s}, {-s, s}, {0, 0}});
+  }
+  const Canvas c = paint({shape(path, text::SolidPaint{{1, 0, 0, 1}}), rect(0, 0, 10, 10)});
+  EXPECT_EQ(at(c, 5, 5), kBlack);
+}
+
 // The fraction of dark pixels in a box.
 double ink(const Canvas& c, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
   int dark = 0, total = 0;
@@ -426,8 +457,14 @@ TEST(RenderPagePixmap, HostileGeometryIsSkipped) {
   text::Path far_curve{{text::MoveTo{{-1e30, 0}}, text::CurveTo{{1e30, 1e30}, {-1e30, -1e30}, {1e30, 10}}}};
   text::Stroke stroke;
   stroke.width = 1;
+  text::Stroke huge_stroke;
+  huge_stroke.width = 3e38;
+  huge_stroke.paint = text::SolidPaint{{0, 1, 0, 1}};
+  text::TransformedGroup scaled = group({shape(text::Path{{text::MoveTo{{0, 1}}, text::LineTo{{1, 1}}}}, std::nullopt,
+                                               huge_stroke)});
+  scaled.transform = {1e30, 0, 0, 1e30, 0, 0};
   const Canvas c = paint({nan_transform, huge_transform, shape(overflowing, text::SolidPaint{}),
-                          shape(far_curve, std::nullopt, stroke), rect(0, 0, 10, 10)});
+                          shape(far_curve, std::nullopt, stroke), scaled, rect(0, 0, 10, 10)});
   EXPECT_EQ(at(c, 5, 5), kBlack);
 }
 

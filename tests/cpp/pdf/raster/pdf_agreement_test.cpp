@@ -18,29 +18,15 @@
 #include "pdf/pdf_test_support.h"
 #include "pdf/raster/page_painter.h"
 #include "pdf/raster/raster_export.h"
+#include "pdf/raster/raster_test_support.h"
 #include "support/temp_directory.h"
 #include "text/output/rect_path.h"
 
 namespace tavro::pdf::raster {
 namespace pdf_agreement_test {
 
-struct Ppm {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-std::optional<Ppm> read_ppm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max = 0;
-  Ppm ppm;
-  in >> magic >> ppm.width >> ppm.height >> max;
-  if (magic != "P6" || max != 255) return std::nullopt;
-  in.get();
-  ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  if (ppm.rgb.size() != std::size_t{ppm.width} * ppm.height * 3) return std::nullopt;
-  return ppm;
-}
+using raster_test_support::Ppm;
+using raster_test_support::read_ppm;
 
 // A page with the painter's main kinds of item: rectangles, a stroked and dashed
 // path, a gradient, a half-transparent group and a text run.
