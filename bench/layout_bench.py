@@ -115,7 +115,7 @@ def convert_round(office, path, outdir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", type=pathlib.Path)
-    parser.add_argument("--pages", type=int, default=1050)
+    parser.add_argument("--pages", type=int, default=1100)
     parser.add_argument("--kind", default="carlito", choices=sorted(long_documents.KINDS))
     parser.add_argument("--source", default="generated", choices=("generated", "corpus"))
     parser.add_argument("--rounds", type=int, default=3)

@@ -43,9 +43,11 @@ import argparse
 import atexit
 import bisect
 import hashlib
+import html
 import json
 import os
 import pathlib
+import re
 import resource
 import shutil
 import signal
@@ -289,15 +291,16 @@ class BodyText:
         end = self.starts[i + 1] if i + 1 < len(self.starts) else len(self.text)
         return self.starts[i] == offset and end - offset == length
 
-    def starts_at(self, offset, key, page_text):
+    def starts_at(self, offset, key, page_text, end=None, whole=False):
         """(item, offset) of the first item from `offset` on whose letters begin with
         `key` and whose letters and digits agree with those of `page_text` as far as
         the shorter goes (a short line tells "P7" from "P5", and a heading "Title" from
-        the contents entry "Title2 2"), or None."""
+        the contents entry "Title2 2"), or, if `whole`, agree entirely; or None. The
+        search ends at the letter offset `end`."""
         wanted = alphanumerics(page_text)
         i = bisect.bisect_left(self.starts, offset)
         while i < len(self.starts):
-            found = self.text.find(key, self.starts[i])
+            found = self.text.find(key, self.starts[i], len(self.text) if end is None else end)
             if found < 0:
                 return None
             i = bisect.bisect_left(self.starts, found)
@@ -306,7 +309,7 @@ class BodyText:
                 i += 1
             if i < len(self.starts) and self.starts[i] == found:
                 own = alphanumerics(self.items[i])
-                if own.startswith(wanted) or wanted.startswith(own):
+                if own == wanted or (not whole and (own.startswith(wanted) or wanted.startswith(own))):
                     return i, found
             i += 1
         return None
@@ -388,6 +391,70 @@ def libreoffice_page_starts(pdf, body):
     return starts
 
 
+# Where the first line of each item lies is looked for this far (in letters) past the
+# last item found, so that a line in the middle of a paragraph costs a bounded search.
+TOP_WINDOW = 20000
+
+
+def libreoffice_item_tops(pdf, body, last_page):
+    """{item: (page, y)} for the items whose first line begins a line of the pages up to
+    `last_page` (pdftotext's boxes: y is the top of the line's glyphs)."""
+    out = subprocess.run(["pdftotext", "-f", "1", "-l", str(last_page), "-bbox-layout", str(pdf), "-"],
+                         capture_output=True, check=True).stdout.decode("utf-8", "replace")
+    tops = {}
+    cursor = 0
+    for number, page in enumerate(re.findall(r"<page .*?</page>", out, re.S), start=1):
+        for attributes, content in re.findall(r"<line (.*?)>(.*?)</line>", page, re.S):
+            y = float(re.search(r'yMin="([-0-9.]+)"', attributes).group(1))
+            words = [html.unescape(w) for w in re.findall(r"<word [^>]*>(.*?)</word>", content)]
+            for variant in (words, words[1:]):
+                key = letters(" ".join(variant))[:KEY_LETTERS]
+                # A short line is taken only as a whole item: "Minim." ends a paragraph
+                # as often as it begins one.
+                whole = len(key) < MIN_KEY_LETTERS
+                if not key:
+                    continue
+                found = body.starts_at(cursor, key, " ".join(variant), cursor + TOP_WINDOW, whole)
+                if found is not None:
+                    item, cursor = found
+                    tops.setdefault(item, (number, y))
+                    break
+    return tops
+
+
+# Two items' distance that differs by more than this between the two sides means that
+# the first of them took another number of lines (or another space): it is more than
+# the glyph tops vary within lines of different faces and rules, less than a line.
+HEIGHT_DIFFERENCE = 10.0
+
+
+def first_taller(ours, theirs):
+    """The first item whose distance to the next item differs between the two sides by
+    more than HEIGHT_DIFFERENCE, both on one page on each side: (item, their distance
+    less ours), or None."""
+    common = sorted(set(ours) & set(theirs))
+    for a, b in zip(common, common[1:]):
+        (page_a, y_a), (page_b, y_b) = ours[a], ours[b]
+        (their_page_a, their_y_a), (their_page_b, their_y_b) = theirs[a], theirs[b]
+        if page_a == page_b and their_page_a == their_page_b:
+            difference = (their_y_b - their_y_a) - (y_b - y_a)
+            if abs(difference) > HEIGHT_DIFFERENCE:
+                return a, difference
+    return None
+
+
+def first_misplaced(ours, theirs):
+    """The first item that both place whose first line lies on another page: (item, our
+    page and y, their page and y), or None. The heights are not compared: ours are line
+    tops, LibreOffice's the tops of the glyphs, lower in a line of exact height by an
+    amount that depends on the face, the size and the line rule."""
+    for item in sorted(set(ours) & set(theirs)):
+        (page, y), (their_page, their_y) = ours[item], theirs[item]
+        if page != their_page:
+            return item, (page, y), (their_page, their_y)
+    return None
+
+
 # ---------------------------------------------------------------------------------------
 # Our side, in a worker process that a crash of the engine does not take down with us
 
@@ -453,7 +520,11 @@ for line in sys.stdin:
         # The first few items of each page: the first of them with text is the one to
         # set against the other side, which sees only text.
         starts = [sorted(page)[:TOP_ITEMS] for page in items]
-        answer.update(pages=len(pages), starts=starts, fragments=len(fragments), strays=strays,
+        tops = {}
+        for fragment in fragments:
+            if fragment.body_index not in tops and fragment.physical_page in order:
+                tops[fragment.body_index] = (order[fragment.physical_page] + 1, fragment.bounds.y)
+        answer.update(pages=len(pages), starts=starts, fragments=len(fragments), strays=strays, tops=tops,
                       sizes=sorted({(round(p.width, 1), round(p.height, 1)) for p in pages}))
         try:
             answer["body_items"] = sum(1 for item in document.story_items
@@ -494,8 +565,11 @@ def tavro_layouts(site, paths):
 # Comparison and report
 
 
-def compare(name, lo_pages, lo_starts, ours, body):
-    """One document's record."""
+def compare(name, pdf, lo_pages, lo_starts, ours, body):
+    """One document's record. Where a page start or the page count differs, it also
+    names, up to the first page start that differs, the first item that takes another
+    height on the two sides and the first whose first line they place on different
+    pages."""
     record = {"name": name, "libreoffice_pages": lo_pages,
               "libreoffice_starts_found": sum(s is not None for s in lo_starts)}
     if ours is None:
@@ -521,6 +595,19 @@ def compare(name, lo_pages, lo_starts, ours, body):
             first_difference = {"page": page, "libreoffice": theirs, "tavro": mine,
                                 "libreoffice_text": body.snippet(theirs), "tavro_text": body.snippet(mine)}
     record.update(compared=compared, agreeing=agreeing, first_difference=first_difference)
+    if first_difference is not None or ours["pages"] != lo_pages:
+        last = first_difference["page"] if first_difference else min(lo_pages, ours["pages"])
+        tops = {int(item): tuple(top) for item, top in ours["tops"].items()}
+        their_tops = libreoffice_item_tops(pdf, body, last)
+        taller = first_taller(tops, their_tops)
+        if taller is not None:
+            record["first_taller"] = {"item": taller[0], "text": body.snippet(taller[0]),
+                                      "libreoffice_less_tavro": round(taller[1], 1)}
+        misplaced = first_misplaced(tops, their_tops)
+        if misplaced is not None:
+            item, (page, y), (their_page, their_y) = misplaced
+            record["first_misplaced"] = {"item": item, "text": body.snippet(item), "tavro": [page, round(y, 1)],
+                                         "libreoffice": [their_page, round(their_y, 1)]}
     return record
 
 
@@ -541,6 +628,15 @@ def document_line(record):
                  f"{difference['libreoffice']} \"{difference['libreoffice_text']}\", tavro item "
                  f"{difference['tavro']} \"{difference['tavro_text']}\"")
     text += f"; starts agree on {record['agreeing']} of {record['compared']} pages"
+    taller = record.get("first_taller")
+    if taller:
+        text += (f"; first item of another height: {taller['item']} \"{taller['text']}\", "
+                 f"{taller['libreoffice_less_tavro']:+.1f} pt in LibreOffice")
+    misplaced = record.get("first_misplaced")
+    if misplaced:
+        (page, y), (their_page, their_y) = misplaced["tavro"], misplaced["libreoffice"]
+        text += (f"; first item placed on another page: {misplaced['item']} \"{misplaced['text']}\", tavro page {page} "
+                 f"y {y}, LibreOffice page {their_page} y {their_y}")
     if record.get("strays"):
         text += f"; {record['strays']} fragments on pages that layout_page does not list"
     return text
@@ -609,7 +705,8 @@ def run_set(title, documents, office, site, work, font_files, verbose):
                      f"{', '.join(strangers)}; the isolation failed")
         items = body_items(path)
         body = BodyText(items)
-        record = compare(name, pdf_page_count(pdf), libreoffice_page_starts(pdf, body), ours.get(str(path)), body)
+        record = compare(name, pdf, pdf_page_count(pdf), libreoffice_page_starts(pdf, body), ours.get(str(path)),
+                         body)
         record["xml_items"] = len(items)
         records.append(record)
     report(title, records, verbose)
