@@ -42,7 +42,9 @@ bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::R
 }
 
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
-    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts) {
+    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts,
+    text::BaseDirection direction, bool bidi) {
+  if (bidi) return text::layout_bidi_lines(items, settings.lines, fonts, direction);
   return text::break_text_into_lines(items, settings.lines, fonts);
 }
 
@@ -52,7 +54,8 @@ bool is_empty_line(const text::LayoutLine& line) {
 
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> break_paragraph_lines(
     const ParagraphLineInput& input, const text::FontContext& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<text::LayoutLine> lines, build_paragraph_lines(input.items, input.settings, fonts));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<text::LayoutLine> lines,
+                         build_paragraph_lines(input.items, input.settings, fonts, input.direction, input.bidi_lines));
   finish_paragraph_lines(lines, input);
   return lines;
 }
