@@ -146,6 +146,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   // paragraph's end) is as high as the paragraph mark, not the breaker's 12 points.
   line_input.bidi_lines =
       takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
+  if (line_input.bidi_lines && ppr.line_spacing && ppr.line_rule == "exact") use_exact_rule_ascents(line_input.items);
   TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts,
                                                           line_input.direction, line_input.bidi_lines));
   if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {

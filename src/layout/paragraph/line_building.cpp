@@ -37,6 +37,18 @@ bool needs_multilingual_shaping(std::span<const text::RichTextItem> items) {
   return false;
 }
 
+void use_exact_rule_ascents(std::vector<text::RichTextItem>& items) {
+  constexpr double kExactAscentFactor = 0.8;
+  for (text::RichTextItem& item : items) {
+    text::RichTextItem* current = &item;
+    while (auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+    if (auto* t = std::get_if<text::rich_item::Text>(current)) t->run.ascent = kExactAscentFactor * t->run.font_size;
+    if (auto* h = std::get_if<text::rich_item::LanguageText>(current)) {
+      h->run.ascent = kExactAscentFactor * h->run.font_size;
+    }
+  }
+}
+
 bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::RichTextItem> items) {
   return facts.paragraph_direction_set || facts.run_direction_set || needs_multilingual_shaping(items);
 }

@@ -36,6 +36,10 @@ struct LinePathFacts {
 };
 bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::RichTextItem> items);
 
+// The multilingual path's first step under an exact line rule: every text item (links
+// looked through) stands on an ascent of 0.8 × its font size.
+void use_exact_rule_ascents(std::vector<text::RichTextItem>& items);
+
 // The lines of the paragraph, heights as the breaker set them (the caller applies the
 // paragraph's spacing rule); with `bidi`, laid out in visual order for `direction`.
 // Errors: those of break_text_into_lines, and with `bidi` those of layout_bidi_lines.

@@ -506,3 +506,21 @@ TEST_F(LayoutParagraphTest, MultilingualParagraphsInVisualOrder) {
 
 }  // namespace layout_paragraph_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Under an exact rule a multilingual paragraph's text stands on 0.8 × its size.
+TEST_F(LayoutParagraphTest, ExactRuleAscentsOnTheMultilingualPath) {
+  oxml::CT_PPr ppr = spacing(300, "exact");
+  const Laid simple = lay(paragraph_of({text_run("abc")}, ppr));
+  EXPECT_NEAR(simple.paragraph.lines[0].ascent, text_at(simple.paragraph, 0, 0).ascent, 1e-12);
+  EXPECT_NEAR(simple.paragraph.lines[0].ascent, 11 * 1536.0 / 2048, 1e-12);  // Carlito's own
+  ppr.bidi = false;
+  const Laid multilingual = lay(paragraph_of({text_run("abc")}, ppr));
+  EXPECT_NEAR(multilingual.paragraph.lines[0].ascent, 8.8, 1e-12);
+  EXPECT_DOUBLE_EQ(multilingual.paragraph.lines[0].height, 15.0);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
