@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "document/edit/body_edits.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/source_table.h"
 #include "text/font/builtin_fonts.h"
@@ -88,9 +89,6 @@ Result<SharedLayoutResult, document::DocumentError> layout_document_cached(docum
   return result;
 }
 
-void invalidate_layout_caches(document::WordDocument& document) {
-  document.output_layout_cache.clear();
-  document.layout_cache.clear();
-}
+void invalidate_layout_caches(document::WordDocument& document) { document::drop_cached_layouts(document); }
 
 }  // namespace tavro::layout

@@ -11,9 +11,12 @@
 #include <map>
 #include <variant>
 
+#include "document/stories/accepted_text.h"
 #include "layout/flow/detail/block_context.h"
+#include "layout/flow/detail/compact_lines.h"
 #include "layout/flow/detail/list_restart.h"
 #include "layout/flow/detail/plain_table.h"
+#include "layout/flow/heading_detection.h"
 #include "layout/flow/image_table.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
@@ -156,6 +159,14 @@ class BlockFlow {
         auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_,
                                      diagnostics_, width, id, nullptr, &direction);
         if (!laid) return Err(laid.error());
+        // The items the lines were broken from are for breaking them again around
+        // floating objects, which pagination does not do yet: they would only double
+        // what a long document holds until it is paginated.
+        laid->line_settings = Box<ParagraphLineInput>();
+        detail::compact_lines(laid->lines);
+        if (std::optional<std::uint32_t> level = heading_level_of(*block.paragraph, input_.styles)) {
+          laid->outline = ParagraphOutline{document::accepted_paragraph_text(*block.paragraph), *level};
+        }
         items.push_back(FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(*laid)), true,
                                       block.path[0], direction});
       } else {
@@ -302,7 +313,16 @@ class BlockFlow {
   // every item grouped.
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
-    const std::unordered_map<std::uint64_t, std::uint64_t> targets;
+    std::unordered_map<std::uint64_t, std::uint64_t> targets;
+    for (const SharedPage& page : pages) collect_page_reference_targets(page->items, page->page_number, targets);
+    std::vector<std::uint64_t> unresolved;
+    for (const SharedPage& page : pages) collect_unresolved_page_references(page->items, targets, unresolved);
+    std::sort(unresolved.begin(), unresolved.end());
+    unresolved.erase(std::unique(unresolved.begin(), unresolved.end()), unresolved.end());
+    for (std::uint64_t id : unresolved) {
+      diagnostics_.push_back("PAGEREF target #" + std::to_string(id) +
+                             ": did not reach pagination, unresolved placeholder retained");
+    }
     DenseFontMap dense;
     for (SharedPage& page : pages) {
       if (items_have_dynamic_number(page->items)) {

@@ -85,6 +85,29 @@ void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t di
   }
 }
 
+void collect_page_reference_targets(const std::vector<text::PageItem>& items, std::uint64_t page_number,
+                                    std::unordered_map<std::uint64_t, std::uint64_t>& targets) {
+  walk(items, [&](const text::PageItem& item) {
+    if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+      if (const auto* target = std::get_if<text::PageReferenceTarget>(&plain->dynamic_number)) {
+        targets[target->target] = page_number;
+      }
+    }
+  });
+}
+
+void collect_unresolved_page_references(const std::vector<text::PageItem>& items,
+                                        const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                                        std::vector<std::uint64_t>& keys) {
+  walk(items, [&](const text::PageItem& item) {
+    if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+      if (const auto* keyed = std::get_if<text::KeyedPage>(&plain->dynamic_number)) {
+        if (!targets.contains(keyed->key)) keys.push_back(keyed->key);
+      }
+    }
+  });
+}
+
 bool items_have_dynamic_number(const std::vector<text::PageItem>& items) {
   bool found = false;
   walk(items, [&](const text::PageItem& item) {

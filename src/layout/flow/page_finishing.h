@@ -25,6 +25,15 @@ void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t di
                             const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
                             text::FontContext& fonts);
 
+// The page-reference targets of the items (groups included) entered under the page's
+// number, a later call replacing an earlier one's entry.
+void collect_page_reference_targets(const std::vector<text::PageItem>& items, std::uint64_t page_number,
+                                    std::unordered_map<std::uint64_t, std::uint64_t>& targets);
+// The keys of page references the targets lack, appended in item order.
+void collect_unresolved_page_references(const std::vector<text::PageItem>& items,
+                                        const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                                        std::vector<std::uint64_t>& keys);
+
 // Whether any text item in the list (groups included) carries a dynamic number.
 bool items_have_dynamic_number(const std::vector<text::PageItem>& items);
 

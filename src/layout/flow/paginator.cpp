@@ -34,6 +34,8 @@ namespace {
 
 constexpr double kSeparatorGap = 6;
 constexpr double kFitTolerance = 0.01;
+// The most paragraphs a keep-with-next chain is followed through.
+constexpr std::size_t kMaxKeepChain = 32;
 
 struct NoteRef {
   std::uint32_t id = 0;
@@ -230,10 +232,25 @@ class Paginator {
     return std::max(body_height() - footnote_area_height(carried_, pending_with(lines)), 0.0);
   }
 
+  // The footnotes each line adds are gathered as the walk goes, so the count is linear
+  // in the lines.
   std::size_t count_fitting_lines(std::span<const text::LayoutLine> lines, double offset) const {
     double sum = 0;
+    std::vector<NoteRef> pending = pending_;
+    double room = footnote_area_height(carried_, pending);
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      double room = footnote_area_height(carried_, pending_with(lines.subspan(0, j + 1)));
+      if (!notes_.notes.empty()) {
+        std::vector<NoteRef> refs;
+        collect_line_notes(lines.subspan(j, 1), refs);
+        bool grew = false;
+        for (const NoteRef& ref : refs) {
+          if (note_known(ref) && !note_waiting(ref) && std::find(pending.begin(), pending.end(), ref) == pending.end()) {
+            pending.push_back(ref);
+            grew = true;
+          }
+        }
+        if (grew) room = footnote_area_height(carried_, pending);
+      }
       if (offset + sum + lines[j].height > body_height() - room + kFitTolerance &&
           (sum != 0 || j != 0 || page_has_content_)) {
         return j;
@@ -314,17 +331,51 @@ class Paginator {
     }
   }
 
+  // The lines a paragraph keeps together at the foot of a page: all of them when it
+  // keeps its lines, has fewer than four or is three under widow control (those move
+  // whole rather than split), else the first two under widow control, else the first.
+  static double leading_height(const LaidOutParagraph& q) {
+    const std::size_t count = q.lines.size();
+    std::size_t keep = 1;
+    if (q.keep_lines || count < 3 || (q.widow_control && count == 3)) {
+      keep = count;
+    } else if (q.widow_control) {
+      keep = 2;
+    }
+    return line_sum(std::span(q.lines).subspan(0, std::min(keep, count)));
+  }
+
+  // What must fit after a keep-with-next paragraph: what the next paragraph keeps
+  // together at the foot of a page (its first row for a table); when the next paragraphs keep with their next too (a
+  // chapter heading, then a section heading), each of them whole and then the first
+  // lines after them, so that the chain moves together. A chain taller than the body,
+  // or longer than kMaxKeepChain paragraphs, cannot be kept together: then only the
+  // next item's leading lines count. -1 when nothing follows.
   double next_item_first_height(std::size_t index) const {
+    double chain = 0;
+    std::size_t chained = 0;
+    double first = -1;
     for (std::size_t i = index + 1; i < items_.size(); ++i) {
+      double head = 0;
       if (const auto* next = std::get_if<FlowParagraph>(&items_[i])) {
-        return next->paragraph->lines.empty() ? 0 : next->paragraph->lines.front().height;
+        const LaidOutParagraph& q = *next->paragraph;
+        head = leading_height(q);
+        if (first < 0) first = head;
+        if (q.keep_next && ++chained <= kMaxKeepChain) {
+          chain += q.space_before + q.extra_height + line_sum(q.lines) + q.space_after;
+          if (chain > body_height()) return first;
+          continue;
+        }
+        return chained > kMaxKeepChain ? first : chain + q.space_before + head;
       }
       if (const auto* table = std::get_if<FlowTable>(&items_[i])) {
-        return table->rows.empty() ? 0 : table->rows.front().height;
+        head = table->rows.empty() ? 0 : table->rows.front().height;
+        return first < 0 ? head : chain + head;
       }
-      return 0;  // a section start: the next page is new anyway
+      break;  // a section start: the next page is new anyway
     }
-    return -1;  // no next item
+    if (first < 0) return index + 1 < items_.size() ? 0 : -1;
+    return chain;
   }
 
   void place_paragraph(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t index) {
@@ -349,6 +400,12 @@ class Paginator {
         }
         if (n >= 3 && (n == count || n == count - 1) && p.widow_control) {
           split(p, flow, n - 1, before);
+        } else if (n == 2 && count == 3 && p.widow_control) {
+          // Two and one would leave the last line alone at the top of the next page,
+          // which is what widow control is for: the paragraph moves whole.
+          break_page_before(index);
+          if (result_.stopped) return;
+          continue;
         } else if (n >= 1) {
           split(p, flow, n, before);
         } else {
@@ -401,7 +458,10 @@ class Paginator {
   void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
   void draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1);
 
-  // The first k lines on this page (after `offset`), the rest after it.
+  // The first k lines on this page (after `offset`), the rest after it: as many
+  // pages as the remainder needs, each taking the lines that fit (no widow control),
+  // the last piece placed whole. A loop over spans of the paragraph's lines, so a
+  // paragraph of any length costs neither stack nor copies.
   void split(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t k, double offset) {
     const std::span<const text::LayoutLine> lines(p.lines);
     used_ += offset;
@@ -417,29 +477,33 @@ class Paginator {
     page_has_content_ = true;
     finish_page();
 
-    LaidOutParagraph rest = remainder_of(p, lines.subspan(k));
-    rest.keep_next = p.keep_next;
-    rest.widow_control = p.widow_control;
-    const std::span<const text::LayoutLine> rest_lines(rest.lines);
-    const double remaining = line_sum(rest_lines);
-    if (available_height(rest_lines) < remaining) {
-      std::size_t m = count_fitting_lines(rest_lines, 0);
-      if (m > 0 && m < rest_lines.size()) {
-        rest.widow_control = false;
-        split(rest, flow, m, 0);
+    const LaidOutParagraph rest = remainder_of(p, {});  // the style of every later piece
+    std::span<const text::LayoutLine> remaining_lines = lines.subspan(k);
+    for (;;) {
+      used_ = 0;
+      const double remaining = line_sum(remaining_lines);
+      std::size_t m = remaining_lines.size();
+      if (available_height(remaining_lines) < remaining) {
+        std::size_t fitting = count_fitting_lines(remaining_lines, 0);
+        if (fitting > 0 && fitting < remaining_lines.size()) m = fitting;
+      }
+      const auto piece = remaining_lines.subspan(0, m);
+      const double piece_height = m == remaining_lines.size() ? remaining : line_sum(piece);
+      if (w > 0 && piece_height > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, piece_height});
+      emit_rich_text_lines(piece, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
+      if (p.changed && std::isnormal(piece_height)) {
+        draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, piece_height);
+      }
+      register_footnote_references(piece);
+      content_bottom_ = piece_height;
+      page_has_content_ = true;
+      if (m == remaining_lines.size()) {
+        used_ = piece_height + p.space_after;
         return;
       }
+      finish_page();
+      remaining_lines = remaining_lines.subspan(m);
     }
-    used_ = 0;
-    if (w > 0 && remaining > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, remaining});
-    emit_rich_text_lines(rest_lines, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
-    if (p.changed && std::isnormal(remaining)) {
-      draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, remaining);
-    }
-    register_footnote_references(rest_lines);
-    content_bottom_ = remaining;
-    used_ = remaining + p.space_after;
-    page_has_content_ = true;
   }
 
   void place_table(const FlowTable& table) {

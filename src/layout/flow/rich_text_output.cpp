@@ -66,7 +66,49 @@ struct LineFrame {
   double baseline = 0;
   double height = 0;
   double extra = 0;  // justification share per gap
+  std::size_t first_item = 0;  // where the line's items start in the list
 };
+
+// Whether `next` continues `last` on the line: the same face, size, colour, baseline,
+// flags and source, its pen where `last` ends and its source range the same run's or
+// right after it.
+bool continues(const text::PlainText& last, const text::PlainText& next) {
+  if (!std::holds_alternative<std::monostate>(last.dynamic_number) ||
+      !std::holds_alternative<std::monostate>(next.dynamic_number) || last.note_reference ||
+      next.note_reference) {
+    return false;
+  }
+  if (last.font != next.font || last.size != next.size || last.color != next.color ||
+      last.baseline != next.baseline || last.bold != next.bold || last.italic != next.italic ||
+      last.source != next.source) {
+    return false;
+  }
+  // Pieces of one run carry the run's range; consecutive runs meet end to start.
+  const bool same_range = last.source_start == next.source_start && last.source_end == next.source_end;
+  if (last.source != 0 && !same_range && last.source_end != next.source_start) {
+    return false;
+  }
+  double end = last.x;
+  for (double advance : last.advances) end += advance;
+  return std::abs(end - next.x) < 1e-6;
+}
+
+// Appends a text item, joining it to the line's previous item when that is the same
+// run of text continued: the line breaker gives a word or a space at a time, and one
+// item per word would multiply what a page holds.
+void push_text(std::vector<PageItem>& items, PageItem item, std::size_t first_item) {
+  auto* next = std::get_if<text::PlainText>(&item);
+  if (next && items.size() > first_item) {
+    if (auto* last = std::get_if<text::PlainText>(&items.back()); last && continues(*last, *next)) {
+      last->glyph_ids.insert(last->glyph_ids.end(), next->glyph_ids.begin(), next->glyph_ids.end());
+      last->advances.insert(last->advances.end(), next->advances.begin(), next->advances.end());
+      last->text += next->text;
+      last->source_end = next->source_end;
+      return;
+    }
+  }
+  items.push_back(std::move(item));
+}
 
 // Underline, then strike-through: a styled run draws its strike and its double strike
 // (all three lines when both are set), a multilingual run one or the other.
@@ -122,7 +164,7 @@ double draw_run(const text::ShapedRun& run, bool multilingual, double pen, const
   const double w = run.width + line.extra * static_cast<double>(spaces);
   const double b = line.baseline - run.baseline_shift;
   if (run.highlight) items.push_back(text::FilledRect{{pen, line.top, w, line.height}, *run.highlight});
-  items.push_back(make_text(b, spaces));
+  push_text(items, make_text(b, spaces), line.first_item);
   draw_decorations(run, multilingual, pen, w, b, items);
   if (run.link_target) items.push_back(text::Link{*run.link_target, {pen, line.top, w, line.height}});
   return w;
@@ -254,7 +296,7 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
       gaps += item_gaps(item);
     }
     const double free = line.available_width - used;
-    LineFrame frame{top, top + line.ascent, line.height, 0};
+    LineFrame frame{top, top + line.ascent, line.height, 0, items.size()};
     double pen = x + line.x;
     if (alignment == ParagraphAlignment::Center) {
       pen += free * 0.5;

@@ -79,16 +79,29 @@ TEST(BlockFlow, PlacesParagraphsByTheirKeepAndWidowRules) {
        {{0, 1, 9}, {1, 2, 5}}, 2},
       {"without widow control a single line stays", lines_of(9) + exact_paragraph("p", 5, no_widow) + exact_section(10),
        {{0, 1, 9}, {1, 1, 1}, {1, 2, 4}}, 2},
-      {"three lines of which two fit: two and one", lines_of(8) + lines_of(3) + exact_section(10),
-       {{0, 1, 8}, {1, 1, 2}, {1, 2, 1}}, 2},
+      {"widow control: three lines of which two fit move whole", lines_of(8) + lines_of(3) + exact_section(10),
+       {{0, 1, 8}, {1, 2, 3}}, 2},
+      {"without widow control three lines of which two fit: two and one",
+       lines_of(8) + exact_paragraph("p", 3, no_widow) + exact_section(10), {{0, 1, 8}, {1, 1, 2}, {1, 2, 1}}, 2},
       {"keep lines moves the paragraph", lines_of(8) + exact_paragraph("p", 3, keep_lines) + exact_section(10),
        {{0, 1, 8}, {1, 2, 3}}, 2},
       {"keep with next: the next first line does not fit",
        lines_of(9) + exact_paragraph("h", 1, keep_next) + lines_of(3, "p") + exact_section(10),
        {{0, 1, 9}, {1, 2, 1}, {2, 2, 3}}, 2},
-      {"keep with next: the next first line fits, the heading stays",
+      {"keep with next: the next paragraph moves whole, so the heading goes with it",
        lines_of(8) + exact_paragraph("h", 1, keep_next) + lines_of(2, "p") + exact_section(10),
-       {{0, 1, 8}, {1, 1, 1}, {2, 2, 2}}, 2},
+       {{0, 1, 8}, {1, 2, 1}, {2, 2, 2}}, 2},
+      {"keep with next: the next paragraph's first two lines fit, the heading stays",
+       lines_of(7) + exact_paragraph("h", 1, keep_next) + lines_of(6, "p") + exact_section(10),
+       {{0, 1, 7}, {1, 1, 1}, {2, 1, 2}, {2, 2, 4}}, 2},
+      {"keep with next follows a chain of headings",
+       lines_of(7) + exact_paragraph("h", 1, keep_next) + exact_paragraph("s", 1, keep_next) + lines_of(3, "p") +
+           exact_section(10),
+       {{0, 1, 7}, {1, 2, 1}, {2, 2, 1}, {3, 2, 3}}, 2},
+      {"a chain taller than the page is not kept together",
+       lines_of(9) + exact_paragraph("h", 1, keep_next) + exact_paragraph("k", 12, keep_next) + lines_of(1, "p") +
+           exact_section(10),
+       {{0, 1, 9}, {1, 2, 1}, {2, 2, 9}, {2, 3, 3}, {3, 3, 1}}, 3},
       {"a paragraph taller than a page spans pages", lines_of(25) + exact_section(10),
        {{0, 1, 10}, {0, 2, 10}, {0, 3, 5}}, 3},
       {"page break before", lines_of(1) + exact_paragraph("p", 2, "<w:pageBreakBefore/>") + exact_section(10),
@@ -334,6 +347,24 @@ TEST(BlockFlow, HeaderVariantsByPage) {
     EXPECT_GT(texts.back().second, height - 36 - kLineHeight);  // ends at the footer distance
     EXPECT_LT(texts.back().second, height - 36);
   }
+}
+
+}  // namespace block_flow_test
+
+namespace block_flow_test {
+
+TEST(BlockFlow, HeadingsMakeTheOutline) {
+  DocxFixture f;
+  f.body_xml = lines_of(9) + exact_paragraph("h", 1, "<w:pStyle w:val=\"Heading2\"/>") + lines_of(3) +
+               exact_section(10);
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->heading_outline.size(), 1u);
+  const HeadingOutlineEntry& entry = result->heading_outline[0];
+  EXPECT_EQ(entry.title, "h-1");
+  EXPECT_EQ(entry.level, 2u);
+  EXPECT_EQ(entry.page_index, 0u);
+  EXPECT_NEAR(entry.y, kTopMargin + 9 * kLineHeight, 0.5);
 }
 
 }  // namespace block_flow_test

@@ -71,6 +71,19 @@ TEST(PageFinishing, FillsPageNumbersAndDropsTargets) {
   EXPECT_EQ(std::get<PlainText>(items[0]).text, "13");
 }
 
+TEST(PageFinishing, PageReferenceTargetsAndUnresolvedKeys) {
+  std::unordered_map<std::uint64_t, std::uint64_t> targets;
+  Group group;
+  group.children = {text_in(0, PageReferenceTarget{2})};
+  collect_page_reference_targets({text_in(0, PageReferenceTarget{1}), group}, 3, targets);
+  collect_page_reference_targets({text_in(0, PageReferenceTarget{1})}, 5, targets);
+  EXPECT_EQ(targets, (std::unordered_map<std::uint64_t, std::uint64_t>{{1, 5}, {2, 3}}));
+  std::vector<std::uint64_t> keys;
+  collect_unresolved_page_references({text_in(0, KeyedPage{1}), text_in(0, KeyedPage{9}), text_in(0, KeyedPage{9})},
+                                     targets, keys);
+  EXPECT_EQ(keys, (std::vector<std::uint64_t>{9, 9}));
+}
+
 TEST(PageRecords, MakeMutCopiesASharedPage) {
   SharedPage page = std::make_shared<LayoutPageRecord>();
   SharedPage other = page;
