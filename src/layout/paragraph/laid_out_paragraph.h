@@ -38,6 +38,7 @@ struct ParagraphLineInput {
   std::vector<text::RichTextItem> items;
   text::BaseDirection direction = text::BaseDirection::LeftToRight;  // LeftToRight or RightToLeft
   std::optional<EmptyLineMetrics> empty_line;  // set when a line of the paragraph was empty
+  bool bidi_lines = false;                     // the lines are laid out in visual order
   friend bool operator==(const ParagraphLineInput&, const ParagraphLineInput&) = default;
 };
 

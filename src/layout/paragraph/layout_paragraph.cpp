@@ -134,19 +134,21 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.alignment = settings.alignment;
 
   // 8. A paragraph without items gets one line in its mark's font.
-  ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt};
+  ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt, false};
   if (line_input.items.empty()) {
     TAVRO_ASSIGN_OR_RETURN(text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
     line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};
     line_input.items.push_back(text::rich_item::Text{std::move(mark)});
   }
 
-  // 9. Lines. The multilingual path is recognised but not built: its paragraphs take
-  // the simple one. A line that holds nothing with a height (between two breaks, after
-  // a page break at the paragraph's end) is as high as the paragraph mark, not the
-  // breaker's 12 points.
-  (void)takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
-  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts));
+  // 9. Lines, in visual order on the multilingual path (line_building.h). A line that
+  // holds nothing with a height (between two breaks, after a page break at the
+  // paragraph's end) is as high as the paragraph mark, not the breaker's 12 points.
+  line_input.bidi_lines =
+      takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
+  if (line_input.bidi_lines && ppr.line_spacing && ppr.line_rule == "exact") use_exact_rule_ascents(line_input.items);
+  TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts,
+                                                          line_input.direction, line_input.bidi_lines));
   if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {
     TAVRO_ASSIGN_OR_RETURN(const text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
     line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};

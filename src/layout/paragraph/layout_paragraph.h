@@ -20,7 +20,7 @@
 // is flagged and gets no label), the layout-dependent fields (PAGE, NUMPAGES, PAGEREF
 // and REF show their stored result like every other field), page-reference target
 // anchors, OfficeMath, charts (an inline chart keeps its box, drawn empty), anchored
-// drawings and the multilingual path (line_building.h).
+// drawings, and of the multilingual path all but the visual order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

@@ -37,12 +37,26 @@ bool needs_multilingual_shaping(std::span<const text::RichTextItem> items) {
   return false;
 }
 
+void use_exact_rule_ascents(std::vector<text::RichTextItem>& items) {
+  constexpr double kExactAscentFactor = 0.8;
+  for (text::RichTextItem& item : items) {
+    text::RichTextItem* current = &item;
+    while (auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+    if (auto* t = std::get_if<text::rich_item::Text>(current)) t->run.ascent = kExactAscentFactor * t->run.font_size;
+    if (auto* h = std::get_if<text::rich_item::LanguageText>(current)) {
+      h->run.ascent = kExactAscentFactor * h->run.font_size;
+    }
+  }
+}
+
 bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::RichTextItem> items) {
   return facts.paragraph_direction_set || facts.run_direction_set || needs_multilingual_shaping(items);
 }
 
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
-    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts) {
+    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts,
+    text::BaseDirection direction, bool bidi) {
+  if (bidi) return text::layout_bidi_lines(items, settings.lines, fonts, direction);
   return text::break_text_into_lines(items, settings.lines, fonts);
 }
 
@@ -52,7 +66,8 @@ bool is_empty_line(const text::LayoutLine& line) {
 
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> break_paragraph_lines(
     const ParagraphLineInput& input, const text::FontContext& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(std::vector<text::LayoutLine> lines, build_paragraph_lines(input.items, input.settings, fonts));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<text::LayoutLine> lines,
+                         build_paragraph_lines(input.items, input.settings, fonts, input.direction, input.bidi_lines));
   finish_paragraph_lines(lines, input);
   return lines;
 }

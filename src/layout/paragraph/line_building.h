@@ -1,9 +1,11 @@
 // Line building: a paragraph's items broken into lines. The simple path hands the
 // items as they are to the line breaker. Paragraphs that ask for the multilingual
 // path (a paragraph direction of their own, a run with an explicit direction, or
-// right-to-left, CJK, Devanagari or Thai text) are recognised here; that path, which
-// splits runs by script, runs the bidirectional analysis and shapes with per-script
-// fallback, is not built yet, and such paragraphs take the simple path meanwhile.
+// right-to-left, CJK, Devanagari or Thai text) have the same items broken by the
+// bidirectional line layout, which reorders each line's items visually in the
+// paragraph direction. What the multilingual path does before that (runs split by
+// script class, shaped with per-script fallback and rebuilt as glyph runs) is not
+// built yet: each run keeps the one face of the simple path.
 // Tested by tests/cpp/layout/paragraph/line_building_test.cpp.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LINE_BUILDING_H_
 #define TAVRO_LAYOUT_PARAGRAPH_LINE_BUILDING_H_
@@ -34,10 +36,16 @@ struct LinePathFacts {
 };
 bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::RichTextItem> items);
 
+// The multilingual path's first step under an exact line rule: every text item (links
+// looked through) stands on an ascent of 0.8 × its font size.
+void use_exact_rule_ascents(std::vector<text::RichTextItem>& items);
+
 // The lines of the paragraph, heights as the breaker set them (the caller applies the
-// paragraph's spacing rule). Errors: those of break_text_into_lines.
+// paragraph's spacing rule); with `bidi`, laid out in visual order for `direction`.
+// Errors: those of break_text_into_lines, and with `bidi` those of layout_bidi_lines.
 [[nodiscard]] Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
-    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts);
+    std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts,
+    text::BaseDirection direction = text::BaseDirection::LeftToRight, bool bidi = false);
 
 // Whether a broken line holds nothing with a height (its natural height would be the
 // breaker's 12 points).

@@ -86,6 +86,11 @@ std::optional<std::string_view> character_style_of(std::string_view id, const CT
   return std::string_view(linked->style_id);
 }
 
+// The run style resolution itself, without the cache of whole resolutions.
+CT_RPr resolve_run_styles(const std::optional<std::string>& paragraph_style_id,
+                          const std::optional<std::string>& character_style_id, const CT_Styles& styles,
+                          detail::StyleCache* cache);
+
 }  // namespace
 
 std::vector<const CT_Style*> collect_style_based_on_chain(std::string_view style_id, const CT_Styles& styles) {
@@ -136,7 +141,21 @@ void merge_paragraph_properties(CT_PPr& d, const CT_PPr& s) {
 CT_RPr resolve_run_style_properties(const std::optional<std::string>& paragraph_style_id,
                                     const std::optional<std::string>& character_style_id, const CT_Styles& styles,
                                     detail::StyleCache* cache) {
-  if (cache != nullptr) cache->bind(styles);
+  if (cache == nullptr) return resolve_run_styles(paragraph_style_id, character_style_id, styles, nullptr);
+  cache->bind(styles);
+  // Style ids hold no NUL (XML has none), so these keys are unique.
+  std::string key = paragraph_style_id ? "p" + *paragraph_style_id : std::string("-");
+  key += '\0';
+  key += character_style_id ? "c" + *character_style_id : std::string("-");
+  return *cached<CT_RPr>(cache->run_styles, key,
+                         [&] { return resolve_run_styles(paragraph_style_id, character_style_id, styles, cache); });
+}
+
+namespace {
+
+CT_RPr resolve_run_styles(const std::optional<std::string>& paragraph_style_id,
+                          const std::optional<std::string>& character_style_id, const CT_Styles& styles,
+                          detail::StyleCache* cache) {
   CT_RPr resolved;
   if (styles.doc_defaults && styles.doc_defaults->run_properties) {
     oxml::overlay_run_properties(resolved, *styles.doc_defaults->run_properties);
@@ -150,17 +169,19 @@ CT_RPr resolve_run_style_properties(const std::optional<std::string>& paragraph_
     }
   }
   if (!character_style_id) return resolved;
-  const std::optional<std::string_view> character = character_style_of(*character_style_id, styles);
-  if (!character) return resolved;
+  const auto character_chain = [&] {
+    const std::optional<std::string_view> character = character_style_of(*character_style_id, styles);
+    return character ? merged_run_chain(*character, styles) : CT_RPr{};
+  };
   if (cache != nullptr) {
-    oxml::overlay_run_properties(resolved, *cached<CT_RPr>(cache->character_chains, *character, [&] {
-      return merged_run_chain(*character, styles);
-    }));
+    oxml::overlay_run_properties(resolved, *cached<CT_RPr>(cache->character_chains, *character_style_id, character_chain));
   } else {
-    oxml::overlay_run_properties(resolved, merged_run_chain(*character, styles));
+    oxml::overlay_run_properties(resolved, character_chain());
   }
   return resolved;
 }
+
+}  // namespace
 
 const oxml::CT_Lvl* effective_numbering_level(const oxml::CT_Numbering& numbering, std::uint32_t num_id,
                                               std::uint32_t ilvl) {

@@ -23,7 +23,9 @@ struct StyleCache {
   std::optional<const oxml::CT_Style*> default_paragraph_style;  // looked up once
   std::unordered_map<std::string, std::shared_ptr<const oxml::CT_PPr>> paragraph_chains;
   std::unordered_map<std::string, std::shared_ptr<const oxml::CT_RPr>> paragraph_run_chains;
-  std::unordered_map<std::string, std::shared_ptr<const oxml::CT_RPr>> character_chains;
+  std::unordered_map<std::string, std::shared_ptr<const oxml::CT_RPr>> character_chains;  // by run style id
+  // Whole style resolutions of runs, by paragraph style and run style.
+  std::unordered_map<std::string, std::shared_ptr<const oxml::CT_RPr>> run_styles;
 
   // Empties the cache unless it was filled from `part`.
   void bind(const oxml::CT_Styles& part) {

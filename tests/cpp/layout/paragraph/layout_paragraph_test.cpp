@@ -476,3 +476,51 @@ TEST_F(LayoutParagraphTest, TrackedChanges) {
 
 }  // namespace layout_paragraph_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Paragraphs of the multilingual path have their lines in visual order: in a
+// right-to-left paragraph the first run stands rightmost.
+TEST_F(LayoutParagraphTest, MultilingualParagraphsInVisualOrder) {
+  const auto texts = [](const LaidOutParagraph& p) {
+    std::vector<std::string> out;
+    for (const auto& item : p.lines.at(0).items) {
+      if (const auto* t = std::get_if<text::line_item::Text>(&item)) out.push_back(t->run.text);
+    }
+    return out;
+  };
+  oxml::CT_PPr rtl;
+  rtl.bidi = true;
+  const Laid hebrew = lay(paragraph_of({text_run("abc"), text_run("שלום")}, rtl));
+  EXPECT_TRUE(hebrew.paragraph.line_settings->bidi_lines);
+  EXPECT_EQ(texts(hebrew.paragraph), (std::vector<std::string>{"שלום", "abc"}));
+  oxml::CT_PPr ltr;
+  ltr.bidi = false;  // a direction of its own: the multilingual path, left to right
+  const Laid latin = lay(paragraph_of({text_run("abc"), text_run("def")}, ltr));
+  EXPECT_TRUE(latin.paragraph.line_settings->bidi_lines);
+  EXPECT_EQ(texts(latin.paragraph), (std::vector<std::string>{"abc", "def"}));
+  EXPECT_FALSE(lay(paragraph_of({text_run("abc")})).paragraph.line_settings->bidi_lines);
+  EXPECT_EQ(*break_paragraph_lines(*hebrew.paragraph.line_settings, fonts), hebrew.paragraph.lines);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// Under an exact rule a multilingual paragraph's text stands on 0.8 × its size.
+TEST_F(LayoutParagraphTest, ExactRuleAscentsOnTheMultilingualPath) {
+  oxml::CT_PPr ppr = spacing(300, "exact");
+  const Laid simple = lay(paragraph_of({text_run("abc")}, ppr));
+  EXPECT_NEAR(simple.paragraph.lines[0].ascent, text_at(simple.paragraph, 0, 0).ascent, 1e-12);
+  EXPECT_NEAR(simple.paragraph.lines[0].ascent, 11 * 1536.0 / 2048, 1e-12);  // Carlito's own
+  ppr.bidi = false;
+  const Laid multilingual = lay(paragraph_of({text_run("abc")}, ppr));
+  EXPECT_NEAR(multilingual.paragraph.lines[0].ascent, 8.8, 1e-12);
+  EXPECT_DOUBLE_EQ(multilingual.paragraph.lines[0].height, 15.0);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
