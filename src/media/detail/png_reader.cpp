@@ -1,6 +1,6 @@
 // Tested by tests/cpp/media/image_info_test.cpp.
 //
-// The decoder follows the PNG specification's chunk layout, filters and Adam7 passes,
+// The decoder follows the PNG standard's chunk layout, filters and Adam7 passes,
 // reading only 8-bit images. The image data is inflated with zlib's streaming
 // interface into a buffer of exactly the size the header implies, fed one IDAT chunk
 // at a time, so neither the declared chunk sizes nor a stream that inflates without

@@ -161,12 +161,15 @@ void paint_rich_text(Surface surface, std::span<const text::LayoutFont> fonts, c
 
 // Shadows of a layer: each a blurred, coloured copy of the layer's alpha, moved by its
 // offset, drawn under the layer.
-void paint_shadows(const Canvas& layer, const std::vector<text::OuterShadow>& shadows, const agg::trans_affine& m,
-                   const CoverageMask* clip, Canvas& shadow_canvas) {
+// Returns the box of shadow canvas pixels the shadows covered.
+detail::PixelBox paint_shadows(const Canvas& layer, const detail::PixelBox& painted,
+                               const std::vector<text::OuterShadow>& shadows, const agg::trans_affine& m,
+                               const CoverageMask* clip, Canvas& shadow_canvas) {
+  detail::PixelBox drawn;
   const std::uint32_t w = layer.width, h = layer.height;
   std::uint32_t min_x = w, min_y = h, max_x = 0, max_y = 0;
-  for (std::uint32_t y = 0; y < h; ++y) {
-    for (std::uint32_t x = 0; x < w; ++x) {
+  for (auto y = static_cast<std::uint32_t>(painted.y0); y <= painted.y1; ++y) {
+    for (auto x = static_cast<std::uint32_t>(painted.x0); x <= painted.x1; ++x) {
       if (layer.pixels[(std::size_t{y} * w + x) * 4 + 3] == 0) continue;
       min_x = std::min(min_x, x);
       max_x = std::max(max_x, x);
@@ -174,7 +177,7 @@ void paint_shadows(const Canvas& layer, const std::vector<text::OuterShadow>& sh
       max_y = std::max(max_y, y);
     }
   }
-  if (min_x > max_x || min_y > max_y) return;
+  if (min_x > max_x || min_y > max_y) return drawn;
   const std::uint32_t box_w = max_x - min_x + 1, box_h = max_y - min_y + 1;
   const auto k = std::max(0.0f, static_cast<float>((std::sqrt(m.sx * m.sx + m.shx * m.shx) +
                                                     std::sqrt(m.shy * m.shy + m.sy * m.sy)) / 2));
@@ -232,9 +235,10 @@ void paint_shadows(const Canvas& layer, const std::vector<text::OuterShadow>& sh
     if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 1e15 || std::fabs(oy) > 1e15) continue;
     const std::int64_t at_x = std::int64_t{min_x} - r + static_cast<std::int64_t>(std::round(ox));
     const std::int64_t at_y = std::int64_t{min_y} - r + static_cast<std::int64_t>(std::round(oy));
-    detail::draw_buffer(shadow_canvas, image.data(), static_cast<std::uint32_t>(bw), static_cast<std::uint32_t>(bh),
-                        at_x, at_y, 1.0f, clip);
+    drawn.add(detail::draw_buffer(shadow_canvas, image.data(), static_cast<std::uint32_t>(bw),
+                                  static_cast<std::uint32_t>(bh), at_x, at_y, 1.0f, clip));
   }
+  return drawn;
 }
 
 struct Frame {
@@ -243,13 +247,44 @@ struct Frame {
   agg::trans_affine transform;
   const CoverageMask* clip = nullptr;
   Canvas* target = nullptr;                // where the items paint
-  // Set for a group that paints into a layer of its own.
+  detail::PixelBox* painted = nullptr;     // what they painted, when `target` is a layer
   std::unique_ptr<CoverageMask> own_clip;  // the group's clip, when it has one
+  // Set for a group that paints into a layer of its own.
   std::unique_ptr<Canvas> layer;
+  std::unique_ptr<detail::PixelBox> layer_painted;
   const text::TransformedGroup* group = nullptr;
   Canvas* parent_target = nullptr;
+  detail::PixelBox* parent_painted = nullptr;
   const CoverageMask* parent_clip = nullptr;
   float opacity = 1;
+};
+
+// Layers and shadow canvases are handed back cleared where they were painted and used
+// again, so that a group costs what it paints rather than a new canvas.
+class LayerPool {
+ public:
+  std::unique_ptr<Canvas> take(std::uint32_t width, std::uint32_t height) {
+    if (!free_.empty()) {
+      std::unique_ptr<Canvas> canvas = std::move(free_.back());
+      free_.pop_back();
+      return canvas;
+    }
+    std::optional<Canvas> canvas = make_canvas(width, height);
+    if (!canvas) return nullptr;
+    return std::make_unique<Canvas>(std::move(*canvas));
+  }
+  void give(std::unique_ptr<Canvas> canvas, const detail::PixelBox& painted) {
+    if (!painted.empty()) {
+      for (std::int64_t y = painted.y0; y <= painted.y1; ++y) {
+        std::uint8_t* row = canvas->pixels.data() + static_cast<std::size_t>(y) * canvas->width * 4;
+        std::fill(row + painted.x0 * 4, row + (painted.x1 + 1) * 4, 0);
+      }
+    }
+    free_.push_back(std::move(canvas));
+  }
+
+ private:
+  std::vector<std::unique_ptr<Canvas>> free_;  // all of the page's size, all transparent
 };
 
 // The bytes of the masks and layers that open groups may hold at once: as much as 16
@@ -272,30 +307,39 @@ std::uint64_t buffer_bytes(const Frame& frame) {
 }
 
 // Closes a group that painted into a layer: shadows, then the layer, onto the parent.
-void finish_layer(Frame& frame) {
+void finish_layer(Frame& frame, LayerPool& pool) {
   Canvas& parent = *frame.parent_target;
-  if (frame.group->shadows.empty()) {
-    detail::draw_buffer(parent, frame.layer->pixels.data(), frame.layer->width, frame.layer->height, 0, 0,
-                        frame.opacity, nullptr);
-    return;
+  const detail::PixelBox painted = *frame.layer_painted;
+  detail::PixelBox covered;
+  if (!painted.empty() && frame.group->shadows.empty()) {
+    covered = detail::draw_buffer(parent, frame.layer->pixels.data(), frame.layer->width, frame.layer->height, 0, 0,
+                                  frame.opacity, nullptr, &painted);
+  } else if (!painted.empty()) {
+    std::unique_ptr<Canvas> shadow_canvas = pool.take(parent.width, parent.height);
+    if (shadow_canvas) {
+      detail::PixelBox shadowed =
+          paint_shadows(*frame.layer, painted, frame.group->shadows, frame.transform, frame.parent_clip, *shadow_canvas);
+      shadowed.add(detail::draw_buffer(*shadow_canvas, frame.layer->pixels.data(), frame.layer->width,
+                                       frame.layer->height, 0, 0, 1.0f, nullptr, &painted));
+      covered = detail::draw_buffer(parent, shadow_canvas->pixels.data(), parent.width, parent.height, 0, 0,
+                                    frame.opacity, nullptr, &shadowed);
+      pool.give(std::move(shadow_canvas), shadowed);
+    }
   }
-  std::optional<Canvas> shadow_canvas = make_canvas(parent.width, parent.height);
-  if (!shadow_canvas) return;
-  paint_shadows(*frame.layer, frame.group->shadows, frame.transform, frame.parent_clip, *shadow_canvas);
-  detail::draw_buffer(*shadow_canvas, frame.layer->pixels.data(), frame.layer->width, frame.layer->height, 0, 0, 1.0f,
-                      nullptr);
-  detail::draw_buffer(parent, shadow_canvas->pixels.data(), parent.width, parent.height, 0, 0, frame.opacity, nullptr);
+  if (frame.parent_painted != nullptr) frame.parent_painted->add(covered);
+  pool.give(std::move(frame.layer), painted);
 }
 
 // Opens a frame for a transformed group, or nothing when the group paints nothing.
 std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame& parent,
-                                std::uint64_t buffers_in_use) {
+                                std::uint64_t buffers_in_use, LayerPool& pool) {
   Frame frame;
   frame.items = group.children;
   frame.transform = detail::single_precision(agg::trans_affine(to_agg(group.transform)).multiply(parent.transform));
   if (!detail::transform_is_finite(frame.transform)) return std::nullopt;
   frame.clip = parent.clip;
   frame.target = parent.target;
+  frame.painted = parent.painted;
   const Canvas& canvas = *parent.target;
   const std::uint64_t canvas_pixels = std::uint64_t{canvas.width} * canvas.height;
   if (group.clip) {
@@ -327,12 +371,14 @@ std::optional<Frame> open_group(const text::TransformedGroup& group, const Frame
   if (opacity == 1 && group.shadows.empty()) return frame;
   const std::uint64_t layer_bytes = canvas_pixels * 4 * (group.shadows.empty() ? 1 : 2);
   if (buffers_in_use + layer_bytes > group_buffer_budget(canvas)) return frame;
-  std::optional<Canvas> layer = make_canvas(canvas.width, canvas.height);
-  if (!layer) return std::nullopt;
-  frame.layer = std::make_unique<Canvas>(std::move(*layer));
+  frame.layer = pool.take(canvas.width, canvas.height);
+  if (!frame.layer) return std::nullopt;
+  frame.layer_painted = std::make_unique<detail::PixelBox>();
   frame.target = frame.layer.get();
+  frame.painted = frame.layer_painted.get();
   frame.group = &group;
   frame.parent_target = parent.target;
+  frame.parent_painted = parent.painted;
   frame.parent_clip = parent.clip;
   frame.opacity = opacity;
   return frame;
@@ -351,6 +397,7 @@ std::uint32_t page_pixels(double points, double dpi) {
 void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, std::span<const text::PageItem> items,
                       const agg::trans_affine& transform, const CoverageMask* clip) {
   detail::PictureCache pictures;
+  LayerPool pool;
   std::vector<Frame> stack;
   Frame root;
   root.items = items;
@@ -362,13 +409,13 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.items.size()) {
-      if (frame.layer) finish_layer(frame);
       buffers_in_use -= buffer_bytes(frame);
+      if (frame.layer) finish_layer(frame, pool);
       stack.pop_back();
       continue;
     }
     const text::PageItem& item = frame.items[frame.next++];
-    Surface surface{*frame.target, frame.clip};
+    Surface surface{*frame.target, frame.clip, frame.painted};
     const agg::trans_affine& m = frame.transform;
     std::optional<Frame> child;
     std::visit(Overloaded{
@@ -381,13 +428,14 @@ void paint_page_items(Canvas& canvas, std::span<const text::LayoutFont> fonts, s
                    },
                    [&](const text::Link&) {},
                    [&](const text::Shape& s) { paint_path_element(surface, s.element, m); },
-                   [&](const text::TransformedGroup& g) { child = open_group(g, frame, buffers_in_use); },
+                   [&](const text::TransformedGroup& g) { child = open_group(g, frame, buffers_in_use, pool); },
                    [&](const text::Group& g) {
                      Frame inner;
                      inner.items = g.children;
                      inner.transform = frame.transform;
                      inner.clip = frame.clip;
                      inner.target = frame.target;
+                     inner.painted = frame.painted;
                      child = std::move(inner);
                    },
                },

@@ -158,6 +158,11 @@ void render(Rasterizer& ras, Scanline& sl, RendererBase& base, const Shader& sha
 void render_with_clip(Surface surface, Rasterizer& ras, const Shader& shader,
                       const agg::trans_affine& paint_to_device) {
   Canvas& canvas = surface.canvas;
+  if (surface.painted != nullptr && ras.min_x() <= ras.max_x() && ras.min_y() <= ras.max_y()) {
+    surface.painted->add(std::max(ras.min_x(), 0), std::max(ras.min_y(), 0),
+                         std::min<std::int64_t>(ras.max_x(), std::int64_t{canvas.width} - 1),
+                         std::min<std::int64_t>(ras.max_y(), std::int64_t{canvas.height} - 1));
+  }
   agg::rendering_buffer buffer(canvas.pixels.data(), canvas.width, canvas.height,
                                static_cast<int>(canvas.width * 4));
   PixelFormat format(buffer);
@@ -304,11 +309,19 @@ void intersect_mask(CoverageMask& mask, agg::path_storage& device_path, text::Fi
   }
 }
 
-void draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
-                 std::int64_t x, std::int64_t y, float opacity, const CoverageMask* mask) {
-  const std::int64_t x_begin = std::max<std::int64_t>(x, 0), y_begin = std::max<std::int64_t>(y, 0);
-  const std::int64_t x_end = std::min<std::int64_t>(x + width, target.width);
-  const std::int64_t y_end = std::min<std::int64_t>(y + height, target.height);
+PixelBox draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
+                     std::int64_t x, std::int64_t y, float opacity, const CoverageMask* mask, const PixelBox* region) {
+  std::int64_t x_begin = std::max<std::int64_t>(x, 0), y_begin = std::max<std::int64_t>(y, 0);
+  std::int64_t x_end = std::min<std::int64_t>(x + width, target.width);
+  std::int64_t y_end = std::min<std::int64_t>(y + height, target.height);
+  if (region != nullptr) {
+    x_begin = std::max(x_begin, region->x0);
+    y_begin = std::max(y_begin, region->y0);
+    x_end = std::min(x_end, region->x1 + 1);
+    y_end = std::min(y_end, region->y1 + 1);
+  }
+  PixelBox covered;
+  covered.add(x_begin, y_begin, x_end - 1, y_end - 1);
   const unsigned scale = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
   for (std::int64_t ty = y_begin; ty < y_end; ++ty) {
     const std::uint8_t* src_row = source + static_cast<std::size_t>(ty - y) * width * 4;
@@ -329,6 +342,7 @@ void draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width
       }
     }
   }
+  return covered;
 }
 
 }  // namespace tavro::pdf::raster::detail

@@ -9,6 +9,7 @@
 #ifndef TAVRO_PDF_RASTER_DETAIL_SURFACE_H_
 #define TAVRO_PDF_RASTER_DETAIL_SURFACE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -55,10 +56,31 @@ struct ImageShader {
 
 using Shader = std::variant<SolidShader, GradientShader, ImageShader>;
 
-// Where painting goes: the canvas and the clip of the moment.
+// A rectangle of pixels, inclusive; empty until something is added.
+struct PixelBox {
+  std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < x0 || y1 < y0; }
+  void add(std::int64_t ax0, std::int64_t ay0, std::int64_t ax1, std::int64_t ay1) {
+    if (ax1 < ax0 || ay1 < ay0) return;
+    if (empty()) {
+      *this = {ax0, ay0, ax1, ay1};
+      return;
+    }
+    x0 = std::min(x0, ax0);
+    y0 = std::min(y0, ay0);
+    x1 = std::max(x1, ax1);
+    y1 = std::max(y1, ay1);
+  }
+  void add(const PixelBox& b) { add(b.x0, b.y0, b.x1, b.y1); }
+};
+
+// Where painting goes: the canvas, the clip of the moment and, when the canvas is a
+// group's layer, the box of what was painted into it so far (so that compositing and
+// clearing the layer cost what was painted, not the canvas).
 struct Surface {
   Canvas& canvas;
   const CoverageMask* clip = nullptr;
+  PixelBox* painted = nullptr;
 };
 
 // Fills `device_path` (already in pixels). `paint_to_device` maps the shader's space
@@ -86,9 +108,11 @@ void stroke_path(Surface surface, const RasterPath& path, const agg::trans_affin
 void intersect_mask(CoverageMask& mask, agg::path_storage& device_path, text::FillRule rule);
 
 // Draws the premultiplied `source` with its top-left at (x, y) onto `target`, scaled
-// by `opacity`, through `mask` when given (the mask is in the target's pixels).
-void draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
-                 std::int64_t x, std::int64_t y, float opacity, const CoverageMask* mask);
+// by `opacity`, through `mask` when given (the mask is in the target's pixels), within
+// `region` of the target when given. Returns the box of target pixels it covered.
+PixelBox draw_buffer(Canvas& target, const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
+                     std::int64_t x, std::int64_t y, float opacity, const CoverageMask* mask,
+                     const PixelBox* region = nullptr);
 
 // The flattening tolerance in pixels.
 inline constexpr double kFlatteningTolerance = 0.1;

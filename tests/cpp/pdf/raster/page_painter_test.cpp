@@ -298,6 +298,26 @@ std::vector<PageItem> only(PageItem item) {
   return items;
 }
 
+// Layers and shadow canvases are used again by later groups: what one group painted
+// must not show through the next.
+TEST(RenderPagePixmap, ReusedLayersStartClear) {
+  text::TransformedGroup first = group({rect(10, 10, 10, 10)}, 0.5);
+  first.shadows.push_back({30, 0, 0, {0, 0, 1, 1}});
+  // Its two thin bars stretch its painted box over the whole page.
+  text::TransformedGroup second = group({rect(10, 60, 10, 10), rect(0, 0, 100, 1), rect(0, 99, 100, 1)}, 0.5);
+  second.shadows.push_back({30, 0, 0, {0, 0, 1, 1}});
+  std::vector<PageItem> items = {first, second, group({rect(80, 80, 10, 10)}, 0.5)};
+  // Many siblings: each costs what it paints, not a canvas.
+  for (int i = 0; i < 2000; ++i) items.push_back(group({rect(90, 0, 1, 1)}, 0.001));
+  const Canvas c = paint(items);
+  EXPECT_NEAR(at(c, 15, 15).r, 128, 1);
+  EXPECT_NEAR(at(c, 15, 65).r, 128, 1);
+  EXPECT_NEAR(at(c, 45, 15).r, 128, 1);  // the shadows, blue at half opacity
+  EXPECT_EQ(at(c, 45, 15).b, 255);
+  EXPECT_NEAR(at(c, 45, 65).r, 128, 1);
+  EXPECT_NEAR(at(c, 85, 85).r, 128, 1);
+}
+
 TEST(RenderPagePixmap, DeepNestingUsesNoCallStack) {
   PageItem item = rect(40, 40, 20, 20);
   for (int i = 0; i < kDepth; ++i) {
