@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
 #include "layout/paragraph/inline_items.h"
@@ -26,8 +27,7 @@ using detail::points;
 constexpr std::uint8_t kMaxListLevel = 8;
 
 bool is_run_text(const text::RichTextItem& item) {
-  const text::RichTextItem* current = &item;
-  while (const auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+  const text::RichTextItem* current = &detail::linked_item(item);
   const auto* t = std::get_if<text::rich_item::Text>(current);
   return (t != nullptr && !t->run.note_reference) || std::holds_alternative<text::rich_item::LanguageText>(*current);
 }
