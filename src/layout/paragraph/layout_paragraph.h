@@ -22,8 +22,8 @@
 // Not built yet, each a step of its own to come: number labels (a numbered paragraph
 // is flagged and gets no label), PAGEREF and REF (their stored result is shown),
 // page-reference target anchors, OfficeMath, charts (an inline chart keeps its box,
-// drawn empty), anchored
-// drawings, and of the multilingual path all but the visual order (line_building.h).
+// drawn empty), anchored drawings, and of the multilingual path all but the visual
+// order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_
