@@ -1,3 +1,4 @@
+// Tested by tests/cpp/layout/paragraph/layout_paragraph_test.cpp, through layout_paragraph.
 #include "layout/paragraph/detail/run_items.h"
 
 #include <limits>

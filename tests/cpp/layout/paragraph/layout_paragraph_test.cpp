@@ -524,3 +524,21 @@ TEST_F(LayoutParagraphTest, ExactRuleAscentsOnTheMultilingualPath) {
 
 }  // namespace layout_paragraph_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// A run's direction sends the paragraph down the multilingual path only when the run
+// made text.
+TEST_F(LayoutParagraphTest, RunDirectionCountsForRunText) {
+  oxml::CT_RPr rtl;
+  rtl.rtl = false;
+  oxml::CT_R tab_only;
+  tab_only.properties = rtl;
+  tab_only.content.push_back(oxml::RunTab{});
+  EXPECT_FALSE(lay(paragraph_of({text_run("abc"), tab_only})).paragraph.line_settings->bidi_lines);
+  EXPECT_TRUE(lay(paragraph_of({text_run("abc"), text_run("d", rtl)})).paragraph.line_settings->bidi_lines);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
