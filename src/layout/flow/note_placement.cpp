@@ -12,7 +12,7 @@
 namespace tavro::layout {
 namespace {
 
-constexpr double kFitTolerance = 0.01;
+constexpr double kNoteFitTolerance = 0.01;
 
 // The endnote references of the items, groups included, in order.
 void collect_endnote_references(const std::vector<text::PageItem>& items, std::vector<std::uint32_t>& out) {
@@ -62,7 +62,7 @@ void append_endnote_pages(std::vector<SharedPage>& pages, const FootnoteCache& n
   for (std::uint32_t id : references) {
     if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
   }
-  const double limit = geometry.body_height() + kFitTolerance;
+  const double limit = geometry.body_height() + kNoteFitTolerance;
   const double width = geometry.text_width();
   std::uint64_t physical = pages.size() + 1;
   std::uint64_t displayed = pages.empty() ? 1 : pages.back()->displayed_page_number;
