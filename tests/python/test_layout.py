@@ -119,3 +119,24 @@ def test_layout_fails_at_once_while_another_thread_writes_the_document():
     assert set(failed) == set(calls)
     assert all(message.startswith("Already mutably borrowed") for message in failed.values()), failed
     assert len(doc.layout()) == 1
+
+
+@pytest.mark.parametrize("page_size, margins", [
+    ('w:w="0" w:h="0"', 'w:top="0" w:right="0" w:bottom="0" w:left="0"'),
+    ('w:w="12240" w:h="20"', 'w:top="1440" w:right="9000" w:bottom="1440" w:left="9000"'),
+    ('w:w="-100" w:h="-100"', 'w:top="-5" w:right="0" w:bottom="0" w:left="0"'),
+], ids=["zero page", "page shorter than its margins", "negative sizes"])
+def test_degenerate_pages_put_each_line_on_a_page_of_its_own(page_size, margins):
+    body = "".join(paragraph(f"p{i}") for i in range(200))
+    doc = document(body + f"<w:sectPr><w:pgSz {page_size}/><w:pgMar {margins}/></w:sectPr>")
+    fragments = doc.layout()
+    # A page without width records no fragment of its text.
+    assert [f.physical_page for f in fragments] in ([], list(range(1, 201)))
+    assert doc.layout_page(199) is not None and doc.layout_page(200) is None
+
+
+def test_deeply_nested_content_controls_lay_out():
+    depth = 30  # the reader models 32 levels of controls
+    body = "<w:sdt><w:sdtContent>" * depth + paragraph("deep") + "</w:sdtContent></w:sdt>" * depth
+    doc = document(body + section(4))
+    assert [(f.body_index, f.physical_page) for f in doc.layout()] == [(0, 1)]

@@ -18,6 +18,7 @@
 #include "layout/flow/detail/plain_table.h"
 #include "layout/flow/heading_detection.h"
 #include "layout/flow/image_table.h"
+#include "layout/flow/note_placement.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
 #include "text/output/color.h"
@@ -184,9 +185,10 @@ class BlockFlow {
     }
 
     FootnoteCache notes;
-    TAVRO_TRY(layout_footnotes(widths, notes));
+    TAVRO_TRY(layout_notes(widths, notes));
 
     PaginationResult paginated = paginate_flow(items, notes, images_);
+    append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
     if (std::optional<text::Color> background = page_background(input_.body)) {
       for (SharedPage& page : paginated.pages) {
         LayoutPageRecord& record = page_make_mut(page);
@@ -216,6 +218,13 @@ class BlockFlow {
 
  private:
   static DocumentMetadata metadata_of(const oxml::CoreProperties& core);
+
+  static PageGeometry last_geometry(const std::vector<FlowItem>& items) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      if (const auto* section = std::get_if<FlowSectionStart>(&*it)) return section->geometry;
+    }
+    return PageGeometry{};
+  }
 
   // Lists whose abstract numbering asks for it (the Word 2012 attribute
   // restartNumberingAfterBreak, its prefix bound to that namespace) start again after a
@@ -281,17 +290,26 @@ class BlockFlow {
     return out;
   }
 
-  // Every normal footnote, once for each distinct text width of the sections.
-  Result<void, TextLayoutError> layout_footnotes(std::vector<double> widths, FootnoteCache& notes) {
-    if (!input_.footnotes) return {};
+  // Every normal footnote and endnote, once for each distinct text width of the sections.
+  Result<void, TextLayoutError> layout_notes(std::vector<double> widths, FootnoteCache& notes) {
     std::sort(widths.begin(), widths.end());
     widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    for (bool endnote : {false, true}) {
+      const std::optional<oxml::NotesPart>& part = endnote ? input_.endnotes : input_.footnotes;
+      if (!part) continue;
+      TAVRO_TRY(layout_notes_of(*part, endnote, widths, notes));
+    }
+    return {};
+  }
+
+  Result<void, TextLayoutError> layout_notes_of(const oxml::NotesPart& part, bool endnote,
+                                                const std::vector<double>& widths, FootnoteCache& notes) {
     for (double width : widths) {
       const double w = std::max(width, 0.0);
-      for (const oxml::Note& note : input_.footnotes->notes) {
+      for (const oxml::Note& note : part.notes) {
         if (note.note_type != oxml::NoteType::Normal) continue;
         const auto id = static_cast<std::uint32_t>(note.id);
-        SourceStory source{SourceStoryKind::Footnote, {}, id};
+        SourceStory source{endnote ? SourceStoryKind::Endnote : SourceStoryKind::Footnote, {}, id};
         LaidOutNote laid_note;
         for (std::uint64_t t = 0; t < note.paragraphs.size(); ++t) {
           auto laid = layout_paragraph(note.paragraphs[t], input_, objects_, engine_.font_context, registry_,
@@ -303,7 +321,7 @@ class BlockFlow {
             laid_note.lines.push_back({shared, k, height, k == 0});
           }
         }
-        notes.notes.insert_or_assign(FootnoteCache::key(id, false, width), std::move(laid_note));
+        notes.notes.insert_or_assign(FootnoteCache::key(id, endnote, width), std::move(laid_note));
       }
     }
     return {};

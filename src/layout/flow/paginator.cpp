@@ -26,6 +26,7 @@
 #include <span>
 #include <variant>
 
+#include "layout/flow/note_placement.h"
 #include "layout/flow/rich_text_output.h"
 #include "text/output/color.h"
 
@@ -534,13 +535,7 @@ class Paginator {
   }
 
   void draw_note_lines(const LaidOutNote& note, std::size_t from, std::size_t to, double& y) {
-    for (std::size_t k = from; k < to; ++k) {
-      const NoteLine& line = note.lines[k];
-      const LaidOutParagraph& p = *line.paragraph;
-      const double dy = line.first_of_paragraph ? 0 : -p.extra_height;
-      emit_rich_text_lines(std::span(p.lines).subspan(line.line, 1), p, images_, geometry_.left, y, dy, page_items_);
-      y += line.height;
-    }
+    y += place_note_lines(page_items_, geometry_, note, from, to - from, y, page_index_, images_);
   }
 
   void place_footnotes() {

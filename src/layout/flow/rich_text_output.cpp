@@ -135,11 +135,11 @@ void draw_decorations(const text::ShapedRun& run, bool multilingual, double pen,
   }
 }
 
-text::PlainText plain_text_of(const text::ShapedRun& run, double x, double baseline) {
-  text::PlainText out;
+// The fields both text items take from a run.
+template <class TextItem>
+void copy_run_fields(const text::ShapedRun& run, double x, double baseline, TextItem& out) {
   out.dynamic_number = run.dynamic_number;
   out.glyph_ids = run.glyph_ids;
-  out.advances = run.advances;
   out.text = run.text;
   out.note_reference = run.note_reference;
   out.x = x;
@@ -152,6 +152,12 @@ text::PlainText plain_text_of(const text::ShapedRun& run, double x, double basel
   out.source_end = run.source_end;
   out.bold = run.bold;
   out.italic = run.italic;
+}
+
+text::PlainText plain_text_of(const text::ShapedRun& run, double x, double baseline) {
+  text::PlainText out;
+  copy_run_fields(run, x, baseline, out);
+  out.advances = run.advances;
   return out;
 }
 
@@ -197,27 +203,14 @@ double draw_glyph_run(const text::GlyphRun& glyphs, double pen, const LineFrame&
   const text::ShapedRun& run = glyphs.run;
   return draw_run(run, true, pen, line, items, [&](double b, std::size_t spaces) -> PageItem {
     text::RichText rich;
-    rich.dynamic_number = run.dynamic_number;
-    rich.glyph_ids = run.glyph_ids;
+    copy_run_fields(run, pen, b, rich);
     rich.x_advances = glyphs.x_advances;
     rich.y_advances = glyphs.y_advances;
     rich.x_offsets = glyphs.x_offsets;
     rich.y_offsets = glyphs.y_offsets;
     rich.clusters = glyphs.clusters;
-    rich.text = run.text;
     rich.language = glyphs.language;
-    rich.note_reference = run.note_reference;
-    rich.x = pen;
-    rich.baseline = b;
-    rich.size = run.font_size;
     rich.source_offset = run.char_range ? run.char_range->first : 0;
-    rich.color = run.color;
-    rich.font = run.font_id;
-    rich.source = run.source;
-    rich.source_start = run.source_start;
-    rich.source_end = run.source_end;
-    rich.bold = run.bold;
-    rich.italic = run.italic;
     rich.direction = glyphs.direction == text::TextDirection::RightToLeft ? 2 : 1;
     rich.script = static_cast<std::uint8_t>(glyphs.script);
     rich.bidi_level = glyphs.bidi_level;

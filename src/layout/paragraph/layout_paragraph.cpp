@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
 #include "layout/paragraph/inline_items.h"
@@ -24,6 +25,12 @@ using document::TextLayoutError;
 using detail::points;
 
 constexpr std::uint8_t kMaxListLevel = 8;
+
+bool is_run_text(const text::RichTextItem& item) {
+  const text::RichTextItem* current = &detail::linked_item(item);
+  const auto* t = std::get_if<text::rich_item::Text>(current);
+  return (t != nullptr && !t->run.note_reference) || std::holds_alternative<text::rich_item::LanguageText>(*current);
+}
 
 // The link target of each of the paragraph's run indexes, from its external hyperlinks.
 std::vector<const std::string*> hyperlink_targets(const oxml::CT_P& p, const LayoutInput& input) {
@@ -118,11 +125,15 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
       offset += detail::run_character_count(run);
       continue;
     }
-    if (format.rtl) run_direction_set = true;
     const std::string* target = nullptr;
     if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
     const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target};
+    const std::size_t first = items.size();
     TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));
+    // A direction counts when the run made text (its own or a field's).
+    if (format.rtl && std::any_of(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(), is_run_text)) {
+      run_direction_set = true;
+    }
   }
 
   // 7. Geometry.

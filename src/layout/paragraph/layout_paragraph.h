@@ -16,11 +16,14 @@
 // nothing of height on it (an empty paragraph's, one between two breaks) taking the
 // paragraph mark's ascent, descent and line gap.
 //
+// Fields show their stored result, but PAGE and NUMPAGES, which measure as "99" and
+// carry the number that pagination puts in.
+//
 // Not built yet, each a step of its own to come: number labels (a numbered paragraph
-// is flagged and gets no label), the layout-dependent fields (PAGE, NUMPAGES, PAGEREF
-// and REF show their stored result like every other field), page-reference target
-// anchors, OfficeMath, charts (an inline chart keeps its box, drawn empty), anchored
-// drawings, and of the multilingual path all but the visual order (line_building.h).
+// is flagged and gets no label), PAGEREF and REF (their stored result is shown),
+// page-reference target anchors, OfficeMath, charts (an inline chart keeps its box,
+// drawn empty), anchored drawings, and of the multilingual path all but the visual
+// order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "layout/paragraph/detail/code_points.h"
+#include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/paragraph_geometry.h"
 #include "text/font/context_fonts.h"
 
@@ -26,8 +27,7 @@ bool has_multilingual_character(std::string_view text) {
 
 bool needs_multilingual_shaping(std::span<const text::RichTextItem> items) {
   for (const text::RichTextItem& item : items) {
-    const text::RichTextItem* current = &item;
-    while (const auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+    const text::RichTextItem* current = &detail::linked_item(item);
     if (const auto* t = std::get_if<text::rich_item::Text>(current)) {
       if (has_multilingual_character(t->run.text)) return true;
     } else if (const auto* h = std::get_if<text::rich_item::LanguageText>(current)) {
@@ -40,8 +40,7 @@ bool needs_multilingual_shaping(std::span<const text::RichTextItem> items) {
 void use_exact_rule_ascents(std::vector<text::RichTextItem>& items) {
   constexpr double kExactAscentFactor = 0.8;
   for (text::RichTextItem& item : items) {
-    text::RichTextItem* current = &item;
-    while (auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+    text::RichTextItem* current = &detail::linked_item(item);
     if (auto* t = std::get_if<text::rich_item::Text>(current)) t->run.ascent = kExactAscentFactor * t->run.font_size;
     if (auto* h = std::get_if<text::rich_item::LanguageText>(current)) {
       h->run.ascent = kExactAscentFactor * h->run.font_size;

@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include "layout/paragraph/detail/code_points.h"
+#include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/units.h"
 #include "text/line/line_breaker.h"
 #include "text/output/color.h"
@@ -41,8 +42,7 @@ std::optional<BaseDirection> text_direction(std::string_view text) {
 
 // The text of the items that count for the direction, with hyperlinks looked through.
 const std::string* direction_text(const text::RichTextItem& item) {
-  const text::RichTextItem* current = &item;
-  while (const auto* link = std::get_if<text::rich_item::Link>(current)) current = &*link->item;
+  const text::RichTextItem* current = &detail::linked_item(item);
   if (const auto* t = std::get_if<text::rich_item::Text>(current)) return &t->run.text;
   if (const auto* t = std::get_if<text::rich_item::LanguageText>(current)) return &t->run.text;
   if (const auto* t = std::get_if<text::rich_item::ListLabel>(current)) return &t->run.text;

@@ -1,3 +1,4 @@
+// Tested by tests/cpp/layout/paragraph/layout_paragraph_test.cpp, through layout_paragraph.
 #include "layout/paragraph/detail/run_items.h"
 
 #include <limits>
@@ -12,6 +13,9 @@
 namespace tavro::layout::detail {
 
 namespace {
+
+// What a page number field measures as until pagination puts the number in.
+constexpr std::string_view kPageNumberPlaceholder = "99";
 
 std::uint64_t character_count(std::string_view text) {
   std::uint64_t n = 0;
@@ -75,9 +79,25 @@ class RunItemWriter {
     return Ok();
   }
 
-  // The stored display of a field: its text with tabs and breaks as items.
+  // A field: the page number fields as placeholders that pagination fills in, every
+  // other one as its stored display, with tabs and breaks as items.
   Result<void, document::TextLayoutError> field(const oxml::Field& f) {
     const std::string* display = field_display(f);
+    const std::string name = oxml::effective_field_instruction(f).name;
+    if (name == "PAGE" || name == "NUMPAGES") {
+      const std::uint64_t start = offset_;
+      offset_ += display != nullptr ? character_count(*display) : 0;
+      TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, kPageNumberPlaceholder));
+      set_source(run, start, offset_);
+      if (context_.link_target != nullptr) run.link_target = *context_.link_target;
+      if (name == "PAGE") {
+        run.dynamic_number = text::CurrentPage{};
+      } else {
+        run.dynamic_number = text::TotalPages{};
+      }
+      push(text::rich_item::Text{std::move(run)});
+      return Ok();
+    }
     if (display == nullptr) return Ok();
     std::string_view rest = *display;
     while (!rest.empty()) {

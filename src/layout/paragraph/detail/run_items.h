@@ -1,6 +1,7 @@
 // The line-breaker items of one run's content (text, tabs, breaks, inline pictures and
 // charts, note reference marks, field results), and the count of characters a run
 // adds to its paragraph's plain text, which source ranges are measured in.
+// Tested by tests/cpp/layout/paragraph/layout_paragraph_test.cpp, through layout_paragraph.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_DETAIL_RUN_ITEMS_H_
 #define TAVRO_LAYOUT_PARAGRAPH_DETAIL_RUN_ITEMS_H_
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/entry/layout_document.h"
+#include "layout/flow/note_placement.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
 
@@ -365,6 +366,50 @@ TEST(BlockFlow, HeadingsMakeTheOutline) {
   EXPECT_EQ(entry.level, 2u);
   EXPECT_EQ(entry.page_index, 0u);
   EXPECT_NEAR(entry.y, kTopMargin + 9 * kLineHeight, 0.5);
+}
+
+}  // namespace block_flow_test
+
+namespace block_flow_test {
+
+// Endnotes go after the last page, on pages of their own, continuing its numbers; a
+// note taller than a page continues on the next one.
+TEST(BlockFlow, EndnotesFollowTheLastPage) {
+  DocxFixture f;
+  f.body_xml = "<w:p>" + exact_ppr() + run("a") +
+               "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:endnoteReference w:id=\"1\"/></w:r></w:p>" +
+               exact_section(10, "<w:pgNumType w:start=\"7\"/>");
+  std::string note_paragraphs;
+  for (int i = 0; i < 14; ++i) note_paragraphs += exact_paragraph("n" + std::to_string(i), 1);
+  const std::string notes = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:endnotes ") +
+                            kWordNamespaces +
+                            "><w:endnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:endnote>"
+                            "<w:endnote w:id=\"1\">" + note_paragraphs + "</w:endnote></w:endnotes>";
+  f.parts = {{"/word/endnotes.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml",
+              notes}};
+  f.relationships = {{"/word/document.xml", "rIdNotes", "endnotes", "endnotes.xml", ""}};
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 3u);
+  EXPECT_EQ(result->pages[1]->page_number, 2u);
+  EXPECT_EQ(result->pages[1]->displayed_page_number, 8u);
+  EXPECT_EQ(result->pages[2]->displayed_page_number, 9u);
+  EXPECT_EQ(result->pages[2]->page_number, 3u);
+  // Ten lines on the first endnote page, four on the second.
+  auto baselines = [](const LayoutPageRecord& page) {
+    std::vector<double> out;
+    for (const auto& item : page.items) {
+      const auto* group = std::get_if<tavro::text::Group>(&item);
+      const auto* text = group ? std::get_if<tavro::text::PlainText>(&group->children[0]) : nullptr;
+      if (text && !text->text.empty()) {
+        out.push_back(text->baseline);
+        EXPECT_NEAR(text->x, kLeftMargin + kNoteIndent, 0.5);
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(baselines(*result->pages[1]).size(), 10u);
+  EXPECT_EQ(baselines(*result->pages[2]).size(), 4u);
 }
 
 }  // namespace block_flow_test

@@ -94,6 +94,33 @@ TEST(RichTextOutput, DecorationsAndImages) {
   EXPECT_EQ(image.data.size(), 3u);
 }
 
+// A multilingual run widens the last glyph of each cluster that holds spaces, and
+// draws one strike-through or the other, never both.
+TEST(RichTextOutput, GlyphRunsUnderJustification) {
+  GlyphRun glyphs;
+  glyphs.run.text = "a b";
+  glyphs.run.glyph_ids = {1, 2, 3};
+  glyphs.run.advances = {10, 10, 10};
+  glyphs.run.width = 30;
+  glyphs.run.font_size = 12;
+  glyphs.run.strike = true;
+  glyphs.run.double_strike = true;
+  glyphs.x_advances = {10, 10, 10};
+  glyphs.y_advances = glyphs.x_offsets = glyphs.y_offsets = {0, 0, 0};
+  glyphs.clusters = {{0, 1, 0, 1}, {1, 2, 1, 2}, {2, 3, 2, 3}};
+  glyphs.bidi_level = 1;
+  LaidOutParagraph p;
+  p.alignment = ParagraphAlignment::Both;
+  std::vector<LayoutLine> lines = {line_of({line_item::Shaped{glyphs}}, 40, false)};
+  std::vector<PageItem> items;
+  emit_rich_text_lines(lines, p, ImageTable{}, 0, 0, 0, items);
+  ASSERT_EQ(items.size(), 3u);  // the text and the two lines of the double strike
+  const auto& rich = std::get<RichText>(items[0]);
+  EXPECT_EQ(rich.x_advances, (std::vector<double>{10, 20, 10}));
+  EXPECT_EQ(rich.bidi_level, 1);
+  EXPECT_EQ(rich.clusters.size(), 3u);
+}
+
 TEST(RichTextOutput, ChangeBarSides) {
   PageGeometry g;
   std::vector<PageItem> items;

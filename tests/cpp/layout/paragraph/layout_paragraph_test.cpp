@@ -524,3 +524,49 @@ TEST_F(LayoutParagraphTest, ExactRuleAscentsOnTheMultilingualPath) {
 
 }  // namespace layout_paragraph_test
 }  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// A run's direction sends the paragraph down the multilingual path only when the run
+// made text.
+TEST_F(LayoutParagraphTest, RunDirectionCountsForRunText) {
+  oxml::CT_RPr rtl;
+  rtl.rtl = false;
+  oxml::CT_R tab_only;
+  tab_only.properties = rtl;
+  tab_only.content.push_back(oxml::RunTab{});
+  EXPECT_FALSE(lay(paragraph_of({text_run("abc"), tab_only})).paragraph.line_settings->bidi_lines);
+  EXPECT_TRUE(lay(paragraph_of({text_run("abc"), text_run("d", rtl)})).paragraph.line_settings->bidi_lines);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// PAGE and NUMPAGES measure as "99" and carry the number pagination puts in; other
+// fields show their stored result.
+TEST_F(LayoutParagraphTest, PageNumberFields) {
+  oxml::CT_R run;
+  for (const char* instruction : {" PAGE ", "numpages \\* Arabic", "DATE"}) {
+    oxml::Field field;
+    field.instruction = oxml::parse_field_instruction(instruction);
+    field.cached_result = "7";
+    field.source = oxml::ParsedFieldSource{};
+    run.content.push_back(Box<oxml::Field>(field));
+  }
+  const Laid laid = lay(paragraph_of({run}), 468.0, 2);
+  ASSERT_EQ(laid.paragraph.lines[0].items.size(), 3u);
+  const text::ShapedRun& page = text_at(laid.paragraph, 0, 0);
+  EXPECT_EQ(page.text, "99");
+  EXPECT_TRUE(std::holds_alternative<text::CurrentPage>(page.dynamic_number));
+  EXPECT_EQ(page.source_end, 1u);  // the stored result's one character
+  EXPECT_TRUE(std::holds_alternative<text::TotalPages>(text_at(laid.paragraph, 0, 1).dynamic_number));
+  EXPECT_EQ(text_at(laid.paragraph, 0, 2).text, "7");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(text_at(laid.paragraph, 0, 2).dynamic_number));
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
