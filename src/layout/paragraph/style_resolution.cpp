@@ -48,22 +48,24 @@ std::optional<std::string_view> chosen_paragraph_style(const std::optional<std::
   return std::string_view(found->style_id);
 }
 
-CT_PPr merged_paragraph_chain(std::string_view id, const CT_Styles& styles) {
-  CT_PPr merged;
+// The chain of `id` laid over an empty set, root first: `member` of each style that
+// has it, by `lay_over`.
+template <class T, class Member, class LayOver>
+T merged_chain(std::string_view id, const CT_Styles& styles, Member member, LayOver lay_over) {
+  T merged;
   const auto chain = collect_style_based_on_chain(id, styles);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if ((*it)->paragraph_properties) oxml::copy_modeled_paragraph_properties(merged, *(*it)->paragraph_properties);
+    if ((*it)->*member) lay_over(merged, *((*it)->*member));
   }
   return merged;
 }
 
+CT_PPr merged_paragraph_chain(std::string_view id, const CT_Styles& styles) {
+  return merged_chain<CT_PPr>(id, styles, &CT_Style::paragraph_properties, oxml::copy_modeled_paragraph_properties);
+}
+
 CT_RPr merged_run_chain(std::string_view id, const CT_Styles& styles) {
-  CT_RPr merged;
-  const auto chain = collect_style_based_on_chain(id, styles);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if ((*it)->run_properties) oxml::overlay_run_properties(merged, *(*it)->run_properties);
-  }
-  return merged;
+  return merged_chain<CT_RPr>(id, styles, &CT_Style::run_properties, oxml::overlay_run_properties);
 }
 
 // The cached entry of `id` in `map`, made by `make` on first use.

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "paragraph_fixtures.h"
+
 namespace tavro::layout {
 namespace line_building_test {
 
-text::RichTextItem text_item(std::string s) {
-  text::ShapedRun run;
-  run.text = std::move(s);
-  return text::rich_item::Text{run};
-}
+using paragraph_fixtures::text_item;
 
 TEST(LineBuilding, WhichParagraphsTakeTheMultilingualPath) {
   struct Case {

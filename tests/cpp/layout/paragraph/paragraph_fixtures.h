@@ -16,6 +16,7 @@
 #include "text/font/builtin_fonts.h"
 #include "text/font/font_context.h"
 #include "text/font/shaping_cache.h"
+#include "text/rich_text_item.h"
 
 namespace tavro::layout::paragraph_fixtures {
 
@@ -51,6 +52,13 @@ inline oxml::CT_Style style(oxml::ST_StyleType type, std::string id, std::option
   s.style_id = std::move(id);
   s.based_on = std::move(based_on);
   return s;
+}
+
+// A text item of `text` with nothing else set, for the tests of item predicates.
+inline text::RichTextItem text_item(std::string text) {
+  text::ShapedRun run;
+  run.text = std::move(text);
+  return text::rich_item::Text{run};
 }
 
 // A layout input whose document defaults are `family` at `half_points`.

@@ -10,12 +10,6 @@ namespace paragraph_geometry_test {
 using namespace paragraph_fixtures;
 using text::BaseDirection;
 
-text::RichTextItem text_item(std::string s) {
-  text::ShapedRun run;
-  run.text = std::move(s);
-  return text::rich_item::Text{run};
-}
-
 TEST(ParagraphDirection, SwitchThenFirstDecidingCharacter) {
   struct Case {
     std::optional<bool> bidi;
