@@ -298,6 +298,30 @@ TEST(BlockFlow, TableRowsAcrossPages) {
   EXPECT_EQ(result->sources.size(), 1u + 30u + 1u);
 }
 
+// A table is placed by its justification, else by its indent.
+TEST(BlockFlow, TablePlacement) {
+  const std::string grid = "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>";
+  struct Case {
+    std::string properties;
+    double x;
+  };
+  const Case cases[] = {{"", kLeftMargin},
+                        {"<w:tblInd w:w=\"720\" w:type=\"dxa\"/>", kLeftMargin + 36},
+                        {"<w:jc w:val=\"center\"/>", kLeftMargin + (432 - 200) / 2.0},
+                        {"<w:jc w:val=\"right\"/>", kLeftMargin + 432 - 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.properties);
+    DocxFixture f;
+    f.body_xml = "<w:tbl><w:tblPr>" + c.properties + "</w:tblPr>" + grid + table_row("r") + "</w:tbl>" +
+                 exact_section(10);
+    SharedLayoutResult result = lay_out(f);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->body_fragments[0].size(), 1u);
+    EXPECT_NEAR(result->body_fragments[0][0].bounds.x, c.x, 0.5);
+    EXPECT_NEAR(result->body_fragments[0][0].bounds.width, 200, 0.5);
+  }
+}
+
 // The text items of a page's header, by page: the variant is the first page's on a
 // title page, the even one on even pages when the settings ask for it, else the default.
 TEST(BlockFlow, HeaderVariantsByPage) {
