@@ -131,6 +131,17 @@ Result<FlowTable, document::TextLayoutError> layout_plain_table(const oxml::CT_T
     if (leading_headers) out.header_rows.push_back(out.rows.size());
     out.rows.push_back(std::move(laid));
   }
+  // Placed by its indent, or centred or set right by its justification.
+  if (table.properties) {
+    const oxml::CT_TblPr& properties = *table.properties;
+    if (properties.jc == oxml::ST_Jc::Center) {
+      out.x_offset = std::max((width - out.width) / 2, 0.0);
+    } else if (properties.jc == oxml::ST_Jc::Right || properties.jc == oxml::ST_Jc::End) {
+      out.x_offset = std::max(width - out.width, 0.0);
+    } else if (properties.indent && properties.indent->width_type == "dxa") {
+      out.x_offset = properties.indent->w / 20.0;
+    }
+  }
   return out;
 }
 

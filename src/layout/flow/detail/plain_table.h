@@ -1,6 +1,7 @@
 // A table laid out plainly, row by row, for pagination: cells side by side on the
 // table grid, each cell's paragraphs stacked within its margins, the row as tall as
-// its tallest cell (or its exact or minimum height). Nested tables' paragraphs stack
+// its tallest cell (or its exact or minimum height), the table placed by its indent or
+// justification. Nested tables' paragraphs stack
 // in their cell at the cell's width. No borders, shading or header-row repetition.
 // Tested by tests/cpp/layout/flow/block_flow_test.cpp.
 #ifndef TAVRO_LAYOUT_FLOW_DETAIL_PLAIN_TABLE_H_

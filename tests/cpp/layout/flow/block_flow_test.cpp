@@ -167,6 +167,17 @@ TEST(BlockFlow, SectionsStartAsTheirTypeSays) {
   }
 }
 
+// Adds a footnotes or endnotes part holding a separator and the given notes' XML.
+void add_notes_part(DocxFixture& f, bool endnote, const std::string& notes) {
+  const std::string kind = endnote ? "endnote" : "footnote";
+  f.parts.push_back({"/word/" + kind + "s.xml",
+                     "application/vnd.openxmlformats-officedocument.wordprocessingml." + kind + "s+xml",
+                     std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:") + kind + "s " +
+                         kWordNamespaces + "><w:" + kind + " w:type=\"separator\" w:id=\"-1\"><w:p/></w:" + kind +
+                         ">" + notes + "</w:" + kind + "s>"});
+  f.relationships.push_back({"/word/document.xml", "rIdNotes", kind + "s", kind + "s.xml", ""});
+}
+
 // A footnote line taller than the body less the separator gap goes onto the page
 // after its reference, overflowing it, instead of being carried (with its height
 // reserved) from page to page, which left every later page one line.
@@ -176,14 +187,9 @@ TEST(BlockFlow, AFootnoteLineTallerThanTheBodyIsPlacedOnce) {
   f.body_xml = "<w:p>" + exact_ppr() + run("a") + reference + "</w:p>";
   for (int i = 0; i < 29; ++i) f.body_xml += lines_of(1, "p" + std::to_string(i));
   f.body_xml += exact_section(10);
-  const std::string notes =
-      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:footnotes ") + kWordNamespaces +
-      "><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote>"
-      "<w:footnote w:id=\"1\"><w:p><w:pPr><w:spacing w:line=\"4000\" w:lineRule=\"exact\"/></w:pPr>"
-      "<w:r><w:footnoteRef/></w:r>" + run("tall note") + "</w:p></w:footnote></w:footnotes>";
-  f.parts = {{"/word/footnotes.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
-              notes}};
-  f.relationships = {{"/word/document.xml", "rIdNotes", "footnotes", "footnotes.xml", ""}};
+  add_notes_part(f, false,
+                 "<w:footnote w:id=\"1\"><w:p><w:pPr><w:spacing w:line=\"4000\" w:lineRule=\"exact\"/></w:pPr>"
+                 "<w:r><w:footnoteRef/></w:r>" + run("tall note") + "</w:p></w:footnote>");
   SharedLayoutResult result = lay_out(f);
   ASSERT_TRUE(result);
   // Page 1: the referring line and the note; then ten lines a page.
@@ -298,6 +304,30 @@ TEST(BlockFlow, TableRowsAcrossPages) {
   EXPECT_EQ(result->sources.size(), 1u + 30u + 1u);
 }
 
+// A table is placed by its justification, else by its indent.
+TEST(BlockFlow, TablePlacement) {
+  const std::string grid = "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>";
+  struct Case {
+    std::string properties;
+    double x;
+  };
+  const Case cases[] = {{"", kLeftMargin},
+                        {"<w:tblInd w:w=\"720\" w:type=\"dxa\"/>", kLeftMargin + 36},
+                        {"<w:jc w:val=\"center\"/>", kLeftMargin + (432 - 200) / 2.0},
+                        {"<w:jc w:val=\"right\"/>", kLeftMargin + 432 - 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.properties);
+    DocxFixture f;
+    f.body_xml = "<w:tbl><w:tblPr>" + c.properties + "</w:tblPr>" + grid + table_row("r") + "</w:tbl>" +
+                 exact_section(10);
+    SharedLayoutResult result = lay_out(f);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->body_fragments[0].size(), 1u);
+    EXPECT_NEAR(result->body_fragments[0][0].bounds.x, c.x, 0.5);
+    EXPECT_NEAR(result->body_fragments[0][0].bounds.width, 200, 0.5);
+  }
+}
+
 // The text items of a page's header, by page: the variant is the first page's on a
 // title page, the even one on even pages when the settings ask for it, else the default.
 TEST(BlockFlow, HeaderVariantsByPage) {
@@ -381,13 +411,7 @@ TEST(BlockFlow, EndnotesFollowTheLastPage) {
                exact_section(10, "<w:pgNumType w:start=\"7\"/>");
   std::string note_paragraphs;
   for (int i = 0; i < 14; ++i) note_paragraphs += exact_paragraph("n" + std::to_string(i), 1);
-  const std::string notes = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:endnotes ") +
-                            kWordNamespaces +
-                            "><w:endnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:endnote>"
-                            "<w:endnote w:id=\"1\">" + note_paragraphs + "</w:endnote></w:endnotes>";
-  f.parts = {{"/word/endnotes.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml",
-              notes}};
-  f.relationships = {{"/word/document.xml", "rIdNotes", "endnotes", "endnotes.xml", ""}};
+  add_notes_part(f, true, "<w:endnote w:id=\"1\">" + note_paragraphs + "</w:endnote>");
   SharedLayoutResult result = lay_out(f);
   ASSERT_TRUE(result);
   ASSERT_EQ(result->pages.size(), 3u);
