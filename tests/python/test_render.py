@@ -5,7 +5,6 @@ sample and a blank document."""
 
 import math
 import pathlib
-import random
 import struct
 import threading
 import zlib
@@ -15,6 +14,7 @@ import pytest
 import tavro
 from tavro import _tavro as t
 
+from borrow_race import runtime_errors_while_writing, slow_to_write
 from docx_builder import package
 
 SAMPLE = pathlib.Path(__file__).resolve().parents[2] / "samples" / "sample.docx"
@@ -379,30 +379,21 @@ def test_conversion_errors_name_the_argument(blank_document, call, error, messag
 
 
 def test_render_methods_fail_at_once_while_another_thread_writes_the_document():
-    noise = random.Random(7).randbytes(24 << 20)
-    body = "<w:p><w:r><w:t>a</w:t></w:r></w:p>" + section(1440, 1440)
-    doc = t.Document.from_bytes(package(body, extra=[("word/media/noise.bin", noise)]))
+    doc = slow_to_write("<w:p><w:r><w:t>a</w:t></w:r></w:p>" + section(1440, 1440))
+
+    def with_a_bad_argument():
+        try:
+            doc.render_pages(pages="01")
+        except TypeError:
+            pass  # the document was free: the borrow comes before the conversion
+
     calls = {
         "render_page_to_png": lambda: doc.render_page_to_png(0, 1),
         "render_all_pages": lambda: doc.render_all_pages(1),
         "render_pages": lambda: doc.render_pages(dpi=1, format="tiff"),
-        # The borrow is taken before any argument is converted.
-        "render_pages with a bad argument": lambda: doc.render_pages(pages="01"),
+        "render_pages with a bad argument": with_a_bad_argument,
     }
-    worker = threading.Thread(target=doc.to_bytes)
-    worker.start()
-    failed = {}
-    while worker.is_alive() and len(failed) < len(calls):
-        for name, call in calls.items():
-            if name in failed:
-                continue
-            try:
-                call()
-            except RuntimeError as error:
-                failed[name] = str(error)
-            except TypeError:
-                pass
-    worker.join()
+    failed = runtime_errors_while_writing(doc, calls)
     assert failed == {name: "Already mutably borrowed" for name in calls}
     assert png_size(doc.render_page_to_png(0, 72)) == (72, 72)
 
