@@ -5,7 +5,9 @@ sample and a blank document."""
 
 import math
 import pathlib
+import shutil
 import struct
+import subprocess
 import threading
 import zlib
 
@@ -418,3 +420,40 @@ def test_renders_do_not_change_the_document(sized):
     sized.render_pages(dpi=5, format="tiff")
     sized.render_all_pages(5)
     assert sized.to_bytes() == before
+
+
+def grey_blocks(png, width, height, side):
+    """Mean grey of each side x side block of the top-left width x height pixels."""
+    rows, channels = png_pixels(png)
+    blocks = []
+    for top in range(0, height - side + 1, side):
+        line = []
+        for left in range(0, width - side + 1, side):
+            total = sum(sum(rows[y][x * channels:x * channels + 3])
+                        for y in range(top, top + side) for x in range(left, left + side))
+            line.append(total / (3 * side * side))
+        blocks.append(line)
+    return [v for line in blocks for v in line]
+
+
+@pytest.mark.skipif(shutil.which("pdftoppm") is None, reason="needs pdftoppm (poppler-utils)")
+@pytest.mark.parametrize("name", ["sample.docx", "guide.docx"])
+def test_pages_look_like_the_pdf_drawn_by_pdftoppm(tmp_path, name):
+    # Measured at 36 dpi: a mean pixel difference of 0.18 to 0.49 (of 255), and on 8 px
+    # blocks, which forgive where the two anti-alias a glyph's edge, 4 % to 21 % of the
+    # page's mean ink; a blank page or one with its text a line off would give 100 % or more.
+    doc = tavro.Document.open(str(SAMPLE.parent / name))
+    (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
+    subprocess.run(["pdftoppm", "-r", "36", "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")], check=True)
+    theirs = sorted(tmp_path.glob("page*.png"))
+    ours = doc.render_all_pages(36)
+    assert len(ours) == len(theirs)
+    for index, (png, other) in enumerate(zip(ours, theirs)):
+        other = other.read_bytes()
+        assert png_size(png) == png_size(other)
+        width, height = png_size(png)
+        a, b = grey_blocks(png, width, height, 1), grey_blocks(other, width, height, 1)
+        assert sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 1.0, index
+        a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
+        ink = sum(255 - y for y in b) / len(b)
+        assert ink > 0 and sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.4 * ink, index
