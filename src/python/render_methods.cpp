@@ -89,11 +89,14 @@ PyResult<PyRef> bytes_of(const EncodedPage& file) {
   return PyRef(bytes);
 }
 
-PyResult<PyRef> list_of(const std::vector<EncodedPage>& files) {
+// Each file is let go as soon as its bytes object holds it, so that the files of many
+// pages do not stand in memory twice.
+PyResult<PyRef> list_of(std::vector<EncodedPage>&& files) {
   PyRef list(PyList_New(static_cast<Py_ssize_t>(files.size())));
   if (!list) return python_error();
   for (std::size_t i = 0; i < files.size(); ++i) {
     TAVRO_ASSIGN_OR_RETURN(PyRef bytes, bytes_of(files[i]));
+    EncodedPage().swap(files[i]);
     // PyList_SetItem takes the reference over.
     if (PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), bytes.release()) != 0) return python_error();
   }
@@ -161,7 +164,7 @@ PyObject* document_render_all_pages(PyObject* self, PyObject* args, PyObject* kw
     auto files = on_output_layout<std::vector<EncodedPage>>(
         self, [&](const layout::LayoutResult& layout) { return pdf::raster::render_all_layout_pages(layout, dpi); });
     if (!files) return map_document_error(files.error());
-    return list_of(*files);
+    return list_of(std::move(files).value());
   });
 }
 
@@ -174,7 +177,8 @@ PyObject* document_render_pages(PyObject* self, PyObject* args, PyObject* kwargs
     // An unknown name is refused before anything is laid out.
     std::optional<pdf::raster::RasterFormat> format = pdf::raster::raster_format_from_name(request.format);
     if (!format) {
-      return map_document_error(document::DocumentError::other(pdf::raster::unknown_raster_format_message(request.format)));
+      return map_document_error(
+          document::DocumentError::other(pdf::raster::unknown_raster_format_message(request.format)));
     }
     request.options.format = *format;
     auto files = on_output_layout<std::vector<EncodedPage>>(self, [&](const layout::LayoutResult& layout) {
@@ -185,7 +189,7 @@ PyObject* document_render_pages(PyObject* self, PyObject* args, PyObject* kwargs
       if (files->size() != 1) return internal_failure("the TIFF export gave other than one file");
       return bytes_of(files->front());
     }
-    return list_of(*files);
+    return list_of(std::move(files).value());
   });
 }
 
