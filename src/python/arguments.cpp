@@ -51,12 +51,6 @@ PyResult<std::optional<int64_t>> read_i64(PyObject* value) {
   return std::optional<int64_t>(n);
 }
 
-template <class T>
-PyResult<T> noted(PyResult<T> result, std::string_view name) {
-  if (!result && result.error().kind == CallFailure::Kind::PythonError) add_argument_note(name);
-  return result;
-}
-
 }  // namespace
 
 std::string decimal(uint64_t n) {
@@ -185,14 +179,36 @@ PyResult<std::optional<int64_t>> extract_optional_i64(PyObject* value, std::stri
   return noted(read_i64(value), name);
 }
 
-PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name) {
+PyResult<uint64_t> u64_of(PyObject* value) {
   PyRef index(PyNumber_Index(value));
-  if (!index) return noted<uint64_t>(python_error(), name);
+  if (!index) return python_error();
   const unsigned long long n = PyLong_AsUnsignedLongLong(index.get());
-  if (n == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) {
-    return noted<uint64_t>(python_error(), name);
-  }
+  if (n == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) return python_error();
   return static_cast<uint64_t>(n);
+}
+
+PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name) { return noted(u64_of(value), name); }
+
+PyResult<std::vector<uint64_t>> index_list_of(PyObject* value) {
+  if (PyUnicode_Check(value)) return type_error("a str is not a sequence of indices");
+  if (!PySequence_Check(value)) return type_error(str_cat({"'", type_name(value), "' object is not a sequence"}));
+  const Py_ssize_t size = PySequence_Size(value);
+  if (size < 0) return python_error();
+  std::vector<uint64_t> indices;
+  indices.reserve(static_cast<size_t>(size));
+  for (Py_ssize_t i = 0; i < size; ++i) {
+    PyRef item(PySequence_GetItem(value, i));
+    if (!item) return python_error();
+    TAVRO_ASSIGN_OR_RETURN(uint64_t n, u64_of(item.get()));
+    indices.push_back(n);
+  }
+  return indices;
+}
+
+PyResult<double> extract_f64(PyObject* value, std::string_view name) {
+  const double x = PyFloat_AsDouble(value);
+  if (x == -1.0 && PyErr_Occurred() != nullptr) return noted<double>(python_error(), name);
+  return x;
 }
 
 PyResult<std::string> extract_path(PyObject* value, std::string_view name) {

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "python/call_frame.h"
 
@@ -63,6 +64,13 @@ std::string type_name(PyObject* object);
 // of '{}'" for None.
 Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 
+// The result unchanged; a Python error in it gets the note "while processing '{name}'".
+template <class T>
+PyResult<T> noted(PyResult<T> result, std::string_view name) {
+  if (!result && result.error().kind == CallFailure::Kind::PythonError) add_argument_note(name);
+  return result;
+}
+
 // The argument conversions of the value-class constructors. On failure the error is
 // set with the note naming `name`. A null or None value reads as absent where the
 // result is optional.
@@ -86,8 +94,19 @@ Err<CallFailure> raise_not_instance(PyObject* value, std::string_view expected);
 
 // A required non-negative integer (an int or an object with __index__) as unsigned 64
 // bits: the interpreter's TypeError for other objects and its OverflowError for a
-// negative value or one beyond 64 bits; with the note naming `name`.
+// negative value or one beyond 64 bits. u64_of adds no note; extract_u64 notes `name`.
+[[nodiscard]] PyResult<uint64_t> u64_of(PyObject* value);
 [[nodiscard]] PyResult<uint64_t> extract_u64(PyObject* value, std::string_view name);
+
+// A sequence of non-negative integers (each as u64_of reads it), in order; no note is
+// added. A str, though a sequence of characters, is refused with TypeError "a str is
+// not a sequence of indices", any other non-sequence with TypeError "'{}' object is not
+// a sequence".
+[[nodiscard]] PyResult<std::vector<uint64_t>> index_list_of(PyObject* value);
+
+// Anything the interpreter turns into a float (float, int, __float__ or __index__
+// objects); its TypeError otherwise, with the note naming `name`.
+[[nodiscard]] PyResult<double> extract_f64(PyObject* value, std::string_view name);
 
 // The message of a value outside a fixed-width integer type.
 inline constexpr std::string_view kIntegerRangeMessage = "out of range integral type conversion attempted";

@@ -26,6 +26,7 @@
 #include "python/element_handle.h"
 #include "python/layout_methods.h"
 #include "python/pdf_methods.h"
+#include "python/render_methods.h"
 #include "python/save_document.h"
 
 namespace tavro::python {
@@ -68,19 +69,12 @@ PyObject* bytes_of_spent_archive(std::string& archive) {
 constexpr Parameter kOptionalPath[] = {{"path", false}};
 constexpr Parameter kPath[] = {{"path", true}};
 constexpr Parameter kBytes[] = {{"bytes", true}};
-constexpr Parameter kPageIndexDpi[] = {{"page_index", true}, {"dpi", false}};
-constexpr Parameter kDpi[] = {{"dpi", false}};
-constexpr Parameter kRenderOptions[] = {
-    {"dpi", false}, {"format", false}, {"quality", false}, {"transparent", false}, {"pages", false}};
 constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
 constexpr Signature kFromBytes{"Document", "from_bytes", kBytes, {}};
 constexpr Signature kSave{"Document", "save", kPath, {}};
-constexpr Signature kRenderPageToPng{"Document", "render_page_to_png", kPageIndexDpi, {}};
-constexpr Signature kRenderAllPages{"Document", "render_all_pages", kDpi, {}};
-constexpr Signature kRenderPages{"Document", "render_pages", {}, kRenderOptions};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
 
 constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
@@ -203,11 +197,11 @@ PyMethodDef document_methods[] = {
     {"save", entry(&document_save), kArgs, "save($self, path)\n--\n\n"},
     {"to_bytes", entry(&document_to_bytes), METH_NOARGS, "to_bytes($self)\n--\n\n"},
     {"to_pdf", entry(&document_to_pdf), METH_NOARGS, "to_pdf($self)\n--\n\n"},
-    {"render_page_to_png", entry(&unavailable_method<kRenderPageToPng, Shared>), kArgs,
+    {"render_page_to_png", entry(&document_render_page_to_png), kArgs,
      "render_page_to_png($self, page_index, dpi=150.0)\n--\n\n"},
-    {"render_all_pages", entry(&unavailable_method<kRenderAllPages, Shared>), kArgs,
+    {"render_all_pages", entry(&document_render_all_pages), kArgs,
      "render_all_pages($self, dpi=150.0)\n--\n\n"},
-    {"render_pages", entry(&unavailable_method<kRenderPages, Shared>), kArgs,
+    {"render_pages", entry(&document_render_pages), kArgs,
      "render_pages($self, *, dpi=150.0, format=\"png\", quality=90, transparent=False, pages=None)\n--\n\n"},
     {"compare", entry(&document_compare), kArgs, "compare($self, edited, author, timestamp)\n--\n\n"},
     {"add_comment", entry(&document_add_comment), kArgs,

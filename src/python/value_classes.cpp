@@ -116,38 +116,12 @@ struct ValueObject {
 
 ValueObject* as_value(PyObject* self) { return reinterpret_cast<ValueObject*>(self); }
 
-PyResult<uint64_t> to_count(PyObject* value) {
-  PyRef index(PyNumber_Index(value));
-  if (!index) return python_error();
-  unsigned long long n = PyLong_AsUnsignedLongLong(index.get());
-  if (n == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) return python_error();
-  return static_cast<uint64_t>(n);
-}
-
-PyResult<std::vector<uint64_t>> to_path(PyObject* value) {
-  if (PyUnicode_Check(value)) return raise(PyExc_TypeError, "a str is not a sequence of indices");
-  if (!PySequence_Check(value)) {
-    return raise(PyExc_TypeError, str_cat({"'", type_name(value), "' object is not a sequence"}));
-  }
-  Py_ssize_t size = PySequence_Size(value);
-  if (size < 0) return python_error();
-  std::vector<uint64_t> path;
-  path.reserve(static_cast<size_t>(size));
-  for (Py_ssize_t i = 0; i < size; ++i) {
-    PyRef item(PySequence_GetItem(value, i));
-    if (!item) return python_error();
-    TAVRO_ASSIGN_OR_RETURN(uint64_t n, to_count(item.get()));
-    path.push_back(n);
-  }
-  return path;
-}
-
 // Converts one argument by its field's kind; errors carry no note yet.
 PyResult<FieldValue> convert(const Field& field, PyObject* value) {
   if (field.optional && value == Py_None) return FieldValue{};
   switch (field.kind) {
     case Kind::Count: {
-      TAVRO_ASSIGN_OR_RETURN(uint64_t n, to_count(value));
+      TAVRO_ASSIGN_OR_RETURN(uint64_t n, u64_of(value));
       return FieldValue::count(n);
     }
     case Kind::I32: {
@@ -176,7 +150,7 @@ PyResult<FieldValue> convert(const Field& field, PyObject* value) {
       return FieldValue::text(std::move(s));
     }
     case Kind::Path: {
-      TAVRO_ASSIGN_OR_RETURN(std::vector<uint64_t> path, to_path(value));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<uint64_t> path, index_list_of(value));
       return FieldValue{std::move(path)};
     }
     case Kind::Story:

@@ -7,6 +7,7 @@ import pytest
 import tavro
 from tavro import _tavro as t
 
+from borrow_race import runtime_errors_while_writing, slow_to_write
 from docx_builder import package
 
 LINE = 12.0
@@ -98,24 +99,9 @@ def test_every_corpus_document_lays_out(corpus_document):
 
 
 def test_layout_fails_at_once_while_another_thread_writes_the_document():
-    import random
-    import threading
-
-    noise = random.Random(7).randbytes(24 << 20)
-    doc = t.Document.from_bytes(package(paragraph("a") + section(4), extra=[("word/media/noise.bin", noise)]))
+    doc = slow_to_write(paragraph("a") + section(4))
     calls = {"layout": doc.layout, "layout_page": lambda: doc.layout_page(0)}
-    worker = threading.Thread(target=doc.to_bytes)
-    worker.start()
-    failed = {}
-    while worker.is_alive() and len(failed) < len(calls):
-        for name, call in calls.items():
-            if name in failed:
-                continue
-            try:
-                call()
-            except RuntimeError as error:
-                failed[name] = str(error)
-    worker.join()
+    failed = runtime_errors_while_writing(doc, calls)
     assert set(failed) == set(calls)
     assert all(message.startswith("Already mutably borrowed") for message in failed.values()), failed
     assert len(doc.layout()) == 1

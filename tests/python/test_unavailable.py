@@ -8,9 +8,6 @@ from tavro import _tavro as t
 
 # (member as named in the error, call on a blank document)
 UNAVAILABLE = [
-    ("Document.render_page_to_png()", lambda d: d.render_page_to_png(0)),
-    ("Document.render_all_pages()", lambda d: d.render_all_pages()),
-    ("Document.render_pages()", lambda d: d.render_pages(format="tiff")),
     ("Document.compare()", lambda d: d.compare(t.Document(), "me", "2024-01-01T00:00:00Z")),
     ("Document.rebuild_toc()", lambda d: d.rebuild_toc()),
 ]
