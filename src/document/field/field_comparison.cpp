@@ -144,4 +144,14 @@ ComparisonOutcome compare_field_operands(std::string_view left, std::string_view
   return ComparisonOutcome::UnsupportedOperator;
 }
 
+Result<bool, FieldError> evaluate_field_condition(std::string_view field, std::string_view left, std::string_view op,
+                                                  std::string_view right) {
+  switch (compare_field_operands(left, op, right)) {
+    case ComparisonOutcome::True: return true;
+    case ComparisonOutcome::False: return false;
+    case ComparisonOutcome::UnsupportedOperator: break;
+  }
+  return Err(FieldError::of_field(FieldErrorKind::OperatorUnsupported, std::string(field), std::string(op)));
+}
+
 }  // namespace tavro::document

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/result.h"
+#include "document/field/field_error.h"
+
 namespace tavro::document {
 
 enum class ComparisonOutcome : uint8_t { True, False, UnsupportedOperator };
@@ -21,6 +24,11 @@ enum class ComparisonOutcome : uint8_t { True, False, UnsupportedOperator };
 // The outcome of `left operator right` for the operators = <> < <= > >=; any other
 // operator text is UnsupportedOperator.
 ComparisonOutcome compare_field_operands(std::string_view left, std::string_view op, std::string_view right);
+
+// The condition of an IF, NEXTIF or SKIPIF field named `field`: the comparison's
+// outcome, or OperatorUnsupported naming the field and the operator.
+[[nodiscard]] Result<bool, FieldError> evaluate_field_condition(std::string_view field, std::string_view left,
+                                                                std::string_view op, std::string_view right);
 
 // Whether the whole text matches the pattern, where '*' stands for any run of
 // characters (line breaks included) and '?' for any one character, and every other

@@ -30,9 +30,14 @@ std::string error_text(const FieldError& e) {
     case FieldErrorKind::FormulaDivideByZero: return "formula divides by zero";
     case FieldErrorKind::FormulaRange: return "formula result is outside the finite numeric range";
     case FieldErrorKind::FormulaTrailing: return "formula contains unsupported or trailing syntax";
-    case FieldErrorKind::IfOperator: return str_cat({"IF operator ", e.detail, " is unsupported"});
+    case FieldErrorKind::OperatorUnsupported: return str_cat({e.field, " operator ", e.detail, " is unsupported"});
     case FieldErrorKind::MergeFieldName: return "MERGEFIELD requires a field name";
     case FieldErrorKind::MergeFieldNotSupplied: return str_cat({"MERGEFIELD input ", e.detail, " was not supplied"});
+    case FieldErrorKind::MergeRecordNotOneBased: return str_cat({e.field, " merge record number must be one-based"});
+    case FieldErrorKind::MergeSequenceNotOneBased: return "MERGESEQ merge sequence number must be one-based";
+    case FieldErrorKind::MergeRecordRequired: return str_cat({e.field, " requires an explicit merge record number"});
+    case FieldErrorKind::MergeSequenceRequired: return "MERGESEQ requires an explicit merge sequence number";
+    case FieldErrorKind::MergeRecordOverflow: return str_cat({e.field, " record number overflowed"});
   }
   return {};
 }

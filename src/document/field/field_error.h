@@ -44,17 +44,26 @@ enum class FieldErrorKind : uint8_t {
   FormulaRange,              // "formula result is outside the finite numeric range"
   FormulaTrailing,           // "formula contains unsupported or trailing syntax"
   // Conditions and mail merge.
-  IfOperator,                // detail: operator  "IF operator {} is unsupported"
+  OperatorUnsupported,       // field, detail: operator  "{} operator {} is unsupported"
   MergeFieldName,            // "MERGEFIELD requires a field name"
   MergeFieldNotSupplied,     // detail: name  "MERGEFIELD input {} was not supplied"
+  MergeRecordNotOneBased,    // field  "{} merge record number must be one-based"
+  MergeSequenceNotOneBased,  // "MERGESEQ merge sequence number must be one-based"
+  MergeRecordRequired,       // field  "{} requires an explicit merge record number"
+  MergeSequenceRequired,     // "MERGESEQ requires an explicit merge sequence number"
+  MergeRecordOverflow,       // field  "{} record number overflowed"
 };
 
 struct FieldError {
   FieldErrorKind kind = FieldErrorKind::NumericValueNotFinite;
   std::string detail;  // the value the message shows, for the kinds that show one
+  std::string field;   // the field's name, for the kinds that name it
 
-  static FieldError of(FieldErrorKind kind) { return FieldError{kind, {}}; }
-  static FieldError with(FieldErrorKind kind, std::string detail) { return FieldError{kind, std::move(detail)}; }
+  static FieldError of(FieldErrorKind kind) { return FieldError{kind, {}, {}}; }
+  static FieldError with(FieldErrorKind kind, std::string detail) { return FieldError{kind, std::move(detail), {}}; }
+  static FieldError of_field(FieldErrorKind kind, std::string field, std::string detail = {}) {
+    return FieldError{kind, std::move(detail), std::move(field)};
+  }
 
   friend bool operator==(const FieldError&, const FieldError&) = default;
 };

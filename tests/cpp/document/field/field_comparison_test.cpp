@@ -95,6 +95,15 @@ TEST(WildcardPatternMatches, Table) {
   for (const Case& c : cases) EXPECT_EQ(wildcard_pattern_matches(c.pattern, c.text), c.match) << c.pattern;
 }
 
+TEST(EvaluateFieldCondition, NamesTheFieldOfAnUnsupportedOperator) {
+  EXPECT_EQ(evaluate_field_condition("IF", "1", "=", "1").value(), true);
+  EXPECT_EQ(evaluate_field_condition("IF", "1", "<>", "1").value(), false);
+  const auto r = evaluate_field_condition("IF", "1", "=>", "1");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(field_diagnostic_text(r.error()), "IF operator => is unsupported, stored display retained");
+  EXPECT_EQ(error_text(evaluate_field_condition("SKIPIF", "a", "!", "b").error()), "SKIPIF operator ! is unsupported");
+}
+
 // A long hostile pair is matched without backtracking; the answer is what matters
 // here, the bound is stated in the header.
 TEST(WildcardPatternMatches, ManyStarsOverALongText) {
