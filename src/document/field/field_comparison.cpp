@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.h"
 #include "core/utf8.h"
 #include "document/field/detail/decimal_number.h"
-#include "document/field/detail/lower_case.h"
 
 namespace tavro::document {
 namespace {
@@ -118,7 +118,7 @@ int order(std::string_view left, std::string_view right) {
     if (*a == 0) return static_cast<int>(std::signbit(*b)) - static_cast<int>(std::signbit(*a));
     return 0;
   }
-  const int c = detail::to_lower_full(left).compare(detail::to_lower_full(right));
+  const int c = to_lower_full(left).compare(to_lower_full(right));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

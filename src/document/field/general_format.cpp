@@ -8,7 +8,6 @@
 #include "core/ascii.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
-#include "document/field/detail/lower_case.h"
 
 namespace tavro::document {
 namespace {
@@ -125,7 +124,7 @@ Result<std::string, FieldError> apply_general_format(std::string_view text, std:
     return out;
   }
   if (folded == "upper") return to_upper_full(text);
-  if (folded == "lower") return detail::to_lower_full(text);
+  if (folded == "lower") return to_lower_full(text);
   if (folded == "firstcap") return upper_first_character(text);
   if (folded == "caps") return capitalise_words(text);
   if (folded == "charformat" || folded == "mergeformat") return std::string(text);

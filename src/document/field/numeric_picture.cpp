@@ -19,24 +19,34 @@ constexpr bool is_picture_quote(char c) { return c == '"' || c == '\''; }
 constexpr bool is_placeholder(char c) { return c == '#' || c == '0'; }
 constexpr size_t kMaxSections = 3;
 
-Result<std::vector<std::string_view>, FieldError> split_sections(std::string_view picture) {
-  std::vector<std::string_view> sections;
+// Calls `f` with the index of every character outside quoted runs, the quote
+// characters themselves excluded; false when a run is never closed.
+template <class F>
+bool for_each_unquoted(std::string_view s, F f) {
   char open = 0;
-  size_t start = 0;
-  for (size_t i = 0; i < picture.size(); ++i) {
-    const char c = picture[i];
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (open != 0) {
       if (c == open) open = 0;
     } else if (is_picture_quote(c)) {
       open = c;
-    } else if (c == ';') {
-      sections.push_back(picture.substr(start, i - start));
-      start = i + 1;
-      if (sections.size() == kMaxSections) return Err(FieldError::of(FieldErrorKind::NumericPictureSections));
+    } else {
+      f(i);
     }
   }
-  if (open != 0) return Err(FieldError::of(FieldErrorKind::NumericPictureSections));
+  return open == 0;
+}
+
+Result<std::vector<std::string_view>, FieldError> split_sections(std::string_view picture) {
+  std::vector<std::string_view> sections;
+  size_t start = 0;
+  const bool closed = for_each_unquoted(picture, [&](size_t i) {
+    if (picture[i] != ';') return;
+    sections.push_back(picture.substr(start, i - start));
+    start = i + 1;
+  });
   sections.push_back(picture.substr(start));
+  if (!closed || sections.size() > kMaxSections) return Err(FieldError::of(FieldErrorKind::NumericPictureSections));
   return sections;
 }
 
@@ -86,18 +96,12 @@ Result<std::string, FieldError> format_numeric_picture(std::string_view value_te
   const std::string_view section = sections[chosen];
 
   size_t first = std::string_view::npos, last = std::string_view::npos;
-  char open = 0;
-  for (size_t i = 0; i < section.size(); ++i) {
-    const char c = section[i];
-    if (open != 0) {
-      if (c == open) open = 0;
-    } else if (is_picture_quote(c)) {
-      open = c;
-    } else if (is_placeholder(c)) {
-      if (first == std::string_view::npos) first = i;
-      last = i;
-    }
-  }
+  // The sections were cut from a picture whose runs all close.
+  (void)for_each_unquoted(section, [&](size_t i) {
+    if (!is_placeholder(section[i])) return;
+    if (first == std::string_view::npos) first = i;
+    last = i;
+  });
   if (first == std::string_view::npos) return unquote_picture_text(section);
   const std::string prefix = unquote_picture_text(section.substr(0, first));
   const std::string suffix = unquote_picture_text(section.substr(last + 1));
@@ -107,7 +111,7 @@ Result<std::string, FieldError> format_numeric_picture(std::string_view value_te
   std::vector<Insertion> insertions;
   size_t places = 0;
   std::string run;
-  open = 0;
+  char open = 0;
   for (size_t i = first; i <= last; ++i) {
     const char c = section[i];
     if (open != 0) {

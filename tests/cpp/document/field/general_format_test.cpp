@@ -1,12 +1,10 @@
-// Tests of src/document/field/general_format.cpp and detail/lower_case.cpp.
+// Tests of src/document/field/general_format.cpp.
 #include "document/field/general_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "document/field/detail/lower_case.h"
 
 namespace tavro::document {
 namespace general_format_test {
@@ -90,11 +88,6 @@ TEST(FormatAlphabeticNumber, EveryLengthBoundary) {
     EXPECT_EQ(format_alphabetic_number(static_cast<uint32_t>(last), true), std::string(length, 'Z'));
     EXPECT_EQ(format_alphabetic_number(static_cast<uint32_t>(last + 1), false), std::string(length + 1, 'a'));
   }
-}
-
-TEST(ToLowerFull, InvalidTextIsKept) {
-  EXPECT_EQ(detail::to_lower_full("A\xc3"), "A\xc3");
-  EXPECT_EQ(detail::to_lower_full("\u0391\u0392"), "\u03b1\u03b2");
 }
 
 }  // namespace general_format_test
