@@ -39,8 +39,9 @@ std::string capitalise_words(std::string_view text) {
       continue;
     }
     const std::string_view piece = text.substr(start, pos - start);
-    if (after_space) out += to_upper_full(piece);
-    else out.append(piece);
+    if (!after_space) out.append(piece);
+    else if (*c < 0x80) out.push_back(ascii_upper(static_cast<char>(*c)));
+    else out += to_upper_full(piece);
     after_space = is_white_space(*c);
   }
   return out;
