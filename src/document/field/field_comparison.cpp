@@ -5,8 +5,9 @@
 // leftmost place after the previous one, which is the only choice that can matter,
 // since whatever a later placement allows an earlier one allows too. Pieces without
 // '?' are found by Knuth-Morris-Pratt, so no text character is looked at twice for
-// them; a regular-expression engine that backtracks would instead take exponential
-// time on patterns such as "*a*a*a*b".
+// them; a piece with '?' is looked for through its longest literal run. A
+// regular-expression engine that backtracks would instead take exponential time on
+// patterns such as "*a*a*a*b".
 #include "document/field/field_comparison.h"
 
 #include <unicode/uchar.h>
@@ -57,17 +58,11 @@ bool matches_at(Piece piece, Text text, size_t at) {
   return true;
 }
 
-// The leftmost place at or after `from` where the piece matches and ends by `limit`.
-std::optional<size_t> find_piece(Piece piece, Text text, size_t from, size_t limit) {
+// The leftmost place at or after `from` where a piece without '?' starts, ending by
+// `limit`: Knuth-Morris-Pratt, linear in the piece and the text searched.
+std::optional<size_t> find_literal(Piece piece, Text text, size_t from, size_t limit) {
   if (piece.empty()) return from;
   if (limit < from || limit - from < piece.size()) return std::nullopt;
-  bool literal = true;
-  for (const char32_t c : piece) literal = literal && c != kAnyOne;
-  if (!literal) {
-    for (size_t at = from; at + piece.size() <= limit; ++at)
-      if (matches_at(piece, text, at)) return at;
-    return std::nullopt;
-  }
   std::vector<size_t> border(piece.size(), 0);
   for (size_t i = 1, k = 0; i < piece.size(); ++i) {
     while (k > 0 && piece[i] != piece[k]) k = border[k - 1];
@@ -80,6 +75,35 @@ std::optional<size_t> find_piece(Piece piece, Text text, size_t from, size_t lim
     if (k == piece.size()) return i + 1 - piece.size();
   }
   return std::nullopt;
+}
+
+// The leftmost place at or after `from` where the piece matches and ends by `limit`.
+// A piece with '?' is anchored on its longest run without '?': only the places where
+// that run occurs are checked whole, and a piece of '?' alone matches at once.
+std::optional<size_t> find_piece(Piece piece, Text text, size_t from, size_t limit) {
+  if (limit < from || limit - from < piece.size()) return std::nullopt;
+  size_t anchor = 0, anchor_size = 0;
+  for (size_t i = 0; i < piece.size();) {
+    if (piece[i] == kAnyOne) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < piece.size() && piece[j] != kAnyOne) ++j;
+    if (j - i > anchor_size) anchor = i, anchor_size = j - i;
+    i = j;
+  }
+  if (anchor_size == piece.size()) return find_literal(piece, text, from, limit);
+  if (anchor_size == 0) return from;
+  const Piece run = piece.substr(anchor, anchor_size);
+  // The run stands `anchor` places into the piece and leaves room for the rest after it.
+  const size_t run_limit = limit - (piece.size() - anchor - anchor_size);
+  for (size_t search = from + anchor;;) {
+    const std::optional<size_t> at = find_literal(run, text, search, run_limit);
+    if (!at) return std::nullopt;
+    if (matches_at(piece, text, *at - anchor)) return *at - anchor;
+    search = *at + 1;
+  }
 }
 
 bool glob_matches(const std::vector<char32_t>& pattern, const std::vector<char32_t>& folded_text) {

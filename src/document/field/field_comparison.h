@@ -36,9 +36,10 @@ ComparisonOutcome compare_field_operands(std::string_view left, std::string_view
 // so '?' always stands for one character of the text). Bytes that are not UTF-8 stand
 // for themselves.
 //
-// The matcher never backtracks past the last '*': time is O(|text| + |pattern|) for a
-// pattern whose pieces between stars hold no '?', and at most O(|text| x |pattern|)
-// otherwise; memory is linear.
+// The matcher never backtracks: each piece between stars is placed once, at its
+// leftmost place. Time is O(|text| + |pattern|) when no piece between stars holds
+// both '?' and a literal run that occurs often in the text; it is O(|text| x |piece|)
+// at worst, and memory is linear.
 bool wildcard_pattern_matches(std::string_view pattern, std::string_view text);
 
 }  // namespace tavro::document

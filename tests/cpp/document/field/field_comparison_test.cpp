@@ -90,6 +90,13 @@ TEST(WildcardPatternMatches, Table) {
       {"(a|b)+", "(A|B)+", true},
       {"\xff*", "\xff" "a", true},  // bytes that are not UTF-8 stand for themselves
       {"\xfe", "\xff", false},
+      // Pieces with '?' are looked for through their longest literal run.
+      {"*?b?*", "abab", true},
+      {"*??ab?*", "aabaabab", true},
+      {"*b??*", "aabb", false},
+      {"*b??*c", "abbaxc", true},
+      {"*???*", "ab", false},
+      {"*a?b*ab", "aabab", true},
       {"\xff", "\u00ff", false},
   };
   for (const Case& c : cases) EXPECT_EQ(wildcard_pattern_matches(c.pattern, c.text), c.match) << c.pattern;
@@ -112,6 +119,7 @@ TEST(WildcardPatternMatches, ManyStarsOverALongText) {
   pattern += "*b";
   EXPECT_FALSE(wildcard_pattern_matches(pattern, std::string(100000, 'a')));
   EXPECT_TRUE(wildcard_pattern_matches(pattern, std::string(100000, 'a') + "b"));
+  EXPECT_FALSE(wildcard_pattern_matches("*" + std::string(50000, '?') + "b*", std::string(100000, 'a')));
 }
 
 }  // namespace field_comparison_test
