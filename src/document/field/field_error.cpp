@@ -7,6 +7,17 @@ namespace tavro::document {
 
 std::string error_text(const FieldError& e) {
   switch (e.kind) {
+    case FieldErrorKind::FieldNoName: return "field instruction has no name";
+    case FieldErrorKind::FieldSwitchUnsupported:
+      return str_cat({"field ", e.field, " uses unsupported switch \\", e.detail});
+    case FieldErrorKind::FieldUnclosedQuoting: return str_cat({"field ", e.field, " has unclosed quoting"});
+    case FieldErrorKind::FieldOperandCount:
+      return str_cat({"field ", e.field, " requires ", e.detail, " positional operands"});
+    case FieldErrorKind::FieldSwitchNeedsText:
+      return str_cat({"field ", e.field, " switch \\", e.detail, " requires a text argument"});
+    case FieldErrorKind::FieldSwitchTakesNoArgument:
+      return str_cat({"field ", e.field, " switch \\", e.detail, " does not take an argument"});
+    case FieldErrorKind::FieldUnsupported: return str_cat({"field ", e.field, " is unsupported"});
     case FieldErrorKind::NumericValueNotFinite: return "numeric field value is not a finite number";
     case FieldErrorKind::NumericPictureSections: return "numeric picture has invalid sections or quoting";
     case FieldErrorKind::NumericPictureTokens: return "numeric picture contains unsupported tokens";

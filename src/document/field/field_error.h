@@ -18,6 +18,14 @@ namespace tavro::document {
 
 // One variant per message; `detail` carries the one value a message shows.
 enum class FieldErrorKind : uint8_t {
+  // The checks every field passes before its own evaluation.
+  FieldNoName,               // "field instruction has no name"
+  FieldSwitchUnsupported,    // field, detail: switch  "field {} uses unsupported switch \\{}"
+  FieldUnclosedQuoting,      // field  "field {} has unclosed quoting"
+  FieldOperandCount,         // field, detail: count  "field {} requires {} positional operands"
+  FieldSwitchNeedsText,      // field, detail: switch  "field {} switch \\{} requires a text argument"
+  FieldSwitchTakesNoArgument,  // field, detail: switch  "field {} switch \\{} does not take an argument"
+  FieldUnsupported,          // field  "field {} is unsupported"
   // Numeric pictures and general formats.
   NumericValueNotFinite,     // "numeric field value is not a finite number"
   NumericPictureSections,    // "numeric picture has invalid sections or quoting"
