@@ -6,7 +6,8 @@
 // - 2: formula argument texts (split at every newline); a result reads back as a
 //   formula giving the same text;
 // - 3: wildcard pattern and text; small pairs must agree with a plain table match;
-// - 4: an instruction whose format switches are applied to the second text;
+// - 4: an instruction, validated, whose format switches are applied to the second
+//   text;
 // - 5: comparison operands and operator (split at newlines).
 // Every failure must have a message.
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "document/field/field_comparison.h"
 #include "document/field/field_date_time.h"
 #include "document/field/field_format_switches.h"
+#include "document/field/field_validation.h"
 #include "document/field/formula.h"
 #include "document/field/numeric_picture.h"
 #include "fuzz_checks.h"
@@ -108,9 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(matched == reference_match(first, second));
       break;
     }
-    case 4:
-      settle(apply_field_format_switches(oxml::parse_field_instruction(first), second, FieldDateTime{2024, 3, 5, 14, 7, 9}));
+    case 4: {
+      const oxml::FieldInstruction instruction = oxml::parse_field_instruction(first);
+      settle(validate_field_instruction(instruction));
+      settle(apply_field_format_switches(instruction, second, FieldDateTime{2024, 3, 5, 14, 7, 9}));
       break;
+    }
     case 5: {
       const std::vector<std::string_view> parts = lines(input);
       if (parts.size() >= 3) {

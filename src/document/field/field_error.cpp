@@ -30,6 +30,12 @@ std::string error_text(const FieldError& e) {
     case FieldErrorKind::DateTimeInvalid: return "field date and time is invalid";
     case FieldErrorKind::DateTimePictureEscape: return "date-time picture ends with an escape";
     case FieldErrorKind::DateTimePictureQuoting: return "date-time picture has unclosed quoting";
+    case FieldErrorKind::DateTimeFieldRequired: return str_cat({e.field, " requires an explicit date and time"});
+    case FieldErrorKind::FileNamePathNotSupplied: return "FILENAME path was not supplied";
+    case FieldErrorKind::FileNameNotSupplied: return "FILENAME name was not supplied";
+    case FieldErrorKind::IncludeConverter: return "INCLUDETEXT converter selection is unsupported";
+    case FieldErrorKind::IncludeSourceName: return "INCLUDETEXT requires a source name";
+    case FieldErrorKind::IncludeNotSupplied: return str_cat({"INCLUDETEXT input ", e.detail, " was not supplied"});
     case FieldErrorKind::FormulaLength: return "formula exceeds the 4096-byte limit";
     case FieldErrorKind::FormulaNonAscii: return "formula contains unsupported non-ASCII syntax";
     case FieldErrorKind::FormulaTokens: return "formula exceeds the 512-token limit";

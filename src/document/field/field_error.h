@@ -39,6 +39,13 @@ enum class FieldErrorKind : uint8_t {
   DateTimeInvalid,           // "field date and time is invalid"
   DateTimePictureEscape,     // "date-time picture ends with an escape"
   DateTimePictureQuoting,    // "date-time picture has unclosed quoting"
+  // Fields that read the caller's inputs.
+  DateTimeFieldRequired,     // field  "{} requires an explicit date and time"
+  FileNamePathNotSupplied,   // "FILENAME path was not supplied"
+  FileNameNotSupplied,       // "FILENAME name was not supplied"
+  IncludeConverter,          // "INCLUDETEXT converter selection is unsupported"
+  IncludeSourceName,         // "INCLUDETEXT requires a source name"
+  IncludeNotSupplied,        // detail: key  "INCLUDETEXT input {} was not supplied"
   // Formulas.
   FormulaLength,             // "formula exceeds the 4096-byte limit"
   FormulaNonAscii,           // "formula contains unsupported non-ASCII syntax"
