@@ -3,32 +3,22 @@
 
 #include <string_view>
 
+#include "document/field/detail/instruction_lookup.h"
+
 namespace tavro::document {
-namespace {
-
-const std::string* text_of(const oxml::FieldArgument& argument) { return std::get_if<std::string>(&argument); }
-
-// The argument of the first switch `name` that carries text.
-std::string_view first_text_switch(const oxml::FieldInstruction& instruction, std::string_view name) {
-  for (const oxml::FieldSwitch& s : instruction.switches) {
-    if (s.name != name || !s.argument) continue;
-    if (const std::string* text = text_of(*s.argument)) return *text;
-  }
-  return {};
-}
-
-}  // namespace
 
 Result<std::string, FieldError> evaluate_mergefield_field(const FieldEvaluationInputs& inputs,
                                                           const oxml::FieldInstruction& instruction) {
-  const std::string* name = instruction.arguments.empty() ? nullptr : text_of(instruction.arguments.front());
+  const std::string* name = detail::text_argument(instruction, 0);
   if (name == nullptr) return Err(FieldError::of(FieldErrorKind::MergeFieldName));
   const auto found = inputs.merge_fields.find(*name);
   if (found == inputs.merge_fields.end()) return Err(FieldError::with(FieldErrorKind::MergeFieldNotSupplied, *name));
   if (found->second.empty()) return std::string();
-  std::string out(first_text_switch(instruction, "b"));
+  const std::string* before = detail::first_text_switch(instruction, "b");
+  const std::string* after = detail::first_text_switch(instruction, "f");
+  std::string out = before != nullptr ? *before : std::string();
   out += found->second;
-  out += first_text_switch(instruction, "f");
+  if (after != nullptr) out += *after;
   return out;
 }
 
