@@ -69,13 +69,19 @@ std::string_view trim_white_space(std::string_view s) {
 
 bool is_all_white_space(std::string_view s) { return trim_white_space_start(s).empty(); }
 
-std::string to_upper_full(std::string_view s) {
+namespace {
+
+// The full case mapping of the root locale through UTF-16; ASCII text takes the short
+// way. Any failure gives the text back unchanged.
+std::string map_case_full(std::string_view s, bool upper) {
   bool ascii = true;
   for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) {
     std::string out(s);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : out) {
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
     return out;
   }
   if (!is_valid_utf8(s) || s.size() > INT32_MAX / 4) return std::string(s);
@@ -86,16 +92,23 @@ std::string to_upper_full(std::string_view s) {
                 &status);
   if (U_FAILURE(status)) return std::string(s);
   // Full mappings can grow a string up to three times.
-  std::vector<UChar> upper(static_cast<size_t>(wide_len) * 3 + 1);
-  const int32_t upper_len =
-      u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), wide.data(), wide_len, "", &status);
+  std::vector<UChar> mapped(static_cast<size_t>(wide_len) * 3 + 1);
+  const int32_t mapped_len =
+      upper ? u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), wide_len, "", &status)
+            : u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), wide_len, "", &status);
   if (U_FAILURE(status)) return std::string(s);
-  std::string out(static_cast<size_t>(upper_len) * 3 + 1, '\0');
+  std::string out(static_cast<size_t>(mapped_len) * 3 + 1, '\0');
   int32_t out_len = 0;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &out_len, upper.data(), upper_len, &status);
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &out_len, mapped.data(), mapped_len, &status);
   if (U_FAILURE(status)) return std::string(s);
   out.resize(static_cast<size_t>(out_len));
   return out;
 }
+
+}  // namespace
+
+std::string to_upper_full(std::string_view s) { return map_case_full(s, true); }
+
+std::string to_lower_full(std::string_view s) { return map_case_full(s, false); }
 
 }  // namespace tavro

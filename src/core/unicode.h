@@ -33,6 +33,9 @@ bool is_all_white_space(std::string_view utf8);
 // "SS"). Invalid UTF-8 comes back unchanged.
 std::string to_upper_full(std::string_view utf8);
 
+// The same under the full lower-case mapping ("\u0130" becomes "i\u0307").
+std::string to_lower_full(std::string_view utf8);
+
 }  // namespace tavro
 
 #endif  // TAVRO_CORE_UNICODE_H_

@@ -47,5 +47,13 @@ TEST(Ascii, UnsignedPlainDecimal) {
   EXPECT_TRUE(is_ascii_digits("0123456789"));
 }
 
+TEST(Unicode, FullCaseMappings) {
+  EXPECT_EQ(to_upper_full("stra\u00dfe"), "STRASSE");
+  EXPECT_EQ(to_lower_full("\u0130STANBUL"), "i\u0307stanbul");
+  EXPECT_EQ(to_lower_full("\u0391\u0392 AB"), "\u03b1\u03b2 ab");
+  EXPECT_EQ(to_lower_full("A\xc3"), "A\xc3");  // invalid UTF-8 comes back unchanged
+  EXPECT_EQ(to_upper_full("a\xc3"), "a\xc3");
+}
+
 }  // namespace unicode_test
 }  // namespace tavro

@@ -1,0 +1,1 @@
+tavro_fuzzer(field_evaluation SOURCE field_evaluation_fuzzer.cpp DEPS document)

@@ -1,0 +1,133 @@
+// Drives the field formatting and evaluation cores over arbitrary bytes. The first
+// byte chooses the target; the rest is split at its first newline into two texts:
+// - 0: value and numeric picture;
+// - 1: date-time text, then a picture applied to the text read back (or to a fixed
+//   value when it does not read);
+// - 2: formula argument texts (split at every newline); a result reads back as a
+//   formula giving the same text;
+// - 3: wildcard pattern and text; small pairs must agree with a plain table match;
+// - 4: an instruction, validated, whose format switches are applied to the second
+//   text;
+// - 5: comparison operands and operator (split at newlines).
+// Every failure must have a message.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/field/field_comparison.h"
+#include "document/field/field_date_time.h"
+#include "document/field/field_format_switches.h"
+#include "document/field/field_validation.h"
+#include "document/field/formula.h"
+#include "document/field/numeric_picture.h"
+#include "fuzz_checks.h"
+#include "oxml/field/field_instruction.h"
+
+namespace {
+
+using namespace tavro;
+using namespace tavro::document;
+using tavro::fuzzing::check;
+
+template <class R>
+void settle(const R& r) {
+  if (!r) check(!error_text(r.error()).empty());
+}
+
+std::vector<std::string_view> lines(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == '\n') {
+      out.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+// The plain dynamic-programming match over bytes, for ASCII inputs: the reference the
+// linear matcher must agree with.
+bool reference_match(std::string_view p, std::string_view t) {
+  std::vector<std::vector<bool>> m(p.size() + 1, std::vector<bool>(t.size() + 1, false));
+  m[0][0] = true;
+  const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (size_t i = 1; i <= p.size(); ++i) {
+    for (size_t j = 0; j <= t.size(); ++j) {
+      if (p[i - 1] == '*') m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+      else if (j > 0) m[i][j] = m[i - 1][j - 1] && (p[i - 1] == '?' || fold(p[i - 1]) == fold(t[j - 1]));
+    }
+  }
+  return m[p.size()][t.size()];
+}
+
+bool ascii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > tavro::fuzzing::kMaxInput) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t cut = input.find('\n');
+  const std::string_view first = input.substr(0, cut);
+  const std::string_view second = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+  switch (data[0] % 6) {
+    case 0:
+      settle(format_numeric_picture(first, second));
+      (void)unquote_picture_text(second);
+      break;
+    case 1: {
+      const auto value = parse_field_date_time(first);
+      settle(value);
+      const FieldDateTime fallback{2024, 3, 5, 14, 7, 9};
+      const auto text = format_date_time_picture(value ? *value : fallback, second);
+      settle(text);
+      break;
+    }
+    case 2: {
+      const std::vector<std::string_view> arguments = lines(input);
+      const auto formula = build_formula_text(arguments);
+      settle(formula);
+      if (!formula) break;
+      const auto result = evaluate_formula(*formula);
+      settle(result);
+      // A result is a plain decimal: evaluated again it gives itself ("-" signs read as
+      // unary minus, which gives the same value).
+      if (result) {
+        const auto again = evaluate_formula(*result);
+        check(again.ok() && *again == *result);
+      }
+      break;
+    }
+    case 3: {
+      const bool matched = wildcard_pattern_matches(first, second);
+      if (ascii(first) && ascii(second) && first.size() <= 64 && second.size() <= 256)
+        check(matched == reference_match(first, second));
+      break;
+    }
+    case 4: {
+      const oxml::FieldInstruction instruction = oxml::parse_field_instruction(first);
+      settle(validate_field_instruction(instruction));
+      settle(apply_field_format_switches(instruction, second, FieldDateTime{2024, 3, 5, 14, 7, 9}));
+      break;
+    }
+    case 5: {
+      const std::vector<std::string_view> parts = lines(input);
+      if (parts.size() >= 3) {
+        const ComparisonOutcome a = compare_field_operands(parts[0], parts[1], parts[2]);
+        // "<" and ">=" are complements, as are "=" and "<>".
+        if (a != ComparisonOutcome::UnsupportedOperator && (parts[1] == "<" || parts[1] == ">="))
+          check(a != compare_field_operands(parts[0], parts[1] == "<" ? ">=" : "<", parts[2]));
+        if (parts[1] == "=")
+          check(a != compare_field_operands(parts[0], "<>", parts[2]));
+      }
+      break;
+    }
+  }
+  return 0;
+}

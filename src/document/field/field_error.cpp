@@ -1,0 +1,64 @@
+// Tested by tests/cpp/document/field/field_error_test.cpp.
+#include "document/field/field_error.h"
+
+#include "core/str_cat.h"
+
+namespace tavro::document {
+
+std::string error_text(const FieldError& e) {
+  switch (e.kind) {
+    case FieldErrorKind::FieldNoName: return "field instruction has no name";
+    case FieldErrorKind::FieldSwitchUnsupported:
+      return str_cat({"field ", e.field, " uses unsupported switch \\", e.detail});
+    case FieldErrorKind::FieldUnclosedQuoting: return str_cat({"field ", e.field, " has unclosed quoting"});
+    case FieldErrorKind::FieldOperandCount:
+      return str_cat({"field ", e.field, " requires ", e.detail, " positional operands"});
+    case FieldErrorKind::FieldSwitchNeedsText:
+      return str_cat({"field ", e.field, " switch \\", e.detail, " requires a text argument"});
+    case FieldErrorKind::FieldSwitchTakesNoArgument:
+      return str_cat({"field ", e.field, " switch \\", e.detail, " does not take an argument"});
+    case FieldErrorKind::FieldUnsupported: return str_cat({"field ", e.field, " is unsupported"});
+    case FieldErrorKind::NumericValueNotFinite: return "numeric field value is not a finite number";
+    case FieldErrorKind::NumericPictureSections: return "numeric picture has invalid sections or quoting";
+    case FieldErrorKind::NumericPictureTokens: return "numeric picture contains unsupported tokens";
+    case FieldErrorKind::GeneralFormatUnsupported: return str_cat({"general format ", e.detail, " is unsupported"});
+    case FieldErrorKind::GeneralFormatInteger: return "general numeric format requires a positive integer";
+    case FieldErrorKind::RomanRange: return "Roman format supports values from 1 through 3999";
+    case FieldErrorKind::DateTimeRequired: return "date-time formatting requires an explicit date and time";
+    case FieldErrorKind::DateTimeValueUnsupported:
+      return "date-time field value is not a supported civil date and time";
+    case FieldErrorKind::DateTimeInvalid: return "field date and time is invalid";
+    case FieldErrorKind::DateTimePictureEscape: return "date-time picture ends with an escape";
+    case FieldErrorKind::DateTimePictureQuoting: return "date-time picture has unclosed quoting";
+    case FieldErrorKind::DateTimeFieldRequired: return str_cat({e.field, " requires an explicit date and time"});
+    case FieldErrorKind::FileNamePathNotSupplied: return "FILENAME path was not supplied";
+    case FieldErrorKind::FileNameNotSupplied: return "FILENAME name was not supplied";
+    case FieldErrorKind::IncludeConverter: return "INCLUDETEXT converter selection is unsupported";
+    case FieldErrorKind::IncludeSourceName: return "INCLUDETEXT requires a source name";
+    case FieldErrorKind::IncludeNotSupplied: return str_cat({"INCLUDETEXT input ", e.detail, " was not supplied"});
+    case FieldErrorKind::FormulaLength: return "formula exceeds the 4096-byte limit";
+    case FieldErrorKind::FormulaNonAscii: return "formula contains unsupported non-ASCII syntax";
+    case FieldErrorKind::FormulaTokens: return "formula exceeds the 512-token limit";
+    case FieldErrorKind::FormulaNesting: return "formula exceeds the 32-level nesting limit";
+    case FieldErrorKind::FormulaUnclosedParenthesis: return "formula has an unclosed parenthesis";
+    case FieldErrorKind::FormulaFunction: return "formula functions are unsupported";
+    case FieldErrorKind::FormulaOperand: return "formula requires a numeric operand";
+    case FieldErrorKind::FormulaNumber: return "formula contains an invalid or out-of-range number";
+    case FieldErrorKind::FormulaDivideByZero: return "formula divides by zero";
+    case FieldErrorKind::FormulaRange: return "formula result is outside the finite numeric range";
+    case FieldErrorKind::FormulaTrailing: return "formula contains unsupported or trailing syntax";
+    case FieldErrorKind::OperatorUnsupported: return str_cat({e.field, " operator ", e.detail, " is unsupported"});
+    case FieldErrorKind::MergeFieldName: return "MERGEFIELD requires a field name";
+    case FieldErrorKind::MergeFieldNotSupplied: return str_cat({"MERGEFIELD input ", e.detail, " was not supplied"});
+    case FieldErrorKind::MergeRecordNotOneBased: return str_cat({e.field, " merge record number must be one-based"});
+    case FieldErrorKind::MergeSequenceNotOneBased: return "MERGESEQ merge sequence number must be one-based";
+    case FieldErrorKind::MergeRecordRequired: return str_cat({e.field, " requires an explicit merge record number"});
+    case FieldErrorKind::MergeSequenceRequired: return "MERGESEQ requires an explicit merge sequence number";
+    case FieldErrorKind::MergeRecordOverflow: return str_cat({e.field, " record number overflowed"});
+  }
+  return {};
+}
+
+std::string field_diagnostic_text(const FieldError& e) { return str_cat({error_text(e), ", stored display retained"}); }
+
+}  // namespace tavro::document

@@ -1,0 +1,95 @@
+// FieldError: why a field could not be evaluated or formatted. Field evaluation never
+// fails as a whole: the caller turns a FieldError into a diagnostic that keeps the
+// field's stored display (field_diagnostic_text).
+// Tested by tests/cpp/document/field/field_error_test.cpp.
+//
+//   error_text(FieldError::of(FieldErrorKind::RomanRange))
+//       == "Roman format supports values from 1 through 3999"
+//   field_diagnostic_text(FieldError::with(FieldErrorKind::GeneralFormatUnsupported, "x"))
+//       == "general format x is unsupported, stored display retained"
+#ifndef TAVRO_DOCUMENT_FIELD_FIELD_ERROR_H_
+#define TAVRO_DOCUMENT_FIELD_FIELD_ERROR_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace tavro::document {
+
+// One variant per message; `detail` carries the one value a message shows.
+enum class FieldErrorKind : uint8_t {
+  // The checks every field passes before its own evaluation.
+  FieldNoName,               // "field instruction has no name"
+  FieldSwitchUnsupported,    // field, detail: switch  "field {} uses unsupported switch \\{}"
+  FieldUnclosedQuoting,      // field  "field {} has unclosed quoting"
+  FieldOperandCount,         // field, detail: count  "field {} requires {} positional operands"
+  FieldSwitchNeedsText,      // field, detail: switch  "field {} switch \\{} requires a text argument"
+  FieldSwitchTakesNoArgument,  // field, detail: switch  "field {} switch \\{} does not take an argument"
+  FieldUnsupported,          // field  "field {} is unsupported"
+  // Numeric pictures and general formats.
+  NumericValueNotFinite,     // "numeric field value is not a finite number"
+  NumericPictureSections,    // "numeric picture has invalid sections or quoting"
+  NumericPictureTokens,      // "numeric picture contains unsupported tokens"
+  GeneralFormatUnsupported,  // detail: argument  "general format {} is unsupported"
+  GeneralFormatInteger,      // "general numeric format requires a positive integer"
+  RomanRange,                // "Roman format supports values from 1 through 3999"
+  // Date-time pictures.
+  DateTimeRequired,          // "date-time formatting requires an explicit date and time"
+  DateTimeValueUnsupported,  // "date-time field value is not a supported civil date and time"
+  DateTimeInvalid,           // "field date and time is invalid"
+  DateTimePictureEscape,     // "date-time picture ends with an escape"
+  DateTimePictureQuoting,    // "date-time picture has unclosed quoting"
+  // Fields that read the caller's inputs.
+  DateTimeFieldRequired,     // field  "{} requires an explicit date and time"
+  FileNamePathNotSupplied,   // "FILENAME path was not supplied"
+  FileNameNotSupplied,       // "FILENAME name was not supplied"
+  IncludeConverter,          // "INCLUDETEXT converter selection is unsupported"
+  IncludeSourceName,         // "INCLUDETEXT requires a source name"
+  IncludeNotSupplied,        // detail: key  "INCLUDETEXT input {} was not supplied"
+  // Formulas.
+  FormulaLength,             // "formula exceeds the 4096-byte limit"
+  FormulaNonAscii,           // "formula contains unsupported non-ASCII syntax"
+  FormulaTokens,             // "formula exceeds the 512-token limit"
+  FormulaNesting,            // "formula exceeds the 32-level nesting limit"
+  FormulaUnclosedParenthesis,  // "formula has an unclosed parenthesis"
+  FormulaFunction,           // "formula functions are unsupported"
+  FormulaOperand,            // "formula requires a numeric operand"
+  FormulaNumber,             // "formula contains an invalid or out-of-range number"
+  FormulaDivideByZero,       // "formula divides by zero"
+  FormulaRange,              // "formula result is outside the finite numeric range"
+  FormulaTrailing,           // "formula contains unsupported or trailing syntax"
+  // Conditions and mail merge.
+  OperatorUnsupported,       // field, detail: operator  "{} operator {} is unsupported"
+  MergeFieldName,            // "MERGEFIELD requires a field name"
+  MergeFieldNotSupplied,     // detail: name  "MERGEFIELD input {} was not supplied"
+  MergeRecordNotOneBased,    // field  "{} merge record number must be one-based"
+  MergeSequenceNotOneBased,  // "MERGESEQ merge sequence number must be one-based"
+  MergeRecordRequired,       // field  "{} requires an explicit merge record number"
+  MergeSequenceRequired,     // "MERGESEQ requires an explicit merge sequence number"
+  MergeRecordOverflow,       // field  "{} record number overflowed"
+};
+
+struct FieldError {
+  FieldErrorKind kind = FieldErrorKind::NumericValueNotFinite;
+  std::string detail;  // the value the message shows, for the kinds that show one
+  std::string field;   // the field's name, for the kinds that name it
+
+  static FieldError of(FieldErrorKind kind) { return FieldError{kind, {}, {}}; }
+  static FieldError with(FieldErrorKind kind, std::string detail) { return FieldError{kind, std::move(detail), {}}; }
+  static FieldError of_field(FieldErrorKind kind, std::string field, std::string detail = {}) {
+    return FieldError{kind, std::move(detail), std::move(field)};
+  }
+
+  friend bool operator==(const FieldError&, const FieldError&) = default;
+};
+
+// The message of the error, exactly as the field results show it.
+std::string error_text(const FieldError& e);
+
+// The message formatted into "{}, stored display retained": the diagnostic a caller
+// shows while it keeps the field's stored display.
+std::string field_diagnostic_text(const FieldError& e);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_FIELD_FIELD_ERROR_H_

@@ -1,0 +1,44 @@
+// Tested by tests/cpp/document/field/field_format_switches_test.cpp.
+#include "document/field/field_format_switches.h"
+
+#include "document/field/detail/instruction_lookup.h"
+#include "document/field/general_format.h"
+#include "document/field/numeric_picture.h"
+
+namespace tavro::document {
+namespace {
+
+// The evaluation frame lets only text arguments reach these switches; anything else
+// reads as the empty text.
+std::string_view switch_text_or_empty(const oxml::FieldSwitch& s) {
+  const std::string* text = detail::switch_text(s);
+  return text != nullptr ? std::string_view(*text) : std::string_view();
+}
+
+}  // namespace
+
+Result<std::string, FieldError> apply_field_format_switches(const oxml::FieldInstruction& instruction,
+                                                            std::string_view text,
+                                                            const std::optional<FieldDateTime>& date_time) {
+  std::string current(text);
+  if (const oxml::FieldSwitch* numeric = detail::first_switch(instruction, "#")) {
+    TAVRO_ASSIGN_OR_RETURN(current, format_numeric_picture(current, switch_text_or_empty(*numeric)));
+  }
+  if (const oxml::FieldSwitch* picture = detail::first_switch(instruction, "@")) {
+    FieldDateTime value;
+    if (instruction.name == "DATE" || instruction.name == "TIME") {
+      if (!date_time) return Err(FieldError::of(FieldErrorKind::DateTimeRequired));
+      value = *date_time;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(value, parse_field_date_time(current));
+    }
+    TAVRO_ASSIGN_OR_RETURN(current, format_date_time_picture(value, switch_text_or_empty(*picture)));
+  }
+  for (const oxml::FieldSwitch& s : instruction.switches) {
+    if (s.name != "*") continue;
+    TAVRO_ASSIGN_OR_RETURN(current, apply_general_format(current, switch_text_or_empty(s)));
+  }
+  return current;
+}
+
+}  // namespace tavro::document
