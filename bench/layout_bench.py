@@ -46,7 +46,9 @@ import long_documents  # noqa: E402
 
 TARGET_RATIO = 20.0
 
-CHILD = r"""
+# What every timing child runs first: the module of the measured build, a reader of
+# its own memory figures, and the opened document.
+CHILD_PRELUDE = r"""
 import json, sys, time
 sys.path.insert(0, sys.argv[1])
 import tavro
@@ -57,6 +59,9 @@ def status(key):
             return int(line.split()[1]) * 1024
 
 document = tavro.Document.open(sys.argv[2])
+"""
+
+CHILD = CHILD_PRELUDE + r"""
 opened = status("VmRSS:")
 with open("/proc/self/clear_refs", "w") as f:
     f.write("5")

@@ -33,23 +33,13 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "bench"))
-import layout_bench  # noqa: E402  (start-up document)
+import layout_bench  # noqa: E402  (start-up document, the timing child's prelude)
 import layout_fidelity  # noqa: E402  (LibreOffice isolated, the module site)
 import long_documents  # noqa: E402
 
 TARGET_RATIO = 10.0
 
-CHILD = r"""
-import json, sys, time
-sys.path.insert(0, sys.argv[1])
-import tavro
-
-def status(key):
-    for line in open("/proc/self/status"):
-        if line.startswith(key):
-            return int(line.split()[1]) * 1024
-
-document = tavro.Document.open(sys.argv[2])
+CHILD = layout_bench.CHILD_PRELUDE + r"""
 with open("/proc/self/clear_refs", "w") as f:
     f.write("5")
 base = status("VmRSS:")

@@ -36,17 +36,6 @@ enum class ReceiverBorrow { None, Shared, Exclusive };
   return std::optional<Borrow>(std::move(taken).value());
 }
 
-// METH_VARARGS | METH_KEYWORDS entry of an unavailable method.
-template <const Signature& S, ReceiverBorrow B>
-PyObject* unavailable_method(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    std::vector<PyObject*> values(S.size());
-    TAVRO_TRY(match_arguments(S, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(std::optional<Borrow> borrow, borrow_receiver(self, B));
-    return raise_unavailable(full_name(S));
-  });
-}
-
 // METH_NOARGS entry of an unavailable method; `Name` is "Document.to_pdf()".
 template <const char* Name, ReceiverBorrow B>
 PyObject* unavailable_noargs(PyObject* self, PyObject*) {
