@@ -36,6 +36,32 @@ std::string error_text(const FieldError& e) {
     case FieldErrorKind::IncludeConverter: return "INCLUDETEXT converter selection is unsupported";
     case FieldErrorKind::IncludeSourceName: return "INCLUDETEXT requires a source name";
     case FieldErrorKind::IncludeNotSupplied: return str_cat({"INCLUDETEXT input ", e.detail, " was not supplied"});
+    case FieldErrorKind::FieldNestingDepth: return "field nesting exceeds the 64-level limit";
+    case FieldErrorKind::NestedDeferred: return "nested field requires deferred pagination";
+    case FieldErrorKind::NestedUnresolved: return str_cat({"nested field was not resolved: ", e.detail});
+    case FieldErrorKind::NestedNonText: return "nested field produced a non-text result";
+    case FieldErrorKind::PageRefName: return "PAGEREF requires a bookmark name";
+    case FieldErrorKind::PageRefNotFound: return str_cat({"PAGEREF target ", e.detail, " was not found"});
+    case FieldErrorKind::RefName: return "REF requires a bookmark name";
+    case FieldErrorKind::RefNotFound: return str_cat({"REF target ", e.detail, " was not found"});
+    case FieldErrorKind::RefContainsField: return "REF relative target contains the field";
+    case FieldErrorKind::StyleRefName: return "STYLEREF requires a style name";
+    case FieldErrorKind::StyleRefNotFound: return str_cat({"STYLEREF target ", e.detail, " was not found"});
+    case FieldErrorKind::StyleRefNumbered: return "STYLEREF numbered source formatting is unsupported";
+    case FieldErrorKind::SeqIdentifier: return "SEQ requires an identifier";
+    case FieldErrorKind::SeqHeadingRestart: return "SEQ heading restart has no matching heading";
+    case FieldErrorKind::SeqResetValue: return "SEQ reset value is not an integer";
+    case FieldErrorKind::SeqRepeat: return "SEQ repeat has no preceding value";
+    case FieldErrorKind::SeqOverflow: return "SEQ value overflowed";
+    case FieldErrorKind::DocPropertyName: return "DOCPROPERTY requires a property name";
+    case FieldErrorKind::DocPropertyNotFound:
+      return str_cat({"DOCPROPERTY target ", e.detail, " was not found or is ambiguous"});
+    case FieldErrorKind::DocPropertyValue:
+      return str_cat({"DOCPROPERTY target ", e.detail, " has an unsupported value"});
+    case FieldErrorKind::DocVariableName: return "DOCVARIABLE requires a variable name";
+    case FieldErrorKind::DocVariableNotFound:
+      return str_cat({"DOCVARIABLE target ", e.detail, " was not found or is ambiguous"});
+    case FieldErrorKind::AuthorNotFound: return "AUTHOR metadata was not found";
     case FieldErrorKind::FormulaLength: return "formula exceeds the 4096-byte limit";
     case FieldErrorKind::FormulaNonAscii: return "formula contains unsupported non-ASCII syntax";
     case FieldErrorKind::FormulaTokens: return "formula exceeds the 512-token limit";

@@ -46,6 +46,33 @@ enum class FieldErrorKind : uint8_t {
   IncludeConverter,          // "INCLUDETEXT converter selection is unsupported"
   IncludeSourceName,         // "INCLUDETEXT requires a source name"
   IncludeNotSupplied,        // detail: key  "INCLUDETEXT input {} was not supplied"
+  // The evaluation frame and the texts of nested fields.
+  FieldNestingDepth,         // "field nesting exceeds the 64-level limit"
+  NestedDeferred,            // "nested field requires deferred pagination"
+  NestedUnresolved,          // detail: the diagnostic  "nested field was not resolved: {}"
+  NestedNonText,             // "nested field produced a non-text result"
+  // Reference fields.
+  PageRefName,               // "PAGEREF requires a bookmark name"
+  PageRefNotFound,           // detail: name  "PAGEREF target {} was not found"
+  RefName,                   // "REF requires a bookmark name"
+  RefNotFound,               // detail: name  "REF target {} was not found"
+  RefContainsField,          // "REF relative target contains the field"
+  StyleRefName,              // "STYLEREF requires a style name"
+  StyleRefNotFound,          // detail: argument  "STYLEREF target {} was not found"
+  StyleRefNumbered,          // "STYLEREF numbered source formatting is unsupported"
+  // Sequence fields.
+  SeqIdentifier,             // "SEQ requires an identifier"
+  SeqHeadingRestart,         // "SEQ heading restart has no matching heading"
+  SeqResetValue,             // "SEQ reset value is not an integer"
+  SeqRepeat,                 // "SEQ repeat has no preceding value"
+  SeqOverflow,               // "SEQ value overflowed"
+  // Document information.
+  DocPropertyName,           // "DOCPROPERTY requires a property name"
+  DocPropertyNotFound,       // detail: name  "DOCPROPERTY target {} was not found or is ambiguous"
+  DocPropertyValue,          // detail: name  "DOCPROPERTY target {} has an unsupported value"
+  DocVariableName,           // "DOCVARIABLE requires a variable name"
+  DocVariableNotFound,       // detail: name  "DOCVARIABLE target {} was not found or is ambiguous"
+  AuthorNotFound,            // "AUTHOR metadata was not found"
   // Formulas.
   FormulaLength,             // "formula exceeds the 4096-byte limit"
   FormulaNonAscii,           // "formula contains unsupported non-ASCII syntax"

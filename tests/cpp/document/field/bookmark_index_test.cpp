@@ -1,0 +1,213 @@
+// Tests of src/document/field/bookmark_index.cpp.
+#include "document/field/bookmark_index.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/stories/accepted_text.h"
+#include "field_test_document.h"
+
+namespace tavro::document {
+namespace bookmark_index_test {
+
+using field_test::mark;
+using field_test::paragraph;
+
+// "name@paragraph=text" per bookmark in name order, line feeds shown as '|'.
+std::string dump(const BookmarkIndex& index) {
+  std::string out;
+  for (const std::string_view name : index.names()) {
+    const BookmarkTarget& t = *index.find(name);
+    std::string text = index.text(t);
+    for (char& c : text)
+      if (c == '\n') c = '|';
+    if (!out.empty()) out += ' ';
+    out += std::string(name) + "@" + std::to_string(t.paragraph) + "=" + text;
+  }
+  return out;
+}
+
+std::string dump_of(std::vector<oxml::CT_P> paragraphs) {
+  ParagraphSequence sequence;
+  for (const oxml::CT_P& p : paragraphs) sequence.push_back(&p);
+  return dump(index_bookmarks(sequence));
+}
+
+TEST(IndexBookmarks, WhichBookmarksQualifyAndWhatTheyHold) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<oxml::CT_P>()> build;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"start and end at one run index, start first: empty text",
+       [] {
+         auto p = paragraph({"ab", "cd"});
+         mark(p, true, 1, 1, "x");
+         mark(p, false, 1, 1);
+         return std::vector{p};
+       },
+       "x@0="},
+      {"the same, end listed first: left out",
+       [] {
+         auto p = paragraph({"ab", "cd"});
+         mark(p, false, 1, 1);
+         mark(p, true, 1, 1, "x");
+         return std::vector{p};
+       },
+       ""},
+      {"three paragraphs, the middle one empty: three pieces",
+       [] {
+         auto a = paragraph({"one", "two"});
+         auto b = paragraph({});
+         auto c = paragraph({"three", "four"});
+         mark(a, true, 5, 1, "span");
+         mark(c, false, 5, 1);
+         return std::vector{a, b, c};
+       },
+       "span@0=two||three"},
+      {"names differing in case are both indexed",
+       [] {
+         auto p = paragraph({"a", "b", "c"});
+         mark(p, true, 1, 0, "a");
+         mark(p, false, 1, 1);
+         mark(p, true, 2, 1, "A");
+         mark(p, false, 2, 3);
+         return std::vector{p};
+       },
+       "A@0=bc a@0=a"},
+      {"a name used twice keeps both out, a third name stays",
+       [] {
+         auto p = paragraph({"a", "b"});
+         mark(p, true, 1, 0, "a");
+         mark(p, false, 1, 1);
+         mark(p, true, 2, 1, "a");
+         mark(p, false, 2, 2);
+         mark(p, true, 3, 0, "b");
+         mark(p, false, 3, 2);
+         return std::vector{p};
+       },
+       "b@0=ab"},
+      {"an id with two starts is left out and its name is no duplicate",
+       [] {
+         auto p = paragraph({"a", "b"});
+         mark(p, true, 1, 0, "a");
+         mark(p, true, 1, 1, "a");
+         mark(p, false, 1, 2);
+         mark(p, true, 2, 1, "a");
+         mark(p, false, 2, 2);
+         return std::vector{p};
+       },
+       "a@0=b"},
+      {"a start past the run count contributes no runs of its paragraph",
+       [] {
+         auto a = paragraph({"a"});
+         auto b = paragraph({"b", "c"});
+         mark(a, true, 1, 7, "far");
+         mark(b, false, 1, 1);
+         return std::vector{a, b};
+       },
+       "far@0=|b"},
+      {"markers without an id, a start without a name, an end before its start",
+       [] {
+         auto a = paragraph({"a"});
+         auto b = paragraph({"b"});
+         mark(a, true, std::nullopt, 0, "noid");
+         mark(a, false, std::nullopt, 1);
+         mark(a, true, 2, 0);
+         mark(a, false, 2, 1);
+         mark(a, false, 3, 0);
+         mark(b, true, 3, 0, "backwards");
+         return std::vector{a, b};
+       },
+       ""},
+      {"an end past the run count takes the paragraph to its end",
+       [] {
+         auto p = paragraph({"a", "b"});
+         mark(p, true, 9, 1, "tail");
+         mark(p, false, 9, 40);
+         return std::vector{p};
+       },
+       "tail@0=b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dump_of(c.build()), c.dump);
+  }
+}
+
+TEST(IndexBookmarks, TextsAreBuiltWhenAskedForAndOnce) {
+  auto p = paragraph({"a", "b"});
+  mark(p, true, 1, 0, "asked");
+  mark(p, false, 1, 2);
+  mark(p, true, 2, 0, "never");
+  mark(p, false, 2, 1);
+  const BookmarkIndex index = index_bookmarks({&p});
+  const BookmarkTarget& asked = *index.find("asked");
+  EXPECT_FALSE(asked.text.has_value());
+  const std::string& first = index.text(asked);
+  EXPECT_EQ(first, "ab");
+  EXPECT_EQ(&index.text(asked), &first);  // the same text, not built again
+  EXPECT_FALSE(index.find("never")->text.has_value());
+  EXPECT_EQ(index.find("Asked"), nullptr);
+}
+
+// Paragraphs tagged by their text, in sequence order.
+std::string sequence_dump(const ParagraphSequence& s) {
+  std::string out;
+  for (const oxml::CT_P* p : s) out += p->runs.empty() ? std::string("-") : accepted_run_text(p->runs[0].content);
+  return out;
+}
+
+TEST(ParagraphSequence, TablesAndControlsInDocumentOrder) {
+  // Body: a, control[table[row-control[row(c)], row(cell-control[cell(d)], cell(e, f))]], g
+  oxml::CT_Tc cell_c;
+  cell_c.content.emplace_back(paragraph({"c"}));
+  oxml::CT_Row row_c;
+  row_c.cells.push_back(cell_c);
+  oxml::CT_Sdt row_control;
+  row_control.content.emplace_back(row_c);
+  row_control.content.emplace_back(paragraph({"x"}));  // a paragraph at row level is skipped
+
+  oxml::CT_Tc cell_d;
+  cell_d.content.emplace_back(paragraph({"d"}));
+  oxml::CT_Sdt cell_control;
+  cell_control.content.emplace_back(cell_d);
+  oxml::CT_Tc cell_ef;
+  cell_ef.content.emplace_back(paragraph({"e"}));
+  cell_ef.content.emplace_back(paragraph({"f"}));
+  oxml::CT_Row row;
+  row.cells.push_back(cell_ef);
+  row.content_controls.push_back(oxml::TableContentControl{0, 0, Box<oxml::CT_Sdt>(cell_control)});
+  // A control anchored after the last cell comes after it.
+  oxml::CT_Tc cell_h;
+  cell_h.content.emplace_back(paragraph({"h"}));
+  oxml::CT_Sdt trailing;
+  trailing.content.emplace_back(cell_h);
+  row.content_controls.push_back(oxml::TableContentControl{1, 0, Box<oxml::CT_Sdt>(trailing)});
+
+  oxml::CT_Tbl table;
+  table.rows.push_back(row);
+  table.content_controls.push_back(oxml::TableContentControl{0, 0, Box<oxml::CT_Sdt>(row_control)});
+  oxml::CT_Sdt block;
+  block.content.emplace_back(table);
+
+  oxml::CT_Body body;
+  body.items.emplace_back(paragraph({"a"}));
+  body.items.emplace_back(block);
+  body.items.emplace_back(paragraph({"g"}));
+  EXPECT_EQ(sequence_dump(build_paragraph_sequence(body)), "acdefhg");
+
+  ParagraphSequence only_table;
+  collect_table_paragraphs(table, only_table);
+  EXPECT_EQ(sequence_dump(only_table), "cdefh");
+  ParagraphSequence at_row_level;
+  collect_control_paragraphs(row_control, ControlLevel::Row, at_row_level);
+  EXPECT_EQ(sequence_dump(at_row_level), "c");
+}
+
+}  // namespace bookmark_index_test
+}  // namespace tavro::document
