@@ -44,27 +44,35 @@ struct Tally {
   std::vector<std::string> unexpected;
 };
 
+// Every body field in document order, with the paragraph that holds it.
+std::vector<std::pair<const oxml::Field*, size_t>> body_fields(const ParagraphSequence& paragraphs) {
+  std::vector<std::pair<const oxml::Field*, size_t>> out;
+  for (size_t position = 0; position < paragraphs.size(); ++position)
+    for (const oxml::CT_R* run : oxml::paragraph_projected_runs(*paragraphs[position]))
+      if (const oxml::Field* field = oxml::sole_field_of(*run)) out.emplace_back(field, position);
+  return out;
+}
+
 void sweep(const std::filesystem::path& path, Tally& tally) {
   auto opened = open_document_from_path(path.string());
   if (!opened) return;  // the open's own tests cover documents that do not open
   const WordDocument& document = *opened;
   const FieldEvaluationInputs inputs;
   FieldEvaluationContext context = build_bookmark_index(document, inputs);
+  FieldEvaluationContext again = context.fresh_context();
   const ParagraphSequence paragraphs = build_paragraph_sequence(document.body->body);
-  for (size_t position = 0; position < paragraphs.size(); ++position) {
-    for (const oxml::CT_R* run : oxml::paragraph_projected_runs(*paragraphs[position])) {
-      const oxml::Field* field = oxml::sole_field_of(*run);
-      if (field == nullptr) continue;
-      const FieldEvaluation result = evaluate_field(context, *field, paragraphs, position);
-      const std::string name = oxml::effective_field_instruction(*field).name;
-      ++tally.by_name_and_outcome[{name.empty() ? "(none)" : name, outcome_class(result)}];
-      const auto* d = std::get_if<FieldDiagnostic>(&result);
-      const bool unexpected =
-          (d != nullptr && (!d->message.ends_with(", stored display retained") ||
-                            d->message.find("non-text result") != std::string::npos)) ||
-          !context.frames.empty();
-      if (unexpected) tally.unexpected.push_back(path.filename().string() + ": " + field_test::shown(result));
-    }
+  for (const auto& [field, position] : body_fields(paragraphs)) {
+    const FieldEvaluation result = evaluate_field(context, *field, paragraphs, position);
+    const std::string name = oxml::effective_field_instruction(*field).name;
+    ++tally.by_name_and_outcome[{name.empty() ? "(none)" : name, outcome_class(result)}];
+    const auto* d = std::get_if<FieldDiagnostic>(&result);
+    const bool unexpected = (d != nullptr && (!d->message.ends_with(", stored display retained") ||
+                                              d->message.find("non-text result") != std::string::npos)) ||
+                            !context.frames.empty();
+    if (unexpected) tally.unexpected.push_back(path.filename().string() + ": " + field_test::shown(result));
+    // A second context over the same index sees the same document the same way.
+    if (evaluate_field(again, *field, paragraphs, position) != result)
+      tally.unexpected.push_back(path.filename().string() + ": differs in a fresh context: " + field_test::shown(result));
   }
 }
 
