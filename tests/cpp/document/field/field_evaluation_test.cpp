@@ -77,6 +77,36 @@ TEST(EvaluateField, CommonChecksAndDispatch) {
   }
 }
 
+TEST(EvaluateField, CallerInputsReachTheirEvaluators) {
+  struct Case {
+    std::string_view instruction;
+    FieldDateTime when;
+    std::string shown;
+  };
+  const FieldDateTime leap{2024, 2, 29, 13, 5, 9};
+  const Case cases[] = {
+      {"DATE", leap, "2/29/2024"},
+      {"DATE", FieldDateTime{2024, 2, 30, 0, 0, 0}, "field date and time is invalid, stored display retained"},
+      {"DATE \\@ \"yyyy\"", leap, "2024"},
+      {"FILENAME", leap, "b"},
+      {"FILENAME \\p \\* Upper", leap, "/A/B/"},
+      {"MERGEFIELD Name \\b \"Dear \" \\f \",\"", leap, "Dear Smith,"},
+      {"MERGEFIELD Empty \\b \"Dear \"", leap, ""},
+      {"INCLUDETEXT report Intro", leap, "included"},
+      {"INCLUDETEXT report \\c x", leap, "INCLUDETEXT converter selection is unsupported, stored display retained"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instruction);
+    FieldEvaluationInputs inputs;
+    inputs.date_time = c.when;
+    inputs.file_path = "/a/b/";
+    inputs.merge_fields = {{"Name", "Smith"}, {"Empty", ""}};
+    inputs.include_texts = {{"report#Intro", "included"}};
+    Evaluation e(one_bookmark(), inputs);
+    EXPECT_EQ(e.run(c.instruction), c.shown);
+  }
+}
+
 TEST(EvaluateField, MergeCursorLivesInTheContext) {
   FieldEvaluationInputs inputs;
   inputs.merge_record = 1;
