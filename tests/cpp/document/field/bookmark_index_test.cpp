@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,6 +154,29 @@ TEST(IndexBookmarks, TextsAreBuiltWhenAskedForAndOnce) {
   EXPECT_EQ(&index.text(asked), &first);  // the same text, not built again
   EXPECT_FALSE(index.find("never")->text.has_value());
   EXPECT_EQ(index.find("Asked"), nullptr);
+}
+
+TEST(IndexBookmarks, ManyBookmarksInByteOrder) {
+  // Names come in descending order, the worst case of a sort by insertion; a prefix
+  // sorts before its extensions, and bytes compare unsigned.
+  auto p = paragraph({"a"});
+  const size_t kCount = 20000;
+  for (size_t i = kCount; i-- > 0;) {
+    mark(p, true, static_cast<int32_t>(i), 0, "n" + std::to_string(i));
+    mark(p, false, static_cast<int32_t>(i), 1);
+  }
+  mark(p, true, -1, 0, "n1\xC3\xA9");
+  mark(p, false, -1, 1);
+  const BookmarkIndex index = index_bookmarks({&p});
+  ASSERT_EQ(index.size(), kCount + 1);
+  const std::vector<std::string_view> names = index.names();
+  EXPECT_EQ(names[0], "n0");
+  EXPECT_EQ(names[1], "n1");
+  EXPECT_EQ(names[2], "n10");
+  EXPECT_EQ(names[3], "n100");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.back(), "n9999");
+  EXPECT_EQ(index.text(*index.find("n1\xC3\xA9")), "a");
 }
 
 // Paragraphs tagged by their text, in sequence order.

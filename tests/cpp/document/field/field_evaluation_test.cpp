@@ -123,6 +123,20 @@ TEST(EvaluateField, MergeCursorLivesInTheContext) {
   EXPECT_EQ(std::get<MergeRecordAction>(again).number, 1u);
 }
 
+TEST(EvaluateField, BookmarkTextsAreSharedByFreshContexts) {
+  Evaluation e(one_bookmark());
+  const BookmarkTarget& x = *e.context.bookmarks->find("x");
+  EXPECT_FALSE(x.text.has_value());
+  EXPECT_EQ(e.run("PAGEREF x"), "<deferred>");  // no text needed
+  EXPECT_FALSE(x.text.has_value());
+  FieldEvaluationContext next = e.context.fresh_context();  // as for the next TOC field
+  EXPECT_EQ(shown(evaluate_field(next, oxml::new_field_from_instruction("REF x"), e.paragraphs, 0)), "target text");
+  ASSERT_TRUE(x.text.has_value());
+  const std::string* built = &*x.text;
+  EXPECT_EQ(e.run("REF x"), "target text");
+  EXPECT_EQ(&*x.text, built);  // built once, for both contexts
+}
+
 TEST(EvaluateField, NestedFieldsAreEvaluatedOnceBeforeTheirParent) {
   Evaluation e(one_bookmark());
   // PAGE takes no operand, so it fails; its nested SEQ counted all the same, once.
