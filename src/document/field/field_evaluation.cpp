@@ -84,9 +84,18 @@ FieldEvaluation evaluate_if_field(FieldEvaluationContext& context, const oxml::F
 
 FieldEvaluation evaluate_formula_field(FieldEvaluationContext& context, const oxml::FieldInstruction& instruction,
                                        const ParagraphSequence& paragraphs, size_t position) {
-  const auto texts = argument_texts(context, instruction, instruction.arguments.size(), paragraphs, position);
-  if (!texts) return field_diagnostic(texts.error());
-  const std::vector<std::string_view> views(texts->begin(), texts->end());
+  // Arguments are resolved in order and the length is checked as each one is added, so
+  // that an over-long text fails before a later argument's failure is seen.
+  std::vector<std::string> texts;
+  size_t length = 0;
+  for (const oxml::FieldArgument& argument : instruction.arguments) {
+    auto text = evaluate_nested_field(context, argument, paragraphs, position);
+    if (!text) return field_diagnostic(text.error());
+    length += (length == 0 ? 0 : 1) + text->size();
+    if (length > kMaxFormulaBytes) return field_diagnostic(FieldError::of(FieldErrorKind::FormulaLength));
+    texts.push_back(std::move(*text));
+  }
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
   const auto formula = build_formula_text(views);
   if (!formula) return field_diagnostic(formula.error());
   return field_text_or_diagnostic(evaluate_formula(*formula));

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/field/reference_fields_test.cpp.
 #include "document/field/reference_fields.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -102,7 +103,7 @@ Result<std::string, FieldError> evaluate_styleref_field(const FieldEvaluationCon
       for (size_t p = paragraphs.size(); p-- > 0 && !source;)
         if (p != position && qualifies(p)) source = p;
     } else {
-      for (size_t p = position; p-- > 0 && !source;)
+      for (size_t p = std::min(position, paragraphs.size()); p-- > 0 && !source;)
         if (qualifies(p)) source = p;
       for (size_t p = position + 1; p < paragraphs.size() && !source; ++p)
         if (qualifies(p)) source = p;
