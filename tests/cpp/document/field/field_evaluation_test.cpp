@@ -86,6 +86,7 @@ TEST(EvaluateField, CallerInputsReachTheirEvaluators) {
   const FieldDateTime leap{2024, 2, 29, 13, 5, 9};
   const Case cases[] = {
       {"DATE", leap, "2/29/2024"},
+      {"TIME", leap, "1:05:09 PM"},
       {"DATE", FieldDateTime{2024, 2, 30, 0, 0, 0}, "field date and time is invalid, stored display retained"},
       {"DATE \\@ \"yyyy\"", leap, "2024"},
       {"FILENAME", leap, "b"},
