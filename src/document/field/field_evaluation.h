@@ -10,7 +10,8 @@
 // levels (as deep as the readers build): a field below that gives the
 // FieldNestingDepth diagnostic, which reaches its parent as an unresolved nested
 // field. Bookmark texts are the stored runs, never evaluated again, so a REF cannot
-// reach itself through a bookmark: the work is linear in the nested fields evaluated.
+// reach itself through a bookmark. Each field's instruction is compared once with the
+// one it was read with, so the work is at most the nested fields times the depth.
 //
 //   FieldEvaluationContext context = build_bookmark_index(document, inputs);
 //   evaluate_field(context, field, paragraphs, 0)   // FieldText{"3"} for "= 1 + 2"
