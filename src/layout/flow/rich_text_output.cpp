@@ -330,6 +330,7 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
       context.record ? std::optional<std::uint32_t>(context.record->text_source) : std::nullopt;
   const std::span<const text::RichTextItem> paragraph_items = paragraph.line_settings->items;
   std::vector<detail::RecordedText> recorded;
+  std::vector<std::size_t> tabs;  // line item indexes of the line's tabs
   double top = y + dy + paragraph.extra_height;
   for (const text::LayoutLine& line : lines) {
     double used = 0;
@@ -350,12 +351,14 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
       frame.extra = free / static_cast<double>(gaps);
     }
     recorded.clear();
+    tabs.clear();
     for (std::size_t k = 0; k < line.items.size(); ++k) {
       const std::size_t before = items.size();
       pen += draw_item(line.items[k], pen, frame, images, items);
       record_text_items(items, before, k, innermost(line.items[k]), text_source, recorded);
+      if (std::holds_alternative<text::line_item::Tab>(line.items[k])) tabs.push_back(k);
     }
-    detail::restore_reading_order(items, recorded, paragraph_items, text_source);
+    detail::restore_reading_order(items, recorded, {paragraph_items, text_source, tabs, context.direction});
     top += line.height;
   }
   const std::uint32_t element = context.record ? context.record->element : paragraph.structure_node;

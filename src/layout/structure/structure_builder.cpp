@@ -24,13 +24,12 @@ namespace tavro::layout {
 namespace {
 
 using document::TextLayoutError;
-using Kind = StructureNodeKind;
 
-constexpr std::uint32_t kMaxListLevel = 8;
+constexpr std::uint32_t kMaxStructureListLevel = 8;
 
 // One entry of the list stack: an open list, the numbering instance and level it
 // holds, and its latest item (0 before the first).
-struct OpenList {
+struct OpenStructureList {
   std::uint32_t list = 0;
   std::uint32_t num_id = 0;
   std::uint32_t latest_item = 0;
@@ -38,7 +37,7 @@ struct OpenList {
 };
 
 // What the walk still has to create under a parent: a block, a row or a cell.
-struct Pending {
+struct StructurePending {
   const oxml::CT_P* paragraph = nullptr;
   const oxml::CT_Tbl* table = nullptr;
   const oxml::CT_Row* row = nullptr;
@@ -47,16 +46,16 @@ struct Pending {
   bool header = false;  // rows and cells: of a header row
 };
 
-struct Frame {
+struct StructureFrame {
   std::uint32_t parent = 0;
-  std::vector<Pending> items;
+  std::vector<StructurePending> items;
   std::size_t next = 0;
 };
 
 // The blocks of a cell in document order, content controls opened.
-std::vector<Pending> cell_blocks(const oxml::CT_Tc& cell, const IndexPath& cell_path) {
-  std::vector<Pending> out;
-  struct Control {
+std::vector<StructurePending> structure_cell_blocks(const oxml::CT_Tc& cell, const IndexPath& cell_path) {
+  std::vector<StructurePending> out;
+  struct StructureControl {
     const oxml::ControlContent* item;
     IndexPath path;
   };
@@ -68,10 +67,10 @@ std::vector<Pending> cell_blocks(const oxml::CT_Tc& cell, const IndexPath& cell_
     } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
       out.push_back({nullptr, t, nullptr, nullptr, std::move(path), false});
     } else if (const auto* c = std::get_if<Box<oxml::CT_Sdt>>(&item)) {
-      std::vector<Control> work;
+      std::vector<StructureControl> work;
       for (std::size_t k = (*c)->content.size(); k-- > 0;) work.push_back({&(*c)->content[k], extended_path(path, k)});
       while (!work.empty()) {
-        Control next = std::move(work.back());
+        StructureControl next = std::move(work.back());
         work.pop_back();
         if (const auto* inner_p = std::get_if<oxml::CT_P>(next.item)) {
           out.push_back({inner_p, nullptr, nullptr, nullptr, std::move(next.path), false});
@@ -88,9 +87,9 @@ std::vector<Pending> cell_blocks(const oxml::CT_Tc& cell, const IndexPath& cell_
   return out;
 }
 
-class Builder {
+class StructureBuilder {
  public:
-  Builder(const LayoutInput& input, const SourceTable& sources) : input_(input), sources_(sources) {}
+  StructureBuilder(const LayoutInput& input, const SourceTable& sources) : input_(input), sources_(sources) {}
 
   Result<StructureBuild, TextLayoutError> run(std::span<const StructureBlock> blocks) {
     for (const StructureBlock& block : blocks) {
@@ -103,7 +102,7 @@ class Builder {
       const oxml::CT_PPr ppr = resolve_paragraph_properties(*block.paragraph, input_, nullptr, &styles_);
       const SourceId source = source_of(block.path);
       if (ppr.num_id.value_or(0) != 0) {
-        const std::uint32_t level = std::min(ppr.num_ilvl.value_or(0), kMaxListLevel);
+        const std::uint32_t level = std::min(ppr.num_ilvl.value_or(0), kMaxStructureListLevel);
         TAVRO_TRY(add_list_paragraph(*block.paragraph, source, *ppr.num_id, level));
       } else {
         lists_.clear();
@@ -124,7 +123,7 @@ class Builder {
     return level ? static_cast<std::uint8_t>(std::min<std::uint32_t>(*level, kMaxHeadingLevel)) : 0;
   }
 
-  Result<std::uint32_t, TextLayoutError> add(Kind kind, std::uint8_t level, std::uint32_t parent) {
+  Result<std::uint32_t, TextLayoutError> add(StructureNodeKind kind, std::uint8_t level, std::uint32_t parent) {
     return add_structure_node(built_.tree, kind, level, parent);
   }
 
@@ -147,11 +146,11 @@ class Builder {
       }
     }
     if (open_under != 0) {
-      TAVRO_ASSIGN_OR_RETURN(const std::uint32_t list, add(Kind::ListNode, 0, open_under));
+      TAVRO_ASSIGN_OR_RETURN(const std::uint32_t list, add(StructureNodeKind::ListNode, 0, open_under));
       lists_.push_back({list, num_id, 0, level});
     }
-    OpenList& used = lists_.back();
-    TAVRO_ASSIGN_OR_RETURN(const std::uint32_t item, add(Kind::ListItemNode, 0, used.list));
+    OpenStructureList& used = lists_.back();
+    TAVRO_ASSIGN_OR_RETURN(const std::uint32_t item, add(StructureNodeKind::ListItemNode, 0, used.list));
     used.latest_item = item;
     return add_paragraph(paragraph, source, 0, item, item);
   }
@@ -160,8 +159,8 @@ class Builder {
   // under it and its anchored ones with alternative text under `figure_parent`.
   Result<void, TextLayoutError> add_paragraph(const oxml::CT_P& paragraph, SourceId source, std::uint8_t heading,
                                               std::uint32_t parent, std::uint32_t figure_parent) {
-    TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node,
-                           add(heading > 0 ? Kind::HeadingNode : Kind::ParagraphNode, heading, parent));
+    const StructureNodeKind kind = heading > 0 ? StructureNodeKind::HeadingNode : StructureNodeKind::ParagraphNode;
+    TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node, add(kind, heading, parent));
     ParagraphStructure entry;
     entry.node = node;
     std::vector<std::string> anchored;
@@ -184,7 +183,7 @@ class Builder {
           const std::string_view alt =
               d.inline_->description ? trim_white_space(*d.inline_->description) : std::string_view();
           if (alt.empty()) continue;
-          TAVRO_ASSIGN_OR_RETURN(const std::uint32_t figure, add(Kind::FigureNode, 0, node));
+          TAVRO_ASSIGN_OR_RETURN(const std::uint32_t figure, add(StructureNodeKind::FigureNode, 0, node));
           built_.tree.nodes[figure - 1].alt_text = std::string(alt);
           entry.figures.push_back(figure);
         } else if (d.anchor && d.anchor->description) {
@@ -194,7 +193,7 @@ class Builder {
       }
     }
     for (std::string& alt : anchored) {
-      TAVRO_ASSIGN_OR_RETURN(const std::uint32_t figure, add(Kind::FigureNode, 0, figure_parent));
+      TAVRO_ASSIGN_OR_RETURN(const std::uint32_t figure, add(StructureNodeKind::FigureNode, 0, figure_parent));
       built_.tree.nodes[figure - 1].alt_text = std::move(alt);
     }
     if (source != 0) built_.index.paragraphs.insert_or_assign(source, std::move(entry));
@@ -211,21 +210,21 @@ class Builder {
   // A table under `parent`: rows, cells and the cells' blocks, nested tables included,
   // in document order through an explicit stack of the levels still open.
   Result<void, TextLayoutError> add_table(const oxml::CT_Tbl& table, const IndexPath& path, std::uint32_t parent) {
-    std::vector<Frame> stack;
-    stack.push_back({parent, {Pending{nullptr, &table, nullptr, nullptr, path, false}}, 0});
+    std::vector<StructureFrame> stack;
+    stack.push_back({parent, {StructurePending{nullptr, &table, nullptr, nullptr, path, false}}, 0});
     while (!stack.empty()) {
-      Frame& top = stack.back();
+      StructureFrame& top = stack.back();
       if (top.next == top.items.size()) {
         stack.pop_back();
         continue;
       }
-      const Pending item = std::move(top.items[top.next++]);
+      const StructurePending item = std::move(top.items[top.next++]);
       const std::uint32_t under = top.parent;  // `top` is not used past a push
       if (item.paragraph != nullptr) {
         TAVRO_TRY(add_paragraph(*item.paragraph, source_of(item.path), 0, under, under));
       } else if (item.table != nullptr) {
-        TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node, add(Kind::TableNode, 0, under));
-        Frame rows{node, {}, 0};
+        TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node, add(StructureNodeKind::TableNode, 0, under));
+        StructureFrame rows{node, {}, 0};
         bool leading_headers = true;
         for (IndexedRow& row : collect_table_rows(*item.table, item.path)) {
           leading_headers = leading_headers && row.row->properties && row.row->properties->header.value_or(false);
@@ -233,16 +232,16 @@ class Builder {
         }
         stack.push_back(std::move(rows));
       } else if (item.row != nullptr) {
-        TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node, add(Kind::TableRowNode, 0, under));
-        Frame cells{node, {}, 0};
+        TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node, add(StructureNodeKind::TableRowNode, 0, under));
+        StructureFrame cells{node, {}, 0};
         for (IndexedCell& cell : collect_row_cells(*item.row, item.path)) {
           cells.items.push_back({nullptr, nullptr, nullptr, cell.cell, std::move(cell.path), item.header});
         }
         stack.push_back(std::move(cells));
       } else if (item.cell != nullptr) {
         TAVRO_ASSIGN_OR_RETURN(const std::uint32_t node,
-                               add(item.header ? Kind::HeaderCellNode : Kind::DataCellNode, 0, under));
-        stack.push_back({node, cell_blocks(*item.cell, item.path), 0});
+                               add(item.header ? StructureNodeKind::HeaderCellNode : StructureNodeKind::DataCellNode, 0, under));
+        stack.push_back({node, structure_cell_blocks(*item.cell, item.path), 0});
       }
     }
     return Ok();
@@ -252,14 +251,14 @@ class Builder {
   const SourceTable& sources_;
   detail::StyleCache styles_;
   StructureBuild built_{new_structure_tree(), {}};
-  std::vector<OpenList> lists_;
+  std::vector<OpenStructureList> lists_;
 };
 
 }  // namespace
 
 Result<StructureBuild, TextLayoutError> build_structure_tree(std::span<const StructureBlock> blocks,
                                                              const LayoutInput& input, const SourceTable& sources) {
-  return Builder(input, sources).run(blocks);
+  return StructureBuilder(input, sources).run(blocks);
 }
 
 }  // namespace tavro::layout

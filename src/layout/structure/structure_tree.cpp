@@ -7,7 +7,7 @@
 namespace tavro::layout {
 namespace {
 
-std::string_view kind_name(std::uint8_t kind) {
+std::string_view structure_kind_name(std::uint8_t kind) {
   switch (static_cast<StructureNodeKind>(kind)) {
     case StructureNodeKind::DocumentRoot: return "Document";
     case StructureNodeKind::ParagraphNode: return "P";
@@ -61,7 +61,7 @@ std::string dump_structure_tree(const StructureTree& tree) {
   std::vector<bool> seen(tree.nodes.size(), false);
   auto open = [&](std::uint32_t id) {
     const StructureNode& node = tree.nodes[id - 1];
-    out += kind_name(node.kind);
+    out += structure_kind_name(node.kind);
     if (node.kind == static_cast<std::uint8_t>(StructureNodeKind::HeadingNode)) out += std::to_string(node.level);
     if (node.alt_text) out += "'" + *node.alt_text + "'";
     if (!node.children.empty()) out += "[";

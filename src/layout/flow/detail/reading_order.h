@@ -8,8 +8,9 @@
 // Three ways, the first that applies:
 // 1. matching: when some text item has no source id and the paragraph kept the items
 //    it was broken from, every text item is matched to the paragraph item it came from
-//    (by source range; by dynamic number, note mark and text; by source offset) and
-//    the items are sorted by (paragraph item, range start, range end). An item that
+//    (by source range; by dynamic number, note mark and text; by source offset; a
+//    tab's leader to the paragraph's tabs that lie between its neighbours) and the
+//    items are sorted by (paragraph item, range start, range end). An item that
 //    matches nothing abandons the pass;
 // 2. source grouping: each item with a source id opens a group that the following
 //    items without one join; the groups are sorted by (source id, range start, range
@@ -47,12 +48,17 @@ struct RecordedText {
   TextClass text_class = TextClass::Styled;
 };
 
-// Rearranges the recorded text items of one line in `items`. `paragraph_items` are
-// the items the paragraph was broken from (empty when it did not keep them);
-// `text_source` is the context record's source when the caller has one.
+// What the passes know of the line beyond its text items.
+struct LineReadingFacts {
+  std::span<const text::RichTextItem> paragraph_items;  // empty: the paragraph kept none
+  std::optional<std::uint32_t> text_source;             // the context record's source
+  std::span<const std::size_t> advance_pieces;          // line item indexes of its tabs
+  std::uint8_t direction = 0;                           // the paragraph's: 2 right to left
+};
+
+// Rearranges the recorded text items of one line in `items`.
 void restore_reading_order(std::vector<text::PageItem>& items, std::span<const RecordedText> recorded,
-                           std::span<const text::RichTextItem> paragraph_items,
-                           std::optional<std::uint32_t> text_source);
+                           const LineReadingFacts& line);
 
 }  // namespace tavro::layout::detail
 

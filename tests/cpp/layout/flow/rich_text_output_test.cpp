@@ -211,6 +211,28 @@ TEST(RichTextOutput, MatchingFollowsTheParagraphItems) {
   EXPECT_EQ(texts_of(items), (std::vector<std::string>{"word", "9", "2"}));
 }
 
+// A tab's leader has no source: it takes the paragraph's tab that lies between the
+// items on either side of it, so a line drawn right to left reads "a", the leader,
+// "b"; source grouping would have kept the leader with the "b" drawn before it.
+TEST(RichTextOutput, TabLeadersTakeTheTabBetweenTheirNeighbours) {
+  LineItem a = sourced("a", 1, 0);
+  LineItem b = sourced("b", 1, 2);
+  ShapedRun dots = std::get<line_item::Text>(run_of("...")).run;
+  LineItem tab = line_item::Tab{40, dots};
+  LaidOutParagraph p;
+  p.line_settings->items = {rich_item::Text{std::get<line_item::Text>(a).run}, rich_item::Tab{},
+                            rich_item::Text{std::get<line_item::Text>(b).run}};
+  std::vector<LayoutLine> lines = {line_of({b, tab, a}, 500)};
+  std::vector<PageItem> items;
+  emit_rich_text_lines(lines, p, RichTextContext{std::nullopt, 2}, ImageTable{}, 0, 0, 0, items);
+  EXPECT_EQ(texts_of(items), (std::vector<std::string>{"a", "...", "b"}));
+  // Without a tab in the paragraph to take, matching gives way to grouping.
+  p.line_settings->items.erase(p.line_settings->items.begin() + 1);
+  items.clear();
+  emit_rich_text_lines(lines, p, RichTextContext{std::nullopt, 2}, ImageTable{}, 0, 0, 0, items);
+  EXPECT_EQ(texts_of(items), (std::vector<std::string>{"a", "b", "..."}));
+}
+
 TEST(RichTextOutput, StructureGroups) {
   LaidOutParagraph p;
   p.structure_node = 5;
