@@ -195,6 +195,7 @@ class StructureBuilder {
     for (std::string& alt : anchored) {
       TAVRO_ASSIGN_OR_RETURN(const std::uint32_t figure, add(StructureNodeKind::FigureNode, 0, figure_parent));
       built_.tree.nodes[figure - 1].alt_text = std::move(alt);
+      entry.anchored.push_back(figure);
     }
     if (source != 0) built_.index.paragraphs.insert_or_assign(source, std::move(entry));
     return Ok();

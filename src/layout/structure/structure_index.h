@@ -24,6 +24,9 @@ namespace tavro::layout {
 struct ParagraphStructure {
   std::uint32_t node = 0;               // its ParagraphNode or HeadingNode
   std::vector<std::uint32_t> figures;   // FigureNode of each described picture, in order
+  std::vector<std::uint32_t> anchored;  // FigureNode of each anchored picture with
+                                        // alternative text, in order, for whatever draws
+                                        // the paragraph's floating objects
   friend bool operator==(const ParagraphStructure&, const ParagraphStructure&) = default;
 };
 
