@@ -301,7 +301,8 @@ double draw_item(const LineItem& item, double pen, const LineFrame& line, const 
 // joined to the line's previous text item appends nothing), with the class its kind
 // gives; a record's source replaces their own non-zero one.
 void record_text_items(std::vector<PageItem>& items, std::size_t before, std::size_t k, const LineItem& drawn,
-                       std::optional<std::uint32_t> text_source, std::vector<detail::RecordedText>& recorded) {
+                       std::optional<std::uint32_t> text_source, std::uint32_t label_element,
+                       std::vector<detail::RecordedText>& recorded) {
   using detail::TextClass;
   TextClass cls = TextClass::Styled;
   if (std::holds_alternative<text::line_item::Shaped>(drawn)) cls = TextClass::Multilingual;
@@ -314,6 +315,14 @@ void record_text_items(std::vector<PageItem>& items, std::size_t before, std::si
       if (text_source && rich->source != 0) rich->source = *text_source;
     } else {
       continue;
+    }
+    // A list label is the content of its list item, not of the paragraph; it is grouped
+    // now, and the reading order looks through such a group.
+    if (cls == TextClass::Label && label_element != 0) {
+      text::Group group;
+      group.structure_element = label_element;
+      group.children.push_back(std::move(items[i]));
+      items[i] = std::move(group);
     }
     recorded.push_back({i, k, cls});
   }
@@ -331,6 +340,7 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
   const std::span<const text::RichTextItem> paragraph_items = paragraph.line_settings->items;
   std::vector<detail::RecordedText> recorded;
   std::vector<std::size_t> tabs;  // line item indexes of the line's tabs
+  const std::uint32_t label_element = context.record ? 0 : paragraph.list_item_node;
   double top = y + dy + paragraph.extra_height;
   for (const text::LayoutLine& line : lines) {
     double used = 0;
@@ -355,7 +365,7 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
     for (std::size_t k = 0; k < line.items.size(); ++k) {
       const std::size_t before = items.size();
       pen += draw_item(line.items[k], pen, frame, images, items);
-      record_text_items(items, before, k, innermost(line.items[k]), text_source, recorded);
+      record_text_items(items, before, k, innermost(line.items[k]), text_source, label_element, recorded);
       if (std::holds_alternative<text::line_item::Tab>(line.items[k])) tabs.push_back(k);
     }
     detail::restore_reading_order(items, recorded, {paragraph_items, text_source, tabs, context.direction});

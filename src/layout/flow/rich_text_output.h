@@ -41,7 +41,8 @@ struct RichTextContext {
 // ends in a group of its own, of the record's element when the context has a record,
 // else of the paragraph's structure node: text under that node, everything else (0)
 // as an artifact; nothing is grouped when that id is 0. A described picture is
-// drawn in a group of its figure node.
+// drawn in a group of its figure node, and a numbered paragraph's label (without a
+// record) in a group of its list item node.
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
                           const RichTextContext& context, const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items);

@@ -152,7 +152,9 @@ class StructureBuilder {
     OpenStructureList& used = lists_.back();
     TAVRO_ASSIGN_OR_RETURN(const std::uint32_t item, add(StructureNodeKind::ListItemNode, 0, used.list));
     used.latest_item = item;
-    return add_paragraph(paragraph, source, 0, item, item);
+    TAVRO_TRY(add_paragraph(paragraph, source, 0, item, item));
+    if (ParagraphStructure* entry = source != 0 ? &built_.index.paragraphs[source] : nullptr) entry->list_item = item;
+    return Ok();
   }
 
   // A heading (level > 0) or paragraph node under `parent`, its described pictures

@@ -14,6 +14,7 @@ const ParagraphStructure* StructureIndex::find(std::uint32_t source) const {
 void stamp_paragraph_structure(LaidOutParagraph& paragraph, const StructureIndex* index, std::uint32_t source) {
   const ParagraphStructure* entry = index != nullptr ? index->find(source) : nullptr;
   paragraph.structure_node = entry != nullptr ? entry->node : 0;
+  paragraph.list_item_node = entry != nullptr ? entry->list_item : 0;
   std::size_t next = 0;
   for (text::LayoutLine& line : paragraph.lines) {
     for (text::LineItem& item : line.items) {

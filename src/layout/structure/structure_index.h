@@ -23,6 +23,8 @@ namespace tavro::layout {
 
 struct ParagraphStructure {
   std::uint32_t node = 0;               // its ParagraphNode or HeadingNode
+  std::uint32_t list_item = 0;          // the ListItemNode around a numbered one: its
+                                        // label is the item's own content
   std::vector<std::uint32_t> figures;   // FigureNode of each described picture, in order
   std::vector<std::uint32_t> anchored;  // FigureNode of each anchored picture with
                                         // alternative text, in order, for whatever draws
@@ -38,7 +40,8 @@ struct StructureIndex {
   const ParagraphStructure* find(std::uint32_t source) const;
 };
 
-// Writes the paragraph's node id (0 when the index lacks it or is null) and gives the
+// Writes the paragraph's node and list item ids (0 when the index lacks it or is
+// null) and gives the
 // described objects of its lines, in line order, the figure ids in turn; described
 // objects beyond the recorded figures get 0 and are drawn untagged.
 void stamp_paragraph_structure(LaidOutParagraph& paragraph, const StructureIndex* index, std::uint32_t source);

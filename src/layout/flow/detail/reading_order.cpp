@@ -27,7 +27,16 @@ struct ReadingTextFacts {
   bool multilingual = false;
 };
 
-ReadingTextFacts reading_facts_of(const text::PageItem& item) {
+// The text item itself, or the one a structure group holds alone.
+const text::PageItem& reading_text_of(const text::PageItem& item) {
+  if (const auto* group = std::get_if<text::Group>(&item); group && group->children.size() == 1) {
+    return group->children[0];
+  }
+  return item;
+}
+
+ReadingTextFacts reading_facts_of(const text::PageItem& grouped) {
+  const text::PageItem& item = reading_text_of(grouped);
   ReadingTextFacts f;
   if (const auto* plain = std::get_if<text::PlainText>(&item)) {
     f = {plain->source, plain->source_start, plain->source_end, &plain->dynamic_number, &plain->note_reference,
@@ -235,13 +244,14 @@ void group_reading_by_source(std::vector<text::PageItem>& items, std::span<const
 void sort_reading_multilingual_runs(std::vector<text::PageItem>& items, std::span<const RecordedText> recorded) {
   std::vector<std::size_t> positions;
   for (const RecordedText& r : recorded) {
-    if (std::holds_alternative<text::RichText>(items[r.position])) positions.push_back(r.position);
+    if (std::holds_alternative<text::RichText>(reading_text_of(items[r.position]))) positions.push_back(r.position);
   }
   std::vector<text::PageItem> runs;
   runs.reserve(positions.size());
   for (std::size_t p : positions) runs.push_back(std::move(items[p]));
   std::stable_sort(runs.begin(), runs.end(), [](const text::PageItem& a, const text::PageItem& b) {
-    return std::get<text::RichText>(a).source_offset < std::get<text::RichText>(b).source_offset;
+    return std::get<text::RichText>(reading_text_of(a)).source_offset <
+           std::get<text::RichText>(reading_text_of(b)).source_offset;
   });
   for (std::size_t k = 0; k < positions.size(); ++k) items[positions[k]] = std::move(runs[k]);
 }

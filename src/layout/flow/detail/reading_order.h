@@ -56,7 +56,8 @@ struct LineReadingFacts {
   std::uint8_t direction = 0;                           // the paragraph's: 2 right to left
 };
 
-// Rearranges the recorded text items of one line in `items`.
+// Rearranges the recorded text items of one line in `items`; a recorded item may be a
+// structure group holding the text item alone (a list label), which moves whole.
 void restore_reading_order(std::vector<text::PageItem>& items, std::span<const RecordedText> recorded,
                            const LineReadingFacts& line);
 

@@ -262,6 +262,17 @@ TEST(RichTextOutput, StructureGroups) {
   EXPECT_EQ(element(6), 5u);
   EXPECT_DOUBLE_EQ(std::get<PlainText>(std::get<Group>(items[6]).children.at(0)).x, 5 + 20 + 20 + 30 + 10);
 
+  // A list item's label is the item's content; the text after it the paragraph's.
+  items.clear();
+  p.list_item_node = 4;
+  LineItem label = line_item::ListLabel{std::get<line_item::Text>(run_of("1.")).run};
+  lines = {line_of({label, sourced("item", 1, 0)}, 500)};
+  emit_rich_text_lines(lines, p, ImageTable{}, 0, 0, 0, items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(element(0), 4u);
+  EXPECT_EQ(element(1), 5u);
+  EXPECT_EQ(texts_of(items), (std::vector<std::string>{"1.", "item"}));
+
   // A record's element and source take the paragraph's place.
   items.clear();
   RichTextContext context;

@@ -168,7 +168,7 @@ TEST(StructureBuilder, PageItemsCarryTheNodesOfTheirParagraphs) {
 
 TEST(StructureBuilder, TheIndexNamesEachSourceParagraph) {
   DocxFixture f;
-  f.body_xml = para("a") + table(row(cell(para("b")))) + picture("p") + anchored("q");
+  f.body_xml = para("a") + table(row(cell(para("b")))) + picture("p") + anchored("q") + item(1, 0, "n");
   auto document = open_fixture(f);
   LayoutInput input = build_layout_input(document);
   SourceTable sources = build_source_table(input);
@@ -176,12 +176,13 @@ TEST(StructureBuilder, TheIndexNamesEachSourceParagraph) {
   std::vector<StructureBlock> blocks = {{&std::get<tavro::oxml::CT_P>(items[0]), nullptr, {0}},
                                         {nullptr, &std::get<tavro::oxml::CT_Tbl>(items[1]), {1}},
                                         {&std::get<tavro::oxml::CT_P>(items[2]), nullptr, {2}},
-                                        {&std::get<tavro::oxml::CT_P>(items[3]), nullptr, {3}}};
+                                        {&std::get<tavro::oxml::CT_P>(items[3]), nullptr, {3}},
+                                        {&std::get<tavro::oxml::CT_P>(items[4]), nullptr, {4}}};
   auto built = build_structure_tree(blocks, input, sources);
   ASSERT_TRUE(built);
-  EXPECT_EQ(dump_structure_tree(built->tree), "Document[P Table[TR[TD[P]]] P[Figure'p'] P Figure'q']");
+  EXPECT_EQ(dump_structure_tree(built->tree), "Document[P Table[TR[TD[P]]] P[Figure'p'] P Figure'q' L[LI[P]]]");
   // Every source paragraph of the body is in the index, under a node of its own.
-  ASSERT_EQ(built->index.paragraphs.size(), 4u);
+  ASSERT_EQ(built->index.paragraphs.size(), 5u);
   std::vector<std::uint32_t> nodes;
   for (std::uint32_t id = 1; id <= sources.keys.size(); ++id) {
     const ParagraphStructure* entry = built->index.find(id);
@@ -194,10 +195,17 @@ TEST(StructureBuilder, TheIndexNamesEachSourceParagraph) {
   ASSERT_NE(last, nullptr);
   ASSERT_EQ(last->figures.size(), 1u);
   EXPECT_EQ(built->tree.nodes[last->figures[0] - 1].alt_text, "p");
+  EXPECT_EQ(last->list_item, 0u);
   const ParagraphStructure* floating = built->index.find(sources.body_ids[3]);
   ASSERT_NE(floating, nullptr);
   ASSERT_EQ(floating->anchored.size(), 1u);
   EXPECT_EQ(built->tree.nodes[floating->anchored[0] - 1].alt_text, "q");
+  // A numbered paragraph knows the list item its label belongs to.
+  const ParagraphStructure* numbered = built->index.find(sources.body_ids[4]);
+  ASSERT_NE(numbered, nullptr);
+  ASSERT_NE(numbered->list_item, 0u);
+  EXPECT_EQ(built->tree.nodes[numbered->list_item - 1].kind, static_cast<std::uint8_t>(StructureNodeKind::ListItemNode));
+  EXPECT_EQ(built->tree.nodes[numbered->list_item - 1].children, std::vector<std::uint32_t>{numbered->node});
 }
 
 }  // namespace structure_builder_test
