@@ -309,8 +309,10 @@ void record_text_items(std::vector<PageItem>& items, std::size_t before, std::si
   if (std::holds_alternative<text::line_item::Tab>(drawn)) cls = TextClass::AdvancePiece;
   if (std::holds_alternative<text::line_item::ListLabel>(drawn)) cls = TextClass::Label;
   for (std::size_t i = before; i < items.size(); ++i) {
+    bool shows_something = true;
     if (auto* plain = std::get_if<text::PlainText>(&items[i])) {
       if (text_source && plain->source != 0) plain->source = *text_source;
+      shows_something = !plain->text.empty() || !plain->glyph_ids.empty();
     } else if (auto* rich = std::get_if<text::RichText>(&items[i])) {
       if (text_source && rich->source != 0) rich->source = *text_source;
     } else {
@@ -318,7 +320,7 @@ void record_text_items(std::vector<PageItem>& items, std::size_t before, std::si
     }
     // A list label is the content of its list item, not of the paragraph; it is grouped
     // now, and the reading order looks through such a group.
-    if (cls == TextClass::Label && label_element != 0) {
+    if (cls == TextClass::Label && label_element != 0 && shows_something) {
       text::Group group;
       group.structure_element = label_element;
       group.children.push_back(std::move(items[i]));
