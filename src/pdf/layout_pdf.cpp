@@ -28,10 +28,11 @@ PdfInput pdf_input_from_layout(const layout::LayoutResult& result) {
     tree.root = result.structure_tree->root;
     tree.nodes.reserve(result.structure_tree->nodes.size());
     for (const layout::StructureNode& n : result.structure_tree->nodes) {
-      tree.nodes.push_back({n.id, n.kind, n.heading_level, n.children, n.text});
+      tree.nodes.push_back({n.id, n.kind, n.level, n.children, n.alt_text});
     }
     input.structure = std::move(tree);
   }
+  input.language = result.language;
   if (result.metadata) {
     const layout::DocumentMetadata& m = *result.metadata;
     input.info = DocumentInfo{m.title, m.author, m.subject, m.keywords, m.creator};

@@ -1,13 +1,13 @@
 // The PDF of a layout result: its pages (viewed, not copied), fonts, heading outline,
-// structure tree and metadata handed to write_document_pdf.
+// structure tree, metadata and language handed to write_document_pdf.
 // Tested by tests/cpp/pdf/layout_pdf_test.cpp.
 //
 //   TAVRO_ASSIGN_OR_RETURN(layout::SharedLayoutResult result,
 //                          layout::layout_document_cached(document, layout::LayoutCacheMode::Output));
 //   std::string file = pdf::write_layout_pdf(*result);
 //
-// The layout result carries no document language, so such a file never claims
-// accessibility conformance (see metadata in document_writer.h).
+// A document that declares no language (see layout/structure/document_language.h)
+// never claims accessibility conformance (see metadata in document_writer.h).
 #ifndef TAVRO_PDF_LAYOUT_PDF_H_
 #define TAVRO_PDF_LAYOUT_PDF_H_
 

@@ -57,12 +57,19 @@ struct ListLabel {
   ShapedRun run;
   friend bool operator==(const ListLabel&, const ListLabel&) = default;
 };
+struct Described {                   // a picture or drawing with its alternative text
+  Box<LineItem> item;
+  std::string alt_text;
+  std::uint32_t figure = 0;          // its figure's structure node; 0 until stamped
+  friend bool operator==(const Described&, const Described&) = default;
+};
 
 }  // namespace line_item
 
 using LineItemVariant =
     std::variant<line_item::Text, line_item::Shaped, line_item::Tab, line_item::InlineImage,
-                 line_item::InlineDrawing, line_item::Link, line_item::ListLabel>;
+                 line_item::InlineDrawing, line_item::Link, line_item::ListLabel,
+                 line_item::Described>;
 
 struct LineItem : LineItemVariant {
   using LineItemVariant::LineItemVariant;

@@ -70,6 +70,11 @@ struct ListLabel {             // the numbering label of a list paragraph
   ShapedRun run;
   friend bool operator==(const ListLabel&, const ListLabel&) = default;
 };
+struct Described {             // a picture or drawing with its alternative text
+  Box<RichTextItem> item;      // an InlineImage or InlineDrawing, possibly in a Link
+  std::string alt_text;
+  friend bool operator==(const Described&, const Described&) = default;
+};
 
 }  // namespace rich_item
 
@@ -78,7 +83,7 @@ using RichTextItemVariant =
     std::variant<rich_item::Text, rich_item::Shaped, rich_item::LanguageText, rich_item::Tab,
                  rich_item::LineBreak, rich_item::PageBreak, rich_item::ColumnBreak,
                  rich_item::InlineImage, rich_item::InlineDrawing, rich_item::Link,
-                 rich_item::ListLabel>;
+                 rich_item::ListLabel, rich_item::Described>;
 
 struct RichTextItem : RichTextItemVariant {
   using RichTextItemVariant::RichTextItemVariant;

@@ -7,6 +7,7 @@
 #include "document/edit/body_edits.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/source_table.h"
+#include "layout/structure/document_language.h"
 #include "text/font/builtin_fonts.h"
 #include "text/font/installed_fonts.h"
 
@@ -48,6 +49,7 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
   result.diagnostics = std::move(flow.diagnostics);
   result.structure_tree = std::move(flow.structure_tree);
   result.metadata = std::move(flow.metadata);
+  result.language = document_language(input.styles);
   result.body_fragments = std::exchange(engine.body_fragments, {});
   result.body_fragments.resize(input.body.body.items.size());
   const std::size_t count = sources.keys.size();

@@ -20,27 +20,10 @@
 #include "layout/flow/page_records.h"
 #include "layout/flow/source_table.h"
 #include "layout/paragraph/list_context.h"
+#include "layout/structure/structure_tree.h"
 #include "text/font/font_context.h"
 
 namespace tavro::layout {
-
-// One node of the logical structure tree: kind 0 Document, 1 P, 2 heading, 3 L, 4 LI,
-// 5 Table, 6 TR, 7 TH, 8 TD, 9 Figure. Ids are one-based: the node at position i has
-// id i + 1.
-struct StructureNode {
-  std::vector<std::uint32_t> children;
-  std::optional<std::string> text;
-  std::uint32_t id = 0;
-  std::uint8_t kind = 0;
-  std::uint8_t heading_level = 0;
-  friend bool operator==(const StructureNode&, const StructureNode&) = default;
-};
-
-struct StructureTree {
-  std::vector<StructureNode> nodes;
-  std::uint32_t root = 0;
-  friend bool operator==(const StructureTree&, const StructureTree&) = default;
-};
 
 // From the core properties; the creating application is always "tavro".
 struct DocumentMetadata {
@@ -65,6 +48,7 @@ struct LayoutResult {
   std::vector<std::string> diagnostics;
   std::optional<StructureTree> structure_tree;
   std::optional<DocumentMetadata> metadata;            // absent without core properties
+  std::optional<std::string> language;                 // the document's language tag
   std::vector<SourceKey> sources;                      // the key of SourceId n at n - 1
   std::vector<std::vector<LayoutFragmentRecord>> body_fragments;  // per top-level body item
   std::vector<std::optional<SourceRecord>> source_records;        // per source

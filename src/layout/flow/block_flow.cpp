@@ -21,6 +21,7 @@
 #include "layout/flow/note_placement.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
+#include "layout/structure/structure_builder.h"
 #include "text/output/color.h"
 
 namespace tavro::layout {
@@ -128,6 +129,15 @@ class BlockFlow {
 
   Result<BlockFlowOutput, TextLayoutError> run() {
     const std::vector<FlowBlock> blocks = flow_blocks(input_.body);
+    // The logical structure comes first, so that every paragraph laid out below (table
+    // cells too) carries its node into the items pagination draws from it.
+    {
+      std::vector<StructureBlock> structure_blocks;
+      structure_blocks.reserve(blocks.size());
+      for (const FlowBlock& block : blocks) structure_blocks.push_back({block.paragraph, block.table, block.path});
+      TAVRO_ASSIGN_OR_RETURN(structure_, build_structure_tree(structure_blocks, input_, sources_));
+      registry_.structure = &structure_.index;
+    }
     const oxml::CT_SectPr* final_section =
         input_.body.body.section_properties ? &*input_.body.body.section_properties : nullptr;
     std::vector<const oxml::CT_SectPr*> section_of(blocks.size(), final_section);
@@ -212,6 +222,7 @@ class BlockFlow {
     output.heading_outline = std::move(paginated.outline);
     output.fonts = std::move(fonts_);
     output.diagnostics = std::move(diagnostics_);
+    output.structure_tree = std::move(structure_.tree);
     if (input_.core_properties) output.metadata = metadata_of(*input_.core_properties);
     return output;
   }
@@ -371,6 +382,7 @@ class BlockFlow {
   ImageTable images_;
   ObjectLookup objects_;
   ParagraphLayoutRegistry registry_;
+  StructureBuild structure_;
   std::vector<std::string> diagnostics_;
   std::vector<text::LayoutFont> fonts_;
   std::map<std::tuple<std::string, bool, double>, HeaderFooterStory> stories_;

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/overloaded.h"
+#include "layout/flow/detail/reading_order.h"
 
 namespace tavro::layout {
 namespace {
@@ -30,11 +31,18 @@ std::size_t count_chars(std::string_view text) {
   return n;
 }
 
-// The innermost item of a link chain.
+// The innermost item of a chain of links and described objects.
 const LineItem& innermost(const LineItem& item) {
   const LineItem* current = &item;
-  while (const auto* link = std::get_if<text::line_item::Link>(current)) current = &*link->item;
-  return *current;
+  while (true) {
+    if (const auto* link = std::get_if<text::line_item::Link>(current)) {
+      current = &*link->item;
+    } else if (const auto* described = std::get_if<text::line_item::Described>(current)) {
+      current = &*described->item;
+    } else {
+      return *current;
+    }
+  }
 }
 
 double item_width(const LineItem& item) {
@@ -45,6 +53,7 @@ double item_width(const LineItem& item) {
                         [](const text::line_item::InlineImage& i) { return i.width; },
                         [](const text::line_item::InlineDrawing& d) { return d.width; },
                         [](const text::line_item::Link&) { return 0.0; },
+                        [](const text::line_item::Described&) { return 0.0; },
                         [](const text::line_item::ListLabel& l) { return l.run.width; },
                     },
                     innermost(item).variant());
@@ -269,17 +278,71 @@ double draw_item(const LineItem& item, double pen, const LineFrame& line, const 
             if (!l.target.empty()) items.push_back(text::Link{l.target, {pen, line.top, w, line.height}});
             return w;
           },
+          // A picture or drawing, grouped under its figure; anything else draws nothing.
+          [&](const text::line_item::Described& d) {
+            const LineItem& inner = innermost(item);
+            const bool drawable = std::holds_alternative<text::line_item::InlineImage>(inner) ||
+                                  std::holds_alternative<text::line_item::InlineDrawing>(inner);
+            if (drawable) {
+              std::vector<PageItem> drawn;
+              draw_item(inner, pen, line, images, drawn);
+              text::Group figure;
+              figure.children = std::move(drawn);
+              figure.structure_element = d.figure;
+              items.push_back(std::move(figure));
+            }
+            return item_width(inner);
+          },
       },
       item.variant());
+}
+
+// Records the text items that drawing line item `k` appended from `before` on (a piece
+// joined to the line's previous text item appends nothing), with the class its kind
+// gives; a record's source replaces their own non-zero one.
+void record_text_items(std::vector<PageItem>& items, std::size_t before, std::size_t k, const LineItem& drawn,
+                       std::optional<std::uint32_t> text_source, std::uint32_t label_element,
+                       std::vector<detail::RecordedText>& recorded) {
+  using detail::TextClass;
+  TextClass cls = TextClass::Styled;
+  if (std::holds_alternative<text::line_item::Shaped>(drawn)) cls = TextClass::Multilingual;
+  if (std::holds_alternative<text::line_item::Tab>(drawn)) cls = TextClass::AdvancePiece;
+  if (std::holds_alternative<text::line_item::ListLabel>(drawn)) cls = TextClass::Label;
+  for (std::size_t i = before; i < items.size(); ++i) {
+    bool shows_something = true;
+    if (auto* plain = std::get_if<text::PlainText>(&items[i])) {
+      if (text_source && plain->source != 0) plain->source = *text_source;
+      shows_something = !plain->text.empty() || !plain->glyph_ids.empty();
+    } else if (auto* rich = std::get_if<text::RichText>(&items[i])) {
+      if (text_source && rich->source != 0) rich->source = *text_source;
+    } else {
+      continue;
+    }
+    // A list label is the content of its list item, not of the paragraph; it is grouped
+    // now, and the reading order looks through such a group.
+    if (cls == TextClass::Label && label_element != 0 && shows_something) {
+      text::Group group;
+      group.structure_element = label_element;
+      group.children.push_back(std::move(items[i]));
+      items[i] = std::move(group);
+    }
+    recorded.push_back({i, k, cls});
+  }
 }
 
 }  // namespace
 
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
-                          const ImageTable& images, double x, double y, double dy,
+                          const RichTextContext& context, const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items) {
   const std::size_t first_item = items.size();
   const auto alignment = paragraph.alignment.value_or(ParagraphAlignment::Left);
+  const std::optional<std::uint32_t> text_source =
+      context.record ? std::optional<std::uint32_t>(context.record->text_source) : std::nullopt;
+  const std::span<const text::RichTextItem> paragraph_items = paragraph.line_settings->items;
+  std::vector<detail::RecordedText> recorded;
+  std::vector<std::size_t> tabs;  // line item indexes of the line's tabs
+  const std::uint32_t label_element = context.record ? 0 : paragraph.list_item_node;
   double top = y + dy + paragraph.extra_height;
   for (const text::LayoutLine& line : lines) {
     double used = 0;
@@ -299,24 +362,37 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
                gaps > 0) {
       frame.extra = free / static_cast<double>(gaps);
     }
-    for (const LineItem& item : line.items) pen += draw_item(item, pen, frame, images, items);
+    recorded.clear();
+    tabs.clear();
+    for (std::size_t k = 0; k < line.items.size(); ++k) {
+      const std::size_t before = items.size();
+      pen += draw_item(line.items[k], pen, frame, images, items);
+      record_text_items(items, before, k, innermost(line.items[k]), text_source, label_element, recorded);
+      if (std::holds_alternative<text::line_item::Tab>(line.items[k])) tabs.push_back(k);
+    }
+    detail::restore_reading_order(items, recorded, {paragraph_items, text_source, tabs, context.direction});
     top += line.height;
   }
-  if (paragraph.structure_node != 0) {
+  const std::uint32_t element = context.record ? context.record->element : paragraph.structure_node;
+  if (element != 0) {
     for (std::size_t i = first_item; i < items.size(); ++i) {
       if (std::holds_alternative<text::Link>(items[i]) || std::holds_alternative<text::Group>(items[i])) continue;
       bool text_with_content = false;
       if (const auto* plain = std::get_if<text::PlainText>(&items[i])) {
         text_with_content = !plain->text.empty() || !plain->glyph_ids.empty();
       }
-      std::uint32_t element =
-          std::holds_alternative<text::RichText>(items[i]) || text_with_content ? paragraph.structure_node : 0;
       text::Group group;
+      group.structure_element = std::holds_alternative<text::RichText>(items[i]) || text_with_content ? element : 0;
       group.children.push_back(std::move(items[i]));
-      group.structure_element = element;
       items[i] = std::move(group);
     }
   }
+}
+
+void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
+                          const ImageTable& images, double x, double y, double dy,
+                          std::vector<text::PageItem>& items) {
+  emit_rich_text_lines(lines, paragraph, RichTextContext{}, images, x, y, dy, items);
 }
 
 void draw_change_bar(const PageGeometry& geometry, std::uint64_t page_index, std::vector<text::PageItem>& items,

@@ -24,8 +24,29 @@
 
 namespace tavro::layout {
 
-// `alignment` is the paragraph's; `structure_element` (0: none) wraps every drawn item
-// but links in a group of that structure node.
+// What a caller may say beyond the paragraph: the record of the source tree entry it
+// draws for (a table cell's paragraph, a context block), whose source id replaces the
+// items' own and whose element groups them; and the paragraph's direction.
+struct RichTextRecord {
+  std::uint32_t text_source = 0;  // a SourceId
+  std::uint32_t element = 0;      // a structure node id
+};
+struct RichTextContext {
+  std::optional<RichTextRecord> record;
+  std::uint8_t direction = 0;  // 1 left to right, 2 right to left, 0 unknown
+};
+
+// Draws with the paragraph's alignment; the text items of each line are then put back
+// into reading order (detail/reading_order.h). Every drawn item but links and groups
+// ends in a group of its own, of the record's element when the context has a record,
+// else of the paragraph's structure node: text under that node, everything else (0)
+// as an artifact; nothing is grouped when that id is 0. A described picture is
+// drawn in a group of its figure node, and a numbered paragraph's label (without a
+// record) in a group of its list item node.
+void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
+                          const RichTextContext& context, const ImageTable& images, double x, double y, double dy,
+                          std::vector<text::PageItem>& items);
+// The same without a record or a direction.
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
                           const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items);

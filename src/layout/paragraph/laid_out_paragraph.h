@@ -73,7 +73,9 @@ struct LaidOutParagraph {
   bool page_break_before = false;
   bool widow_control = true;
   std::optional<ParagraphAlignment> alignment;
-  std::uint32_t structure_node = 0;         // set when the structure tree is built
+  std::uint32_t structure_node = 0;         // its structure node, from the run's index
+                                            // (layout/structure/structure_index.h)
+  std::uint32_t list_item_node = 0;         // the list item a numbered one stands in
 
   friend bool operator==(const LaidOutParagraph&, const LaidOutParagraph&) = default;
 };

@@ -14,6 +14,7 @@
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
 #include "layout/paragraph/tracked_changes.h"
+#include "layout/structure/structure_index.h"
 #include "oxml/properties/run_property_overlay.h"
 
 namespace tavro::layout {
@@ -171,6 +172,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
 
   // 12. Assembly.
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));
+  stamp_paragraph_structure(out, registry.structure, source_id);
   return out;
 }
 

@@ -16,6 +16,9 @@
 // nothing of height on it (an empty paragraph's, one between two breaks) taking the
 // paragraph mark's ascent, descent and line gap.
 //
+// The paragraph's structure node and its described pictures' figure nodes are
+// stamped from registry.structure when the run has built its structure tree.
+//
 // Fields show their stored result, but PAGE and NUMPAGES, which measure as "99" and
 // carry the number that pagination puts in.
 //

@@ -15,6 +15,8 @@
 
 namespace tavro::layout {
 
+struct StructureIndex;
+
 // (numbering instance id, level)
 struct ListCounterKey {
   std::uint32_t num_id = 0;
@@ -34,6 +36,7 @@ struct ParagraphLayoutRegistry {
   std::unordered_map<std::string, std::uint32_t> bookmark_sources;  // name -> SourceId
   std::unordered_set<std::uint32_t> body_source_ids;                // filled by the block flow
   detail::StyleCache styles;  // resolved style chains; valid for one styles part
+  const StructureIndex* structure = nullptr;  // the run's structure nodes, once built
 };
 
 }  // namespace tavro::layout

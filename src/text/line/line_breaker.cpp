@@ -216,6 +216,7 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                    [&](const rich_item::InlineDrawing&) { pending.push_back(item); },
                    [&](const rich_item::Link&) { pending.push_back(item); },
                    [&](const rich_item::ListLabel&) { pending.push_back(item); },
+                   [&](const rich_item::Described&) { pending.push_back(item); },
                    // Handled above.
                    [&](const rich_item::Text&) {},
                    [&](const rich_item::LanguageText&) {},
@@ -324,6 +325,10 @@ LineItem place_line_item(const RichTextItem& item, double p, std::span<const Tab
           [&](const rich_item::Link& l) -> LineItem {
             return line_item::Link{l.target, l.value,
                                    Box<LineItem>(place_line_item(*l.item, p, stops, font, fonts))};
+          },
+          [&](const rich_item::Described& d) -> LineItem {
+            return line_item::Described{Box<LineItem>(place_line_item(*d.item, p, stops, font, fonts)), d.alt_text,
+                                        0};
           },
           // Only a break inside a link reaches conversion.
           [&](const rich_item::LineBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
@@ -480,6 +485,7 @@ ItemMetrics item_metrics(const RichTextItem& item) {
             return ItemMetrics{d.width, ascent, d.height - ascent, d.height, 0};
           },
           [&](const rich_item::Link& l) { return item_metrics(*l.item); },
+          [&](const rich_item::Described& d) { return item_metrics(*d.item); },
           [&](const rich_item::LineBreak&) { return ItemMetrics{}; },
           [&](const rich_item::PageBreak&) { return ItemMetrics{}; },
           [&](const rich_item::ColumnBreak&) { return ItemMetrics{}; },

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/unicode.h"
 #include "core/utf8.h"
 #include "layout/paragraph/detail/units.h"
 #include "oxml/field/field.h"
@@ -119,12 +120,13 @@ class RunItemWriter {
     const oxml::CT_Inline& inl = *d.inline_;
     const double width = static_cast<double>(inl.extent_cx) / kEmuPerPoint;
     const double height = static_cast<double>(inl.extent_cy) / kEmuPerPoint;
-    if (inl.chart_rel_id) {
-      // Charts are not drawn yet: the chart keeps its place and size on the line.
-      push(text::rich_item::InlineDrawing{std::nullopt, width, height, {}});
-      return;
-    }
-    push(text::rich_item::InlineImage{width, height, image_key(inl.embed_id)});
+    text::RichTextItem item = text::rich_item::InlineImage{width, height, image_key(inl.embed_id)};
+    // Charts are not drawn yet: the chart keeps its place and size on the line.
+    if (inl.chart_rel_id) item = text::rich_item::InlineDrawing{std::nullopt, width, height, {}};
+    // A picture that describes itself is a figure of the logical structure.
+    const std::string_view alt = inl.description ? trim_white_space(*inl.description) : std::string_view();
+    if (!alt.empty()) item = text::rich_item::Described{Box<text::RichTextItem>(std::move(item)), std::string(alt)};
+    push(std::move(item));
   }
 
  private:
@@ -151,7 +153,8 @@ class RunItemWriter {
   void push(text::RichTextItem item) {
     const bool wrap = context_.link_target != nullptr &&
                       (std::holds_alternative<text::rich_item::InlineImage>(item) ||
-                       std::holds_alternative<text::rich_item::InlineDrawing>(item));
+                       std::holds_alternative<text::rich_item::InlineDrawing>(item) ||
+                       std::holds_alternative<text::rich_item::Described>(item));
     if (wrap) {
       out_.push_back(text::rich_item::Link{*context_.link_target, 0, Box<text::RichTextItem>(std::move(item))});
     } else {
