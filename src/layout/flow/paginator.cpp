@@ -514,6 +514,8 @@ class Paginator {
   // page, unless it may be divided: then each cell shows the lines that fit here and
   // continues on the next page. The leading header rows repeat at the top of each
   // continuation page, but only when a part of the next row still fits below them.
+  // The footnotes cited in a row's cells wait for the page its first part goes on, and
+  // the row's fit test counts their room.
   void place_table(const FlowTable& table) {
     const TableLayout& laid = *table.layout;
     const std::size_t headers = leading_header_rows(laid);
@@ -530,13 +532,15 @@ class Paginator {
         }
         table_page_start_ = true;
       };
-      const bool divisible = row_can_split(row);
+      std::optional<bool> divisible;  // found only for rows that do not fit
       std::vector<double> from;
       bool registered = false;
       for (;;) {
         const double available = table_available(registered ? std::vector<NoteRef>{} : notes);
-        if (from.empty() && (used_ + row.height <= available + kFitTolerance || !divisible)) {
-          if (used_ + row.height > available + kFitTolerance && page_has_content_) {
+        const bool fits = used_ + row.height <= available + kFitTolerance;
+        if (!fits && !divisible) divisible = row_can_split(row);
+        if (from.empty() && (fits || !*divisible)) {
+          if (!fits && page_has_content_) {
             new_page({});
             continue;
           }

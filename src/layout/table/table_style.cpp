@@ -43,6 +43,12 @@ std::optional<unsigned> look_bits(std::string_view text) {
   return value;
 }
 
+// A value present in the source replaces the target's.
+template <class T>
+void take(std::optional<T>& target, const std::optional<T>& source) {
+  if (source) target = source;
+}
+
 // Position i of a cnfStyle text is on.
 bool cnf_on(std::string_view cnf, std::size_t i) { return cnf.size() > i && cnf[i] == '1'; }
 
@@ -68,45 +74,42 @@ std::optional<std::string_view> table_style_start_id(const oxml::CT_Tbl& table, 
 
 void merge_table_borders(std::optional<oxml::CT_TblBorders>& target, const oxml::CT_TblBorders& source) {
   if (!target) target.emplace();
-  auto edge = [](std::optional<oxml::CT_BorderEdge>& to, const std::optional<oxml::CT_BorderEdge>& from) {
-    if (from) to = from;
-  };
-  edge(target->top, source.top);
-  edge(target->bottom, source.bottom);
-  edge(target->left, source.left);
-  edge(target->right, source.right);
-  edge(target->inside_h, source.inside_h);
-  edge(target->inside_v, source.inside_v);
+  take(target->top, source.top);
+  take(target->bottom, source.bottom);
+  take(target->left, source.left);
+  take(target->right, source.right);
+  take(target->inside_h, source.inside_h);
+  take(target->inside_v, source.inside_v);
 }
 
 void overlay_table_properties(oxml::CT_TblPr& target, const oxml::CT_TblPr& source) {
-  if (source.style_id) target.style_id = source.style_id;
-  if (source.width) target.width = source.width;
-  if (source.jc) target.jc = source.jc;
-  if (source.layout) target.layout = source.layout;
-  if (source.indent) target.indent = source.indent;
-  if (source.shading) target.shading = source.shading;
+  take(target.style_id, source.style_id);
+  take(target.width, source.width);
+  take(target.jc, source.jc);
+  take(target.layout, source.layout);
+  take(target.indent, source.indent);
+  take(target.shading, source.shading);
   if (source.cell_margin) {
     if (!target.cell_margin) target.cell_margin.emplace();
     const oxml::CT_TblCellMar& from = *source.cell_margin;
     oxml::CT_TblCellMar& to = *target.cell_margin;
-    if (from.top) to.top = from.top;
-    if (from.bottom) to.bottom = from.bottom;
-    if (from.left) to.left = from.left;
-    if (from.right) to.right = from.right;
+    take(to.top, from.top);
+    take(to.bottom, from.bottom);
+    take(to.left, from.left);
+    take(to.right, from.right);
   }
   if (source.borders) merge_table_borders(target.borders, *source.borders);
   if (source.look) {
     if (!target.look) target.look.emplace();
     const oxml::CT_TblLook& from = *source.look;
     oxml::CT_TblLook& to = *target.look;
-    if (from.val) to.val = from.val;
-    if (from.first_row) to.first_row = from.first_row;
-    if (from.last_row) to.last_row = from.last_row;
-    if (from.first_column) to.first_column = from.first_column;
-    if (from.last_column) to.last_column = from.last_column;
-    if (from.no_h_band) to.no_h_band = from.no_h_band;
-    if (from.no_v_band) to.no_v_band = from.no_v_band;
+    take(to.val, from.val);
+    take(to.first_row, from.first_row);
+    take(to.last_row, from.last_row);
+    take(to.first_column, from.first_column);
+    take(to.last_column, from.last_column);
+    take(to.no_h_band, from.no_h_band);
+    take(to.no_v_band, from.no_v_band);
   }
 }
 

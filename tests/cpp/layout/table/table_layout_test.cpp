@@ -242,6 +242,46 @@ TEST(TableLayout, ShadingAndBordersFromTheStyle) {
   EXPECT_EQ(t.rows[1].cells[1].shading, (text::Color{0, 0, 1, 1}));
 }
 
+// A table without grid and rows: one column of the available width, no rows.
+TEST(TableLayout, EmptyTable) {
+  LaidTable laid(fixture_of("<w:tbl><w:tblPr/></w:tbl>"), kWidth);
+  EXPECT_EQ(laid.table().column_widths, (std::vector<double>{kWidth}));
+  EXPECT_TRUE(laid.table().rows.empty());
+}
+
+// Tables nest as deep as the model holds them; one deeper (only a model made in
+// memory holds one) is left out with a diagnostic instead of deepening the stack.
+TEST(TableLayout, NestingDepthIsBounded) {
+  const std::size_t levels = oxml::kMaxTableDepth + 8;
+  oxml::CT_Tbl table;
+  for (std::size_t level = 0; level < levels; ++level) {
+    oxml::CT_Tc cell;
+    cell.content.clear();
+    cell.content.push_back(std::move(table));
+    oxml::CT_Row row;
+    row.cells.push_back(std::move(cell));
+    table = oxml::CT_Tbl();
+    table.rows.push_back(std::move(row));
+  }
+  LayoutInput input;
+  SourceTable sources;
+  text::FontContext fonts(text::load_builtin_fonts());
+  ObjectLookup objects;
+  ParagraphLayoutRegistry registry;
+  std::vector<std::string> diagnostics;
+  TableContext context{input, objects, fonts, registry, diagnostics, sources};
+  auto laid = layout_table(table, context, kWidth, {0});
+  ASSERT_TRUE(laid);
+  EXPECT_EQ(diagnostics, (std::vector<std::string>{"table nested deeper than 32 levels not laid out"}));
+  std::size_t depth = 1;
+  const TableLayout* current = &*laid;
+  while (!current->rows.empty() && !current->rows[0].cells[0].blocks.empty()) {
+    current = &*std::get<Box<TableLayout>>(current->rows[0].cells[0].blocks[0]);
+    ++depth;
+  }
+  EXPECT_EQ(depth, oxml::kMaxTableDepth + 1);
+}
+
 TEST(TableLayout, HeaderRows) {
   const std::string header = "<w:tblHeader/>";
   const std::string rows = row_of(cell_of(1), header) + row_of(cell_of(1), header) + row_of(cell_of(1)) +
