@@ -180,9 +180,11 @@ class TableBuilder {
     cell.grid_column = static_cast<std::uint32_t>(in.column);
     cell.v_merge_continue = own && own->v_merge == oxml::ST_Merge::Continue;
     cell.v_merge_restart = own && own->v_merge == oxml::ST_Merge::Restart;
-    CellRegionInput where{in.row, in.row_count, in.column, columns.size(),
-                          in.row_properties && in.row_properties->cnf_style ? *in.row_properties->cnf_style : "",
-                          own && own->cnf_style ? *own->cnf_style : ""};
+    const std::string_view row_cnf = in.row_properties && in.row_properties->cnf_style
+                                         ? std::string_view(*in.row_properties->cnf_style)
+                                         : std::string_view();
+    const std::string_view cell_cnf = own && own->cnf_style ? std::string_view(*own->cnf_style) : std::string_view();
+    CellRegionInput where{in.row, in.row_count, in.column, columns.size(), row_cnf, cell_cnf};
     CellStyleFormat format = cell_style_format(chain_, look_, where);
     cell.borders = std::move(format.borders);
     if (own && own->borders) merge_table_borders(cell.borders, *own->borders);

@@ -225,7 +225,9 @@ TEST(TableLayout, ShadingAndBordersFromTheStyle) {
   const std::string rows =
       row_of(cell_of(1) + cell_of(1, "<w:shd w:val=\"clear\"/>")) +
       row_of(cell_of(1, "<w:tcBorders><w:bottom w:val=\"dashed\"/></w:tcBorders>") +
-             cell_of(1, "<w:shd w:val=\"clear\" w:fill=\"0000FF\"/>"));
+             cell_of(1, "<w:shd w:val=\"clear\" w:fill=\"0000FF\"/>")) +
+      // A row whose cnfStyle marks it a first row takes the first row's format.
+      row_of(cell_of(1), "<w:cnfStyle w:val=\"100000000000\"/>");
   LaidTable laid(fixture_of(table_of(look, kTwoColumns, rows), styles), kWidth);
   const TableLayout& t = laid.table();
   ASSERT_TRUE(t.borders);
@@ -240,6 +242,7 @@ TEST(TableLayout, ShadingAndBordersFromTheStyle) {
   ASSERT_TRUE(t.rows[1].cells[0].borders && t.rows[1].cells[0].borders->bottom);
   EXPECT_EQ(t.rows[1].cells[0].borders->bottom->val, oxml::ST_Border::Dashed);
   EXPECT_EQ(t.rows[1].cells[1].shading, (text::Color{0, 0, 1, 1}));
+  EXPECT_EQ(t.rows[2].cells[0].shading, (text::Color{1, 0, 0, 1}));
 }
 
 // A table without grid and rows: one column of the available width, no rows.
