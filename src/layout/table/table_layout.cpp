@@ -32,6 +32,9 @@ constexpr double kDefaultSideMargin = 5.4;
 constexpr double kGridSlack = 1.0;
 // A grid narrower than this in total is replaced by equal columns.
 constexpr double kEmptyGrid = 0.01;
+// The most columns a table without a grid gets from its first row's spans: a span is
+// a 32-bit claim of the file, and a few of them must not make billions of columns.
+constexpr std::size_t kMaxDerivedColumns = 1024;
 
 // std::min and std::max that ignore a NaN operand.
 double min_of(double a, double b) {
@@ -81,7 +84,7 @@ std::vector<double> column_widths(const oxml::CT_Tbl& table, const std::vector<I
   if (!rows.empty()) {
     for (const IndexedCell& cell : collect_row_cells(*rows.front().row, rows.front().path)) n += span_of(*cell.cell);
   }
-  n = std::max<std::size_t>(n, 1);
+  n = std::clamp<std::size_t>(n, 1, kMaxDerivedColumns);
   return std::vector<double>(n, width.width / static_cast<double>(n));
 }
 

@@ -45,6 +45,8 @@ TEST(TableLayout, WidthGridAndOffset) {
       {"a grid adding up to nothing gives equal columns", "", grid_of({0, 0}), "", "", {216, 216}, 0},
       {"no grid: the first row's spans count the columns", "", "",
        row_of(cell_of(1, "<w:gridSpan w:val=\"2\"/>") + cell_of(1)), "", {144, 144, 144}, 0},
+      {"no grid: a hostile span count is capped", "", "",
+       row_of(cell_of(1, "<w:gridSpan w:val=\"4294967295\"/>")), "", std::vector<double>(1024, kWidth / 1024), 0},
       {"an automatic width keeps the grid", "<w:tblW w:w=\"0\" w:type=\"auto\"/>", kTwoColumns, "", "",
        {100, 100}, 0},
       {"an indent moves the table", "<w:tblInd w:w=\"720\" w:type=\"dxa\"/>", kTwoColumns, "", "", {100, 100}, 36},
