@@ -36,27 +36,17 @@ constexpr double kEmptyGrid = 0.01;
 // a 32-bit claim of the file, and a few of them must not make billions of columns.
 constexpr std::size_t kMaxDerivedColumns = 1024;
 
-// std::min and std::max that ignore a NaN operand.
-double min_of(double a, double b) {
-  if (std::isnan(a)) return b;
-  if (std::isnan(b)) return a;
-  return std::min(a, b);
-}
-double max_of(double a, double b) {
-  if (std::isnan(a)) return b;
-  if (std::isnan(b)) return a;
-  return std::max(a, b);
-}
-
 struct TableWidth {
   double width = 0;
   bool explicit_width = false;
 };
 
+// fmin and fmax here and below pass over a NaN operand (an available width made of a
+// hostile page size) instead of returning it.
 TableWidth table_width(const std::optional<oxml::CT_TblWidth>& width, double available) {
   if (width && width->w >= 1) {
-    if (width->width_type == "dxa") return {min_of(width->w / kTwipsPerPoint, available), true};
-    if (width->width_type == "pct") return {min_of(available * width->w / 5000.0, available), true};
+    if (width->width_type == "dxa") return {std::fmin(width->w / kTwipsPerPoint, available), true};
+    if (width->width_type == "pct") return {std::fmin(available * width->w / 5000.0, available), true};
   }
   return {available, false};
 }
@@ -287,7 +277,7 @@ class TableBuilder {
     }
     double height = std::max(set, 0.0);
     for (const TableCellLayout& cell : row.cells) {
-      if (!cell.v_merge_restart) height = max_of(height, cell.height);
+      if (!cell.v_merge_restart) height = std::fmax(height, cell.height);
     }
     return height;
   }
