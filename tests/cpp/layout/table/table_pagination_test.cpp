@@ -135,6 +135,45 @@ std::string page_text(const std::vector<text::PageItem>& items) {
   return out;
 }
 
+// The filled rectangles of a page, groups opened, in paint order.
+std::vector<text::FilledRect> fills_of(const std::vector<text::PageItem>& items) {
+  std::vector<text::FilledRect> out;
+  std::vector<const text::PageItem*> work;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) work.push_back(&*it);
+  while (!work.empty()) {
+    const text::PageItem* item = work.back();
+    work.pop_back();
+    if (const auto* g = std::get_if<text::Group>(item)) {
+      for (auto it = g->children.rbegin(); it != g->children.rend(); ++it) work.push_back(&*it);
+    } else if (const auto* t = std::get_if<text::TransformedGroup>(item)) {
+      for (auto it = t->children.rbegin(); it != t->children.rend(); ++it) work.push_back(&*it);
+    } else if (const auto* f = std::get_if<text::FilledRect>(item)) {
+      out.push_back(*f);
+    }
+  }
+  return out;
+}
+
+// A vertical merge that a page break cuts: its box ends at the foot of the first page
+// and starts again, with the merge's shading, at the top of the next.
+TEST(TablePagination, AMergeCutByAPageBreakIsBoxedOnBothPages) {
+  const std::string red = "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/>";
+  const std::string keep = "<w:cantSplit/>";
+  std::string rows = row_of(cell_of(1, "<w:vMerge w:val=\"restart\"/>" + red) + cell_of(1), keep);
+  for (int i = 0; i < 3; ++i) rows += row_of(cell_of(0, "<w:vMerge/>") + cell_of(1), keep);
+  DocxFixture f;
+  f.body_xml = exact_paragraph("p", 8) + table_of("", grid_of({2000, 2000}), rows) + exact_section(10);
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  const double bottom = kTopMargin + 10 * kLineHeight;
+  EXPECT_EQ(fills_of(result->pages[0]->items),
+            (std::vector<text::FilledRect>{{{kLeftMargin, bottom - 2 * kLineHeight, 100, 2 * kLineHeight},
+                                            {1, 0, 0, 1}}}));
+  EXPECT_EQ(fills_of(result->pages[1]->items),
+            (std::vector<text::FilledRect>{{{kLeftMargin, kTopMargin, 100, 2 * kLineHeight}, {1, 0, 0, 1}}}));
+}
+
 // Former fault: a footnote cited only in a table cell never printed.
 TEST(TablePagination, AFootnoteCitedInACellIsPrinted) {
   const std::string reference =
