@@ -535,13 +535,15 @@ class Paginator {
       std::optional<bool> divisible;  // found only for rows that do not fit
       std::vector<double> from;
       bool registered = false;
+      bool page_begun = false;  // a page was just started for the row: it goes on this one
       for (;;) {
         const double available = table_available(registered ? std::vector<NoteRef>{} : notes);
         const bool fits = used_ + row.height <= available + kFitTolerance;
         if (!fits && !divisible) divisible = row_can_split(row);
         if (from.empty() && (fits || !*divisible)) {
-          if (!fits && page_has_content_) {
+          if (!fits && page_has_content_ && !page_begun) {
             new_page({});
+            page_begun = true;
             continue;
           }
           draw_row(table, r, nullptr);
@@ -550,8 +552,9 @@ class Paginator {
         }
         RowPart part = split_row_part(row, from, std::max(available - used_, 0.0), false);
         if (!row_part_advances(part)) {
-          if (page_has_content_) {
+          if (page_has_content_ && !page_begun) {
             new_page(from);
+            page_begun = true;
             continue;
           }
           part = split_row_part(row, from, std::max(available - used_, 0.0), true);  // lines taller than a page
@@ -562,6 +565,7 @@ class Paginator {
         if (row_part_completes(row, part)) break;
         from = part.end;
         new_page(from);
+        page_begun = true;
       }
     }
   }

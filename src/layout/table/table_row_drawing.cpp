@@ -279,7 +279,9 @@ RowPart split_row_part(const TableRowLayout& row, const std::vector<double>& fro
         drawn = unit.bottom - start;
         continue;
       }
-      end = unit.top;
+      // Nothing of the cell fits: it draws nothing here, and a part that takes no
+      // line does not count as one that advances.
+      end = first_taken ? unit.top : start;
       break;
     }
     part.end[k] = end;
@@ -319,7 +321,7 @@ double row_part_minimum(const TableRowLayout& row, const std::vector<double>& fr
     const double start = k < from.size() ? from[k] : 0;
     for (const Unit& unit : cell_units(cell)) {
       if (unit.top < start - kEpsilon) continue;
-      minimum = std::max(minimum, unit.bottom - unit.top + cell.margin_top + cell.margin_bottom);
+      minimum = std::max(minimum, unit.bottom - start + cell.margin_top + cell.margin_bottom);
       break;
     }
   }

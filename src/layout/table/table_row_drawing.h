@@ -87,7 +87,8 @@ bool row_part_completes(const TableRowLayout& row, const RowPart& part);
 bool row_part_advances(const RowPart& part);
 
 // The smallest height a part of the row can have: the tallest first remaining line of
-// a cell plus its margins (the whole row when it cannot be split).
+// a cell (with the spacing above it) plus its margins; the whole row when it cannot be
+// split. A part of that height is what split_row_part advances with.
 double row_part_minimum(const TableRowLayout& row, const std::vector<double>& from);
 
 }  // namespace tavro::layout

@@ -45,6 +45,14 @@ const std::string kGrid = grid_of({4000});
 const std::string kHeader = "<w:tblHeader/>";
 const std::string kKeep = "<w:cantSplit/>";
 
+// A cell whose paragraph of `lines` lines has a line's height of space before it.
+std::string spaced_cell(int lines) {
+  std::string p = exact_paragraph("s", lines);
+  const std::string none = "w:before=\"0\"";
+  p.replace(p.find(none), none.size(), "w:before=\"240\"");
+  return "<w:tc>" + p + "</w:tc>";
+}
+
 struct Case {
   const char* name;
   std::string before;  // paragraphs before the table
@@ -82,6 +90,11 @@ TEST(TablePagination, RowsOnPages) {
       {"headers that leave no room for a body row do not repeat", "",
        row_of(cell_of(9), kHeader) + row_of(cell_of(2), kKeep) + row_of(cell_of(2), kKeep),
        {{1, 0, 9}, {2, 0, 4}}},
+      // Former fault: a row whose first line did not fit below the spacing above it
+      // counted as divided, leaving an empty part behind and then the headers
+      // repeated over one line a page.
+      {"headers that leave no room for a row's spacing and first line do not repeat", "",
+       row_of(cell_of(9), kHeader) + row_of(spaced_cell(3)), {{1, 0, 9}, {2, 0, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
