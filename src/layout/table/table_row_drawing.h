@@ -66,7 +66,8 @@ void draw_cell_borders(const std::optional<oxml::CT_TblBorders>& cell, const std
                        bool first_cell, bool last_cell, bool first_row, bool last_row, text::Rect box,
                        std::vector<text::PageItem>& items);
 
-// Every row from `y` down; returns the height drawn.
+// Every row from `y` down, `x` being the left edge of the width the table was laid
+// out in (its x_offset is added); returns the height drawn, the sum of the rows'.
 double draw_table(const TableLayout& table, double x, double y, RowDrawTarget& target);
 
 // Whether the row may be divided between pages: not cantSplit, not exact, no cell
