@@ -3,7 +3,8 @@
 
     python3 bench/long_documents.py OUT_DIR [--pages N] [--kinds NAME,...]
 
-Writes one document per kind (see KINDS) into OUT_DIR, each of about --pages pages.
+Writes one document per kind (see KINDS; those of EXTRA_KINDS when named) into OUT_DIR,
+each of about --pages pages.
 The layout scripts import `build_long_document` instead.
 
 The package is written here, by a small writer of its own, rather than by tavro or
@@ -62,6 +63,7 @@ class Kind:
     justify: bool
     heading_page_break: bool   # a page break before every top-level heading
     explicit_breaks: bool      # now and then a w:br w:type="page" inside a paragraph
+    tables: bool = False       # now and then a bordered table with a repeated header row
 
 
 LETTER = (12240, 15840)
@@ -77,6 +79,14 @@ KINDS = {
     "carlito-exact": Kind("Carlito", A4, (1134, 1134, 1134, 1134), 21, 280, "exact", 120, True, True, False),
     "caladea-breaks": Kind("Caladea", A4, (1418, 1418, 1418, 1701), 23, 276, "auto", 140, False, False, True),
 }
+
+# Kinds asked for by name only (not in the default sets of the scripts that take KINDS).
+EXTRA_KINDS = {
+    # Tables among the paragraphs: a header row that repeats, rows of one to several
+    # lines that may divide between pages, now and then a row kept whole.
+    "carlito-tables": Kind("Carlito", LETTER, INCH, 22, 259, "auto", 160, False, False, False, True),
+}
+ALL_KINDS = {**KINDS, **EXTRA_KINDS}
 
 # Words per page of body text at 11 pt on a Letter page, for the size estimate only.
 WORDS_PER_PAGE_11PT = 455
@@ -134,6 +144,37 @@ def _paragraph(style, runs, num=None, level=0):
     return f"<w:p><w:pPr>{ppr}</w:pPr>{runs}</w:p>"
 
 
+def _table(rng):
+    """A table of two to four columns over the text width, single borders, a header
+    row marked to repeat and four to twenty body rows of a few words to a paragraph a
+    cell; about one row in five is kept whole (cantSplit). Returns (XML, words)."""
+    columns = rng.randint(2, 4)
+    width = 9360 // columns
+    border = '<w:{0} w:val="single" w:sz="4" w:space="0" w:color="auto"/>'
+    borders = "".join(border.format(edge) for edge in ("top", "left", "bottom", "right", "insideH", "insideV"))
+    grid = "".join(f'<w:gridCol w:w="{width}"/>' for _ in range(columns))
+    words = 0
+
+    def cell(text, bold=False):
+        return (f'<w:tc><w:tcPr><w:tcW w:w="{width}" w:type="dxa"/></w:tcPr>'
+                f'<w:p><w:pPr><w:spacing w:after="0"/></w:pPr>{_run(text, bold=bold)}</w:p></w:tc>')
+
+    header = "".join(cell(" ".join(_words(rng, 2)).title(), bold=True) for _ in range(columns))
+    rows = [f"<w:tr><w:trPr><w:tblHeader/></w:trPr>{header}</w:tr>"]
+    for _ in range(rng.randint(4, 20)):
+        cells = []
+        for _ in range(columns):
+            n = rng.choice((rng.randint(1, 4), rng.randint(5, 20), rng.randint(20, 60)))
+            cells.append(cell(_sentence_text(rng, n)))
+            words += n
+        trpr = "<w:trPr><w:cantSplit/></w:trPr>" if rng.random() < 0.2 else ""
+        rows.append(f"<w:tr>{trpr}{''.join(cells)}</w:tr>")
+    xml = (f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>{borders}</w:tblBorders>'
+           f'<w:tblLayout w:type="fixed"/><w:tblLook w:val="04A0"/></w:tblPr><w:tblGrid>{grid}</w:tblGrid>'
+           f'{"".join(rows)}</w:tbl>')
+    return xml, words
+
+
 def body_xml(kind, pages, seed):
     """The block content of the body and the number of numbered-list instances, about
     `pages` pages of chapters (heading 1), sections (heading 2), paragraphs and lists."""
@@ -154,7 +195,14 @@ def body_xml(kind, pages, seed):
                                                       " ".join(_words(rng, rng.randint(2, 6))).capitalize())))
             for _ in range(rng.randint(3, 9)):
                 roll = rng.random()
-                if roll < 0.15:
+                if kind.tables and roll > 0.88:
+                    table, n = _table(rng)
+                    # A short paragraph follows, so that two tables never touch (touching
+                    # tables read as one).
+                    blocks.append(table)
+                    blocks.append(_paragraph(None, _run(_sentence_text(rng, 8))))
+                    words += n + 8
+                elif roll < 0.15:
                     numbered = rng.random() < 0.5
                     if numbered:
                         lists += 1
@@ -290,7 +338,7 @@ DOCUMENT_RELS = (
 
 def build_long_document(kind_name, pages, seed=None):
     """The bytes of a .docx of about `pages` pages of the kind named `kind_name`."""
-    kind = KINDS[kind_name]
+    kind = ALL_KINDS[kind_name]
     if seed is None:
         seed = f"{kind_name}/{pages}"
     document, lists = document_xml(kind, pages, seed)

@@ -12,16 +12,15 @@
 #include <variant>
 
 #include "document/stories/accepted_text.h"
-#include "layout/flow/detail/block_context.h"
 #include "layout/flow/detail/compact_lines.h"
 #include "layout/flow/detail/list_restart.h"
-#include "layout/flow/detail/plain_table.h"
 #include "layout/flow/heading_detection.h"
 #include "layout/flow/image_table.h"
 #include "layout/flow/note_placement.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
 #include "layout/structure/structure_builder.h"
+#include "layout/table/table_layout.h"
 #include "text/output/color.h"
 
 namespace tavro::layout {
@@ -162,7 +161,6 @@ class BlockFlow {
       }
       const double width = std::max(page_geometry_of(open).text_width(), 0.0);
       const FlowBlock& block = blocks[i];
-      detail::BlockContext context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
       if (block.paragraph) {
         SourceId id = block.path.size() == 1 ? body_id_at(sources_, block.path[0])
                                              : lookup_source_id(sources_, SourceStory::body(), block.path);
@@ -181,11 +179,10 @@ class BlockFlow {
         items.push_back(FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(*laid)), true,
                                       block.path[0], direction});
       } else {
-        auto table = detail::layout_plain_table(*block.table, block.path, width, context, images_);
+        TableContext table_context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
+        auto table = layout_table(*block.table, table_context, width, block.path);
         if (!table) return Err(table.error());
-        table->fragments = true;
-        table->body_index = block.path[0];
-        items.push_back(std::move(*table));
+        items.push_back(FlowTable{std::make_shared<const TableLayout>(std::move(*table)), true, block.path[0]});
       }
     }
     if (!any_section) {

@@ -14,6 +14,7 @@
 
 #include "layout/flow/page_geometry.h"
 #include "layout/paragraph/laid_out_paragraph.h"
+#include "layout/table/table_layout.h"
 #include "text/page_item.h"
 
 namespace tavro::layout {
@@ -27,18 +28,11 @@ struct FlowParagraph {
   std::uint8_t direction = 0;    // 1 left to right, 2 right to left, 0 none
 };
 
-// A table row as drawn: its items in row coordinates (x from the table's left edge,
-// y from the row's top). A row is never split across pages.
-struct FlowTableRow {
-  double height = 0;
-  std::vector<text::PageItem> items;
-};
-
+// A laid-out table, placed row by row: rows go whole onto a page, or are divided
+// between pages where they allow it; the leading header rows repeat on continuation
+// pages.
 struct FlowTable {
-  std::vector<FlowTableRow> rows;
-  std::vector<std::size_t> header_rows;  // rows repeated at the top of each continuation page
-  double width = 0;
-  double x_offset = 0;                   // from the left margin
+  std::shared_ptr<const TableLayout> layout;
   bool fragments = false;
   std::uint64_t body_index = 0;
 };

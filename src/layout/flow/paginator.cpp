@@ -28,6 +28,8 @@
 
 #include "layout/flow/note_placement.h"
 #include "layout/flow/rich_text_output.h"
+#include "layout/table/border_line.h"
+#include "layout/table/table_row_drawing.h"
 #include "text/output/color.h"
 
 namespace tavro::layout {
@@ -370,7 +372,8 @@ class Paginator {
         return chained > kMaxKeepChain ? first : chain + q.space_before + head;
       }
       if (const auto* table = std::get_if<FlowTable>(&items_[i])) {
-        head = table->rows.empty() ? 0 : table->rows.front().height;
+        const TableLayout& laid = *table->layout;
+        head = laid.rows.empty() ? 0 : row_part_minimum(laid.rows.front(), {});
         return first < 0 ? head : chain + head;
       }
       break;  // a section start: the next page is new anyway
@@ -507,30 +510,123 @@ class Paginator {
     }
   }
 
+  // Rows go onto the page whole when they fit. One that does not fit starts a new
+  // page, unless it may be divided: then each cell shows the lines that fit here and
+  // continues on the next page. The leading header rows repeat at the top of each
+  // continuation page, but only when a part of the next row still fits below them.
+  // The footnotes cited in a row's cells wait for the page its first part goes on, and
+  // the row's fit test counts their room.
   void place_table(const FlowTable& table) {
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      const FlowTableRow& row = table.rows[r];
-      double available = std::max(body_height() - footnote_area_height(carried_, pending_), 0.0);
-      if (used_ + row.height > available && page_has_content_) {
+    const TableLayout& laid = *table.layout;
+    const std::size_t headers = leading_header_rows(laid);
+    double header_height = 0;
+    for (std::size_t h = 0; h < headers; ++h) header_height += laid.rows[h].height;
+    for (std::size_t r = 0; r < laid.rows.size(); ++r) {
+      const TableRowLayout& row = laid.rows[r];
+      const std::vector<NoteRef> notes = table_row_notes(row);
+      auto new_page = [&](const std::vector<double>& from) {
         finish_page();
-        for (std::size_t header : table.header_rows) {
-          if (header < r) draw_row(table, table.rows[header]);
+        if (r >= headers && headers > 0 &&
+            header_height + row_part_minimum(row, from) <= table_available(notes) + kFitTolerance) {
+          for (std::size_t h = 0; h < headers; ++h) draw_row(table, h, nullptr);
         }
+        table_page_start_ = true;
+      };
+      std::optional<bool> divisible;  // found only for rows that do not fit
+      std::vector<double> from;
+      bool registered = false;
+      bool page_begun = false;  // a page was just started for the row: it goes on this one
+      for (;;) {
+        const double available = table_available(registered ? std::vector<NoteRef>{} : notes);
+        const bool fits = used_ + row.height <= available + kFitTolerance;
+        if (!fits && !divisible) divisible = row_can_split(row);
+        if (from.empty() && (fits || !*divisible)) {
+          if (!fits && page_has_content_ && !page_begun) {
+            new_page({});
+            page_begun = true;
+            continue;
+          }
+          draw_row(table, r, nullptr);
+          if (!registered) register_notes(notes);
+          break;
+        }
+        RowPart part = split_row_part(row, from, std::max(available - used_, 0.0), false);
+        if (!row_part_advances(part)) {
+          if (page_has_content_ && !page_begun) {
+            new_page(from);
+            page_begun = true;
+            continue;
+          }
+          part = split_row_part(row, from, std::max(available - used_, 0.0), true);  // lines taller than a page
+        }
+        draw_row(table, r, &part);
+        if (!registered) register_notes(notes);
+        registered = true;
+        if (row_part_completes(row, part)) break;
+        from = part.end;
+        new_page(from);
+        page_begun = true;
       }
-      draw_row(table, row);
     }
   }
 
-  void draw_row(const FlowTable& table, const FlowTableRow& row) {
-    const double x = geometry_.left + table.x_offset;
+  // The height rows may fill: the body less the room of the notes waiting and those
+  // the row refers to.
+  double table_available(const std::vector<NoteRef>& row_notes) const {
+    std::vector<NoteRef> pending = pending_;
+    for (const NoteRef& ref : row_notes) {
+      if (std::find(pending.begin(), pending.end(), ref) == pending.end()) pending.push_back(ref);
+    }
+    return std::max(body_height() - footnote_area_height(carried_, pending), 0.0);
+  }
+
+  // The footnotes the row's cell paragraphs refer to (nested tables' included) that
+  // are known and not yet waiting, in order.
+  std::vector<NoteRef> table_row_notes(const TableRowLayout& row) const {
+    std::vector<NoteRef> out;
+    if (notes_.notes.empty()) return out;
+    std::vector<NoteRef> refs;
+    std::vector<const TableRowLayout*> work{&row};
+    while (!work.empty()) {
+      const TableRowLayout* next = work.back();
+      work.pop_back();
+      for (auto cell = next->cells.rbegin(); cell != next->cells.rend(); ++cell) {
+        for (auto block = cell->blocks.rbegin(); block != cell->blocks.rend(); ++block) {
+          if (const auto* p = std::get_if<LaidOutParagraph>(&*block)) {
+            collect_line_notes(p->lines, refs);
+          } else {
+            const TableLayout& nested = *std::get<Box<TableLayout>>(*block);
+            for (auto inner = nested.rows.rbegin(); inner != nested.rows.rend(); ++inner) work.push_back(&*inner);
+          }
+        }
+      }
+    }
+    for (const NoteRef& ref : refs) {
+      if (note_known(ref) && !note_waiting(ref) && std::find(out.begin(), out.end(), ref) == out.end()) {
+        out.push_back(ref);
+      }
+    }
+    return out;
+  }
+
+  void register_notes(const std::vector<NoteRef>& notes) {
+    for (const NoteRef& ref : notes) {
+      if (!note_waiting(ref)) pending_.push_back(ref);
+    }
+  }
+
+  // Draws a row, or a part of it, at the current position.
+  void draw_row(const FlowTable& table, std::size_t r, const RowPart* part) {
+    const bool page_start = !page_has_content_ || table_page_start_;
+    table_page_start_ = false;
+    const TableLayout& laid = *table.layout;
+    const double height = part ? part->height : laid.rows[r].height;
+    const double x = geometry_.left + laid.x_offset;
     const double y = geometry_.top + used_;
-    if (table.width > 0 && row.height > 0) record_fragment(table.fragments, table.body_index, {x, y, table.width, row.height});
-    text::TransformedGroup group;
-    group.children = row.items;
-    group.transform.e = x;
-    group.transform.f = y;
-    if (!group.children.empty()) page_items_.push_back(std::move(group));
-    used_ += row.height;
+    if (laid.width > 0 && height > 0) record_fragment(table.fragments, table.body_index, {x, y, laid.width, height});
+    RowDrawTarget target{geometry_, page_index_, images_, page_items_};
+    draw_table_row(laid, r, x, y, target, {part, page_start, geometry_.top + body_height()});
+    used_ += height;
     page_has_content_ = true;
   }
 
@@ -660,6 +756,7 @@ class Paginator {
   double used_ = 0;
   double content_bottom_ = 0;
   bool page_has_content_ = false;
+  bool table_page_start_ = false;  // the next table row is the first on its page after repeated headers
   bool first_page_of_run_ = true;
   std::uint64_t page_index_ = 1;
   std::uint64_t displayed_page_ = 1;
@@ -670,32 +767,7 @@ class Paginator {
 };
 
 void Paginator::draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b) {
-  if (edge.val == oxml::ST_Border::None) return;
-  const double w = edge.sz ? *edge.sz / 8.0 : 0.5;
-  text::Color colour{0, 0, 0, 1};
-  if (edge.color && *edge.color != "auto") colour = text::color_from_hex(*edge.color);
-  std::optional<std::pair<double, double>> dash;
-  switch (edge.val) {
-    case oxml::ST_Border::Double: {
-      double dx = b.x - a.x;
-      double dy = b.y - a.y;
-      double length = std::hypot(dx, dy);
-      double nx = length > 0 ? -dy / length : 0;
-      double ny = length > 0 ? dx / length : 1;
-      for (double sign : {1.0, -1.0}) {
-        text::Point from{a.x + sign * w * nx, a.y + sign * w * ny};
-        text::Point to{b.x + sign * w * nx, b.y + sign * w * ny};
-        page_items_.push_back(text::Line{std::nullopt, from, to, w, colour});
-      }
-      return;
-    }
-    case oxml::ST_Border::Dotted: dash = std::pair{w, w}; break;
-    case oxml::ST_Border::Dashed: dash = std::pair{3 * w, 2 * w}; break;
-    case oxml::ST_Border::DotDash:
-    case oxml::ST_Border::DotDotDash: dash = std::pair{3 * w, w}; break;
-    default: break;
-  }
-  page_items_.push_back(text::Line{dash, a, b, w, colour});
+  layout::draw_border_line(edge, a, b, page_items_);
 }
 
 void Paginator::draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1) {
