@@ -7,6 +7,11 @@
 #include "oxml/common/fragment_namespaces.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "oxml/common/detail/used_prefixes.h"
 #include "xml/reader.h"
@@ -47,16 +52,32 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   // repeat the one before (the Word prefix), which is then not looked up again.
   std::string_view cleared;  // the last run found in no binding
   bool any_cleared = false;
-  for (size_t colon = fragment.find(':'); colon != std::string_view::npos; colon = fragment.find(':', colon + 1)) {
+  const auto uses_binding = [&](size_t colon) {
     size_t start = colon;
     while (start > 0 && !ends_prefix_run(fragment[start - 1])) --start;
     const std::string_view run = fragment.substr(start, colon - start);
-    if (any_cleared && same_bytes(run, cleared)) continue;
+    if (any_cleared && same_bytes(run, cleared)) return false;
     for (const NamespaceBinding& b : bindings)
       if (same_bytes(b.prefix, run)) return true;
     cleared = run;
     any_cleared = true;
+    return false;
+  };
+  // Every Word name holds a colon, so they come a few bytes apart: they are found
+  // sixteen bytes at a time, where a call to memchr for each cost more than the search.
+  const char* d = fragment.data();
+  const size_t n = fragment.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon))); m != 0; m &= m - 1)
+      if (uses_binding(i + static_cast<size_t>(__builtin_ctz(m)))) return true;
   }
+#endif
+  for (; i < n; ++i)
+    if (d[i] == ':' && uses_binding(i)) return true;
   return false;
 }
 

@@ -19,17 +19,39 @@
 namespace tavro::oxml {
 
 bool is_word_attribute(std::string_view qname, std::string_view local, const WordPrefixScope& prefixes) {
-  const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) return false;
-  if (qname.substr(colon + 1) != local) return false;
-  return detail::is_word_prefix(qname.substr(0, colon), prefixes);
+  // The name's first ':' must stand just before `local`, which ends it. Tried from the
+  // end, byte by byte: readers ask this of every attribute for each name they look for,
+  // and most answers are no after a byte or two.
+  const size_t n = qname.size();
+  const size_t k = local.size();
+  if (n <= k || qname[n - k - 1] != ':') return false;
+  for (size_t i = 0; i < k; ++i)
+    if (qname[n - k + i] != local[i]) return false;
+  const std::string_view prefix = qname.substr(0, n - k - 1);
+  for (const char c : prefix)
+    if (c == ':') return false;
+  return detail::is_word_prefix(prefix, prefixes);
 }
 
 bool is_namespace_declaration(std::string_view qname) {
   return qname == "xmlns" || qname.starts_with("xmlns:");
 }
 
+namespace {
+
+// True when `raw` is printable ASCII without '&': then it decodes to itself, valid and
+// free of forbidden characters, and the three scans below can be spared. Nearly every
+// attribute value of a part is such a token, number or identifier.
+bool decodes_as_itself(std::string_view raw) {
+  for (const char c : raw)
+    if (c < 0x20 || c > 0x7E || c == '&') return false;  // a byte from 0x80 fails one test, signed or not
+  return true;
+}
+
+}  // namespace
+
 Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw) {
+  if (decodes_as_itself(raw)) return std::string(raw);
   // Normalised as an XML reader must: a literal tab or line break is a space, while a
   // character reference keeps its character (and the writer writes it back as one).
   auto decoded = xml::normalize_attribute_value(raw);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,30 @@ TEST(ForbiddenCharacter, FoundAsTheWriterLeavesItOut) {
     Writer w(out);
     w.text(text);
     EXPECT_EQ(find_forbidden_character(text), w.forbidden_character()) << text;
+  }
+}
+
+// Long texts are passed over sixteen bytes at a time: a forbidden character at any place
+// of a long text, and one whose bytes straddle two blocks, are found where the rule
+// finds it, the first of two first.
+TEST(ForbiddenCharacter, FoundAtEveryPlaceOfALongText) {
+  const std::string_view pieces[] = {"\x01", "\x1F", std::string_view("\0", 1), "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+  const char32_t found[] = {U'\x01', U'\x1F', U'\0', U'\xFFFE', U'\xFFFF'};
+  for (size_t k = 0; k < std::size(pieces); ++k) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(40, 'a');
+      text.replace(at, 0, pieces[k]);
+      EXPECT_EQ(find_forbidden_character(text), found[k]) << k << " at " << at;
+      text += "\x02";
+      EXPECT_EQ(find_forbidden_character(text), found[k]) << k << " at " << at << ", another after";
+    }
+  }
+  // Allowed bytes that look alike: 0xEF leading other characters, tab, line feed,
+  // carriage return and the bytes of other multi-byte characters, at every offset.
+  for (size_t at = 0; at < 20; ++at) {
+    std::string text(at, 'b');
+    for (int i = 0; i < 6; ++i) text += "\xEF\xBF\xBD\t\n\r\xE2\x82\xAC\xEF\xBB\xBF";
+    EXPECT_EQ(find_forbidden_character(text), std::nullopt) << at;
   }
 }
 

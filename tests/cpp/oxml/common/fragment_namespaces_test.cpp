@@ -93,6 +93,23 @@ TEST(FragmentMayUseBindings, FalseOnlyWhenNothingCanBeNeeded) {
   }
 }
 
+// Long fragments are searched sixteen bytes at a time: a bound prefix is found at every
+// offset, a colon at the edge of a block too, and a long run of other prefixes is not.
+TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
+  const std::vector<NamespaceBinding> pq = {{"p", "urn:p"}, {"q", "urn:q"}};
+  for (size_t at = 0; at < 40; ++at) {
+    const std::string pad(at, 'a');
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e w:v=\"1\">" + pad + " p:x</w:e>", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<q:f/></w:e>", pq)) << at;
+    EXPECT_FALSE(fragment_may_use_bindings("<w:e>" + pad + " pp:x wp:y</w:e>", pq)) << at;
+  }
+  std::string others = "<w:e>";
+  for (int i = 0; i < 50; ++i) others += "<w:f w:val=\"1\" w14:x=\"2\"/>";
+  others += "</w:e>";
+  EXPECT_FALSE(fragment_may_use_bindings(others, pq));
+  EXPECT_TRUE(fragment_may_use_bindings(others + "<p:g/>", pq));
+}
+
 TEST(AnalyzeFragmentNamespaces, Errors) {
   const std::vector<NamespaceBinding> bindings = {{"p", "urn:p"}};
   const struct {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,41 @@ TEST(PropertyReading, WordVal) {
   EXPECT_EQ(read_word_val_attribute("w:x w:val=\"\xff\"", {"w"}).error().kind(), xml::OxmlError::Kind::Utf8);
 }
 
+// Values that decode as themselves (printable ASCII without '&') and those that do not,
+// side by side with the bytes next to the edge of that class.
+TEST(PropertyReading, DecodedAttributeValues) {
+  struct Case {
+    std::string_view raw;
+    std::optional<std::string_view> decoded;  // nothing: fails
+    xml::OxmlError::Kind kind = xml::OxmlError::Kind::InvalidValue;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" 0x20 to ~ ", " 0x20 to ~ "},
+      {"\x7F", "\x7F"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\tb\nc\r\nd", "a b c d"},
+      {"A&amp;B&#x41;&lt;", "A&BA<"},
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"a\x01", std::nullopt},
+      {"&#x1;", std::nullopt},
+      {"x\xEF\xBF\xBE", std::nullopt},
+      {"&bogus;", std::nullopt, xml::OxmlError::Kind::Xml},
+      {"&amp", std::nullopt, xml::OxmlError::Kind::Xml},
+      {"\xff", std::nullopt, xml::OxmlError::Kind::Utf8},
+  };
+  for (const Case& c : cases) {
+    auto r = decode_attribute_value(c.raw);
+    if (c.decoded) {
+      ASSERT_TRUE(r) << c.raw;
+      EXPECT_EQ(*r, *c.decoded) << c.raw;
+    } else {
+      ASSERT_FALSE(r) << c.raw;
+      EXPECT_EQ(r.error().kind(), c.kind) << c.raw;
+    }
+  }
+}
+
 // Exact and case-sensitive: a near-miss gives nothing.
 TEST(PropertyReading, OnOffTokens) {
   const std::pair<std::string_view, std::optional<bool>> cases[] = {
@@ -27,6 +63,21 @@ TEST(PropertyReading, OnOffTokens) {
       {" 1", std::nullopt}, {"yes", std::nullopt},
   };
   for (const auto& [token, value] : cases) EXPECT_EQ(parse_on_off_token(token), value) << token;
+}
+
+// The name's first colon must stand right before the local name, and what is before it
+// must be a Word prefix of the scope.
+TEST(PropertyReading, WordAttributeNames) {
+  const WordPrefixScope scope{"w", "ww"};
+  const std::pair<std::string_view, bool> cases[] = {
+      {"w:val", true},    {"ww:val", true},    {"val", false},     {":val", false},
+      {"x:val", false},   {"w:val2", false},   {"w:vaL", false},   {"w:xval", false},
+      {"w:x:val", false}, {"w:w:val", false},  {"wval", false},    {"w::val", false},
+      {"w:", false},      {"", false},         {"ww:val ", false},
+  };
+  for (const auto& [name, word] : cases) EXPECT_EQ(is_word_attribute(name, "val", scope), word) << name;
+  // A prefix holding a colon is never a Word prefix, whatever the scope lists.
+  EXPECT_FALSE(is_word_attribute("a:b:val", "val", WordPrefixScope{"a:b", "a"}));
 }
 
 TEST(PropertyReading, BeyondWordVal) {
