@@ -6,14 +6,18 @@
 #define TAVRO_LAYOUT_PARAGRAPH_PARAGRAPH_LAYOUT_REGISTRY_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "layout/paragraph/detail/style_cache.h"
 #include "layout/paragraph/list_context.h"
+#include "layout/paragraph/numbering_index.h"
 
 namespace tavro::layout {
+
+struct FieldLookups;  // layout/fields/field_lookups.h
 
 // (numbering instance id, level)
 struct ListCounterKey {
@@ -27,13 +31,28 @@ struct ListCounterKeyHash {
   }
 };
 
+// The list counters of a layout run: (instance, level) -> the current number.
+using ListCounters = std::unordered_map<ListCounterKey, std::uint32_t, ListCounterKeyHash>;
+
 struct ParagraphLayoutRegistry {
-  std::unordered_map<ListCounterKey, std::uint32_t, ListCounterKeyHash> list_counters;
+  ListCounters list_counters;
   std::unordered_map<std::uint32_t, ListContext> list_contexts_by_source_id;
   std::unordered_map<std::string, ListContext> list_contexts_by_bookmark;
   std::unordered_map<std::string, std::uint32_t> bookmark_sources;  // name -> SourceId
   std::unordered_set<std::uint32_t> body_source_ids;                // filled by the block flow
   detail::StyleCache styles;  // resolved style chains; valid for one styles part
+  // The run's bookmark index and page-reference targets (layout/fields/field_lookups.h);
+  // nullptr: REF and PAGEREF show their stored results and no target is marked.
+  const FieldLookups* fields = nullptr;
+  std::optional<NumberingIndex> numbering;  // of the input's numbering part, made on first use
+};
+
+// What a first pass leaves to seed a second one: the REF fields of the second read
+// the numbers and bookmark paragraphs of the whole document. The counters start again.
+struct LayoutState {
+  std::unordered_map<std::uint32_t, ListContext> list_contexts_by_source_id;
+  std::unordered_map<std::string, ListContext> list_contexts_by_bookmark;
+  std::unordered_map<std::string, std::uint32_t> bookmark_sources;
 };
 
 }  // namespace tavro::layout
