@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout/fields/body_paragraph_order.h"
+#include "layout/fields/field_fixtures.h"
 #include "layout/support/docx_fixture.h"
 
 namespace field_lookups_test {
@@ -14,6 +15,7 @@ namespace field_lookups_test {
 using namespace tavro;
 using namespace tavro::layout;
 using namespace tavro::layout::testing;
+using namespace tavro::layout::field_fixtures;
 
 LayoutInput input_of(const std::string& body) {
   DocxFixture f;
@@ -21,17 +23,6 @@ LayoutInput input_of(const std::string& body) {
   return build_layout_input(open_fixture(f));
 }
 
-std::string r(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
-std::string start(int id, const std::string& name) {
-  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
-}
-std::string end(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
-std::string p(const std::string& content) { return "<w:p>" + content + "</w:p>"; }
-std::string field(const std::string& instruction, const std::string& result = "1") {
-  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instruction +
-         "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + r(result) +
-         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-}
 std::string table(const std::string& cell_content) {
   return "<w:tbl><w:tr><w:tc>" + cell_content + "</w:tc></w:tr></w:tbl>";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout/entry/layout_document.h"
+#include "layout/fields/field_fixtures.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
 
@@ -15,6 +16,7 @@ namespace fields_on_pages_test {
 using namespace tavro;
 using namespace tavro::layout;
 using namespace tavro::layout::testing;
+using namespace tavro::layout::field_fixtures;
 
 struct Piece {
   std::string text;
@@ -100,8 +102,6 @@ DocxFixture numbered_fixture(const std::string& body) {
   return f;
 }
 
-std::string r(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
-
 std::string numbered(int num_id, int ilvl, const std::string& content) {
   return "<w:p>" +
          exact_ppr("<w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) + "\"/><w:numId w:val=\"" +
@@ -109,15 +109,6 @@ std::string numbered(int num_id, int ilvl, const std::string& content) {
          content + "</w:p>";
 }
 std::string plain(const std::string& content) { return "<w:p>" + exact_ppr() + content + "</w:p>"; }
-std::string bookmark(int id, const std::string& name, const std::string& content) {
-  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>" + content +
-         "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>";
-}
-std::string field(const std::string& instruction, const std::string& stored) {
-  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instruction +
-         "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + r(stored) +
-         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-}
 const std::string kPageBreak = "<w:r><w:br w:type=\"page\"/></w:r>";
 
 SharedLayoutResult lay_out(const DocxFixture& fixture) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/fields/field_fixtures.h"
 #include "layout/fields/number_ref_scan.h"
 #include "layout/fields/pageref_anchors.h"
 #include "layout/fields/ref_paragraph_number.h"
@@ -18,16 +19,7 @@ namespace layout_field_test {
 using namespace tavro;
 using namespace tavro::layout;
 using namespace tavro::layout::testing;
-
-std::string r(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
-std::string bookmark(int id, const std::string& name, const std::string& content) {
-  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>" + content +
-         "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>";
-}
-std::string p(const std::string& content) { return "<w:p>" + content + "</w:p>"; }
-std::string simple_field(const std::string& instruction) {
-  return "<w:fldSimple w:instr=\"" + instruction + "\">" + r("1") + "</w:fldSimple>";
-}
+using namespace tavro::layout::field_fixtures;
 
 oxml::Field field_of(const std::string& instruction, const std::string& result) {
   oxml::Field f;

@@ -5,24 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "layout/paragraph/numbering_fixtures.h"
+
 namespace list_number_format_test {
 
 using namespace tavro;
 using namespace tavro::layout;
-
-oxml::CT_Numbering numbering_of(const std::string& children) {
-  const std::string xml =
-      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" + children +
-      "</w:numbering>";
-  auto numbering = oxml::read_numbering_part(xml);
-  EXPECT_TRUE(numbering.ok());
-  return numbering.ok() ? std::move(*numbering) : oxml::CT_Numbering{};
-}
-
-std::string level(int ilvl, const std::string& fmt, const std::string& text, const std::string& extra = "") {
-  return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\">" + extra + "<w:numFmt w:val=\"" + fmt +
-         "\"/><w:lvlText w:val=\"" + text + "\"/></w:lvl>";
-}
+using namespace tavro::layout::numbering_fixtures;
 
 TEST(ListNumberFormat, FormatsValues) {
   struct Case {

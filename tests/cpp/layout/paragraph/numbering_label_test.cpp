@@ -6,33 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "layout/paragraph/numbering_fixtures.h"
+
 namespace numbering_label_test {
 
 using namespace tavro;
 using namespace tavro::layout;
-
-oxml::CT_Numbering numbering_of(const std::string& children) {
-  const std::string xml =
-      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" + children +
-      "</w:numbering>";
-  auto numbering = oxml::read_numbering_part(xml);
-  EXPECT_TRUE(numbering.ok());
-  return numbering.ok() ? std::move(*numbering) : oxml::CT_Numbering{};
-}
-
-std::string level(int ilvl, const std::string& fmt, const std::string& text, const std::string& extra = "") {
-  return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\">" + extra + "<w:numFmt w:val=\"" + fmt +
-         "\"/><w:lvlText w:val=\"" + text + "\"/></w:lvl>";
-}
-
-std::string abstract(int id, const std::string& levels) {
-  return "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">" + levels + "</w:abstractNum>";
-}
-
-std::string num(int id, int abstract_id, const std::string& overrides = "") {
-  return "<w:num w:numId=\"" + std::to_string(id) + "\"><w:abstractNumId w:val=\"" + std::to_string(abstract_id) +
-         "\"/>" + overrides + "</w:num>";
-}
+using namespace tavro::layout::numbering_fixtures;
 
 const std::string kOutline = abstract(0, level(0, "decimal", "%1.") + level(1, "decimal", "%1.%2."));
 
