@@ -9,14 +9,14 @@ namespace tavro::layout {
 namespace {
 
 // A block still to visit: a paragraph, a table, or a block-level control's content.
-struct Pending {
+struct BodyBlock {
   const oxml::CT_P* paragraph = nullptr;
   const oxml::CT_Tbl* table = nullptr;
   const std::vector<oxml::ControlContent>* control = nullptr;
 };
 
 template <class Item>
-void push_block(std::vector<Pending>& out, const Item& item) {
+void push_body_block(std::vector<BodyBlock>& out, const Item& item) {
   if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
     out.push_back({p, nullptr, nullptr});
   } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
@@ -30,8 +30,8 @@ void push_block(std::vector<Pending>& out, const Item& item) {
 
 std::vector<const oxml::CT_P*> list_body_paragraphs(const oxml::DocumentBody& body) {
   std::vector<const oxml::CT_P*> out;
-  std::vector<Pending> work;
-  std::vector<Pending> children;
+  std::vector<BodyBlock> work;
+  std::vector<BodyBlock> children;
   for (auto item = body.body.items.rbegin(); item != body.body.items.rend(); ++item) {
     if (const auto* p = std::get_if<oxml::CT_P>(&*item)) {
       work.push_back({p, nullptr, nullptr});
@@ -42,7 +42,7 @@ std::vector<const oxml::CT_P*> list_body_paragraphs(const oxml::DocumentBody& bo
     }
   }
   while (!work.empty()) {
-    const Pending next = work.back();
+    const BodyBlock next = work.back();
     work.pop_back();
     if (next.paragraph != nullptr) {
       out.push_back(next.paragraph);
@@ -53,11 +53,11 @@ std::vector<const oxml::CT_P*> list_body_paragraphs(const oxml::DocumentBody& bo
       // Row- and cell-level controls are opened by the listing, at their anchors.
       for (const IndexedRow& row : collect_table_rows(*next.table, {})) {
         for (const IndexedCell& cell : collect_row_cells(*row.row, {})) {
-          for (const oxml::CellItem& block : cell.cell->content) push_block(children, block);
+          for (const oxml::CellItem& block : cell.cell->content) push_body_block(children, block);
         }
       }
     } else {
-      for (const oxml::ControlContent& block : *next.control) push_block(children, block);
+      for (const oxml::ControlContent& block : *next.control) push_body_block(children, block);
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) work.push_back(*it);
   }

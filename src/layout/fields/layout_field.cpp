@@ -31,15 +31,29 @@ void diagnose(const FieldLayoutContext& context, std::string message) {
   if (context.diagnostics != nullptr) context.diagnostics->push_back(std::move(message));
 }
 
-// The stored result, when it reads as one piece of text, else the page-number
-// placeholder.
+const std::string* stored_result(const oxml::Field& field) {
+  if (!std::holds_alternative<oxml::ParsedFieldSource>(field.source)) return nullptr;
+  return &field.cached_result;
+}
+
+// Whether the stored result shows a page number in a form other than decimal digits
+// (Roman front matter, a chapter prefix): pages are numbered in decimal here, so such
+// a reference keeps what the document shows rather than a number in the wrong form.
+bool stored_in_another_form(const oxml::Field& field) {
+  const std::string* result = stored_result(field);
+  if (result == nullptr) return false;
+  std::string_view digits = *result;
+  while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+  while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+  return !digits.empty() && !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The stored result (digits, stored_in_another_form has ruled out the rest), else
+// the page-number placeholder.
 std::string page_reference_placeholder(const oxml::Field& field) {
-  const bool stored = std::holds_alternative<oxml::ParsedFieldSource>(field.source);
-  const std::string& result = field.cached_result;
-  if (!stored || result.empty() || result.find_first_of("\t\n\r") != std::string::npos) {
-    return std::string(kPageNumberPlaceholder);
-  }
-  return result;
+  const std::string* result = stored_result(field);
+  if (result == nullptr || result->empty()) return std::string(kPageNumberPlaceholder);
+  return *result;
 }
 
 enum class RefMode { Full, Relative, Level, Position };
@@ -111,7 +125,7 @@ std::optional<FieldDisplay> layout_field_display(const oxml::Field& field, const
       return std::nullopt;
     }
     const std::optional<std::uint64_t> target = context.lookups->targets.index_of(*name);
-    if (!target) return std::nullopt;
+    if (!target || stored_in_another_form(field)) return std::nullopt;
     return FieldDisplay{page_reference_placeholder(field), text::KeyedPage{*target}};
   }
   if (instruction.name == "REF") {

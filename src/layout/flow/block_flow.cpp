@@ -346,7 +346,10 @@ class BlockFlow {
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
     std::unordered_map<std::uint64_t, std::uint64_t> targets;
-    for (const SharedPage& page : pages) collect_page_reference_targets(page->items, page->page_number, targets);
+    // A reference shows the number the target's page shows, restarts included.
+    for (const SharedPage& page : pages) {
+      collect_page_reference_targets(page->items, page->displayed_page_number, targets);
+    }
     std::vector<std::uint64_t> unresolved;
     for (const SharedPage& page : pages) collect_unresolved_page_references(page->items, targets, unresolved);
     std::sort(unresolved.begin(), unresolved.end());

@@ -20,17 +20,17 @@
 namespace tavro::layout {
 namespace {
 
-using Kind = oxml::ST_NumberFormat::Kind;
+using FormatKind = oxml::ST_NumberFormat::Kind;
 
 oxml::ST_NumberFormat format_of(const oxml::CT_Lvl* level) {
   return level != nullptr && level->num_fmt ? *level->num_fmt : oxml::ST_NumberFormat{};
 }
 
 bool shows_no_number(const oxml::ST_NumberFormat& format) {
-  return format.kind == Kind::Bullet || format.kind == Kind::None;
+  return format.kind == FormatKind::Bullet || format.kind == FormatKind::None;
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool text_contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -47,7 +47,7 @@ bool placeholder_at(std::string_view text, std::size_t at) {
   return text[at] == '%' && at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9';
 }
 
-bool is_letter_digit_or_space(std::string_view piece) { return punctuation_of(piece).empty(); }
+bool is_word_piece(std::string_view piece) { return punctuation_of(piece).empty(); }
 
 // Of the level text, the numbers by their placeholders (deeper levels' dropped) and the
 // punctuation between them: the number alone with its delimiters.
@@ -64,7 +64,7 @@ std::string level_number_of(std::string_view level_text, const std::vector<std::
     std::size_t end = at + 1;
     while (end < level_text.size() && (static_cast<unsigned char>(level_text[end]) & 0xC0) == 0x80) ++end;
     const std::string_view piece = level_text.substr(at, end - at);
-    if (!is_letter_digit_or_space(piece)) out += piece;
+    if (!is_word_piece(piece)) out += piece;
     at = end;
   }
   drop_trailing_full_stops(out);
@@ -93,7 +93,7 @@ ListContext list_context_of(const NumberingState& state, std::string_view level_
 
   std::uint32_t m = L;
   for (std::uint32_t k = 0; k < L; ++k) {
-    if (contains(level_text, level_placeholder(k + 1))) {
+    if (text_contains(level_text, level_placeholder(k + 1))) {
       m = k;
       break;
     }
@@ -113,7 +113,7 @@ ListContext list_context_of(const NumberingState& state, std::string_view level_
   }
   c.full_number = c.relative_texts[0];
   bool all_shown = true;
-  for (std::uint32_t g = 1; g <= L; ++g) all_shown = all_shown && contains(level_text, level_placeholder(g));
+  for (std::uint32_t g = 1; g <= L; ++g) all_shown = all_shown && text_contains(level_text, level_placeholder(g));
   if (all_shown) {
     c.full_text = c.level_text;
   } else if (c.full_number.ends_with(c.level_number)) {
@@ -151,14 +151,14 @@ std::optional<NumberingLabel> number_paragraph(const NumberingIndex& numbering, 
   const oxml::CT_Lvl* level = own.effective();
   const bool legal = level->is_lgl.value_or(false);
   oxml::ST_NumberFormat format = format_of(level);
-  if (legal && format.kind != Kind::Bullet) format = oxml::ST_NumberFormat{};
-  if (format.kind == Kind::None) return std::nullopt;
+  if (legal && format.kind != FormatKind::Bullet) format = oxml::ST_NumberFormat{};
+  if (format.kind == FormatKind::None) return std::nullopt;
   // 4. Level text.
   const std::string level_text = level->lvl_text.value_or("%1.");
   // 5. Every level the text shows must show a number.
   if (!legal) {
     for (std::uint32_t k = 0; k <= ilvl; ++k) {
-      if (!contains(level_text, level_placeholder(k + 1))) continue;
+      if (!text_contains(level_text, level_placeholder(k + 1))) continue;
       const NumberingLevelLookup shown = numbering.lookup(num_id, k);
       if (shown.found && shows_no_number(format_of(shown.effective()))) return std::nullopt;
     }
@@ -167,10 +167,10 @@ std::optional<NumberingLabel> number_paragraph(const NumberingIndex& numbering, 
   NumberingLabel label;
   label.level = level;
   label.text = level_text;
-  if (format.kind != Kind::Bullet) {
+  if (format.kind != FormatKind::Bullet) {
     for (std::uint32_t k = 0; k <= kDeepestListLevel; ++k) {
       const std::string mark = level_placeholder(k + 1);
-      if (!contains(label.text, mark)) continue;
+      if (!text_contains(label.text, mark)) continue;
       const NumberingLevelLookup shown = numbering.lookup(num_id, k);
       std::uint32_t number = value;
       if (k != ilvl) {

@@ -171,4 +171,25 @@ TEST(FieldsOnPages, PageNumbersReferencesAndStoredResults) {
             diagnostics.end());
 }
 
+// A page reference shows the number its target's page shows: a section that starts
+// its numbering again counts from its own start, not from the first page. (Pages of
+// one 12 pt line.)
+TEST(FieldsOnPages, PageReferencesShowDisplayedNumbers) {
+  const std::string first_section =
+      "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"2400\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+      "w:bottom=\"720\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+  const std::string second_section =
+      "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"2400\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+      "w:bottom=\"720\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
+      "<w:pgNumType w:start=\"1\"/></w:sectPr>";
+  DocxFixture f;
+  f.body_xml = plain(r("Body starts on page ") + field("PAGEREF body \\h", "0")) + "<w:p>" + exact_ppr(first_section) + r("front") + "</w:p>" +
+               plain(bookmark(1, "body", r("Body")) + r(" on page ") + field("PAGE", "0")) + second_section;
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 3u);
+  EXPECT_EQ(page_text(*result->pages[0]), "Body starts on page 1");
+  EXPECT_EQ(page_text(*result->pages[2]), "Body on page 1");
+}
+
 }  // namespace fields_on_pages_test

@@ -135,8 +135,12 @@ TEST_F(LayoutFieldTest, PageFieldsAndStoredResults) {
     EXPECT_EQ(show(c.instruction, 3, "7"), c.expected);
     EXPECT_EQ(diagnostics_, c.diagnostics);
   }
-  // A stored result that is not one piece of text measures as the placeholder.
-  EXPECT_EQ(show("PAGEREF t", 3, "a\tb"), (FieldDisplay{"99", text::KeyedPage{0}}));
+  // Without a stored result the reference measures as the placeholder.
+  EXPECT_EQ(show("PAGEREF t", 3, ""), (FieldDisplay{"99", text::KeyedPage{0}}));
+  // A page number in another form than decimal is kept as the document shows it.
+  EXPECT_EQ(show("PAGEREF t \\h", 3, "iv"), std::nullopt);
+  EXPECT_EQ(show("PAGEREF t", 3, "2-3"), std::nullopt);
+  EXPECT_EQ(show("PAGEREF t", 3, " 12 "), (FieldDisplay{" 12 ", text::KeyedPage{0}}));
 }
 
 TEST_F(LayoutFieldTest, WithoutLookupsOnlyPageNumbersAreShown) {
