@@ -9,9 +9,11 @@
 #include "layout/paragraph/numbering_label.h"
 
 #include <limits>
+#include <span>
 #include <string_view>
 #include <utility>
 
+#include "core/utf8.h"
 #include "layout/paragraph/list_number_format.h"
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
@@ -125,7 +127,49 @@ ListContext list_context_of(const NumberingState& state, std::string_view level_
   return c;
 }
 
+// The character a bullet of the Symbol or Wingdings font stands for. Those fonts
+// place their signs at the codes of Latin letters (or at U+F000 plus the code), and
+// none of them is among the fonts layout has: drawn in another face the code would
+// show a letter or nothing. Codes without an entry are kept.
+char32_t symbol_font_character(std::string_view family, char32_t c) {
+  const bool symbol = family == "Symbol";
+  const bool wingdings = family == "Wingdings";
+  if (!symbol && !wingdings) return c;
+  const char32_t code = c >= 0xF000 && c <= 0xF0FF ? c - 0xF000 : c;
+  if (code > 0xFF) return c;
+  struct Sign {
+    char32_t code;
+    char32_t character;
+  };
+  static constexpr Sign kSymbol[] = {{0x20, U' '}, {0x2D, U'\u2212'}, {0xA8, U'\u2666'}, {0xB7, U'\u2022'}};
+  static constexpr Sign kWingdings[] = {{0x20, U' '},        {0x6C, U'\u25CF'}, {0x6E, U'\u25A0'},
+                                        {0x71, U'\u2751'},   {0x76, U'\u2756'}, {0x9F, U'\u2022'},
+                                        {0xA7, U'\u25AA'},   {0xA8, U'\u25FB'}, {0xD8, U'\u27A2'},
+                                        {0xFC, U'\u2713'}};
+  for (const Sign& sign : symbol ? std::span<const Sign>(kSymbol) : std::span<const Sign>(kWingdings)) {
+    if (sign.code == code) return sign.character;
+  }
+  return c;
+}
+
 }  // namespace
+
+std::string bullet_display_text(std::string_view text, const std::optional<std::string>& family) {
+  if (!family) return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t begin = pos;
+    const std::optional<char32_t> c = decode_utf8(text, pos);
+    if (!c) {
+      pos = begin + 1;
+      out += text[begin];
+      continue;
+    }
+    append_utf8(out, symbol_font_character(*family, *c));
+  }
+  return out;
+}
 
 std::optional<NumberingLabel> number_paragraph(const NumberingIndex& numbering, std::uint32_t num_id,
                                                std::uint32_t ilvl, ListCounters& counters) {
@@ -223,7 +267,8 @@ Result<void, document::TextLayoutError> append_label_items(const NumberingLabel&
   format.italic = own.italic.value_or(false);
   format.color = own.color ? text::color_from_hex(*own.color) : text::Color{0, 0, 0, 1};
   if (!label.text.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(fonts, format, label.text));
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run,
+                           shape_styled_text(fonts, format, bullet_display_text(label.text, own.font_ascii)));
     items.push_back(text::rich_item::ListLabel{std::move(run)});
   }
   switch (label.level->suffix.value_or(oxml::LevelSuffix::Tab)) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -58,6 +59,11 @@ std::optional<NumberingLabel> number_paragraph(const NumberingIndex& numbering, 
 // every bookmark that starts in it; a later paragraph with the same key replaces it.
 void record_list_context(const NumberingLabel& label, const oxml::CT_P& paragraph, std::uint32_t source_id,
                          ParagraphLayoutRegistry& registry);
+
+// The label text as drawn: the signs of the Symbol and Wingdings fonts, which layout
+// does not have, as the Unicode characters they show (Symbol's bullet at U+F0B7 is
+// U+2022); everything else as it is. The list context keeps the text as written.
+std::string bullet_display_text(std::string_view text, const std::optional<std::string>& family);
 
 // Appends the label (a ListLabel item in the level's own run properties: its size, else
 // the paragraph style's, else 11 points; its font; its colour, else black) and its

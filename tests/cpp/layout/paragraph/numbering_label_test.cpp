@@ -161,4 +161,27 @@ TEST(NumberingLabel, ContextsAreRecordedBySourceAndBookmark) {
   EXPECT_EQ(registry.list_contexts_by_source_id.at(12).level_text, "1");
 }
 
+TEST(NumberingLabel, BulletsOfSymbolFontsAreDrawnAsTheirSigns) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> family;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\xEF\x82\xB7", "Symbol", "\xE2\x80\xA2"},     // U+F0B7: a bullet
+      {"\xC2\xB7", "Symbol", "\xE2\x80\xA2"},          // the same code without the offset
+      {"\xEF\x82\xA7", "Wingdings", "\xE2\x96\xAA"},  // U+F0A7: a small square
+      {"\xC2\xA7", "Wingdings", "\xE2\x96\xAA"},
+      {"\xEF\x83\x98", "Wingdings", "\xE2\x9E\xA2"},  // an arrowhead
+      {"\xEF\x82\xB7", "Arial", "\xEF\x82\xB7"},     // other fonts keep their text
+      {"o", "Courier New", "o"},
+      {"\xC2\xA7", std::nullopt, "\xC2\xA7"},
+      {"\xEF\x80\xA3", "Symbol", "\xEF\x80\xA3"},    // a code without an entry
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(bullet_display_text(c.text, c.family), c.expected);
+  }
+}
+
 }  // namespace numbering_label_test
