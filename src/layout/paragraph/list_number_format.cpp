@@ -9,7 +9,7 @@
 
 #include <unicode/uchar.h>
 
-#include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
 
 namespace tavro::layout {
 namespace {
@@ -125,16 +125,9 @@ std::string level_placeholder(std::uint32_t g) {
 
 std::string punctuation_of(std::string_view text) {
   std::string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t begin = pos;
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      pos = begin + 1;
-      continue;
-    }
-    if (!is_letter_digit_or_space(*c)) out.append(text.substr(begin, pos - begin));
-  }
+  detail::for_each_code_point(text, [&](std::optional<char32_t> c, std::string_view bytes) {
+    if (c && !is_letter_digit_or_space(*c)) out += bytes;
+  });
   return out;
 }
 

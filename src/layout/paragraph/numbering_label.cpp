@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "layout/paragraph/detail/code_points.h"
 #include "layout/paragraph/list_number_format.h"
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
@@ -157,17 +158,13 @@ char32_t symbol_font_character(std::string_view family, char32_t c) {
 std::string bullet_display_text(std::string_view text, const std::optional<std::string>& family) {
   if (!family) return std::string(text);
   std::string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t begin = pos;
-    const std::optional<char32_t> c = decode_utf8(text, pos);
-    if (!c) {
-      pos = begin + 1;
-      out += text[begin];
-      continue;
+  detail::for_each_code_point(text, [&](std::optional<char32_t> c, std::string_view bytes) {
+    if (c) {
+      append_utf8(out, symbol_font_character(*family, *c));
+    } else {
+      out += bytes;
     }
-    append_utf8(out, symbol_font_character(*family, *c));
-  }
+  });
   return out;
 }
 
