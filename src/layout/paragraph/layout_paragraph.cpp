@@ -106,6 +106,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.num_id = ppr.num_id.value_or(0);
   out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kDeepestListLevel));
   std::vector<text::RichTextItem> items;
+  bool label_tab = false;  // the label ends with a tab
   if (out.numbered && input.numbering) {
     if (!registry.numbering || &registry.numbering->numbering() != &*input.numbering) {
       registry.numbering.emplace(*input.numbering);
@@ -114,6 +115,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
             number_paragraph(*registry.numbering, out.num_id, ppr.num_ilvl.value_or(0), registry.list_counters)) {
       record_list_context(*label, paragraph, source_id, registry);
       TAVRO_TRY(append_label_items(*label, paragraph, input, fonts, &registry.styles, items));
+      label_tab = label->level->suffix.value_or(oxml::LevelSuffix::Tab) == oxml::LevelSuffix::Tab;
     }
   }
 
@@ -162,6 +164,9 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.left_indent = settings.lines.left_indent;
   out.right_indent = settings.lines.right_indent;
   out.alignment = settings.alignment;
+  // The label hangs in the indent and its tab takes the text to where the later lines
+  // start, as lists are drawn.
+  if (label_tab) add_label_tab_stop(settings.lines.tab_stops, settings.lines.hanging_indent);
 
   // 8. A paragraph without items gets one line in its mark's font.
   ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt, false};

@@ -8,6 +8,8 @@
 // of leading levels a referring paragraph shares).
 #include "layout/paragraph/numbering_label.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -281,6 +283,13 @@ Result<void, document::TextLayoutError> append_label_items(const NumberingLabel&
       break;
   }
   return Ok();
+}
+
+void add_label_tab_stop(std::vector<text::TabStop>& stops, double hanging) {
+  if (!(hanging > 0)) return;
+  const auto at = std::find_if(stops.begin(), stops.end(), [&](const text::TabStop& s) { return s.position >= hanging; });
+  if (at != stops.end() && std::abs(at->position - hanging) < 0.01) return;
+  stops.insert(at, text::TabStop{hanging, 0, 0});
 }
 
 }  // namespace tavro::layout

@@ -76,6 +76,12 @@ std::string bullet_display_text(std::string_view text, const std::optional<std::
                                                                        detail::StyleCache* styles,
                                                                        std::vector<text::RichTextItem>& items);
 
+// The stop that the tab after a label of a hanging-indent paragraph reaches: the
+// paragraph's left indent, `hanging` from the start of the first line (where the
+// label stands), unless a stop before it comes first. Inserted in position order; a
+// stop already there is kept.
+void add_label_tab_stop(std::vector<text::TabStop>& stops, double hanging);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_PARAGRAPH_NUMBERING_LABEL_H_

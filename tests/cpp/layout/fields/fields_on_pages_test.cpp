@@ -129,15 +129,18 @@ TEST(FieldsOnPages, NumberingLabelsWithTheirSuffixesAndIndents) {
             "1.|Alpha\n1.1.|Beta\n1.2.|Gamma\n2.|Delta\n2.1.|Epsilon\n\xE2\x80\xA2 Dot\n5.|Five\nOff");
 
   const std::vector<Piece> pieces = pieces_of(*result->pages[0]);
-  // Labels stand at the left indent less the hanging indent; the tab after one takes
-  // the text past it; a space suffix is one shaped space.
+  // Labels stand at the left indent less the hanging indent; a space suffix is one
+  // shaped space.
   const Piece* one = find_piece(pieces, "1.");
   const Piece* alpha = find_piece(pieces, "Alpha");
   const Piece* sub = find_piece(pieces, "1.1.");
   ASSERT_TRUE(one && alpha && sub);
   EXPECT_NEAR(one->x, kLeftMargin + 36 - 18, 0.01);
   EXPECT_NEAR(sub->x, kLeftMargin + 72 - 18, 0.01);
-  EXPECT_GT(alpha->x, one->x + one->width + 1);
+  // The tab after a hanging label ends at the left indent, where later lines start.
+  EXPECT_NEAR(alpha->x, kLeftMargin + 36, 0.01);
+  // The text after a wider label follows it.
+  EXPECT_GE(find_piece(pieces, "Beta")->x, sub->x + sub->width);
   EXPECT_NEAR(find_piece(pieces, "Off")->x, kLeftMargin, 0.01);
   // The labels' list contexts reach the result by source id.
   std::size_t contexts = 0;

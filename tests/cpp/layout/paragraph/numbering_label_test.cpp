@@ -184,4 +184,28 @@ TEST(NumberingLabel, BulletsOfSymbolFontsAreDrawnAsTheirSigns) {
   }
 }
 
+TEST(NumberingLabel, TheLabelTabStopsAtTheLeftIndent) {
+  struct Case {
+    const char* name;
+    std::vector<double> stops;
+    double hanging;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"no stops", {}, 18, {18}},
+      {"stops around it", {10, 36}, 18, {10, 18, 36}},
+      {"one there already", {18}, 18, {18}},
+      {"no hanging indent", {36}, 0, {36}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<text::TabStop> stops;
+    for (double position : c.stops) stops.push_back(text::TabStop{position, 1, 0});
+    add_label_tab_stop(stops, c.hanging);
+    std::vector<double> positions;
+    for (const text::TabStop& stop : stops) positions.push_back(stop.position);
+    EXPECT_EQ(positions, c.expected);
+  }
+}
+
 }  // namespace numbering_label_test
