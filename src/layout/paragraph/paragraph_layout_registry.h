@@ -1,7 +1,8 @@
 // ParagraphLayoutRegistry: what the paragraphs of one layout run share: list counters,
-// list contexts, the paragraphs that hold each bookmark, the body's source ids, and the
-// style resolution already done. One per layout run, owned by the caller, used by one
-// thread; iteration order of the maps is never used.
+// list contexts, the paragraphs that hold each bookmark, the body's source ids, the
+// style resolution already done, the numbering part's index and the run's field
+// lookups. One per layout run, owned by the caller, used by one thread; iteration
+// order of the maps is never used. LayoutState: what of it seeds a second pass.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_PARAGRAPH_LAYOUT_REGISTRY_H_
 #define TAVRO_LAYOUT_PARAGRAPH_PARAGRAPH_LAYOUT_REGISTRY_H_
 
