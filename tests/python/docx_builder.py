@@ -9,6 +9,8 @@ MAIN_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.docu
 STYLES_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"
 OFFICE_DOCUMENT = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"
 STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"
+NUMBERING_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"
+NUMBERING = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering"
 
 
 def document_xml(body):
@@ -20,15 +22,19 @@ def styles_xml(styles):
     return f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles xmlns:w="{W}">{styles}</w:styles>'
 
 
-def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE):
+def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE, numbering=None):
     """The bytes of a package whose main part holds `body` (or the whole `document`
-    text), with a styles part when `styles` is given and the (name, bytes) entries of
-    `extra` added as they are."""
+    text), with a styles part when `styles` is given, a numbering part of the
+    `numbering` children when that is given, and the (name, bytes) entries of `extra`
+    added as they are."""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{main_type}"/>'
     main_rels = ""
     if styles is not None:
         overrides += f'<Override PartName="/word/styles.xml" ContentType="{STYLES_TYPE}"/>'
         main_rels = f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
+    if numbering is not None:
+        overrides += f'<Override PartName="/word/numbering.xml" ContentType="{NUMBERING_TYPE}"/>'
+        main_rels += f'<Relationship Id="rIdNumbering" Type="{NUMBERING}" Target="numbering.xml"/>'
     entries = [
         ("[Content_Types].xml",
          '<?xml version="1.0" encoding="UTF-8"?>'
@@ -47,6 +53,10 @@ def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_
     ]
     if styles is not None:
         entries.append(("word/styles.xml", styles_xml(styles)))
+    if numbering is not None:
+        entries.append(("word/numbering.xml",
+                        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                        f'<w:numbering xmlns:w="{W}">{numbering}</w:numbering>'))
     entries.extend(extra)
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:

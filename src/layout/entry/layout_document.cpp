@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/edit/body_edits.h"
+#include "layout/fields/number_ref_scan.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/source_table.h"
 #include "layout/structure/document_language.h"
@@ -41,6 +42,17 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
   for (const EmbeddedFont& font : input.embedded_fonts) embedded.emplace_back(font.name, font.data);
   engine.font_context.set_embedded_fonts(std::move(embedded));
   TAVRO_ASSIGN_OR_RETURN(BlockFlowOutput flow, layout_block_flow(engine, input, sources));
+  // REF fields that print paragraph numbers or positions may name paragraphs after
+  // them: a second pass, seeded with the first's numbers, shows them all.
+  if (needs_second_pass(input)) {
+    const LayoutState seed = std::move(flow.state);
+    engine.body_fragments.clear();
+    engine.source_records.clear();
+    engine.list_contexts.clear();
+    auto second = layout_block_flow(engine, input, sources, &seed);
+    if (!second) return Err(std::move(second).error());
+    flow = std::move(*second);
+  }
 
   LayoutResult result;
   result.pages = std::move(flow.pages);

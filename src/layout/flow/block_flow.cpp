@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "document/stories/accepted_text.h"
+#include "layout/fields/field_lookups.h"
 #include "layout/flow/detail/compact_lines.h"
 #include "layout/flow/detail/list_restart.h"
 #include "layout/flow/heading_detection.h"
@@ -115,8 +116,18 @@ std::optional<text::Color> page_background(const oxml::DocumentBody& body) {
 
 class BlockFlow {
  public:
-  BlockFlow(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources)
-      : engine_(engine), input_(input), sources_(sources), images_(build_image_table(input.images)) {
+  BlockFlow(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources, const LayoutState* seed)
+      : engine_(engine),
+        input_(input),
+        sources_(sources),
+        images_(build_image_table(input.images)),
+        fields_(build_field_lookups(input)) {
+    registry_.fields = &fields_;
+    if (seed != nullptr) {
+      registry_.list_contexts_by_source_id = seed->list_contexts_by_source_id;
+      registry_.list_contexts_by_bookmark = seed->list_contexts_by_bookmark;
+      registry_.bookmark_sources = seed->bookmark_sources;
+    }
     objects_.image_keys = &images_.keys_by_relationship;
     objects_.empty_image_key = ImageTable::kEmptyKey;
     for (std::size_t i = 0; i < sources.keys.size(); ++i) {
@@ -220,6 +231,9 @@ class BlockFlow {
     output.fonts = std::move(fonts_);
     output.diagnostics = std::move(diagnostics_);
     output.structure_tree = std::move(structure_.tree);
+    output.state.list_contexts_by_source_id = std::move(registry_.list_contexts_by_source_id);
+    output.state.list_contexts_by_bookmark = std::move(registry_.list_contexts_by_bookmark);
+    output.state.bookmark_sources = std::move(registry_.bookmark_sources);
     if (input_.core_properties) output.metadata = metadata_of(*input_.core_properties);
     return output;
   }
@@ -340,14 +354,24 @@ class BlockFlow {
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
     std::unordered_map<std::uint64_t, std::uint64_t> targets;
-    for (const SharedPage& page : pages) collect_page_reference_targets(page->items, page->page_number, targets);
+    // A reference shows the number the target's page shows, restarts included.
+    for (const SharedPage& page : pages) {
+      collect_page_reference_targets(page->items, page->displayed_page_number, targets);
+    }
     std::vector<std::uint64_t> unresolved;
     for (const SharedPage& page : pages) collect_unresolved_page_references(page->items, targets, unresolved);
     std::sort(unresolved.begin(), unresolved.end());
     unresolved.erase(std::unique(unresolved.begin(), unresolved.end()), unresolved.end());
     for (std::uint64_t id : unresolved) {
-      diagnostics_.push_back("PAGEREF target #" + std::to_string(id) +
-                             ": did not reach pagination, unresolved placeholder retained");
+      std::string message = "PAGEREF target ";
+      if (id < fields_.targets.names.size()) {
+        message += fields_.targets.names[id];
+      } else {
+        message += '#';
+        message += std::to_string(id);
+      }
+      message += ": did not reach pagination, unresolved placeholder retained";
+      diagnostics_.push_back(std::move(message));
     }
     DenseFontMap dense;
     for (SharedPage& page : pages) {
@@ -377,6 +401,7 @@ class BlockFlow {
   const LayoutInput& input_;
   const SourceTable& sources_;
   ImageTable images_;
+  FieldLookups fields_;  // the registry points here
   ObjectLookup objects_;
   ParagraphLayoutRegistry registry_;
   StructureBuild structure_;
@@ -397,8 +422,8 @@ DocumentMetadata BlockFlow::metadata_of(const oxml::CoreProperties& core) {
 }  // namespace
 
 Result<BlockFlowOutput, TextLayoutError> layout_block_flow(LayoutEngine& engine, const LayoutInput& input,
-                                                           const SourceTable& sources) {
-  return BlockFlow(engine, input, sources).run();
+                                                           const SourceTable& sources, const LayoutState* seed) {
+  return BlockFlow(engine, input, sources, seed).run();
 }
 
 }  // namespace tavro::layout

@@ -22,6 +22,7 @@
 #include "layout/entry/layout_result.h"
 #include "layout/flow/source_table.h"
 #include "layout/input/layout_input.h"
+#include "layout/paragraph/paragraph_layout_registry.h"
 
 namespace tavro::layout {
 
@@ -32,15 +33,19 @@ struct BlockFlowOutput {
   std::optional<StructureTree> structure_tree;
   std::optional<DocumentMetadata> metadata;
   std::vector<std::string> diagnostics;
+  LayoutState state;  // seeds a second pass
 };
 
+// `seed`: a first pass's state, for the second pass that REF fields showing paragraph
+// numbers or positions need (layout/fields/number_ref_scan.h).
 // Errors: the first error of a paragraph's layout (font, shaping, line breaking), and
 // FontNotFound "FontId({}) not loaded" for a page item whose font is not loaded.
 // No partial output; the engine's fragments and records are those of the last
 // successful pass then.
 [[nodiscard]] Result<BlockFlowOutput, document::TextLayoutError> layout_block_flow(LayoutEngine& engine,
                                                                                    const LayoutInput& input,
-                                                                                   const SourceTable& sources);
+                                                                                   const SourceTable& sources,
+                                                                                   const LayoutState* seed = nullptr);
 
 }  // namespace tavro::layout
 

@@ -5,11 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "layout/fields/pageref_anchors.h"
 #include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
 #include "layout/paragraph/inline_items.h"
 #include "layout/paragraph/line_building.h"
+#include "layout/paragraph/numbering_label.h"
 #include "layout/paragraph/paragraph_geometry.h"
 #include "layout/paragraph/run_formatting.h"
 #include "layout/paragraph/style_resolution.h"
@@ -24,8 +26,6 @@ namespace {
 using document::TextLayoutError;
 
 using detail::points;
-
-constexpr std::uint8_t kMaxListLevel = 8;
 
 bool is_run_text(const text::RichTextItem& item) {
   const text::RichTextItem* current = &detail::linked_item(item);
@@ -74,7 +74,6 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
                                                            std::vector<std::string>& diagnostics,
                                                            double available_width, std::uint32_t source_id,
                                                            const oxml::CT_PPr* base, std::uint8_t* direction) {
-  (void)diagnostics;  // field problems will be reported here
   LaidOutParagraph out;
 
   // 1. Properties.
@@ -102,12 +101,24 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     }
   }
 
-  // 4. Numbering: the paragraph is flagged; its label is a step still to come.
-  // Instance 0 is how a paragraph switches off the numbering its style gives.
+  // 4. Numbering label. Instance 0 is how a paragraph switches off the numbering its
+  // style gives.
   out.numbered = ppr.num_id.value_or(0) != 0;
   out.num_id = ppr.num_id.value_or(0);
-  out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kMaxListLevel));
+  out.ilvl = static_cast<std::uint8_t>(std::min<std::uint32_t>(ppr.num_ilvl.value_or(0), kDeepestListLevel));
   std::vector<text::RichTextItem> items;
+  bool label_tab = false;  // the label ends with a tab
+  if (out.numbered && input.numbering) {
+    if (!registry.numbering || &registry.numbering->numbering() != &*input.numbering) {
+      registry.numbering.emplace(*input.numbering);
+    }
+    if (std::optional<NumberingLabel> label =
+            number_paragraph(*registry.numbering, out.num_id, ppr.num_ilvl.value_or(0), registry.list_counters)) {
+      record_list_context(*label, paragraph, source_id, registry);
+      TAVRO_TRY(append_label_items(*label, paragraph, input, fonts, &registry.styles, items));
+      label_tab = label->level->suffix.value_or(oxml::LevelSuffix::Tab) == oxml::LevelSuffix::Tab;
+    }
+  }
 
   // 5. Hyperlink targets.
   const std::vector<const std::string*> targets = hyperlink_targets(paragraph, input);
@@ -116,7 +127,17 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   const bool hyphenate = input.auto_hyphenation && !ppr.suppress_auto_hyphens.value_or(false);
   bool run_direction_set = false;
   std::uint64_t offset = 0;
-  for (const InlineRunItem& item : collect_paragraph_inline_items(paragraph, input.revision_markup)) {
+  const FieldLayoutContext fields{registry.fields, &registry, &diagnostics, source_id};
+  const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
+  for (std::size_t position = 0; position <= listing.size(); ++position) {
+    // Where the bookmarks that page references name start, before the run there; a
+    // bookmark after the last run is marked too.
+    if (registry.fields != nullptr && !paragraph.bookmark_markers.empty()) {
+      TAVRO_TRY(append_pageref_target_anchors(paragraph.bookmark_markers, position, input.revision_markup,
+                                              *registry.fields, fonts, items));
+    }
+    if (position == listing.size()) break;
+    const InlineRunItem& item = listing[position];
     const oxml::CT_R& run = *item.run;
     const std::optional<std::string> run_style = run.properties ? run.properties->style_id : std::nullopt;
     oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style, run_style, input.styles, &registry.styles);
@@ -128,7 +149,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     }
     const std::string* target = nullptr;
     if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
-    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target};
+    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target, fields};
     const std::size_t first = items.size();
     TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));
     // A direction counts when the run made text (its own or a field's).
@@ -144,6 +165,9 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.left_indent = settings.lines.left_indent;
   out.right_indent = settings.lines.right_indent;
   out.alignment = settings.alignment;
+  // The label hangs in the indent and its tab takes the text to where the later lines
+  // start, as lists are drawn.
+  if (label_tab) add_label_tab_stop(settings.lines.tab_stops, settings.lines.hanging_indent);
 
   // 8. A paragraph without items gets one line in its mark's font.
   ParagraphLineInput line_input{std::move(settings), std::move(items), paragraph_dir, std::nullopt, false};

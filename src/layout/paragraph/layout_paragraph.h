@@ -16,17 +16,18 @@
 // nothing of height on it (an empty paragraph's, one between two breaks) taking the
 // paragraph mark's ascent, descent and line gap.
 //
+// A numbered paragraph starts with its number label and the label's suffix
+// (numbering_label.h). Fields show their stored result, but PAGE, NUMPAGES, PAGEREF
+// and REF, which layout shows itself (layout/fields/layout_field.h) with the run's
+// bookmark index and page-reference targets from `registry.fields`; where a bookmark
+// that a PAGEREF names starts, an invisible anchor marks it for pagination.
+//
 // The paragraph's structure node and its described pictures' figure nodes are
 // stamped from registry.structure when the run has built its structure tree.
 //
-// Fields show their stored result, but PAGE and NUMPAGES, which measure as "99" and
-// carry the number that pagination puts in.
-//
-// Not built yet, each a step of its own to come: number labels (a numbered paragraph
-// is flagged and gets no label), PAGEREF and REF (their stored result is shown),
-// page-reference target anchors, OfficeMath, charts (an inline chart keeps its box,
-// drawn empty), anchored drawings, and of the multilingual path all but the visual
-// order (line_building.h).
+// Not built yet, each a step of its own to come: OfficeMath, charts (an inline chart
+// keeps its box, drawn empty), anchored drawings, and of the multilingual path all but
+// the visual order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

@@ -1,5 +1,5 @@
-// The first code point of a UTF-8 text that a predicate accepts; bytes that are not
-// UTF-8 are passed over one at a time. Linear in the text.
+// The first code point of a UTF-8 text that a predicate accepts, and a walk over all
+// of them; bytes that are not UTF-8 are passed over one at a time. Linear in the text.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_DETAIL_CODE_POINTS_H_
 #define TAVRO_LAYOUT_PARAGRAPH_DETAIL_CODE_POINTS_H_
 
@@ -23,6 +23,19 @@ std::optional<char32_t> find_code_point(std::string_view text, Pred pred) {
     if (pred(*c)) return c;
   }
   return std::nullopt;
+}
+
+// Calls visit(code point, its bytes) for every code point of the text in order; a
+// byte that does not start valid UTF-8 is visited alone, as std::nullopt.
+template <class Visit>
+void for_each_code_point(std::string_view text, Visit visit) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t begin = pos;
+    const std::optional<char32_t> c = decode_utf8(text, pos);
+    if (!c) pos = begin + 1;
+    visit(c, text.substr(begin, pos - begin));
+  }
 }
 
 }  // namespace tavro::layout::detail

@@ -2,6 +2,7 @@
 #include "layout/paragraph/detail/run_items.h"
 
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -14,9 +15,6 @@
 namespace tavro::layout::detail {
 
 namespace {
-
-// What a page number field measures as until pagination puts the number in.
-constexpr std::string_view kPageNumberPlaceholder = "99";
 
 std::uint64_t character_count(std::string_view text) {
   std::uint64_t n = 0;
@@ -44,7 +42,11 @@ class RunItemWriter {
     if (piece.empty()) return Ok();
     const std::string shown = format_.caps ? to_upper_case(piece) : std::string(piece);
     TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, shown));
-    set_source(run, start, start + chars);
+    if (range_) {
+      set_source(run, range_->first, range_->second);
+    } else {
+      set_source(run, start, start + chars);
+    }
     if (context_.link_target != nullptr) run.link_target = *context_.link_target;
     if (context_.hyphenate && format_.language) {
       push(text::rich_item::LanguageText{std::move(run), *format_.language});
@@ -80,27 +82,27 @@ class RunItemWriter {
     return Ok();
   }
 
-  // A field: the page number fields as placeholders that pagination fills in, every
-  // other one as its stored display, with tabs and breaks as items.
+  // A field: page numbers and page references as placeholders that pagination fills
+  // in, REF as layout computes it, every other one as its stored display, with tabs
+  // and breaks as items. Whatever is shown covers the stored display's characters.
   Result<void, document::TextLayoutError> field(const oxml::Field& f) {
     const std::string* display = field_display(f);
-    const std::string name = oxml::effective_field_instruction(f).name;
-    if (name == "PAGE" || name == "NUMPAGES") {
+    const std::optional<FieldDisplay> shown = layout_field_display(f, context_.fields);
+    if (shown && !std::holds_alternative<std::monostate>(shown->number)) {
       const std::uint64_t start = offset_;
       offset_ += display != nullptr ? character_count(*display) : 0;
-      TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, kPageNumberPlaceholder));
+      TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, shown->text));
       set_source(run, start, offset_);
       if (context_.link_target != nullptr) run.link_target = *context_.link_target;
-      if (name == "PAGE") {
-        run.dynamic_number = text::CurrentPage{};
-      } else {
-        run.dynamic_number = text::TotalPages{};
-      }
+      run.dynamic_number = shown->number;
       push(text::rich_item::Text{std::move(run)});
       return Ok();
     }
-    if (display == nullptr) return Ok();
-    std::string_view rest = *display;
+    if (!shown && display == nullptr) return Ok();
+    const std::uint64_t start = offset_;
+    const std::uint64_t end = start + (display != nullptr ? character_count(*display) : 0);
+    std::string_view rest = shown ? std::string_view(shown->text) : std::string_view(*display);
+    if (shown) range_ = std::pair(start, end);
     while (!rest.empty()) {
       const std::size_t cut = rest.find_first_of("\t\n\r");
       TAVRO_TRY(text(rest.substr(0, cut)));
@@ -112,6 +114,8 @@ class RunItemWriter {
       }
       rest.remove_prefix(cut + 1);
     }
+    range_.reset();
+    offset_ = end;
     return Ok();
   }
 
@@ -166,6 +170,9 @@ class RunItemWriter {
   const RunItemContext& context_;
   std::uint64_t& offset_;
   std::vector<text::RichTextItem>& out_;
+  // Set while a field shows a text of layout's own: its pieces all cover the stored
+  // display's characters.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> range_;
 };
 
 }  // namespace

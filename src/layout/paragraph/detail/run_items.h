@@ -12,6 +12,7 @@
 
 #include "core/result.h"
 #include "document/text_layout_error.h"
+#include "layout/fields/layout_field.h"
 #include "layout/input/layout_input.h"
 #include "layout/paragraph/layout_paragraph.h"
 #include "layout/paragraph/run_formatting.h"
@@ -28,6 +29,7 @@ struct RunItemContext {
   std::uint32_t source_id = 0;           // 0: items carry no source range
   bool hyphenate = false;                // runs with a language become hyphenatable
   const std::string* link_target = nullptr;
+  FieldLayoutContext fields;             // what fields shown by layout look up
 };
 
 // Characters of the run in its paragraph's plain text: text, a tab or a break one
