@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "layout/flow/detail/compact_lines.h"
+#include "layout/paragraph/detail/units.h"
 #include "layout/table/table_style.h"
 #include "text/output/color.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 using document::TextLayoutError;
 
-constexpr double kTwipsPerPoint = 20.0;
+using detail::kTwipsPerPoint;
 // Left and right cell margins when neither the table nor its style sets them: 108 twips.
 constexpr double kDefaultSideMargin = 5.4;
 // A grid this much wider than the available width is kept as written.
