@@ -10,6 +10,7 @@
 #include "oxml/common/detail/positioned_fragments.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/page_setup.h"
+#include "oxml/table/table_writer.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "xml/writer.h"
 
@@ -23,6 +24,51 @@ Result<void, xml::OxmlError> write_story_paragraphs(xml::Writer& writer, const s
       [&](size_t i) { return write_paragraph(writer, paragraphs[i], std::nullopt); });
 }
 
+namespace {
+
+// The paragraphs with the tables and retained children in their places: at each place,
+// the retained children in order with each table after as many of them as it counts.
+Result<void, xml::OxmlError> write_story_blocks(xml::Writer& writer, const CT_HdrFtr& story) {
+  if (story.tables.empty()) {
+    return write_story_paragraphs(writer, story.paragraphs, story.extra_xml, story.extra_xml_positions);
+  }
+  const size_t count = story.paragraphs.size();
+  const bool placed = story.extra_xml_positions.size() == story.extra_xml.size();
+  const auto fragment_position = [&](size_t i) {
+    return placed ? std::min(story.extra_xml_positions[i], count) : count;
+  };
+  std::vector<size_t> fragments(story.extra_xml.size());
+  for (size_t i = 0; i < fragments.size(); ++i) fragments[i] = i;
+  std::stable_sort(fragments.begin(), fragments.end(),
+                   [&](size_t a, size_t b) { return fragment_position(a) < fragment_position(b); });
+  std::vector<size_t> tables(story.tables.size());
+  for (size_t i = 0; i < tables.size(); ++i) tables[i] = i;
+  const auto table_position = [&](size_t i) { return std::min(story.tables[i].position, count); };
+  std::stable_sort(tables.begin(), tables.end(),
+                   [&](size_t a, size_t b) { return table_position(a) < table_position(b); });
+  size_t next_fragment = 0;
+  size_t next_table = 0;
+  for (size_t item = 0; item <= count; ++item) {
+    size_t written_here = 0;
+    for (; next_table < tables.size() && table_position(tables[next_table]) == item; ++next_table) {
+      const StoryTable& table = story.tables[tables[next_table]];
+      for (; written_here < table.retained_before && next_fragment < fragments.size() &&
+             fragment_position(fragments[next_fragment]) == item;
+           ++next_fragment, ++written_here) {
+        writer.append_raw(story.extra_xml[fragments[next_fragment]]);
+      }
+      TAVRO_TRY(write_table(writer, table.table));
+    }
+    for (; next_fragment < fragments.size() && fragment_position(fragments[next_fragment]) == item; ++next_fragment) {
+      writer.append_raw(story.extra_xml[fragments[next_fragment]]);
+    }
+    if (item < count) TAVRO_TRY(write_paragraph(writer, story.paragraphs[item], std::nullopt));
+  }
+  return Ok{};
+}
+
+}  // namespace
+
 Result<std::string, xml::OxmlError> write_header_footer_part(const CT_HdrFtr& story, std::string_view root_name) {
   std::string out;
   xml::Writer writer(out, xml::Indent{' ', 2});
@@ -32,7 +78,7 @@ Result<std::string, xml::OxmlError> write_header_footer_part(const CT_HdrFtr& st
   if (!has_wp) writer.attribute("xmlns:wp", kWordprocessingDrawingNamespace);
   write_root_attributes(writer, story.extra_namespaces, story.root_attributes, {"w", "r", "wp"});
   writer.finish_start();
-  TAVRO_TRY(write_story_paragraphs(writer, story.paragraphs, story.extra_xml, story.extra_xml_positions));
+  TAVRO_TRY(write_story_blocks(writer, story));
   writer.end(root_name);
   TAVRO_TRY(detail::refuse_forbidden_character(writer));
   return out;

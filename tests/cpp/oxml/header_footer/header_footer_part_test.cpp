@@ -31,6 +31,30 @@ TEST(ReadHeaderFooterPart, ParagraphsAndRetainedChildrenInPlace) {
   EXPECT_EQ(h->root_attributes, (RootAttributeList{{"mc:Ignorable", "v"}}));
 }
 
+// Tables are modelled like the body's (a logo beside a title is the usual header
+// table), each with the paragraphs and the retained children before it.
+TEST(ReadHeaderFooterPart, TablesAreModelledInPlace) {
+  const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+                            "<w:tr><w:tc><w:p><w:r><w:t>logo</w:t></w:r></w:p></w:tc>"
+                            "<w:tc><w:p><w:r><w:t>title</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  auto h = read_header_footer_part(header(table + "<w:p/><w:sdt/>" + table + "<x:y xmlns:x=\"urn:x\"/>" + table +
+                                          "<w:p/>" + table));
+  ASSERT_TRUE(h) << h.error().to_string();
+  EXPECT_EQ(h->paragraphs.size(), 2u);
+  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:sdt/>", "<x:y xmlns:x=\"urn:x\"/>"}));
+  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{1, 1}));
+  ASSERT_EQ(h->tables.size(), 4u);
+  const std::pair<size_t, size_t> places[] = {{0, 0}, {1, 1}, {1, 2}, {2, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(h->tables[i].position, places[i].first) << i;
+    EXPECT_EQ(h->tables[i].retained_before, places[i].second) << i;
+    ASSERT_EQ(h->tables[i].table.rows.size(), 1u);
+    EXPECT_EQ(h->tables[i].table.rows[0].cells.size(), 2u);
+  }
+  ASSERT_TRUE(h->tables[0].table.grid);
+  EXPECT_EQ(h->tables[0].table.grid->columns.size(), 2u);
+}
+
 TEST(ReadHeaderFooterPart, DefaultDeclarationIsKept) {
   auto h = read_header_footer_part("<w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                                    "xmlns=\"urn:other\"><x/></w:ftr>");
