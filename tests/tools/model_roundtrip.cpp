@@ -190,6 +190,7 @@ StoryCounts count_story(const oxml::DocumentBody& d) {
 StoryCounts count_story(const oxml::CT_HdrFtr& h) {
   StoryCounter counter;
   for (const oxml::CT_P& p : h.paragraphs) counter.add(&p);
+  for (const oxml::StoryTable& t : h.tables) counter.add(&t.table);
   return counter.run();
 }
 

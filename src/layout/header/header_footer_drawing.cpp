@@ -1,0 +1,58 @@
+// Tested by tests/cpp/layout/header/header_footer_pages_test.cpp.
+#include "layout/header/header_footer_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "layout/flow/rich_text_output.h"
+
+namespace tavro::layout {
+
+double emit_header_footer_story(const HeaderFooterStory& story, const PageGeometry& geometry,
+                                std::uint64_t page_index, const ImageTable& images, double y,
+                                std::vector<text::PageItem>& items) {
+  const double start = y;
+  for (const HeaderFooterBlock& block : story.blocks) {
+    if (block.paragraph) {
+      const LaidOutParagraph& p = *block.paragraph;
+      emit_rich_text_lines(p.lines, p, images, geometry.left, y, 0, items);
+      double h = p.extra_height;
+      for (const text::LayoutLine& line : p.lines) h += line.height;
+      if (p.changed && std::isnormal(h)) draw_change_bar(geometry, page_index, items, y, h);
+      y += h;
+    } else if (block.table) {
+      for (const FlowTableRow& row : block.table->rows) {
+        if (!row.items.empty()) {
+          text::TransformedGroup group;
+          group.children = row.items;
+          group.transform.e = geometry.left + block.table->x_offset;
+          group.transform.f = y;
+          items.push_back(std::move(group));
+        }
+        y += row.height;
+      }
+    }
+  }
+  return y - start;
+}
+
+double footer_top(const HeaderFooterStory& story, const PageGeometry& geometry) {
+  return geometry.height - geometry.footer_distance - story.height();
+}
+
+PageGeometry body_geometry_for_page(const PageGeometry& section, const HeaderFooterVariant* variant) {
+  PageGeometry g = section;
+  if (!variant) return g;
+  if (variant->header && g.top >= 0) {
+    const double foot = g.header_distance + variant->header->height();
+    if (std::isfinite(foot)) g.top = std::max(g.top, foot);
+  }
+  if (variant->footer && g.bottom >= 0) {
+    const double reach = g.footer_distance + variant->footer->height();
+    if (std::isfinite(reach)) g.bottom = std::max(g.bottom, reach);
+  }
+  return g;
+}
+
+}  // namespace tavro::layout

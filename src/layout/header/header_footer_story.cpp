@@ -1,0 +1,71 @@
+// Tested by tests/cpp/layout/header/header_footer_pages_test.cpp.
+//
+// The watermark comes first, so that its diagnostic precedes those of the paragraphs;
+// then the blocks in part order: the tables recorded before paragraph i, then
+// paragraph i, and the tables recorded past the last paragraph at the end.
+#include "layout/header/header_footer_story.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "layout/header/detail/story_table.h"
+#include "layout/header/vml_watermark.h"
+
+namespace tavro::layout {
+
+double HeaderFooterStory::height() const {
+  double height = 0;
+  for (const HeaderFooterBlock& block : blocks) {
+    if (block.paragraph) {
+      height += block.paragraph->extra_height;
+      for (const text::LayoutLine& line : block.paragraph->lines) height += line.height;
+    } else if (block.table) {
+      for (const FlowTableRow& row : block.table->rows) height += row.height;
+    }
+  }
+  return height;
+}
+
+Result<HeaderFooterStory, document::TextLayoutError> lay_out_header_footer_story(const oxml::CT_HdrFtr& part,
+                                                                                const StoryPlacement& placement,
+                                                                                detail::BlockContext& context,
+                                                                                const ImageTable& images) {
+  HeaderFooterStory story;
+  if (placement.header && !part.watermarks.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(story.watermark, draw_vml_watermark(part.watermarks.front(), placement.rel_id,
+                                                               placement.geometry, context.fonts, images,
+                                                               context.diagnostics));
+  }
+  ObjectLookup objects = context.objects;
+  objects.story_rel_id = placement.rel_id;
+  detail::BlockContext story_context{context.input, objects, context.fonts, context.registry, context.diagnostics,
+                                     context.sources};
+  const SourceStory key{placement.header ? SourceStoryKind::Header : SourceStoryKind::Footer,
+                        std::string(placement.rel_id), 0};
+  const double width = std::max(placement.width, 0.0);
+  std::size_t next_table = 0;
+  auto tables_before = [&](std::size_t paragraph) -> Result<void, document::TextLayoutError> {
+    for (; next_table < part.tables.size() && part.tables[next_table].position <= paragraph; ++next_table) {
+      TAVRO_ASSIGN_OR_RETURN(FlowTable table,
+                             detail::lay_out_story_table(part.tables[next_table].table, width, story_context, images));
+      story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(table), 0});
+    }
+    return Ok();
+  };
+  for (std::uint64_t i = 0; i < part.paragraphs.size(); ++i) {
+    TAVRO_TRY(tables_before(i));
+    std::uint8_t direction = 0;
+    auto laid = layout_paragraph(part.paragraphs[i], context.input, objects, context.fonts, context.registry,
+                                 context.diagnostics, width, lookup_source_id(context.sources, key, {i}), nullptr,
+                                 &direction);
+    if (!laid) return Err(laid.error());
+    story.blocks.push_back(
+        HeaderFooterBlock{std::make_shared<const LaidOutParagraph>(std::move(*laid)), std::nullopt, direction});
+  }
+  TAVRO_TRY(tables_before(std::numeric_limits<std::size_t>::max()));
+  return story;
+}
+
+}  // namespace tavro::layout
