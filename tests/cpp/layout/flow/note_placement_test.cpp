@@ -111,3 +111,41 @@ TEST(NotePlacement, MarkStandsRaisedAtTheMargin) {
 }
 
 }  // namespace note_placement_test
+
+namespace note_placement_test {
+
+// Note text is indented from the left margin and broken to end at the right one: its
+// lines are laid out that much narrower than the body's (they ran into the right
+// margin by the indent before).
+TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
+  DocxFixture f;
+  f.body_xml = "<w:p>" + exact_ppr() + "<w:r><w:t>reference</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>" +
+               exact_section(10);
+  std::string words;
+  for (int i = 0; i < 120; ++i) words += "word ";
+  add_notes_part(f, false, "<w:footnote w:id=\"1\"><w:p>" + exact_ppr() + "<w:r><w:t>" + words +
+                               "</w:t></w:r></w:p></w:footnote>");
+  auto document = open_fixture(f);
+  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
+  ASSERT_TRUE(result);
+  const LayoutPageRecord& page = *(*result)->pages[0];
+  const double right_margin_edge = page.width - kLeftMargin;  // the fixture's margins are equal
+  int note_lines = 0;
+  std::vector<const std::vector<text::PageItem>*> stack{&page.items};
+  while (!stack.empty()) {
+    const auto* items = stack.back();
+    stack.pop_back();
+    for (const text::PageItem& item : *items) {
+      if (const auto* g = std::get_if<text::Group>(&item)) stack.push_back(&g->children);
+      const auto* t = std::get_if<text::PlainText>(&item);
+      if (!t || t->text.find("word") == std::string::npos) continue;
+      ++note_lines;
+      double end = t->x;
+      for (double advance : t->advances) end += advance;
+      EXPECT_LE(end, right_margin_edge + 0.5) << t->text;
+    }
+  }
+  EXPECT_GT(note_lines, 1);
+}
+
+}  // namespace note_placement_test
