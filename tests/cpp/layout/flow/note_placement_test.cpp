@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,7 +124,8 @@ TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
                exact_section(10);
   std::string words;
   for (int i = 0; i < 120; ++i) words += "word ";
-  add_notes_part(f, false, "<w:footnote w:id=\"1\"><w:p>" + exact_ppr() + "<w:r><w:t>" + words +
+  // Justified, so that full lines reach the end of their width.
+  add_notes_part(f, false, "<w:footnote w:id=\"1\"><w:p>" + exact_ppr("<w:jc w:val=\"both\"/>") + "<w:r><w:t>" + words +
                                "</w:t></w:r></w:p></w:footnote>");
   auto document = open_fixture(f);
   auto result = layout_document_cached(document, LayoutCacheMode::Layout);
@@ -131,6 +133,7 @@ TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
   const LayoutPageRecord& page = *(*result)->pages[0];
   const double right_margin_edge = page.width - kLeftMargin;  // the fixture's margins are equal
   int note_lines = 0;
+  double widest = 0;
   std::vector<const std::vector<text::PageItem>*> stack{&page.items};
   while (!stack.empty()) {
     const auto* items = stack.back();
@@ -143,9 +146,11 @@ TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
       double end = t->x;
       for (double advance : t->advances) end += advance;
       EXPECT_LE(end, right_margin_edge + 0.5) << t->text;
+      widest = std::max(widest, end);
     }
   }
   EXPECT_GT(note_lines, 1);
+  EXPECT_NEAR(widest, right_margin_edge, 0.5);
 }
 
 }  // namespace note_placement_test
