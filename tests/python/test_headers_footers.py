@@ -100,3 +100,20 @@ def test_an_unedited_save_keeps_the_header_and_footer_bytes():
     with zipfile.ZipFile(io.BytesIO(data)) as before, zipfile.ZipFile(io.BytesIO(saved)) as after:
         for name in ("word/header1.xml", "word/footer1.xml"):
             assert after.read(name) == before.read(name)
+
+
+def test_corpus_headers_and_footers_survive_an_unedited_save(corpus_document):
+    """Every header and footer part of a real document, tables included, comes back
+    byte for byte from a save that edits nothing, and the document lays out."""
+    data = corpus_document.read_bytes()
+    try:
+        doc = t.Document.from_bytes(data)
+    except Exception:  # documents the reader refuses are another test's concern
+        pytest.skip("does not open")
+    doc.layout()
+    saved = doc.to_bytes()
+    with zipfile.ZipFile(io.BytesIO(data)) as before, zipfile.ZipFile(io.BytesIO(saved)) as after:
+        stories = [n for n in before.namelist() if n.startswith("word/") and
+                   n.rsplit("/", 1)[-1].startswith(("header", "footer")) and n.endswith(".xml")]
+        for name in stories:
+            assert after.read(name) == before.read(name), name
