@@ -44,14 +44,26 @@ double footer_top(const HeaderFooterStory& story, const PageGeometry& geometry) 
 PageGeometry body_geometry_for_page(const PageGeometry& section, const HeaderFooterVariant* variant) {
   PageGeometry g = section;
   if (!variant) return g;
+  double down = 0;  // how far the header moves the top edge
+  double up = 0;    // how far the footer moves the bottom edge
   if (variant->header && g.top >= 0) {
     const double foot = g.header_distance + variant->header->height();
-    if (std::isfinite(foot)) g.top = std::max(g.top, foot);
+    if (std::isfinite(foot)) down = std::max(foot - g.top, 0.0);
   }
   if (variant->footer && g.bottom >= 0) {
     const double reach = g.footer_distance + variant->footer->height();
-    if (std::isfinite(reach)) g.bottom = std::max(g.bottom, reach);
+    if (std::isfinite(reach)) up = std::max(reach - g.bottom, 0.0);
   }
+  // Both moves together take at most what leaves the body kMinimumBodyShare of its
+  // height, shared in proportion.
+  const double room = std::max(section.body_height(), 0.0) * (1 - kMinimumBodyShare);
+  if (down + up > room) {
+    const double scale = room / (down + up);
+    down *= scale;
+    up *= scale;
+  }
+  g.top += down;
+  g.bottom += up;
   return g;
 }
 

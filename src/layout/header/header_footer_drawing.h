@@ -8,7 +8,9 @@
 // margin, the body starts at that foot instead; when a footer's top lies above the
 // bottom margin, the body (and the footnotes at its foot) ends there instead. Only the
 // variant shown on the page counts, so a tall first-page header moves the first
-// page's body alone.
+// page's body alone. The body keeps at least kMinimumBodyShare of its own height,
+// however tall the stories: a header taller than the page would otherwise leave
+// room for one line a page, and every page a copy of the header.
 #ifndef TAVRO_LAYOUT_HEADER_HEADER_FOOTER_DRAWING_H_
 #define TAVRO_LAYOUT_HEADER_HEADER_FOOTER_DRAWING_H_
 
@@ -22,6 +24,9 @@
 #include "text/page_item.h"
 
 namespace tavro::layout {
+
+// The share of a section's body height that tall headers and footers leave it.
+inline constexpr double kMinimumBodyShare = 0.25;
 
 // Draws the story's blocks from y down at the left margin: paragraphs through the
 // rich-text output (with the change bar beside a changed one), each table row as a

@@ -102,12 +102,17 @@ TEST(HeaderFooterPages, TallHeadersAndFootersMoveTheBody) {
     int first_header_lines;  // first-page header with w:titlePg; 0: none
     std::vector<PageFill> expected;
   };
+  std::vector<PageFill> two_a_page(12, PageFill{2, 162});  // 25 lines
+  two_a_page.push_back({1, 162});
   const Case cases[] = {
       {"a header within the margin", 3, 0, 0, {{10, 72}, {10, 72}, {5, 72}}},
       {"a taller header pushes the body down", 4, 0, 0, {{9, 84}, {9, 84}, {7, 84}}},
       {"a taller footer pushes the body's foot up", 0, 5, 0, {{8, 72}, {8, 72}, {8, 72}, {1, 72}}},
       {"both", 4, 4, 0, {{8, 84}, {8, 84}, {8, 84}, {1, 84}}},
       {"a tall first-page header moves the first page only", 1, 0, 6, {{7, 108}, {10, 72}, {8, 72}}},
+      // Former bug guard: a header taller than the page leaves the body a quarter of
+      // its 120 pt (two lines), not one line a page.
+      {"a header taller than the page", 40, 0, 0, two_a_page},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
