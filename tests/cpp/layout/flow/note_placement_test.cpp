@@ -13,6 +13,7 @@
 #include "layout/entry/layout_document.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
+#include "layout/support/page_item_walk.h"
 
 namespace note_placement_test {
 
@@ -134,21 +135,15 @@ TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
   const double right_margin_edge = page.width - kLeftMargin;  // the fixture's margins are equal
   int note_lines = 0;
   double widest = 0;
-  std::vector<const std::vector<text::PageItem>*> stack{&page.items};
-  while (!stack.empty()) {
-    const auto* items = stack.back();
-    stack.pop_back();
-    for (const text::PageItem& item : *items) {
-      if (const auto* g = std::get_if<text::Group>(&item)) stack.push_back(&g->children);
-      const auto* t = std::get_if<text::PlainText>(&item);
-      if (!t || t->text.find("word") == std::string::npos) continue;
-      ++note_lines;
-      double end = t->x;
-      for (double advance : t->advances) end += advance;
-      EXPECT_LE(end, right_margin_edge + 0.5) << t->text;
-      widest = std::max(widest, end);
-    }
-  }
+  walk_page_items(page.items, [&](const text::PageItem& item) {
+    const auto* t = std::get_if<text::PlainText>(&item);
+    if (!t || t->text.find("word") == std::string::npos) return;
+    ++note_lines;
+    double end = t->x;
+    for (double advance : t->advances) end += advance;
+    EXPECT_LE(end, right_margin_edge + 0.5) << t->text;
+    widest = std::max(widest, end);
+  });
   EXPECT_GT(note_lines, 1);
   EXPECT_NEAR(widest, right_margin_edge, 0.5);
 }

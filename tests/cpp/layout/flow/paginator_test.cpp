@@ -11,6 +11,7 @@
 #include "layout/entry/layout_document.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
+#include "layout/support/page_item_walk.h"
 
 namespace paginator_test {
 
@@ -36,29 +37,23 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 
 Box box_of(const LayoutPageRecord& page) {
   Box box;
-  std::vector<const std::vector<text::PageItem>*> stack{&page.items};
-  while (!stack.empty()) {
-    const auto* items = stack.back();
-    stack.pop_back();
-    for (const text::PageItem& item : *items) {
-      if (const auto* g = std::get_if<text::Group>(&item)) stack.push_back(&g->children);
-      if (const auto* rect = std::get_if<text::FilledRect>(&item)) box.shadings += rect->color.g == 1 ? 1 : 0;
-      const auto* line = std::get_if<text::Line>(&item);
-      if (!line || line->width != 1) continue;
-      if (line->from.y == line->to.y) {
-        // Top edges stand at the first line's top, bottom edges below the last line.
-        if (std::abs(line->from.y - kTopMargin) < 0.5) {
-          box.top = true;
-          box.top_y = line->from.y;
-        } else {
-          box.bottom = true;
-          box.bottom_y = line->from.y;
-        }
+  walk_page_items(page.items, [&box](const text::PageItem& item) {
+    if (const auto* rect = std::get_if<text::FilledRect>(&item)) box.shadings += rect->color.g == 1 ? 1 : 0;
+    const auto* line = std::get_if<text::Line>(&item);
+    if (!line || line->width != 1) return;
+    if (line->from.y == line->to.y) {
+      // Top edges stand at the first line's top, bottom edges below the last line.
+      if (std::abs(line->from.y - kTopMargin) < 0.5) {
+        box.top = true;
+        box.top_y = line->from.y;
       } else {
-        (line->from.x < 200 ? box.left : box.right) = true;
+        box.bottom = true;
+        box.bottom_y = line->from.y;
       }
+    } else {
+      (line->from.x < 200 ? box.left : box.right) = true;
     }
-  }
+  });
   return box;
 }
 
