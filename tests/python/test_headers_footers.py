@@ -83,6 +83,16 @@ def test_header_table_footer_and_footnotes_on_every_page(tmp_path):
         assert all(f"FOOTNOTE{j}" not in text for j in range(1, 4) if j != k), text
 
 
+@pytest.mark.skipif(not shutil.which("pdftotext"), reason="needs pdftotext")
+def test_a_header_watermark_is_drawn_on_every_page(tmp_path):
+    pict = ('<w:p><w:r><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml" '
+            'style="position:absolute;width:400pt;height:100pt;rotation:315" fillcolor="silver">'
+            '<v:textpath string="WATERMARKTEXT"/></v:shape></w:pict></w:r></w:p>')
+    doc = t.Document.from_bytes(header_document(pict + exact(run("ABOVE"))))
+    for text in page_texts(doc, tmp_path, 3):
+        assert "WATERMARKTEXT" in text.replace("\n", ""), text
+
+
 def test_a_tall_header_moves_the_body_down():
     # Eight 12 pt header lines from the header distance (36 pt) end at 132 pt, below
     # the 72 pt top margin.
