@@ -17,7 +17,7 @@ HeaderFooterVariant* variant_of(HeaderFooterSet& set, oxml::HdrFtrType type) {
   return &set.default_variant;
 }
 
-// The story after `more` is appended to `slot`'s.
+// `more`'s blocks appended to `slot`'s story; the first watermark of the two stays.
 void append_story(std::shared_ptr<const HeaderFooterStory>& slot, std::shared_ptr<const HeaderFooterStory> more) {
   if (!slot) {
     slot = std::move(more);
@@ -25,6 +25,7 @@ void append_story(std::shared_ptr<const HeaderFooterStory>& slot, std::shared_pt
   }
   auto joined = std::make_shared<HeaderFooterStory>(*slot);
   joined->blocks.insert(joined->blocks.end(), more->blocks.begin(), more->blocks.end());
+  if (!joined->watermark) joined->watermark = more->watermark;
   slot = std::move(joined);
 }
 

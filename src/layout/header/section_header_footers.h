@@ -4,7 +4,7 @@
 // Tested by tests/cpp/layout/header/header_footer_pages_test.cpp.
 //
 // References are taken in their order; a second story of one variant appends its
-// blocks to the first's and the variant keeps the first story's watermark. A
+// blocks to the first's and the variant keeps the first watermark met. A
 // reference whose story the input lacks is skipped (the input completed each section's
 // references with those inherited from earlier sections, and left an even header
 // empty on purpose where even pages show none).

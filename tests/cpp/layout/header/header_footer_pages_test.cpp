@@ -273,3 +273,25 @@ TEST(HeaderFooterPages, StoriesKeepTheirOwnListCounters) {
 }
 
 }  // namespace header_footer_pages_test
+
+namespace header_footer_pages_test {
+
+// Two references of one type: the second story's blocks follow the first's; a
+// reference to no part is passed over.
+TEST(HeaderFooterPages, SecondReferenceOfAVariantAppends) {
+  DocxFixture f;
+  add_story(f, true, "rIdA", exact_paragraph("ha", 1));
+  add_story(f, true, "rIdB", exact_paragraph("hb", 1));
+  f.body_xml = one_line_paragraphs(1) + exact_section(10, "<w:headerReference w:type=\"default\" r:id=\"rIdA\"/>"
+                                                          "<w:headerReference w:type=\"default\" r:id=\"rIdNone\"/>"
+                                                          "<w:headerReference w:type=\"default\" r:id=\"rIdB\"/>");
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  const std::vector<PlacedText> texts = texts_of(*result->pages[0]);
+  const PlacedText* a = find_text(texts, "ha-1");
+  const PlacedText* b = find_text(texts, "hb-1");
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(b->baseline - a->baseline, kLineHeight, 0.01);
+}
+
+}  // namespace header_footer_pages_test
