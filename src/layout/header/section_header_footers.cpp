@@ -46,7 +46,8 @@ void merge_registry_tables(ParagraphLayoutRegistry& run, ParagraphLayoutRegistry
   for (auto& [id, list] : story.list_contexts_by_source_id) {
     run.list_contexts_by_source_id.insert_or_assign(id, std::move(list));
   }
-  run.body_source_ids.insert(story.body_source_ids.begin(), story.body_source_ids.end());
+  // The body's source ids are the run's own, copied into the story unchanged: a
+  // story's paragraphs are never the body's.
   // Styles resolved for the story serve the body as well.
   run.styles = std::move(story.styles);
 }

@@ -11,9 +11,9 @@
 //
 // Each story is laid out against its own copy of the run's registry whose list
 // counters and list contexts start empty, so numbering in a header neither continues
-// the body's lists nor changes them; afterwards the story's bookmark sources, list
-// contexts by bookmark and by source id, and body source ids join the run's registry,
-// so that a bookmark in a header can be the target of a cross-reference elsewhere.
+// the body's lists nor changes them; afterwards the story's bookmark sources and list
+// contexts by bookmark and by source id join the run's registry, so that a bookmark
+// in a header can be the target of a cross-reference elsewhere.
 //
 //   HeaderFooterMemo memo;
 //   TAVRO_ASSIGN_OR_RETURN(HeaderFooterSet set,
