@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(part->extra_xml_positions[i] <= part->paragraphs.size());
     check(i == 0 || part->extra_xml_positions[i - 1] <= part->extra_xml_positions[i]);
   }
-  for (size_t i = 0; i < part->tables.size(); ++i) {
-    const StoryTable& t = part->tables[i];
+  for (size_t i = 0; i < part->blocks.size(); ++i) {
+    const StoryBlock& t = part->blocks[i];
     check(t.position <= part->paragraphs.size());
-    check(i == 0 || part->tables[i - 1].position <= t.position);
+    check(i == 0 || part->blocks[i - 1].position <= t.position);
     const size_t at_position = static_cast<size_t>(
         std::count(part->extra_xml_positions.begin(), part->extra_xml_positions.end(), t.position));
     check(t.retained_before <= at_position);

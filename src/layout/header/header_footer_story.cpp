@@ -1,14 +1,16 @@
 // Tested by tests/cpp/layout/header/header_footer_pages_test.cpp.
 //
 // The watermark comes first, so that its diagnostic precedes those of the paragraphs;
-// then the blocks in part order: the tables recorded before paragraph i, then
-// paragraph i, and the tables recorded past the last paragraph at the end.
+// then the blocks in part order: the tables and controls recorded before paragraph i,
+// then paragraph i, and those recorded past the last paragraph at the end.
 #include "layout/header/header_footer_story.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "layout/header/detail/story_table.h"
 #include "layout/header/vml_watermark.h"
@@ -28,6 +30,37 @@ double HeaderFooterStory::height() const {
   return height;
 }
 
+namespace {
+
+// The paragraphs and tables of a content control in order, nested controls opened
+// with an explicit stack. Their paragraphs carry no source ids.
+Result<void, document::TextLayoutError> lay_out_control(const oxml::CT_Sdt& control, double width,
+                                                        detail::BlockContext& context, const ImageTable& images,
+                                                        HeaderFooterStory& story) {
+  std::vector<const oxml::ControlContent*> work;
+  for (std::size_t k = control.content.size(); k-- > 0;) work.push_back(&control.content[k]);
+  while (!work.empty()) {
+    const oxml::ControlContent* item = work.back();
+    work.pop_back();
+    if (const auto* p = std::get_if<oxml::CT_P>(item)) {
+      std::uint8_t direction = 0;
+      auto laid = layout_paragraph(*p, context.input, context.objects, context.fonts, context.registry,
+                                   context.diagnostics, width, 0, nullptr, &direction);
+      if (!laid) return Err(laid.error());
+      story.blocks.push_back(
+          HeaderFooterBlock{std::make_shared<const LaidOutParagraph>(std::move(*laid)), std::nullopt, direction});
+    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(item)) {
+      TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*t, width, context, images));
+      story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(laid), 0});
+    } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(item)) {
+      for (std::size_t k = (*nested)->content.size(); k-- > 0;) work.push_back(&(*nested)->content[k]);
+    }
+  }
+  return Ok();
+}
+
+}  // namespace
+
 Result<HeaderFooterStory, document::TextLayoutError> lay_out_header_footer_story(const oxml::CT_HdrFtr& part,
                                                                                 const StoryPlacement& placement,
                                                                                 detail::BlockContext& context,
@@ -45,17 +78,21 @@ Result<HeaderFooterStory, document::TextLayoutError> lay_out_header_footer_story
   const SourceStory key{placement.header ? SourceStoryKind::Header : SourceStoryKind::Footer,
                         std::string(placement.rel_id), 0};
   const double width = std::max(placement.width, 0.0);
-  std::size_t next_table = 0;
-  auto tables_before = [&](std::size_t paragraph) -> Result<void, document::TextLayoutError> {
-    for (; next_table < part.tables.size() && part.tables[next_table].position <= paragraph; ++next_table) {
-      TAVRO_ASSIGN_OR_RETURN(FlowTable table,
-                             detail::lay_out_story_table(part.tables[next_table].table, width, story_context, images));
-      story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(table), 0});
+  std::size_t next_block = 0;
+  auto blocks_before = [&](std::size_t paragraph) -> Result<void, document::TextLayoutError> {
+    for (; next_block < part.blocks.size() && part.blocks[next_block].position <= paragraph; ++next_block) {
+      const oxml::StoryBlock& block = part.blocks[next_block];
+      if (const auto* table = std::get_if<oxml::CT_Tbl>(&block.content)) {
+        TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*table, width, story_context, images));
+        story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(laid), 0});
+      } else {
+        TAVRO_TRY(lay_out_control(std::get<oxml::CT_Sdt>(block.content), width, story_context, images, story));
+      }
     }
     return Ok();
   };
   for (std::uint64_t i = 0; i < part.paragraphs.size(); ++i) {
-    TAVRO_TRY(tables_before(i));
+    TAVRO_TRY(blocks_before(i));
     std::uint8_t direction = 0;
     auto laid = layout_paragraph(part.paragraphs[i], context.input, objects, context.fonts, context.registry,
                                  context.diagnostics, width, lookup_source_id(context.sources, key, {i}), nullptr,
@@ -64,7 +101,7 @@ Result<HeaderFooterStory, document::TextLayoutError> lay_out_header_footer_story
     story.blocks.push_back(
         HeaderFooterBlock{std::make_shared<const LaidOutParagraph>(std::move(*laid)), std::nullopt, direction});
   }
-  TAVRO_TRY(tables_before(std::numeric_limits<std::size_t>::max()));
+  TAVRO_TRY(blocks_before(std::numeric_limits<std::size_t>::max()));
   return story;
 }
 

@@ -1,12 +1,13 @@
 // HeaderFooterStory: one header or footer part laid out for the pages of a section:
-// its paragraphs and tables in part order, drawn one below the other, and a header's
-// watermark; and lay_out_header_footer_story, which makes it.
+// its paragraphs and tables (those of its content controls included) in part order,
+// drawn one below the other, and a header's watermark; and
+// lay_out_header_footer_story, which makes it.
 // Tested by tests/cpp/layout/header/header_footer_pages_test.cpp.
 //
 // A story is laid out once per (relationship id, kind, text width) in a run and shared
 // by every section and page that shows it. Its paragraphs carry the source ids of the
 // run's source table under the story's key ([i] for paragraph i of the part); the
-// paragraphs in its tables carry none.
+// paragraphs in its tables and content controls carry none.
 //
 //   TAVRO_ASSIGN_OR_RETURN(HeaderFooterStory story,
 //       lay_out_header_footer_story(part, {true, "rId7", 468.0, geometry}, context, images));

@@ -1,8 +1,9 @@
 // Tested by tests/cpp/oxml/header_footer/header_footer_part_test.cpp.
 //
 // The part reader walks the root level only: each paragraph is read whole by the
-// paragraph reader, each table by the table reader the body uses, and every other
-// element is captured whole, so the events it meets are those of the root itself and
+// paragraph reader, each table by the table reader the body uses, each content
+// control as the body reads one (captured, then read; one that does not read stays
+// retained), and every other element is captured whole, so the events it meets are those of the root itself and
 // of what stands directly in it. A table inherits no declarations but its own, as a
 // body table inherits only those of w:body: the root's are kept and written back.
 //
@@ -75,6 +76,15 @@ class HeaderFooterReader {
       return Ok{};
     }
     if (root_seen_ && is_word_qname(ev.name, "tbl", scope)) return table(ev, scope);
+    if (root_seen_ && is_word_qname(ev.name, "sdt", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(raw, scope_, kBlockLevel)) {
+        place(std::move(*sdt));
+      } else {
+        retain(std::move(raw));
+      }
+      return Ok{};
+    }
     if (!root_seen_ && (is_word_qname(ev.name, "hdr", scope) || is_word_qname(ev.name, "ftr", scope))) {
       TAVRO_ASSIGN_OR_RETURN(part_.extra_namespaces, collect_root_declarations(ev.content, {"w", "r"}));
       TAVRO_ASSIGN_OR_RETURN(part_.root_attributes, collect_root_attributes(ev.content));
@@ -92,11 +102,16 @@ class HeaderFooterReader {
     TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes, collect_start_tag_attribute_list(ev.content, scope, {}));
     TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, scope, decls, 0));
     t.extra_attributes = std::move(attributes);
+    place(std::move(t));
+    return Ok{};
+  }
+
+  // A modelled block after the paragraphs and retained children read so far.
+  void place(std::variant<CT_Tbl, CT_Sdt> content) {
     const size_t position = part_.paragraphs.size();
     size_t before = 0;
     for (size_t i = part_.extra_xml_positions.size(); i-- > 0 && part_.extra_xml_positions[i] == position;) ++before;
-    part_.tables.push_back(StoryTable{std::move(t), position, before});
-    return Ok{};
+    part_.blocks.push_back(StoryBlock{std::move(content), position, before});
   }
 
   void retain(std::string xml) {

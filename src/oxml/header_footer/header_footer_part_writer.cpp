@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "oxml/body/document_part_writer.h"
 #include "oxml/body/paragraph_writer.h"
@@ -10,6 +11,7 @@
 #include "oxml/common/detail/positioned_fragments.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/page_setup.h"
+#include "oxml/content_control/content_control_writer.h"
 #include "oxml/table/table_writer.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "xml/writer.h"
@@ -26,10 +28,11 @@ Result<void, xml::OxmlError> write_story_paragraphs(xml::Writer& writer, const s
 
 namespace {
 
-// The paragraphs with the tables and retained children in their places: at each place,
-// the retained children in order with each table after as many of them as it counts.
+// The paragraphs with the tables, controls and retained children in their places: at
+// each place, the retained children in order with each block after as many of them as
+// it counts.
 Result<void, xml::OxmlError> write_story_blocks(xml::Writer& writer, const CT_HdrFtr& story) {
-  if (story.tables.empty()) {
+  if (story.blocks.empty()) {
     return write_story_paragraphs(writer, story.paragraphs, story.extra_xml, story.extra_xml_positions);
   }
   const size_t count = story.paragraphs.size();
@@ -41,23 +44,27 @@ Result<void, xml::OxmlError> write_story_blocks(xml::Writer& writer, const CT_Hd
   for (size_t i = 0; i < fragments.size(); ++i) fragments[i] = i;
   std::stable_sort(fragments.begin(), fragments.end(),
                    [&](size_t a, size_t b) { return fragment_position(a) < fragment_position(b); });
-  std::vector<size_t> tables(story.tables.size());
-  for (size_t i = 0; i < tables.size(); ++i) tables[i] = i;
-  const auto table_position = [&](size_t i) { return std::min(story.tables[i].position, count); };
-  std::stable_sort(tables.begin(), tables.end(),
-                   [&](size_t a, size_t b) { return table_position(a) < table_position(b); });
+  std::vector<size_t> blocks(story.blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = i;
+  const auto block_position = [&](size_t i) { return std::min(story.blocks[i].position, count); };
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [&](size_t a, size_t b) { return block_position(a) < block_position(b); });
   size_t next_fragment = 0;
-  size_t next_table = 0;
+  size_t next_block = 0;
   for (size_t item = 0; item <= count; ++item) {
     size_t written_here = 0;
-    for (; next_table < tables.size() && table_position(tables[next_table]) == item; ++next_table) {
-      const StoryTable& table = story.tables[tables[next_table]];
-      for (; written_here < table.retained_before && next_fragment < fragments.size() &&
+    for (; next_block < blocks.size() && block_position(blocks[next_block]) == item; ++next_block) {
+      const StoryBlock& block = story.blocks[blocks[next_block]];
+      for (; written_here < block.retained_before && next_fragment < fragments.size() &&
              fragment_position(fragments[next_fragment]) == item;
            ++next_fragment, ++written_here) {
         writer.append_raw(story.extra_xml[fragments[next_fragment]]);
       }
-      TAVRO_TRY(write_table(writer, table.table));
+      if (const auto* table = std::get_if<CT_Tbl>(&block.content)) {
+        TAVRO_TRY(write_table(writer, *table));
+      } else {
+        TAVRO_TRY(write_content_control(writer, std::get<CT_Sdt>(block.content)));
+      }
     }
     for (; next_fragment < fragments.size() && fragment_position(fragments[next_fragment]) == item; ++next_fragment) {
       writer.append_raw(story.extra_xml[fragments[next_fragment]]);

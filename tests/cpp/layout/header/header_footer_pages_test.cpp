@@ -295,3 +295,29 @@ TEST(HeaderFooterPages, SecondReferenceOfAVariantAppends) {
 }
 
 }  // namespace header_footer_pages_test
+
+namespace header_footer_pages_test {
+
+// A footer's page number in a content control (the usual form) is drawn at the foot
+// of every page, after the footer's own paragraph.
+TEST(HeaderFooterPages, FooterContentControlsAreDrawn) {
+  DocxFixture f;
+  add_story(f, false, "rIdT",
+            exact_paragraph("foot", 1) + "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Page Numbers\"/>"
+            "</w:docPartObj></w:sdtPr><w:sdtContent>" + exact_paragraph("number", 1) + "</w:sdtContent></w:sdt>");
+  f.body_xml = one_line_paragraphs(15) + exact_section(10, "<w:footerReference w:type=\"default\" r:id=\"rIdT\"/>");
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  for (const SharedPage& page : result->pages) {
+    const std::vector<PlacedText> texts = texts_of(*page);
+    const PlacedText* foot = find_text(texts, "foot-1");
+    const PlacedText* number = find_text(texts, "number-1");
+    ASSERT_TRUE(foot && number);
+    EXPECT_NEAR(number->baseline - foot->baseline, kLineHeight, 0.01);
+    EXPECT_LT(number->baseline, page->height - 36);
+    EXPECT_GT(number->baseline, page->height - 36 - kLineHeight);
+  }
+}
+
+}  // namespace header_footer_pages_test

@@ -80,18 +80,20 @@ TEST(WriteHeaderFooterPart, ReadWriteReadIsStable) {
   EXPECT_EQ(*again, *written);
 }
 
-// Tables come back where they stood among the paragraphs and the retained children,
-// and the model reads back equal, field by field.
+// Tables and controls come back where they stood among the paragraphs and the
+// retained children, and the model reads back equal, field by field.
 TEST(WriteHeaderFooterPart, TablesRoundTripInPlace) {
   const std::string table =
       "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>"
       "<w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
   const std::string source =
       "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:v=\"urn:v\">" + table +
-      "<w:p><w:r><w:t>a</w:t></w:r></w:p><v:x/>" + table + "<v:y/>" + table + "<w:p/></w:hdr>";
+      "<w:p><w:r><w:t>a</w:t></w:r></w:p><v:x/>" + table + "<v:y/>" + table +
+      "<w:p/><w:sdt><w:sdtContent><w:p><w:r><w:t>page</w:t></w:r></w:p></w:sdtContent></w:sdt></w:hdr>";
   auto first = read_header_footer_part(source);
   ASSERT_TRUE(first);
-  ASSERT_EQ(first->tables.size(), 3u);
+  ASSERT_EQ(first->blocks.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<CT_Sdt>(first->blocks[3].content));
   auto written = write_header_footer_part(*first, "w:hdr");
   ASSERT_TRUE(written);
   // Order of the root's children: table, p, x, table, y, table, p.
@@ -107,7 +109,7 @@ TEST(WriteHeaderFooterPart, TablesRoundTripInPlace) {
   auto second = read_header_footer_part(*written);
   ASSERT_TRUE(second);
   // The root gains the writer's own wp declaration; the children read back equal.
-  EXPECT_EQ(second->tables, first->tables);
+  EXPECT_EQ(second->blocks, first->blocks);
   EXPECT_EQ(second->paragraphs, first->paragraphs);
   EXPECT_EQ(second->extra_xml, first->extra_xml);
   EXPECT_EQ(second->extra_xml_positions, first->extra_xml_positions);
