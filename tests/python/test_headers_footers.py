@@ -1,6 +1,6 @@
 """Headers, footers and footnotes through the binding: a header table (a logo cell
-beside a title cell) on every page, a footer with a PAGE field, footnotes on several
-pages; the body moved below a header taller than the top margin; and the header's
+beside a title cell) on every page, a footer with a PAGE field and a content control,
+footnotes on several pages; the body moved below a header taller than the top margin; and the header's
 bytes kept exactly by an unedited save."""
 
 import io
@@ -39,7 +39,9 @@ HEADER_TABLE = (
 FOOTER = exact(run("Page ") + '<w:r><w:fldChar w:fldCharType="begin"/></w:r>'
                '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
                '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") +
-               '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+               '<w:r><w:fldChar w:fldCharType="end"/></w:r>') + (
+    '<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Page Numbers (Bottom of Page)"/></w:docPartObj>'
+    f'</w:sdtPr><w:sdtContent>{exact(run("CONTROLLED"))}</w:sdtContent></w:sdt>')
 
 
 def header_document(header_blocks, pages=3):
@@ -77,7 +79,7 @@ def test_header_table_footer_and_footnotes_on_every_page(tmp_path):
     texts = page_texts(doc, tmp_path, 3)
     for k, text in enumerate(texts, start=1):
         assert "ABOVE" in text and "LOGOCELL" in text and "TITLECELL" in text, text
-        assert "Page" in text, text
+        assert "Page" in text and "CONTROLLED" in text, text
         assert f"Body text of page {k}" in text, text
         assert f"FOOTNOTE{k}" in text, text
         assert all(f"FOOTNOTE{j}" not in text for j in range(1, 4) if j != k), text
