@@ -149,3 +149,23 @@ TEST(NotePlacement, NoteLinesEndAtTheRightMargin) {
 }
 
 }  // namespace note_placement_test
+
+namespace note_placement_test {
+
+// Two normal notes with one id: the first stands for both (the later one used to
+// replace it).
+TEST(NotePlacement, TheFirstNoteOfAnIdIsShown) {
+  DocxFixture f;
+  f.body_xml = "<w:p>" + exact_ppr() + "<w:r><w:t>reference</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>" +
+               exact_section(10);
+  add_notes_part(f, false, "<w:footnote w:id=\"1\">" + exact_paragraph("first", 1) + "</w:footnote><w:footnote w:id=\"1\">" +
+                               exact_paragraph("second", 1) + "</w:footnote>");
+  auto document = open_fixture(f);
+  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
+  ASSERT_TRUE(result);
+  PageNotes notes;
+  walk((*result)->pages[0]->items, notes);
+  EXPECT_EQ(notes.note_lines, (std::vector<std::string>{"first-1"}));
+}
+
+}  // namespace note_placement_test
