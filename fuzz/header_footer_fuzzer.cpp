@@ -3,6 +3,7 @@
 // the paragraphs; watermark sizes finite and positive, opacity in [0, 1]), then writes
 // the part and, when the output is well-formed, reads it: it must read, and the
 // writes from then on must give the same bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < part->extra_xml_positions.size(); ++i) {
     check(part->extra_xml_positions[i] <= part->paragraphs.size());
     check(i == 0 || part->extra_xml_positions[i - 1] <= part->extra_xml_positions[i]);
+  }
+  for (size_t i = 0; i < part->blocks.size(); ++i) {
+    const StoryBlock& t = part->blocks[i];
+    check(t.position <= part->paragraphs.size());
+    check(i == 0 || part->blocks[i - 1].position <= t.position);
+    const size_t at_position = static_cast<size_t>(
+        std::count(part->extra_xml_positions.begin(), part->extra_xml_positions.end(), t.position));
+    check(t.retained_before <= at_position);
   }
   auto first = write_header_footer_part(*part, "w:hdr");
   if (!first) return 0;  // a paragraph the writer refuses (a forbidden character)

@@ -22,16 +22,21 @@ def styles_xml(styles):
     return f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles xmlns:w="{W}">{styles}</w:styles>'
 
 
-def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE, numbering=None):
+def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE, numbering=None,
+            parts=()):
     """The bytes of a package whose main part holds `body` (or the whole `document`
     text), with a styles part when `styles` is given, a numbering part of the
-    `numbering` children when that is given, and the (name, bytes) entries of `extra`
-    added as they are."""
+    `numbering` children when that is given, the (name, bytes) entries of `extra`
+    added as they are, and each (relationship id, relationship type, part name under
+    word/, content type, bytes) of `parts` related to the main part."""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{main_type}"/>'
     main_rels = ""
+    for rel_id, rel_type, name, content_type, _ in parts:
+        overrides += f'<Override PartName="/word/{name}" ContentType="{content_type}"/>'
+        main_rels += f'<Relationship Id="{rel_id}" Type="{rel_type}" Target="{name}"/>'
     if styles is not None:
         overrides += f'<Override PartName="/word/styles.xml" ContentType="{STYLES_TYPE}"/>'
-        main_rels = f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
+        main_rels += f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
     if numbering is not None:
         overrides += f'<Override PartName="/word/numbering.xml" ContentType="{NUMBERING_TYPE}"/>'
         main_rels += f'<Relationship Id="rIdNumbering" Type="{NUMBERING}" Target="numbering.xml"/>'
@@ -57,6 +62,7 @@ def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_
         entries.append(("word/numbering.xml",
                         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
                         f'<w:numbering xmlns:w="{W}">{numbering}</w:numbering>'))
+    entries.extend((f"word/{name}", data) for _, _, name, _, data in parts)
     entries.extend(extra)
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:

@@ -190,6 +190,10 @@ StoryCounts count_story(const oxml::DocumentBody& d) {
 StoryCounts count_story(const oxml::CT_HdrFtr& h) {
   StoryCounter counter;
   for (const oxml::CT_P& p : h.paragraphs) counter.add(&p);
+  for (const oxml::StoryBlock& b : h.blocks) {
+    if (const auto* t = std::get_if<oxml::CT_Tbl>(&b.content)) counter.add(t);
+    if (const auto* s = std::get_if<oxml::CT_Sdt>(&b.content)) counter.add(s);
+  }
   return counter.run();
 }
 

@@ -8,6 +8,7 @@
 #include "layout/flow/block_flow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <variant>
 
@@ -20,6 +21,7 @@
 #include "layout/flow/note_placement.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
+#include "layout/header/section_header_footers.h"
 #include "layout/structure/structure_builder.h"
 #include "layout/table/table_layout.h"
 #include "text/output/color.h"
@@ -75,22 +77,6 @@ const oxml::CT_SectPr* own_section(const FlowBlock& block) {
   if (!block.paragraph || !block.paragraph->properties) return nullptr;
   const auto& sect = block.paragraph->properties->sect_pr;
   return sect ? &*sect : nullptr;
-}
-
-// The header or footer story of each type a section refers to (its references were
-// completed by the input: inherited ones appended after its own).
-const oxml::CT_HdrFtr* story_of(const std::vector<oxml::HdrFtrRef>& refs, oxml::HdrFtrType type,
-                                const LayoutInput& input, bool header, std::string* rel_id) {
-  for (const oxml::HdrFtrRef& ref : refs) {
-    if (ref.hdr_ftr_type != type) continue;
-    const oxml::CT_HdrFtr* story = header ? input.header(ref.rel_id) : input.footer(ref.rel_id);
-    if (story) {
-      *rel_id = ref.rel_id;
-      return story;
-    }
-    if (ref.rel_id.empty()) return nullptr;  // an even header left empty on purpose
-  }
-  return nullptr;
 }
 
 // The colour of the page background kept beside w:body: the first w:color (else
@@ -269,47 +255,11 @@ class BlockFlow {
     start.start = section_start_of(section);
     start.page_number_start = page_number_start_of(section);
     start.title_page = title_page_of(section);
-    start.header_footer.even_and_odd_headers = input_.even_and_odd_headers;
-    if (!section) return start;
-    const double width = std::max(start.geometry.text_width(), 0.0);
-    struct Slot {
-      oxml::HdrFtrType type;
-      HeaderFooterVariant* variant;
-    };
-    const Slot slots[] = {{oxml::HdrFtrType::Default, &start.header_footer.default_variant},
-                          {oxml::HdrFtrType::First, &start.header_footer.first},
-                          {oxml::HdrFtrType::Even, &start.header_footer.even}};
-    for (const Slot& slot : slots) {
-      for (bool header : {true, false}) {
-        std::string rel_id;
-        const oxml::CT_HdrFtr* story =
-            story_of(header ? section->header_refs : section->footer_refs, slot.type, input_, header, &rel_id);
-        if (!story) continue;
-        TAVRO_ASSIGN_OR_RETURN(HeaderFooterStory laid, layout_story(*story, rel_id, header, width));
-        (header ? slot.variant->header : slot.variant->footer) = std::move(laid);
-      }
-    }
+    detail::BlockContext context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
+    TAVRO_ASSIGN_OR_RETURN(start.header_footer,
+                           lay_out_section_headers_footers(section, start.geometry, input_.even_and_odd_headers,
+                                                           stories_, context, images_));
     return start;
-  }
-
-  Result<HeaderFooterStory, TextLayoutError> layout_story(const oxml::CT_HdrFtr& story, const std::string& rel_id,
-                                                         bool header, double width) {
-    auto key = std::make_tuple(rel_id, header, width);
-    if (auto it = stories_.find(key); it != stories_.end()) return it->second;
-    ObjectLookup objects = objects_;
-    objects.story_rel_id = rel_id;
-    SourceStory source{header ? SourceStoryKind::Header : SourceStoryKind::Footer, rel_id, 0};
-    HeaderFooterStory out;
-    for (std::uint64_t t = 0; t < story.paragraphs.size(); ++t) {
-      std::uint8_t direction = 0;
-      auto laid = layout_paragraph(story.paragraphs[t], input_, objects, engine_.font_context, registry_,
-                                   diagnostics_, width, lookup_source_id(sources_, source, {t}), nullptr, &direction);
-      if (!laid) return Err(laid.error());
-      out.paragraphs.push_back(std::make_shared<const LaidOutParagraph>(std::move(*laid)));
-      out.directions.push_back(direction);
-    }
-    stories_.emplace(key, out);
-    return out;
   }
 
   // Every normal footnote and endnote, once for each distinct text width of the sections.
@@ -326,11 +276,17 @@ class BlockFlow {
 
   Result<void, TextLayoutError> layout_notes_of(const oxml::NotesPart& part, bool endnote,
                                                 const std::vector<double>& widths, FootnoteCache& notes) {
+    for (const oxml::Note& note : part.notes) {
+      if (note.note_type == oxml::NoteType::ContinuationSeparator) notes.full_width_continuation_separator = true;
+    }
     for (double width : widths) {
-      const double w = std::max(width, 0.0);
+      // Note text stands kNoteIndent in from the left margin and ends at the right one.
+      const double w = std::isnan(width) ? 1.0 : std::max(width - kNoteIndent, 1.0);
       for (const oxml::Note& note : part.notes) {
         if (note.note_type != oxml::NoteType::Normal) continue;
         const auto id = static_cast<std::uint32_t>(note.id);
+        // The first normal note of an id stands for every note of that id.
+        if (notes.find(id, endnote, width)) continue;
         SourceStory source{endnote ? SourceStoryKind::Endnote : SourceStoryKind::Footnote, {}, id};
         LaidOutNote laid_note;
         for (std::uint64_t t = 0; t < note.paragraphs.size(); ++t) {
@@ -343,7 +299,8 @@ class BlockFlow {
             laid_note.lines.push_back({shared, k, height, k == 0});
           }
         }
-        notes.notes.insert_or_assign(FootnoteCache::key(id, endnote, width), std::move(laid_note));
+        TAVRO_ASSIGN_OR_RETURN(laid_note.mark, make_note_mark(engine_.font_context, note.id));
+        notes.notes.emplace(FootnoteCache::key(id, endnote, width), std::move(laid_note));
       }
     }
     return {};
@@ -407,7 +364,7 @@ class BlockFlow {
   StructureBuild structure_;
   std::vector<std::string> diagnostics_;
   std::vector<text::LayoutFont> fonts_;
-  std::map<std::tuple<std::string, bool, double>, HeaderFooterStory> stories_;
+  HeaderFooterMemo stories_;
 };
 
 DocumentMetadata BlockFlow::metadata_of(const oxml::CoreProperties& core) {

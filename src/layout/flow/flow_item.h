@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -37,15 +38,13 @@ struct FlowTable {
   std::uint64_t body_index = 0;
 };
 
-// The laid-out paragraphs of one header or footer story, drawn one below the other.
-struct HeaderFooterStory {
-  std::vector<SharedParagraph> paragraphs;
-  std::vector<std::uint8_t> directions;  // per paragraph; missing entries count 0
-};
+// A laid-out header or footer story (layout/header/header_footer_story.h), shared by
+// every section and page that shows it.
+struct HeaderFooterStory;
 
 struct HeaderFooterVariant {
-  std::optional<HeaderFooterStory> header;
-  std::optional<HeaderFooterStory> footer;
+  std::shared_ptr<const HeaderFooterStory> header;
+  std::shared_ptr<const HeaderFooterStory> footer;
 };
 
 struct HeaderFooterSet {
@@ -73,8 +72,19 @@ struct NoteLine {
   bool first_of_paragraph = false;
 };
 
+// The number shown at the start of a note's text: its id in decimal, small and raised.
+struct NoteMark {
+  std::vector<std::uint16_t> glyph_ids;
+  std::vector<double> advances;
+  std::string text;
+  text::FontId font = 0;
+  double size = 0;
+  double rise = 0;  // of its baseline above the baseline of the note's first line
+};
+
 struct LaidOutNote {
   std::vector<NoteLine> lines;
+  std::optional<NoteMark> mark;  // absent when no face could show it
 };
 
 // Laid-out notes by (note id, endnote flag, text width compared bit for bit).

@@ -1,4 +1,4 @@
-// Tested by tests/cpp/layout/flow/block_flow_test.cpp.
+// Tested by tests/cpp/layout/flow/note_placement_test.cpp.
 #include "layout/flow/note_placement.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "layout/flow/rich_text_output.h"
+#include "text/font/shaping_cache.h"
 
 namespace tavro::layout {
 namespace {
@@ -35,11 +36,44 @@ void collect_endnote_references(const std::vector<text::PageItem>& items, std::v
 
 }  // namespace
 
+Result<std::optional<NoteMark>, document::TextLayoutError> make_note_mark(text::FontContext& fonts, std::int32_t id) {
+  auto face = fonts.resolve_font_family("serif", false, false, true);
+  if (!face) return std::optional<NoteMark>();
+  NoteMark mark;
+  mark.text = std::to_string(id);
+  auto glyphs = text::shape_text_run(fonts, *face, mark.text, kNoteMarkSize);
+  if (!glyphs) return std::optional<NoteMark>();
+  if (fonts.find_loaded(*face) == nullptr) {
+    return Err(document::TextLayoutError{document::TextLayoutErrorKind::FontNotFound,
+                                         "FontId(" + std::to_string(*face) + ") not loaded"});
+  }
+  mark.glyph_ids = std::move(glyphs->glyph_ids);
+  mark.advances = std::move(glyphs->advances);
+  mark.font = *face;
+  mark.size = kNoteMarkSize;
+  mark.rise = kNoteMarkRise;
+  return std::optional<NoteMark>(std::move(mark));
+}
+
 double place_note_lines(std::vector<text::PageItem>& items, const PageGeometry& geometry, const LaidOutNote& note,
-                        std::size_t first, std::size_t count, double y, std::uint64_t page_index,
+                        std::size_t first, std::size_t count, bool continued, double y, std::uint64_t page_index,
                         const ImageTable& images) {
   double pen = y;
   const std::size_t end = std::min(first + count, note.lines.size());
+  if (!continued && note.mark && first < end) {
+    const NoteLine& line = note.lines[first];
+    const LaidOutParagraph& p = *line.paragraph;
+    text::PlainText mark;
+    mark.glyph_ids = note.mark->glyph_ids;
+    mark.advances = note.mark->advances;
+    mark.text = note.mark->text;
+    mark.x = geometry.left;
+    mark.baseline = y + (line.first_of_paragraph ? p.extra_height : 0) + p.lines[line.line].ascent - note.mark->rise;
+    mark.size = note.mark->size;
+    mark.color = text::Color{0, 0, 0, 1};
+    mark.font = note.mark->font;
+    items.push_back(std::move(mark));
+  }
   for (std::size_t k = first; k < end; ++k) {
     const NoteLine& line = note.lines[k];
     const LaidOutParagraph& p = *line.paragraph;
@@ -97,7 +131,7 @@ void append_endnote_pages(std::vector<SharedPage>& pages, const FootnoteCache& n
         }
         taken = 1;  // a line taller than the body, alone on its page
       }
-      used += place_note_lines(page->items, geometry, *note, i, taken, geometry.top + used, physical, images);
+      used += place_note_lines(page->items, geometry, *note, i, taken, i != 0, geometry.top + used, physical, images);
       i += taken;
     }
   }

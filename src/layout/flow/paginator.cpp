@@ -30,6 +30,8 @@
 #include "layout/flow/rich_text_output.h"
 #include "layout/table/border_line.h"
 #include "layout/table/table_row_drawing.h"
+#include "layout/header/header_footer_drawing.h"
+#include "layout/header/header_footer_story.h"
 #include "text/output/color.h"
 
 namespace tavro::layout {
@@ -163,29 +165,39 @@ class Paginator {
   }
 
   void apply_section(const FlowSectionStart& section) {
-    geometry_ = section.geometry;
+    section_geometry_ = section.geometry;
     header_footer_ = &section.header_footer;
     title_page_ = section.title_page;
     if (section.page_number_start) displayed_page_ = *section.page_number_start;
+    begin_page_geometry();
   }
+
+  // The body of a new page keeps clear of the header and footer it shows.
+  void begin_page_geometry() { geometry_ = body_geometry_for_page(section_geometry_, selected_variant()); }
 
   // A section after the first: a new page unless continuous, and a blank page when
   // an odd or even section would otherwise start on a page of the wrong parity.
   void start_section(const FlowSectionStart& section, std::size_t index) {
     if (section.start == SectionStart::Continuous && page_has_content_) {
-      geometry_ = section.geometry;
+      // The page's top stays where its content began.
+      const double top = geometry_.top;
+      section_geometry_ = section.geometry;
       header_footer_ = &section.header_footer;
       title_page_ = section.title_page;
+      begin_page_geometry();
+      geometry_.top = top;
       return;
     }
     if (page_has_content_ || !carried_.empty() || !pending_.empty()) finish_page();
     apply_section(section);
     first_page_of_run_ = true;
+    begin_page_geometry();
     bool want_odd = section.start == SectionStart::OddPage;
     if ((section.start == SectionStart::OddPage || section.start == SectionStart::EvenPage) &&
         !result_.pages.empty() && (displayed_page_ % 2 == 1) != want_odd) {
       finish_page();
       first_page_of_run_ = true;
+      begin_page_geometry();
     }
     record_checkpoint(index);
   }
@@ -321,6 +333,9 @@ class Paginator {
                                           : remainder_of(p, std::span(p.lines).subspan(start, k + 1 - start));
       piece.space_after = 0;
       piece.keep_next = false;
+      // The box around the paragraph opens on its first piece and closes on its last.
+      piece.borders.bottom.reset();
+      if (start != 0) piece.borders.top.reset();
       place_paragraph(piece, flow, index);
       if (result_.stopped) return;
       break_page_before(index);
@@ -330,7 +345,9 @@ class Paginator {
     if (!broken) {
       place_paragraph(p, flow, index);
     } else if (start < p.lines.size()) {
-      place_paragraph(remainder_of(p, std::span(p.lines).subspan(start)), flow, index);
+      LaidOutParagraph last = remainder_of(p, std::span(p.lines).subspan(start));
+      last.borders.top.reset();
+      place_paragraph(last, flow, index);
     }
   }
 
@@ -447,8 +464,7 @@ class Paginator {
     const double y0 = geometry_.top + used_;
     if (w > 0 && h > 0) {
       record_fragment(flow.fragments, flow.body_index, {x0, y0, w, h});
-      if (p.has_shading) page_items_.push_back(text::FilledRect{{x0, y0, w, h}, p.shading});
-      draw_borders(p, x0, x0 + w, y0, y0 + h);
+      draw_shading_and_borders(p, x0, x0 + w, y0, y0 + h, true, true);
     }
     emit_rich_text_lines(lines, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
     if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, y0, h);
@@ -460,7 +476,10 @@ class Paginator {
   }
 
   void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
-  void draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1);
+  // The shading over the rectangle, then its border edges: the sides always, the top
+  // and bottom edges as asked (a paragraph split across pages draws them once each).
+  void draw_shading_and_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1, bool top,
+                                bool bottom);
 
   // The first k lines on this page (after `offset`), the rest after it: as many
   // pages as the remainder needs, each taking the lines that fit (no widow control),
@@ -472,9 +491,14 @@ class Paginator {
     const double w = geometry_.text_width() - p.left_indent - p.right_indent;
     const double x0 = geometry_.left + p.left_indent;
     const auto first = lines.subspan(0, k);
-    emit_rich_text_lines(first, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
     const double h = p.extra_height + line_sum(first);
-    if (w > 0 && h > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top + used_, w, h});
+    if (w > 0 && h > 0) {
+      record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top + used_, w, h});
+      // Each piece draws its part of the box: the top edge here, the bottom edge with
+      // the last piece, the sides and the shading with every piece.
+      draw_shading_and_borders(p, x0, x0 + w, geometry_.top + used_, geometry_.top + used_ + h, true, false);
+    }
+    emit_rich_text_lines(first, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
     if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, geometry_.top + used_, h);
     register_footnote_references(first);
     content_bottom_ = used_ + h;
@@ -493,7 +517,11 @@ class Paginator {
       }
       const auto piece = remaining_lines.subspan(0, m);
       const double piece_height = m == remaining_lines.size() ? remaining : line_sum(piece);
-      if (w > 0 && piece_height > 0) record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, piece_height});
+      if (w > 0 && piece_height > 0) {
+        record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, piece_height});
+        draw_shading_and_borders(p, x0, x0 + w, geometry_.top, geometry_.top + piece_height, false,
+                                 m == remaining_lines.size());
+      }
       emit_rich_text_lines(piece, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
       if (p.changed && std::isnormal(piece_height)) {
         draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, piece_height);
@@ -630,8 +658,8 @@ class Paginator {
     page_has_content_ = true;
   }
 
-  void draw_note_lines(const LaidOutNote& note, std::size_t from, std::size_t to, double& y) {
-    y += place_note_lines(page_items_, geometry_, note, from, to - from, y, page_index_, images_);
+  void draw_note_lines(const LaidOutNote& note, std::size_t from, std::size_t to, bool continued, double& y) {
+    y += place_note_lines(page_items_, geometry_, note, from, to - from, continued, y, page_index_, images_);
   }
 
   void place_footnotes() {
@@ -691,7 +719,9 @@ class Paginator {
     page_items_.push_back(text::Line{std::nullopt, {geometry_.left, y}, {geometry_.left + w, y}, 0.5,
                                      text::Color{0, 0, 0, 1}});
     y += kSeparatorGap;
-    for (const Placement& placement : placements) draw_note_lines(*placement.note, placement.first, placement.end, y);
+    for (const Placement& placement : placements) {
+      draw_note_lines(*placement.note, placement.first, placement.end, placement.continued, y);
+    }
   }
 
   const HeaderFooterVariant* selected_variant() const {
@@ -701,27 +731,15 @@ class Paginator {
     return &header_footer_->even;
   }
 
-  static double story_height(const HeaderFooterStory& story) {
-    double height = 0;
-    for (const SharedParagraph& p : story.paragraphs) height += p->extra_height + line_sum(p->lines);
-    return height;
-  }
-
-  void emit_story(const HeaderFooterStory& story, double y, std::vector<text::PageItem>& items) {
-    for (std::size_t i = 0; i < story.paragraphs.size(); ++i) {
-      const LaidOutParagraph& p = *story.paragraphs[i];
-      emit_rich_text_lines(p.lines, p, images_, geometry_.left, y, 0, items);
-      const double h = p.extra_height + line_sum(p.lines);
-      if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, items, y, h);
-      y += h;
-    }
-  }
-
   void finish_page() {
     place_footnotes();
     auto page = std::make_shared<LayoutPageRecord>();
     const HeaderFooterVariant* variant = selected_variant();
-    if (variant && variant->header) emit_story(*variant->header, geometry_.header_distance, page->items);
+    if (variant && variant->header && variant->header->watermark) page->items.push_back(*variant->header->watermark);
+    if (variant && variant->header) {
+      emit_header_footer_story(*variant->header, geometry_, page_index_, images_, geometry_.header_distance,
+                               page->items);
+    }
     if (page->items.empty()) {
       page->items = std::move(page_items_);
     } else {
@@ -730,8 +748,8 @@ class Paginator {
     }
     page_items_.clear();
     if (variant && variant->footer) {
-      double y = geometry_.height - geometry_.footer_distance - story_height(*variant->footer);
-      emit_story(*variant->footer, y, page->items);
+      emit_header_footer_story(*variant->footer, geometry_, page_index_, images_,
+                               footer_top(*variant->footer, geometry_), page->items);
     }
     page->width = geometry_.width;
     page->height = geometry_.height;
@@ -744,13 +762,15 @@ class Paginator {
     content_bottom_ = 0;
     page_has_content_ = false;
     first_page_of_run_ = false;
+    begin_page_geometry();
   }
 
   const std::vector<FlowItem>& items_;
   const FootnoteCache& notes_;
   const ImageTable& images_;
   const PaginationOptions& options_;
-  PageGeometry geometry_;
+  PageGeometry section_geometry_;  // the section's own
+  PageGeometry geometry_;          // the current page's: margins moved clear of its header and footer
   const HeaderFooterSet* header_footer_ = nullptr;
   bool title_page_ = false;
   double used_ = 0;
@@ -770,13 +790,15 @@ void Paginator::draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a,
   layout::draw_border_line(edge, a, b, page_items_);
 }
 
-void Paginator::draw_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1) {
+void Paginator::draw_shading_and_borders(const LaidOutParagraph& p, double x0, double x1, double y0, double y1,
+                                         bool top, bool bottom) {
+  if (p.has_shading) page_items_.push_back(text::FilledRect{{x0, y0, x1 - x0, y1 - y0}, p.shading});
   auto spacing = [](const oxml::CT_BorderEdge& edge) { return edge.space ? static_cast<double>(*edge.space) : 0.0; };
-  if (p.borders.top) {
+  if (top && p.borders.top) {
     double s = spacing(*p.borders.top);
     draw_border_line(*p.borders.top, {x0, y0 - s}, {x1, y0 - s});
   }
-  if (p.borders.bottom) {
+  if (bottom && p.borders.bottom) {
     double s = spacing(*p.borders.bottom);
     draw_border_line(*p.borders.bottom, {x0, y1 + s}, {x1, y1 + s});
   }

@@ -4,7 +4,9 @@
 // rules; a line that ends in a page break ends the page; a section starts on a new
 // page (or the next odd or even one) unless it is continuous. Room is kept at the foot
 // of each page for the footnotes its lines refer to. Every finished page is assembled
-// in paint order: header, body with footnotes, footer.
+// in paint order: the header's watermark, header, body with footnotes, footer; a
+// header or footer that reaches into the body's margins moves the body's edge on the
+// pages that show it (layout/header/header_footer_drawing.h).
 // Tested by tests/cpp/layout/flow/paginator_test.cpp.
 //
 // Pagination never fails: what cannot fit overflows the page it is placed on (a table

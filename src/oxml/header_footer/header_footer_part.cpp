@@ -1,8 +1,11 @@
 // Tested by tests/cpp/oxml/header_footer/header_footer_part_test.cpp.
 //
 // The part reader walks the root level only: each paragraph is read whole by the
-// paragraph reader and every other element is captured whole, so the events it meets
-// are those of the root itself and of what stands directly in it.
+// paragraph reader, each table by the table reader the body uses, each content
+// control as the body reads one (captured, then read; one that does not read stays
+// retained), and every other element is captured whole, so the events it meets are those of the root itself and
+// of what stands directly in it. A table inherits no declarations but its own, as a
+// body table inherits only those of w:body: the root's are kept and written back.
 //
 // The watermark scan resolves names by namespace (prefixes do not matter) and keeps at
 // most one pending shape, made into a watermark at the shape's end tag.
@@ -16,6 +19,7 @@
 #include "core/ascii.h"
 #include "oxml/common/detail/oxml_errors.h"
 #include "oxml/common/detail/property_xml.h"
+#include "oxml/common/start_tag_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/section/page_setup.h"
 #include "xml/attributes.h"
@@ -71,6 +75,16 @@ class HeaderFooterReader {
       part_.paragraphs.push_back(std::move(p));
       return Ok{};
     }
+    if (root_seen_ && is_word_qname(ev.name, "tbl", scope)) return table(ev, scope);
+    if (root_seen_ && is_word_qname(ev.name, "sdt", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
+      if (std::optional<CT_Sdt> sdt = parse_content_control_fragment(raw, scope_, kBlockLevel)) {
+        place(std::move(*sdt));
+      } else {
+        retain(std::move(raw));
+      }
+      return Ok{};
+    }
     if (!root_seen_ && (is_word_qname(ev.name, "hdr", scope) || is_word_qname(ev.name, "ftr", scope))) {
       TAVRO_ASSIGN_OR_RETURN(part_.extra_namespaces, collect_root_declarations(ev.content, {"w", "r"}));
       TAVRO_ASSIGN_OR_RETURN(part_.root_attributes, collect_root_attributes(ev.content));
@@ -81,6 +95,23 @@ class HeaderFooterReader {
     TAVRO_ASSIGN_OR_RETURN(std::string raw, xml::capture_element_as_raw_xml(reader_, ev));
     retain(std::move(raw));
     return Ok{};
+  }
+
+  Result<void, xml::OxmlError> table(const xml::Event& ev, const WordPrefixScope& scope) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, collect_word_namespace_declarations(ev.content, scope_));
+    TAVRO_ASSIGN_OR_RETURN(StartTagAttributes attributes, collect_start_tag_attribute_list(ev.content, scope, {}));
+    TAVRO_ASSIGN_OR_RETURN(CT_Tbl t, read_table(reader_, scope, decls, 0));
+    t.extra_attributes = std::move(attributes);
+    place(std::move(t));
+    return Ok{};
+  }
+
+  // A modelled block after the paragraphs and retained children read so far.
+  void place(std::variant<CT_Tbl, CT_Sdt> content) {
+    const size_t position = part_.paragraphs.size();
+    size_t before = 0;
+    for (size_t i = part_.extra_xml_positions.size(); i-- > 0 && part_.extra_xml_positions[i] == position;) ++before;
+    part_.blocks.push_back(StoryBlock{std::move(content), position, before});
   }
 
   void retain(std::string xml) {

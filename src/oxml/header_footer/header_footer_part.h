@@ -1,11 +1,15 @@
 // CT_HdrFtr, the model of a header or footer part (root `w:hdr` or `w:ftr`), and its
 // reader. Tested by tests/cpp/oxml/header_footer/header_footer_part_test.cpp.
 //
-// The model is flat: the paragraphs that are direct children of the root, and every
-// other child of the root (tables, content controls, empty paragraphs, ...) kept whole
-// as XML together with the number of paragraphs before it, so that a save puts it back
-// where it stood. The root keeps its namespace declarations (except those of w and r,
-// which the writer makes) and its other attributes.
+// The model is flat: the paragraphs, tables and content controls that are direct
+// children of the root, and every other child of the root (empty-element tables,
+// controls that do not read, ...) kept whole as XML. Tables, controls and retained
+// children each record the number of paragraphs before them, and a table or control
+// also the retained children before it at that place, so that a save puts everything
+// back where it stood. Tables and controls are read by the body's readers, so a logo
+// beside a title in a header table, or a page number in a footer's control, lays out
+// like body content. The root keeps its namespace declarations (except those of w and
+// r, which the writer makes) and its other attributes.
 //
 // Watermarks are VML shapes in `w:pict` whose text path or image data
 // `scan_vml_watermarks` turns into `VmlWatermark` values; the scan is a separate pass
@@ -28,6 +32,8 @@
 #include "core/result.h"
 #include "oxml/body/paragraph.h"
 #include "oxml/common/root_attributes.h"
+#include "oxml/content_control/content_control.h"
+#include "oxml/table/table.h"
 #include "xml/oxml_error.h"
 
 namespace tavro::oxml {
@@ -56,11 +62,22 @@ struct VmlImageWatermark {
 
 using VmlWatermark = std::variant<VmlTextWatermark, VmlImageWatermark>;
 
+// A table or content control standing directly in a header or footer, with its place
+// among the root's other children.
+struct StoryBlock {
+  std::variant<CT_Tbl, CT_Sdt> content;
+  size_t position = 0;         // paragraphs before it
+  size_t retained_before = 0;  // retained children (extra_xml) at the same position before it
+  friend bool operator==(const StoryBlock&, const StoryBlock&) = default;
+};
+
 struct CT_HdrFtr {
   static constexpr std::string_view kHeaderXmlName = "w:hdr";
   static constexpr std::string_view kFooterXmlName = "w:ftr";
 
   std::vector<CT_P> paragraphs;             // the Word p children of the root, in order
+  std::vector<StoryBlock> blocks;           // the Word tbl children with content and the
+                                            // sdt children that read, in order
   std::vector<VmlWatermark> watermarks;     // in document order; a view for layout, not written
   RootAttributeList extra_namespaces;       // declarations of the root but xmlns:w and
                                             // xmlns:r, in order, values decoded

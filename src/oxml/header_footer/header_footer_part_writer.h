@@ -4,8 +4,8 @@
 // The output is a deterministic function of the model and the root name, so equal
 // stories give equal bytes (layout keys its cache of laid-out headers on them). The root
 // declares w, r and wp (wp unless the kept declarations name it), then the kept
-// declarations and attributes; the paragraphs follow with each retained child at its
-// recorded place among them. Indented by two spaces per level; watermarks are a view of
+// declarations and attributes; the paragraphs follow with each table and retained child
+// at its recorded place among them. Indented by two spaces per level; watermarks are a view of
 // the retained content and are not written.
 //
 //   TAVRO_ASSIGN_OR_RETURN(std::string xml, write_header_footer_part(header, "w:hdr"));

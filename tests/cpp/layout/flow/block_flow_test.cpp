@@ -168,16 +168,6 @@ TEST(BlockFlow, SectionsStartAsTheirTypeSays) {
 }
 
 // Adds a footnotes or endnotes part holding a separator and the given notes' XML.
-void add_notes_part(DocxFixture& f, bool endnote, const std::string& notes) {
-  const std::string kind = endnote ? "endnote" : "footnote";
-  f.parts.push_back({"/word/" + kind + "s.xml",
-                     "application/vnd.openxmlformats-officedocument.wordprocessingml." + kind + "s+xml",
-                     std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:") + kind + "s " +
-                         kWordNamespaces + "><w:" + kind + " w:type=\"separator\" w:id=\"-1\"><w:p/></w:" + kind +
-                         ">" + notes + "</w:" + kind + "s>"});
-  f.relationships.push_back({"/word/document.xml", "rIdNotes", kind + "s", kind + "s.xml", ""});
-}
-
 // A footnote line taller than the body less the separator gap goes onto the page
 // after its reference, overflowing it, instead of being carried (with its height
 // reserved) from page to page, which left every later page one line.
@@ -419,13 +409,19 @@ TEST(BlockFlow, EndnotesFollowTheLastPage) {
   EXPECT_EQ(result->pages[1]->displayed_page_number, 8u);
   EXPECT_EQ(result->pages[2]->displayed_page_number, 9u);
   EXPECT_EQ(result->pages[2]->page_number, 3u);
-  // Ten lines on the first endnote page, four on the second.
-  auto baselines = [](const LayoutPageRecord& page) {
+  // Ten lines on the first endnote page, four on the second; the note's mark before
+  // its first line only, at the margin.
+  int marks = 0;
+  auto baselines = [&marks](const LayoutPageRecord& page) {
     std::vector<double> out;
     for (const auto& item : page.items) {
       const auto* group = std::get_if<tavro::text::Group>(&item);
       const auto* text = group ? std::get_if<tavro::text::PlainText>(&group->children[0]) : nullptr;
-      if (text && !text->text.empty()) {
+      if (text && text->size == kNoteMarkSize) {
+        ++marks;
+        EXPECT_EQ(text->text, "1");
+        EXPECT_NEAR(text->x, kLeftMargin, 0.01);
+      } else if (text && !text->text.empty()) {
         out.push_back(text->baseline);
         EXPECT_NEAR(text->x, kLeftMargin + kNoteIndent, 0.5);
       }
@@ -433,7 +429,9 @@ TEST(BlockFlow, EndnotesFollowTheLastPage) {
     return out;
   };
   EXPECT_EQ(baselines(*result->pages[1]).size(), 10u);
+  EXPECT_EQ(marks, 1);
   EXPECT_EQ(baselines(*result->pages[2]).size(), 4u);
+  EXPECT_EQ(marks, 1);
 }
 
 }  // namespace block_flow_test

@@ -23,6 +23,24 @@ std::string story_xml(bool header, const std::string& paragraphs) {
          paragraphs + "</" + root + ">";
 }
 
+void add_story(DocxFixture& fixture, bool header, const std::string& rel_id, const std::string& blocks) {
+  const std::string kind = header ? "header" : "footer";
+  fixture.parts.push_back({"/word/" + kind + "_" + rel_id + ".xml",
+                           "application/vnd.openxmlformats-officedocument.wordprocessingml." + kind + "+xml",
+                           story_xml(header, blocks)});
+  fixture.relationships.push_back({"/word/document.xml", rel_id, kind, kind + "_" + rel_id + ".xml", ""});
+}
+
+void add_notes_part(DocxFixture& fixture, bool endnote, const std::string& notes) {
+  const std::string kind = endnote ? "endnote" : "footnote";
+  fixture.parts.push_back({"/word/" + kind + "s.xml",
+                           "application/vnd.openxmlformats-officedocument.wordprocessingml." + kind + "s+xml",
+                           std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:") + kind +
+                               "s " + kWordNamespaces + "><w:" + kind + " w:type=\"separator\" w:id=\"-1\"><w:p/></w:" +
+                               kind + ">" + notes + "</w:" + kind + "s>"});
+  fixture.relationships.push_back({"/word/document.xml", "rIdNotes", kind + "s", kind + "s.xml", ""});
+}
+
 std::string docx_bytes(const DocxFixture& fixture) {
   const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
   std::string types = decl +

@@ -47,6 +47,14 @@ document::WordDocument open_fixture(const DocxFixture& fixture);
 // A header or footer part of the given paragraphs' XML.
 std::string story_xml(bool header, const std::string& paragraphs);
 
+// Adds a header or footer part of the given blocks' XML (root children), related to
+// the main part under `rel_id`; the part is named after the id.
+void add_story(DocxFixture& fixture, bool header, const std::string& rel_id, const std::string& blocks);
+
+// Adds the footnotes or endnotes part holding a separator note and `notes` (w:footnote
+// or w:endnote elements).
+void add_notes_part(DocxFixture& fixture, bool endnote, const std::string& notes);
+
 }  // namespace tavro::layout::testing
 
 #endif  // TAVRO_TESTS_LAYOUT_SUPPORT_DOCX_FIXTURE_H_

@@ -17,18 +17,62 @@ constexpr std::string_view kOpen =
 std::string header(std::string_view content) { return std::string(kOpen) + std::string(content) + "</w:hdr>"; }
 
 TEST(ReadHeaderFooterPart, ParagraphsAndRetainedChildrenInPlace) {
-  auto h = read_header_footer_part(header("<w:tbl/><w:p><w:r><w:t>a</w:t></w:r></w:p>\n<w:p/><w:sdt><w:sdtContent/></w:sdt>"
+  auto h = read_header_footer_part(header("<w:tbl/><w:p><w:r><w:t>a</w:t></w:r></w:p>\n<w:p/><w:sdt/><x:y xmlns:x=\"urn:x\"/>"
                                           "<w:p w:rsidR=\"01\"/>"));
   ASSERT_TRUE(h) << h.error().to_string();
   // An empty-element w:p is a paragraph too, its attributes kept.
   ASSERT_EQ(h->paragraphs.size(), 3u);
   EXPECT_EQ(h->paragraphs[2].extra_attributes.size(), 1u);
-  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:tbl/>", "<w:sdt><w:sdtContent/></w:sdt>"}));
-  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:tbl/>", "<w:sdt/>", "<x:y xmlns:x=\"urn:x\"/>"}));
+  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{0, 2, 2}));
   EXPECT_EQ(h->extra_namespaces,
             (RootAttributeList{{"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
                                {"xmlns:v", "urn:schemas-microsoft-com:vml"}}));
   EXPECT_EQ(h->root_attributes, (RootAttributeList{{"mc:Ignorable", "v"}}));
+}
+
+// Tables are modelled like the body's (a logo beside a title is the usual header
+// table), each with the paragraphs and the retained children before it.
+TEST(ReadHeaderFooterPart, TablesAreModelledInPlace) {
+  const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+                            "<w:tr><w:tc><w:p><w:r><w:t>logo</w:t></w:r></w:p></w:tc>"
+                            "<w:tc><w:p><w:r><w:t>title</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  auto h = read_header_footer_part(header(table + "<w:p/><w:sdt/>" + table + "<x:y xmlns:x=\"urn:x\"/>" + table +
+                                          "<w:p/>" + table));
+  ASSERT_TRUE(h) << h.error().to_string();
+  EXPECT_EQ(h->paragraphs.size(), 2u);
+  EXPECT_EQ(h->extra_xml, (std::vector<std::string>{"<w:sdt/>", "<x:y xmlns:x=\"urn:x\"/>"}));
+  EXPECT_EQ(h->extra_xml_positions, (std::vector<size_t>{1, 1}));
+  ASSERT_EQ(h->blocks.size(), 4u);
+  const std::pair<size_t, size_t> places[] = {{0, 0}, {1, 1}, {1, 2}, {2, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(h->blocks[i].position, places[i].first) << i;
+    EXPECT_EQ(h->blocks[i].retained_before, places[i].second) << i;
+    const auto* read = std::get_if<CT_Tbl>(&h->blocks[i].content);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->rows.size(), 1u);
+    EXPECT_EQ(read->rows[0].cells.size(), 2u);
+  }
+  const CT_Tbl& first = std::get<CT_Tbl>(h->blocks[0].content);
+  ASSERT_TRUE(first.grid);
+  EXPECT_EQ(first.grid->columns.size(), 2u);
+}
+
+// A content control at the root (a page number in a footer is the usual one) is read
+// as the body reads one; one that does not read stays retained.
+TEST(ReadHeaderFooterPart, ContentControlsAreModelledInPlace) {
+  const std::string control = "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Page Numbers (Bottom of Page)\"/>"
+                              "</w:docPartObj></w:sdtPr><w:sdtContent><w:p><w:r><w:t>page</w:t></w:r></w:p>"
+                              "</w:sdtContent></w:sdt>";
+  auto h = read_header_footer_part(header("<w:p/>" + control));
+  ASSERT_TRUE(h) << h.error().to_string();
+  EXPECT_TRUE(h->extra_xml.empty());
+  ASSERT_EQ(h->blocks.size(), 1u);
+  EXPECT_EQ(h->blocks[0].position, 1u);
+  const auto* sdt = std::get_if<CT_Sdt>(&h->blocks[0].content);
+  ASSERT_NE(sdt, nullptr);
+  ASSERT_EQ(sdt->content.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<CT_P>(sdt->content[0]));
 }
 
 TEST(ReadHeaderFooterPart, DefaultDeclarationIsKept) {

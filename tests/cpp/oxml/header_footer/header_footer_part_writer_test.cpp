@@ -80,5 +80,40 @@ TEST(WriteHeaderFooterPart, ReadWriteReadIsStable) {
   EXPECT_EQ(*again, *written);
 }
 
+// Tables and controls come back where they stood among the paragraphs and the
+// retained children, and the model reads back equal, field by field.
+TEST(WriteHeaderFooterPart, TablesRoundTripInPlace) {
+  const std::string table =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  const std::string source =
+      "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:v=\"urn:v\">" + table +
+      "<w:p><w:r><w:t>a</w:t></w:r></w:p><v:x/>" + table + "<v:y/>" + table +
+      "<w:p/><w:sdt><w:sdtContent><w:p><w:r><w:t>page</w:t></w:r></w:p></w:sdtContent></w:sdt></w:hdr>";
+  auto first = read_header_footer_part(source);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->blocks.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<CT_Sdt>(first->blocks[3].content));
+  auto written = write_header_footer_part(*first, "w:hdr");
+  ASSERT_TRUE(written);
+  // Order of the root's children: table, p, x, table, y, table, p.
+  std::vector<size_t> at;
+  for (const char* mark : {"<w:tbl>", "<w:t>a</w:t>", "<v:x/>", "<v:y/>", "<w:p/>"}) at.push_back(written->find(mark));
+  for (size_t k : at) ASSERT_NE(k, std::string::npos) << *written;
+  EXPECT_LT(at[0], at[1]);
+  EXPECT_LT(at[1], at[2]);
+  const size_t second_table = written->find("<w:tbl>", at[2]);
+  EXPECT_LT(second_table, at[3]);
+  const size_t third_table = written->find("<w:tbl>", at[3]);
+  EXPECT_LT(third_table, at[4]);
+  auto second = read_header_footer_part(*written);
+  ASSERT_TRUE(second);
+  // The root gains the writer's own wp declaration; the children read back equal.
+  EXPECT_EQ(second->blocks, first->blocks);
+  EXPECT_EQ(second->paragraphs, first->paragraphs);
+  EXPECT_EQ(second->extra_xml, first->extra_xml);
+  EXPECT_EQ(second->extra_xml_positions, first->extra_xml_positions);
+}
+
 }  // namespace header_footer_part_writer_test
 }  // namespace tavro::oxml
