@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "oxml/field/field.h"
+
 namespace tavro::document {
 namespace field_validation_test {
 
