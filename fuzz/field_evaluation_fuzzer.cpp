@@ -12,8 +12,8 @@
 // - 6: a barcode, TOC or TC instruction, evaluated with its arguments as text (a text
 //   beginning with '!' reads as a failed nested field), the second text giving
 //   "name=value" merge fields one a line; what succeeds must keep every range;
-// - 7: a text whose first character is capitalised, the same as the "firstcap"
-//   general format gives.
+// - 7: a text whose first character is capitalised: the short path agrees with the
+//   full mapping, and the "firstcap" general format gives the same.
 // Every failure must have a message.
 #include <cstdint>
 #include <map>
@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/unicode.h"
 #include "core/utf8.h"
 #include "document/field/barcode_field.h"
 #include "document/field/capitalize_first_character.h"
@@ -153,6 +154,8 @@ void capitalise(std::string_view text) {
   const std::string out = capitalize_first_character(*first, rest);
   check(out.size() >= rest.size() && std::string_view(out).substr(out.size() - rest.size()) == rest);
   if (*first < 0xB5) check(out.size() == text.size());  // the short path keeps the length
+  // The plain path: the whole first character through the full mapping.
+  check(out == to_upper_full(text.substr(0, end)) + std::string(rest));
   const auto firstcap = apply_general_format(text, "firstcap");
   check(firstcap.ok() && *firstcap == out);
 }
