@@ -43,6 +43,12 @@ using namespace tavro;
 using namespace tavro::document;
 using tavro::fuzzing::check;
 
+// Field instructions and results are short; 8 KiB is far past them and still shows any
+// work that grows faster than the input (a quadratic path takes 64M steps there),
+// while the linear paths stay within the fuzzer's time for one input under the
+// sanitizers.
+constexpr size_t kMaxFieldInput = 1 << 13;
+
 template <class R>
 void settle(const R& r) {
   if (!r) check(!error_text(r.error()).empty());
@@ -163,7 +169,7 @@ void capitalise(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > tavro::fuzzing::kMaxInput) return 0;
+  if (size == 0 || size > kMaxFieldInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t cut = input.find('\n');
   const std::string_view first = input.substr(0, cut);
