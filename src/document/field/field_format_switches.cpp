@@ -38,7 +38,7 @@ Result<std::string, FieldError> apply_field_format_switches(const oxml::FieldIns
     TAVRO_ASSIGN_OR_RETURN(current, format_date_time_picture(value, switch_text_or_empty(*picture)));
   }
   // Each general format costs a pass over the text, so their number is bounded; the
-  // formats that keep the text are free and not counted (Word repeats MERGEFORMAT).
+  // formats that keep the text are free and not counted (documents repeat MERGEFORMAT).
   size_t passes = 0;
   for (const oxml::FieldSwitch& s : instruction.switches) {
     if (s.name != "*") continue;
