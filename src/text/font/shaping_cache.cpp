@@ -54,6 +54,13 @@ hb_script_t text_script(std::string_view text) {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   size_t pos = 0;
   while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      // ASCII letters are Latin and every other ASCII character is Common.
+      if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') return HB_SCRIPT_LATIN;
+      ++pos;
+      continue;
+    }
     const std::optional<char32_t> c = decode_utf8(text, pos);
     if (!c) {
       ++pos;

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,7 +48,8 @@ constexpr double kEmptyLineHeight = 12.0;
 constexpr std::size_t kMaxLeaderGlyphs = 4096;
 
 struct ItemsGroup {
-  std::vector<RichTextItem> items;
+  std::size_t begin = 0;      // the group's items: Groups::items[begin, end)
+  std::size_t end = 0;
   double trailing_white = 0;  // width of the white space that ends the last item
 };
 struct HyphenatableWord {
@@ -61,6 +61,13 @@ struct BreakGroup {
   int kind = 0;  // 0 line, 1 page, 2 column
 };
 using LineGroup = std::variant<ItemsGroup, HyphenatableWord, BreakGroup>;
+
+// The groups in order and, in one array, the items of all item groups: two
+// allocations that grow geometrically instead of one or two per word.
+struct Groups {
+  std::vector<RichTextItem> items;
+  std::vector<LineGroup> groups;
+};
 
 struct LeaderFont {
   FontId id = 0;
@@ -138,8 +145,13 @@ SegmentShape measure_segment(std::string_view segment) {
   SegmentShape shape;
   size_t pos = 0;
   while (pos < segment.size()) {
-    const std::optional<char32_t> c = decode_utf8(segment, pos);
-    if (!c) ++pos;
+    std::optional<char32_t> c;
+    if (static_cast<unsigned char>(segment[pos]) < 0x80) {
+      c = static_cast<char32_t>(segment[pos++]);
+    } else {
+      c = decode_utf8(segment, pos);
+      if (!c) ++pos;
+    }
     ++shape.chars;
     if (!c || !is_hanging_white_space(*c)) {
       shape.content_bytes = pos;
@@ -221,22 +233,30 @@ std::optional<LeaderFont> first_leader_font(std::span<const RichTextItem> items)
   return std::nullopt;
 }
 
-// Pass 1.
-Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const RichTextItem> items,
-                                                             LineFonts& fonts) {
-  std::deque<LineGroup> groups;
-  std::vector<RichTextItem> pending;
-  auto flush = [&] {
-    if (!pending.empty()) groups.push_back(ItemsGroup{std::move(pending)});
-    pending.clear();
+// Pass 1. The pending items are always the last ones of `out.items`, from
+// `pending` on.
+Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items, LineFonts& fonts) {
+  Groups out;
+  out.items.reserve(items.size());
+  std::vector<LineGroup>& groups = out.groups;
+  std::size_t pending = 0;
+  const auto pending_empty = [&] { return pending == out.items.size(); };
+  const auto flush_with = [&](double trailing_white) {
+    if (!pending_empty()) groups.push_back(ItemsGroup{pending, out.items.size(), trailing_white});
+    pending = out.items.size();
+  };
+  const auto flush = [&] { flush_with(0); };
+  const auto alone = [&](const RichTextItem& item) {
+    flush();
+    out.items.push_back(item);
+    flush();
   };
   std::unique_ptr<icu::BreakIterator> breaker;
   for (const auto& item : items) {
     const ShapedRun* run = text_run_of(item);
     if (run != nullptr) {
       if (run->text.empty()) {
-        flush();
-        groups.push_back(ItemsGroup{{item}});
+        alone(item);
         continue;
       }
       if (breaker == nullptr) breaker = new_line_iterator();
@@ -250,7 +270,7 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
       std::uint32_t start_chars = 0;
       for (std::size_t end : ends) {
         const std::string_view segment = std::string_view(run->text).substr(start, end - start);
-        if (!pending.empty() && starts_with_white_space(segment)) flush();
+        if (!pending_empty() && starts_with_white_space(segment)) flush();
         const SegmentShape shape = measure_segment(segment);
         TAVRO_ASSIGN_OR_RETURN(ShapedRun piece,
                                slice_counted(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts));
@@ -261,9 +281,8 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
           flush();
           groups.push_back(HyphenatableWord{std::move(piece), std::move(offsets), trailing});
         } else {
-          pending.push_back(rich_item::Text{std::move(piece)});
-          if (!pending.empty()) groups.push_back(ItemsGroup{std::move(pending), trailing});
-          pending.clear();
+          out.items.push_back(rich_item::Text{std::move(piece)});
+          flush_with(trailing);
         }
         start = end;
         start_chars += shape.chars;
@@ -272,13 +291,10 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
     }
     std::visit(Overloaded{
                    [&](const rich_item::Shaped& s) {
-                     pending.push_back(item);
+                     out.items.push_back(item);
                      if (s.glyphs.break_after) flush();
                    },
-                   [&](const rich_item::Tab&) {
-                     flush();
-                     groups.push_back(ItemsGroup{{item}});
-                   },
+                   [&](const rich_item::Tab&) { alone(item); },
                    [&](const rich_item::LineBreak&) {
                      flush();
                      groups.push_back(BreakGroup{0});
@@ -293,10 +309,10 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                    },
                    // These stick to the next word unless its segment starts with
                    // white space.
-                   [&](const rich_item::InlineImage&) { pending.push_back(item); },
-                   [&](const rich_item::InlineDrawing&) { pending.push_back(item); },
-                   [&](const rich_item::Link&) { pending.push_back(item); },
-                   [&](const rich_item::ListLabel&) { pending.push_back(item); },
+                   [&](const rich_item::InlineImage&) { out.items.push_back(item); },
+                   [&](const rich_item::InlineDrawing&) { out.items.push_back(item); },
+                   [&](const rich_item::Link&) { out.items.push_back(item); },
+                   [&](const rich_item::ListLabel&) { out.items.push_back(item); },
                    // Handled above.
                    [&](const rich_item::Text&) {},
                    [&](const rich_item::LanguageText&) {},
@@ -304,7 +320,7 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                item.variant());
   }
   flush();
-  return groups;
+  return out;
 }
 
 struct LeaderChoice {
@@ -511,14 +527,15 @@ class LineFiller {
 };
 
 // A hyphenatable word that does not fit whole: its longest prefix that fits with a
-// hyphen ends the line and the rest goes back to the front of the queue.
+// hyphen ends the line and the rest goes back to the front of the queue, that is
+// into `carried`, the group taken next.
 Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableWord word,
-                                                 std::deque<LineGroup>& queue) {
+                                                 std::optional<HyphenatableWord>& carried) {
   LineFonts& fonts = line.fonts();
   TAVRO_ASSIGN_OR_RETURN(const double extra, extra_spacing(word.run, fonts));
   TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs hyphen_glyphs,
                          fonts.shape_text_run(word.run.font_id, "-", word.run.font_size));
-  ShapedRun hyphen = word.run;
+  ShapedRun hyphen = detail::copy_run_style(word.run);
   // Assigning the literal trips a false -Wrestrict of GCC 12 once inlined here.
   hyphen.text.assign(1, '-');
   hyphen.glyph_ids = std::move(hyphen_glyphs.glyph_ids);
@@ -539,14 +556,15 @@ Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableW
     for (std::size_t offset : word.offsets) {
       if (offset > split) remaining.push_back(offset - split);
     }
-    queue.push_front(HyphenatableWord{std::move(rest), std::move(remaining)});
+    // The white space that ends the word ends its rest.
+    carried = HyphenatableWord{std::move(rest), std::move(remaining), word.trailing_white};
     return Ok{};
   }
   if (line.empty()) {
     line.place(rich_item::Text{std::move(word.run)});
   } else {
     line.emit(false);
-    queue.push_front(std::move(word));
+    carried = std::move(word);
   }
   return Ok{};
 }
@@ -637,26 +655,38 @@ std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
 
 Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
     std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(std::deque<LineGroup> queue, build_groups(items, fonts));
+  TAVRO_ASSIGN_OR_RETURN(Groups queue, build_groups(items, fonts));
   LineFiller line(options, fonts, first_leader_font(items));
-  while (!queue.empty()) {
-    LineGroup group = std::move(queue.front());
-    queue.pop_front();
+  // The queue: `carried` (the rest of a split word, pushed back to the front) first,
+  // then the groups from `next` on.
+  std::optional<HyphenatableWord> carried;
+  std::size_t next = 0;
+  const auto place_word = [&](HyphenatableWord& word) -> Result<void, TextLayoutError> {
+    if (!options.wrap || line.fits(line.width() + word.run.width - word.trailing_white)) {
+      line.place(rich_item::Text{std::move(word.run)});
+      return Ok{};
+    }
+    return place_hyphenatable(line, std::move(word), carried);
+  };
+  while (carried || next < queue.groups.size()) {
+    if (carried) {
+      HyphenatableWord word = std::move(*carried);
+      carried.reset();
+      TAVRO_TRY(place_word(word));
+      continue;
+    }
+    LineGroup& group = queue.groups[next++];
     if (auto* b = std::get_if<BreakGroup>(&group)) {
       line.emit(b->kind != 0);
     } else if (auto* g = std::get_if<ItemsGroup>(&group)) {
+      const std::span<RichTextItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
       // White space that ends the group hangs past the line's end.
       double width = -g->trailing_white;
-      for (const auto& item : g->items) width += item_metrics(item).width;
+      for (const auto& item : group_items) width += item_metrics(item).width;
       if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
-      for (auto& item : g->items) line.place(std::move(item));
+      for (auto& item : group_items) line.place(std::move(item));
     } else {
-      auto& word = std::get<HyphenatableWord>(group);
-      if (!options.wrap || line.fits(line.width() + word.run.width - word.trailing_white)) {
-        line.place(rich_item::Text{std::move(word.run)});
-      } else {
-        TAVRO_TRY(place_hyphenatable(line, std::move(word), queue));
-      }
+      TAVRO_TRY(place_word(std::get<HyphenatableWord>(group)));
     }
   }
   line.emit(true);
