@@ -38,6 +38,7 @@ bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 size_t memo_slot(bool bold, bool italic) { return (bold ? 2 : 0) + (italic ? 1 : 0); }
 
 bool maps(const LoadedFont& font, char32_t c) {
+  if (c < 128 && font.ascii_known) return font.ascii_mapped[c];
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(font.shaper_data.get(), c, &glyph) && glyph != 0;
 }
@@ -50,7 +51,12 @@ std::vector<char32_t> unmapped_characters(const LoadedFont& font, std::string_vi
   std::vector<char32_t> out;
   size_t pos = 0;
   while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
+    std::optional<char32_t> c;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      c = static_cast<char32_t>(text[pos++]);
+    } else {
+      c = decode_utf8(text, pos);
+    }
     if (!c) {
       ++pos;  // invalid bytes stand for no character
       continue;
