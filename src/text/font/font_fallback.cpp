@@ -16,6 +16,7 @@
 
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "text/detail/next_char.h"
 #include "text/font/detail/face_coverage.h"
 
 namespace tavro::text {
@@ -51,12 +52,7 @@ std::vector<char32_t> unmapped_characters(const LoadedFont& font, std::string_vi
   std::vector<char32_t> out;
   size_t pos = 0;
   while (pos < text.size()) {
-    std::optional<char32_t> c;
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      c = static_cast<char32_t>(text[pos++]);
-    } else {
-      c = decode_utf8(text, pos);
-    }
+    const std::optional<char32_t> c = detail::next_char(text, pos);
     if (!c) {
       ++pos;  // invalid bytes stand for no character
       continue;

@@ -30,6 +30,7 @@
 #include "core/unicode.h"
 #include "core/utf8.h"
 #include "text/font/glyph_run_rules.h"
+#include "text/detail/next_char.h"
 #include "text/detail/run_style.h"
 #include "text/line/hyphenator.h"
 
@@ -145,13 +146,8 @@ SegmentShape measure_segment(std::string_view segment) {
   SegmentShape shape;
   size_t pos = 0;
   while (pos < segment.size()) {
-    std::optional<char32_t> c;
-    if (static_cast<unsigned char>(segment[pos]) < 0x80) {
-      c = static_cast<char32_t>(segment[pos++]);
-    } else {
-      c = decode_utf8(segment, pos);
-      if (!c) ++pos;
-    }
+    const std::optional<char32_t> c = detail::next_char(segment, pos);
+    if (!c) ++pos;
     ++shape.chars;
     if (!c || !is_hanging_white_space(*c)) {
       shape.content_bytes = pos;
