@@ -182,6 +182,8 @@ TEST(LineBreakerTest, TrailingSpacesDoNotCountAgainstTheWidth) {
       {"a no-break space does not hang", {text("ab cd\u00A0"), text("x")}, 25, "[ab ] 15 / [cd\u00A0|x] 20!"},
       {"a space-only segment on a full line", {text("abcde"), text(" x")}, 25, "[abcde| ] 30 / [x] 5!"},
       {"a hyphenatable word with its space", {german("ab Silben x")}, 45, "[ab |Silben ] 50 / [x] 5!"},
+      {"the rest of a split word keeps its hanging space", {german("Silbentrennung ")}, 40,
+       "[Silben|-] 35 / [trennung ] 45!"},
   };
   for (const auto& c : cases) {
     FixedLineFonts fonts;
