@@ -16,6 +16,7 @@
 #include "core/utf8.h"
 #include "text/font/font_context.h"
 #include "text/font/detail/errors.h"
+#include "text/font/detail/shaping_features.h"
 
 namespace tavro::text {
 
@@ -71,12 +72,6 @@ hb_script_t text_script(std::string_view text) {
   }
   return HB_SCRIPT_UNKNOWN;
 }
-
-// Pair kerning is what a run asks for with w:kern; the model does not read it, and a
-// run without it is set unkerned, so the engine's default kerning is turned off.
-// Every other feature keeps its default (ligatures, marks, contextual forms).
-constexpr hb_feature_t kNoKerning = {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,
-                                     HB_FEATURE_GLOBAL_END};
 
 // Twice the most entries, a power of two: probe runs stay short.
 constexpr size_t kIndexSlots = std::bit_ceil(2 * kShapingCacheMaxEntries);
@@ -216,7 +211,7 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
   hb_buffer_set_script(buffer, script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script);
   hb_buffer_set_direction(buffer, direction);
-  hb_shape(font->shaper_data.get(), buffer, &kNoKerning, 1);
+  hb_shape(font->shaper_data.get(), buffer, &detail::kNoKerning, 1);
 
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
