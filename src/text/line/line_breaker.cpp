@@ -8,10 +8,11 @@
 // a run with a hyphenation language that is one word with split points becomes a
 // hyphenatable group; a tab, an empty run and a break each form a group alone.
 //
-// Pass 2 fills lines greedily from a queue of groups. A group that does not fit ends
-// the line, unless the line is empty; a hyphenatable word that does not fit is split at
-// the last split point at which its prefix and a hyphen still fit, and its rest goes
-// back to the front of the queue to be tried on the next line the same way.
+// Pass 2 fills lines greedily from a queue of groups. A group that does not fit, not
+// counting the white space that ends it, ends the line, unless the line is empty; a
+// hyphenatable word that does not fit is split at the last split point at which its
+// prefix and a hyphen still fit, and its rest goes back to the front of the queue to
+// be tried on the next line the same way.
 //
 // Tested by tests/cpp/text/line/line_breaker_test.cpp.
 #include "text/line/line_breaker.h"
