@@ -55,6 +55,16 @@ struct Case {
   const char* lines;
 };
 
+// Each case's items broken at its width give its lines.
+void expect_lines(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    FixedLineFonts fonts;
+    auto lines = break_text_into_lines(c.items, width(c.width), fonts);
+    ASSERT_TRUE(lines.ok()) << c.name;
+    EXPECT_EQ(dump(*lines), c.lines) << c.name;
+  }
+}
+
 // Advances are 5 points a character at size 10.
 TEST(LineBreakerTest, FillsLinesGreedily) {
   const std::vector<Case> cases = {
@@ -84,12 +94,7 @@ TEST(LineBreakerTest, FillsLinesGreedily) {
       {"split offsets that never fit overflow whole", {german("Silbentrennung")}, 10,
        "[Silbentrennung] 70!"},
   };
-  for (const auto& c : cases) {
-    FixedLineFonts fonts;
-    auto lines = break_text_into_lines(c.items, width(c.width), fonts);
-    ASSERT_TRUE(lines.ok()) << c.name;
-    EXPECT_EQ(dump(*lines), c.lines) << c.name;
-  }
+  expect_lines(cases);
 }
 
 TEST(LineBreakerTest, WrapOffKeepsOneLinePerBreak) {
@@ -185,12 +190,7 @@ TEST(LineBreakerTest, TrailingSpacesDoNotCountAgainstTheWidth) {
       {"the rest of a split word keeps its hanging space", {german("Silbentrennung ")}, 40,
        "[Silben|-] 35 / [trennung ] 45!"},
   };
-  for (const auto& c : cases) {
-    FixedLineFonts fonts;
-    auto lines = break_text_into_lines(c.items, width(c.width), fonts);
-    ASSERT_TRUE(lines.ok()) << c.name;
-    EXPECT_EQ(dump(*lines), c.lines) << c.name;
-  }
+  expect_lines(cases);
 }
 
 TEST(LineBreakerTest, TabLeaders) {
