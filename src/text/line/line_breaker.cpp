@@ -478,8 +478,12 @@ class LineFiller {
                               natural_line_height(line.ascent, line.descent, line.gap), font_size_);
     std::tie(line.x, line.available_width) = geometry(line_number_);
     line.final_line = final_line;
+    const std::size_t count = line.items.size();
     lines_.push_back(std::move(line));
     items_.clear();
+    // The next line likely holds about as many items: room for them at once instead
+    // of moving the items on every doubling.
+    items_.reserve(count);
     width_ = ascent_ = descent_ = height_ = font_size_ = 0;
     ++line_number_;
   }
