@@ -107,7 +107,7 @@ struct LineSpacing {
 // Leader codes: 0 none, 1 dot, 2 hyphen, 3 underscore, 4 heavy, 5 middle dot; any
 // other value means none.
 struct TabStop {
-  double position = 0;         // from the start of the line's content
+  double position = 0;         // from the paragraph's left edge, where a line's x is 0
   std::uint8_t leader = 0;
   std::uint8_t alignment = 0;  // carried; every stop acts as a left stop
   friend bool operator==(const TabStop&, const TabStop&) = default;

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/layout/paragraph/line_building_test.cpp.
 #include "layout/paragraph/line_building.h"
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -19,8 +20,16 @@ bool multilingual_character(char32_t c) {
          (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+// Every character of the ranges above is U+0590 or beyond, whose UTF-8 form starts
+// with a byte of 0xD6 or more: text without such a byte (all Latin text) is passed by
+// a byte scan, without decoding.
+constexpr unsigned char kFirstMultilingualLeadByte = 0xD6;
+
 bool has_multilingual_character(std::string_view text) {
-  return detail::find_code_point(text, multilingual_character).has_value();
+  const bool may_have = std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= kFirstMultilingualLeadByte;
+  });
+  return may_have && detail::find_code_point(text, multilingual_character).has_value();
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ void ContentStream::text_string(std::string_view utf8) {
 }
 
 void ContentStream::code(uint16_t cid) {
-  const char bytes[2] = {static_cast<char>(cid >> 8), static_cast<char>(cid & 0xFF)};
-  byte_string(std::string_view(bytes, 2));
+  operand();
+  append_glyph_code(bytes_, cid);
 }
 
 void ContentStream::begin_array() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "pdf/detail/marked_content.h"
 #include "pdf/detail/page_walk.h"
 #include "text/font/glyph_run_rules.h"
@@ -125,7 +126,7 @@ class PageContentWriter {
 
   void begin_text(text::FontId id, double size, double x, double y) {
     out_.op("BT");
-    out_.name("F" + std::to_string(id));
+    out_.name(str_cat({"F", std::to_string(id)}));
     out_.real(size);
     out_.op("Tf");
     for (const double v : {1.0, 0.0, 0.0, -1.0}) out_.real(v);
@@ -282,7 +283,7 @@ class PageContentWriter {
     out_.real(r.x);
     out_.real(r.y + r.height);
     out_.op("cm");
-    out_.name("Im" + std::to_string(c_.page_index) + "_" + std::to_string(ordinal_));
+    out_.name(str_cat({"Im", std::to_string(c_.page_index), "_", std::to_string(ordinal_)}));
     out_.op("Do");
     out_.op("Q");
   }

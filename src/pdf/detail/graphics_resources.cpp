@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/str_cat.h"
 #include "pdf/detail/page_walk.h"
 
 namespace tavro::pdf::detail {
@@ -74,7 +75,7 @@ void register_gradient(const text::Paint& paint, const text::Transform& matrix, 
   p.pattern = next_number++;
   p.shading = next_number++;
   p.function = next_number++;
-  p.name = "P" + std::to_string(resources.patterns.size());
+  p.name = str_cat({"P", std::to_string(resources.patterns.size())});
   p.page_index = std::get<0>(key);
   p.matrix = matrix;
   resources.pattern_index.emplace(key, resources.patterns.size());
@@ -136,7 +137,7 @@ void assign_alpha_states(const std::set<uint32_t>& alphas, ObjectNumber& next_nu
                          GraphicsResources& resources) {
   for (const uint32_t bits : alphas) {
     AlphaState s;
-    s.name = "GS" + std::to_string(resources.alpha_states.size());
+    s.name = str_cat({"GS", std::to_string(resources.alpha_states.size())});
     s.object = next_number++;
     s.alpha = std::bit_cast<float>(bits);
     resources.alpha_index.emplace(bits, resources.alpha_states.size());

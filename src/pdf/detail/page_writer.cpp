@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "core/str_cat.h"
 #include "pdf/detail/compress.h"
 #include "pdf/detail/content_writer.h"
 
@@ -61,7 +62,7 @@ void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_inde
         w.begin_dict();
         any = true;
       }
-      w.key("F" + std::to_string(id));
+      w.key(str_cat({"F", std::to_string(id)}));
       w.ref(numbers.type0);
     }
     if (any) w.end_dict();
@@ -73,7 +74,7 @@ void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_inde
       w.key("XObject");
       w.begin_dict();
       for (auto it = begin; it != end; ++it) {
-        w.key("Im" + std::to_string(page_index) + "_" + std::to_string(it->first.second));
+        w.key(str_cat({"Im", std::to_string(page_index), "_", std::to_string(it->first.second)}));
         w.ref(registries.images.images[it->second].image);
       }
       w.end_dict();

@@ -39,34 +39,35 @@ bool parentheses_nest(std::string_view bytes) {
   return depth == 0;
 }
 
+void append_literal_byte(std::string& out, unsigned char c, bool escape_parentheses) {
+  switch (c) {
+    case '\b': out += "\\b"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\f': out += "\\f"; break;
+    case '\r': out += "\\r"; break;
+    case '\\': out += "\\\\"; break;
+    case '(':
+    case ')':
+      if (escape_parentheses) out += '\\';
+      out += static_cast<char>(c);
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        out += '\\';
+        out += static_cast<char>('0' + ((c >> 6) & 7));
+        out += static_cast<char>('0' + ((c >> 3) & 7));
+        out += static_cast<char>('0' + (c & 7));
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
 void append_literal_string(std::string& out, std::string_view bytes) {
   const bool escape_parentheses = !parentheses_nest(bytes);
   out += '(';
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      case '(':
-      case ')':
-        if (escape_parentheses) out += '\\';
-        out += ch;
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += '\\';
-          out += static_cast<char>('0' + ((c >> 6) & 7));
-          out += static_cast<char>('0' + ((c >> 3) & 7));
-          out += static_cast<char>('0' + (c & 7));
-        } else {
-          out += ch;
-        }
-    }
-  }
+  for (const char ch : bytes) append_literal_byte(out, static_cast<unsigned char>(ch), escape_parentheses);
   out += ')';
 }
 
@@ -184,6 +185,23 @@ void append_byte_string(std::string& out, std::string_view bytes) {
     }
   }
   append_literal_string(out, bytes);
+}
+
+void append_glyph_code(std::string& out, uint16_t code) {
+  const auto high = static_cast<unsigned char>(code >> 8);
+  const auto low = static_cast<unsigned char>(code & 0xFF);
+  if (high >= 0x80 || low >= 0x80) {
+    out += '<';
+    append_hex4(out, code);
+    out += '>';
+    return;
+  }
+  // Of two bytes, only "()" nests.
+  const bool escape_parentheses = !(high == '(' && low == ')');
+  out += '(';
+  append_literal_byte(out, high, escape_parentheses);
+  append_literal_byte(out, low, escape_parentheses);
+  out += ')';
 }
 
 void append_text_string(std::string& out, std::string_view utf8) {

@@ -36,6 +36,9 @@ void append_name(std::string& out, std::string_view name);
 // A hexadecimal string when any byte is 0x80 or above, else a literal string with the
 // escapes of the string syntax; parentheses are escaped only when they do not nest.
 void append_byte_string(std::string& out, std::string_view bytes);
+// The byte string of a 2-byte big-endian glyph code, as append_byte_string writes it,
+// without its scans: content streams write one per glyph.
+void append_glyph_code(std::string& out, uint16_t code);
 
 // A literal string when every byte is printable ASCII; otherwise the text in UTF-16BE
 // behind a byte-order mark, as a hexadecimal string. Malformed UTF-8 bytes stand for

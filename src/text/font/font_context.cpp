@@ -199,6 +199,11 @@ Result<FontId, TextLayoutError> FontContext::load_face(FaceId face_id, const std
   loaded.line_gap = tables->line_gap;
   loaded.bold = bold;
   loaded.italic = italic;
+  for (char32_t c = 0; c < 128; ++c) {
+    hb_codepoint_t glyph = 0;
+    loaded.ascii_mapped[c] = hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0;
+  }
+  loaded.ascii_known = true;
   loaded_fonts_.push_back(std::move(loaded));
   return id;
 }

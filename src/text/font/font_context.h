@@ -15,6 +15,7 @@
 #define TAVRO_TEXT_FONT_FONT_CONTEXT_H_
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +63,10 @@ struct LoadedFont {
   int16_t line_gap = 0;
   bool bold = false;                       // as requested, not what the face is
   bool italic = false;
+  // Which ASCII characters the face maps, read once at load (every run's coverage
+  // test asks about them); meaningful only when `ascii_known`.
+  std::bitset<128> ascii_mapped;
+  bool ascii_known = false;
 };
 
 // The handle of a loaded face that a layout result hands to the output writers.

@@ -16,6 +16,7 @@
 
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "text/detail/next_char.h"
 #include "text/font/detail/face_coverage.h"
 
 namespace tavro::text {
@@ -38,6 +39,7 @@ bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 size_t memo_slot(bool bold, bool italic) { return (bold ? 2 : 0) + (italic ? 1 : 0); }
 
 bool maps(const LoadedFont& font, char32_t c) {
+  if (c < 128 && font.ascii_known) return font.ascii_mapped[c];
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(font.shaper_data.get(), c, &glyph) && glyph != 0;
 }
@@ -50,7 +52,7 @@ std::vector<char32_t> unmapped_characters(const LoadedFont& font, std::string_vi
   std::vector<char32_t> out;
   size_t pos = 0;
   while (pos < text.size()) {
-    const std::optional<char32_t> c = decode_utf8(text, pos);
+    const std::optional<char32_t> c = detail::next_char(text, pos);
     if (!c) {
       ++pos;  // invalid bytes stand for no character
       continue;

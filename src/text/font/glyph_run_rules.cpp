@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/utf8.h"
+#include "text/detail/next_char.h"
 
 namespace tavro::text {
 
@@ -23,7 +24,7 @@ std::uint32_t count_chars(std::string_view utf8) {
   std::uint32_t n = 0;
   size_t pos = 0;
   while (pos < utf8.size()) {
-    if (!decode_utf8(utf8, pos)) ++pos;
+    if (!detail::next_char(utf8, pos)) ++pos;
     ++n;
   }
   return n;

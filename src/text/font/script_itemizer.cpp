@@ -23,6 +23,7 @@
 #include "core/str_cat.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "text/font/detail/shaping_features.h"
 #include "text/font/font_fallback.h"
 #include "text/font/glyph_run_rules.h"
 
@@ -201,15 +202,21 @@ Result<GlyphRun, TextLayoutError> shape_item(const FontContext& context, const S
                                str_cat({"FontId(", std::to_string(item.font), ") not loaded"})});
   }
   const double scale = run.font_size / face->units_per_em;
-  HbPtr<hb_blob_t> blob(hb_blob_create(face->data.data(),
-                                       static_cast<unsigned>(face->data.size()),
-                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  HbPtr<hb_face_t> hb_face(hb_face_create(blob.get(), face->face_index));
-  if (hb_face_get_glyph_count(hb_face.get()) == 0) {
+  // The face's own shaper, made once at load (at a scale of its units per em, the
+  // engine's default), unless the record came without one.
+  HbPtr<hb_font_t> own_font;
+  hb_font_t* font = face->shaper_data.get();
+  if (font == nullptr) {
+    HbPtr<hb_blob_t> blob(hb_blob_create(face->data.data(), static_cast<unsigned>(face->data.size()),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    HbPtr<hb_face_t> hb_face(hb_face_create(blob.get(), face->face_index));
+    own_font.reset(hb_font_create(hb_face.get()));
+    font = own_font.get();
+  }
+  if (hb_face_get_glyph_count(hb_font_get_face(font)) == 0) {
     return Err(TextLayoutError{TextLayoutErrorKind::Shaping,
                                "failed to read font face: the face has no glyphs"});
   }
-  HbPtr<hb_font_t> font(hb_font_create(hb_face.get()));
   const std::string_view item_text = text.substr(item.start, item.end - item.start);
   HbPtr<hb_buffer_t> buffer(hb_buffer_create());
   hb_buffer_add_utf8(buffer.get(), item_text.data(), static_cast<int>(item_text.size()), 0,
@@ -222,7 +229,7 @@ Result<GlyphRun, TextLayoutError> shape_item(const FontContext& context, const S
     hb_buffer_set_language(buffer.get(), hb_language_from_string(language->data(),
                                                                  static_cast<int>(language->size())));
   }
-  hb_shape(font.get(), buffer.get(), nullptr, 0);
+  hb_shape(font, buffer.get(), &detail::kNoKerning, 1);
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);

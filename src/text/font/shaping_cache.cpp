@@ -8,6 +8,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -15,24 +16,38 @@
 #include "core/utf8.h"
 #include "text/font/font_context.h"
 #include "text/font/detail/errors.h"
+#include "text/font/detail/shaping_features.h"
 
 namespace tavro::text {
 
 namespace {
 
+// Eight bytes at a time: the texts of whole runs are hashed too, and a byte-wise hash
+// was a visible share of measuring them. Collisions only cost a comparison.
+uint64_t mix(uint64_t h, uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
 uint64_t key_hash(FontId id, std::string_view text, double size) {
-  uint64_t hash = kFnv1a64OffsetBasis;
-  auto mix = [&hash](const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      hash ^= b[i];
-      hash *= kFnv1a64Prime;
-    }
-  };
-  mix(&id, sizeof id);
-  mix(text.data(), text.size());
-  const uint64_t bits = std::bit_cast<uint64_t>(size);
-  mix(&bits, sizeof bits);
+  uint64_t hash = mix(kFnv1a64OffsetBasis, static_cast<uint64_t>(id));
+  hash = mix(hash, std::bit_cast<uint64_t>(size));
+  hash = mix(hash, text.size());
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    hash = mix(hash, word);
+  }
+  if (i < text.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    hash = mix(hash, word);
+  }
+  // Final avalanche, so that the low bits that pick a slot depend on every byte.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
   return hash;
 }
 
@@ -40,6 +55,13 @@ hb_script_t text_script(std::string_view text) {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   size_t pos = 0;
   while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      // ASCII letters are Latin and every other ASCII character is Common.
+      if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') return HB_SCRIPT_LATIN;
+      ++pos;
+      continue;
+    }
     const std::optional<char32_t> c = decode_utf8(text, pos);
     if (!c) {
       ++pos;
@@ -51,16 +73,22 @@ hb_script_t text_script(std::string_view text) {
   return HB_SCRIPT_UNKNOWN;
 }
 
+// Twice the most entries, a power of two: probe runs stay short.
+constexpr size_t kIndexSlots = std::bit_ceil(2 * kShapingCacheMaxEntries);
+constexpr uint64_t kIndexMask = kIndexSlots - 1;
+
 uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
   return text.size() + 2 * g.glyph_ids.size() + 8 * g.advances.size() + 112;
 }
 
 }  // namespace
 
-ShapingCache::ShapingCache() : buffer_(hb_buffer_create()) {}
+ShapingCache::ShapingCache() : index_(kIndexSlots), buffer_(hb_buffer_create()) {}
 ShapingCache::~ShapingCache() { hb_buffer_destroy(buffer_); }
 
-ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_create()) { *this = std::move(other); }
+ShapingCache::ShapingCache(ShapingCache&& other) noexcept : index_(kIndexSlots), buffer_(hb_buffer_create()) {
+  *this = std::move(other);
+}
 
 ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
   if (this == &other) return *this;
@@ -68,6 +96,7 @@ ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
   damaged_ = other.damaged_;
   entries_ = std::move(other.entries_);
   index_ = std::move(other.index_);
+  other.index_.assign(kIndexSlots, Slot{});
   first_seq_ = other.first_seq_;
   total_ = other.total_;
   other.drop_all();
@@ -76,19 +105,29 @@ ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
 
 void ShapingCache::drop_all() {
   entries_.clear();
-  index_.clear();
+  std::fill(index_.begin(), index_.end(), Slot{});
   total_ = 0;
   damaged_ = false;
 }
 
 void ShapingCache::drop_oldest() {
   const Entry& e = entries_.front();
-  auto [lo, hi] = index_.equal_range(e.hash);
-  for (auto it = lo; it != hi; ++it) {
-    if (it->second == first_seq_) {
-      index_.erase(it);
-      break;
+  uint64_t i = e.hash & kIndexMask;
+  while (index_[i].seq_plus_one != 0 && index_[i].seq_plus_one != first_seq_ + 1) i = (i + 1) & kIndexMask;
+  if (index_[i].seq_plus_one != 0) {
+    // Backward shift: every later slot of the probe run whose home lies at or before
+    // the hole moves into it, so that no look-up stops early at the hole.
+    uint64_t j = i;
+    for (;;) {
+      j = (j + 1) & kIndexMask;
+      if (index_[j].seq_plus_one == 0) break;
+      const uint64_t home = index_[j].hash & kIndexMask;
+      const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (between) continue;
+      index_[i] = index_[j];
+      i = j;
     }
+    index_[i] = Slot{};
   }
   total_ -= std::min(total_, e.bytes);
   entries_.pop_front();
@@ -96,9 +135,20 @@ void ShapingCache::drop_oldest() {
 }
 
 void ShapingCache::append(Entry entry) {
-  index_.emplace(entry.hash, first_seq_ + entries_.size());
+  uint64_t i = entry.hash & kIndexMask;
+  while (index_[i].seq_plus_one != 0) i = (i + 1) & kIndexMask;
+  index_[i] = Slot{entry.hash, first_seq_ + entries_.size() + 1};
   total_ += entry.bytes;
   entries_.push_back(std::move(entry));
+}
+
+const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double size, std::string_view text) const {
+  for (uint64_t i = hash & kIndexMask; index_[i].seq_plus_one != 0; i = (i + 1) & kIndexMask) {
+    if (index_[i].hash != hash) continue;
+    const Entry& e = entries_[index_[i].seq_plus_one - 1 - first_seq_];
+    if (e.size == size && e.id == id && e.text == text) return &e;
+  }
+  return nullptr;
 }
 
 void ShapingCache::clear() {
@@ -144,13 +194,9 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   if (cache.damaged_) cache.drop_all();
   // Two entries never share a key (a hit returns before one is added), so which of
   // several equal hashes is looked at first does not matter.
-  auto [lo, hi] = cache.index_.equal_range(hash);
-  for (auto it = lo; it != hi; ++it) {
-    const ShapingCache::Entry& e = cache.entries_[it->second - cache.first_seq_];
-    if (e.size == size && e.id == id && e.text == text) {
-      ++cache.hits_;
-      return e.glyphs;
-    }
+  if (const ShapingCache::Entry* e = cache.find(hash, id, size, text)) {
+    ++cache.hits_;
+    return e->glyphs;
   }
   const LoadedFont* font = context.find_loaded(id);
   if (!font) return Err(detail::font_not_found("FontId(" + std::to_string(id) + ") not loaded"));
@@ -165,7 +211,7 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
   hb_buffer_set_script(buffer, script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script);
   hb_buffer_set_direction(buffer, direction);
-  hb_shape(font->shaper_data.get(), buffer, nullptr, 0);
+  hb_shape(font->shaper_data.get(), buffer, &detail::kNoKerning, 1);
 
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
@@ -69,16 +68,26 @@ class ShapingCache {
     ShapedGlyphs glyphs;
     uint64_t bytes;  // estimated size
   };
+  // One slot of the index: a key hash and the entry's sequence number plus one (0 for
+  // an empty slot).
+  struct Slot {
+    uint64_t hash = 0;
+    uint64_t seq_plus_one = 0;
+  };
   void drop_all();
   void drop_oldest();
   void append(Entry entry);
+  // The entry with this key, or null.
+  const Entry* find(uint64_t hash, FontId id, double size, std::string_view text) const;
 
   mutable std::mutex mutex_;
   bool damaged_ = false;         // set while an update is under way; found set only after a throw
   std::deque<Entry> entries_;    // oldest first
   // Key hash -> sequence number of the entry (entries_[seq - first_seq_]), so that a
-  // miss costs a hash look-up instead of a scan of up to 2048 entries.
-  std::unordered_multimap<uint64_t, uint64_t> index_;
+  // look-up costs a probe or two instead of a scan of up to 2048 entries: open
+  // addressing with linear probing, twice as many slots as entries at most, and
+  // deletion by shifting the probe run back (no tombstones).
+  std::vector<Slot> index_;
   uint64_t first_seq_ = 0;       // sequence number of entries_.front()
   uint64_t total_ = 0;
   uint64_t hits_ = 0;
@@ -89,8 +98,9 @@ class ShapingCache {
 // The glyphs and advances (points: font units x size / units per em) of `text`
 // shaped in loaded face `id`. Script and direction come from the first character
 // whose script is neither Common, Inherited nor Unknown (left to right when there is
-// none); no language and no features are set, so the result never depends on the
-// process's locale. An empty text gives an empty result without looking at `id`.
+// none); no language is set, so the result never depends on the process's locale.
+// Pair kerning is off (text is kerned only on request, which the model does not read);
+// the engine's other default features apply. An empty text gives an empty result without looking at `id`.
 // Needs the context shared only: the cache has its own mutex, held for the whole call.
 // Errors: FontNotFound "FontId({}) not loaded".
 [[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,

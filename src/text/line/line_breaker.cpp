@@ -8,10 +8,11 @@
 // a run with a hyphenation language that is one word with split points becomes a
 // hyphenatable group; a tab, an empty run and a break each form a group alone.
 //
-// Pass 2 fills lines greedily from a queue of groups. A group that does not fit ends
-// the line, unless the line is empty; a hyphenatable word that does not fit is split at
-// the last split point at which its prefix and a hyphen still fit, and its rest goes
-// back to the front of the queue to be tried on the next line the same way.
+// Pass 2 fills lines greedily from a queue of groups. A group that does not fit, not
+// counting the white space that ends it, ends the line, unless the line is empty; a
+// hyphenatable word that does not fit is split at the last split point at which its
+// prefix and a hyphen still fit, and its rest goes back to the front of the queue to
+// be tried on the next line the same way.
 //
 // Tested by tests/cpp/text/line/line_breaker_test.cpp.
 #include "text/line/line_breaker.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +31,8 @@
 #include "core/unicode.h"
 #include "core/utf8.h"
 #include "text/font/glyph_run_rules.h"
+#include "text/detail/next_char.h"
+#include "text/detail/run_style.h"
 #include "text/line/hyphenator.h"
 
 namespace tavro::text {
@@ -48,16 +50,26 @@ constexpr double kEmptyLineHeight = 12.0;
 constexpr std::size_t kMaxLeaderGlyphs = 4096;
 
 struct ItemsGroup {
-  std::vector<RichTextItem> items;
+  std::size_t begin = 0;      // the group's items: Groups::items[begin, end)
+  std::size_t end = 0;
+  double trailing_white = 0;  // width of the white space that ends the last item
 };
 struct HyphenatableWord {
   ShapedRun run;                     // one word with any trailing non-letters
   std::vector<std::size_t> offsets;  // ascending byte offsets where it may split
+  double trailing_white = 0;         // width of the white space that ends it
 };
 struct BreakGroup {
   int kind = 0;  // 0 line, 1 page, 2 column
 };
 using LineGroup = std::variant<ItemsGroup, HyphenatableWord, BreakGroup>;
+
+// The groups in order and, in one array, the items of all item groups: two
+// allocations that grow geometrically instead of one or two per word.
+struct Groups {
+  std::vector<RichTextItem> items;
+  std::vector<LineGroup> groups;
+};
 
 struct LeaderFont {
   FontId id = 0;
@@ -117,6 +129,78 @@ std::uint32_t chars_before(std::string_view text, std::size_t offset) {
   return count_chars(text.substr(0, std::min(offset, text.size())));
 }
 
+// White space that may hang past the line's end: the no-break spaces glue words
+// together and so never end a line.
+bool is_hanging_white_space(char32_t c) {
+  return is_white_space(c) && c != U'\u00A0' && c != U'\u2007' && c != U'\u202F';
+}
+
+// What one pass over a segment tells: its characters, and where the white space that
+// ends it begins (bytes and characters from the segment's start).
+struct SegmentShape {
+  std::uint32_t chars = 0;
+  std::size_t content_bytes = 0;
+  std::uint32_t content_chars = 0;
+};
+
+SegmentShape measure_segment(std::string_view segment) {
+  SegmentShape shape;
+  size_t pos = 0;
+  while (pos < segment.size()) {
+    const std::optional<char32_t> c = detail::next_char(segment, pos);
+    if (!c) ++pos;
+    ++shape.chars;
+    if (!c || !is_hanging_white_space(*c)) {
+      shape.content_bytes = pos;
+      shape.content_chars = shape.chars;
+    }
+  }
+  return shape;
+}
+
+// The piece [start, end) of `run`, whose first characters before start and end are
+// given, so that cutting a run into n pieces stays linear. Copies only the style of
+// the run, never its arrays.
+Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size_t start, std::size_t end,
+                                                 std::uint32_t start_chars, std::uint32_t end_chars, double extra,
+                                                 LineFonts& fonts) {
+  if (start == 0 && end == run.text.size()) return run;
+  end = std::min(end, run.text.size());
+  start = std::min(start, end);
+  const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, fonts.shape_text_run(run.font_id, piece_text, run.font_size));
+  ShapedRun piece = detail::copy_run_style(run);
+  piece.text.assign(piece_text);
+  piece.glyph_ids = std::move(shaped.glyph_ids);
+  piece.advances = std::move(shaped.advances);
+  for (double& a : piece.advances) a += extra;
+  piece.width = shaped.width + extra * static_cast<double>(piece.advances.size());
+  if (run.char_range) {
+    piece.char_range = std::make_pair(run.char_range->first + start_chars, run.char_range->first + end_chars);
+  }
+  return piece;
+}
+
+// The width of the white space that ends `piece`, of `shape`: it hangs past the line's
+// end instead of counting against it. Where glyphs and characters pair one to one it
+// is the sum of the last advances; otherwise the piece is measured without it.
+Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, const SegmentShape& shape, double extra,
+                                                     LineFonts& fonts) {
+  const std::uint32_t white = shape.chars - shape.content_chars;
+  if (white == 0) return 0.0;
+  if (shape.content_bytes == 0) return piece.width;
+  if (piece.advances.size() == shape.chars) {
+    double width = 0;
+    for (std::size_t i = piece.advances.size() - white; i < piece.advances.size(); ++i) width += piece.advances[i];
+    return width;
+  }
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs content,
+                         fonts.shape_text_run(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
+                                              piece.font_size));
+  const double content_width = content.width + extra * static_cast<double>(content.advances.size());
+  return std::max(0.0, piece.width - content_width);
+}
+
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
 // its pieces keep it.
 Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
@@ -146,22 +230,30 @@ std::optional<LeaderFont> first_leader_font(std::span<const RichTextItem> items)
   return std::nullopt;
 }
 
-// Pass 1.
-Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const RichTextItem> items,
-                                                             LineFonts& fonts) {
-  std::deque<LineGroup> groups;
-  std::vector<RichTextItem> pending;
-  auto flush = [&] {
-    if (!pending.empty()) groups.push_back(ItemsGroup{std::move(pending)});
-    pending.clear();
+// Pass 1. The pending items are always the last ones of `out.items`, from
+// `pending` on.
+Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items, LineFonts& fonts) {
+  Groups out;
+  out.items.reserve(items.size());
+  std::vector<LineGroup>& groups = out.groups;
+  std::size_t pending = 0;
+  const auto pending_empty = [&] { return pending == out.items.size(); };
+  const auto flush_with = [&](double trailing_white) {
+    if (!pending_empty()) groups.push_back(ItemsGroup{pending, out.items.size(), trailing_white});
+    pending = out.items.size();
+  };
+  const auto flush = [&] { flush_with(0); };
+  const auto alone = [&](const RichTextItem& item) {
+    flush();
+    out.items.push_back(item);
+    flush();
   };
   std::unique_ptr<icu::BreakIterator> breaker;
   for (const auto& item : items) {
     const ShapedRun* run = text_run_of(item);
     if (run != nullptr) {
       if (run->text.empty()) {
-        flush();
-        groups.push_back(ItemsGroup{{item}});
+        alone(item);
         continue;
       }
       if (breaker == nullptr) breaker = new_line_iterator();
@@ -172,32 +264,34 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
         TAVRO_ASSIGN_OR_RETURN(extra, extra_spacing(*run, fonts));
       }
       std::size_t start = 0;
+      std::uint32_t start_chars = 0;
       for (std::size_t end : ends) {
         const std::string_view segment = std::string_view(run->text).substr(start, end - start);
-        if (!pending.empty() && starts_with_white_space(segment)) flush();
-        TAVRO_ASSIGN_OR_RETURN(ShapedRun piece, slice_text_run(*run, start, end, extra, fonts));
+        if (!pending_empty() && starts_with_white_space(segment)) flush();
+        const SegmentShape shape = measure_segment(segment);
+        TAVRO_ASSIGN_OR_RETURN(ShapedRun piece,
+                               slice_counted(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts));
+        TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
         std::vector<std::size_t> offsets;
         if (language_text != nullptr) offsets = hyphenation_offsets(language_text->language, segment);
         if (!offsets.empty()) {
           flush();
-          groups.push_back(HyphenatableWord{std::move(piece), std::move(offsets)});
+          groups.push_back(HyphenatableWord{std::move(piece), std::move(offsets), trailing});
         } else {
-          pending.push_back(rich_item::Text{std::move(piece)});
-          flush();
+          out.items.push_back(rich_item::Text{std::move(piece)});
+          flush_with(trailing);
         }
         start = end;
+        start_chars += shape.chars;
       }
       continue;
     }
     std::visit(Overloaded{
                    [&](const rich_item::Shaped& s) {
-                     pending.push_back(item);
+                     out.items.push_back(item);
                      if (s.glyphs.break_after) flush();
                    },
-                   [&](const rich_item::Tab&) {
-                     flush();
-                     groups.push_back(ItemsGroup{{item}});
-                   },
+                   [&](const rich_item::Tab&) { alone(item); },
                    [&](const rich_item::LineBreak&) {
                      flush();
                      groups.push_back(BreakGroup{0});
@@ -212,11 +306,11 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                    },
                    // These stick to the next word unless its segment starts with
                    // white space.
-                   [&](const rich_item::InlineImage&) { pending.push_back(item); },
-                   [&](const rich_item::InlineDrawing&) { pending.push_back(item); },
-                   [&](const rich_item::Link&) { pending.push_back(item); },
-                   [&](const rich_item::ListLabel&) { pending.push_back(item); },
-                   [&](const rich_item::Described&) { pending.push_back(item); },
+                   [&](const rich_item::InlineImage&) { out.items.push_back(item); },
+                   [&](const rich_item::InlineDrawing&) { out.items.push_back(item); },
+                   [&](const rich_item::Link&) { out.items.push_back(item); },
+                   [&](const rich_item::ListLabel&) { out.items.push_back(item); },
+                   [&](const rich_item::Described&) { out.items.push_back(item); },
                    // Handled above.
                    [&](const rich_item::Text&) {},
                    [&](const rich_item::LanguageText&) {},
@@ -224,7 +318,7 @@ Result<std::deque<LineGroup>, TextLayoutError> build_groups(std::span<const Rich
                item.variant());
   }
   flush();
-  return groups;
+  return out;
 }
 
 struct LeaderChoice {
@@ -274,9 +368,13 @@ std::optional<ShapedRun> tab_leader(const LeaderChoice& choice, double width,
   return leader;
 }
 
-// A tab at line width p: to the first stop beyond p, else to the next multiple of 36.
-line_item::Tab place_tab(double p, std::span<const TabStop> stops,
+// A tab at line width p on a line that starts `line_x` from the paragraph's left edge:
+// stops and the default grid are measured from that edge, as the document gives them,
+// so a tab lands at the same place on an indented line as on any other. To the first
+// stop beyond line_x + p, else to the next multiple of 36 beyond it.
+line_item::Tab place_tab(double line_x, double line_p, std::span<const TabStop> stops,
                          const std::optional<LeaderFont>& font, LineFonts& fonts) {
+  const double p = line_x + line_p;
   line_item::Tab tab;
   const TabStop* stop = nullptr;
   for (const auto& s : stops) {
@@ -305,7 +403,7 @@ double drawing_ascent(const std::optional<double>& baseline, double height, bool
   return height;
 }
 
-LineItem place_line_item(const RichTextItem& item, double p, std::span<const TabStop> stops,
+LineItem place_line_item(const RichTextItem& item, double line_x, double p, std::span<const TabStop> stops,
                          const std::optional<LeaderFont>& font, LineFonts& fonts) {
   return std::visit(
       Overloaded{
@@ -313,7 +411,7 @@ LineItem place_line_item(const RichTextItem& item, double p, std::span<const Tab
           [&](const rich_item::LanguageText& t) -> LineItem { return line_item::Text{t.run}; },
           [&](const rich_item::Shaped& s) -> LineItem { return line_item::Shaped{s.glyphs}; },
           [&](const rich_item::ListLabel& l) -> LineItem { return line_item::ListLabel{l.run}; },
-          [&](const rich_item::Tab&) -> LineItem { return place_tab(p, stops, font, fonts); },
+          [&](const rich_item::Tab&) -> LineItem { return place_tab(line_x, p, stops, font, fonts); },
           [&](const rich_item::InlineImage& i) -> LineItem {
             return line_item::InlineImage{i.width, i.height, i.image_key};
           },
@@ -324,11 +422,11 @@ LineItem place_line_item(const RichTextItem& item, double p, std::span<const Tab
           },
           [&](const rich_item::Link& l) -> LineItem {
             return line_item::Link{l.target, l.value,
-                                   Box<LineItem>(place_line_item(*l.item, p, stops, font, fonts))};
+                                   Box<LineItem>(place_line_item(*l.item, line_x, p, stops, font, fonts))};
           },
           [&](const rich_item::Described& d) -> LineItem {
-            return line_item::Described{Box<LineItem>(place_line_item(*d.item, p, stops, font, fonts)), d.alt_text,
-                                        0};
+            return line_item::Described{Box<LineItem>(place_line_item(*d.item, line_x, p, stops, font, fonts)),
+                                        d.alt_text, 0};
           },
           // Only a break inside a link reaches conversion.
           [&](const rich_item::LineBreak&) -> LineItem { return line_item::Tab{0, std::nullopt}; },
@@ -350,9 +448,10 @@ class LineFiller {
   double width() const { return width_; }
   LineFonts& fonts() { return fonts_; }
 
-  void place(const RichTextItem& item) {
-    LineItem placed = place_line_item(item, width_, options_.tab_stops, leader_, fonts_);
+  // `item` is consumed: a text run moves into its line item.
+  void place(RichTextItem&& item) {
     const ItemMetrics m = item_metrics(item);
+    LineItem placed = take_line_item(std::move(item));
     if (auto* tab = std::get_if<line_item::Tab>(&placed)) {
       width_ += tab->width;
     } else {
@@ -362,7 +461,7 @@ class LineFiller {
     descent_ = std::max(descent_, m.descent);
     height_ = std::max(height_, m.height);
     font_size_ = std::max(font_size_, m.font_size);
-    if (const auto* t = std::get_if<rich_item::Text>(&item)) {
+    if (const auto* t = std::get_if<line_item::Text>(&placed); t && std::holds_alternative<rich_item::Text>(item)) {
       leader_ = LeaderFont{t->run.font_id, t->run.font_size};
     } else if (const auto* s = std::get_if<rich_item::Shaped>(&item)) {
       leader_ = LeaderFont{s->glyphs.run.font_id, s->glyphs.run.font_size};
@@ -371,6 +470,7 @@ class LineFiller {
     }
     items_.push_back(std::move(placed));
   }
+  void place(const RichTextItem& item) { place(RichTextItem(item)); }
 
   void emit(bool final_line) {
     LayoutLine line;
@@ -383,8 +483,12 @@ class LineFiller {
                               natural_line_height(line.ascent, line.descent, line.gap), font_size_);
     std::tie(line.x, line.available_width) = geometry(line_number_);
     line.final_line = final_line;
+    const std::size_t count = line.items.size();
     lines_.push_back(std::move(line));
     items_.clear();
+    // The next line likely holds about as many items: room for them at once instead
+    // of moving the items on every doubling.
+    items_.reserve(count);
     width_ = ascent_ = descent_ = height_ = font_size_ = 0;
     ++line_number_;
   }
@@ -392,6 +496,12 @@ class LineFiller {
   std::vector<LayoutLine> take_lines() { return std::move(lines_); }
 
  private:
+  LineItem take_line_item(RichTextItem&& item) {
+    if (auto* t = std::get_if<rich_item::Text>(&item)) return line_item::Text{std::move(t->run)};
+    if (auto* t = std::get_if<rich_item::LanguageText>(&item)) return line_item::Text{std::move(t->run)};
+    return place_line_item(item, geometry(line_number_).first, width_, options_.tab_stops, leader_, fonts_);
+  }
+
   // x and available width of line `i`.
   std::pair<double, double> geometry(std::size_t i) const {
     const auto inset = [](const std::vector<double>& v, std::size_t k) {
@@ -423,14 +533,15 @@ class LineFiller {
 };
 
 // A hyphenatable word that does not fit whole: its longest prefix that fits with a
-// hyphen ends the line and the rest goes back to the front of the queue.
+// hyphen ends the line and the rest goes back to the front of the queue, that is
+// into `carried`, the group taken next.
 Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableWord word,
-                                                 std::deque<LineGroup>& queue) {
+                                                 std::optional<HyphenatableWord>& carried) {
   LineFonts& fonts = line.fonts();
   TAVRO_ASSIGN_OR_RETURN(const double extra, extra_spacing(word.run, fonts));
   TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs hyphen_glyphs,
                          fonts.shape_text_run(word.run.font_id, "-", word.run.font_size));
-  ShapedRun hyphen = word.run;
+  ShapedRun hyphen = detail::copy_run_style(word.run);
   // Assigning the literal trips a false -Wrestrict of GCC 12 once inlined here.
   hyphen.text.assign(1, '-');
   hyphen.glyph_ids = std::move(hyphen_glyphs.glyph_ids);
@@ -451,14 +562,15 @@ Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableW
     for (std::size_t offset : word.offsets) {
       if (offset > split) remaining.push_back(offset - split);
     }
-    queue.push_front(HyphenatableWord{std::move(rest), std::move(remaining)});
+    // The white space that ends the word ends its rest.
+    carried = HyphenatableWord{std::move(rest), std::move(remaining), word.trailing_white};
     return Ok{};
   }
   if (line.empty()) {
     line.place(rich_item::Text{std::move(word.run)});
   } else {
     line.emit(false);
-    queue.push_front(std::move(word));
+    carried = std::move(word);
   }
   return Ok{};
 }
@@ -516,22 +628,9 @@ Result<ShapedRun, TextLayoutError> slice_text_run(const ShapedRun& run, std::siz
                                                   std::size_t end, double extra,
                                                   LineFonts& fonts) {
   if (start == 0 && end == run.text.size()) return run;
-  end = std::min(end, run.text.size());
-  start = std::min(start, end);
-  const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped,
-                         fonts.shape_text_run(run.font_id, piece_text, run.font_size));
-  ShapedRun piece = run;
-  piece.text = std::string(piece_text);
-  piece.glyph_ids = std::move(shaped.glyph_ids);
-  piece.advances = std::move(shaped.advances);
-  for (double& a : piece.advances) a += extra;
-  piece.width = shaped.width + extra * static_cast<double>(piece.advances.size());
-  if (run.char_range) {
-    piece.char_range = std::make_pair(run.char_range->first + chars_before(run.text, start),
-                                      run.char_range->first + chars_before(run.text, end));
-  }
-  return piece;
+  const std::uint32_t start_chars = run.char_range ? chars_before(run.text, start) : 0;
+  const std::uint32_t end_chars = run.char_range ? chars_before(run.text, end) : 0;
+  return slice_counted(run, start, end, start_chars, end_chars, extra, fonts);
 }
 
 std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
@@ -563,25 +662,38 @@ std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
 
 Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
     std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(std::deque<LineGroup> queue, build_groups(items, fonts));
+  TAVRO_ASSIGN_OR_RETURN(Groups queue, build_groups(items, fonts));
   LineFiller line(options, fonts, first_leader_font(items));
-  while (!queue.empty()) {
-    LineGroup group = std::move(queue.front());
-    queue.pop_front();
+  // The queue: `carried` (the rest of a split word, pushed back to the front) first,
+  // then the groups from `next` on.
+  std::optional<HyphenatableWord> carried;
+  std::size_t next = 0;
+  const auto place_word = [&](HyphenatableWord& word) -> Result<void, TextLayoutError> {
+    if (!options.wrap || line.fits(line.width() + word.run.width - word.trailing_white)) {
+      line.place(rich_item::Text{std::move(word.run)});
+      return Ok{};
+    }
+    return place_hyphenatable(line, std::move(word), carried);
+  };
+  while (carried || next < queue.groups.size()) {
+    if (carried) {
+      HyphenatableWord word = std::move(*carried);
+      carried.reset();
+      TAVRO_TRY(place_word(word));
+      continue;
+    }
+    LineGroup& group = queue.groups[next++];
     if (auto* b = std::get_if<BreakGroup>(&group)) {
       line.emit(b->kind != 0);
     } else if (auto* g = std::get_if<ItemsGroup>(&group)) {
-      double width = 0;
-      for (const auto& item : g->items) width += item_metrics(item).width;
+      const std::span<RichTextItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
+      // White space that ends the group hangs past the line's end.
+      double width = -g->trailing_white;
+      for (const auto& item : group_items) width += item_metrics(item).width;
       if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
-      for (const auto& item : g->items) line.place(item);
+      for (auto& item : group_items) line.place(std::move(item));
     } else {
-      auto& word = std::get<HyphenatableWord>(group);
-      if (!options.wrap || line.fits(line.width() + word.run.width)) {
-        line.place(rich_item::Text{std::move(word.run)});
-      } else {
-        TAVRO_TRY(place_hyphenatable(line, std::move(word), queue));
-      }
+      TAVRO_TRY(place_word(std::get<HyphenatableWord>(group)));
     }
   }
   line.emit(true);

@@ -3,7 +3,10 @@
 // locale, never the process's); lines are filled greedily; a word of an English,
 // French, German or Spanish run that does not fit is hyphenated by language patterns;
 // every piece of a split run is reshaped; tabs are resolved against the tab stops,
-// with leaders; each line's height follows the paragraph's line-spacing rule.
+// which are measured from the paragraph's left edge (where LayoutLine::x is 0), with
+// leaders; white space that ends a word hangs past the line's end (it is in the
+// line's width but not in the fit test); each line's height follows the paragraph's
+// line-spacing rule.
 // Tested by tests/cpp/text/line/line_breaker_test.cpp.
 //
 //   auto lines = break_text_into_lines(items, options, fonts);

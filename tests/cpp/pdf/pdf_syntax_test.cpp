@@ -78,6 +78,17 @@ TEST(PdfSyntax, ByteStrings) {
   }
 }
 
+// The glyph-code shortcut writes every code as the general byte string does.
+TEST(PdfSyntax, GlyphCodesAsByteStrings) {
+  for (std::uint32_t code = 0; code < 65536; ++code) {
+    const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    std::string general, shortcut;
+    append_byte_string(general, std::string_view(pair, 2));
+    append_glyph_code(shortcut, static_cast<std::uint16_t>(code));
+    ASSERT_EQ(shortcut, general) << code;
+  }
+}
+
 TEST(PdfSyntax, TextStrings) {
   const struct {
     const char* utf8;

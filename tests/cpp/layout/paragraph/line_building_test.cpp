@@ -18,6 +18,9 @@ TEST(LineBuilding, WhichParagraphsTakeTheMultilingualPath) {
       {"Latin only, é and ĳ", false}, {"שלום", true},     {"مرحبا", true},  {"हिन्दी", true},
       {"ไทย", true},                  {"中文", true},      {"カタカナ", true}, {"ﭐ", true},  // U+FB50
       {"Ελληνικά", false},            {"Кириллица", false},
+      // The bounds of the byte scan that passes text without a decode: U+058F, the
+      // last character before the ranges, shares its first byte with U+0590.
+      {"\u058F", false}, {"\u0590", true}, {"\u08FF", true}, {"\u0980", false},
   };
   for (const Case& c : cases) {
     const std::vector<text::RichTextItem> items = {text::rich_item::Tab{}, text_item(c.text)};

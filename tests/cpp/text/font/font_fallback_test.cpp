@@ -1,6 +1,9 @@
 #include "text/font/font_fallback.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
+
+#include <string>
 
 #include "text/font/builtin_fonts.h"
 #include "text/font/installed_fonts.h"
@@ -87,6 +90,21 @@ TEST(UnmappedCharacters, EachMissingCharacterOnceInOrder) {
   const LoadedFont& carlito = *context.find_loaded(*context.resolve_font_family("Carlito", false, false, false));
   EXPECT_EQ(unmapped_characters(carlito, "a\xD8\xA8 b\xD8\xAA\xD8\xA8\xFF"), (std::vector<char32_t>{0x628, 0x62A}));
   EXPECT_TRUE(unmapped_characters(carlito, "").empty());
+}
+
+// The ASCII coverage read at load answers as the face's own character map does.
+TEST(UnmappedCharacters, AsciiCoverageAsTheCharacterMap) {
+  FontContext context(load_builtin_fonts());
+  for (const char* family : {"Carlito", "Noto Sans Arabic", "Noto Sans Thai"}) {
+    const LoadedFont& face = *context.find_loaded(*context.resolve_font_family(family, false, false, false));
+    ASSERT_TRUE(face.ascii_known) << family;
+    for (char32_t c = 0x21; c < 0x7F; ++c) {
+      hb_codepoint_t glyph = 0;
+      const bool maps = hb_font_get_nominal_glyph(face.shaper_data.get(), c, &glyph) && glyph != 0;
+      const std::string text(1, static_cast<char>(c));
+      EXPECT_EQ(unmapped_characters(face, text).empty(), maps) << family << " " << static_cast<int>(c);
+    }
+  }
 }
 
 TEST(ScriptFallbackFamilies, Order) {

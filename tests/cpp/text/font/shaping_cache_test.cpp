@@ -44,6 +44,19 @@ TEST(ShapeTextRun, AdvancesInPoints) {
   EXPECT_DOUBLE_EQ(half.width * 2, g.width);
 }
 
+// Text is kerned only on request (w:kern, which the model does not read): a pair that
+// Carlito kerns measures as its two letters apart. Former bug: the engine's default
+// kerning applied to every run.
+TEST(ShapeTextRun, PairsAreNotKerned) {
+  Fixture f;
+  for (const char* pair : {"AV", "To", "Yo", "LT"}) {
+    const ShapedGlyphs both = *shape_text_run(f.context, f.carlito, pair, 2048);
+    const ShapedGlyphs first = *shape_text_run(f.context, f.carlito, std::string_view(pair, 1), 2048);
+    const ShapedGlyphs second = *shape_text_run(f.context, f.carlito, std::string_view(pair + 1, 1), 2048);
+    EXPECT_EQ(both.width, first.width + second.width) << pair;
+  }
+}
+
 TEST(ShapeTextRun, KeysOfTheCache) {
   Fixture f;
   const FontId carlito_again = *f.context.resolve_font_family("Calibri", false, false, false);

@@ -55,6 +55,16 @@ struct Case {
   const char* lines;
 };
 
+// Each case's items broken at its width give its lines.
+void expect_lines(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    FixedLineFonts fonts;
+    auto lines = break_text_into_lines(c.items, width(c.width), fonts);
+    ASSERT_TRUE(lines.ok()) << c.name;
+    EXPECT_EQ(dump(*lines), c.lines) << c.name;
+  }
+}
+
 // Advances are 5 points a character at size 10.
 TEST(LineBreakerTest, FillsLinesGreedily) {
   const std::vector<Case> cases = {
@@ -77,19 +87,14 @@ TEST(LineBreakerTest, FillsLinesGreedily) {
       {"a list label sticks to the word after it",
        {rich_item::ListLabel{fixed_run("1.")}, text("ab cd")}, 25, "[#1.|ab ] 25 / [cd] 10!"},
       {"a list label before a space stands alone",
-       {rich_item::ListLabel{fixed_run("1.")}, text(" ab")}, 12, "[#1.] 10 / [ ] 5 / [ab] 10!"},
+       {rich_item::ListLabel{fixed_run("1.")}, text(" ab")}, 12, "[#1.| ] 15 / [ab] 10!"},
       {"a German word is hyphenated", {german("Silbentrennung")}, 40,
        "[Silben|-] 35 / [trennung] 40!"},
       {"a German word split twice", {german("Silbentrennung")}, 25, "[Sil|-] 20 / [ben|-] 20 / [tren|-] 25 / [nung] 20!"},
       {"split offsets that never fit overflow whole", {german("Silbentrennung")}, 10,
        "[Silbentrennung] 70!"},
   };
-  for (const auto& c : cases) {
-    FixedLineFonts fonts;
-    auto lines = break_text_into_lines(c.items, width(c.width), fonts);
-    ASSERT_TRUE(lines.ok()) << c.name;
-    EXPECT_EQ(dump(*lines), c.lines) << c.name;
-  }
+  expect_lines(cases);
 }
 
 TEST(LineBreakerTest, WrapOffKeepsOneLinePerBreak) {
@@ -130,6 +135,62 @@ TEST(LineBreakerTest, TabWidthsAgainstStops) {
     ASSERT_TRUE(std::holds_alternative<line_item::Tab>(placed)) << c.name;
     EXPECT_DOUBLE_EQ(std::get<line_item::Tab>(placed).width, c.tab_width) << c.name;
   }
+}
+
+// Stops and the default grid are measured from the paragraph's left edge, where a
+// line's x is 0, so a tab reaches the same place on an indented line. Former bug:
+// they were measured from each line's start, shifted by its indent.
+TEST(LineBreakerTest, TabsOnIndentedLines) {
+  struct IndentCase {
+    const char* name;
+    double left_indent;
+    double first_line_indent;
+    double hanging_indent;
+    std::vector<TabStop> stops;
+    std::vector<double> tab_widths;  // of the tab on each line, "ab" before it
+  };
+  const std::vector<IndentCase> cases = {
+      // Line 0 starts at 30, line 1 at 20; "ab" is 10 wide: the pen is at 40 and 30.
+      {"a stop from the paragraph's edge", 20, 10, 0, {{100}}, {60, 70}},
+      {"the default grid from the edge", 20, 10, 0, {}, {32, 6}},
+      // Line 0 starts at 15 under a hanging indent of 15: the pen at 25.
+      {"a hanging first line", 30, 0, 15, {{50}}, {25, 10}},
+      {"a stop behind the pen goes to the next", 50, 0, 0, {{40}, {90}}, {30, 30}},
+  };
+  for (const auto& c : cases) {
+    FixedLineFonts fonts;
+    ParagraphLineOptions o = width(1000);
+    o.left_indent = c.left_indent;
+    o.first_line_indent = c.first_line_indent;
+    o.hanging_indent = c.hanging_indent;
+    o.tab_stops = c.stops;
+    std::vector<RichTextItem> items = {text("ab"), rich_item::Tab{}, text("c"), rich_item::LineBreak{},
+                                       text("ab"), rich_item::Tab{}, text("c")};
+    auto lines = break_text_into_lines(items, o, fonts);
+    ASSERT_TRUE(lines.ok()) << c.name;
+    ASSERT_EQ(lines->size(), 2u) << c.name;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& tab = std::get<line_item::Tab>((*lines)[i].items[1]);
+      EXPECT_DOUBLE_EQ(tab.width, c.tab_widths[i]) << c.name << " line " << i;
+    }
+  }
+}
+
+// White space that ends a word hangs past the line's end: it does not count in the fit
+// test, while the line's width still includes it. Former bug: a word that fitted
+// without its space went to the next line.
+TEST(LineBreakerTest, TrailingSpacesDoNotCountAgainstTheWidth) {
+  const std::vector<Case> cases = {
+      {"the space after the last word hangs", {text("ab cd ef")}, 25, "[ab |cd ] 30 / [ef] 10!"},
+      {"several spaces hang", {text("ab cd   ef")}, 25, "[ab |cd   ] 40 / [ef] 10!"},
+      {"the word itself must fit", {text("ab cde ef")}, 29, "[ab ] 15 / [cde ] 20 / [ef] 10!"},
+      {"a no-break space does not hang", {text("ab cd\u00A0"), text("x")}, 25, "[ab ] 15 / [cd\u00A0|x] 20!"},
+      {"a space-only segment on a full line", {text("abcde"), text(" x")}, 25, "[abcde| ] 30 / [x] 5!"},
+      {"a hyphenatable word with its space", {german("ab Silben x")}, 45, "[ab |Silben ] 50 / [x] 5!"},
+      {"the rest of a split word keeps its hanging space", {german("Silbentrennung ")}, 40,
+       "[Silben|-] 35 / [trennung ] 45!"},
+  };
+  expect_lines(cases);
 }
 
 TEST(LineBreakerTest, TabLeaders) {
