@@ -11,9 +11,10 @@ OFFICE_DOCUMENT = "http://schemas.openxmlformats.org/officeDocument/2006/relatio
 STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"
 
 
-def document_xml(body):
+def document_xml(body, declarations=""):
+    """The main part around `body`; `declarations` adds namespace declarations to its root."""
     return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-            f'<w:document xmlns:w="{W}" xmlns:r="{R}"><w:body>{body}</w:body></w:document>')
+            f'<w:document xmlns:w="{W}" xmlns:r="{R}"{declarations}><w:body>{body}</w:body></w:document>')
 
 
 def styles_xml(styles):

@@ -7,14 +7,13 @@ import subprocess
 import pytest
 
 import tavro
-from docx_builder import R, W, package
+from docx_builder import document_xml, package
 
 M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 
 
 def math_document(paragraphs):
-    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-            f'<w:document xmlns:w="{W}" xmlns:r="{R}" xmlns:m="{M}"><w:body>{paragraphs}</w:body></w:document>')
+    return document_xml(paragraphs, f' xmlns:m="{M}"')
 
 
 def mr(text):

@@ -60,6 +60,22 @@ bool is_bar_accent(std::string_view c) { return c == "\u00AF" || c == "\u0305" |
 
 std::string child_path(std::string_view path, std::string_view part) { return str_cat({path, part}); }
 
+// `upper` above `lower`, each centred, `gap` between them; the baseline is the upper's
+// or the lower's.
+MathBox stack_centred(MathBox upper, MathBox lower, double gap, bool upper_baseline) {
+  MathBox out;
+  out.width = std::max(upper.width, lower.width);
+  const double height = upper.height() + gap + lower.height();
+  out.ascent = upper_baseline ? upper.ascent : upper.height() + gap + lower.ascent;
+  out.descent = height - out.ascent;
+  const double ux = (out.width - upper.width) / 2;
+  const double lx = (out.width - lower.width) / 2;
+  const double ly = upper.height() + gap;
+  place_math_box(out, std::move(upper), ux, 0);
+  place_math_box(out, std::move(lower), lx, ly);
+  return out;
+}
+
 template <std::size_t I>
 const auto& node_as(const MathElement& e) {
   return std::get<I>(e.node);
@@ -323,16 +339,7 @@ class Walk {
     if (!e.hide_subscript && !e.subscript.expressions.empty()) {
       TAVRO_ASSIGN_OR_RETURN(MathBox sub, arg(e.subscript, path, "/subscript", kScriptScale * s, depth));
       if (under_over) {
-        MathBox stacked;
-        stacked.width = std::max(c.width, sub.width);
-        stacked.ascent = c.ascent;
-        stacked.descent = c.descent + kNaryLowerGap * s + sub.height();
-        const double cx = (stacked.width - c.width) / 2;
-        const double sx = (stacked.width - sub.width) / 2;
-        const double sy = c.height() + kNaryLowerGap * s;
-        place_math_box(stacked, std::move(c), cx, 0);
-        place_math_box(stacked, std::move(sub), sx, sy);
-        c = std::move(stacked);
+        c = stack_centred(std::move(c), std::move(sub), kNaryLowerGap * s, true);
       } else {
         c = attach_math_script(std::move(c), std::move(sub), false, s);
       }
@@ -340,16 +347,7 @@ class Walk {
     if (!e.hide_superscript && !e.superscript.expressions.empty()) {
       TAVRO_ASSIGN_OR_RETURN(MathBox sup, arg(e.superscript, path, "/superscript", kScriptScale * s, depth));
       if (under_over) {
-        MathBox stacked;
-        stacked.width = std::max(c.width, sup.width);
-        stacked.ascent = c.ascent + sup.height() + kNaryUpperGap * s;
-        stacked.descent = c.descent;
-        const double sx = (stacked.width - sup.width) / 2;
-        const double cx = (stacked.width - c.width) / 2;
-        const double cy = sup.height() + kNaryUpperGap * s;
-        place_math_box(stacked, std::move(sup), sx, 0);
-        place_math_box(stacked, std::move(c), cx, cy);
-        c = std::move(stacked);
+        c = stack_centred(std::move(sup), std::move(c), kNaryUpperGap * s, false);
       } else {
         c = attach_math_script(std::move(c), std::move(sup), true, s);
       }
