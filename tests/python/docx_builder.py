@@ -21,15 +21,16 @@ def styles_xml(styles):
     return f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles xmlns:w="{W}">{styles}</w:styles>'
 
 
-def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE):
+def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE, main_relationships=""):
     """The bytes of a package whose main part holds `body` (or the whole `document`
-    text), with a styles part when `styles` is given and the (name, bytes) entries of
-    `extra` added as they are."""
+    text), with a styles part when `styles` is given, the (name, bytes) entries of
+    `extra` added as they are, and the `<Relationship>` elements of
+    `main_relationships` added to the main part's."""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{main_type}"/>'
-    main_rels = ""
+    main_rels = main_relationships
     if styles is not None:
         overrides += f'<Override PartName="/word/styles.xml" ContentType="{STYLES_TYPE}"/>'
-        main_rels = f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
+        main_rels += f'<Relationship Id="rId1" Type="{STYLES}" Target="styles.xml"/>'
     entries = [
         ("[Content_Types].xml",
          '<?xml version="1.0" encoding="UTF-8"?>'
