@@ -139,7 +139,8 @@ std::vector<EmbeddedFont> from_package_scan(const opc::Package& package) {
     const std::string lower = to_lower_full(name);
     if (lower.find("/word/font") == std::string::npos) continue;
     const std::size_t slash = name.rfind('/');
-    const std::string_view file = slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
+    const std::string_view whole(name);
+    const std::string_view file = slash == std::string::npos ? whole : whole.substr(slash + 1);
     const std::string stem(file.substr(0, file.find('.')));
     if (ends_with(lower, ".odttf")) {
       if (bytes.view().size() < kObfuscatedBytes) continue;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "layout/paragraph/detail/units.h"
 
 namespace tavro::layout {
 
@@ -51,7 +52,6 @@ constexpr double kNaryWidening = 1.89;
 constexpr double kNaryLowerGap = 0.3;
 constexpr double kNaryUpperGap = 0.482;
 constexpr double kDelimiterGrowth = 1.08;
-constexpr double kTwipsPerPoint = 20.0;
 
 constexpr std::string_view kRadicalSign = "\u221A";
 constexpr std::string_view kSlash = "/";
@@ -296,8 +296,9 @@ class Walk {
         cells[r].push_back(std::move(cell));
       }
     }
-    const double g = e.properties.column_spacing ? *e.properties.column_spacing / kTwipsPerPoint : kMatrixColumnGap * s;
-    const double q = e.properties.row_spacing ? *e.properties.row_spacing / kTwipsPerPoint : 0.0;
+    const double g =
+        e.properties.column_spacing ? *e.properties.column_spacing / detail::kTwipsPerPoint : kMatrixColumnGap * s;
+    const double q = e.properties.row_spacing ? *e.properties.row_spacing / detail::kTwipsPerPoint : 0.0;
     double width = 0;
     for (const double w : widths) width += w;
     if (columns > 0) width += g * static_cast<double>(columns - 1);

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "core/str_cat.h"
+#include "layout/paragraph/detail/units.h"
 #include "layout/math/math_box.h"
 #include "layout/math/math_expressions.h"
 #include "oxml/math/unrenderable_math.h"
@@ -30,10 +31,9 @@ using oxml::MathElement;
 constexpr double kDefaultMathSize = 11.0;
 constexpr double kEquationGapScale = 0.107;
 constexpr double kDefaultPreSpace = 8.36;  // points above display math without settings
-constexpr double kTwipsPerPoint = 20.0;
 
 double twips_or(const std::optional<std::uint32_t>& v, double fallback) {
-  return v ? static_cast<double>(*v) / kTwipsPerPoint : fallback;
+  return v ? static_cast<double>(*v) / detail::kTwipsPerPoint : fallback;
 }
 
 bool is_integral(std::string_view c) {

@@ -41,7 +41,9 @@ Key key_bytes(const std::string& key) {
     if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
   }
   Key k{};
-  for (std::size_t i = 0; i < 16; ++i) k[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < 16; ++i) {
+    k[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+  }
   return k;
 }
 

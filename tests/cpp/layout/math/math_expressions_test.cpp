@@ -213,7 +213,8 @@ TEST_F(MathExpressionsTest, Accents) {
     } else {
       const MathBox a = measure(c.drawn, 0.7 * s);
       const double w = std::max(x.width, a.width);
-      check(box, {w, x.ascent + 2.62, std::max(x.descent, a.descent), {{(w - a.width) / 2, 0}, {(w - x.width) / 2, 2.62}}},
+      check(box,
+            {w, x.ascent + 2.62, std::max(x.descent, a.descent), {{(w - a.width) / 2, 0}, {(w - x.width) / 2, 2.62}}},
             c.character);
       EXPECT_EQ(texts(box.content).front(), c.drawn);
       EXPECT_EQ(first_text(box.content)->size, 7);
@@ -239,7 +240,8 @@ TEST_F(MathExpressionsTest, SubSuperscriptsAfterAndBeforeTheBase) {
     const double bx = pre ? w + 0.6 : 0;
     const double sx = pre ? 0 : x.width + 0.6;
     check(lay(std::move(el), s),
-          {x.width + 0.6 + w, asc, desc, {{bx, asc - x.ascent}, {sx, asc - 4.3 - n.ascent}, {sx, asc + 1.8 - i.ascent}}},
+          {x.width + 0.6 + w, asc, desc,
+           {{bx, asc - x.ascent}, {sx, asc - 4.3 - n.ascent}, {sx, asc + 1.8 - i.ascent}}},
           pre ? "pre" : "post");
   }
 }
@@ -371,7 +373,8 @@ TEST_F(MathExpressionsTest, Matrices) {
 TEST_F(MathExpressionsTest, NaryOperators) {
   const double s = 10;
   {  // no character: an integral; grown 1.89 unless grow is off
-    for (const std::optional<bool> grow : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+    const std::optional<bool> grows[] = {std::nullopt, true, false};
+    for (const std::optional<bool> grow : grows) {
       oxml::MathNary n;
       n.character.clear();
       n.grow = grow;
@@ -477,8 +480,8 @@ TEST_F(MathExpressionsTest, PathsNameTheNodeInDiagnostics) {
   EXPECT_EQ(diagnostics[0],
             "OfficeMath text at paragraph/run-boundary/0/raw-child/0/expression/2/script/expression/0 contains an "
             "unavailable glyph");
-  EXPECT_NEAR(group_at(box->content, 1).transform.e, group_at(box->content, 0).transform.e + measure("a", 11, true).width + 1.177,
-              1e-9);
+  const double second_x = group_at(box->content, 0).transform.e + measure("a", 11, true).width + 1.177;
+  EXPECT_NEAR(group_at(box->content, 1).transform.e, second_x, 1e-9);
 }
 
 // A model nested far deeper than any document can be read: the walk stops drawing at

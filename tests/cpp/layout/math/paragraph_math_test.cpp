@@ -103,7 +103,9 @@ TEST_F(ParagraphMathTest, AnInlineEquationIsOneBoxOnTheBaseline) {
 }
 
 TEST_F(ParagraphMathTest, AnUnusableRunSizeGivesElevenPoints) {
-  for (const double size : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+  const double sizes[] = {0.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()};
+  for (const double size : sizes) {
     cursor = 0;
     items.clear();
     ASSERT_TRUE(call({inline_eq(0, 0)}, kAfterLastRun, size));
@@ -131,7 +133,8 @@ TEST_F(ParagraphMathTest, DisplayPlacement) {
   };
   const double mid = (400 - x.width) / 2;
   std::vector<Case> cases;
-  cases.push_back({"no settings: centred, 8.36 pt down, nothing below", std::nullopt, std::nullopt, {"x"}, mid, 8.36, 0});
+  cases.push_back(
+      {"no settings: centred, 8.36 pt down, nothing below", std::nullopt, std::nullopt, {"x"}, mid, 8.36, 0});
   cases.push_back({"left margin 1440, defJc left", pr([](auto& p) {
                      p.l_margin = 1440;
                      p.def_jc = oxml::MathJustification::Left;
@@ -149,7 +152,8 @@ TEST_F(ParagraphMathTest, DisplayPlacement) {
                      p.def_jc = oxml::MathJustification::Right;
                    }),
                    std::nullopt, {"x"}, 10 + (400 - 30 - x.width), 8.36, 0});
-  cases.push_back({"the paragraph's own justification wins", pr([](auto& p) { p.def_jc = oxml::MathJustification::Right; }),
+  cases.push_back({"the paragraph's own justification wins",
+                   pr([](auto& p) { p.def_jc = oxml::MathJustification::Right; }),
                    oxml::MathJustification::Left, {"x"}, 0, 8.36, 0});
   cases.push_back({"pre and post spacing", pr([](auto& p) {
                      p.pre_sp = 100;
