@@ -48,3 +48,26 @@ def test_equations_reach_the_pdf(body, wanted, tmp_path):
         text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
         for piece in wanted:
             assert piece in text, (piece, text)
+
+
+def nested_fractions(levels):
+    inner = mr("x")
+    for _ in range(levels):
+        inner = f"<m:f><m:num>{inner}</m:num><m:den>{mr('y')}</m:den></m:f>"
+    return f"<w:p><m:oMath>{inner}</m:oMath><w:r><w:t>after</w:t></w:r></w:p>"
+
+
+@pytest.mark.parametrize("levels, drawn", [
+    (25, True),    # deep, and still within a page
+    (400, False),  # deeper: kept as retained XML, not drawn, and the text goes on
+])
+def test_deeply_nested_equations(levels, drawn, tmp_path):
+    document = tavro.Document.from_bytes(package(document=math_document(nested_fractions(levels))))
+    path = tmp_path / "deep.pdf"
+    path.write_bytes(document.to_pdf())
+    if shutil.which("qpdf"):
+        assert subprocess.run(["qpdf", "--check", str(path)], capture_output=True).returncode == 0
+    if shutil.which("pdftotext"):
+        text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+        assert "after" in text
+        assert ("x" in text) == drawn, text
