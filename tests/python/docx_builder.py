@@ -13,9 +13,10 @@ NUMBERING_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml
 NUMBERING = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering"
 
 
-def document_xml(body):
+def document_xml(body, declarations=""):
+    """The main part around `body`; `declarations` adds namespace declarations to its root."""
     return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-            f'<w:document xmlns:w="{W}" xmlns:r="{R}"><w:body>{body}</w:body></w:document>')
+            f'<w:document xmlns:w="{W}" xmlns:r="{R}"{declarations}><w:body>{body}</w:body></w:document>')
 
 
 def styles_xml(styles):
@@ -23,14 +24,15 @@ def styles_xml(styles):
 
 
 def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_TYPE, numbering=None,
-            parts=()):
+            parts=(), main_relationships=""):
     """The bytes of a package whose main part holds `body` (or the whole `document`
     text), with a styles part when `styles` is given, a numbering part of the
     `numbering` children when that is given, the (name, bytes) entries of `extra`
     added as they are, and each (relationship id, relationship type, part name under
-    word/, content type, bytes) of `parts` related to the main part."""
+    word/, content type, bytes) of `parts` related to the main part, and the
+    `<Relationship>` elements of `main_relationships` added to the main part's."""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{main_type}"/>'
-    main_rels = ""
+    main_rels = main_relationships
     for rel_id, rel_type, name, content_type, _ in parts:
         overrides += f'<Override PartName="/word/{name}" ContentType="{content_type}"/>'
         main_rels += f'<Relationship Id="{rel_id}" Type="{rel_type}" Target="{name}"/>'

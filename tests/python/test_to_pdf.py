@@ -5,6 +5,7 @@ import pathlib
 import re
 import shutil
 import subprocess
+import zipfile
 
 import pytest
 
@@ -50,6 +51,27 @@ def comparable(text):
     return re.sub(r"[\s0-9.]+", "", text)
 
 
+def holds_equations(path):
+    """Whether the main part has OfficeMath, whose text stands inside its paragraphs on
+    the page but not in their `text`."""
+    try:
+        with zipfile.ZipFile(path) as archive:
+            return any(b"<m:oMath" in archive.read(name) for name in archive.namelist()
+                       if name.startswith("word/") and name.endswith(".xml"))
+    except (zipfile.BadZipFile, KeyError):
+        return False
+
+
+def find_in_order(text, pieces, position):
+    """Where the last of `pieces` ends when each is found after the one before, else -1."""
+    for piece in pieces:
+        found = text.find(piece, position)
+        if found < 0:
+            return -1
+        position = found + len(piece)
+    return position
+
+
 def test_corpus_document(corpus_document, tmp_path):
     try:
         document = tavro.Document.open(str(corpus_document))
@@ -61,10 +83,17 @@ def test_corpus_document(corpus_document, tmp_path):
     # The body paragraphs come out of the file in their order.
     text = comparable(subprocess.run(["pdftotext", "-raw", str(path), "-"], capture_output=True, text=True).stdout)
     position = 0
+    equations = holds_equations(corpus_document)
     for paragraph in document.paragraphs:
         wanted = comparable(paragraph.text)
         if not wanted:
             continue
         found = text.find(wanted, position)
+        if found < 0 and equations:
+            # Equations between the runs put their text between the words: the words in order.
+            end = find_in_order(text, [w for w in map(comparable, paragraph.text.split()) if w], position)
+            assert end >= 0, f"{paragraph.text!r} missing or out of order"
+            position = end
+            continue
         assert found >= 0, f"{paragraph.text!r} missing or out of order"
         position = found + len(wanted)

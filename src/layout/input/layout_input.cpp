@@ -13,6 +13,7 @@
 #include "chart/chart_error.h"
 #include "document/ids/relationship_types.h"
 #include "drawing/default_theme.h"
+#include "layout/input/embedded_fonts.h"
 #include "layout/input/detail/section_references.h"
 #include "media/image_format.h"
 #include "opc/package.h"
@@ -197,6 +198,7 @@ LayoutInput build_layout_input(const document::WordDocument& document) {
     input.math_properties = settings->math_properties;
     input.auto_hyphenation = settings->auto_hyphenation.value_or(false);
   }
+  input.embedded_fonts = gather_embedded_fonts(document);
   input.styles = *document.styles;
   if (document.numbering) input.numbering = **document.numbering;
   input.core_properties = document.core_properties;

@@ -9,6 +9,7 @@
 #include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
+#include "layout/math/paragraph_math.h"
 #include "layout/paragraph/inline_items.h"
 #include "layout/paragraph/line_building.h"
 #include "layout/paragraph/numbering_label.h"
@@ -127,6 +128,10 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   const bool hyphenate = input.auto_hyphenation && !ppr.suppress_auto_hyphens.value_or(false);
   bool run_direction_set = false;
   std::uint64_t offset = 0;
+  // Equations stand between the runs: those before a run go out first, the rest last.
+  const std::span<const oxml::ParagraphEquation> equations(paragraph.equations.data(), paragraph.equations.size());
+  std::size_t math_cursor = 0;
+  MathRequest math{0, available_width, {}, &fonts, input.math_properties ? &*input.math_properties : nullptr};
   const FieldLayoutContext fields{registry.fields, &registry, &diagnostics, source_id};
   const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
   for (std::size_t position = 0; position <= listing.size(); ++position) {
@@ -143,6 +148,11 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style, run_style, input.styles, &registry.styles);
     if (run.properties) oxml::overlay_run_properties(rpr, *run.properties);
     const RunFormat format = run_format(rpr, input, item.inserted, item.deleted);
+    math.font_size = format.size;
+    math.color = format.color;
+    TAVRO_TRY(lay_out_paragraph_math(
+        equations, math_cursor, MathPosition{item.run_boundary, static_cast<std::uint8_t>(item.mode), item.limit},
+        items, math, diagnostics));
     if (format.hidden) {
       offset += detail::run_character_count(run);
       continue;
@@ -157,6 +167,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
       run_direction_set = true;
     }
   }
+
+  TAVRO_TRY(lay_out_paragraph_math(equations, math_cursor, kAfterLastRun, items, math, diagnostics));
 
   // 7. Geometry.
   const text::BaseDirection paragraph_dir = paragraph_direction(ppr, items);
