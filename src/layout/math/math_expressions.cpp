@@ -81,9 +81,9 @@ const auto& node_as(const MathElement& e) {
   return std::get<I>(e.node);
 }
 
-class Walk {
+class ExpressionWalk {
  public:
-  explicit Walk(const MathContext& context) : c_(context) {}
+  explicit ExpressionWalk(const MathContext& context) : c_(context) {}
 
   BoxResult list(std::span<const MathElement> elements, std::string_view path, double s, double gap,
                  std::size_t depth) {
@@ -395,7 +395,7 @@ class Walk {
 Result<MathBox, TextLayoutError> lay_out_math_expressions(std::span<const MathElement> elements,
                                                          const MathContext& context, std::string_view path,
                                                          double size, double gap) {
-  return Walk(context).list(elements, path, size, gap, 0);
+  return ExpressionWalk(context).list(elements, path, size, gap, 0);
 }
 
 MathBox attach_math_script(MathBox base, MathBox script, bool superscript, double size) {
