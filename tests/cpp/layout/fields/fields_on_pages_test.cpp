@@ -50,8 +50,9 @@ std::vector<Piece> pieces_of(const LayoutPageRecord& page) {
 }
 
 // A page's text, one line per baseline; "|" where a piece does not start where the
-// one before it ends (after a tab, or a number narrower than its placeholder).
-std::string page_text(const LayoutPageRecord& page) {
+// one before it ends (after a tab, or a number narrower than its placeholder), unless
+// `mark_gaps` is false.
+std::string page_text(const LayoutPageRecord& page, bool mark_gaps = true) {
   std::string out;
   const Piece* last = nullptr;
   const std::vector<Piece> pieces = pieces_of(page);
@@ -59,7 +60,7 @@ std::string page_text(const LayoutPageRecord& page) {
     if (last != nullptr) {
       if (std::abs(piece.baseline - last->baseline) >= 0.01) {
         out += "\n";
-      } else if (std::abs(piece.x - (last->x + last->width)) >= 0.01) {
+      } else if (mark_gaps && std::abs(piece.x - (last->x + last->width)) >= 0.01) {
         out += "|";
       }
     }
@@ -195,20 +196,6 @@ TEST(FieldsOnPages, PageReferencesShowDisplayedNumbers) {
   EXPECT_EQ(page_text(*result->pages[2]), "Body on page 1");
 }
 
-// The page text without the gaps page_text marks: numbers narrower than their
-// placeholder leave one wherever they stand.
-std::string words_of(const LayoutPageRecord& page) {
-  std::string out;
-  const Piece* last = nullptr;
-  const std::vector<Piece> pieces = pieces_of(page);
-  for (const Piece& piece : pieces) {
-    if (last != nullptr && std::abs(piece.baseline - last->baseline) >= 0.01) out += "\n";
-    out += piece.text;
-    last = &piece;
-  }
-  return out;
-}
-
 // Roman front matter, then a body numbered from 100: every page, its footer's PAGE and
 // each page reference show the number in the form of the page it names, and the
 // switches of a field apply over it. (Pages of one 12 pt line and a footer line.)
@@ -239,7 +226,7 @@ TEST(FieldsOnPages, SectionNumberFormsAndStarts) {
   for (std::size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(result->pages[k]->displayed_page_text, expected_text[k]);
-    EXPECT_EQ(words_of(*result->pages[k]), expected_words[k]);
+    EXPECT_EQ(page_text(*result->pages[k], false), expected_words[k]);
   }
 }
 
