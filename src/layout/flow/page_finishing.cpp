@@ -40,26 +40,26 @@ void walk(List& items, Visit visit) {
 template <class TargetLabel>
 void fill_one(text::PlainText& text, const PageNumberLabel& displayed, std::uint64_t total, TargetLabel target_label,
               text::FontContext& fonts) {
-  std::string digits;
+  std::string shown;
   if (const auto* current = std::get_if<text::CurrentPage>(&text.dynamic_number)) {
-    digits = page_number_field_text(displayed, current->switches);
+    shown = page_number_field_text(displayed, current->switches);
   } else if (const auto* all = std::get_if<text::TotalPages>(&text.dynamic_number)) {
-    digits = page_number_field_text({total, {}}, all->switches);
+    shown = page_number_field_text({total, {}}, all->switches);
   } else if (const auto* keyed = std::get_if<text::KeyedPage>(&text.dynamic_number)) {
     const std::optional<PageNumberLabel> label = target_label(keyed->key);
     if (!label) {
       text.dynamic_number = std::monostate{};
       return;
     }
-    digits = page_number_field_text(*label, keyed->switches);
+    shown = page_number_field_text(*label, keyed->switches);
   } else {
     return;
   }
-  auto shaped = text::shape_text_run(fonts, text.font, digits, text.size);
+  auto shaped = text::shape_text_run(fonts, text.font, shown, text.size);
   if (!shaped) return;
   text.glyph_ids = std::move(shaped->glyph_ids);
   text.advances = std::move(shaped->advances);
-  text.text = std::move(digits);
+  text.text = std::move(shown);
 }
 
 template <class TargetLabel>

@@ -19,8 +19,9 @@ namespace tavro::layout {
 
 // Fills every PlainText item with a dynamic number: the displayed page number, the
 // total, or the page of its page-reference target (a target the map lacks leaves the
-// text as it is and the item no longer dynamic). The digits are shaped in the item's
-// font and size; when shaping fails the old text stays. Then drops page-reference
+// text as it is and the item no longer dynamic), every page taken as numbered in
+// decimal; the field's format switches apply. The text is shaped in the item's font
+// and size; when shaping fails the old text stays. Then drops page-reference
 // target markers and groups left without children. RichText items are not filled.
 void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
                             const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
