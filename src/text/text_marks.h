@@ -5,19 +5,34 @@
 #define TAVRO_TEXT_TEXT_MARKS_H_
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace tavro::text {
 
+// The format switches of the field a number stands for, applied when the number is
+// written: the numeric picture (\#) first, then each general format (\*) in order.
+// Without a switch that picks a number form the number shows in its page's form.
+struct NumberSwitches {
+  std::optional<std::string> picture;
+  std::vector<std::string> formats;
+  friend bool operator==(const NumberSwitches&, const NumberSwitches&) = default;
+};
+
 struct CurrentPage {
+  NumberSwitches switches;
   friend bool operator==(const CurrentPage&, const CurrentPage&) = default;
 };
 struct TotalPages {
+  NumberSwitches switches;
   friend bool operator==(const TotalPages&, const TotalPages&) = default;
 };
 // The number of the page on which the page-reference target `key` lies.
 struct KeyedPage {
   std::uint64_t key = 0;
+  NumberSwitches switches;
   friend bool operator==(const KeyedPage&, const KeyedPage&) = default;
 };
 // An invisible marker of where a page-reference target lies; removed once its page

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "layout/fields/page_number_text.h"
 #include "layout/fields/ref_paragraph_number.h"
 
 namespace tavro::layout {
@@ -36,20 +37,8 @@ const std::string* stored_result(const oxml::Field& field) {
   return &field.cached_result;
 }
 
-// Whether the stored result shows a page number in a form other than decimal digits
-// (Roman front matter, a chapter prefix): pages are numbered in decimal here, so such
-// a reference keeps what the document shows rather than a number in the wrong form.
-bool stored_in_another_form(const oxml::Field& field) {
-  const std::string* result = stored_result(field);
-  if (result == nullptr) return false;
-  std::string_view digits = *result;
-  while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
-  while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
-  return !digits.empty() && !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The stored result (digits, stored_in_another_form has ruled out the rest), else
-// the page-number placeholder.
+// The stored result, whatever form it shows the number in, else the page-number
+// placeholder.
 std::string page_reference_placeholder(const oxml::Field& field) {
   const std::string* result = stored_result(field);
   if (result == nullptr || result->empty()) return std::string(kPageNumberPlaceholder);
@@ -114,8 +103,12 @@ std::optional<FieldDisplay> ref_display(const oxml::FieldInstruction& instructio
 
 std::optional<FieldDisplay> layout_field_display(const oxml::Field& field, const FieldLayoutContext& context) {
   const oxml::FieldInstruction instruction = oxml::effective_field_instruction(field);
-  if (instruction.name == "NUMPAGES") return FieldDisplay{std::string(kPageNumberPlaceholder), text::TotalPages{}};
-  if (instruction.name == "PAGE") return FieldDisplay{std::string(kPageNumberPlaceholder), text::CurrentPage{}};
+  if (instruction.name == "NUMPAGES") {
+    return FieldDisplay{std::string(kPageNumberPlaceholder), text::TotalPages{number_switches_of(instruction)}};
+  }
+  if (instruction.name == "PAGE") {
+    return FieldDisplay{std::string(kPageNumberPlaceholder), text::CurrentPage{number_switches_of(instruction)}};
+  }
   if (context.lookups == nullptr || context.registry == nullptr) return std::nullopt;
   if (instruction.name == "PAGEREF") {
     const std::optional<std::string_view> name = first_text_argument(instruction);
@@ -125,8 +118,8 @@ std::optional<FieldDisplay> layout_field_display(const oxml::Field& field, const
       return std::nullopt;
     }
     const std::optional<std::uint64_t> target = context.lookups->targets.index_of(*name);
-    if (!target || stored_in_another_form(field)) return std::nullopt;
-    return FieldDisplay{page_reference_placeholder(field), text::KeyedPage{*target}};
+    if (!target) return std::nullopt;
+    return FieldDisplay{page_reference_placeholder(field), text::KeyedPage{*target, number_switches_of(instruction)}};
   }
   if (instruction.name == "REF") {
     const std::optional<std::string_view> name = first_text_argument(instruction);

@@ -10,9 +10,9 @@
 // A page number measures as "99" until pagination puts the number in; a page
 // reference measures as its stored result (else "99"), so that a reference whose
 // target never reaches a page keeps what the document showed, and shows the number
-// its target's page displays. A reference whose stored result is not decimal digits
-// ("iv", "2-3") keeps it: pages are numbered in decimal here, and a number in another
-// form than the document's would be wrong. A missing bookmark appends a diagnostic
+// its target's page displays, in that page's form ("iv" in Roman front matter). The
+// field's format switches travel with the number (page_number_text.h). A missing
+// bookmark appends a diagnostic
 // and keeps the stored result. Nothing here changes the document. Constant work but
 // the lookups (field_lookups.h).
 #ifndef TAVRO_LAYOUT_FIELDS_LAYOUT_FIELD_H_

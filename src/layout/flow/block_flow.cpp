@@ -14,6 +14,7 @@
 
 #include "document/stories/accepted_text.h"
 #include "layout/fields/field_lookups.h"
+#include "layout/fields/page_number_text.h"
 #include "layout/flow/detail/compact_lines.h"
 #include "layout/flow/detail/list_restart.h"
 #include "layout/flow/heading_detection.h"
@@ -254,6 +255,7 @@ class BlockFlow {
     start.geometry = page_geometry_of(section);
     start.start = section_start_of(section);
     start.page_number_start = page_number_start_of(section);
+    start.page_number_format = page_number_format_of(section);
     start.title_page = title_page_of(section);
     detail::BlockContext context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
     TAVRO_ASSIGN_OR_RETURN(start.header_footer,
@@ -306,14 +308,29 @@ class BlockFlow {
     return {};
   }
 
+  static PageNumberLabel label_of(const LayoutPageRecord& page) {
+    return {page.displayed_page_number, page.page_number_format};
+  }
+
+  // Pages made after pagination (the endnotes') number on in their predecessor's form.
+  static void label_pages_after_pagination(std::vector<SharedPage>& pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (!pages[i]->displayed_page_text.empty()) continue;
+      LayoutPageRecord& record = page_make_mut(pages[i]);
+      if (i > 0) record.page_number_format = pages[i - 1]->page_number_format;
+      record.displayed_page_text = page_label_text(label_of(record));
+    }
+  }
+
   // Page numbers, then the fonts numbered densely by first use on the pages, then
   // every item grouped.
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
-    std::unordered_map<std::uint64_t, std::uint64_t> targets;
-    // A reference shows the number the target's page shows, restarts included.
+    label_pages_after_pagination(pages);
+    PageLabelTargets targets;
+    // A reference shows the number the target's page shows, restarts and form included.
     for (const SharedPage& page : pages) {
-      collect_page_reference_targets(page->items, page->displayed_page_number, targets);
+      collect_page_reference_targets(page->items, label_of(*page), targets);
     }
     std::vector<std::uint64_t> unresolved;
     for (const SharedPage& page : pages) collect_unresolved_page_references(page->items, targets, unresolved);
@@ -334,7 +351,7 @@ class BlockFlow {
     for (SharedPage& page : pages) {
       if (items_have_dynamic_number(page->items)) {
         LayoutPageRecord& record = page_make_mut(page);
-        fill_page_number_items(record.items, record.displayed_page_number, total, targets, engine_.font_context);
+        fill_page_number_items(record.items, label_of(record), total, targets, engine_.font_context);
       }
       assign_dense_font_ids(page->items, dense);
     }

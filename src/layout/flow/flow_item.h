@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "layout/flow/page_geometry.h"
+#include "oxml/numbering/number_format.h"
 #include "layout/paragraph/laid_out_paragraph.h"
 #include "layout/table/table_layout.h"
 #include "text/page_item.h"
@@ -58,6 +59,7 @@ struct FlowSectionStart {
   PageGeometry geometry;
   SectionStart start = SectionStart::NextPage;
   std::optional<std::uint32_t> page_number_start;
+  oxml::ST_NumberFormat page_number_format;  // the form its pages' numbers are shown in
   bool title_page = false;
   HeaderFooterSet header_footer;
 };

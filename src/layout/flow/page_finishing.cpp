@@ -2,6 +2,7 @@
 #include "layout/flow/page_finishing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -35,38 +36,37 @@ void walk(List& items, Visit visit) {
   }
 }
 
-void fill_one(text::PlainText& text, std::uint64_t displayed, std::uint64_t total,
-              const std::unordered_map<std::uint64_t, std::uint64_t>& targets, text::FontContext& fonts) {
-  std::uint64_t number = 0;
-  if (std::holds_alternative<text::CurrentPage>(text.dynamic_number)) {
-    number = displayed;
-  } else if (std::holds_alternative<text::TotalPages>(text.dynamic_number)) {
-    number = total;
+// `target_label(key)` is the label of a target's page, nullopt when not known.
+template <class TargetLabel>
+void fill_one(text::PlainText& text, const PageNumberLabel& displayed, std::uint64_t total, TargetLabel target_label,
+              text::FontContext& fonts) {
+  std::string shown;
+  if (const auto* current = std::get_if<text::CurrentPage>(&text.dynamic_number)) {
+    shown = page_number_field_text(displayed, current->switches);
+  } else if (const auto* all = std::get_if<text::TotalPages>(&text.dynamic_number)) {
+    shown = page_number_field_text({total, {}}, all->switches);
   } else if (const auto* keyed = std::get_if<text::KeyedPage>(&text.dynamic_number)) {
-    auto it = targets.find(keyed->key);
-    if (it == targets.end()) {
+    const std::optional<PageNumberLabel> label = target_label(keyed->key);
+    if (!label) {
       text.dynamic_number = std::monostate{};
       return;
     }
-    number = it->second;
+    shown = page_number_field_text(*label, keyed->switches);
   } else {
     return;
   }
-  std::string digits = std::to_string(number);
-  auto shaped = text::shape_text_run(fonts, text.font, digits, text.size);
+  auto shaped = text::shape_text_run(fonts, text.font, shown, text.size);
   if (!shaped) return;
   text.glyph_ids = std::move(shaped->glyph_ids);
   text.advances = std::move(shaped->advances);
-  text.text = std::move(digits);
+  text.text = std::move(shown);
 }
 
-}  // namespace
-
-void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
-                            const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
-                            text::FontContext& fonts) {
+template <class TargetLabel>
+void fill_items(std::vector<text::PageItem>& items, const PageNumberLabel& displayed, std::uint64_t total,
+                TargetLabel target_label, text::FontContext& fonts) {
   walk(items, [&](text::PageItem& item) {
-    if (auto* plain = std::get_if<text::PlainText>(&item)) fill_one(*plain, displayed, total, targets, fonts);
+    if (auto* plain = std::get_if<text::PlainText>(&item)) fill_one(*plain, displayed, total, target_label, fonts);
   });
   // Removal, bottom up, so that a group emptied by it goes too.
   std::vector<std::vector<text::PageItem>*> lists;
@@ -85,20 +85,19 @@ void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t di
   }
 }
 
-void collect_page_reference_targets(const std::vector<text::PageItem>& items, std::uint64_t page_number,
-                                    std::unordered_map<std::uint64_t, std::uint64_t>& targets) {
+template <class Map, class Label>
+void collect_targets(const std::vector<text::PageItem>& items, const Label& label, Map& targets) {
   walk(items, [&](const text::PageItem& item) {
     if (const auto* plain = std::get_if<text::PlainText>(&item)) {
       if (const auto* target = std::get_if<text::PageReferenceTarget>(&plain->dynamic_number)) {
-        targets[target->target] = page_number;
+        targets[target->target] = label;
       }
     }
   });
 }
 
-void collect_unresolved_page_references(const std::vector<text::PageItem>& items,
-                                        const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
-                                        std::vector<std::uint64_t>& keys) {
+template <class Map>
+void collect_unresolved(const std::vector<text::PageItem>& items, const Map& targets, std::vector<std::uint64_t>& keys) {
   walk(items, [&](const text::PageItem& item) {
     if (const auto* plain = std::get_if<text::PlainText>(&item)) {
       if (const auto* keyed = std::get_if<text::KeyedPage>(&plain->dynamic_number)) {
@@ -106,6 +105,54 @@ void collect_unresolved_page_references(const std::vector<text::PageItem>& items
       }
     }
   });
+}
+
+}  // namespace
+
+void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
+                            const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                            text::FontContext& fonts) {
+  fill_items(
+      items, PageNumberLabel{displayed, {}}, total,
+      [&](std::uint64_t key) -> std::optional<PageNumberLabel> {
+        auto it = targets.find(key);
+        if (it == targets.end()) return std::nullopt;
+        return PageNumberLabel{it->second, {}};
+      },
+      fonts);
+}
+
+void fill_page_number_items(std::vector<text::PageItem>& items, const PageNumberLabel& displayed,
+                            std::uint64_t total, const PageLabelTargets& targets, text::FontContext& fonts) {
+  fill_items(
+      items, displayed, total,
+      [&](std::uint64_t key) -> std::optional<PageNumberLabel> {
+        auto it = targets.find(key);
+        if (it == targets.end()) return std::nullopt;
+        return it->second;
+      },
+      fonts);
+}
+
+void collect_page_reference_targets(const std::vector<text::PageItem>& items, const PageNumberLabel& page,
+                                    PageLabelTargets& targets) {
+  collect_targets(items, page, targets);
+}
+
+void collect_unresolved_page_references(const std::vector<text::PageItem>& items, const PageLabelTargets& targets,
+                                        std::vector<std::uint64_t>& keys) {
+  collect_unresolved(items, targets, keys);
+}
+
+void collect_page_reference_targets(const std::vector<text::PageItem>& items, std::uint64_t page_number,
+                                    std::unordered_map<std::uint64_t, std::uint64_t>& targets) {
+  collect_targets(items, page_number, targets);
+}
+
+void collect_unresolved_page_references(const std::vector<text::PageItem>& items,
+                                        const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
+                                        std::vector<std::uint64_t>& keys) {
+  collect_unresolved(items, targets, keys);
 }
 
 bool items_have_dynamic_number(const std::vector<text::PageItem>& items) {

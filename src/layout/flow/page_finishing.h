@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layout/fields/page_number_text.h"
 #include "text/font/font_context.h"
 #include "text/page_item.h"
 
@@ -18,12 +19,26 @@ namespace tavro::layout {
 
 // Fills every PlainText item with a dynamic number: the displayed page number, the
 // total, or the page of its page-reference target (a target the map lacks leaves the
-// text as it is and the item no longer dynamic). The digits are shaped in the item's
-// font and size; when shaping fails the old text stays. Then drops page-reference
+// text as it is and the item no longer dynamic), every page taken as numbered in
+// decimal; the field's format switches apply. The text is shaped in the item's font
+// and size; when shaping fails the old text stays. Then drops page-reference
 // target markers and groups left without children. RichText items are not filled.
 void fill_page_number_items(std::vector<text::PageItem>& items, std::uint64_t displayed, std::uint64_t total,
                             const std::unordered_map<std::uint64_t, std::uint64_t>& targets,
                             text::FontContext& fonts);
+
+// Page-reference targets entered under the number and form of their page.
+using PageLabelTargets = std::unordered_map<std::uint64_t, PageNumberLabel>;
+
+// The same with the pages' number forms: the page's own number and a target's page
+// number are written in their page's form under each field's switches, the total in
+// decimal under its field's (page_number_field_text).
+void fill_page_number_items(std::vector<text::PageItem>& items, const PageNumberLabel& displayed,
+                            std::uint64_t total, const PageLabelTargets& targets, text::FontContext& fonts);
+void collect_page_reference_targets(const std::vector<text::PageItem>& items, const PageNumberLabel& page,
+                                    PageLabelTargets& targets);
+void collect_unresolved_page_references(const std::vector<text::PageItem>& items, const PageLabelTargets& targets,
+                                        std::vector<std::uint64_t>& keys);
 
 // The page-reference targets of the items (groups included) entered under the page's
 // number, a later call replacing an earlier one's entry.

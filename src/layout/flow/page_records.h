@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "oxml/numbering/number_format.h"
 #include "text/geometry.h"
 #include "text/page_item.h"
 
@@ -18,6 +19,11 @@ struct LayoutPageRecord {
   std::vector<text::PageItem> items;      // paint order
   std::uint64_t page_number = 0;          // physical, one-based
   std::uint64_t displayed_page_number = 0;  // with the sections' restarts applied
+  // The form the page's section writes page numbers in (w:pgNumType w:fmt) and the
+  // number as the page shows it in that form ("iv", "100"): what PAGE, a PAGEREF to
+  // the page and a table of contents print for it (page_number_text.h).
+  oxml::ST_NumberFormat page_number_format;
+  std::string displayed_page_text;
   double width = 0;                       // points
   double height = 0;
   friend bool operator==(const LayoutPageRecord&, const LayoutPageRecord&) = default;

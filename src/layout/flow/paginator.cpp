@@ -26,6 +26,7 @@
 #include <span>
 #include <variant>
 
+#include "layout/fields/page_number_text.h"
 #include "layout/flow/note_placement.h"
 #include "layout/flow/rich_text_output.h"
 #include "layout/table/border_line.h"
@@ -169,6 +170,7 @@ class Paginator {
     header_footer_ = &section.header_footer;
     title_page_ = section.title_page;
     if (section.page_number_start) displayed_page_ = *section.page_number_start;
+    page_number_format_ = section.page_number_format;
     begin_page_geometry();
   }
 
@@ -755,6 +757,8 @@ class Paginator {
     page->height = geometry_.height;
     page->page_number = page_index_;
     page->displayed_page_number = displayed_page_;
+    page->page_number_format = page_number_format_;
+    page->displayed_page_text = page_label_text({displayed_page_, page_number_format_});
     result_.pages.push_back(std::move(page));
     ++page_index_;
     ++displayed_page_;
@@ -780,6 +784,7 @@ class Paginator {
   bool first_page_of_run_ = true;
   std::uint64_t page_index_ = 1;
   std::uint64_t displayed_page_ = 1;
+  oxml::ST_NumberFormat page_number_format_;
   std::vector<text::PageItem> page_items_;
   std::vector<NoteRef> pending_;
   std::vector<CarriedNote> carried_;

@@ -290,6 +290,11 @@ Result<CT_PageNumberType, xml::OxmlError> read_page_number_type(std::string_view
                                                                std::string fragment) {
   CT_PageNumberType page;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
+    if (is_word_attribute(attr.name, "fmt", scope)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
+      page.format = std::move(value);
+      return Ok{};
+    }
     if (!is_word_attribute(attr.name, "start", scope)) return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     page.start_attribute_name = std::string(attr.name);

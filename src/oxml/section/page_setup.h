@@ -103,6 +103,7 @@ struct CT_PageNumberType {
   static constexpr std::string_view kXmlName = "w:pgNumType";
 
   std::optional<uint32_t> start;                      // w:start as modelled now
+  std::optional<std::string> format;                  // w:fmt as read (saved through raw_xml)
   std::optional<std::string> raw_xml;                 // the element, completed
   std::optional<uint32_t> parsed_start;               // w:start as read
   std::optional<std::string> start_attribute_name;    // "w:start" as written

@@ -50,8 +50,9 @@ std::vector<Piece> pieces_of(const LayoutPageRecord& page) {
 }
 
 // A page's text, one line per baseline; "|" where a piece does not start where the
-// one before it ends (after a tab, or a number narrower than its placeholder).
-std::string page_text(const LayoutPageRecord& page) {
+// one before it ends (after a tab, or a number narrower than its placeholder), unless
+// `mark_gaps` is false.
+std::string page_text(const LayoutPageRecord& page, bool mark_gaps = true) {
   std::string out;
   const Piece* last = nullptr;
   const std::vector<Piece> pieces = pieces_of(page);
@@ -59,7 +60,7 @@ std::string page_text(const LayoutPageRecord& page) {
     if (last != nullptr) {
       if (std::abs(piece.baseline - last->baseline) >= 0.01) {
         out += "\n";
-      } else if (std::abs(piece.x - (last->x + last->width)) >= 0.01) {
+      } else if (mark_gaps && std::abs(piece.x - (last->x + last->width)) >= 0.01) {
         out += "|";
       }
     }
@@ -193,6 +194,40 @@ TEST(FieldsOnPages, PageReferencesShowDisplayedNumbers) {
   ASSERT_EQ(result->pages.size(), 3u);
   EXPECT_EQ(page_text(*result->pages[0]), "Body starts on page 1");
   EXPECT_EQ(page_text(*result->pages[2]), "Body on page 1");
+}
+
+// Roman front matter, then a body numbered from 100: every page, its footer's PAGE and
+// each page reference show the number in the form of the page it names, and the
+// switches of a field apply over it. (Pages of one 12 pt line and a footer line.)
+TEST(FieldsOnPages, SectionNumberFormsAndStarts) {
+  const std::string footer_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+  auto section = [](const std::string& number_type) {
+    return "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFt\"/><w:pgSz w:w=\"12240\" w:h=\"2400\"/>"
+           "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"720\" w:left=\"1800\" w:header=\"360\" "
+           "w:footer=\"240\" w:gutter=\"0\"/>" +
+           number_type + "</w:sectPr>";
+  };
+  DocxFixture f;
+  f.body_xml = plain(r("Body on ") + field("PAGEREF body \\h", "0")) +
+               "<w:p>" + exact_ppr(section("<w:pgNumType w:fmt=\"lowerRoman\"/>")) +
+               bookmark(2, "front", r("Front")) + r(" on ") + field("PAGE", "0") + "</w:p>" +
+               plain(bookmark(1, "body", r("Body")) + r(" ") + field("PAGE \\* ArabicDash", "0") + r(" ") +
+                     field("PAGEREF front \\* Upper", "0")) +
+               plain(r("Last ") + field("PAGE \\* roman", "0") + r(" of ") + field("NUMPAGES \\* ROMAN", "0")) +
+               section("<w:pgNumType w:start=\"100\"/>");
+  f.parts = {{"/word/footer1.xml", footer_type, story_xml(false, plain(r("Folio ") + field("PAGE", "0")))}};
+  f.relationships = {{"/word/document.xml", "rIdFt", "footer", "footer1.xml", ""}};
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 4u);
+  const char* expected_text[] = {"i", "ii", "100", "101"};
+  const char* expected_words[] = {"Body on 100\nFolio i", "Front on ii\nFolio ii", "Body - 100 - II\nFolio 100",
+                                  "Last ci of IV\nFolio 101"};
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(result->pages[k]->displayed_page_text, expected_text[k]);
+    EXPECT_EQ(page_text(*result->pages[k], false), expected_words[k]);
+  }
 }
 
 }  // namespace fields_on_pages_test

@@ -137,9 +137,13 @@ TEST_F(LayoutFieldTest, PageFieldsAndStoredResults) {
   }
   // Without a stored result the reference measures as the placeholder.
   EXPECT_EQ(show("PAGEREF t", 3, ""), (FieldDisplay{"99", text::KeyedPage{0}}));
-  // A page number in another form than decimal is kept as the document shows it.
-  EXPECT_EQ(show("PAGEREF t \\h", 3, "iv"), std::nullopt);
-  EXPECT_EQ(show("PAGEREF t", 3, "2-3"), std::nullopt);
+  // A stored number in another form measures as it is; the target page's form is
+  // applied when its number is known.
+  EXPECT_EQ(show("PAGEREF t \\h", 3, "iv"), (FieldDisplay{"iv", text::KeyedPage{0}}));
+  // The format switches travel with the number.
+  EXPECT_EQ(show("PAGEREF t \\* roman", 3, ""), (FieldDisplay{"99", text::KeyedPage{0, {{}, {"roman"}}}}));
+  EXPECT_EQ(show("PAGE \\# \"0#\" \\* Upper", 3),
+            (FieldDisplay{"99", text::CurrentPage{{std::string("0#"), {"Upper"}}}}));
   EXPECT_EQ(show("PAGEREF t", 3, " 12 "), (FieldDisplay{" 12 ", text::KeyedPage{0}}));
 }
 

@@ -94,6 +94,17 @@ TEST(PageSetup, PageNumberInsertionPrefix) {
   EXPECT_EQ(p->start_insertion_prefix, "v");  // the element's own prefix is no Word prefix
   EXPECT_EQ(p->reserved_insertion_prefixes, (std::vector<std::string>{"q", "z"}));
   EXPECT_EQ(p->raw_xml, "<x/>");
+  EXPECT_EQ(p->format, std::nullopt);
+}
+
+// The number form pages show is read for layout; the element's bytes stay as read.
+TEST(PageSetup, PageNumberFormat) {
+  WordPrefixScope scope{"w"};
+  auto p = read_page_number_type("w:pgNumType w:fmt=\"lowerRoman\" x:fmt=\"decimal\"", scope, {}, "<w:pgNumType/>");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->format, "lowerRoman");
+  EXPECT_EQ(p->start, std::nullopt);
+  EXPECT_EQ(p->raw_xml, "<w:pgNumType/>");
 }
 
 }  // namespace page_setup_test
