@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/utf8.h"
+#include "layout/chart/chart_drawing.h"
 #include "layout/paragraph/detail/units.h"
 #include "oxml/field/field.h"
 
@@ -120,8 +121,12 @@ class RunItemWriter {
     const double width = static_cast<double>(inl.extent_cx) / kEmuPerPoint;
     const double height = static_cast<double>(inl.extent_cy) / kEmuPerPoint;
     if (inl.chart_rel_id) {
-      // Charts are not drawn yet: the chart keeps its place and size on the line.
-      push(text::rich_item::InlineDrawing{std::nullopt, width, height, {}});
+      // The chart map holds the main story's charts only; elsewhere the chart keeps its
+      // place and size on the line, empty.
+      std::vector<text::PageItem> chart;
+      if (context_.objects.story_rel_id.empty())
+        chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height, nullptr);
+      push(text::rich_item::InlineDrawing{std::nullopt, width, height, std::move(chart)});
       return;
     }
     push(text::rich_item::InlineImage{width, height, image_key(inl.embed_id)});

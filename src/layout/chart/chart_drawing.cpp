@@ -1,0 +1,492 @@
+// Tested by tests/cpp/layout/chart/chart_drawing_test.cpp.
+//
+// The pipeline runs in a fixed order and stops at the first error: bounds, render view,
+// axis ranges, series shapes, value-axis marks, the finiteness check, then assembly.
+// The series shapes go into a group clipped to the plot rectangle, so points beyond a
+// fixed axis bound are computed but hidden; gridlines lie below them and tick marks
+// above.
+#include "layout/chart/chart_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "chart/axis_scale.h"
+#include "chart/pie_geometry.h"
+#include "chart/render_view.h"
+#include "core/str_cat.h"
+
+namespace tavro::layout {
+
+namespace {
+
+using chart::ChartError;
+using chart::PlotPoint;
+using chart::PlotRect;
+
+constexpr double kMarkerRadius = 2.5;
+constexpr double kMarkerControl = 1.380711874576984;  // 2.5 x the four-arc circle constant
+constexpr double kLineWidth = 1.5;
+constexpr double kAreaLineWidth = 1.0;
+constexpr double kTranslucentAlpha = 0.55;
+
+text::Point page_point(PlotPoint p) { return {p.x, p.y}; }
+
+text::PageItem filled(text::Path path, const text::Color& colour) {
+  return text::Shape{text::PathElement{std::move(path), text::Paint{text::SolidPaint{colour}}, std::nullopt}};
+}
+
+text::PageItem stroked(text::Path path, const text::Color& colour, double width,
+                       std::optional<text::Color> fill = std::nullopt) {
+  text::Stroke stroke;
+  stroke.paint = text::SolidPaint{colour};
+  stroke.width = width;
+  std::optional<text::Paint> paint;
+  if (fill) paint = text::SolidPaint{*fill};
+  return text::Shape{text::PathElement{std::move(path), std::move(paint), stroke}};
+}
+
+text::Color translucent(text::Color c) {
+  c.a *= kTranslucentAlpha;
+  return c;
+}
+
+Result<text::Color, ChartError> paint_at(std::span<const text::Color> colours, size_t position) {
+  if (position >= colours.size())
+    return Err(ChartError::invalid_value("chart series palette",
+                                         str_cat({"missing resolved colour for series ", std::to_string(position)})));
+  return colours[position];
+}
+
+text::Path rect_path(double x, double y, double w, double h) {
+  const std::vector<PlotPoint> corners = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  return polyline_path(corners, true);
+}
+
+text::Path outline_path(const std::vector<chart::OutlineCommand>& outline) {
+  text::Path path;
+  using Kind = chart::OutlineCommand::Kind;
+  for (const chart::OutlineCommand& c : outline) {
+    switch (c.kind) {
+      case Kind::MoveTo: path.commands.push_back(text::MoveTo{page_point(c.to)}); break;
+      case Kind::LineTo: path.commands.push_back(text::LineTo{page_point(c.to)}); break;
+      case Kind::CurveTo:
+        path.commands.push_back(text::CurveTo{page_point(c.control1), page_point(c.control2), page_point(c.to)});
+        break;
+      case Kind::Close: path.commands.push_back(text::Close{}); break;
+    }
+  }
+  return path;
+}
+
+struct ValueMapping {
+  chart::ValueDomain domain;
+  bool reversed = false;
+};
+
+ValueMapping category_value_mapping(const chart::ChartAxisDomains& domains, chart::ValueDomain data) {
+  if (domains.value_axis) return {{domains.value_axis->minimum, domains.value_axis->maximum}, domains.value_axis->reversed};
+  return {data, false};
+}
+
+Result<void, ChartError> check_all_values(const chart::PlotFamily& plot) {
+  if (plot.series.empty()) return Err(ChartError::missing("c:ser"));
+  for (const chart::ChartSeries& s : plot.series)
+    TAVRO_TRY(chart::check_chart_values_finite(s.values.reference.numbers, "c:val/c:numCache"));
+  return {};
+}
+
+// Line and area plots: the stacked points of every series and the value mapping.
+struct CategoryBands {
+  std::vector<chart::SeriesPoints> own;  // before any zero filling
+  std::vector<std::vector<chart::StackedPoint>> stacked;
+  uint32_t count = 0;
+  ValueMapping mapping;
+};
+
+Result<CategoryBands, ChartError> category_bands(const chart::PlotFamily& plot, chart::BlanksMode blanks) {
+  TAVRO_TRY(check_all_values(plot));
+  CategoryBands out;
+  TAVRO_ASSIGN_OR_RETURN(out.own, chart::collect_series_points(plot.series));
+  TAVRO_ASSIGN_OR_RETURN(out.count, chart::chart_category_count(plot.series));
+  std::vector<chart::SeriesPoints> points =
+      blanks == chart::BlanksMode::Zero ? chart::fill_blank_points_with_zero(out.own, out.count) : out.own;
+  const bool percent = plot.grouping == chart::ST_Grouping::PercentStacked;
+  const bool stacked = percent || plot.grouping == chart::ST_Grouping::Stacked;
+  TAVRO_ASSIGN_OR_RETURN(out.stacked, chart::stack_series_values(points, stacked, percent));
+  return out;
+}
+
+Result<std::vector<PlotPoint>, ChartError> map_band_edge(const std::vector<chart::StackedPoint>& run, bool top,
+                                                         const CategoryBands& bands, const PlotRect& rect,
+                                                         bool categories_reversed) {
+  std::vector<chart::SeriesPoint> points;
+  points.reserve(run.size());
+  for (const chart::StackedPoint& p : run) points.push_back({p.index, top ? p.top : p.base});
+  return chart::category_point_coordinates(points, bands.count, categories_reversed, rect, bands.mapping.domain,
+                                           bands.mapping.reversed);
+}
+
+std::vector<uint32_t> stacked_indices(const std::vector<chart::StackedPoint>& points) {
+  std::vector<uint32_t> out;
+  out.reserve(points.size());
+  for (const chart::StackedPoint& p : points) out.push_back(p.index);
+  return out;
+}
+
+Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, const PlotRect& rect,
+                                             chart::BlanksMode blanks, const chart::ChartAxisDomains& domains,
+                                             std::span<const text::Color> colours,
+                                             std::vector<text::PageItem>& items) {
+  TAVRO_ASSIGN_OR_RETURN(CategoryBands bands, category_bands(plot, blanks));
+  TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain data, chart::stacked_value_domain(bands.stacked));
+  bands.mapping = category_value_mapping(domains, data);
+  const bool area = plot.kind == chart::PlotFamilyKind::Area;
+  const bool connect = blanks != chart::BlanksMode::Gap;
+  for (size_t j = 0; j < bands.stacked.size(); ++j) {
+    TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, j));
+    const std::vector<chart::StackedPoint>& series = bands.stacked[j];
+    const std::vector<uint32_t> indices = stacked_indices(series);
+    for (const auto& [start, end] : contiguous_index_runs(indices, connect)) {
+      const std::vector<chart::StackedPoint> run(series.begin() + start, series.begin() + end);
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> tops,
+                             map_band_edge(run, true, bands, rect, domains.categories_reversed));
+      if (!area) {
+        items.push_back(stroked(polyline_path(tops, false), colour, kLineWidth));
+        continue;
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::vector<PlotPoint> outline,
+                             map_band_edge(run, false, bands, rect, domains.categories_reversed));
+      std::reverse(outline.begin(), outline.end());
+      outline.insert(outline.begin(), tops.begin(), tops.end());
+      items.push_back(stroked(polyline_path(outline, true), colour, kAreaLineWidth, translucent(colour)));
+    }
+    if (!area && plot.marker) {
+      std::vector<bool> own(bands.count, false);
+      for (const chart::SeriesPoint& p : bands.own[j].points)
+        if (p.index < own.size()) own[p.index] = true;
+      std::vector<chart::StackedPoint> marked;
+      for (const chart::StackedPoint& p : series)
+        if (p.index < own.size() && own[p.index]) marked.push_back(p);
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at,
+                             map_band_edge(marked, true, bands, rect, domains.categories_reversed));
+      push_marker_items(items, at, colour);
+    }
+  }
+  return {};
+}
+
+Result<void, ChartError> scatter_shapes(const chart::PlotFamily& plot, const PlotRect& rect,
+                                        chart::BlanksMode blanks, const chart::ChartAxisDomains& domains,
+                                        std::span<const text::Color> colours, std::vector<text::PageItem>& items) {
+  TAVRO_TRY(check_all_values(plot));
+  std::vector<std::vector<chart::ScatterPoint>> joined, connected;
+  std::vector<double> xs, ys;
+  for (const chart::ChartSeries& s : plot.series) {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<chart::ScatterPoint> j, chart::scatter_series_points(s, chart::BlanksMode::Gap));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<chart::ScatterPoint> c, chart::scatter_series_points(s, blanks));
+    for (const chart::ScatterPoint& p : c) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+    }
+    joined.push_back(std::move(j));
+    connected.push_back(std::move(c));
+  }
+  ValueMapping x, y;
+  if (domains.x_axis) {
+    x = {{domains.x_axis->minimum, domains.x_axis->maximum}, domains.x_axis->reversed};
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(x.domain, chart::chart_value_domain(xs, false));
+  }
+  if (domains.y_axis) {
+    y = {{domains.y_axis->minimum, domains.y_axis->maximum}, domains.y_axis->reversed};
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(y.domain, chart::chart_value_domain(ys, false));
+  }
+  using Style = chart::ST_ScatterStyle;
+  const Style style = plot.scatter_style;
+  const bool lines = style == Style::Line || style == Style::LineMarker || style == Style::Smooth ||
+                     style == Style::SmoothMarker;
+  const bool markers = style == Style::LineMarker || style == Style::Marker || style == Style::SmoothMarker;
+  for (size_t j = 0; j < plot.series.size(); ++j) {
+    TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, j));
+    if (lines) {
+      std::vector<uint32_t> indices;
+      for (const chart::ScatterPoint& p : connected[j]) indices.push_back(p.index);
+      for (const auto& [start, end] : contiguous_index_runs(indices, blanks != chart::BlanksMode::Gap)) {
+        const std::vector<chart::ScatterPoint> run(connected[j].begin() + start, connected[j].begin() + end);
+        TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at,
+                               chart::scatter_point_coordinates(run, x.reversed, x.domain, y.reversed, y.domain, rect));
+        items.push_back(stroked(polyline_path(at, false), colour, kLineWidth));
+      }
+    }
+    if (markers) {
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at, chart::scatter_point_coordinates(
+                                                                   joined[j], x.reversed, x.domain, y.reversed,
+                                                                   y.domain, rect));
+      push_marker_items(items, at, colour);
+    }
+  }
+  return {};
+}
+
+// The value axis's gridlines below the series and tick marks above them.
+struct AxisMarks {
+  std::vector<text::PageItem> gridlines;
+  std::vector<text::PageItem> ticks;
+};
+
+text::PageItem mark_line(PlotPoint from, PlotPoint to, const text::Color& colour, double width) {
+  text::Path path;
+  path.commands = {text::MoveTo{page_point(from)}, text::LineTo{page_point(to)}};
+  return stroked(std::move(path), colour, width);
+}
+
+Result<AxisMarks, ChartError> value_axis_marks(const chart::ChartRenderView& view,
+                                               const chart::ChartAxisDomains& domains, const PlotRect& r) {
+  AxisMarks out;
+  if (!domains.value_axis) return out;
+  const chart::ChartAxis* axis = nullptr;
+  for (const chart::ChartAxis& a : view.axes)
+    if (a.kind == chart::AxisKind::ValAx) {
+      axis = &a;
+      break;
+    }
+  if (axis == nullptr || axis->delete_axis) return out;
+  TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale,
+                         chart::compute_nice_axis_scale(domains.value_axis->minimum, domains.value_axis->maximum,
+                                                        axis->scaling.min, axis->scaling.max));
+  const chart::ValueDomain domain{scale.minimum, scale.maximum};
+  const bool vertical = axis->position == chart::ST_AxPos::L || axis->position == chart::ST_AxPos::R;
+  const chart::ST_TickMark kind = axis->major_tick_mark.value_or(chart::ST_TickMark::Out);
+  double inside = 0, outside = 0;
+  switch (kind) {
+    case chart::ST_TickMark::Cross: inside = outside = 2; break;
+    case chart::ST_TickMark::In: inside = 4; break;
+    case chart::ST_TickMark::Out: outside = 4; break;
+    case chart::ST_TickMark::None: break;
+  }
+  const text::Color grey{0.82, 0.82, 0.82, 1.0};
+  const text::Color black{0, 0, 0, 1.0};
+  for (double tick : scale.ticks) {
+    double c = 0;
+    if (vertical) {
+      TAVRO_ASSIGN_OR_RETURN(c, chart::chart_y_coordinate(domains.value_axis->reversed, tick, domain, r.y, r.height));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(c, chart::chart_x_coordinate(domains.value_axis->reversed, tick, domain, r.x, r.width));
+    }
+    if (axis->major_gridlines)
+      out.gridlines.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, grey, 0.5)
+                                       : mark_line({c, r.y}, {c, r.y + r.height}, grey, 0.5));
+    if (kind == chart::ST_TickMark::None) continue;
+    switch (axis->position) {
+      case chart::ST_AxPos::B:
+        out.ticks.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, black, 1.0));
+        break;
+      case chart::ST_AxPos::L:
+        out.ticks.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, black, 1.0));
+        break;
+      case chart::ST_AxPos::R:
+        out.ticks.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, black, 1.0));
+        break;
+      case chart::ST_AxPos::T:
+        out.ticks.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, black, 1.0));
+        break;
+    }
+  }
+  return out;
+}
+
+bool has_cached_value(const chart::PlotFamily& plot) {
+  for (const chart::ChartSeries& s : plot.series)
+    if (!s.values.reference.numbers.empty()) return true;
+  return false;
+}
+
+bool point_finite(const text::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool path_finite(const text::Path& path) {
+  for (const text::PathCommand& c : path.commands) {
+    if (const auto* m = std::get_if<text::MoveTo>(&c); m && !point_finite(m->to)) return false;
+    if (const auto* l = std::get_if<text::LineTo>(&c); l && !point_finite(l->to)) return false;
+    if (const auto* k = std::get_if<text::CurveTo>(&c);
+        k && !(point_finite(k->control1) && point_finite(k->control2) && point_finite(k->to)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> contiguous_index_runs(std::span<const uint32_t> indices, bool connect) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  const size_t n = indices.size();
+  if (n == 0) return runs;
+  if (connect) return {{0, n}};
+  size_t start = 0;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (uint64_t{indices[k]} + 1 != indices[k + 1]) {
+      runs.emplace_back(start, k + 1);
+      start = k + 1;
+    }
+  }
+  runs.emplace_back(start, n);
+  return runs;
+}
+
+text::Path polyline_path(std::span<const PlotPoint> points, bool close) {
+  text::Path path;
+  if (points.empty()) return path;
+  path.commands.reserve(points.size() + 1);
+  path.commands.push_back(text::MoveTo{page_point(points[0])});
+  for (size_t i = 1; i < points.size(); ++i) path.commands.push_back(text::LineTo{page_point(points[i])});
+  if (close) path.commands.push_back(text::Close{});
+  return path;
+}
+
+void push_marker_items(std::vector<text::PageItem>& items, std::span<const PlotPoint> points,
+                       const text::Color& colour) {
+  const double r = kMarkerRadius, k = kMarkerControl;
+  for (const PlotPoint& p : points) {
+    const double x = p.x, y = p.y;
+    text::Path path;
+    path.commands = {text::MoveTo{{x + r, y}},
+                     text::CurveTo{{x + r, y + k}, {x + k, y + r}, {x, y + r}},
+                     text::CurveTo{{x - k, y + r}, {x - r, y + k}, {x - r, y}},
+                     text::CurveTo{{x - r, y - k}, {x - k, y - r}, {x, y - r}},
+                     text::CurveTo{{x + k, y - r}, {x + r, y - k}, {x + r, y}},
+                     text::Close{}};
+    items.push_back(filled(std::move(path), colour));
+  }
+}
+
+Result<std::vector<text::PageItem>, ChartError> build_chart_series_shapes(const chart::PlotFamily& plot,
+                                                                          const PlotRect& rect,
+                                                                          chart::BlanksMode blanks,
+                                                                          const chart::ChartAxisDomains& domains,
+                                                                          std::span<const text::Color> colours) {
+  std::vector<text::PageItem> items;
+  switch (plot.kind) {
+    case chart::PlotFamilyKind::Bar: {
+      const chart::BarOptions options{plot.direction, plot.bar_grouping, plot.gap_width, plot.overlap};
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::BarRectangle> bars,
+                             chart::bar_rectangles(options, plot.series, rect, domains));
+      for (const chart::BarRectangle& b : bars) {
+        TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, b.series_position));
+        items.push_back(filled(rect_path(b.x, b.y, b.width, b.height), colour));
+      }
+      break;
+    }
+    case chart::PlotFamilyKind::Line:
+    case chart::PlotFamilyKind::Area:
+      TAVRO_TRY(line_or_area_shapes(plot, rect, blanks, domains, colours, items));
+      break;
+    case chart::PlotFamilyKind::Scatter:
+      TAVRO_TRY(scatter_shapes(plot, rect, blanks, domains, colours, items));
+      break;
+    case chart::PlotFamilyKind::Radar: {
+      TAVRO_ASSIGN_OR_RETURN(const auto rings, chart::radar_points(plot.series, rect, domains));
+      for (size_t j = 0; j < rings.size(); ++j) {
+        TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, j));
+        if (rings[j].empty()) continue;
+        std::vector<PlotPoint> at;
+        for (const chart::RadarPoint& p : rings[j]) at.push_back({p.x, p.y});
+        if (plot.radar_style == chart::ST_RadarStyle::Filled) {
+          items.push_back(stroked(polyline_path(at, true), colour, kAreaLineWidth, translucent(colour)));
+          continue;
+        }
+        items.push_back(stroked(polyline_path(at, true), colour, kLineWidth));
+        if (plot.radar_style == chart::ST_RadarStyle::Marker) push_marker_items(items, at, colour);
+      }
+      break;
+    }
+    case chart::PlotFamilyKind::Pie:
+    case chart::PlotFamilyKind::Doughnut: {
+      const chart::PieOptions options{plot.first_slice_angle, plot.kind == chart::PlotFamilyKind::Doughnut,
+                                      plot.doughnut_hole_size};
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices,
+                             chart::pie_slices(options, plot.series, rect));
+      for (const chart::PieSlice& s : slices) {
+        TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, s.series_position));
+        items.push_back(filled(outline_path(s.outline), colour));
+      }
+      break;
+    }
+  }
+  return items;
+}
+
+Result<void, ChartError> check_chart_paths_finite(std::span<const text::PageItem> items) {
+  // Groups are walked with an explicit stack: a hostile caller may nest them deeply.
+  std::vector<std::span<const text::PageItem>> pending = {items};
+  while (!pending.empty()) {
+    const std::span<const text::PageItem> level = pending.back();
+    pending.pop_back();
+    for (const text::PageItem& item : level) {
+      if (const auto* shape = std::get_if<text::Shape>(&item.variant()); shape && !path_finite(shape->element.path))
+        return Err(ChartError::invalid_value("chart geometry coordinate", "generated path contains a nonfinite point"));
+      if (const auto* group = std::get_if<text::TransformedGroup>(&item.variant())) pending.push_back(group->children);
+    }
+  }
+  return {};
+}
+
+std::vector<text::Color> default_chart_series_colours(size_t series_count) {
+  static constexpr text::Color kAccents[] = {
+      {0.27, 0.45, 0.77, 1}, {0.93, 0.49, 0.19, 1}, {0.65, 0.65, 0.65, 1},
+      {1.00, 0.75, 0.00, 1}, {0.36, 0.61, 0.84, 1}, {0.44, 0.68, 0.28, 1},
+  };
+  std::vector<text::Color> out;
+  out.reserve(series_count);
+  for (size_t i = 0; i < series_count; ++i) out.push_back(kAccents[i % std::size(kAccents)]);
+  return out;
+}
+
+Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& space, double width, double height,
+                                                      std::span<const text::Color> colours) {
+  TAVRO_ASSIGN_OR_RETURN(const PlotRect rect, chart::chart_plot_rectangle(width, height));
+  TAVRO_ASSIGN_OR_RETURN(const chart::ChartRenderView view, chart::read_chart_render_view(space.chart.plot_area));
+  const chart::BlanksMode blanks = space.chart.display_blanks_as;
+  TAVRO_ASSIGN_OR_RETURN(const chart::ChartAxisDomains domains,
+                         chart::resolve_chart_axis_domains(view.plot, view.axes, blanks));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<text::PageItem> shapes,
+                         build_chart_series_shapes(view.plot, rect, blanks, domains, colours));
+  if (shapes.empty() && !(view.plot.kind == chart::PlotFamilyKind::Radar && has_cached_value(view.plot)))
+    return Err(ChartError::invalid_value("c:plotArea", "plot has no renderable cached data"));
+  TAVRO_ASSIGN_OR_RETURN(AxisMarks marks, value_axis_marks(view, domains, rect));
+  TAVRO_TRY(check_chart_paths_finite(marks.gridlines));
+  TAVRO_TRY(check_chart_paths_finite(shapes));
+  TAVRO_TRY(check_chart_paths_finite(marks.ticks));
+  text::TransformedGroup series_group;
+  series_group.children = std::move(shapes);
+  series_group.clip = rect_path(rect.x, rect.y, rect.width, rect.height);
+  text::TransformedGroup out;
+  out.children = std::move(marks.gridlines);
+  out.children.push_back(std::move(series_group));
+  for (text::PageItem& t : marks.ticks) out.children.push_back(std::move(t));
+  return out;
+}
+
+std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& space, std::string_view rel_id,
+                                                      double width, double height,
+                                                      std::vector<std::string>* diagnostics) {
+  const size_t series = space.chart.plot_area.families && !space.chart.plot_area.families->empty()
+                            ? space.chart.plot_area.families->front().series.size()
+                            : 0;
+  auto drawn = draw_chart(space, width, height, default_chart_series_colours(series));
+  if (drawn) return {text::PageItem{std::move(*drawn)}};
+  if (diagnostics != nullptr)
+    diagnostics->push_back(str_cat({"Word chart relationship ", rel_id, ": ", drawn.error().to_string()}));
+  return {};
+}
+
+std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
+                                               double height, std::vector<std::string>* diagnostics) {
+  const auto it = input.charts.find(std::string(rel_id));
+  if (it == input.charts.end()) return {};
+  const auto* loaded = std::get_if<ChartResource::Loaded>(&it->second.value);
+  if (loaded == nullptr) return {};
+  return draw_chart_or_placeholder(loaded->chart_space, rel_id, width, height, diagnostics);
+}
+
+}  // namespace tavro::layout
