@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "chart/axis_scale.h"
 #include "chart/pie_geometry.h"
@@ -162,12 +163,13 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
       items.push_back(stroked(polyline_path(outline, true), colour, kAreaLineWidth, translucent(colour)));
     }
     if (!area && plot.marker) {
-      std::vector<bool> own(bands.count, false);
-      for (const chart::SeriesPoint& p : bands.own[j].points)
-        if (p.index < own.size()) own[p.index] = true;
+      // A set of the series' own indices, not a table by category: a declared point
+      // count may be vast while the cache holds few points.
+      std::set<uint32_t> own;
+      for (const chart::SeriesPoint& p : bands.own[j].points) own.insert(p.index);
       std::vector<chart::StackedPoint> marked;
       for (const chart::StackedPoint& p : series)
-        if (p.index < own.size() && own[p.index]) marked.push_back(p);
+        if (own.contains(p.index)) marked.push_back(p);
       TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at,
                              map_band_edge(marked, true, bands, rect, domains.categories_reversed));
       push_marker_items(items, at, colour);
@@ -230,11 +232,14 @@ Result<void, ChartError> scatter_shapes(const chart::PlotFamily& plot, const Plo
   return {};
 }
 
-// The value axis's gridlines below the series and tick marks above them.
+// The axes' gridlines below the series, their lines and tick marks above them.
 struct AxisMarks {
   std::vector<text::PageItem> gridlines;
+  std::vector<text::PageItem> axis_lines;
   std::vector<text::PageItem> ticks;
 };
+
+constexpr uint32_t kMaxAnnotatedCategories = 16384;
 
 text::PageItem mark_line(PlotPoint from, PlotPoint to, const text::Color& colour, double width) {
   text::Path path;
@@ -242,56 +247,88 @@ text::PageItem mark_line(PlotPoint from, PlotPoint to, const text::Color& colour
   return stroked(std::move(path), colour, width);
 }
 
-Result<AxisMarks, ChartError> value_axis_marks(const chart::ChartRenderView& view,
-                                               const chart::ChartAxisDomains& domains, const PlotRect& r) {
-  AxisMarks out;
-  if (!domains.value_axis) return out;
-  const chart::ChartAxis* axis = nullptr;
-  for (const chart::ChartAxis& a : view.axes)
-    if (a.kind == chart::AxisKind::ValAx) {
-      axis = &a;
-      break;
-    }
-  if (axis == nullptr || axis->delete_axis) return out;
-  TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale,
-                         chart::compute_nice_axis_scale(domains.value_axis->minimum, domains.value_axis->maximum,
-                                                        axis->scaling.min, axis->scaling.max));
-  const chart::ValueDomain domain{scale.minimum, scale.maximum};
-  const bool vertical = axis->position == chart::ST_AxPos::L || axis->position == chart::ST_AxPos::R;
-  const chart::ST_TickMark kind = axis->major_tick_mark.value_or(chart::ST_TickMark::Out);
+const text::Color kGridGrey{0.82, 0.82, 0.82, 1.0};
+const text::Color kAxisBlack{0, 0, 0, 1.0};
+
+void push_gridline_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position, double c) {
+  const bool vertical = position == chart::ST_AxPos::L || position == chart::ST_AxPos::R;
+  items.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, kGridGrey, 0.5)
+                           : mark_line({c, r.y}, {c, r.y + r.height}, kGridGrey, 0.5));
+}
+
+void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position,
+                         chart::ST_TickMark kind, double c) {
   double inside = 0, outside = 0;
   switch (kind) {
     case chart::ST_TickMark::Cross: inside = outside = 2; break;
     case chart::ST_TickMark::In: inside = 4; break;
     case chart::ST_TickMark::Out: outside = 4; break;
-    case chart::ST_TickMark::None: break;
+    case chart::ST_TickMark::None: return;
   }
-  const text::Color grey{0.82, 0.82, 0.82, 1.0};
-  const text::Color black{0, 0, 0, 1.0};
-  for (double tick : scale.ticks) {
-    double c = 0;
-    if (vertical) {
-      TAVRO_ASSIGN_OR_RETURN(c, chart::chart_y_coordinate(domains.value_axis->reversed, tick, domain, r.y, r.height));
-    } else {
-      TAVRO_ASSIGN_OR_RETURN(c, chart::chart_x_coordinate(domains.value_axis->reversed, tick, domain, r.x, r.width));
+  switch (position) {
+    case chart::ST_AxPos::B:
+      items.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, kAxisBlack, 1.0));
+      break;
+    case chart::ST_AxPos::L: items.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, kAxisBlack, 1.0)); break;
+    case chart::ST_AxPos::R:
+      items.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, kAxisBlack, 1.0));
+      break;
+    case chart::ST_AxPos::T: items.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, kAxisBlack, 1.0)); break;
+  }
+}
+
+// Axes on the sides of the plot rectangle (bar, line, area, scatter). Radar spokes and
+// rings and the labels of every axis are not drawn yet.
+Result<AxisMarks, ChartError> side_axis_marks(const chart::ChartRenderView& view, const PlotRect& r,
+                                              chart::BlanksMode blanks) {
+  AxisMarks out;
+  const chart::PlotFamilyKind kind = view.plot.kind;
+  if (!chart::plot_family_owns_axes(kind) || kind == chart::PlotFamilyKind::Radar) return out;
+  uint32_t count = 1;
+  if (!view.plot.series.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(count, chart::chart_category_count(view.plot.series));
+  }
+  const double left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+  for (const chart::ChartAxis& axis : view.axes) {
+    if (axis.delete_axis) continue;
+    switch (axis.position) {
+      case chart::ST_AxPos::B: out.axis_lines.push_back(mark_line({left, bottom}, {right, bottom}, kAxisBlack, 1.0)); break;
+      case chart::ST_AxPos::L: out.axis_lines.push_back(mark_line({left, top}, {left, bottom}, kAxisBlack, 1.0)); break;
+      case chart::ST_AxPos::R: out.axis_lines.push_back(mark_line({right, top}, {right, bottom}, kAxisBlack, 1.0)); break;
+      case chart::ST_AxPos::T: out.axis_lines.push_back(mark_line({left, top}, {right, top}, kAxisBlack, 1.0)); break;
     }
-    if (axis->major_gridlines)
-      out.gridlines.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, grey, 0.5)
-                                       : mark_line({c, r.y}, {c, r.y + r.height}, grey, 0.5));
-    if (kind == chart::ST_TickMark::None) continue;
-    switch (axis->position) {
-      case chart::ST_AxPos::B:
-        out.ticks.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, black, 1.0));
-        break;
-      case chart::ST_AxPos::L:
-        out.ticks.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, black, 1.0));
-        break;
-      case chart::ST_AxPos::R:
-        out.ticks.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, black, 1.0));
-        break;
-      case chart::ST_AxPos::T:
-        out.ticks.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, black, 1.0));
-        break;
+    const bool vertical = axis.position == chart::ST_AxPos::L || axis.position == chart::ST_AxPos::R;
+    const bool reversed = axis.scaling.orientation == chart::ST_Orientation::MaxMin;
+    const chart::ST_TickMark tick_kind = axis.major_tick_mark.value_or(chart::ST_TickMark::None);
+    auto mark = [&](double c) {
+      if (axis.major_gridlines) push_gridline_item(out.gridlines, r, axis.position, c);
+      push_tick_mark_item(out.ticks, r, axis.position, tick_kind, c);
+    };
+    if (axis.kind == chart::AxisKind::ValAx) {
+      TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain domain, chart::axis_value_domain(view.plot, axis.id, blanks));
+      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, chart::compute_nice_axis_scale(
+                                                               domain.minimum, domain.maximum, axis.scaling.min,
+                                                               axis.scaling.max));
+      const chart::ValueDomain span{scale.minimum, scale.maximum};
+      for (double t : scale.ticks) {
+        double c = 0;
+        if (vertical) {
+          TAVRO_ASSIGN_OR_RETURN(c, chart::chart_y_coordinate(reversed, t, span, r.y, r.height));
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(c, chart::chart_x_coordinate(reversed, t, span, r.x, r.width));
+        }
+        mark(c);
+      }
+      continue;
+    }
+    if (count > kMaxAnnotatedCategories)
+      return Err(ChartError::invalid_value(
+          "c:catAx annotations", str_cat({"logical category count ", std::to_string(count), " exceeds ",
+                                          std::to_string(kMaxAnnotatedCategories)})));
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t j = reversed ? count - 1 - i : i;
+      const double f = (j + 0.5) / count;
+      mark(vertical ? top + r.height * f : left + r.width * f);
     }
   }
   return out;
@@ -453,9 +490,10 @@ Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& s
                          build_chart_series_shapes(view.plot, rect, blanks, domains, colours));
   if (shapes.empty() && !(view.plot.kind == chart::PlotFamilyKind::Radar && has_cached_value(view.plot)))
     return Err(ChartError::invalid_value("c:plotArea", "plot has no renderable cached data"));
-  TAVRO_ASSIGN_OR_RETURN(AxisMarks marks, value_axis_marks(view, domains, rect));
+  TAVRO_ASSIGN_OR_RETURN(AxisMarks marks, side_axis_marks(view, rect, blanks));
   TAVRO_TRY(check_chart_paths_finite(marks.gridlines));
   TAVRO_TRY(check_chart_paths_finite(shapes));
+  TAVRO_TRY(check_chart_paths_finite(marks.axis_lines));
   TAVRO_TRY(check_chart_paths_finite(marks.ticks));
   text::TransformedGroup series_group;
   series_group.children = std::move(shapes);
@@ -463,6 +501,7 @@ Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& s
   text::TransformedGroup out;
   out.children = std::move(marks.gridlines);
   out.children.push_back(std::move(series_group));
+  for (text::PageItem& a : marks.axis_lines) out.children.push_back(std::move(a));
   for (text::PageItem& t : marks.ticks) out.children.push_back(std::move(t));
   return out;
 }
@@ -482,11 +521,15 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
 
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
                                                double height, std::vector<std::string>* diagnostics) {
+  auto refuse = [&](std::string_view why) {
+    if (diagnostics != nullptr) diagnostics->push_back(str_cat({"Word chart relationship ", rel_id, ": ", why}));
+    return std::vector<text::PageItem>();
+  };
   const auto it = input.charts.find(std::string(rel_id));
-  if (it == input.charts.end()) return {};
-  const auto* loaded = std::get_if<ChartResource::Loaded>(&it->second.value);
-  if (loaded == nullptr) return {};
-  return draw_chart_or_placeholder(loaded->chart_space, rel_id, width, height, diagnostics);
+  if (it == input.charts.end()) return refuse("relationship was not resolved from the document part");
+  if (const auto* failed = std::get_if<ChartResource::Failed>(&it->second.value)) return refuse(failed->message);
+  const auto& loaded = std::get<ChartResource::Loaded>(it->second.value);
+  return draw_chart_or_placeholder(loaded.chart_space, rel_id, width, height, diagnostics);
 }
 
 }  // namespace tavro::layout

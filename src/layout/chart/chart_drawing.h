@@ -1,6 +1,6 @@
 // Charts drawn into page items: the series shapes of every plot kind, the gridlines,
-// axis lines and tick marks of the value axis, the clipped series group, and the check
-// that no generated path carries a non-finite point. Tested by
+// axis lines and tick marks of axes on the plot's sides, the clipped series group, and
+// the check that no generated path carries a non-finite point. Tested by
 // tests/cpp/layout/chart/chart_drawing_test.cpp.
 //
 // The drawing sits in the layout because chart geometry (src/chart) comes before the
@@ -73,8 +73,9 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
                                                       std::vector<std::string>* diagnostics);
 
 // The items of the chart an inline drawing of the main story names by `rel_id`: none for
-// a chart that is missing, failed to read or cannot be drawn (with its diagnostic when
-// `diagnostics` is given).
+// a chart that is missing ("relationship was not resolved from the document part"),
+// failed to read (its stored message) or cannot be drawn, each with its diagnostic
+// "Word chart relationship {rel_id}: {why}" when `diagnostics` is given.
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
                                                double height, std::vector<std::string>* diagnostics);
 

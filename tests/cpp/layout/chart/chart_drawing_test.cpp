@@ -36,7 +36,8 @@ std::string series(int idx, const std::vector<std::string>& values, bool xy = fa
   return head + "<c:val>" + num_ref(values) + "</c:val></c:ser>";
 }
 
-std::string axes(std::string_view first = "catAx", std::string_view extra = "<c:majorGridlines/>") {
+std::string axes(std::string_view first = "catAx",
+                 std::string_view extra = "<c:majorGridlines/><c:majorTickMark val=\"out\"/>") {
   auto axis = [&](std::string_view kind, int id, int cross, std::string_view pos, std::string_view more) {
     return "<c:" + std::string(kind) + "><c:axId val=\"" + std::to_string(id) +
            "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"" +
@@ -119,12 +120,13 @@ TEST(DrawChart, EveryPlotKindDraws) {
 }
 
 TEST(DrawChart, ValueAxisMarksFollowTheScale) {
-  // Data 0..37: ticks 0, 10, 20, 30, 40 on the left axis: five gridlines, five tick marks.
+  // Data 0..37: ticks 0, 10, 20, 30, 40 on the left axis: five gridlines, two axis lines,
+  // five tick marks (the category axis has neither gridlines nor tick marks).
   const chart::ChartSpace space = read(chart_xml("<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>" +
                                                  series(0, {"0", "37"}) + kIds + "</c:barChart>" + axes()));
   auto drawn = draw_chart(space, 400, 300, default_chart_series_colours(1));
   ASSERT_TRUE(drawn) << drawn.error().to_string();
-  EXPECT_EQ(census(*drawn).outside_shapes, 10u);
+  EXPECT_EQ(census(*drawn).outside_shapes, 12u);
   // The first gridline runs across the plot at the bottom (value 0), grey and 0.5 wide.
   const auto& grid = std::get<text::Shape>(drawn->children.front().variant()).element;
   ASSERT_EQ(grid.path.commands.size(), 2u);
@@ -139,6 +141,7 @@ TEST(DrawChart, ValueAxisMarksFollowTheScale) {
 
 TEST(DrawChart, RefusalsBecomeOneDiagnosticAndNoItems) {
   const std::string bars = "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>";
+  const std::vector<std::string> too_many(16385, "1");
   struct Case {
     std::string name, plot_area;
     double width, height;
@@ -158,6 +161,9 @@ TEST(DrawChart, RefusalsBecomeOneDiagnosticAndNoItems) {
        400, 300,
        "Word chart relationship rId7: ChartML c:scaling/c:logBase has invalid value: native chart rendering currently "
        "supports linear axes"},
+      {"too many categories", bars + series(0, too_many) + kIds + "</c:barChart>" + axes(), 400, 300,
+       "Word chart relationship rId7: ChartML c:catAx annotations has invalid value: logical category count 16385 "
+       "exceeds 16384"},
       {"all slices empty", "<c:pieChart>" + series(0, {"0", "-1"}) + "</c:pieChart>", 400, 300,
        "Word chart relationship rId7: ChartML c:plotArea has invalid value: plot has no renderable cached data"},
   };
@@ -196,6 +202,22 @@ TEST(DrawChart, HostileValuesGiveFiniteItemsOrARefusal) {
   }
 }
 
+TEST(InlineChartItems, LooksTheChartUp) {
+  LayoutInput input;
+  input.charts["rId3"] = ChartResource{ChartResource::Loaded{read(chart_xml(
+      "<c:pieChart>" + series(0, {"1", "2"}) + "<c:firstSliceAng val=\"0\"/></c:pieChart>"))}};
+  input.charts["rId4"] = ChartResource{ChartResource::Failed{"missing target charts/none.xml"}};
+  std::vector<std::string> diagnostics;
+  const auto drawn = inline_chart_items(input, "rId3", 200, 150, &diagnostics);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<text::TransformedGroup>(drawn[0].variant()));
+  EXPECT_TRUE(inline_chart_items(input, "rId4", 200, 150, &diagnostics).empty());
+  EXPECT_TRUE(inline_chart_items(input, "rId5", 200, 150, &diagnostics).empty());
+  EXPECT_EQ(diagnostics, (std::vector<std::string>{
+                             "Word chart relationship rId4: missing target charts/none.xml",
+                             "Word chart relationship rId5: relationship was not resolved from the document part"}));
+}
+
 TEST(SeriesShapes, LineRunsFollowTheBlanksMode) {
   chart::PlotFamily line;
   line.kind = chart::PlotFamilyKind::Line;
@@ -221,6 +243,14 @@ TEST(SeriesShapes, LineRunsFollowTheBlanksMode) {
     }
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(markers, c.markers);
+  }
+  // A vast declared point count with few cached points stays cheap in every mode.
+  line.series[0].values.reference.point_count = 4000000000u;
+  line.series[0].values.reference.point_indices = {0, 1, 2000000000u, 3999999999u};
+  for (chart::BlanksMode mode : {chart::BlanksMode::Gap, chart::BlanksMode::Zero}) {
+    auto vast = build_chart_series_shapes(line, {0, 0, 100, 100}, mode, {}, default_chart_series_colours(1));
+    ASSERT_TRUE(vast) << vast.error().to_string();
+    EXPECT_TRUE(check_chart_paths_finite(*vast).ok());
   }
   EXPECT_EQ(build_chart_series_shapes(line, {0, 0, 100, 100}, chart::BlanksMode::Gap, {}, {}).error().to_string(),
             "ChartML chart series palette has invalid value: missing resolved colour for series 0");
