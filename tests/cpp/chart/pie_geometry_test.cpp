@@ -15,14 +15,7 @@ namespace pie_geometry_test {
 using testing::outcome;
 using Kind = OutlineCommand::Kind;
 
-ChartSeries series_of(std::vector<double> v) {
-  ChartSeries s;
-  s.values.reference.formula = "A1";
-  s.values.reference.format_code = "General";
-  s.values.reference.point_count = static_cast<uint32_t>(v.size());
-  s.values.reference.numbers = std::move(v);
-  return s;
-}
+ChartSeries series_of(std::vector<double> v) { return testing::numeric_series(std::move(v)); }
 
 size_t curves(const PieSlice& s) {
   size_t n = 0;

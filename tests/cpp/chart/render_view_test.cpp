@@ -15,17 +15,8 @@ namespace render_view_test {
 using testing::outcome;
 
 ChartSeries series_of(std::vector<double> v, std::vector<double> x = {}) {
-  auto ref = [](std::vector<double> n) {
-    ChartDataReference r;
-    r.formula = "A1";
-    r.format_code = "General";
-    r.point_count = static_cast<uint32_t>(n.size());
-    r.numbers = std::move(n);
-    return r;
-  };
-  ChartSeries s;
-  s.values.reference = ref(std::move(v));
-  if (!x.empty()) s.categories = ChartDataSource{ref(std::move(x)), {}, {}};
+  ChartSeries s = testing::numeric_series(std::move(v));
+  if (!x.empty()) s.categories = ChartDataSource{testing::numeric_reference(std::move(x)), {}, {}};
   return s;
 }
 
