@@ -16,6 +16,7 @@
 #include "chart/pie_geometry.h"
 #include "chart/render_view.h"
 #include "core/str_cat.h"
+#include "layout/chart/series_paints.h"
 
 namespace tavro::layout {
 
@@ -528,8 +529,16 @@ std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::st
   const auto it = input.charts.find(std::string(rel_id));
   if (it == input.charts.end()) return refuse("relationship was not resolved from the document part");
   if (const auto* failed = std::get_if<ChartResource::Failed>(&it->second.value)) return refuse(failed->message);
-  const auto& loaded = std::get<ChartResource::Loaded>(it->second.value);
-  return draw_chart_or_placeholder(loaded.chart_space, rel_id, width, height, diagnostics);
+  const chart::ChartSpace& space = std::get<ChartResource::Loaded>(it->second.value).chart_space;
+  const chart::PlotArea& area = space.chart.plot_area;
+  if (!area.is_typed() || area.families->empty())
+    return draw_chart_or_placeholder(space, rel_id, width, height, diagnostics);
+  auto paints = resolve_chart_series_paints(area.families->front().series, input.theme.elements.colour_scheme,
+                                            drawing::kDefaultColourMap);
+  if (!paints) return refuse(paints.error().to_string());
+  auto drawn = draw_chart(space, width, height, *paints);
+  if (!drawn) return refuse(drawn.error().to_string());
+  return {text::PageItem{std::move(*drawn)}};
 }
 
 }  // namespace tavro::layout

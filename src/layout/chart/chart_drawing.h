@@ -74,7 +74,8 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
 
 // The items of the chart an inline drawing of the main story names by `rel_id`: none for
 // a chart that is missing ("relationship was not resolved from the document part"),
-// failed to read (its stored message) or cannot be drawn, each with its diagnostic
+// failed to read (its stored message), whose series cannot be painted from their fills
+// or the theme's accents, or that cannot be drawn, each with its diagnostic
 // "Word chart relationship {rel_id}: {why}" when `diagnostics` is given.
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
                                                double height, std::vector<std::string>* diagnostics);
