@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <set>
 
@@ -257,15 +258,22 @@ void push_gridline_item(std::vector<text::PageItem>& items, const PlotRect& r, c
                            : mark_line({c, r.y}, {c, r.y + r.height}, kGridGrey, 0.5));
 }
 
+// Lengths of a tick mark inside and outside the edge it stands on; none for `none`.
+std::optional<std::pair<double, double>> tick_extents(chart::ST_TickMark kind) {
+  switch (kind) {
+    case chart::ST_TickMark::Cross: return std::pair{2.0, 2.0};
+    case chart::ST_TickMark::In: return std::pair{4.0, 0.0};
+    case chart::ST_TickMark::Out: return std::pair{0.0, 4.0};
+    case chart::ST_TickMark::None: break;
+  }
+  return std::nullopt;
+}
+
 void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position,
                          chart::ST_TickMark kind, double c) {
-  double inside = 0, outside = 0;
-  switch (kind) {
-    case chart::ST_TickMark::Cross: inside = outside = 2; break;
-    case chart::ST_TickMark::In: inside = 4; break;
-    case chart::ST_TickMark::Out: outside = 4; break;
-    case chart::ST_TickMark::None: return;
-  }
+  const auto extents = tick_extents(kind);
+  if (!extents) return;
+  const auto [inside, outside] = *extents;
   switch (position) {
     case chart::ST_AxPos::B:
       items.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, kAxisBlack, 1.0));
@@ -278,13 +286,77 @@ void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, 
   }
 }
 
-// Axes on the sides of the plot rectangle (bar, line, area, scatter). Radar spokes and
-// rings and the labels of every axis are not drawn yet.
+ChartError too_many_categories(std::string_view context, uint32_t count) {
+  return ChartError::invalid_value(std::string(context),
+                                   str_cat({"logical category count ", std::to_string(count), " exceeds ",
+                                            std::to_string(kMaxAnnotatedCategories)}));
+}
+
+// The scale of a value axis over the plot's data, honouring its fixed bounds.
+Result<chart::AxisScale, ChartError> value_axis_scale(const chart::ChartRenderView& view, const chart::ChartAxis& axis,
+                                                      chart::BlanksMode blanks) {
+  TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain domain, chart::axis_value_domain(view.plot, axis.id, blanks));
+  return chart::compute_nice_axis_scale(domain.minimum, domain.maximum, axis.scaling.min, axis.scaling.max);
+}
+
+// Radar axes radiate from the centre: the value axis straight up with its rings, one
+// spoke per category.
+Result<AxisMarks, ChartError> radar_axis_marks(const chart::ChartRenderView& view, const PlotRect& r,
+                                               chart::BlanksMode blanks) {
+  AxisMarks out;
+  TAVRO_ASSIGN_OR_RETURN(const uint32_t count, chart::chart_category_count(view.plot.series));
+  if (count > kMaxAnnotatedCategories) return Err(too_many_categories("c:radarChart annotations", count));
+  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  const double radius = std::min(r.width, r.height) / 2;
+  const double turn = 2 * std::numbers::pi;
+  for (const chart::ChartAxis& axis : view.axes) {
+    if (axis.delete_axis) continue;
+    const bool reversed = axis.scaling.orientation == chart::ST_Orientation::MaxMin;
+    const auto extents = tick_extents(axis.major_tick_mark.value_or(chart::ST_TickMark::None));
+    if (axis.kind == chart::AxisKind::ValAx) {
+      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, value_axis_scale(view, axis, blanks));
+      out.axis_lines.push_back(mark_line({cx, cy}, {cx, cy - radius}, kAxisBlack, 1.0));
+      for (double t : scale.ticks) {
+        TAVRO_ASSIGN_OR_RETURN(const double p,
+                               chart::position_in_domain(reversed, t, {scale.minimum, scale.maximum}));
+        const double ring = radius * p;
+        if (ring > 0 && axis.major_gridlines) {
+          std::vector<PlotPoint> vertices;
+          vertices.reserve(count);
+          for (uint32_t k = 0; k < count; ++k) {
+            const double theta = turn * k / count - std::numbers::pi / 2;
+            vertices.push_back({cx + ring * std::cos(theta), cy + ring * std::sin(theta)});
+          }
+          out.gridlines.push_back(stroked(polyline_path(vertices, true), kGridGrey, 0.5));
+        }
+        if (extents)
+          out.ticks.push_back(mark_line({cx - extents->first, cy - ring}, {cx + extents->second, cy - ring},
+                                        kAxisBlack, 1.0));
+      }
+      continue;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t j = reversed ? count - 1 - i : i;
+      const double theta = turn * j / count - std::numbers::pi / 2;
+      const double dx = std::cos(theta), dy = std::sin(theta);
+      out.axis_lines.push_back(mark_line({cx, cy}, {cx + radius * dx, cy + radius * dy}, kAxisBlack, 1.0));
+      if (extents) {
+        const double from = radius - extents->first, to = radius + extents->second;
+        out.ticks.push_back(mark_line({cx + from * dx, cy + from * dy}, {cx + to * dx, cy + to * dy}, kAxisBlack, 1.0));
+      }
+    }
+  }
+  return out;
+}
+
+// Axes on the sides of the plot rectangle (bar, line, area, scatter). The labels of
+// every axis are not drawn yet.
 Result<AxisMarks, ChartError> side_axis_marks(const chart::ChartRenderView& view, const PlotRect& r,
                                               chart::BlanksMode blanks) {
   AxisMarks out;
   const chart::PlotFamilyKind kind = view.plot.kind;
-  if (!chart::plot_family_owns_axes(kind) || kind == chart::PlotFamilyKind::Radar) return out;
+  if (!chart::plot_family_owns_axes(kind)) return out;
+  if (kind == chart::PlotFamilyKind::Radar) return radar_axis_marks(view, r, blanks);
   uint32_t count = 1;
   if (!view.plot.series.empty()) {
     TAVRO_ASSIGN_OR_RETURN(count, chart::chart_category_count(view.plot.series));
@@ -306,10 +378,7 @@ Result<AxisMarks, ChartError> side_axis_marks(const chart::ChartRenderView& view
       push_tick_mark_item(out.ticks, r, axis.position, tick_kind, c);
     };
     if (axis.kind == chart::AxisKind::ValAx) {
-      TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain domain, chart::axis_value_domain(view.plot, axis.id, blanks));
-      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, chart::compute_nice_axis_scale(
-                                                               domain.minimum, domain.maximum, axis.scaling.min,
-                                                               axis.scaling.max));
+      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, value_axis_scale(view, axis, blanks));
       const chart::ValueDomain span{scale.minimum, scale.maximum};
       for (double t : scale.ticks) {
         double c = 0;
@@ -322,10 +391,7 @@ Result<AxisMarks, ChartError> side_axis_marks(const chart::ChartRenderView& view
       }
       continue;
     }
-    if (count > kMaxAnnotatedCategories)
-      return Err(ChartError::invalid_value(
-          "c:catAx annotations", str_cat({"logical category count ", std::to_string(count), " exceeds ",
-                                          std::to_string(kMaxAnnotatedCategories)})));
+    if (count > kMaxAnnotatedCategories) return Err(too_many_categories("c:catAx annotations", count));
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t j = reversed ? count - 1 - i : i;
       const double f = (j + 0.5) / count;

@@ -139,6 +139,26 @@ TEST(DrawChart, ValueAxisMarksFollowTheScale) {
   EXPECT_EQ(std::get<text::LineTo>(tick.path.commands[1]).to, (text::Point{32, 12}));
 }
 
+TEST(DrawChart, RadarAxesRadiateFromTheCentre) {
+  // Values 1, 3, 2: scale 0..3 with ticks 0..3; rings at 1, 2 and 3 (none at the centre),
+  // the value axis straight up, one spoke per category, four outward tick marks.
+  const chart::ChartSpace space =
+      read(chart_xml("<c:radarChart><c:radarStyle val=\"standard\"/>" + series(0, {"1", "3", "2"}) + kIds +
+                     "</c:radarChart>" + axes()));
+  auto drawn = draw_chart(space, 448, 340, default_chart_series_colours(1));  // plot 400 by 300 at (36, 12)
+  ASSERT_TRUE(drawn) << drawn.error().to_string();
+  const auto& children = drawn->children;
+  ASSERT_EQ(children.size(), 3u + 1 + 4 + 4);
+  const auto line_of = [&](size_t i) { return std::get<text::Shape>(children[i].variant()).element.path.commands; };
+  EXPECT_EQ(line_of(0).size(), 4u);  // a ring of three vertices, closed
+  const auto axis = line_of(4);      // the first spoke, category 0 straight up
+  EXPECT_EQ(std::get<text::MoveTo>(axis[0]).to, (text::Point{236, 162}));
+  EXPECT_EQ(std::get<text::LineTo>(axis[1]).to, (text::Point{236, 12}));
+  const auto outer_tick = line_of(11);
+  EXPECT_EQ(std::get<text::MoveTo>(outer_tick[0]).to, (text::Point{236, 12}));
+  EXPECT_EQ(std::get<text::LineTo>(outer_tick[1]).to, (text::Point{240, 12}));
+}
+
 TEST(DrawChart, RefusalsBecomeOneDiagnosticAndNoItems) {
   const std::string bars = "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>";
   const std::vector<std::string> too_many(16385, "1");
