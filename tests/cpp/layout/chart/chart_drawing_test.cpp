@@ -220,6 +220,25 @@ TEST(DrawChart, HostileValuesGiveFiniteItemsOrARefusal) {
       EXPECT_NE(drawn.error().to_string().find("ChartML"), std::string::npos);
     }
   }
+  // Pie, scatter and radar with thousands of points, in an ordinary and in a vast box.
+  std::vector<std::string> spread;
+  for (int i = 0; i < 3000; ++i) spread.push_back(std::to_string((i * 7919) % 1000 - 300) + "e300");
+  const std::string plots[] = {
+      "<c:pieChart>" + series(0, spread) + "</c:pieChart>",
+      "<c:scatterChart><c:scatterStyle val=\"lineMarker\"/>" + series(0, spread, true) + kIds + "</c:scatterChart>" +
+          axes("valAx"),
+      "<c:radarChart><c:radarStyle val=\"filled\"/>" + series(0, spread) + kIds + "</c:radarChart>" + axes(),
+  };
+  for (const std::string& plot : plots) {
+    const chart::ChartSpace space = read(chart_xml(plot));
+    auto ordinary = draw_chart(space, 400, 400, default_chart_series_colours(1));
+    ASSERT_TRUE(ordinary) << ordinary.error().to_string();
+    EXPECT_TRUE(all_finite(ordinary->children));
+    auto vast = draw_chart(space, 1e300, 1e300, default_chart_series_colours(1));
+    if (vast) {
+      EXPECT_TRUE(all_finite(vast->children));
+    }
+  }
 }
 
 TEST(InlineChartItems, LooksTheChartUp) {
