@@ -17,6 +17,7 @@
 #include "chart/pie_geometry.h"
 #include "chart/render_view.h"
 #include "core/str_cat.h"
+#include "layout/chart/chart_label.h"
 #include "layout/chart/series_paints.h"
 
 namespace tavro::layout {
@@ -573,32 +574,51 @@ Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& s
   return out;
 }
 
+namespace {
+
+// The placeholder of a chart that cannot be drawn: its text at the left, half-way down
+// the box (9 points at least), clipped to the box; nothing when the box is no box or
+// the text cannot be shaped (the chart's diagnostic is already recorded).
+std::vector<text::PageItem> chart_placeholder(double width, double height, text::FontContext* fonts) {
+  if (fonts == nullptr || !std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0)) return {};
+  auto label = shape_chart_label(*fonts, "Unsupported chart", 4, std::max(height * 0.5, 9.0));
+  if (!label) return {};
+  text::TransformedGroup group;
+  group.clip = rect_path(0, 0, width, height);
+  group.children.push_back(std::move(*label));
+  return {text::PageItem{std::move(group)}};
+}
+
+std::vector<text::PageItem> refuse_chart(std::string_view rel_id, std::string_view why, double width, double height,
+                                         text::FontContext* fonts, std::vector<std::string>* diagnostics) {
+  if (diagnostics != nullptr) diagnostics->push_back(str_cat({"Word chart relationship ", rel_id, ": ", why}));
+  return chart_placeholder(width, height, fonts);
+}
+
+}  // namespace
+
 std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& space, std::string_view rel_id,
-                                                      double width, double height,
+                                                      double width, double height, text::FontContext* fonts,
                                                       std::vector<std::string>* diagnostics) {
   const size_t series = space.chart.plot_area.families && !space.chart.plot_area.families->empty()
                             ? space.chart.plot_area.families->front().series.size()
                             : 0;
   auto drawn = draw_chart(space, width, height, default_chart_series_colours(series));
   if (drawn) return {text::PageItem{std::move(*drawn)}};
-  if (diagnostics != nullptr)
-    diagnostics->push_back(str_cat({"Word chart relationship ", rel_id, ": ", drawn.error().to_string()}));
-  return {};
+  return refuse_chart(rel_id, drawn.error().to_string(), width, height, fonts, diagnostics);
 }
 
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
-                                               double height, std::vector<std::string>* diagnostics) {
-  auto refuse = [&](std::string_view why) {
-    if (diagnostics != nullptr) diagnostics->push_back(str_cat({"Word chart relationship ", rel_id, ": ", why}));
-    return std::vector<text::PageItem>();
-  };
+                                               double height, text::FontContext* fonts,
+                                               std::vector<std::string>* diagnostics) {
+  auto refuse = [&](std::string_view why) { return refuse_chart(rel_id, why, width, height, fonts, diagnostics); };
   const auto it = input.charts.find(std::string(rel_id));
   if (it == input.charts.end()) return refuse("relationship was not resolved from the document part");
   if (const auto* failed = std::get_if<ChartResource::Failed>(&it->second.value)) return refuse(failed->message);
   const chart::ChartSpace& space = std::get<ChartResource::Loaded>(it->second.value).chart_space;
   const chart::PlotArea& area = space.chart.plot_area;
   if (!area.is_typed() || area.families->empty())
-    return draw_chart_or_placeholder(space, rel_id, width, height, diagnostics);
+    return draw_chart_or_placeholder(space, rel_id, width, height, fonts, diagnostics);
   auto paints = resolve_chart_series_paints(area.families->front().series, input.theme.elements.colour_scheme,
                                             drawing::kDefaultColourMap);
   if (!paints) return refuse(paints.error().to_string());

@@ -29,6 +29,7 @@
 #include "chart/series_stacking.h"
 #include "core/result.h"
 #include "layout/input/layout_input.h"
+#include "text/font/font_context.h"
 #include "text/page_item.h"
 #include "text/paint.h"
 #include "text/path.h"
@@ -66,10 +67,11 @@ std::vector<text::Color> default_chart_series_colours(size_t series_count);
                                                                           double width, double height,
                                                                           std::span<const text::Color> colours);
 
-// The chart's items, or for a chart that cannot be drawn none, with one diagnostic
-// "Word chart relationship {rel_id}: {error}" appended.
+// The chart's items; for a chart that cannot be drawn one diagnostic "Word chart
+// relationship {rel_id}: {error}" and, when `fonts` is given and the box is finite and
+// positive, the placeholder text "Unsupported chart" clipped to the box.
 std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& space, std::string_view rel_id,
-                                                      double width, double height,
+                                                      double width, double height, text::FontContext* fonts,
                                                       std::vector<std::string>* diagnostics);
 
 // The items of the chart an inline drawing of the main story names by `rel_id`: none for
@@ -78,7 +80,8 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
 // or the theme's accents, or that cannot be drawn, each with its diagnostic
 // "Word chart relationship {rel_id}: {why}" when `diagnostics` is given.
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
-                                               double height, std::vector<std::string>* diagnostics);
+                                               double height, text::FontContext* fonts,
+                                               std::vector<std::string>* diagnostics);
 
 }  // namespace tavro::layout
 

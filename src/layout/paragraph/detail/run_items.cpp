@@ -125,7 +125,7 @@ class RunItemWriter {
       // place and size on the line, empty.
       std::vector<text::PageItem> chart;
       if (context_.objects.story_rel_id.empty())
-        chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height, nullptr);
+        chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height, &context_.fonts, nullptr);
       push(text::rich_item::InlineDrawing{std::nullopt, width, height, std::move(chart)});
       return;
     }

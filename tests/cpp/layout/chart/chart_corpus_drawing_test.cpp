@@ -26,7 +26,7 @@ TEST(ChartCorpusDrawing, EveryChartDrawsOrFallsBack) {
       auto space = chart::read_chart_space_part(bytes);
       if (!space) continue;
       std::vector<std::string> diagnostics;
-      const auto items = draw_chart_or_placeholder(*space, "rId1", 432, 252, &diagnostics);
+      const auto items = draw_chart_or_placeholder(*space, "rId1", 432, 252, nullptr, &diagnostics);
       SCOPED_TRACE(doc.file.filename().string() + "!" + name);
       if (items.empty()) {
         ++refused;

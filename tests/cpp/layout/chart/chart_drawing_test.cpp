@@ -191,13 +191,13 @@ TEST(DrawChart, RefusalsBecomeOneDiagnosticAndNoItems) {
     SCOPED_TRACE(c.name);
     const chart::ChartSpace space = read(chart_xml(c.plot_area));
     std::vector<std::string> diagnostics;
-    EXPECT_TRUE(draw_chart_or_placeholder(space, "rId7", c.width, c.height, &diagnostics).empty());
+    EXPECT_TRUE(draw_chart_or_placeholder(space, "rId7", c.width, c.height, nullptr, &diagnostics).empty());
     EXPECT_EQ(diagnostics, std::vector<std::string>{c.diagnostic});
   }
   // An opaque plot area (a combination of two plots) is refused the same way.
   chart::ChartSpace opaque;
   std::vector<std::string> diagnostics;
-  EXPECT_TRUE(draw_chart_or_placeholder(opaque, "rId1", 400, 300, &diagnostics).empty());
+  EXPECT_TRUE(draw_chart_or_placeholder(opaque, "rId1", 400, 300, nullptr, &diagnostics).empty());
   EXPECT_EQ(diagnostics, std::vector<std::string>{"Word chart relationship rId1: ChartML c:plotArea has invalid "
                                                   "value: unsupported or combination plot area is opaque"});
 }
@@ -247,11 +247,11 @@ TEST(InlineChartItems, LooksTheChartUp) {
       "<c:pieChart>" + series(0, {"1", "2"}) + "<c:firstSliceAng val=\"0\"/></c:pieChart>"))}};
   input.charts["rId4"] = ChartResource{ChartResource::Failed{"missing target charts/none.xml"}};
   std::vector<std::string> diagnostics;
-  const auto drawn = inline_chart_items(input, "rId3", 200, 150, &diagnostics);
+  const auto drawn = inline_chart_items(input, "rId3", 200, 150, nullptr, &diagnostics);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<text::TransformedGroup>(drawn[0].variant()));
-  EXPECT_TRUE(inline_chart_items(input, "rId4", 200, 150, &diagnostics).empty());
-  EXPECT_TRUE(inline_chart_items(input, "rId5", 200, 150, &diagnostics).empty());
+  EXPECT_TRUE(inline_chart_items(input, "rId4", 200, 150, nullptr, &diagnostics).empty());
+  EXPECT_TRUE(inline_chart_items(input, "rId5", 200, 150, nullptr, &diagnostics).empty());
   EXPECT_EQ(diagnostics, (std::vector<std::string>{
                              "Word chart relationship rId4: missing target charts/none.xml",
                              "Word chart relationship rId5: relationship was not resolved from the document part"}));
