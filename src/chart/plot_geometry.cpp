@@ -31,23 +31,13 @@ Result<void, ChartError> check_series_values(std::span<const ChartSeries> series
   return {};
 }
 
-struct ValueMapping {
-  ValueDomain domain;
-  bool reversed = false;
-};
-
-// The value axis's range when it was resolved, else the data's own domain, unreversed.
-// The data domain is computed by the caller either way, so its errors are reported
-// even under a fixed axis.
-Result<ValueMapping, ChartError> value_mapping(const ChartAxisDomains& domains,
-                                               Result<ValueDomain, ChartError> data) {
-  if (!data) return Err(std::move(data).error());
-  if (domains.value_axis)
-    return ValueMapping{{domains.value_axis->minimum, domains.value_axis->maximum}, domains.value_axis->reversed};
-  return ValueMapping{*data, false};
-}
-
 }  // namespace
+
+ValueMapping value_axis_or(const ChartAxisDomains& domains, ValueDomain data) {
+  if (domains.value_axis)
+    return {{domains.value_axis->minimum, domains.value_axis->maximum}, domains.value_axis->reversed};
+  return {data, false};
+}
 
 Result<double, ChartError> position_in_domain(bool reversed, double v, ValueDomain domain) {
   const double low = domain.minimum;
@@ -115,7 +105,8 @@ Result<std::vector<BarRectangle>, ChartError> bar_rectangles(const BarOptions& o
   const bool percent = options.grouping == ST_BarGrouping::PercentStacked;
   const bool stacked = percent || options.grouping == ST_BarGrouping::Stacked;
   TAVRO_ASSIGN_OR_RETURN(const auto bands, stack_series_values(points, stacked, percent));
-  TAVRO_ASSIGN_OR_RETURN(const ValueMapping mapping, value_mapping(domains, stacked_value_domain(bands)));
+  TAVRO_ASSIGN_OR_RETURN(const ValueDomain data, stacked_value_domain(bands));
+  const ValueMapping mapping = value_axis_or(domains, data);
   const ValueDomain domain = mapping.domain;
   const bool value_reversed = mapping.reversed;
   const bool horizontal = options.direction == ST_BarDir::Bar;
@@ -174,7 +165,8 @@ Result<std::vector<std::vector<RadarPoint>>, ChartError> radar_points(std::span<
   std::vector<double> all;
   for (const SeriesPoints& l : points)
     for (const SeriesPoint& p : l.points) all.push_back(p.value);
-  TAVRO_ASSIGN_OR_RETURN(const ValueMapping mapping, value_mapping(domains, chart_value_domain(all, true)));
+  TAVRO_ASSIGN_OR_RETURN(const ValueDomain data, chart_value_domain(all, true));
+  const ValueMapping mapping = value_axis_or(domains, data);
   const ValueDomain domain = mapping.domain;
   const bool reversed = mapping.reversed;
   const double cx = rect.x + rect.width / 2;

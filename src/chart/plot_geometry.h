@@ -74,6 +74,16 @@ struct RadarPoint {
   friend bool operator==(const RadarPoint&, const RadarPoint&) = default;
 };
 
+// Values map through a domain, mirrored when reversed.
+struct ValueMapping {
+  ValueDomain domain;
+  bool reversed = false;
+  friend bool operator==(const ValueMapping&, const ValueMapping&) = default;
+};
+
+// The value axis's resolved range when there is one, else `data` unreversed.
+ValueMapping value_axis_or(const ChartAxisDomains& domains, ValueDomain data);
+
 struct BarOptions {
   ST_BarDir direction = ST_BarDir::Col;
   ST_BarGrouping grouping = ST_BarGrouping::Clustered;

@@ -83,16 +83,6 @@ text::Path outline_path(const std::vector<chart::OutlineCommand>& outline) {
   return path;
 }
 
-struct ValueMapping {
-  chart::ValueDomain domain;
-  bool reversed = false;
-};
-
-ValueMapping category_value_mapping(const chart::ChartAxisDomains& domains, chart::ValueDomain data) {
-  if (domains.value_axis) return {{domains.value_axis->minimum, domains.value_axis->maximum}, domains.value_axis->reversed};
-  return {data, false};
-}
-
 Result<void, ChartError> check_all_values(const chart::PlotFamily& plot) {
   if (plot.series.empty()) return Err(ChartError::missing("c:ser"));
   for (const chart::ChartSeries& s : plot.series)
@@ -105,7 +95,7 @@ struct CategoryBands {
   std::vector<chart::SeriesPoints> own;  // before any zero filling
   std::vector<std::vector<chart::StackedPoint>> stacked;
   uint32_t count = 0;
-  ValueMapping mapping;
+  chart::ValueMapping mapping;
 };
 
 Result<CategoryBands, ChartError> category_bands(const chart::PlotFamily& plot, chart::BlanksMode blanks) {
@@ -144,7 +134,7 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
                                              std::vector<text::PageItem>& items) {
   TAVRO_ASSIGN_OR_RETURN(CategoryBands bands, category_bands(plot, blanks));
   TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain data, chart::stacked_value_domain(bands.stacked));
-  bands.mapping = category_value_mapping(domains, data);
+  bands.mapping = chart::value_axis_or(domains, data);
   const bool area = plot.kind == chart::PlotFamilyKind::Area;
   const bool connect = blanks != chart::BlanksMode::Gap;
   for (size_t j = 0; j < bands.stacked.size(); ++j) {
@@ -197,7 +187,7 @@ Result<void, ChartError> scatter_shapes(const chart::PlotFamily& plot, const Plo
     joined.push_back(std::move(j));
     connected.push_back(std::move(c));
   }
-  ValueMapping x, y;
+  chart::ValueMapping x, y;
   if (domains.x_axis) {
     x = {{domains.x_axis->minimum, domains.x_axis->maximum}, domains.x_axis->reversed};
   } else {
