@@ -243,12 +243,6 @@ text::PageItem mark_line(PlotPoint from, PlotPoint to, const text::Color& colour
 const text::Color kGridGrey{0.82, 0.82, 0.82, 1.0};
 const text::Color kAxisBlack{0, 0, 0, 1.0};
 
-void push_gridline_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position, double c) {
-  const bool vertical = position == chart::ST_AxPos::L || position == chart::ST_AxPos::R;
-  items.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, kGridGrey, 0.5)
-                           : mark_line({c, r.y}, {c, r.y + r.height}, kGridGrey, 0.5));
-}
-
 // Lengths of a tick mark inside and outside the edge it stands on; none for `none`.
 std::optional<std::pair<double, double>> tick_extents(chart::ST_TickMark kind) {
   switch (kind) {
@@ -258,23 +252,6 @@ std::optional<std::pair<double, double>> tick_extents(chart::ST_TickMark kind) {
     case chart::ST_TickMark::None: break;
   }
   return std::nullopt;
-}
-
-void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position,
-                         chart::ST_TickMark kind, double c) {
-  const auto extents = tick_extents(kind);
-  if (!extents) return;
-  const auto [inside, outside] = *extents;
-  switch (position) {
-    case chart::ST_AxPos::B:
-      items.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, kAxisBlack, 1.0));
-      break;
-    case chart::ST_AxPos::L: items.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, kAxisBlack, 1.0)); break;
-    case chart::ST_AxPos::R:
-      items.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, kAxisBlack, 1.0));
-      break;
-    case chart::ST_AxPos::T: items.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, kAxisBlack, 1.0)); break;
-  }
 }
 
 ChartError too_many_categories(std::string_view context, uint32_t count) {
@@ -412,6 +389,29 @@ bool path_finite(const text::Path& path) {
 }
 
 }  // namespace
+
+void push_gridline_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position, double c) {
+  const bool vertical = position == chart::ST_AxPos::L || position == chart::ST_AxPos::R;
+  items.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, kGridGrey, 0.5)
+                           : mark_line({c, r.y}, {c, r.y + r.height}, kGridGrey, 0.5));
+}
+
+void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position,
+                         chart::ST_TickMark kind, double c) {
+  const auto extents = tick_extents(kind);
+  if (!extents) return;
+  const auto [inside, outside] = *extents;
+  switch (position) {
+    case chart::ST_AxPos::B:
+      items.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, kAxisBlack, 1.0));
+      break;
+    case chart::ST_AxPos::L: items.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, kAxisBlack, 1.0)); break;
+    case chart::ST_AxPos::R:
+      items.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, kAxisBlack, 1.0));
+      break;
+    case chart::ST_AxPos::T: items.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, kAxisBlack, 1.0)); break;
+  }
+}
 
 std::vector<std::pair<size_t, size_t>> contiguous_index_runs(std::span<const uint32_t> indices, bool connect) {
   std::vector<std::pair<size_t, size_t>> runs;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_axis.h"
 #include "chart/chart_error.h"
 #include "chart/chart_space.h"
 #include "chart/plot_geometry.h"
@@ -44,6 +45,15 @@ text::Path polyline_path(std::span<const chart::PlotPoint> points, bool close);
 // One filled circle of radius 2.5 per point.
 void push_marker_items(std::vector<text::PageItem>& items, std::span<const chart::PlotPoint> points,
                        const text::Color& colour);
+
+// A grey 0.5-wide gridline across the plot at page coordinate `c`: horizontal for the
+// axis positions l and r, vertical otherwise.
+void push_gridline_item(std::vector<text::PageItem>& items, const chart::PlotRect& plot, chart::ST_AxPos position,
+                        double c);
+// A black 1.0-wide tick mark on the plot edge of `position` at `c`, from its inner to its
+// outer end (cross 2 and 2, in 4 inside, out 4 outside); nothing for none.
+void push_tick_mark_item(std::vector<text::PageItem>& items, const chart::PlotRect& plot, chart::ST_AxPos position,
+                         chart::ST_TickMark kind, double c);
 
 // The data of the plot, in drawing order. Errors: "ChartML chart series palette has
 // invalid value: missing resolved colour for series {}" with fewer colours than series;

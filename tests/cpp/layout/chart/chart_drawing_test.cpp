@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,43 @@ TEST(CheckChartPathsFinite, NestedGroupsAreChecked) {
   EXPECT_EQ(check_chart_paths_finite(items).error().to_string(),
             "ChartML chart geometry coordinate has invalid value: generated path contains a nonfinite point");
   EXPECT_TRUE(check_chart_paths_finite(std::vector<text::PageItem>{text::FilledRect{}}).ok());
+}
+
+TEST(AxisMarkItems, GridlinesAndTickMarks) {
+  using chart::ST_AxPos;
+  using chart::ST_TickMark;
+  const chart::PlotRect plot{36, 12, 400, 200};  // bottom edge at 212
+  struct Case {
+    ST_AxPos position;
+    std::optional<ST_TickMark> tick;  // none: a gridline
+    double c;
+    text::Point from, to;
+    double width;
+  } cases[] = {
+      {ST_AxPos::L, std::nullopt, 150, {36, 150}, {436, 150}, 0.5},
+      {ST_AxPos::B, std::nullopt, 100, {100, 12}, {100, 212}, 0.5},
+      {ST_AxPos::B, ST_TickMark::Cross, 100, {100, 210}, {100, 214}, 1.0},
+      {ST_AxPos::L, ST_TickMark::In, 50, {40, 50}, {36, 50}, 1.0},
+      {ST_AxPos::R, ST_TickMark::Out, 50, {436, 50}, {440, 50}, 1.0},
+      {ST_AxPos::T, ST_TickMark::Out, 80, {80, 12}, {80, 8}, 1.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<text::PageItem> items;
+    if (c.tick) {
+      push_tick_mark_item(items, plot, c.position, *c.tick, c.c);
+    } else {
+      push_gridline_item(items, plot, c.position, c.c);
+    }
+    ASSERT_EQ(items.size(), 1u);
+    const auto& e = std::get<text::Shape>(items[0].variant()).element;
+    EXPECT_EQ(std::get<text::MoveTo>(e.path.commands.at(0)).to, c.from);
+    EXPECT_EQ(std::get<text::LineTo>(e.path.commands.at(1)).to, c.to);
+    EXPECT_EQ(e.stroke->width, c.width);
+    EXPECT_FALSE(e.fill.has_value());
+  }
+  std::vector<text::PageItem> none;
+  push_tick_mark_item(none, plot, ST_AxPos::B, ST_TickMark::None, 100);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(ContiguousIndexRuns, Table) {
