@@ -46,7 +46,7 @@ std::set<uint32_t> with_blank_neighbours(const std::set<uint32_t>& present, uint
   return all;
 }
 
-Result<std::vector<double>, ChartError> raw_values(std::span<const ChartSeries> series) {
+Result<std::vector<double>, ChartError> all_cached_values(std::span<const ChartSeries> series) {
   std::vector<double> values;
   for (const ChartSeries& s : series) {
     auto points = series_numeric_cache_points(s.values.reference);
@@ -217,7 +217,7 @@ Result<std::optional<ValueDomain>, ChartError> plot_value_domain(const PlotFamil
     case PlotFamilyKind::Area:
       return stacked_domain(plot.grouping != ST_Grouping::Standard, plot.grouping == ST_Grouping::PercentStacked);
     case PlotFamilyKind::Radar: {
-      auto values = raw_values(plot.series);
+      auto values = all_cached_values(plot.series);
       if (!values) return Err(std::move(values).error());
       auto d = chart_value_domain(*values, true);
       if (!d) return Err(std::move(d).error());
