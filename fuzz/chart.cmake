@@ -1,1 +1,1 @@
-tavro_fuzzer(chart SOURCE chart_fuzzer.cpp DEPS chart)
+tavro_fuzzer(chart SOURCE chart_fuzzer.cpp DEPS chart layout)

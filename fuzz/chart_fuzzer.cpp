@@ -1,17 +1,20 @@
 // Drives the chart-space reader over arbitrary bytes; when a read succeeds, reads the
 // same bytes again and requires the same model, runs the checks chart drawing runs on
 // a typed plot area, and requires the typed rich text of each title to write back and
-// read again to the same value.
+// read again to the same value. Every chart that reads is then drawn at a few box sizes:
+// drawing either refuses it or gives items whose paths are all finite.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "chart/chart_space.h"
 #include "chart/series_values.h"
 #include "drawing/text_body.h"
 #include "drawing/text_body_writer.h"
 #include "fuzz_checks.h"
+#include "layout/chart/chart_drawing.h"
 #include "xml/writer.h"
 
 namespace {
@@ -52,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)series_category_labels(series, std::nullopt);
     }
     for (const auto& axis : area.axes) (void)linear_axis_scale(axis.scaling, 0, 10);
+  }
+  const size_t series = area.is_typed() && !area.families->empty() ? area.families->front().series.size() : 0;
+  const auto colours = tavro::layout::default_chart_series_colours(series);
+  for (const auto& [width, height] : {std::pair{400.0, 300.0}, std::pair{48.5, 40.5}, std::pair{1e300, 1e300}}) {
+    const auto drawn = tavro::layout::draw_chart(*space, width, height, colours);
+    if (drawn) check(tavro::layout::check_chart_paths_finite(drawn->children).ok());
   }
   return 0;
 }

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "chart/chart_error.h"
+#include "chart/chart_series.h"
 #include "chart/data_labels.h"
 #include "chart/detail/child_loop.h"
 #include "chart/reading_frame.h"
@@ -90,6 +93,23 @@ inline Result<void, ChartError> apply_data_label_children(std::string_view inner
         return read_data_label_child(local, label, child, scope, order);
       },
       [](std::string) {});
+}
+
+// A numeric cache of `values` at indices 0..n-1, as chart drawing reads it.
+inline ChartDataReference numeric_reference(std::vector<double> values) {
+  ChartDataReference r;
+  r.formula = "A1";
+  r.format_code = "General";
+  r.point_count = static_cast<uint32_t>(values.size());
+  r.numbers = std::move(values);
+  return r;
+}
+
+// A series built in memory whose c:val holds `values`.
+inline ChartSeries numeric_series(std::vector<double> values) {
+  ChartSeries s;
+  s.values.reference = numeric_reference(std::move(values));
+  return s;
 }
 
 // "error: " and the text, or "ok".

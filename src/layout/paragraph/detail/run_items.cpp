@@ -9,6 +9,7 @@
 
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "layout/chart/chart_drawing.h"
 #include "layout/paragraph/detail/units.h"
 #include "oxml/field/field.h"
 
@@ -125,8 +126,14 @@ class RunItemWriter {
     const double width = static_cast<double>(inl.extent_cx) / kEmuPerPoint;
     const double height = static_cast<double>(inl.extent_cy) / kEmuPerPoint;
     text::RichTextItem item = text::rich_item::InlineImage{width, height, image_key(inl.embed_id)};
-    // Charts are not drawn yet: the chart keeps its place and size on the line.
-    if (inl.chart_rel_id) item = text::rich_item::InlineDrawing{std::nullopt, width, height, {}};
+    if (inl.chart_rel_id) {
+      // The chart map holds the main story's charts only; elsewhere the chart keeps its
+      // place and size on the line, empty.
+      std::vector<text::PageItem> chart;
+      if (context_.objects.story_rel_id.empty())
+        chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height, &context_.fonts, nullptr);
+      item = text::rich_item::InlineDrawing{std::nullopt, width, height, std::move(chart)};
+    }
     // A picture that describes itself is a figure of the logical structure.
     const std::string_view alt = inl.description ? trim_white_space(*inl.description) : std::string_view();
     if (!alt.empty()) item = text::rich_item::Described{Box<text::RichTextItem>(std::move(item)), std::string(alt)};
