@@ -192,7 +192,8 @@ TEST(GatherEmbeddedFonts, PackageScanWithoutAFontTable) {
 // A font that does not parse is absent: the family falls back, nothing fails.
 TEST(GatherEmbeddedFonts, AFontThatDoesNotParseIsAbsent) {
   text::FontContext fonts(text::load_builtin_fonts());
-  fonts.set_embedded_fonts({{"Broken", SharedBytes(std::string("\0\1\0\0 not really a font", 24))}});
+  static constexpr char kBroken[] = "\0\1\0\0 not really a font";
+  fonts.set_embedded_fonts({{"Broken", SharedBytes(std::string(kBroken, sizeof kBroken - 1))}});
   auto id = fonts.resolve_font_family("Broken", false, false, false);
   ASSERT_TRUE(id) << id.error().message;
   const text::LoadedFont* face = fonts.find_loaded(*id);
