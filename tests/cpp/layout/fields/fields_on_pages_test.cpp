@@ -112,13 +112,6 @@ std::string numbered(int num_id, int ilvl, const std::string& content) {
 std::string plain(const std::string& content) { return "<w:p>" + exact_ppr() + content + "</w:p>"; }
 const std::string kPageBreak = "<w:r><w:br w:type=\"page\"/></w:r>";
 
-SharedLayoutResult lay_out(const DocxFixture& fixture) {
-  document::WordDocument document = open_fixture(fixture);
-  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
-  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
-  return result ? *result : nullptr;
-}
-
 TEST(FieldsOnPages, NumberingLabelsWithTheirSuffixesAndIndents) {
   const std::string body = numbered(1, 0, r("Alpha")) + numbered(1, 1, r("Beta")) + numbered(1, 1, r("Gamma")) +
                            numbered(1, 0, r("Delta")) + numbered(1, 1, r("Epsilon")) + numbered(2, 0, r("Dot")) +

@@ -28,13 +28,6 @@ std::ostream& operator<<(std::ostream& out, const Piece& p) {
   return out << "{" << p.body_index << ", page " << p.page << ", " << p.lines << " lines}";
 }
 
-SharedLayoutResult lay_out(const DocxFixture& fixture) {
-  auto document = open_fixture(fixture);
-  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
-  EXPECT_TRUE(result) << (result ? "" : tavro::document::error_text(result.error()));
-  return result ? *result : nullptr;
-}
-
 // Every fragment, checking on the way that each lies at the left margin and that the
 // fragments of a page follow each other without gaps from the top margin down (the
 // test paragraphs have no spacing).

@@ -21,13 +21,6 @@ using namespace tavro;
 using namespace tavro::layout;
 using namespace tavro::layout::testing;
 
-SharedLayoutResult lay_out(const DocxFixture& fixture) {
-  auto document = open_fixture(fixture);
-  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
-  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
-  return result ? *result : nullptr;
-}
-
 struct PlacedText {
   std::string text;
   double x;

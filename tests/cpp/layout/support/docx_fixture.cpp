@@ -109,4 +109,11 @@ document::WordDocument open_fixture(const DocxFixture& fixture) {
   return std::move(*document);
 }
 
+SharedLayoutResult lay_out(const DocxFixture& fixture) {
+  document::WordDocument document = open_fixture(fixture);
+  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
+  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
+  return result ? *result : nullptr;
+}
+
 }  // namespace tavro::layout::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/model/word_document.h"
+#include "layout/entry/layout_document.h"
 
 namespace tavro::layout::testing {
 
@@ -43,6 +44,10 @@ std::string docx_bytes(const DocxFixture& fixture);
 // Opens the fixture; fails the calling test (and returns a blank document) when it
 // does not open.
 document::WordDocument open_fixture(const DocxFixture& fixture);
+
+// The fixture opened and laid out in layout mode; a failure is a test failure and
+// gives nullptr.
+SharedLayoutResult lay_out(const DocxFixture& fixture);
 
 // A header or footer part of the given paragraphs' XML.
 std::string story_xml(bool header, const std::string& paragraphs);

@@ -14,13 +14,6 @@ using namespace tavro;
 using namespace tavro::layout;
 using namespace tavro::layout::testing;
 
-SharedLayoutResult lay_out(const DocxFixture& fixture) {
-  auto document = open_fixture(fixture);
-  auto result = layout_document_cached(document, LayoutCacheMode::Layout);
-  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
-  return result ? *result : nullptr;
-}
-
 // A body item's fragments as (page, first line below the top margin, lines tall).
 struct Piece {
   std::uint64_t page;
