@@ -67,6 +67,30 @@ Result<text::ShapedRun, TextLayoutError> paragraph_mark_run(const oxml::CT_P& p,
   return styled_run(format, id, metrics);
 }
 
+// A stored field display's runs resolved as the paragraph's own runs are: the
+// paragraph's style, the run's character style, then the run's properties.
+class StoredDisplayFormatter final : public detail::SegmentFormatter {
+ public:
+  StoredDisplayFormatter(const std::optional<std::string>& paragraph_style, const LayoutInput& input,
+                         ParagraphLayoutRegistry& registry, bool inserted, bool deleted)
+      : paragraph_style_(paragraph_style), input_(input), registry_(registry), inserted_(inserted), deleted_(deleted) {}
+
+  RunFormat format(const oxml::CT_RPr* properties) const override {
+    const std::optional<std::string> none;
+    oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style_, properties ? properties->style_id : none,
+                                                    input_.styles, &registry_.styles);
+    if (properties) oxml::overlay_run_properties(rpr, *properties);
+    return run_format(rpr, input_, inserted_, deleted_);
+  }
+
+ private:
+  const std::optional<std::string>& paragraph_style_;
+  const LayoutInput& input_;
+  ParagraphLayoutRegistry& registry_;
+  bool inserted_;
+  bool deleted_;
+};
+
 }  // namespace
 
 Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& paragraph, const LayoutInput& input,
@@ -159,7 +183,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     }
     const std::string* target = nullptr;
     if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
-    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target, fields};
+    const StoredDisplayFormatter segments{paragraph_style, input, registry, item.inserted, item.deleted};
+    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target, fields, &segments};
     const std::size_t first = items.size();
     TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));
     // A direction counts when the run made text (its own or a field's).

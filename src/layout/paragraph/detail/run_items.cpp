@@ -33,7 +33,7 @@ class RunItemWriter {
  public:
   RunItemWriter(const RunFormat& format, const RunItemContext& context, std::uint64_t& offset,
                 std::vector<text::RichTextItem>& out)
-      : format_(format), context_(context), offset_(offset), out_(out) {}
+      : format_(&format), context_(context), offset_(offset), out_(out) {}
 
   // A piece of run text of `chars` characters starting at the current offset.
   Result<void, document::TextLayoutError> text(std::string_view piece) {
@@ -41,16 +41,16 @@ class RunItemWriter {
     const std::uint64_t start = offset_;
     offset_ += chars;
     if (piece.empty()) return Ok();
-    const std::string shown = format_.caps ? to_upper_case(piece) : std::string(piece);
-    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, shown));
+    const std::string shown = format().caps ? to_upper_case(piece) : std::string(piece);
+    TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format(), shown));
     if (range_) {
       set_source(run, range_->first, range_->second);
     } else {
       set_source(run, start, start + chars);
     }
     if (context_.link_target != nullptr) run.link_target = *context_.link_target;
-    if (context_.hyphenate && format_.language) {
-      push(text::rich_item::LanguageText{std::move(run), *format_.language});
+    if (context_.hyphenate && format().language) {
+      push(text::rich_item::LanguageText{std::move(run), *format().language});
     } else {
       push(text::rich_item::Text{std::move(run)});
     }
@@ -73,9 +73,9 @@ class RunItemWriter {
 
   // A note's reference mark: its number, smaller and raised.
   Result<void, document::TextLayoutError> note_mark(std::int32_t id, std::uint8_t endnote) {
-    RunFormat mark = format_;
-    mark.size = format_.base_size * kScriptSizeFactor;
-    mark.baseline_shift = format_.base_size * kSuperscriptShiftFactor;
+    RunFormat mark = format();
+    mark.size = format().base_size * kScriptSizeFactor;
+    mark.baseline_shift = format().base_size * kSuperscriptShiftFactor;
     TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, mark, std::to_string(id)));
     run.note_reference = text::NoteReference{static_cast<std::uint32_t>(id), endnote};
     if (context_.link_target != nullptr) run.link_target = *context_.link_target;
@@ -92,7 +92,7 @@ class RunItemWriter {
     if (shown && !std::holds_alternative<std::monostate>(shown->number)) {
       const std::uint64_t start = offset_;
       offset_ += display != nullptr ? character_count(*display) : 0;
-      TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format_, shown->text));
+      TAVRO_ASSIGN_OR_RETURN(text::ShapedRun run, shape_styled_text(context_.fonts, format(), shown->text));
       set_source(run, start, offset_);
       if (context_.link_target != nullptr) run.link_target = *context_.link_target;
       run.dynamic_number = shown->number;
@@ -102,19 +102,16 @@ class RunItemWriter {
     if (!shown && display == nullptr) return Ok();
     const std::uint64_t start = offset_;
     const std::uint64_t end = start + (display != nullptr ? character_count(*display) : 0);
-    std::string_view rest = shown ? std::string_view(shown->text) : std::string_view(*display);
-    if (shown) range_ = std::pair(start, end);
-    while (!rest.empty()) {
-      const std::size_t cut = rest.find_first_of("\t\n\r");
-      TAVRO_TRY(text(rest.substr(0, cut)));
-      if (cut == std::string_view::npos) break;
-      if (rest[cut] == '\t') {
-        tab();
-      } else {
-        line_break(oxml::BreakType::Line);
+    if (!shown) {
+      TAVRO_ASSIGN_OR_RETURN(const bool segmented, segmented_display(f));
+      if (segmented) {
+        offset_ = end;
+        return Ok();
       }
-      rest.remove_prefix(cut + 1);
+      offset_ = start;
     }
+    if (shown) range_ = std::pair(start, end);
+    TAVRO_TRY(display_text(shown ? std::string_view(shown->text) : std::string_view(*display)));
     range_.reset();
     offset_ = end;
     return Ok();
@@ -173,7 +170,63 @@ class RunItemWriter {
     }
   }
 
-  const RunFormat& format_;
+  const RunFormat& format() const { return *format_; }
+
+  // The stored display of a field read from the document, tabs and breaks as items.
+  Result<void, document::TextLayoutError> display_text(std::string_view rest) {
+    while (!rest.empty()) {
+      const std::size_t cut = rest.find_first_of("\t\n\r");
+      TAVRO_TRY(text(rest.substr(0, cut)));
+      if (cut == std::string_view::npos) break;
+      if (rest[cut] == '\t') {
+        tab();
+      } else {
+        line_break(oxml::BreakType::Line);
+      }
+      rest.remove_prefix(cut + 1);
+    }
+    return Ok();
+  }
+
+  // Each cached segment in its own run's format while the result is the one read; a
+  // changed result in the first segment's. False when the segments cannot stand for
+  // the display (none, or texts that do not make it up).
+  Result<bool, document::TextLayoutError> segmented_display(const oxml::Field& f) {
+    const auto* source = std::get_if<oxml::ParsedFieldSource>(&f.source);
+    if (context_.segments == nullptr || source == nullptr || source->cached_segments.empty()) return false;
+    const auto properties = [](const oxml::CachedDisplaySegment& s) { return s.properties ? &*s.properties : nullptr; };
+    const RunFormat* own = format_;
+    if (f.cached_result != source->original_cached_result) {
+      const RunFormat first = context_.segments->format(properties(source->cached_segments.front()));
+      format_ = &first;
+      auto done = display_text(f.cached_result);
+      format_ = own;
+      if (!done) return Err(done.error());
+      return true;
+    }
+    std::size_t joined = 0;
+    for (const oxml::CachedDisplaySegment& s : source->cached_segments) joined += s.text.size();
+    if (joined != f.cached_result.size()) return false;
+    std::size_t at = 0;
+    for (const oxml::CachedDisplaySegment& s : source->cached_segments) {
+      if (f.cached_result.compare(at, s.text.size(), s.text) != 0) return false;
+      at += s.text.size();
+    }
+    for (const oxml::CachedDisplaySegment& s : source->cached_segments) {
+      const RunFormat segment = context_.segments->format(properties(s));
+      if (segment.hidden) {
+        offset_ += character_count(s.text);
+        continue;
+      }
+      format_ = &segment;
+      auto done = display_text(s.text);
+      format_ = own;
+      if (!done) return Err(done.error());
+    }
+    return true;
+  }
+
+  const RunFormat* format_;
   const RunItemContext& context_;
   std::uint64_t& offset_;
   std::vector<text::RichTextItem>& out_;

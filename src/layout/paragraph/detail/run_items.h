@@ -22,6 +22,16 @@
 
 namespace tavro::layout::detail {
 
+// The format of one run of a field's stored display, from that run's own properties
+// (none: the paragraph's and the styles' alone), resolved as the paragraph's runs are.
+class SegmentFormatter {
+ public:
+  virtual RunFormat format(const oxml::CT_RPr* properties) const = 0;
+
+ protected:
+  ~SegmentFormatter() = default;
+};
+
 struct RunItemContext {
   const LayoutInput& input;
   const ObjectLookup& objects;
@@ -30,6 +40,8 @@ struct RunItemContext {
   bool hyphenate = false;                // runs with a language become hyphenatable
   const std::string* link_target = nullptr;
   FieldLayoutContext fields;             // what fields shown by layout look up
+  // nullptr: a stored display takes the field run's format throughout.
+  const SegmentFormatter* segments = nullptr;
 };
 
 // Characters of the run in its paragraph's plain text: text, a tab or a break one

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "layout/paragraph/line_building.h"
+#include "oxml/field/field.h"
+#include "oxml/field/field_instruction.h"
 #include "paragraph_fixtures.h"
 
 namespace tavro::layout {
@@ -566,6 +568,55 @@ TEST_F(LayoutParagraphTest, PageNumberFields) {
   EXPECT_TRUE(std::holds_alternative<text::TotalPages>(text_at(laid.paragraph, 0, 1).dynamic_number));
   EXPECT_EQ(text_at(laid.paragraph, 0, 2).text, "7");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(text_at(laid.paragraph, 0, 2).dynamic_number));
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// A read field whose stored display spans two runs; `result` is its current result.
+oxml::CT_R field_run(const std::string& result) {
+  oxml::Field field;
+  field.instruction = oxml::parse_field_instruction("DATE");
+  field.cached_result = result;
+  oxml::ParsedFieldSource source;
+  source.original_instruction = field.instruction;
+  source.original_cached_result = "plain strong";
+  oxml::CachedDisplaySegment first;
+  first.text = "plain ";
+  oxml::CachedDisplaySegment second;
+  second.run_index = 1;
+  oxml::CT_RPr bold;
+  bold.bold = true;
+  second.properties = bold;
+  second.text = "strong";
+  source.cached_segments = {first, second};
+  field.source = std::move(source);
+  oxml::CT_R run;
+  run.content.push_back(Box<oxml::Field>(std::move(field)));
+  return run;
+}
+
+// The text runs of a laid-out paragraph as (text, bold).
+std::vector<std::pair<std::string, bool>> text_runs(const LaidOutParagraph& p) {
+  std::vector<std::pair<std::string, bool>> out;
+  for (const text::LayoutLine& line : p.lines) {
+    for (const text::LineItem& item : line.items) {
+      if (const auto* t = std::get_if<text::line_item::Text>(&item)) out.emplace_back(t->run.text, t->run.bold);
+    }
+  }
+  return out;
+}
+
+// A stored display keeps each of its runs' formats while the result is the one read;
+// a changed result takes the first run's format throughout.
+TEST_F(LayoutParagraphTest, StoredFieldDisplayKeepsItsRunsFormats) {
+  const std::vector<std::pair<std::string, bool>> as_read = {{"plain ", false}, {"strong", true}};
+  EXPECT_EQ(text_runs(lay(paragraph_of({field_run("plain strong")})).paragraph), as_read);
+  const std::vector<std::pair<std::string, bool>> changed = {{"changed ", false}, {"result", false}};
+  EXPECT_EQ(text_runs(lay(paragraph_of({field_run("changed result")})).paragraph), changed);
 }
 
 }  // namespace layout_paragraph_test
