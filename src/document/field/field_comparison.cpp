@@ -5,14 +5,18 @@
 // leftmost place after the previous one, which is the only choice that can matter,
 // since whatever a later placement allows an earlier one allows too. Pieces without
 // '?' are found by Knuth-Morris-Pratt, so no text character is looked at twice for
-// them; a piece with '?' is looked for through its longest literal run. A
-// regular-expression engine that backtracks would instead take exponential time on
-// patterns such as "*a*a*a*b".
+// them; a piece with '?' between its literals by bit-parallel Shift-And, whose cost per
+// text character is the core's length over 64, bounded by kMaxWildcardCore. (Anchoring
+// such a piece on its longest literal run and checking each place whole took
+// |text| x |piece| when that run is common in the text.) A regular-expression engine
+// that backtracks would instead take exponential time on patterns such as "*a*a*a*b".
 #include "document/field/field_comparison.h"
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,33 +81,82 @@ std::optional<size_t> find_literal(Piece piece, Text text, size_t from, size_t l
   return std::nullopt;
 }
 
+// Bit-parallel masks of a piece's core over its distinct characters: bit k of a
+// character's mask is set when core position k is that character or '?'.
+class CoreMasks {
+ public:
+  explicit CoreMasks(Piece core) : words_((core.size() + 63) / 64), any_(words_, 0) {
+    for (const char32_t c : core)
+      if (c != kAnyOne) keys_.push_back(c);
+    std::sort(keys_.begin(), keys_.end());
+    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    for (size_t k = 0; k < core.size(); ++k)
+      if (core[k] == kAnyOne) any_[k / 64] |= uint64_t{1} << (k % 64);
+    masks_.resize(keys_.size() * words_);
+    for (size_t i = 0; i < keys_.size(); ++i) std::copy(any_.begin(), any_.end(), masks_.begin() + i * words_);
+    for (size_t k = 0; k < core.size(); ++k) {
+      if (core[k] == kAnyOne) continue;
+      const size_t i = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), core[k]) - keys_.begin());
+      masks_[i * words_ + k / 64] |= uint64_t{1} << (k % 64);
+    }
+  }
+
+  size_t words() const { return words_; }
+
+  const uint64_t* mask(char32_t c) const {
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), c);
+    if (it == keys_.end() || *it != c) return any_.data();
+    return masks_.data() + static_cast<size_t>(it - keys_.begin()) * words_;
+  }
+
+ private:
+  size_t words_;
+  std::vector<char32_t> keys_;  // the core's literal characters, sorted, distinct
+  std::vector<uint64_t> any_;   // the mask of a character the core does not hold
+  std::vector<uint64_t> masks_;  // words_ per key, in key order
+};
+
+// The leftmost place at or after `from` where a core (a piece that begins and ends
+// with a literal and holds '?') starts, ending by `limit`: Shift-And, so each text
+// character costs one pass over the core's words.
+std::optional<size_t> find_core(Piece core, Text text, size_t from, size_t limit) {
+  if (limit < from || limit - from < core.size()) return std::nullopt;
+  const CoreMasks masks(core);
+  const size_t words = masks.words();
+  const size_t last_word = (core.size() - 1) / 64;
+  const uint64_t last_bit = uint64_t{1} << ((core.size() - 1) % 64);
+  std::vector<uint64_t> state(words, 0);
+  for (size_t i = from; i < limit; ++i) {
+    const uint64_t* mask = masks.mask(text[i]);
+    uint64_t carry = 1;
+    for (size_t w = 0; w < words; ++w) {
+      const uint64_t next = state[w] >> 63;
+      state[w] = ((state[w] << 1) | carry) & mask[w];
+      carry = next;
+    }
+    if ((state[last_word] & last_bit) != 0) return i + 1 - core.size();
+  }
+  return std::nullopt;
+}
+
 // The leftmost place at or after `from` where the piece matches and ends by `limit`.
-// A piece with '?' is anchored on its longest run without '?': only the places where
-// that run occurs are checked whole, and a piece of '?' alone matches at once.
+// The '?' before the first literal and after the last only need room; between them
+// lies the core, found by Knuth-Morris-Pratt when it holds no '?' and by Shift-And
+// otherwise. A core with '?' longer than kMaxWildcardCore is not matched at all.
 std::optional<size_t> find_piece(Piece piece, Text text, size_t from, size_t limit) {
   if (limit < from || limit - from < piece.size()) return std::nullopt;
-  size_t anchor = 0, anchor_size = 0;
-  for (size_t i = 0; i < piece.size();) {
-    if (piece[i] == kAnyOne) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < piece.size() && piece[j] != kAnyOne) ++j;
-    if (j - i > anchor_size) anchor = i, anchor_size = j - i;
-    i = j;
-  }
-  if (anchor_size == piece.size()) return find_literal(piece, text, from, limit);
-  if (anchor_size == 0) return from;
-  const Piece run = piece.substr(anchor, anchor_size);
-  // The run stands `anchor` places into the piece and leaves room for the rest after it.
-  const size_t run_limit = limit - (piece.size() - anchor - anchor_size);
-  for (size_t search = from + anchor;;) {
-    const std::optional<size_t> at = find_literal(run, text, search, run_limit);
-    if (!at) return std::nullopt;
-    if (matches_at(piece, text, *at - anchor)) return *at - anchor;
-    search = *at + 1;
-  }
+  size_t lead = 0;
+  while (lead < piece.size() && piece[lead] == kAnyOne) ++lead;
+  if (lead == piece.size()) return from;
+  size_t trail = 0;
+  while (piece[piece.size() - 1 - trail] == kAnyOne) ++trail;
+  const Piece core = piece.substr(lead, piece.size() - lead - trail);
+  const bool literal = std::find(core.begin(), core.end(), kAnyOne) == core.end();
+  if (!literal && core.size() > kMaxWildcardCore) return std::nullopt;
+  const std::optional<size_t> at = literal ? find_literal(core, text, from + lead, limit - trail)
+                                           : find_core(core, text, from + lead, limit - trail);
+  if (!at) return std::nullopt;
+  return *at - lead;
 }
 
 bool glob_matches(const std::vector<char32_t>& pattern, const std::vector<char32_t>& folded_text) {

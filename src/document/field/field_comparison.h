@@ -11,6 +11,7 @@
 #ifndef TAVRO_DOCUMENT_FIELD_FIELD_COMPARISON_H_
 #define TAVRO_DOCUMENT_FIELD_FIELD_COMPARISON_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,9 +38,12 @@ ComparisonOutcome compare_field_operands(std::string_view left, std::string_view
 // for themselves.
 //
 // The matcher never backtracks: each piece between stars is placed once, at its
-// leftmost place. Time is O(|text| + |pattern|) when no piece between stars holds
-// both '?' and a literal run that occurs often in the text; it is O(|text| x |piece|)
-// at worst, and memory is linear.
+// leftmost place. Time is O(|text| + |pattern|) for pieces whose '?' stand only at
+// their ends, and O(|text| x |core| / 64) for a piece with '?' between literals (its
+// core, from its first literal to its last); memory is linear. Such a core longer
+// than kMaxWildcardCore characters matches nothing, as an expression too large to
+// build would, so the time stays linear in the text.
+inline constexpr size_t kMaxWildcardCore = 1024;
 bool wildcard_pattern_matches(std::string_view pattern, std::string_view text);
 
 }  // namespace tavro::document

@@ -24,12 +24,45 @@ std::string error_text(const FieldError& e) {
     case FieldErrorKind::GeneralFormatUnsupported: return str_cat({"general format ", e.detail, " is unsupported"});
     case FieldErrorKind::GeneralFormatInteger: return "general numeric format requires a positive integer";
     case FieldErrorKind::RomanRange: return "Roman format supports values from 1 through 3999";
+    case FieldErrorKind::GeneralFormatCount: return "general formats exceed the 16-switch limit";
     case FieldErrorKind::DateTimeRequired: return "date-time formatting requires an explicit date and time";
     case FieldErrorKind::DateTimeValueUnsupported:
       return "date-time field value is not a supported civil date and time";
     case FieldErrorKind::DateTimeInvalid: return "field date and time is invalid";
     case FieldErrorKind::DateTimePictureEscape: return "date-time picture ends with an escape";
     case FieldErrorKind::DateTimePictureQuoting: return "date-time picture has unclosed quoting";
+    case FieldErrorKind::BarcodeInputNotSupplied:
+      return str_cat({"MERGEBARCODE input ", e.detail, " was not supplied"});
+    case FieldErrorKind::BarcodeTypeUnsupported:
+      return str_cat({e.field, " barcode type ", e.detail, " is unsupported"});
+    case FieldErrorKind::BarcodeValueLength:
+      return str_cat({e.field, " value must contain from 1 through 1024 characters"});
+    case FieldErrorKind::BarcodeDigits:
+      return str_cat({e.field, " ", e.detail, " value has an invalid digit count or character"});
+    case FieldErrorKind::BarcodeCode39Character:
+      return str_cat({e.field, " CODE39 value contains an unsupported character"});
+    case FieldErrorKind::BarcodeColour: return str_cat({e.field, " barcode colour must be from 0 through 0xFFFFFF"});
+    case FieldErrorKind::BarcodeHeight: return str_cat({e.field, " height must be a nonnegative integer"});
+    case FieldErrorKind::BarcodeScale: return str_cat({e.field, " scale must be from 10 through 1000"});
+    case FieldErrorKind::BarcodeRotation: return str_cat({e.field, " rotation must be from 0 through 3"});
+    case FieldErrorKind::BarcodeErrorCorrection:
+      return str_cat({e.field, " error correction must be from 0 through 3"});
+    case FieldErrorKind::BarcodeQrOnly: return str_cat({e.field, " switch \\q requires QR"});
+    case FieldErrorKind::BarcodeCaseOnly: return str_cat({e.field, " switch \\c requires ITF14"});
+    case FieldErrorKind::BarcodePosOnly:
+      return str_cat({e.field, " switch \\p requires UPCA, UPCE, EAN13, or EAN8"});
+    case FieldErrorKind::BarcodeStartStopOnly: return str_cat({e.field, " switch \\d requires NW7 or CODE39"});
+    case FieldErrorKind::BarcodeCaseStyle: return str_cat({e.field, " case style must be STD, EXT, or ADD"});
+    case FieldErrorKind::BarcodePosStyle:
+      return str_cat({e.field, " point-of-sale style must be STD, SUP2, SUP5, or CASE"});
+    case FieldErrorKind::TocLevel: return str_cat({e.detail, " level must be from 1 through 9"});
+    case FieldErrorKind::TocLevelRangeOrder: return str_cat({e.detail, " range starts after it ends"});
+    case FieldErrorKind::TocPageSeparator: return "TOC page-number separator must contain exactly one character";
+    case FieldErrorKind::TocSequenceIdentifier: return "TOC sequence identifier must not be empty";
+    case FieldErrorKind::TocStylePairs: return "TOC custom styles require style and level pairs";
+    case FieldErrorKind::TocStyleName: return "TOC custom style name must not be empty";
+    case FieldErrorKind::TcEntryText: return "TC entry text must not be empty";
+    case FieldErrorKind::TcTableIdentifier: return "TC table identifier must not be empty";
     case FieldErrorKind::DateTimeFieldRequired: return str_cat({e.field, " requires an explicit date and time"});
     case FieldErrorKind::FileNamePathNotSupplied: return "FILENAME path was not supplied";
     case FieldErrorKind::FileNameNotSupplied: return "FILENAME name was not supplied";

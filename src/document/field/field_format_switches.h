@@ -5,12 +5,16 @@
 // The first \# applies first and the first \@ second, wherever they stand; then every
 // \* in instruction order, each to the text the previous one gave. The first failure
 // ends the operation and what earlier steps produced is dropped.
+// At most kMaxGeneralFormats \* switches that change the text are applied (MERGEFORMAT
+// and CHARFORMAT do not count); the next one fails with GeneralFormatCount, so the work
+// stays linear in the text.
 //
 //   apply_field_format_switches(parse_field_instruction("= 14 \\* roman \\* upper"), "14", {})
 //       == "XIV"
 #ifndef TAVRO_DOCUMENT_FIELD_FIELD_FORMAT_SWITCHES_H_
 #define TAVRO_DOCUMENT_FIELD_FIELD_FORMAT_SWITCHES_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +25,8 @@
 #include "oxml/field/field_instruction.h"
 
 namespace tavro::document {
+
+inline constexpr size_t kMaxGeneralFormats = 16;
 
 // The text under the instruction's \#, \@ and \* switches. The \@ value of a DATE or
 // TIME field is `date_time` (DateTimeRequired without it), of any other field the

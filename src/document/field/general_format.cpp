@@ -8,6 +8,7 @@
 #include "core/ascii.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
+#include "document/field/capitalize_first_character.h"
 
 namespace tavro::document {
 namespace {
@@ -18,10 +19,9 @@ constexpr uint32_t kMaxRoman = 3999;
 // unchanged; a leading byte that is not UTF-8 stays as it is.
 std::string upper_first_character(std::string_view text) {
   size_t end = 0;
-  if (!decode_utf8(text, end)) return std::string(text);
-  std::string out = to_upper_full(text.substr(0, end));
-  out.append(text.substr(end));
-  return out;
+  const std::optional<char32_t> first = decode_utf8(text, end);
+  if (!first) return std::string(text);
+  return capitalize_first_character(*first, text.substr(end));
 }
 
 // Upper-cases the first character and every character right after White_Space.
@@ -38,10 +38,8 @@ std::string capitalise_words(std::string_view text) {
       after_space = false;
       continue;
     }
-    const std::string_view piece = text.substr(start, pos - start);
-    if (!after_space) out.append(piece);
-    else if (*c < 0x80) out.push_back(ascii_upper(static_cast<char>(*c)));
-    else out += to_upper_full(piece);
+    if (!after_space) out.append(text.substr(start, pos - start));
+    else out += capitalize_first_character(*c, {});
     after_space = is_white_space(*c);
   }
   return out;

@@ -122,5 +122,47 @@ TEST(WildcardPatternMatches, ManyStarsOverALongText) {
   EXPECT_FALSE(wildcard_pattern_matches("*" + std::string(50000, '?') + "b*", std::string(100000, 'a')));
 }
 
+// Pieces with '?' between literals: the plain dynamic-programming match is the
+// reference, over texts whose literal runs are common, where checking each place of
+// the longest run whole would take |text| x |piece|.
+TEST(WildcardPatternMatches, PiecesWithAnyOneAgreeWithTheReference) {
+  const auto reference = [](std::string_view p, std::string_view t) -> bool {
+    std::vector<std::vector<bool>> m(p.size() + 1, std::vector<bool>(t.size() + 1, false));
+    m[0][0] = true;
+    for (size_t i = 1; i <= p.size(); ++i)
+      for (size_t j = 0; j <= t.size(); ++j) {
+        if (p[i - 1] == '*') m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+        else if (j > 0) m[i][j] = m[i - 1][j - 1] && (p[i - 1] == '?' || p[i - 1] == t[j - 1]);
+      }
+    return m[p.size()][t.size()];
+  };
+  const std::vector<std::string> patterns = {
+      "*a?a*", "*a?b*", "*ab?ba*", "*??a?a??*", "a*b?b*a", "*a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?b*",
+      "*?a??b?*?", "??*a?*", "*a?*?a*", "*" + std::string(70, 'a') + "?" + std::string(70, 'a') + "*",
+  };
+  const std::vector<std::string> texts = {
+      "", "a", "aa", "aaa", "aba", "abba", "ababab", "aabbaabbaa", std::string(150, 'a'),
+      std::string(150, 'a') + "b" + std::string(10, 'a'), std::string(141, 'a') + "b" + std::string(141, 'a'),
+      std::string(70, 'a') + "b" + std::string(70, 'a'), std::string(70, 'a') + "bc" + std::string(70, 'a'),
+  };
+  for (const std::string& p : patterns)
+    for (const std::string& t : texts) EXPECT_EQ(wildcard_pattern_matches(p, t), reference(p, t)) << p << " / " << t;
+}
+
+// A core of '?' and literals past kMaxWildcardCore characters is not matched, so
+// hostile pieces cost no more than a pass over the text; '?' at a piece's ends only
+// need room and never count towards the core.
+TEST(WildcardPatternMatches, LongCoresAreBounded) {
+  std::string core = "a";
+  while (core.size() < kMaxWildcardCore - 1) core += "?a";
+  ASSERT_EQ(core.size(), kMaxWildcardCore - 1);
+  const std::string text = std::string(60000, 'a');
+  EXPECT_TRUE(wildcard_pattern_matches("*" + core + "*", text));
+  EXPECT_FALSE(wildcard_pattern_matches("*" + core + "b*", text));
+  EXPECT_TRUE(wildcard_pattern_matches("*" + core + "b*", text + "b"));
+  EXPECT_FALSE(wildcard_pattern_matches("*" + core + "?a*", text));  // one past the limit
+  EXPECT_TRUE(wildcard_pattern_matches("*" + std::string(5000, '?') + "a" + std::string(5000, '?') + "*", text));
+}
+
 }  // namespace field_comparison_test
 }  // namespace tavro::document

@@ -46,5 +46,33 @@ TEST(ApplyFieldFormatSwitches, SwitchWithoutTextArgumentReadsAsEmpty) {
   EXPECT_EQ(*r, "");  // an empty picture
 }
 
+// Each general format is a pass over the text: beyond kMaxGeneralFormats of them that
+// change it the field fails, while the formats that keep the text cost nothing and do
+// not count, however many there are.
+TEST(ApplyFieldFormatSwitches, GeneralFormatPassesAreBounded) {
+  const auto repeat = [](const std::string& piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string instruction;
+    std::string out;
+  };
+  const std::string limit = "general formats exceed the 16-switch limit";
+  const std::vector<Case> cases = {
+      {"REF x" + repeat(" \\* upper \\* lower", 8), "ab"},
+      {"REF x" + repeat(" \\* upper \\* lower", 8) + " \\* upper", limit},
+      {"REF x" + repeat(" \\* MERGEFORMAT \\* charformat", 5000) + " \\* upper", "AB"},
+      {"REF x" + repeat(" \\* upper", 16) + " \\* bogus", limit},  // the 17th pass fails, whatever it is
+      {"REF x \\* bogus" + repeat(" \\* upper", 20), "general format bogus is unsupported"},
+      {"REF x \\# 0.0" + repeat(" \\* upper", 20), "numeric field value is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    const auto r = apply_field_format_switches(oxml::parse_field_instruction(c.instruction), "aB", {});
+    EXPECT_EQ(r ? *r : error_text(r.error()), c.out) << c.instruction.substr(0, 60);
+  }
+}
+
 }  // namespace field_format_switches_test
 }  // namespace tavro::document
