@@ -1,7 +1,6 @@
 // The dispatch's entries for TOC, TC, MERGEBARCODE and DISPLAYBARCODE, whose switch
-// readers and encoders are built in their own files. Until those join, each entry
-// gives the field the "field {} is unsupported" diagnostic, so that the caller keeps
-// the stored display; joining them changes only the bodies of these three functions.
+// readers and encoders are built in their own files: each reads its arguments through
+// the evaluation frame and gives its payload, or the diagnostic of its error.
 // Tested by tests/cpp/document/field/field_evaluation_test.cpp.
 #ifndef TAVRO_DOCUMENT_FIELD_DETAIL_PENDING_FIELD_EVALUATORS_H_
 #define TAVRO_DOCUMENT_FIELD_DETAIL_PENDING_FIELD_EVALUATORS_H_

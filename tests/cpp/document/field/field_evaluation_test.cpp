@@ -254,13 +254,56 @@ TEST(FieldNeedsParagraphNumbers, RefNumberSwitchesAnywhereInTheField) {
   }
 }
 
-TEST(EvaluateField, FieldsBuiltApartAreNotEvaluatedYet) {
-  Evaluation e(one_bookmark());
-  for (const std::string_view name : {"TOC \\o \"1-3\"", "TC \"entry\"", "DISPLAYBARCODE 12345 CODE39"}) {
-    SCOPED_TRACE(name);
-    const std::string shown_text = e.run(name);
-    EXPECT_TRUE(shown_text.ends_with(" is unsupported, stored display retained")) << shown_text;
+TEST(EvaluateField, TocTcAndBarcodeGiveTheirPayloads) {
+  Evaluation e(one_bookmark(), {.merge_fields = {{"Code", "0123"}}});
+
+  const FieldEvaluation toc = e.evaluate(oxml::new_field_from_instruction("TOC \\o \"1-3\" \\h \\p \"-\""));
+  ASSERT_TRUE(std::holds_alternative<TocOptions>(toc)) << shown(toc);
+  const auto& options = std::get<TocOptions>(toc);
+  ASSERT_TRUE(options.heading_levels);
+  EXPECT_EQ(options.heading_levels->first, 1);
+  EXPECT_EQ(options.heading_levels->last, 3);
+  EXPECT_TRUE(options.hyperlinks);
+  EXPECT_EQ(options.page_separator, "-");
+
+  const FieldEvaluation tc = e.evaluate(oxml::new_field_from_instruction("TC \"Intro\" \\l 2 \\f B \\n"));
+  EXPECT_EQ(tc, (FieldEvaluation{TcFieldResult{"Intro", "B", 2, true}})) << shown(tc);
+
+  const FieldEvaluation merged = e.evaluate(oxml::new_field_from_instruction("MERGEBARCODE Code CODE39 \\d"));
+  ASSERT_TRUE(std::holds_alternative<BarcodeFieldResult>(merged)) << shown(merged);
+  EXPECT_EQ(std::get<BarcodeFieldResult>(merged).value, "0123");
+  EXPECT_EQ(std::get<BarcodeFieldResult>(merged).kind, BarcodeKind::CODE39);
+  EXPECT_TRUE(std::get<BarcodeFieldResult>(merged).d_flag);
+}
+
+TEST(EvaluateField, TocTcAndBarcodeReadNestedArgumentsAndReportTheirErrors) {
+  // A nested field's result is the argument; a nested page number cannot be one.
+  {
+    Evaluation e(one_bookmark());
+    const FieldEvaluation tc =
+        e.evaluate(nested_field({part("TC "), part(oxml::new_field_from_instruction("REF x")), part(" \\l 3")}));
+    EXPECT_EQ(tc, (FieldEvaluation{TcFieldResult{"target text", std::nullopt, 3, false}})) << shown(tc);
   }
+  struct Case {
+    std::string_view instruction;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"TOC \\o \"3-1\"", "TOC heading range starts after it ends" + std::string(kKept)},
+      {"TOC \\p \"ab\"", "TOC page-number separator must contain exactly one character" + std::string(kKept)},
+      {"TC \"x\" \\l 10", "TC level must be from 1 through 9" + std::string(kKept)},
+      {"DISPLAYBARCODE 12345 FOO", "DISPLAYBARCODE barcode type FOO is unsupported" + std::string(kKept)},
+      {"MERGEBARCODE Missing QR", "MERGEBARCODE input Missing was not supplied" + std::string(kKept)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instruction);
+    Evaluation e(one_bookmark());
+    EXPECT_EQ(e.run(c.instruction), c.shown);
+  }
+  Evaluation e(one_bookmark());
+  const std::string paged = shown(
+      e.evaluate(nested_field({part("TC "), part(oxml::new_field_from_instruction("PAGE")), part(" \\l 3")})));
+  EXPECT_TRUE(paged.ends_with(kKept)) << paged;
 }
 
 }  // namespace field_evaluation_test
