@@ -29,23 +29,7 @@ Result<std::vector<ParagraphContentRange>, DocumentError> collect_paragraph_cont
     const xml::Event& ev = *event;
     if (ev.is_eof()) return ranges;
     if (ev.is_start()) {
-      OpenStoryElement record;
-      TAVRO_ASSIGN_OR_RETURN(auto scopes, element_namespace_scopes(ev, stack));
-      record.scope = std::move(scopes.first);
-      record.parent_scope = std::move(scopes.second);
-      record.qualified_name = std::string(ev.name);
-      record.local_name = std::string(story_local_name(ev.name));
-      record.in_w_namespace = story_name_in_w_namespace(ev.name, *record.scope);
-      record.start_tag_offset = ev.begin;
-      record.content_offset = ev.end;
-      std::tie(record.block_kind, record.control_level) =
-          classify_block_element(record.in_w_namespace, record.local_name, stack);
-      enter_paragraph_context(record, stack, counter);
-      bool inline_flag = false;
-      TAVRO_TRY(verify_content_control_element(xml, ev.begin, record.in_w_namespace, record.local_name,
-                                                           *record.scope, record.block_kind, record.control_level,
-                                                           inline_flag));
-      note_sdt_content(record.in_w_namespace, record.local_name, record.block_kind, false, stack);
+      TAVRO_ASSIGN_OR_RETURN(OpenStoryElement record, open_story_element(ev, xml, stack, counter, false));
       if (record.block_kind == StoryBlockKind::Paragraph) ranges.push_back({ev.end, ev.end});
       stack.push_back(std::move(record));
     } else if (ev.is_empty()) {

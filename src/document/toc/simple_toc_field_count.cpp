@@ -77,23 +77,7 @@ Result<uint64_t, DocumentError> count_simple_toc_fields(std::string_view xml) {
     // The limit is applied with the name resolved where the tag stands; a tag that
     // rebinds its own prefix is resolved again below.
     forget_from(found, apply_revision_nesting_limit(story_name_in_w_namespace(ev.name, outer), local, stack));
-    TAVRO_ASSIGN_OR_RETURN(auto scopes, element_namespace_scopes(ev, stack));
-    record.scope = std::move(scopes.first);
-    record.parent_scope = std::move(scopes.second);
-    record.qualified_name = std::string(ev.name);
-    record.local_name = std::string(local);
-    record.in_w_namespace = story_name_in_w_namespace(ev.name, *record.scope);
-    record.start_tag_offset = ev.begin;
-    record.content_offset = ev.end;
-    std::tie(record.block_kind, record.control_level) = classify_block_element(record.in_w_namespace, local, stack);
-    enter_paragraph_context(record, stack, counter);
-    TAVRO_ASSIGN_OR_RETURN(record.inline_container,
-                           is_inline_container(ev, *record.scope, record.in_w_namespace, local, stack,
-                                               record.in_paragraph != 0, record.paragraph));
-    TAVRO_TRY(verify_content_control_element(xml, ev.begin, record.in_w_namespace, local, *record.scope,
-                                             record.block_kind, record.control_level, record.inline_container));
-    record.insertion_depth = story_insertion_depth(local, record.inline_container, stack);
-    note_sdt_content(record.in_w_namespace, local, record.block_kind, record.inline_container, stack);
+    TAVRO_ASSIGN_OR_RETURN(record, open_story_element(ev, xml, stack, counter, true));
     if (modelled_simple_field_place(record.in_w_namespace, local, stack)) {
       TAVRO_ASSIGN_OR_RETURN(const bool toc, is_toc_simple_field(ev, *record.scope));
       if (toc) found.push_back(ev.begin);

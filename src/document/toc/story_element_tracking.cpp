@@ -12,6 +12,7 @@
 #include "xml/attributes.h"
 #include "xml/reader.h"
 #include "xml/unescape.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
@@ -67,21 +68,7 @@ Result<std::string, DocumentError> standalone_element(std::string_view element, 
     if (const auto prefix = declared_prefix((*a)->name)) own.emplace(*prefix);
   }
   std::string declarations;
-  for (const auto& [prefix, uri] : scope) {
-    if (prefix == "xml" || own.contains(prefix)) continue;
-    declarations += prefix.empty() ? " xmlns=\"" : str_cat({" xmlns:", prefix, "=\""});
-    for (const char c : uri) {
-      switch (c) {
-        case '"': declarations += "&quot;"; break;
-        case '&': declarations += "&amp;"; break;
-        case '\'': declarations += "&apos;"; break;
-        case '<': declarations += "&lt;"; break;
-        case '>': declarations += "&gt;"; break;
-        default: declarations += c;
-      }
-    }
-    declarations += '"';
-  }
+  append_namespace_declarations(declarations, scope, own);
   const size_t close = first->end - (first->is_empty() ? 2 : 1);
   std::string out;
   out.reserve(element.size() + declarations.size());
@@ -269,6 +256,39 @@ Result<bool, DocumentError> is_inline_container(const xml::Event& tag, const Sto
            (paragraph_parent ||
             is_counted(*parent, paragraph, std::array<std::string_view, 4>{"ins", "moveTo", "hyperlink", "sdtContent"}));
   return false;
+}
+
+Result<OpenStoryElement, DocumentError> open_story_element(const xml::Event& tag, std::string_view xml,
+                                                         OpenStoryStack& stack, uint64_t& paragraph_counter,
+                                                         bool inline_containers) {
+  OpenStoryElement record;
+  TAVRO_ASSIGN_OR_RETURN(auto scopes, element_namespace_scopes(tag, stack));
+  record.scope = std::move(scopes.first);
+  record.parent_scope = std::move(scopes.second);
+  record.qualified_name = std::string(tag.name);
+  record.local_name = std::string(story_local_name(tag.name));
+  record.in_w_namespace = story_name_in_w_namespace(tag.name, *record.scope);
+  record.start_tag_offset = tag.begin;
+  record.content_offset = tag.end;
+  std::tie(record.block_kind, record.control_level) =
+      classify_block_element(record.in_w_namespace, record.local_name, stack);
+  enter_paragraph_context(record, stack, paragraph_counter);
+  if (inline_containers) {
+    TAVRO_ASSIGN_OR_RETURN(record.inline_container,
+                           is_inline_container(tag, *record.scope, record.in_w_namespace, record.local_name, stack,
+                                               record.in_paragraph != 0, record.paragraph));
+  }
+  TAVRO_TRY(verify_content_control_element(xml, tag.begin, record.in_w_namespace, record.local_name, *record.scope,
+                                           record.block_kind, record.control_level, record.inline_container));
+  record.insertion_depth = story_insertion_depth(record.local_name, record.inline_container, stack);
+  note_sdt_content(record.in_w_namespace, record.local_name, record.block_kind, record.inline_container, stack);
+  return record;
+}
+
+void append_namespace_declaration(std::string& out, std::string_view prefix, std::string_view uri) {
+  out += prefix.empty() ? std::string(" xmlns=\"") : str_cat({" xmlns:", prefix, "=\""});
+  xml::append_escaped_attribute(out, uri);
+  out += '"';
 }
 
 uint64_t story_insertion_depth(std::string_view local, bool inline_container, const OpenStoryStack& stack) {

@@ -137,6 +137,26 @@ void enter_paragraph_context(OpenStoryElement& record, const OpenStoryStack& sta
                                                               const OpenStoryStack& stack, bool in_paragraph,
                                                               uint64_t paragraph);
 
+// Opens the record of a start tag: scopes, names, block kind, paragraph context, the
+// inline flag (when `inline_containers`; off otherwise), the content-control check, the
+// insertion depth and the sdt-content rule, in that order. Not yet pushed.
+[[nodiscard]] Result<OpenStoryElement, DocumentError> open_story_element(const xml::Event& tag, std::string_view xml,
+                                                                         OpenStoryStack& stack,
+                                                                         uint64_t& paragraph_counter,
+                                                                         bool inline_containers);
+
+// Appends one declaration attribute (" xmlns:p=\"uri\"", " xmlns=\"uri\"" for the empty
+// prefix) for every binding of `scope` but xml and those in `skip`, in prefix order.
+template <class Skip>
+void append_namespace_declarations(std::string& out, const StoryNamespaceScope& scope, const Skip& skip);
+void append_namespace_declaration(std::string& out, std::string_view prefix, std::string_view uri);
+
+template <class Skip>
+void append_namespace_declarations(std::string& out, const StoryNamespaceScope& scope, const Skip& skip) {
+  for (const auto& [prefix, uri] : scope)
+    if (prefix != "xml" && !skip.contains(prefix)) append_namespace_declaration(out, prefix, uri);
+}
+
 // The insertion depth of an element with the given inline flag (parent: the top record).
 uint64_t story_insertion_depth(std::string_view local, bool inline_container, const OpenStoryStack& stack);
 

@@ -5,24 +5,10 @@
 
 #include "core/str_cat.h"
 #include "document/toc/toc_page_resolution.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
-
-std::string attribute_escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 struct Move {
   size_t start = 0;
@@ -33,7 +19,9 @@ struct Move {
 }  // namespace
 
 std::string toc_bookmark_start_text(int32_t id, std::string_view name) {
-  return str_cat({"<w:bookmarkStart w:id=\"", std::to_string(id), "\" w:name=\"", attribute_escaped(name), "\"/>"});
+  std::string out = str_cat({"<w:bookmarkStart w:id=\"", std::to_string(id), "\" w:name=\""});
+  xml::append_escaped_attribute(out, name);
+  return out + "\"/>";
 }
 
 std::string toc_bookmark_end_text(int32_t id) { return str_cat({"<w:bookmarkEnd w:id=\"", std::to_string(id), "\"/>"}); }

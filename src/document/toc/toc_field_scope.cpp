@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <optional>
 #include <tuple>
 
@@ -60,19 +61,6 @@ bool counted_as(const OpenStoryElement& e, uint64_t p, std::string_view local) {
 
 bool is_wrapper_name(std::string_view local) {
   return local == "sdtContent" || local == "moveTo" || local == "ins" || local == "sdt";
-}
-
-void append_escaped_uri(std::string& out, std::string_view uri) {
-  for (const char c : uri) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
 }
 
 class TocFieldScan {
@@ -157,26 +145,10 @@ class TocFieldScan {
     const std::string_view local = story_local_name(ev.name);
     if (const auto from = apply_revision_nesting_limit(story_name_in_w_namespace(ev.name, outer_scope()), local, stack_))
       prune(*from);
-    OpenStoryElement record;
-    TAVRO_ASSIGN_OR_RETURN(auto scopes, element_namespace_scopes(ev, stack_));
-    record.scope = std::move(scopes.first);
-    record.parent_scope = std::move(scopes.second);
-    record.qualified_name = std::string(ev.name);
-    record.local_name = std::string(local);
-    record.in_w_namespace = story_name_in_w_namespace(ev.name, *record.scope);
-    record.start_tag_offset = ev.begin;
-    record.content_offset = ev.end;
-    std::tie(record.block_kind, record.control_level) = classify_block_element(record.in_w_namespace, local, stack_);
-    enter_paragraph_context(record, stack_, paragraph_counter_);
+    TAVRO_ASSIGN_OR_RETURN(OpenStoryElement record, open_story_element(ev, xml_, stack_, paragraph_counter_, true));
     if (record.is_numbered_paragraph) paragraphs_.emplace_back();
     const bool in_w = record.in_w_namespace;
     const uint64_t p = record.paragraph;
-    TAVRO_ASSIGN_OR_RETURN(record.inline_container,
-                           is_inline_container(ev, *record.scope, in_w, local, stack_, record.in_paragraph != 0, p));
-    TAVRO_TRY(verify_content_control_element(xml_, ev.begin, in_w, local, *record.scope, record.block_kind,
-                                             record.control_level, record.inline_container));
-    record.insertion_depth = story_insertion_depth(local, record.inline_container, stack_);
-    note_sdt_content(in_w, local, record.block_kind, record.inline_container, stack_);
     bool named_simple = false;
     if (in_w && local == "fldSimple") {
       TAVRO_ASSIGN_OR_RETURN(const auto instr,
@@ -323,12 +295,7 @@ class TocFieldScan {
       }
     }
     std::string wrapped = "<tavro-scope";
-    for (const auto& [prefix, uri] : *record.scope) {
-      if (prefix == "xml") continue;
-      wrapped += prefix.empty() ? std::string(" xmlns=\"") : str_cat({" xmlns:", prefix, "=\""});
-      append_escaped_uri(wrapped, uri);
-      wrapped += '"';
-    }
+    append_namespace_declarations(wrapped, *record.scope, std::set<std::string_view>{});
     wrapped.append(">").append(rest.substr(0, length)).append("</tavro-scope>");
 
     OpenStoryStack hyperlink_stack(1);

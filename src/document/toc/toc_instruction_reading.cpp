@@ -25,19 +25,6 @@ std::string_view trim_white(std::string_view s) {
   return s;
 }
 
-void append_attribute_escaped(std::string& out, std::string_view value) {
-  for (const char c : value) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-}
-
 DocumentError run_error(const xml::Error& e) {
   return DocumentError::other(str_cat({"invalid table of contents instruction run: ", e.to_string()}));
 }
@@ -64,15 +51,7 @@ Result<void, DocumentError> append_standalone_run(std::string& buffer, std::stri
   const size_t end = first->end;
   const size_t insert_at = end >= 2 && bytes[end - 2] == '/' ? end - 2 : end - 1;
   buffer.append(bytes.substr(0, insert_at));
-  if (run.scope) {
-    for (const auto& [prefix, uri] : *run.scope) {
-      if (prefix == "xml" || own.contains(prefix)) continue;
-      buffer += prefix.empty() ? std::string(" xmlns") : str_cat({" xmlns:", prefix});
-      buffer += "=\"";
-      append_attribute_escaped(buffer, uri);
-      buffer += '"';
-    }
-  }
+  if (run.scope) append_namespace_declarations(buffer, *run.scope, own);
   buffer.append(bytes.substr(insert_at));
   return {};
 }

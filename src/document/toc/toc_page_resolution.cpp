@@ -5,6 +5,7 @@
 
 #include "core/str_cat.h"
 #include "document/toc/toc_field_scope.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
@@ -18,19 +19,6 @@ struct Replacement {
   size_t start = 0;
   size_t end = 0;
 };
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -79,7 +67,9 @@ Result<std::string, DocumentError> substitute_toc_page_numbers(
       return Err(DocumentError::other(
           str_cat({"table of contents page placeholder ", p.placeholder, " was not uniquely owned"})));
     const size_t start = s.result_start + found.front();
-    replacements.push_back({escaped(text->second), start, start + p.placeholder.size()});
+    std::string page;
+    xml::append_escaped(page, text->second);
+    replacements.push_back({std::move(page), start, start + p.placeholder.size()});
   }
   std::stable_sort(replacements.begin(), replacements.end(),
                    [](const Replacement& a, const Replacement& b) { return a.start < b.start; });

@@ -6,22 +6,10 @@
 #include "core/str_cat.h"
 #include "document/ids/id_allocation.h"
 #include "document/toc/toc_instruction_reading.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
-
-void append_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-}
 
 bool placeholder_taken(std::string_view candidate, std::string_view xml, std::string_view written,
                        const std::vector<TocPagePlaceholder>& placeholders) {
@@ -98,27 +86,27 @@ Result<std::string, DocumentError> write_toc_result_paragraphs(size_t field_inde
     out += "</w:pPr>";
     if (link) {
       out += "<w:hyperlink w:anchor=\"";
-      append_escaped(out, *bookmark);
+      xml::append_escaped_attribute(out, *bookmark);
       out += "\">";
     }
     out += "<w:r><w:t>";
-    if (e.label) append_escaped(out, *e.label);
-    append_escaped(out, e.text);
+    if (e.label) xml::append_escaped(out, *e.label);
+    xml::append_escaped(out, e.text);
     out += "</w:t></w:r>";
     if (link) out += "</w:hyperlink>";
     if (page_shown) {
       if (options.page_separator) {
         out += "<w:r><w:t xml:space=\"preserve\">";
-        append_escaped(out, *options.page_separator);
+        xml::append_escaped(out, *options.page_separator);
         out += "</w:t></w:r>";
       } else {
         out += "<w:r><w:tab/></w:r>";
       }
       if (e.page_prefix) {
         out += "<w:r><w:t>";
-        append_escaped(out, *e.page_prefix);
+        xml::append_escaped(out, *e.page_prefix);
         out += "</w:t></w:r><w:r><w:t>";
-        append_escaped(out, options.sequence_separator ? *options.sequence_separator : "-");
+        xml::append_escaped(out, options.sequence_separator ? *options.sequence_separator : "-");
         out += "</w:t></w:r>";
       }
       std::string placeholder;
@@ -128,7 +116,7 @@ Result<std::string, DocumentError> write_toc_result_paragraphs(size_t field_inde
         if (!placeholder_taken(placeholder, xml, out, placeholders)) break;
       }
       out += "<w:fldSimple w:instr=\" PAGEREF ";
-      append_escaped(out, *bookmark);
+      xml::append_escaped_attribute(out, *bookmark);
       out += " \\h \" w:dirty=\"0\"><w:r><w:t>";
       out += placeholder;
       out += "</w:t></w:r></w:fldSimple>";

@@ -23,33 +23,6 @@ struct ChildEntry {
   std::optional<TocBookmarkMarkerElement> marker;  // nothing: content
 };
 
-// The record of an element at its start tag, with the tracking every scan shares.
-Result<OpenStoryElement, DocumentError> open_record(const xml::Event& ev, OpenStoryStack& stack, uint64_t& counter,
-                                                    std::string_view xml, bool inline_containers) {
-  OpenStoryElement record;
-  TAVRO_ASSIGN_OR_RETURN(auto scopes, element_namespace_scopes(ev, stack));
-  record.scope = std::move(scopes.first);
-  record.parent_scope = std::move(scopes.second);
-  record.qualified_name = std::string(ev.name);
-  record.local_name = std::string(story_local_name(ev.name));
-  record.in_w_namespace = story_name_in_w_namespace(ev.name, *record.scope);
-  record.start_tag_offset = ev.begin;
-  record.content_offset = ev.end;
-  std::tie(record.block_kind, record.control_level) =
-      classify_block_element(record.in_w_namespace, record.local_name, stack);
-  enter_paragraph_context(record, stack, counter);
-  if (inline_containers) {
-    TAVRO_ASSIGN_OR_RETURN(record.inline_container,
-                           is_inline_container(ev, *record.scope, record.in_w_namespace, record.local_name, stack,
-                                               record.in_paragraph != 0, record.paragraph));
-  }
-  TAVRO_TRY(verify_content_control_element(xml, ev.begin, record.in_w_namespace, record.local_name, *record.scope,
-                                           record.block_kind, record.control_level, record.inline_container));
-  record.insertion_depth = story_insertion_depth(record.local_name, record.inline_container, stack);
-  note_sdt_content(record.in_w_namespace, record.local_name, record.block_kind, record.inline_container, stack);
-  return record;
-}
-
 // The ids of bookmarks that start and end in one paragraph with all its content
 // between them.
 Result<std::set<int32_t>, DocumentError> whole_paragraph_ids(std::string_view xml) {
@@ -78,7 +51,7 @@ Result<std::set<int32_t>, DocumentError> whole_paragraph_ids(std::string_view xm
     bool in_w = false;
     std::string_view local = story_local_name(ev.name);
     if (ev.is_start()) {
-      TAVRO_ASSIGN_OR_RETURN(record, open_record(ev, stack, counter, xml, false));
+      TAVRO_ASSIGN_OR_RETURN(record, open_story_element(ev, xml, stack, counter, false));
       scope = record->scope.get();
       in_w = record->in_w_namespace;
     } else {
@@ -155,7 +128,7 @@ Result<std::map<std::pair<int32_t, bool>, size_t>, DocumentError> marker_offsets
       const StoryNamespaceScope empty;
       const bool outer_w = story_name_in_w_namespace(ev.name, stack.empty() ? empty : *stack.back().scope);
       apply_revision_nesting_limit(outer_w, local, stack);  // nothing recorded is forgotten
-      TAVRO_ASSIGN_OR_RETURN(record, open_record(ev, stack, counter, xml, true));
+      TAVRO_ASSIGN_OR_RETURN(record, open_story_element(ev, xml, stack, counter, true));
       in_w = record->in_w_namespace;
       in_paragraph = record->in_paragraph != 0;
       paragraph = record->paragraph;
