@@ -5,13 +5,12 @@
 
 #include <string>
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
-std::string body(std::string_view content) {
-  return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-         std::string(content) + "</w:body></w:document>";
-}
+using toc_test::body;
 
 constexpr std::string_view kBegin =
     "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>TOC</w:instrText></w:r>"

@@ -7,11 +7,14 @@
 
 #include "oxml/body/document_part.h"
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
-std::string chr(std::string_view type) { return "<w:r><w:fldChar w:fldCharType=\"" + std::string(type) + "\"/></w:r>"; }
-std::string run(std::string_view text) { return "<w:r><w:t>" + std::string(text) + "</w:t></w:r>"; }
+using toc_test::chr;
+using toc_test::run;
+
 std::string styled(std::string_view style, std::string_view content) {
   return "<w:p><w:pPr><w:pStyle w:val=\"" + std::string(style) + "\"/></w:pPr>" + std::string(content) + "</w:p>";
 }

@@ -5,18 +5,17 @@
 
 #include <string>
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
-std::string body(std::string_view content) {
-  return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-         std::string(content) + "</w:body></w:document>";
-}
+using toc_test::body;
+using toc_test::chr;
+using toc_test::instr;
+using toc_test::run;
+using toc_test::para;
 
-std::string chr(std::string_view type) { return "<w:r><w:fldChar w:fldCharType=\"" + std::string(type) + "\"/></w:r>"; }
-std::string instr(std::string_view text) { return "<w:r><w:instrText>" + std::string(text) + "</w:instrText></w:r>"; }
-std::string run(std::string_view text) { return "<w:r><w:t>" + std::string(text) + "</w:t></w:r>"; }
-std::string para(std::string_view content) { return "<w:p>" + std::string(content) + "</w:p>"; }
 
 // A TOC field from its own begin paragraph to an end paragraph, with one entry between.
 std::string toc_field(std::string_view instruction = " TOC \\o \"1-3\" \\h ") {

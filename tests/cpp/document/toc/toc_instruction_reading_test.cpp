@@ -7,19 +7,18 @@
 
 #include "oxml/body/document_part.h"
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
+using toc_test::body;
+using toc_test::chr;
+using toc_test::instr;
+using toc_test::para;
+
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-std::string chr(std::string_view type) { return "<w:r><w:fldChar w:fldCharType=\"" + std::string(type) + "\"/></w:r>"; }
-std::string instr(std::string_view text) { return "<w:r><w:instrText>" + std::string(text) + "</w:instrText></w:r>"; }
-std::string para(std::string_view content) { return "<w:p>" + std::string(content) + "</w:p>"; }
-
-std::string body(std::string_view content, std::string_view extra_declarations = "") {
-  return "<w:document xmlns:w=\"" + std::string(kW) + "\"" + std::string(extra_declarations) + "><w:body>" +
-         std::string(content) + "</w:body></w:document>";
-}
 
 struct Read {
   std::string xml;

@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
+
+using toc_test::body;
 
 TEST(TocPageResolution, TheDisplayedTextIsThePageNumber) {
   // Roman numbering and numbering that starts at 100 are what the reader sees.
@@ -37,11 +41,6 @@ std::string toc_with(std::string_view result) {
   return "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>TOC</w:instrText></w:r>"
          "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r></w:p><w:p><w:r><w:t>" +
          std::string(result) + "</w:t></w:r></w:p><w:p><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
-}
-
-std::string body(std::string_view content) {
-  return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-         std::string(content) + "</w:body></w:document>";
 }
 
 TEST(TocPageResolution, PlaceholdersOfTwoFieldsAreReplacedIndependently) {

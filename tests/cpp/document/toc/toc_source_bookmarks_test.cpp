@@ -7,18 +7,18 @@
 
 #include "oxml/body/document_part.h"
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
-std::string body(std::string_view content) {
-  return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-         std::string(content) + "</w:body></w:document>";
-}
+using toc_test::body;
+using toc_test::run;
+
 std::string start(int id, std::string_view name) {
   return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + std::string(name) + "\"/>";
 }
 std::string end(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
-std::string run(std::string_view text) { return "<w:r><w:t>" + std::string(text) + "</w:t></w:r>"; }
 constexpr std::string_view kHeading = "<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>";
 
 Result<TocSourceBookmarks, DocumentError> validate(const std::string& xml) {
