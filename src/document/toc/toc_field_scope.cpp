@@ -348,6 +348,9 @@ class TocFieldScan {
     if (type->value == "begin") {
       if (!para) return Err(fail("table of contents begin marker is not contained by a paragraph"));
       if (!run) return Err(fail("table of contents begin marker is not contained by a run"));
+      // As deep as the readers build fields: every run end visits the open fields, so
+      // a file of begin markers that never end must not make that quadratic.
+      if (fields_.size() >= oxml::kMaxFieldNestingDepth) return Err(fail("table of contents fields nest too deeply"));
       OpenComplexField f;
       f.begin_offset = ev.begin;
       f.begin_paragraph = p;

@@ -56,7 +56,8 @@ struct TocFieldScope {
 
 // The TOC fields by begin offset, none inside another's result. Fails with Other and
 // the messages of the scan ("table of contents result must span paragraph boundaries",
-// "nested table of contents fields have ambiguous ownership", ...), and the errors of
+// "nested table of contents fields have ambiguous ownership", "table of contents fields
+// nest too deeply" (more open at once than the readers nest fields), ...), and the errors of
 // the element tracking, attribute reads and content ranges.
 [[nodiscard]] Result<std::vector<TocFieldScope>, DocumentError> scope_toc_fields_in_xml(std::string_view xml);
 

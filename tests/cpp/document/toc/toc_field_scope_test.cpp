@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "oxml/field/field.h"
 #include "toc_test_xml.h"
 
 namespace tavro::document {
@@ -148,6 +149,22 @@ TEST(TocFieldScope, MalformedFieldsFail) {
   const auto unclosed = scope_toc_fields_in_xml("<w:document xmlns:w=\"urn:x\"><w:body>");
   ASSERT_FALSE(unclosed);
   EXPECT_EQ(unclosed.error().other_message(), "table of contents XML has an unclosed element");
+}
+
+TEST(TocFieldScope, OpenFieldsAreBounded) {
+  // Begin markers that never end: as many as the readers nest fields is fine, one more
+  // is refused rather than costing every later run a visit to each.
+  const auto begins = [](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += chr("begin");
+    return s;
+  };
+  const auto deep = scope_toc_fields_in_xml(body(para(begins(oxml::kMaxFieldNestingDepth))));
+  ASSERT_TRUE(deep) << deep.error().other_message();
+  EXPECT_TRUE(deep->empty());
+  const auto deeper = scope_toc_fields_in_xml(body(para(begins(oxml::kMaxFieldNestingDepth + 1))));
+  ASSERT_FALSE(deeper);
+  EXPECT_EQ(deeper.error().other_message(), "table of contents fields nest too deeply");
 }
 
 TEST(TocFieldScope, ABeginMarkerForgottenByTheRevisionLimitLeavesNoScope) {
