@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/toc/toc_entry_collection_test.cpp.
 #include "document/toc/toc_entry_collection.h"
 
+#include <map>
 #include <tuple>
 #include <variant>
 
@@ -26,21 +27,34 @@ struct BookmarkRange {
   bool holds(Position p) const { return start <= p && p < end; }
 };
 
-// Whether run `index` of paragraph `u` lies inside the result of some field.
-bool run_inside_a_field(const std::vector<TocFieldScope>& scopes, size_t u, size_t index) {
-  const StoryRunLocator locator{kDirectRun, std::nullopt, index, 0};
-  for (const TocFieldScope& s : scopes) {
-    if (s.begin_paragraph == u && !toc_locator_before(locator, s.result_start_locator)) return true;
-    if (s.end_paragraph == u && toc_locator_before(locator, s.end_marker_locator)) return true;
-  }
-  return false;
-}
+// Where the fields lie by paragraph, found once for all rebuilt fields: which
+// paragraphs lie wholly inside a result, and the fields that begin or end in each.
+struct FieldPlaces {
+  std::vector<bool> inside_a_result;
+  std::multimap<size_t, const TocFieldScope*> by_edge_paragraph;
 
-bool inside_a_result(const std::vector<TocFieldScope>& scopes, size_t u) {
-  for (const TocFieldScope& s : scopes)
-    if (s.begin_paragraph < u && u < s.end_paragraph) return true;
-  return false;
-}
+  FieldPlaces(const std::vector<TocFieldScope>& scopes, size_t paragraphs) : inside_a_result(paragraphs, false) {
+    // Results are disjoint and in order, so marking them is linear in the paragraphs.
+    for (const TocFieldScope& s : scopes) {
+      for (size_t u = s.begin_paragraph + 1; u < s.end_paragraph && u < paragraphs; ++u) inside_a_result[u] = true;
+      by_edge_paragraph.emplace(s.begin_paragraph, &s);
+      if (s.end_paragraph != s.begin_paragraph) by_edge_paragraph.emplace(s.end_paragraph, &s);
+    }
+  }
+
+  // Whether run `index` of paragraph `u` lies inside the result of a field that begins
+  // or ends there.
+  bool run_inside_a_field(size_t u, size_t index) const {
+    const StoryRunLocator locator{kDirectRun, std::nullopt, index, 0};
+    const auto [first, last] = by_edge_paragraph.equal_range(u);
+    for (auto it = first; it != last; ++it) {
+      const TocFieldScope& s = *it->second;
+      if (s.begin_paragraph == u && !toc_locator_before(locator, s.result_start_locator)) return true;
+      if (s.end_paragraph == u && toc_locator_before(locator, s.end_marker_locator)) return true;
+    }
+    return false;
+  }
+};
 
 // The \s identifier is the SEQ field's first argument, compared ignoring ASCII case.
 bool is_sequence(const oxml::Field& field, const std::optional<std::string>& identifier) {
@@ -70,6 +84,7 @@ Result<std::vector<std::vector<TocEntry>>, DocumentError> collect_toc_entries(
     TAVRO_ASSIGN_OR_RETURN(base.layout, numbering());
   }
   const oxml::CT_Styles& styles = *document.styles;
+  const FieldPlaces places(scopes, paragraphs.size());
   for (size_t i = 0; i < scopes.size() && i < options.size(); ++i) {
     if (!options[i]) continue;
     const TocOptions& o = *options[i];
@@ -96,12 +111,12 @@ Result<std::vector<std::vector<TocEntry>>, DocumentError> collect_toc_entries(
       entries.push_back(std::move(e));
     };
     for (size_t u = 0; u < paragraphs.size(); ++u) {
-      if (inside_a_result(scopes, u)) continue;
+      if (places.inside_a_result[u]) continue;
       const oxml::CT_P& paragraph = *paragraphs[u];
       std::string text;
       bool in_range = !range;
       for (size_t r = 0; r < paragraph.runs.size(); ++r) {
-        if (run_inside_a_field(scopes, u, r)) continue;
+        if (places.run_inside_a_field(u, r)) continue;
         const bool run_in_range = !range || range->holds({u, r});
         in_range = in_range || run_in_range;
         const oxml::CT_R& run = paragraph.runs[r];
