@@ -26,6 +26,7 @@
 #include "python/element_handle.h"
 #include "python/layout_methods.h"
 #include "python/pdf_methods.h"
+#include "python/toc_methods.h"
 #include "python/render_methods.h"
 #include "python/save_document.h"
 
@@ -76,8 +77,6 @@ constexpr Signature kOpen{"Document", "open", kPath, {}};
 constexpr Signature kFromBytes{"Document", "from_bytes", kBytes, {}};
 constexpr Signature kSave{"Document", "save", kPath, {}};
 constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
-
-constexpr char kRebuildTocName[] = "Document.rebuild_toc()";
 
 DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
 
@@ -214,7 +213,7 @@ PyMethodDef document_methods[] = {
      "remove_comment($self, id)\n--\n\n"},
     {"layout", entry(&document_layout), METH_NOARGS, "layout($self)\n--\n\n"},
     {"layout_page", entry(&document_layout_page), kArgs, "layout_page($self, page_index)\n--\n\n"},
-    {"rebuild_toc", entry(&unavailable_noargs<kRebuildTocName, Exclusive>), METH_NOARGS,
+    {"rebuild_toc", entry(&document_rebuild_toc), METH_NOARGS,
      "rebuild_toc($self)\n--\n\n"},
     {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},
     {"add_table", entry(&document_add_table), kArgs, "add_table($self, rows, cols)\n--\n\n"},

@@ -9,7 +9,6 @@ from tavro import _tavro as t
 # (member as named in the error, call on a blank document)
 UNAVAILABLE = [
     ("Document.compare()", lambda d: d.compare(t.Document(), "me", "2024-01-01T00:00:00Z")),
-    ("Document.rebuild_toc()", lambda d: d.rebuild_toc()),
 ]
 
 
