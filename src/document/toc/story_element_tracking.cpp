@@ -22,7 +22,7 @@ using Kind = StoryBlockKind;
 const OpenStoryElement* parent_of(const OpenStoryStack& stack) { return stack.empty() ? nullptr : &stack.back(); }
 
 // The prefix a namespace declaration binds, or nothing for another attribute.
-std::optional<std::string_view> declared_prefix(std::string_view name) {
+std::optional<std::string_view> declaration_prefix(std::string_view name) {
   if (name == "xmlns") return std::string_view();
   if (name.starts_with("xmlns:")) return name.substr(6);
   return std::nullopt;
@@ -65,7 +65,7 @@ Result<std::string, DocumentError> standalone_element(std::string_view element, 
   for (;;) {
     auto a = attributes.next();
     if (!a || !*a) break;  // a malformed list is the body reader's to reject
-    if (const auto prefix = declared_prefix((*a)->name)) own.emplace(*prefix);
+    if (const auto prefix = declaration_prefix((*a)->name)) own.emplace(*prefix);
   }
   std::string declarations;
   append_namespace_declarations(declarations, scope, own);
@@ -151,7 +151,7 @@ Result<std::pair<SharedStoryScope, SharedStoryScope>, DocumentError> element_nam
     if (!a)
       return Err(DocumentError::other(str_cat({"invalid XML namespace attribute: ", a.error().to_string()})));
     if (!*a) break;
-    const auto prefix = declared_prefix((*a)->name);
+    const auto prefix = declaration_prefix((*a)->name);
     if (!prefix) continue;
     auto uri = xml::unescape((*a)->value);
     if (!uri)

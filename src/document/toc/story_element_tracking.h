@@ -29,6 +29,7 @@
 
 #include "core/result.h"
 #include "document/document_error.h"
+#include "document/stories/story_classification.h"
 #include "document/toc/story_element_attribute.h"
 #include "xml/event.h"
 
@@ -48,8 +49,7 @@ enum class StoryBlockKind : uint8_t {
 
 // Where a block content control stands; InlineControlLevel is one inside a paragraph.
 inline constexpr uint8_t kBodyControlLevel = 0;
-inline constexpr uint8_t kRowControlLevel = 1;
-inline constexpr uint8_t kCellControlLevel = 2;
+// kRowControlLevel and kCellControlLevel: those of the story classification.
 inline constexpr uint8_t kCellBlockControlLevel = 3;
 inline constexpr uint8_t kInlineControlLevel = 255;
 

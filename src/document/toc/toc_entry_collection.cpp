@@ -16,8 +16,6 @@
 namespace tavro::document {
 namespace {
 
-constexpr uint64_t kDirectRun = 2;
-
 // A document position: (paragraph, run position).
 using Position = std::pair<size_t, size_t>;
 

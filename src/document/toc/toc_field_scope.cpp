@@ -20,10 +20,6 @@
 namespace tavro::document {
 namespace {
 
-// Container kinds of a run locator.
-constexpr uint64_t kBehindDirectRun = 0;
-constexpr uint64_t kWrapperRun = 1;
-constexpr uint64_t kDirectRun = 2;
 
 using LocatorKey = std::tuple<uint64_t, std::optional<uint64_t>, uint64_t>;
 

@@ -25,6 +25,11 @@
 
 namespace tavro::document {
 
+// Container kinds of a run locator.
+inline constexpr uint64_t kBehindDirectRun = 0;
+inline constexpr uint64_t kWrapperRun = 1;
+inline constexpr uint64_t kDirectRun = 2;
+
 // A run of the instruction, from its start tag to just after its end tag, with the
 // bindings in force at its start tag (without its own declarations).
 struct TocInstructionRun {

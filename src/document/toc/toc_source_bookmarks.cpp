@@ -11,7 +11,7 @@
 namespace tavro::document {
 namespace {
 
-DocumentError fail(std::string_view message) { return DocumentError::other(std::string(message)); }
+DocumentError bookmark_failure(std::string_view message) { return DocumentError::other(std::string(message)); }
 constexpr std::string_view kDuplicate = "table of contents source has ambiguous duplicate bookmarks";
 
 DocumentError reader_error(const xml::Error& e) {
@@ -153,7 +153,7 @@ Result<std::map<std::pair<int32_t, bool>, size_t>, DocumentError> marker_offsets
       TAVRO_ASSIGN_OR_RETURN(const auto marker, read_bookmark_marker_element(ev, *scope, in_w, local));
       if (marker) {
         const auto key = std::pair(marker->id, marker->kind == TocBookmarkMarkerKind::Start);
-        if (!offsets.emplace(key, ev.begin).second) return Err(fail(kDuplicate));
+        if (!offsets.emplace(key, ev.begin).second) return Err(bookmark_failure(kDuplicate));
       }
     }
     if (record) stack.push_back(std::move(*record));
@@ -205,29 +205,29 @@ Result<TocSourceBookmarks, DocumentError> validate_toc_source_bookmarks(const st
   }
   for (size_t index = 0; index < paragraphs.size(); ++index) {
     for (const oxml::BookmarkMarker& m : paragraphs[index]->bookmark_markers) {
-      if (!m.id) return Err(fail("table of contents source has a bookmark without an ID"));
+      if (!m.id) return Err(bookmark_failure("table of contents source has a bookmark without an ID"));
       if (*m.id > out.max_id) out.max_id = *m.id;
       if (!m.start) {
-        if (!ends.emplace(*m.id, std::pair(index, m.projected_run_index)).second) return Err(fail(kDuplicate));
+        if (!ends.emplace(*m.id, std::pair(index, m.projected_run_index)).second) return Err(bookmark_failure(kDuplicate));
         continue;
       }
-      if (!m.name) return Err(fail("table of contents source has a bookmark without a name"));
-      if (!out.names.insert(*m.name).second || starts.contains(*m.id)) return Err(fail(kDuplicate));
+      if (!m.name) return Err(bookmark_failure("table of contents source has a bookmark without a name"));
+      if (!out.names.insert(*m.name).second || starts.contains(*m.id)) return Err(bookmark_failure(kDuplicate));
       starts.emplace(*m.id, StartEntry{*m.name, index, m.projected_run_index});
       order.push_back(*m.id);
     }
   }
-  if (starts.size() != ends.size()) return Err(fail("table of contents source has an unmatched bookmark"));
+  if (starts.size() != ends.size()) return Err(bookmark_failure("table of contents source has an unmatched bookmark"));
   for (const auto& [id, start] : starts)
-    if (!ends.contains(id)) return Err(fail("table of contents source has an unmatched bookmark"));
+    if (!ends.contains(id)) return Err(bookmark_failure("table of contents source has an unmatched bookmark"));
   for (const int32_t id : order) {
     const StartEntry& start = starts.at(id);
     const auto& end = ends.at(id);
     const auto start_offset = offsets.find({id, true});
-    if (start_offset == offsets.end()) return Err(fail("table of contents bookmark start offset was not retained"));
+    if (start_offset == offsets.end()) return Err(bookmark_failure("table of contents bookmark start offset was not retained"));
     const auto end_offset = offsets.find({id, false});
-    if (end_offset == offsets.end()) return Err(fail("table of contents bookmark end offset was not retained"));
-    if (start_offset->second > end_offset->second) return Err(fail("table of contents source has a reversed bookmark"));
+    if (end_offset == offsets.end()) return Err(bookmark_failure("table of contents bookmark end offset was not retained"));
+    if (start_offset->second > end_offset->second) return Err(bookmark_failure("table of contents source has a reversed bookmark"));
     out.ranges.insert_or_assign(start.name, TocBookmarkRange{start.paragraph, start.run, end.first, end.second});
     out.bookmarks.push_back({start.name, start_offset->second, end_offset->second, id});
     if (start.paragraph == end.first && whole.contains(id))
