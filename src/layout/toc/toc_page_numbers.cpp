@@ -35,8 +35,8 @@ Result<std::map<std::string, std::string, std::less<>>, document::DocumentError>
          layout->sources[body_sources].story.kind == SourceStoryKind::Body) {
     ++body_sources;
   }
-  std::unordered_map<std::size_t, std::uint64_t> wanted;  // paragraph -> displayed page, 0 = not seen
-  for (const auto& [name, paragraph] : targets) wanted.emplace(paragraph, 0);
+  std::unordered_map<std::size_t, const LayoutPageRecord*> wanted;  // paragraph -> its first page, nullptr = not seen
+  for (const auto& [name, paragraph] : targets) wanted.emplace(paragraph, nullptr);
   std::size_t open = wanted.size();
   std::vector<const std::vector<text::PageItem>*> stack;
   for (const SharedPage& page : layout->pages) {
@@ -50,19 +50,21 @@ Result<std::map<std::string, std::string, std::less<>>, document::DocumentError>
         const std::uint32_t source = source_of(item);
         if (source == 0 || source > body_sources) continue;
         auto it = wanted.find(source - 1);
-        if (it == wanted.end() || it->second != 0) continue;
-        it->second = page->displayed_page_number;
+        if (it == wanted.end() || it->second != nullptr) continue;
+        it->second = page.get();
         --open;
       }
     }
   }
   std::map<std::string, std::string, std::less<>> texts;
   for (const auto& [name, paragraph] : targets) {
-    const std::uint64_t page = wanted.at(paragraph);
-    if (page == 0) {
+    const LayoutPageRecord* page = wanted.at(paragraph);
+    if (page == nullptr) {
       return Err(document::DocumentError::other("table of contents page target " + name + " was not resolved"));
     }
-    texts.emplace(name, std::to_string(page));
+    // The number as the page shows it, in its section's form ("iv", "100").
+    texts.emplace(name, page->displayed_page_text.empty() ? std::to_string(page->displayed_page_number)
+                                                          : page->displayed_page_text);
   }
   return texts;
 }

@@ -37,6 +37,16 @@ TEST(ResolveTocPageNumbers, DisplayedNumberFollowsTheSectionStart) {
   EXPECT_EQ(*texts, (Texts{{"a", "100"}, {"b", "104"}}));
 }
 
+// The text is the number as the page shows it, in its section's number form.
+TEST(ResolveTocPageNumbers, DisplayedTextFollowsTheSectionForm) {
+  DocxFixture f;
+  f.body_xml = five_pages("<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"4\"/>");
+  auto document = open_fixture(f);
+  auto texts = resolve_toc_page_numbers(document, {{"a", 0}, {"b", 8}});
+  ASSERT_TRUE(texts) << tavro::document::error_text(texts.error());
+  EXPECT_EQ(*texts, (Texts{{"a", "iv"}, {"b", "viii"}}));
+}
+
 TEST(ResolveTocPageNumbers, ParagraphSplitOverPagesTakesItsFirstPage) {
   DocxFixture f;
   const std::string no_widow_control = "<w:widowControl w:val=\"0\"/>";
