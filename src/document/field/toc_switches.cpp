@@ -107,6 +107,10 @@ Result<TocOptions, FieldError> parse_toc_switches(const oxml::FieldInstruction& 
         source_switch = true;
         break;
       }
+      case 'z':
+        if (argument) return takes_none();
+        options.web_view_hides_page_numbers = true;
+        break;
       case 'u':
         if (argument) return takes_none();
         options.use_outline_levels = true;

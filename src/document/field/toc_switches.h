@@ -42,6 +42,9 @@ struct TocOptions {
   std::optional<TocLevelRange> omit_page_numbers;  // \n
   bool hyperlinks = false;                         // \h
   bool use_outline_levels = false;                 // \u
+  // \z: hides the leader and page numbers in a web view only; the entries are the
+  // same. Accepted because it stands in nearly every stored table of contents.
+  bool web_view_hides_page_numbers = false;
   std::vector<TocCustomStyle> custom_styles;       // \t, in the order written
   std::optional<TocEntryIdentifier> tc_identifier;  // \f
   std::optional<std::string> bookmark;              // \b

@@ -23,6 +23,7 @@ std::string dump(const TocOptions& o) {
   if (o.omit_page_numbers) out += " n=" + range(*o.omit_page_numbers);
   if (o.hyperlinks) out += " h";
   if (o.use_outline_levels) out += " u";
+  if (o.web_view_hides_page_numbers) out += " z";
   for (const TocCustomStyle& s : o.custom_styles) out += " t=" + s.style_name + ":" + std::to_string(s.level);
   if (o.tc_identifier) out += " f" + (o.tc_identifier->text ? "=" + *o.tc_identifier->text : std::string());
   if (o.bookmark) out += " b=" + *o.bookmark;
@@ -54,7 +55,9 @@ TEST(ParseTocSwitches, Table) {
       {"TOC \\f", "o=- f"},
       {"TOC \\f A", "o=- f=A"},
       {"TOC \\f \"\"", "o=- f="},
-      {"TOC \\o \"1-3\" \\h \\z", std::string("field TOC uses unsupported switch \\z") + kKept},
+      // Former fault: \z, which nearly every stored table of contents carries, was
+      // refused, so no such table could be rebuilt. It changes nothing but a web view.
+      {"TOC \\o \"1-3\" \\h \\z \\u", "o=1-3 h u z"},
       {"TOC \\o \"1-3\" \\h", "o=1-3 h"},
       {"TOC \\o \"1-3\" \\o \"2-4\"", "o=2-4"},
       // Level ranges.
@@ -99,7 +102,7 @@ TEST(ParseTocSwitches, Table) {
       // A failing argument ends the parse before its switch is looked at, and only when
       // it is reached.
       {"TOC \\o \"1-3\" \\b !mark", std::string("INCLUDETEXT input mark was not supplied") + kKept},
-      {"TOC \\z \\b !mark", std::string("field TOC uses unsupported switch \\z") + kKept},
+      {"TOC \\w \\b !mark", std::string("field TOC uses unsupported switch \\w") + kKept},
       {"TOC \\* !x", std::string("INCLUDETEXT input x was not supplied") + kKept},
   };
   for (const Case& c : cases) EXPECT_EQ(evaluate(oxml::parse_field_instruction(c.instruction)), c.out) << c.instruction;

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "toc_test_xml.h"
+
 namespace tavro::document {
 namespace {
 
-constexpr std::string_view kOpen =
-    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
-constexpr std::string_view kClose = "</w:body></w:document>";
-
-std::string body(std::string_view content) { return std::string(kOpen) + std::string(content) + std::string(kClose); }
+using toc_test::body;
 
 // The offsets of the n-th occurrence of `needle` in `xml`.
 uint64_t at(const std::string& xml, std::string_view needle, size_t occurrence = 0) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toc_test_xml.h"
+
 #include <string>
 
 #include "xml/reader.h"
@@ -10,7 +12,7 @@
 namespace tavro::document {
 namespace {
 
-constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+using toc_test::kW;
 
 OpenStoryElement open_element(std::string_view local, StoryBlockKind kind, uint8_t level = kBodyControlLevel) {
   OpenStoryElement e;

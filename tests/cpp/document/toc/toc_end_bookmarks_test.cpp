@@ -12,7 +12,7 @@ namespace {
 
 using toc_test::body;
 
-constexpr std::string_view kBegin =
+constexpr std::string_view kTocBegin =
     "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>TOC</w:instrText></w:r>"
     "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r></w:p>";
 constexpr std::string_view kEndRun = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
@@ -45,13 +45,13 @@ TEST(TocEndBookmarks, CrossingBookmarksAndTheStartsReEmitted) {
 
 TEST(TocEndBookmarks, StartsMoveBehindTheEndMarker) {
   const std::string starts = "<w:bookmarkStart w:id=\"8\" w:name=\"_Toc3\"/>";
-  const std::string xml = body(std::string(kBegin) + "<w:p><w:r><w:t>entry</w:t></w:r></w:p><w:p>" + starts +
+  const std::string xml = body(std::string(kTocBegin) + "<w:p><w:r><w:t>entry</w:t></w:r></w:p><w:p>" + starts +
                                std::string(kEndRun) + "<w:r><w:t>Heading</w:t></w:r></w:p>");
   const auto scopes = scope_toc_fields_in_xml(xml);
   ASSERT_TRUE(scopes && scopes->size() == 1);
   const auto repaired = repair_toc_end_bookmarks(xml, *scopes, {starts});
   ASSERT_TRUE(repaired) << repaired.error().other_message();
-  EXPECT_EQ(*repaired, body(std::string(kBegin) + "<w:p><w:r><w:t>entry</w:t></w:r></w:p><w:p>" +
+  EXPECT_EQ(*repaired, body(std::string(kTocBegin) + "<w:p><w:r><w:t>entry</w:t></w:r></w:p><w:p>" +
                             std::string(kEndRun) + starts + "<w:r><w:t>Heading</w:t></w:r></w:p>"));
   EXPECT_EQ(*repair_toc_end_bookmarks(xml, *scopes, {""}), xml);
 
@@ -70,7 +70,7 @@ TEST(TocEndBookmarks, StartsMoveBehindTheEndMarker) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().other_message(), c.message);
   }
-  const std::string twice = body(std::string(kBegin) + "<w:p>" + starts + starts + std::string(kEndRun) + "</w:p>");
+  const std::string twice = body(std::string(kTocBegin) + "<w:p>" + starts + starts + std::string(kEndRun) + "</w:p>");
   const auto twice_scopes = scope_toc_fields_in_xml(twice);
   ASSERT_TRUE(twice_scopes);
   const auto r = repair_toc_end_bookmarks(twice, *twice_scopes, {starts});

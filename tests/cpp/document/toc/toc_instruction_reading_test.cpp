@@ -17,7 +17,7 @@ using toc_test::chr;
 using toc_test::instr;
 using toc_test::para;
 
-constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+using toc_test::kW;
 
 
 struct Read {

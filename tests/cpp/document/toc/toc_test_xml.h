@@ -7,6 +7,8 @@
 
 namespace tavro::document::toc_test {
 
+inline constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
 // A main part whose body holds `content`, its root declaring `extra_declarations` too.
 inline std::string body(std::string_view content, std::string_view extra_declarations = "") {
   return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"" +
