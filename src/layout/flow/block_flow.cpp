@@ -281,7 +281,13 @@ class BlockFlow {
     for (const oxml::Note& note : part.notes) {
       if (note.note_type == oxml::NoteType::ContinuationSeparator) notes.full_width_continuation_separator = true;
     }
+    // Every width starts from the same list counters, so a numbered note paragraph
+    // reads alike at each; the last width's counting is what the run keeps.
+    const ListCounters before = registry_.list_counters;
+    bool first_width = true;
     for (double width : widths) {
+      if (!first_width) registry_.list_counters = before;
+      first_width = false;
       // Note text stands kNoteIndent in from the left margin and ends at the right one.
       const double w = std::isnan(width) ? 1.0 : std::max(width - kNoteIndent, 1.0);
       for (const oxml::Note& note : part.notes) {

@@ -224,3 +224,25 @@ TEST(FieldsOnPages, SectionNumberFormsAndStarts) {
 }
 
 }  // namespace fields_on_pages_test
+
+namespace fields_on_pages_test {
+
+// Former fault: a note is laid out once per section width, and each width went on
+// counting from where the last left off, so a numbered note paragraph shown in the
+// second section read "2.". Every width starts from the same counters.
+TEST(FieldsOnPages, NoteLabelsCountOnceForEveryWidth) {
+  const std::string reference = "<w:r><w:footnoteReference w:id=\"1\"/></w:r>";
+  const std::string narrow =
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"3600\" "
+      "w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:pPr>" +
+      r("first") + "</w:p>";
+  DocxFixture f = numbered_fixture(narrow + plain(r("second") + reference) + exact_section(40));
+  add_notes_part(f, false, "<w:footnote w:id=\"1\">" + numbered(1, 0, r("Note")) + "</w:footnote>");
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  const std::string text = page_text(*result->pages[1]);
+  EXPECT_NE(text.find("1.|Note"), std::string::npos) << text;
+}
+
+}  // namespace fields_on_pages_test
