@@ -29,10 +29,10 @@
 #include "layout/fields/page_number_text.h"
 #include "layout/flow/note_placement.h"
 #include "layout/flow/rich_text_output.h"
-#include "layout/table/border_line.h"
-#include "layout/table/table_row_drawing.h"
 #include "layout/header/header_footer_drawing.h"
 #include "layout/header/header_footer_story.h"
+#include "layout/table/border_line.h"
+#include "layout/table/table_row_drawing.h"
 #include "text/output/color.h"
 
 namespace tavro::layout {

@@ -35,8 +35,7 @@ namespace {
 // The paragraphs and tables of a content control in order, nested controls opened
 // with an explicit stack. Their paragraphs carry no source ids.
 Result<void, document::TextLayoutError> lay_out_control(const oxml::CT_Sdt& control, double width,
-                                                        detail::BlockContext& context, const ImageTable& images,
-                                                        HeaderFooterStory& story) {
+                                                        detail::BlockContext& context, HeaderFooterStory& story) {
   std::vector<const oxml::ControlContent*> work;
   for (std::size_t k = control.content.size(); k-- > 0;) work.push_back(&control.content[k]);
   while (!work.empty()) {
@@ -50,7 +49,7 @@ Result<void, document::TextLayoutError> lay_out_control(const oxml::CT_Sdt& cont
       story.blocks.push_back(
           HeaderFooterBlock{std::make_shared<const LaidOutParagraph>(std::move(*laid)), std::nullopt, direction});
     } else if (const auto* t = std::get_if<oxml::CT_Tbl>(item)) {
-      TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*t, width, context, images));
+      TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*t, width, context));
       story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(laid), 0});
     } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(item)) {
       for (std::size_t k = (*nested)->content.size(); k-- > 0;) work.push_back(&(*nested)->content[k]);
@@ -83,10 +82,10 @@ Result<HeaderFooterStory, document::TextLayoutError> lay_out_header_footer_story
     for (; next_block < part.blocks.size() && part.blocks[next_block].position <= paragraph; ++next_block) {
       const oxml::StoryBlock& block = part.blocks[next_block];
       if (const auto* table = std::get_if<oxml::CT_Tbl>(&block.content)) {
-        TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*table, width, story_context, images));
+        TAVRO_ASSIGN_OR_RETURN(FlowTable laid, detail::lay_out_story_table(*table, width, story_context));
         story.blocks.push_back(HeaderFooterBlock{nullptr, std::move(laid), 0});
       } else {
-        TAVRO_TRY(lay_out_control(std::get<oxml::CT_Sdt>(block.content), width, story_context, images, story));
+        TAVRO_TRY(lay_out_control(std::get<oxml::CT_Sdt>(block.content), width, story_context, story));
       }
     }
     return Ok();

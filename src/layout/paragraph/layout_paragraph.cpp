@@ -168,10 +168,9 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     if (position == listing.size()) break;
     const InlineRunItem& item = listing[position];
     const oxml::CT_R& run = *item.run;
-    const std::optional<std::string> run_style = run.properties ? run.properties->style_id : std::nullopt;
-    oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style, run_style, input.styles, &registry.styles);
-    if (run.properties) oxml::overlay_run_properties(rpr, *run.properties);
-    const RunFormat format = run_format(rpr, input, item.inserted, item.deleted);
+    // A field's stored display resolves its runs' formats the way this run's is.
+    const StoredDisplayFormatter segments{paragraph_style, input, registry, item.inserted, item.deleted};
+    const RunFormat format = segments.format(run.properties ? &*run.properties : nullptr);
     math.font_size = format.size;
     math.color = format.color;
     TAVRO_TRY(lay_out_paragraph_math(
@@ -183,7 +182,6 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     }
     const std::string* target = nullptr;
     if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
-    const StoredDisplayFormatter segments{paragraph_style, input, registry, item.inserted, item.deleted};
     const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target, fields, &segments};
     const std::size_t first = items.size();
     TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));

@@ -24,9 +24,9 @@
 namespace tavro::layout {
 namespace {
 
+using detail::kTwipsPerPoint;
 using document::TextLayoutError;
 
-using detail::kTwipsPerPoint;
 // Left and right cell margins when neither the table nor its style sets them: 108 twips.
 constexpr double kDefaultSideMargin = 5.4;
 // A grid this much wider than the available width is kept as written.

@@ -11,11 +11,10 @@
 namespace tavro::layout::detail {
 
 Result<FlowTable, document::TextLayoutError> lay_out_story_table(const oxml::CT_Tbl& table, double width,
-                                                                BlockContext& context, const ImageTable& images) {
+                                                                BlockContext& context) {
   // The table layout numbers cell paragraphs under a body path; a path no body item
   // has keeps the story's cells from taking a body paragraph's source id.
   const IndexPath unnumbered{std::numeric_limits<std::uint64_t>::max()};
-  (void)images;
   TableContext table_context{context.input,       context.objects, context.fonts, context.registry,
                              context.diagnostics, context.sources};
   TAVRO_ASSIGN_OR_RETURN(TableLayout laid, layout_table(table, table_context, width, unnumbered));

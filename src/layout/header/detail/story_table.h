@@ -9,15 +9,13 @@
 #include "document/text_layout_error.h"
 #include "layout/flow/detail/block_context.h"
 #include "layout/flow/flow_item.h"
-#include "layout/flow/image_table.h"
 #include "oxml/table/table.h"
 
 namespace tavro::layout::detail {
 
 // Errors: those of paragraph layout.
 [[nodiscard]] Result<FlowTable, document::TextLayoutError> lay_out_story_table(const oxml::CT_Tbl& table, double width,
-                                                                              BlockContext& context,
-                                                                              const ImageTable& images);
+                                                                              BlockContext& context);
 
 }  // namespace tavro::layout::detail
 
