@@ -60,12 +60,28 @@ text::Path rect_path(const text::Rect& r) {
   return path;
 }
 
+// What a cell paragraph's lines are drawn for: its entry of the table's source tree,
+// so that its text carries the paragraph's source and reads in its direction. The
+// entry's structure node is used once the tree records one, the paragraph's until then.
+RichTextContext cell_paragraph_context(const LaidOutParagraph& paragraph, const std::vector<CellSourceEntry>* entries,
+                                       std::size_t block) {
+  RichTextContext context;
+  if (entries == nullptr || block >= entries->size()) return context;
+  const auto* entry = std::get_if<CellSourceEntry::Paragraph>(&(*entries)[block].value);
+  if (entry == nullptr || entry->id == 0) return context;
+  context.record = RichTextRecord{entry->id, entry->structure_node != 0 ? entry->structure_node : paragraph.structure_node};
+  context.direction = entry->direction;
+  return context;
+}
+
 // Draws the units of the cell's content in [from, to] (offsets from the content's
-// top), with offset 0 at y and the content's left at x.
-void draw_cell_content(const TableCellLayout& cell, double x, double y, double from, double to,
-                       RowDrawTarget& target) {
+// top), with offset 0 at y and the content's left at x. `entries` is the cell's part of
+// the table's source tree, when the table has one.
+void draw_cell_content(const TableCellLayout& cell, const std::vector<CellSourceEntry>* entries, double x, double y,
+                       double from, double to, RowDrawTarget& target) {
   double block_top = 0;
-  for (const CellBlock& block : cell.blocks) {
+  for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
+    const CellBlock& block = cell.blocks[b];
     if (const auto* p = std::get_if<LaidOutParagraph>(&block)) {
       double top = block_top + p->space_before;
       std::size_t first = p->lines.size();
@@ -86,8 +102,8 @@ void draw_cell_content(const TableCellLayout& cell, double x, double y, double f
       }
       if (first < end) {
         const auto lines = std::span(p->lines).subspan(first, end - first);
-        emit_rich_text_lines(lines, *p, target.images, x, y + first_top, first == 0 ? 0 : -p->extra_height,
-                             target.items);
+        emit_rich_text_lines(lines, *p, cell_paragraph_context(*p, entries, b), target.images, x, y + first_top,
+                             first == 0 ? 0 : -p->extra_height, target.items);
         if (p->changed && std::isnormal(drawn)) {
           draw_change_bar(target.geometry, target.page_index, target.items, y + first_top, drawn);
         }
@@ -214,10 +230,14 @@ void draw_table_row(const TableLayout& table, std::size_t row_index, double x, d
     const double from = whole ? 0 : options.part->start[k];
     const double to = whole ? cell.content_height : options.part->end[k];
     const double content_y = y + cell.margin_top + (whole ? alignment_offset(cell) : 0) - from;
+    const std::vector<CellSourceEntry>* entries = row_index < table.cell_sources.size() &&
+                                                          k < table.cell_sources[row_index].size()
+                                                      ? &table.cell_sources[row_index][k]
+                                                      : nullptr;
     if (clipped) {
       std::vector<text::PageItem> content;
       RowDrawTarget inner{target.geometry, target.page_index, target.images, content};
-      draw_cell_content(cell, x + cell.margin_left, content_y, from, to, inner);
+      draw_cell_content(cell, entries, x + cell.margin_left, content_y, from, to, inner);
       if (!content.empty()) {
         text::TransformedGroup group;
         group.children = std::move(content);
@@ -225,7 +245,7 @@ void draw_table_row(const TableLayout& table, std::size_t row_index, double x, d
         target.items.push_back(std::move(group));
       }
     } else {
-      draw_cell_content(cell, x + cell.margin_left, content_y, from, to, target);
+      draw_cell_content(cell, entries, x + cell.margin_left, content_y, from, to, target);
     }
     x += cell.width;
   }

@@ -330,4 +330,59 @@ TEST(TableRowDrawing, DrawTableStacksRows) {
   EXPECT_EQ(rects, (std::vector<text::Rect>{{13, 100, 40, 10}, {13, 110, 40, 20}}));
 }
 
+// A cell paragraph's text carries its source-tree entry's source and element; a table
+// without the tree draws its paragraphs as they are.
+TEST(TableRowDrawing, CellParagraphsCarryTheirSourceEntries) {
+  auto text_paragraph = [] {
+    text::ShapedRun run;
+    run.text = "ab";
+    run.glyph_ids.assign(2, 1);
+    run.advances.assign(2, 10);
+    run.width = 20;
+    run.font_size = 12;
+    run.ascent = 9;
+    run.descent = 3;
+    run.source = 5;
+    run.source_end = 2;
+    LaidOutParagraph p;
+    text::LayoutLine line;
+    line.items.push_back(text::line_item::Text{run});
+    line.available_width = 100;
+    line.ascent = 9;
+    line.height = 12;
+    line.final_line = true;
+    p.lines.push_back(line);
+    p.structure_node = 3;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    CellSourceTree sources;
+    std::uint32_t source;
+    std::uint32_t element;
+  };
+  const Case cases[] = {
+      {"no tree", {}, 5, 3},
+      {"entry with a node", {{{CellSourceEntry{CellSourceEntry::Paragraph{42, 9, 1}}}}}, 42, 9},
+      {"entry before the structure tree records it", {{{CellSourceEntry{CellSourceEntry::Paragraph{42, 0, 1}}}}}, 42,
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableLayout table;
+    TableRowLayout row;
+    row.cells.push_back(cell(100, {text_paragraph()}));
+    row.cells.back().box_height = 20;
+    row.height = 20;
+    table.rows.push_back(row);
+    table.cell_sources = c.sources;
+    Drawn d;
+    draw_table_row(table, 0, 0, 0, d.target);
+    ASSERT_EQ(d.items.size(), 1u);
+    const auto& group = std::get<text::Group>(d.items[0]);
+    EXPECT_EQ(group.structure_element, c.element);
+    EXPECT_EQ(std::get<text::PlainText>(group.children.at(0)).source, c.source);
+  }
+}
+
 }  // namespace table_row_drawing_test
