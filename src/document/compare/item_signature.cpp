@@ -242,12 +242,7 @@ class SignatureWriter {
   void cell(std::string& out, const oxml::CT_Tc& c) const {
     render_list(out, c.content, [this](std::string& o, const oxml::CellItem& item) {
       std::string nested;
-      std::visit(Overloaded{
-                     [&](const oxml::CT_P& p) { paragraph(nested, p); },
-                     [&](const oxml::CT_Tbl& t) { table(nested, t); },
-                     [&](const Box<oxml::CT_Sdt>& s) { content_control(nested, *s); },
-                 },
-                 item);
+      std::visit([this, &nested](const auto& value) { body(nested, value); }, item);
       render_nested(o, nested);
     });
     out += ':';
@@ -276,97 +271,57 @@ class SignatureWriter {
         }
         continue;
       }
-      child(control_item(item));
+      child(prefixed(item));
     }
     out += ']';
   }
 
-  // An item of a content control with its prefix (option-aware family).
-  std::string control_item(const oxml::ControlContent& item) const {
+  // An item of a content control or a block item with its kind prefix.
+  template <class Variant>
+  std::string prefixed(const Variant& item) const {
     std::string out;
-    std::visit(Overloaded{
-                   [&](const oxml::CT_P& p) {
-                     out += "p:";
-                     paragraph(out, p);
-                   },
-                   [&](const oxml::CT_Tbl& t) {
-                     out += "t:";
-                     table(out, t);
-                   },
-                   [&](const oxml::CT_Row& r) {
-                     out += "r:";
-                     row(out, r);
-                   },
-                   [&](const oxml::CT_Tc& c) {
-                     out += "c:";
-                     cell(out, c);
-                   },
-                   [&](const oxml::CT_R& r) {
-                     out += "u:";
-                     out += run(r);
-                   },
-                   [&](const Box<oxml::CT_Sdt>& s) {
-                     out += "s:";
-                     content_control(out, *s);
-                   },
-                   [&](const oxml::RawXml& raw) {
-                     out += "x:";
-                     detail::render_byte_list(out, raw.xml);
-                   },
-               },
-               item);
+    std::visit([this, &out](const auto& value) { prefixed_value(out, value); }, item);
     return out;
   }
 
   // An item of a content control without prefix (exact family).
   std::optional<std::string> exact_control_item(const oxml::ControlContent& item) const {
+    if (const auto* raw = std::get_if<oxml::RawXml>(&item)) {
+      if (is_xml_whitespace_only(raw->xml)) return std::nullopt;
+      std::string out;
+      detail::render_byte_list(out, raw->xml);
+      return out;
+    }
     std::string out;
-    bool present = true;
-    std::visit(Overloaded{
-                   [&](const oxml::CT_P& p) { paragraph(out, p); },
-                   [&](const oxml::CT_Tbl& t) { table(out, t); },
-                   [&](const oxml::CT_Row& r) { row(out, r); },
-                   [&](const oxml::CT_Tc& c) { cell(out, c); },
-                   [&](const oxml::CT_R& r) { out = run(r); },
-                   [&](const Box<oxml::CT_Sdt>& s) { content_control(out, *s); },
-                   [&](const oxml::RawXml& raw) {
-                     if (is_xml_whitespace_only(raw.xml)) {
-                       present = false;
-                     } else {
-                       detail::render_byte_list(out, raw.xml);
-                     }
-                   },
-               },
-               item);
-    if (!present) return std::nullopt;
-    return out;
-  }
-
-  std::string block(const oxml::BodyItem& item) const {
-    std::string out;
-    std::visit(Overloaded{
-                   [&](const oxml::CT_P& p) {
-                     out += "p:";
-                     paragraph(out, p);
-                   },
-                   [&](const oxml::CT_Tbl& t) {
-                     out += "t:";
-                     table(out, t);
-                   },
-                   [&](const oxml::CT_Sdt& s) {
-                     out += "s:";
-                     content_control(out, s);
-                   },
-                   [&](const oxml::RawXml& raw) {
-                     out += "x:";
-                     detail::render_byte_list(out, raw.xml);
-                   },
-               },
-               item);
+    std::visit([this, &out](const auto& value) { body(out, value); }, item);
     return out;
   }
 
  private:
+  void body(std::string& out, const oxml::CT_P& p) const { paragraph(out, p); }
+  void body(std::string& out, const oxml::CT_Tbl& t) const { table(out, t); }
+  void body(std::string& out, const oxml::CT_Row& r) const { row(out, r); }
+  void body(std::string& out, const oxml::CT_Tc& c) const { cell(out, c); }
+  void body(std::string& out, const oxml::CT_R& r) const { out += run(r); }
+  void body(std::string& out, const oxml::CT_Sdt& s) const { content_control(out, s); }
+  void body(std::string& out, const Box<oxml::CT_Sdt>& s) const { content_control(out, *s); }
+  void body(std::string& out, const oxml::RawXml& raw) const { detail::render_byte_list(out, raw.xml); }
+
+  static std::string_view prefix_of(const oxml::CT_P&) { return "p:"; }
+  static std::string_view prefix_of(const oxml::CT_Tbl&) { return "t:"; }
+  static std::string_view prefix_of(const oxml::CT_Row&) { return "r:"; }
+  static std::string_view prefix_of(const oxml::CT_Tc&) { return "c:"; }
+  static std::string_view prefix_of(const oxml::CT_R&) { return "u:"; }
+  static std::string_view prefix_of(const oxml::CT_Sdt&) { return "s:"; }
+  static std::string_view prefix_of(const Box<oxml::CT_Sdt>&) { return "s:"; }
+  static std::string_view prefix_of(const oxml::RawXml&) { return "x:"; }
+
+  template <class T>
+  void prefixed_value(std::string& out, const T& value) const {
+    out += prefix_of(value);
+    body(out, value);
+  }
+
   void table_controls(std::string& out, const CompactVector<oxml::TableContentControl>& controls) const {
     render_list(out, controls, [this](std::string& o, const oxml::TableContentControl& c) {
       o += '(';
@@ -401,12 +356,12 @@ bool comparison_uses_units(const ComparisonOptions& options) {
 }
 
 std::string item_signature(const oxml::BodyItem& item, const ComparisonOptions& options) {
-  return SignatureWriter(&options).block(item);
+  return SignatureWriter(&options).prefixed(item);
 }
-std::string exact_item_signature(const oxml::BodyItem& item) { return SignatureWriter(nullptr).block(item); }
+std::string exact_item_signature(const oxml::BodyItem& item) { return SignatureWriter(nullptr).prefixed(item); }
 
 std::string control_content_signature(const oxml::ControlContent& item, const ComparisonOptions& options) {
-  return SignatureWriter(&options).control_item(item);
+  return SignatureWriter(&options).prefixed(item);
 }
 std::optional<std::string> exact_control_content_signature(const oxml::ControlContent& item) {
   return SignatureWriter(nullptr).exact_control_item(item);
