@@ -257,5 +257,35 @@ TEST(ItemSignature, DeepNestingStaysLinear) {
   EXPECT_LE(nested_tables(30), nested_tables(1) + 29 * (step + 8));
 }
 
+// The deepest nesting the readers build: tables to their cap, each cell holding a
+// content control to its cap that holds the next table.
+TEST(ItemSignature, NestingAtTheReaderCaps) {
+  oxml::CT_Tbl table;
+  {
+    oxml::CT_Row row;
+    oxml::CT_Tc cell;
+    cell.content.push_back(signature_test_paragraph({signature_test_run("core")}));
+    row.cells.push_back(cell);
+    table.rows.push_back(row);
+  }
+  const size_t levels = std::min(oxml::kMaxTableDepth + 1, oxml::kMaxContentControlDepth);
+  for (size_t level = 1; level < levels; ++level) {
+    oxml::CT_Sdt control;
+    control.content.push_back(table);
+    oxml::CT_Tc cell;
+    cell.content.push_back(Box<oxml::CT_Sdt>(std::move(control)));
+    oxml::CT_Row row;
+    row.cells.push_back(std::move(cell));
+    table = oxml::CT_Tbl{};
+    table.rows.push_back(std::move(row));
+  }
+  const std::string exact = exact_table_signature(table);
+  const std::string words = table_signature(table, kWords);
+  EXPECT_NE(exact.find("core"), std::string::npos);
+  EXPECT_NE(words.find("core"), std::string::npos);
+  EXPECT_LT(exact.size(), 8000u);
+  EXPECT_LT(words.size(), 8000u);
+}
+
 }  // namespace
 }  // namespace tavro::document
