@@ -48,7 +48,7 @@ std::pair<std::optional<char32_t>, size_t> unit_next_char(std::string_view text,
   return {c, c ? next - pos : 1};
 }
 
-bool is_text_box_host_marker(std::string_view fragment) {
+bool unit_is_text_box_host_marker(std::string_view fragment) {
   return fragment.find("urn:tavro:comparison:private") != std::string_view::npos &&
          fragment.find("textBoxHost") != std::string_view::npos;
 }
@@ -67,7 +67,7 @@ ComparisonUnit unit_of_run(const oxml::CT_R& run, size_t run_index) {
 }
 
 // The units of one run appended to `units`.
-void append_run_units(std::vector<ComparisonUnit>& units, const oxml::CT_R& run, size_t run_index,
+void unit_append_run(std::vector<ComparisonUnit>& units, const oxml::CT_R& run, size_t run_index,
                       const ComparisonOptions& options) {
   const size_t u0 = units.size();
   const size_t n = run.content.size();
@@ -103,7 +103,7 @@ void append_run_units(std::vector<ComparisonUnit>& units, const oxml::CT_R& run,
     return std::nullopt;
   };
   for (size_t j = 0; j < fragments; ++j) {
-    if (is_text_box_host_marker(run.extra_xml[j])) continue;
+    if (unit_is_text_box_host_marker(run.extra_xml[j])) continue;
     const uint64_t position = run.extra_xml_positions[j];
     const uint64_t p = position & oxml::kRunPositionMask;
     const uint64_t top = position & oxml::kHorizontalRuleBit;
@@ -114,7 +114,7 @@ void append_run_units(std::vector<ComparisonUnit>& units, const oxml::CT_R& run,
   }
   size_t markers = 0;
   for (size_t j = 0; j < fragments; ++j) {
-    if (!is_text_box_host_marker(run.extra_xml[j])) continue;
+    if (!unit_is_text_box_host_marker(run.extra_xml[j])) continue;
     const uint64_t position = run.extra_xml_positions[j];
     const std::optional<size_t> item = item_after(position & oxml::kRunPositionMask);
     ComparisonUnit marker = unit_of_run(run, run_index);
@@ -147,7 +147,7 @@ oxml::CT_R comparison_unit_run(const ComparisonUnit& unit) {
 std::vector<ComparisonUnit> build_comparison_units(std::span<const oxml::CT_R> runs, const ComparisonOptions& options) {
   std::vector<ComparisonUnit> units;
   units.reserve(runs.size());
-  for (size_t k = 0; k < runs.size(); ++k) append_run_units(units, runs[k], k, options);
+  for (size_t k = 0; k < runs.size(); ++k) unit_append_run(units, runs[k], k, options);
   return units;
 }
 
@@ -245,7 +245,7 @@ std::vector<size_t> projected_unit_indexes(std::span<const oxml::CT_R> runs, con
   std::vector<ComparisonUnit> units;
   for (size_t k = 0; k < runs.size(); ++k) {
     units.clear();
-    append_run_units(units, runs[k], k, options);
+    unit_append_run(units, runs[k], k, options);
     before[k + 1] = before[k] + static_cast<size_t>(std::count_if(units.begin(), units.end(), comparison_unit_survives));
   }
   return before;

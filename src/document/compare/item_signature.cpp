@@ -28,13 +28,13 @@ using detail::render_list;
 using detail::render_nested;
 using detail::render_number;
 
-bool options_all_default(const ComparisonOptions& o) {
+bool signature_options_all_default(const ComparisonOptions& o) {
   return o.ignored_stories.empty() && !o.ignore_formatting && !o.ignore_whitespace && !o.ignore_fields &&
          !o.ignore_comments && o.granularity == ComparisonGranularity::WholeRun;
 }
 
 // Space, tab, CR and LF only (or nothing): the raw children a control may differ in.
-bool is_xml_whitespace_only(std::string_view xml) {
+bool signature_raw_is_whitespace(std::string_view xml) {
   return xml.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
@@ -174,7 +174,7 @@ class SignatureWriter {
 
   std::string run(const oxml::CT_R& r) const {
     std::string out;
-    if (!options_ || options_all_default(*options_)) {
+    if (!options_ || signature_options_all_default(*options_)) {
       detail::render_exact_run_signature(out, r.content, r.extra_xml, r.extra_xml_positions);
       return out;
     }
@@ -264,7 +264,7 @@ class SignatureWriter {
         if (std::optional<std::string> signature = exact_control_item(item)) child(*signature);
         continue;
       }
-      if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_xml_whitespace_only(raw->xml)) continue;
+      if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && signature_raw_is_whitespace(raw->xml)) continue;
       if (const auto* r = std::get_if<oxml::CT_R>(&item); r && units) {
         for (const ComparisonUnit& unit : build_comparison_units(std::span(r, 1), *options_)) {
           if (comparison_unit_survives(unit)) child("u:" + unit_signature(unit));
@@ -287,7 +287,7 @@ class SignatureWriter {
   // An item of a content control without prefix (exact family).
   std::optional<std::string> exact_control_item(const oxml::ControlContent& item) const {
     if (const auto* raw = std::get_if<oxml::RawXml>(&item)) {
-      if (is_xml_whitespace_only(raw->xml)) return std::nullopt;
+      if (signature_raw_is_whitespace(raw->xml)) return std::nullopt;
       std::string out;
       detail::render_byte_list(out, raw->xml);
       return out;

@@ -17,7 +17,7 @@ void signature_hex(std::string& out, uint32_t value) {
   out.append(buffer, end);
 }
 
-void render_extra_attributes(std::string& out, const std::vector<oxml::ExtraAttribute>& attributes) {
+void signature_extra_attributes(std::string& out, const std::vector<oxml::ExtraAttribute>& attributes) {
   render_list(out, attributes, [](std::string& o, const oxml::ExtraAttribute& a) {
     o += "ExtraAttribute { name: ";
     render_quoted(o, a.name);
@@ -29,7 +29,7 @@ void render_extra_attributes(std::string& out, const std::vector<oxml::ExtraAttr
   });
 }
 
-void render_text_record(std::string& out, std::string_view variant, const oxml::CT_Text& text) {
+void signature_text_record(std::string& out, std::string_view variant, const oxml::CT_Text& text) {
   out += variant;
   out += "(CT_Text { text: ";
   render_quoted(out, text.text);
@@ -136,8 +136,8 @@ void render_optional_number(std::string& out, const std::optional<uint32_t>& val
 
 void render_run_content(std::string& out, const oxml::RunContent& item) {
   std::visit(Overloaded{
-                 [&out](const oxml::RunText& t) { render_text_record(out, "Text", t.value); },
-                 [&out](const oxml::RunDeletedText& t) { render_text_record(out, "DeletedText", t.value); },
+                 [&out](const oxml::RunText& t) { signature_text_record(out, "Text", t.value); },
+                 [&out](const oxml::RunDeletedText& t) { signature_text_record(out, "DeletedText", t.value); },
                  [&out](const oxml::RunTab&) { out += "Tab"; },
                  [&out](const oxml::RunBreak& b) {
                    out += "Break { type: ";
@@ -258,7 +258,7 @@ void render_comment_ranges(std::string& out, const CompactVector<oxml::CommentRa
     o += ", has_child_content: ";
     render_flag(o, m.has_child_content);
     o += ", extra_attributes: ";
-    render_extra_attributes(o, m.extra_attributes);
+    signature_extra_attributes(o, m.extra_attributes);
     o += " }";
   });
 }

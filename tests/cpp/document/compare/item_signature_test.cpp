@@ -32,20 +32,20 @@ ComparisonOptions signature_options(void (*set)(ComparisonOptions&)) {
   return o;
 }
 
-const ComparisonOptions kDefaults;
-const ComparisonOptions kWords = signature_options([](ComparisonOptions& o) { o.granularity = ComparisonGranularity::Words; });
-const ComparisonOptions kNoFormatting = signature_options([](ComparisonOptions& o) { o.ignore_formatting = true; });
-const ComparisonOptions kNoComments = signature_options([](ComparisonOptions& o) { o.ignore_comments = true; });
-const ComparisonOptions kNoHeaders =
+const ComparisonOptions kSignatureDefaults;
+const ComparisonOptions kSignatureWords = signature_options([](ComparisonOptions& o) { o.granularity = ComparisonGranularity::Words; });
+const ComparisonOptions kSignatureNoFormatting = signature_options([](ComparisonOptions& o) { o.ignore_formatting = true; });
+const ComparisonOptions kSignatureNoComments = signature_options([](ComparisonOptions& o) { o.ignore_comments = true; });
+const ComparisonOptions kSignatureNoHeaders =
     signature_options([](ComparisonOptions& o) { o.ignored_stories = {ComparisonStoryKind::Header}; });
-const ComparisonOptions kNoTextBoxes =
+const ComparisonOptions kSignatureNoTextBoxes =
     signature_options([](ComparisonOptions& o) { o.ignored_stories = {ComparisonStoryKind::TextBox}; });
-const ComparisonOptions kNoFields = signature_options([](ComparisonOptions& o) { o.ignore_fields = true; });
-const ComparisonOptions kNoWhitespace = signature_options([](ComparisonOptions& o) { o.ignore_whitespace = true; });
+const ComparisonOptions kSignatureNoFields = signature_options([](ComparisonOptions& o) { o.ignore_fields = true; });
+const ComparisonOptions kSignatureNoWhitespace = signature_options([](ComparisonOptions& o) { o.ignore_whitespace = true; });
 
 // Whether two paragraphs sign alike under the options (and in the exact family when
 // `options` is null).
-bool signs_alike(const oxml::CT_P& a, const oxml::CT_P& b, const ComparisonOptions* options) {
+bool signature_signs_alike(const oxml::CT_P& a, const oxml::CT_P& b, const ComparisonOptions* options) {
   if (!options) return exact_paragraph_signature(a) == exact_paragraph_signature(b);
   return paragraph_signature(a, *options) == paragraph_signature(b, *options);
 }
@@ -91,63 +91,63 @@ TEST(ItemSignature, ParagraphsAlikeAndApart) {
   };
   const Case cases[] = {
       // No properties and properties without numbering share the key None.
-      {"no numbering, default", plain, empty_properties, &kDefaults, true},
+      {"no numbering, default", plain, empty_properties, &kSignatureDefaults, true},
       {"no numbering, exact", plain, empty_properties, nullptr, true},
-      {"numbering counts", plain, numbered, &kDefaults, false},
+      {"numbering counts", plain, numbered, &kSignatureDefaults, false},
       {"numbering counts, exact", numbered, numbered_other, nullptr, false},
-      {"numbering ignored with formatting", numbered, numbered_other, &kNoFormatting, true},
+      {"numbering ignored with formatting", numbered, numbered_other, &kSignatureNoFormatting, true},
       // Run properties are formatting in every family and mode.
-      {"run properties, default", plain, bold, &kDefaults, true},
+      {"run properties, default", plain, bold, &kSignatureDefaults, true},
       {"run properties, exact", plain, bold, nullptr, true},
-      {"run properties, units", plain, bold, &kWords, true},
+      {"run properties, units", plain, bold, &kSignatureWords, true},
       // A field is only its owner; fields are compared on their own.
-      {"fields, default", field_a, field_b, &kDefaults, true},
+      {"fields, default", field_a, field_b, &kSignatureDefaults, true},
       {"fields, exact", field_a, field_b, nullptr, true},
-      {"fields, units", field_a, field_b, &kWords, true},
-      {"fields, ignored", field_a, field_b, &kNoFields, true},
+      {"fields, units", field_a, field_b, &kSignatureWords, true},
+      {"fields, ignored", field_a, field_b, &kSignatureNoFields, true},
       // Comment ranges count unless comments are ignored.
-      {"comment range, default", plain, ranged, &kDefaults, false},
+      {"comment range, default", plain, ranged, &kSignatureDefaults, false},
       {"comment range, exact", plain, ranged, nullptr, false},
-      {"comment range, ignored", plain, ranged, &kNoComments, true},
+      {"comment range, ignored", plain, ranged, &kSignatureNoComments, true},
       // An empty run stays with default options; with other stories ignored it drops
       // out, and in units (text boxes ignored) it does not survive.
-      {"empty run, default", plain, with_empty_run, &kDefaults, false},
+      {"empty run, default", plain, with_empty_run, &kSignatureDefaults, false},
       {"empty run, exact", plain, with_empty_run, nullptr, false},
-      {"empty run, headers ignored", plain, with_empty_run, &kNoHeaders, true},
-      {"empty run, text boxes ignored", plain, with_empty_run, &kNoTextBoxes, true},
-      {"text differs", plain, signature_test_paragraph({signature_test_run("y")}), &kDefaults, false},
-      {"text differs, units", plain, signature_test_paragraph({signature_test_run("y")}), &kWords, false},
+      {"empty run, headers ignored", plain, with_empty_run, &kSignatureNoHeaders, true},
+      {"empty run, text boxes ignored", plain, with_empty_run, &kSignatureNoTextBoxes, true},
+      {"text differs", plain, signature_test_paragraph({signature_test_run("y")}), &kSignatureDefaults, false},
+      {"text differs, units", plain, signature_test_paragraph({signature_test_run("y")}), &kSignatureWords, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(signs_alike(c.a, c.b, c.options), c.alike) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(signature_signs_alike(c.a, c.b, c.options), c.alike) << c.name;
 }
 
 TEST(ItemSignature, Shapes) {
   oxml::CT_R empty_run;
-  EXPECT_EQ(run_signature(empty_run, kDefaults), "[]:[]:[]");
+  EXPECT_EQ(run_signature(empty_run, kSignatureDefaults), "[]:[]:[]");
   EXPECT_EQ(exact_run_signature(empty_run), "[]:[]:[]");
-  EXPECT_EQ(run_signature(empty_run, kNoHeaders), "");
+  EXPECT_EQ(run_signature(empty_run, kSignatureNoHeaders), "");
 
   oxml::CT_R mixed = signature_test_run("a b");
   mixed.content.emplace_back(oxml::RunText{{"  ", true}});
   mixed.content.emplace_back(oxml::RunTab{});
   mixed.content.emplace_back(Box<oxml::Field>());
-  EXPECT_EQ(run_signature(mixed, kNoWhitespace), "[text:\"ab\", Tab, field-owner]:[]:[]");
-  EXPECT_EQ(run_signature(mixed, kNoFields),
+  EXPECT_EQ(run_signature(mixed, kSignatureNoWhitespace), "[text:\"ab\", Tab, field-owner]:[]:[]");
+  EXPECT_EQ(run_signature(mixed, kSignatureNoFields),
             "[Text(CT_Text { text: \"a b\", preserve_space: false }), "
             "Text(CT_Text { text: \"  \", preserve_space: true }), Tab, ignored:field]:[]:[]");
-  EXPECT_EQ(exact_run_signature(mixed), run_signature(mixed, kDefaults));
+  EXPECT_EQ(exact_run_signature(mixed), run_signature(mixed, kSignatureDefaults));
 
   const oxml::CT_P p = signature_test_paragraph({signature_test_run("q\"")});
   const std::string run_body = exact_run_signature(p.runs[0]);
   EXPECT_EQ(exact_paragraph_signature(p), "None:[" + std::to_string(run_body.size()) + "#" + run_body + "]:[]:[]:[]:[]:[]");
-  EXPECT_EQ(paragraph_signature(p, kDefaults),
+  EXPECT_EQ(paragraph_signature(p, kSignatureDefaults),
             "None:[" + std::to_string(run_body.size()) + "#" + run_body + "]:[]:Some([]):[]:[]:[]");
 
   // Kind prefixes; a raw block is its bytes.
-  EXPECT_EQ(item_signature(oxml::BodyItem(p), kDefaults), "p:" + paragraph_signature(p, kDefaults));
+  EXPECT_EQ(item_signature(oxml::BodyItem(p), kSignatureDefaults), "p:" + paragraph_signature(p, kSignatureDefaults));
   EXPECT_EQ(exact_item_signature(oxml::BodyItem(oxml::CT_Tbl{})), "t:" + exact_table_signature(oxml::CT_Tbl{}));
   EXPECT_EQ(exact_item_signature(oxml::BodyItem(oxml::CT_Sdt{})), "s:None:[]");
-  EXPECT_EQ(item_signature(oxml::BodyItem(oxml::RawXml{"<w:x/>"}), kDefaults), "x:[60, 119, 58, 120, 47, 62]");
+  EXPECT_EQ(item_signature(oxml::BodyItem(oxml::RawXml{"<w:x/>"}), kSignatureDefaults), "x:[60, 119, 58, 120, 47, 62]");
   EXPECT_EQ(exact_table_signature(oxml::CT_Tbl{}), "None:[]:[]:[]");
   EXPECT_EQ(exact_row_signature(oxml::CT_Row{}), "[]:[]:[]");
   EXPECT_EQ(exact_cell_signature(oxml::CT_Tc{}), "[]:[]");
@@ -161,7 +161,7 @@ TEST(ItemSignature, Shapes) {
       {oxml::CT_R{}, "u:"},   {Box<oxml::CT_Sdt>(), "s:"}, {oxml::RawXml{"<a/>"}, "x:"},
   };
   for (const Prefix& c : prefixes) {
-    const std::string signature = control_content_signature(c.item, kDefaults);
+    const std::string signature = control_content_signature(c.item, kSignatureDefaults);
     EXPECT_EQ(signature.substr(0, 2), c.prefix);
     // Paragraphs differ between the families in their comment-range component.
     if (c.prefix != "x:" && c.prefix != "p:") {
@@ -180,7 +180,7 @@ TEST(ItemSignature, ContentControls) {
   b.content.push_back(oxml::RawXml{""});
   b.content.push_back(oxml::CT_P{});
   b.content.push_back(oxml::RawXml{"\t"});
-  EXPECT_EQ(content_control_signature(a, kDefaults), content_control_signature(b, kDefaults));
+  EXPECT_EQ(content_control_signature(a, kSignatureDefaults), content_control_signature(b, kSignatureDefaults));
   EXPECT_EQ(exact_content_control_signature(a), exact_content_control_signature(b));
 
   // Five keys count; the other settings do not.
@@ -189,16 +189,16 @@ TEST(ItemSignature, ContentControls) {
   oxml::CT_Sdt tagged_other = tagged;
   tagged_other.properties->extra_attributes.push_back({"w:x", "1"});
   tagged_other.properties->tag_source = oxml::SdtPrChildSource{"t", "<w:tag w:val=\"t\"/>"};
-  EXPECT_NE(content_control_signature(a, kDefaults), content_control_signature(tagged, kDefaults));
-  EXPECT_EQ(content_control_signature(tagged, kDefaults), content_control_signature(tagged_other, kDefaults));
+  EXPECT_NE(content_control_signature(a, kSignatureDefaults), content_control_signature(tagged, kSignatureDefaults));
+  EXPECT_EQ(content_control_signature(tagged, kSignatureDefaults), content_control_signature(tagged_other, kSignatureDefaults));
   EXPECT_EQ(exact_content_control_signature(tagged).substr(0, 34), "Some((None, Some(\"t\"), None, None,");
 
   // A run child is split into units when units are in use, each child prefixed "u:".
   oxml::CT_Sdt inline_control;
   inline_control.content.push_back(signature_test_run("a b"));
-  const std::string words = content_control_signature(inline_control, kWords);
+  const std::string words = content_control_signature(inline_control, kSignatureWords);
   EXPECT_EQ(std::count(words.begin(), words.end(), '#'), 3) << words;
-  const std::string whole = content_control_signature(inline_control, kDefaults);
+  const std::string whole = content_control_signature(inline_control, kSignatureDefaults);
   EXPECT_EQ(std::count(whole.begin(), whole.end(), '#'), 1) << whole;
 }
 
@@ -212,8 +212,8 @@ TEST(ItemSignature, HyperlinkPositionsCountUnits) {
   span.run_end = 2;
   span.extra_xml.push_back(oxml::HyperlinkFragment{1, 0, "<w:k/>"});
   p.hyperlinks.push_back(span);
-  const std::string whole = paragraph_signature(p, kDefaults);
-  const std::string words = paragraph_signature(p, kWords);
+  const std::string whole = paragraph_signature(p, kSignatureDefaults);
+  const std::string words = paragraph_signature(p, kSignatureWords);
   EXPECT_NE(whole.find("(None, Some(\"x\"), None, None, [], [(1, 0, \"<w:k/>\")], None, 1, 2)"), std::string::npos)
       << whole;
   EXPECT_NE(words.find("(None, Some(\"x\"), None, None, [], [(1, 0, \"<w:k/>\")], None, 3, 4)"), std::string::npos)
@@ -280,7 +280,7 @@ TEST(ItemSignature, NestingAtTheReaderCaps) {
     table.rows.push_back(std::move(row));
   }
   const std::string exact = exact_table_signature(table);
-  const std::string words = table_signature(table, kWords);
+  const std::string words = table_signature(table, kSignatureWords);
   EXPECT_NE(exact.find("core"), std::string::npos);
   EXPECT_NE(words.find("core"), std::string::npos);
   EXPECT_LT(exact.size(), 8000u);
