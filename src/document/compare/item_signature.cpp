@@ -242,7 +242,7 @@ class SignatureWriter {
   void cell(std::string& out, const oxml::CT_Tc& c) const {
     render_list(out, c.content, [this](std::string& o, const oxml::CellItem& item) {
       std::string nested;
-      std::visit([this, &nested](const auto& value) { body(nested, value); }, item);
+      std::visit([this, &nested](const auto& value) { this->body(nested, value); }, item);
       render_nested(o, nested);
     });
     out += ':';
@@ -280,7 +280,7 @@ class SignatureWriter {
   template <class Variant>
   std::string prefixed(const Variant& item) const {
     std::string out;
-    std::visit([this, &out](const auto& value) { prefixed_value(out, value); }, item);
+    std::visit([this, &out](const auto& value) { this->prefixed_value(out, value); }, item);
     return out;
   }
 
@@ -293,7 +293,7 @@ class SignatureWriter {
       return out;
     }
     std::string out;
-    std::visit([this, &out](const auto& value) { body(out, value); }, item);
+    std::visit([this, &out](const auto& value) { this->body(out, value); }, item);
     return out;
   }
 
