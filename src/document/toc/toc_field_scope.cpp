@@ -47,7 +47,7 @@ struct OpenComplexField {
 
 DocumentError fail(std::string_view message) { return DocumentError::other(std::string(message)); }
 
-bool is_the_paragraph(const OpenStoryElement& e, uint64_t p) {
+bool scope_is_the_paragraph(const OpenStoryElement& e, uint64_t p) {
   return e.is_numbered_paragraph && e.in_paragraph != 0 && e.paragraph == p;
 }
 
@@ -116,7 +116,7 @@ class TocFieldScan {
     return stack_.empty() ? kNone : *stack_.back().scope;
   }
 
-  bool parent_is_paragraph(uint64_t p) const { return !stack_.empty() && is_the_paragraph(stack_.back(), p); }
+  bool parent_is_paragraph(uint64_t p) const { return !stack_.empty() && scope_is_the_paragraph(stack_.back(), p); }
 
   // Whether the parent is an inline-counted w:r of the numbered paragraph `p`.
   bool parent_is_counted_run(uint64_t p) const {
@@ -125,7 +125,7 @@ class TocFieldScan {
 
   std::optional<size_t> paragraph_record(uint64_t p) const {
     for (size_t i = stack_.size(); i-- > 0;)
-      if (is_the_paragraph(stack_[i], p)) return i;
+      if (scope_is_the_paragraph(stack_[i], p)) return i;
     return std::nullopt;
   }
 
@@ -238,14 +238,14 @@ class TocFieldScan {
     };
     const std::string_view local = record.local_name;
     if (record.in_w_namespace && local == "fldSimple" && named_simple) {
-      if (is_the_paragraph(parent, p)) return direct();
+      if (scope_is_the_paragraph(parent, p)) return direct();
       if (parent.in_w_namespace && (counted_as(parent, p, "ins") || counted_as(parent, p, "moveTo"))) return wrapped();
       return std::nullopt;
     }
     if (!record.inline_container) return std::nullopt;
     if (local == "r") {
       for (size_t i = stack_.size(); i-- > 0;) {
-        if (is_the_paragraph(stack_[i], p)) break;
+        if (scope_is_the_paragraph(stack_[i], p)) break;
         if (is_wrapper_name(stack_[i].local_name)) return wrapped();
       }
       return direct();
