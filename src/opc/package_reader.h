@@ -6,9 +6,13 @@
 // equal ignoring ASCII case refused, every entry inflated with its size and CRC-32
 // checked and counted against kMaxTotalUncompressedSize. [Content_Types].xml and
 // every relationship part (any name ending in ".rels") are parsed into the model
-// and kept out of the parts map. Memory: the parts themselves plus one entry's
-// growth slack; no entry is copied after it is inflated. Time: linear in the
-// archive plus the relationship and content-type parsing.
+// and kept out of the parts map. An archive in memory with a few kilobytes or more
+// to inflate is inflated on several threads (core/parallel_jobs.h) once every check
+// of its directory has passed or failed in order; the error is always that of the
+// first failing entry in directory order, as one after the other. Memory: the parts
+// themselves plus each thread's entry's growth slack; no entry is copied after it is
+// inflated. Time: linear in the archive plus the relationship and content-type
+// parsing.
 //
 // The document loader (which turns the package into a document) comes on top:
 // opening a document from a path is read_package_from_path followed by the loader,

@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -26,39 +27,12 @@
 
 #include "core/utf8.h"
 #include "opc/detail/cp437.h"
+#include "opc/detail/inflater.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
 
 namespace tavro::opc {
 
-namespace detail {
-
-// One raw-DEFLATE inflate state and an input buffer for file sources, kept across
-// entries (inflateReset is far cheaper than inflateInit).
-class Inflater {
- public:
-  Inflater() { std::memset(&z, 0, sizeof z); }
-  ~Inflater() {
-    if (ready) inflateEnd(&z);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-
-  // False when zlib cannot allocate its state.
-  bool start() {
-    if (!ready) {
-      ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;
-      return ready;
-    }
-    return inflateReset(&z) == Z_OK;
-  }
-
-  z_stream z;
-  bool ready = false;
-  std::string input;  // file sources only
-};
-
-}  // namespace detail
 
 namespace {
 
@@ -269,6 +243,21 @@ Result<uint64_t, ZipError> ZipReader::locate(size_t index) {
 
 Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offset, uint64_t cap,
                                                 GrowableBytes& out) {
+  return read_with(index, data_offset, cap, out, inflater_);
+}
+
+Result<ZipReadOutcome, IoError> ZipReader::read_concurrently(size_t index, uint64_t data_offset, uint64_t cap,
+                                                             GrowableBytes& out,
+                                                             std::unique_ptr<detail::Inflater>& inflater) const {
+  assert(reads_concurrently());
+  return read_with(index, data_offset, cap, out, inflater);
+}
+
+bool ZipReader::reads_concurrently() const { return source_->view().has_value(); }
+
+Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data_offset, uint64_t cap,
+                                                     GrowableBytes& out,
+                                                     std::unique_ptr<detail::Inflater>& inflater) const {
   const ZipEntry& e = entries_[index];
   const uint64_t declared = e.uncompressed_size;
   // One byte beyond what may be kept tells "more than allowed" from "exactly".
@@ -296,9 +285,12 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
       }
       produced = n;
     } else {
-      if (!inflater_) inflater_ = std::make_unique<detail::Inflater>();
-      if (!inflater_->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
-      z_stream& z = inflater_->z;
+      if (!inflater) inflater = std::make_unique<detail::Inflater>();
+      if (!inflater->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      z_stream& z = inflater->z;
+      // inflateReset leaves the input alone: an entry that failed left its unread bytes
+      // there, and the next entry must not start from them.
+      z.avail_in = 0;
       uint64_t in_pos = data_offset;
       uint64_t in_left = e.compressed_size;
       if (!out.resize(static_cast<size_t>(
@@ -311,10 +303,10 @@ Result<ZipReadOutcome, IoError> ZipReader::read(size_t index, uint64_t data_offs
           if (memory) {
             z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(memory->data() + in_pos));
           } else {
-            inflater_->input.resize(kFileInputChunk);
-            if (auto r = source_->read_at(in_pos, inflater_->input.data(), take); !r)
+            inflater->input.resize(kFileInputChunk);
+            if (auto r = source_->read_at(in_pos, inflater->input.data(), take); !r)
               return Err(IoError{IoErrorKind::Os, e.name, r.error()});
-            z.next_in = reinterpret_cast<Bytef*>(inflater_->input.data());
+            z.next_in = reinterpret_cast<Bytef*>(inflater->input.data());
           }
           z.avail_in = static_cast<uInt>(take);
           in_pos += take;

@@ -8,7 +8,8 @@
 // never past the declared size plus one byte or the caller's cap, and is trimmed to the
 // bytes produced at the end, so an entry keeps no spare capacity.
 // Memory is O(central directory + largest entry); time is linear in
-// the archive. The reader keeps one inflate state for all entries.
+// the archive. The reader keeps one inflate state for all entries; read_concurrently
+// takes the caller's, so that entries of an archive in memory inflate on several threads.
 //
 //   MemoryZipSource src(bytes);
 //   TAVRO_ASSIGN_OR_RETURN(ZipReader zip, ZipReader::open(src));
@@ -81,8 +82,19 @@ class ZipReader {
   [[nodiscard]] Result<ZipReadOutcome, IoError> read(size_t index, uint64_t data_offset, uint64_t cap,
                                                      GrowableBytes& out);
 
+  // Whether read_concurrently may be called: the source is held in memory.
+  bool reads_concurrently() const;
+  // read() that several threads may call at once, each with an inflate state of its own
+  // (`inflater`, made on its first DEFLATE entry and kept for the next), the same
+  // outcome for the same entry. Only when reads_concurrently().
+  [[nodiscard]] Result<ZipReadOutcome, IoError> read_concurrently(size_t index, uint64_t data_offset, uint64_t cap,
+                                                                  GrowableBytes& out,
+                                                                  std::unique_ptr<detail::Inflater>& inflater) const;
+
  private:
   explicit ZipReader(ZipSource& source);
+  Result<ZipReadOutcome, IoError> read_with(size_t index, uint64_t data_offset, uint64_t cap, GrowableBytes& out,
+                                            std::unique_ptr<detail::Inflater>& inflater) const;
   ZipSource* source_;
   std::vector<ZipEntry> entries_;
   std::unique_ptr<detail::Inflater> inflater_;  // made on the first DEFLATE entry

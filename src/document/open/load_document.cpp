@@ -22,6 +22,7 @@
 #include "document/integrity/signature_references.h"
 #include "document/merge/namespace_scope.h"
 #include "document/model/model_fingerprints.h"
+#include "document/open/detail/early_part_reads.h"
 #include "document/scan/root_namespaces.h"
 #include "oxml/common/strict_vocabulary.h"
 #include "oxml/styles/default_styles.h"
@@ -147,7 +148,16 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
   }
 }
 
-Result<void, DocumentError> load_footnotes(WordDocument& document) {
+// The bytes of a part to read early: none when the relationship or the part is missing
+// or the part is in the strict vocabulary (the open then reads nothing of it).
+std::string_view early_read_bytes(const opc::Package& package, const std::optional<std::string>& name) {
+  if (!name) return {};
+  const std::optional<std::string_view> bytes = opc::part_data(package, *name);
+  if (!bytes || oxml::is_strict_vocabulary_part(*bytes)) return {};
+  return *bytes;
+}
+
+Result<void, DocumentError> load_footnotes(WordDocument& document, detail::EarlyPartRead<oxml::NotesPart>& early) {
   document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
                                                    document.main_part_name, kFootnotesRelationshipType);
   if (!document.footnotes_part_name) return Ok{};
@@ -160,7 +170,7 @@ Result<void, DocumentError> load_footnotes(WordDocument& document) {
     document.footnotes_read_error = "the part is in the strict vocabulary, which is kept as read";
     return Ok{};
   }
-  auto notes = oxml::read_notes_part(*bytes);
+  auto notes = early.take(*bytes, [](std::string_view b) { return oxml::read_notes_part(b); });
   if (!notes) {
     document.footnotes_read_error = notes.error().to_string();
     return Ok{};
@@ -282,27 +292,38 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.root_namespace_declarations = std::move(scopes.root_declarations);
   document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
   document.body_namespace_scope = std::move(scopes.body_scope);
-  std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
-  if (oxml::is_strict_vocabulary_part(*main_bytes)) {
-    // The body stays empty; the part keeps its bytes (see check_part_editable).
-    document.strict_vocabulary_parts.push_back(main_name);
-  } else {
-    auto body = oxml::read_document_part(*main_bytes);
-    if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
-    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *opc::shared_part_data(pkg, main_name));
-    main_part_read_as_document = *main_bytes;
-  }
-
   const std::vector<opc::Relationship>& main_relationships = relationships_of(pkg, main_name);
   const auto main_related = [&](std::string_view type) { return related_part_name(main_relationships, main_name, type); };
   const auto package_related = [&](std::string_view type) {
     return related_part_name(pkg.package_relationships.relationships, kPackageSource, type);
   };
 
+  const bool main_is_strict = oxml::is_strict_vocabulary_part(*main_bytes);
+  detail::EarlyPartReads early;
+  if (!main_is_strict) early.body.bytes = *main_bytes;
+  early.styles.bytes = early_read_bytes(pkg, main_related(kStylesRelationshipType));
+  early.numbering.bytes = early_read_bytes(pkg, main_related(kNumberingRelationshipType));
+  early.settings.bytes = early_read_bytes(pkg, main_related(kSettingsRelationshipType));
+  early.footnotes.bytes = early_read_bytes(pkg, main_related(kFootnotesRelationshipType));
+  early.comments.bytes = early_read_bytes(pkg, main_related(kCommentsRelationshipType));
+  detail::read_parts_early(early);
+
+  std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
+  if (main_is_strict) {
+    // The body stays empty; the part keeps its bytes (see check_part_editable).
+    document.strict_vocabulary_parts.push_back(main_name);
+  } else {
+    auto body = early.body.take(*main_bytes, [](std::string_view b) { return oxml::read_document_part(b); });
+    if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));
+    document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), *opc::shared_part_data(pkg, main_name));
+    main_part_read_as_document = *main_bytes;
+  }
+
   document.styles_part_name = main_related(kStylesRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
-                         read_required_related_part<oxml::CT_Styles>(document, document.styles_part_name,
-                                                                     oxml::read_styles_part));
+                         read_required_related_part<oxml::CT_Styles>(
+                             document, document.styles_part_name,
+                             [&](std::string_view b) { return early.styles.take(b, oxml::read_styles_part); }));
   if (styles) {
     document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
   } else {
@@ -310,13 +331,15 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   }
   document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
-                         read_required_related_part<oxml::CT_Numbering>(document, document.numbering_part_name,
-                                                                        oxml::read_numbering_part));
+                         read_required_related_part<oxml::CT_Numbering>(
+                             document, document.numbering_part_name,
+                             [&](std::string_view b) { return early.numbering.take(b, oxml::read_numbering_part); }));
   document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
-                         read_required_related_part<oxml::CT_Settings>(document, document.settings_part_name,
-                                                                       oxml::read_settings_part));
+                         read_required_related_part<oxml::CT_Settings>(
+                             document, document.settings_part_name,
+                             [&](std::string_view b) { return early.settings.take(b, oxml::read_settings_part); }));
   document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
@@ -334,10 +357,12 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
       document, document.custom_properties_part_name);
 
-  TAVRO_TRY(load_footnotes(document));
+  TAVRO_TRY(load_footnotes(document, early.footnotes));
   document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
-                                                document, document.comments_part_name, oxml::read_comments_part));
+                                                document, document.comments_part_name, [&](std::string_view b) {
+                                                  return early.comments.take(b, oxml::read_comments_part);
+                                                }));
   document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments_extended,
                          read_required_related_part<oxml::CommentsExtendedPartModel>(

@@ -13,15 +13,10 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
-#include <pthread.h>
-#include <sched.h>
-#include <unistd.h>
+#include "core/parallel_jobs.h"
 
 namespace tavro::opc::detail {
 
@@ -130,90 +125,6 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = produced;
 }
 
-// The CPUs this process may run on (its affinity mask, which a container's or
-// taskset's limit narrows), else the hardware's count.
-unsigned usable_cpus() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Process-wide helper threads, started on first use and never stopped (they wait on a
-// condition when idle). A child of fork() has none of its parent's threads, so it
-// starts a pool of its own and leaves the parent's copy untouched.
-class HelperPool {
- public:
-  static HelperPool& instance() {
-    static const bool hooked = [] {
-      pthread_atfork([] { creation().lock(); }, [] { creation().unlock(); },
-                     [] {
-                       creation().unlock();
-                       current() = nullptr;  // the parent's pool, abandoned in this process
-                     });
-      return true;
-    }();
-    (void)hooked;
-    std::lock_guard lock(creation());
-    if (current() == nullptr) current() = new HelperPool();
-    return *current();
-  }
-
-  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
-
-  // Runs `task` on `copies` helper threads (as they come free).
-  void submit(const std::function<void()>& task, unsigned copies) {
-    {
-      std::lock_guard lock(mutex_);
-      for (unsigned i = 0; i < copies; ++i) tasks_.push_back(task);
-    }
-    if (copies == 1) {
-      ready_.notify_one();
-    } else {
-      ready_.notify_all();
-    }
-  }
-
- private:
-  HelperPool() {
-    const unsigned n = usable_cpus() - 1;
-    try {
-      for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { serve(); });
-    } catch (...) {
-      // Fewer threads than asked: the pool works with those it has.
-    }
-    for (std::thread& t : threads_) t.detach();
-  }
-
-  static std::mutex& creation() {
-    static std::mutex m;
-    return m;
-  }
-  static HelperPool*& current() {
-    static HelperPool* pool = nullptr;
-    return pool;
-  }
-
-  void serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      ready_.wait(lock, [this] { return !tasks_.empty(); });
-      std::function<void()> task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      task = nullptr;
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-  std::vector<std::thread> threads_;
-};
-
 }  // namespace
 
 struct DeflatePipeline::State {
@@ -272,13 +183,12 @@ DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned
   if (threads == 0) threads = usable_cpus();
   threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
   if (total < kParallelMinimum || threads < 2) return;
-  HelperPool& pool = HelperPool::instance();
-  const unsigned helpers = std::min(threads - 1, pool.size());
+  const unsigned helpers = std::min(threads - 1, tavro::detail::pool_helper_count());
   if (helpers == 0) return;
   st.parallel = true;
   st.window = std::min(kWindowPerThread * (helpers + 1), kMaxWindow);
   std::shared_ptr<State> shared = state_;
-  pool.submit([shared] { shared->help(); }, helpers);
+  tavro::detail::submit_to_pool([shared] { shared->help(); }, helpers);
 }
 
 DeflatePipeline::~DeflatePipeline() {

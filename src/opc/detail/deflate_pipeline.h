@@ -12,8 +12,8 @@
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
 // piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
-// caller's own thread among them, the others from one process-wide pool of one thread
-// fewer than those CPUs, started on first use (a fork's child starts its own).
+// caller's own thread among them, the others from the process-wide pool of
+// core/parallel_jobs.h (one thread fewer than those CPUs, which the open shares).
 // Compressor states are kept per thread and reused for every piece that thread makes,
 // across saves: setting one up costs more than compressing a typical small part.
 //

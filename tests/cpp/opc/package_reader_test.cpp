@@ -113,6 +113,82 @@ TEST(PackageReader, TotalSizeLimit) {
   EXPECT_TRUE(read_package_from_source(fits, 6000 + kTypes.size()));
 }
 
+// Bytes that DEFLATE cannot shrink, so that a few entries of them hold enough to be
+// inflated on several threads.
+std::string incompressible(size_t n, uint32_t seed) {
+  std::string out(n, '\0');
+  for (char& c : out) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return out;
+}
+
+// The outcome of reading `archive` from memory (its entries inflated on several
+// threads) and from a file (one after the other): parts and sizes, or the error.
+std::pair<std::string, std::string> memory_and_file_outcomes(const std::string& archive) {
+  const auto outcome = [](Result<Package, OpcError> p) {
+    if (!p) return error_text(p.error());
+    std::string out;
+    for (const auto& [name, bytes] : p->parts) out += name + "=" + std::to_string(bytes.size()) + " ";
+    return out;
+  };
+  char path[] = "/tmp/tavro_package_reader_XXXXXX";
+  const int fd = ::mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, archive.data(), archive.size()), static_cast<ssize_t>(archive.size()));
+  ::close(fd);
+  std::pair<std::string, std::string> both{outcome(read_package_from_bytes(archive)),
+                                           outcome(read_package_from_path(path))};
+  ::unlink(path);
+  return both;
+}
+
+// Entries of an archive in memory inflate on several threads; whichever finishes first,
+// the read reports the failure that comes first in the archive, a check of the
+// directory included, as a file read one entry after the other does.
+TEST(PackageReader, ConcurrentInflateReportsTheFirstFailureInArchiveOrder) {
+  const auto entry = [](std::string name, uint32_t seed) { return TestEntry{std::move(name), incompressible(40000, seed)}; };
+  const auto corrupt = [&](std::string name) {
+    TestEntry e = entry(std::move(name), 9);
+    e.payload = std::string("\xff\xff\xff\xff") + std::string(30000, 'x');
+    return e;
+  };
+  const auto bad_crc = [&](std::string name) {
+    TestEntry e = entry(std::move(name), 8);
+    e.crc = 1234;
+    return e;
+  };
+  const struct {
+    const char* what;
+    std::vector<TestEntry> entries;
+    std::string expected;
+  } cases[] = {
+      {"all good", {{"[Content_Types].xml", kTypes}, entry("a", 1), entry("b", 2), entry("c", 3), entry("d", 4)},
+       "/a=40000 /b=40000 /c=40000 /d=40000 "},
+      {"a small entry fails before large ones",
+       {{"[Content_Types].xml", kTypes}, {"s", "hello", 8, 0, 1234}, entry("a", 1), corrupt("b"), entry("c", 3)},
+       "I/O error: CRC-32 mismatch in entry s"},
+      {"the last large entry fails after a corrupt small one",
+       {{"[Content_Types].xml", kTypes}, entry("a", 1), {"s", "hello", 8, 0, {}, {}, "\xff\xff"}, bad_crc("b")},
+       "I/O error: corrupt compressed data in entry s"},
+      {"a read fails before a duplicate name",
+       {{"[Content_Types].xml", kTypes}, entry("a", 1), bad_crc("b"), entry("c", 3), entry("A", 4)},
+       "I/O error: CRC-32 mismatch in entry b"},
+      {"a duplicate name before a failing read",
+       {{"[Content_Types].xml", kTypes}, entry("a", 1), entry("c", 3), entry("A", 4), bad_crc("b")},
+       "duplicate OPC part name: A"},
+      {"an encrypted entry after good ones",
+       {{"[Content_Types].xml", kTypes}, entry("a", 1), entry("c", 3), {"e", "x", 8, 1}, bad_crc("b")},
+       "ZIP error: entry e is encrypted"},
+  };
+  for (const auto& c : cases) {
+    const auto [memory, file] = memory_and_file_outcomes(build_zip(c.entries));
+    EXPECT_EQ(memory, c.expected) << c.what;
+    EXPECT_EQ(file, c.expected) << c.what;
+  }
+}
+
 TEST(PackageReader, ReadsFromPaths) {
   const std::string archive = build_zip({{"[Content_Types].xml", kTypes}, {"word/document.xml", "d"}});
   char path[] = "/tmp/tavro_package_reader_XXXXXX";

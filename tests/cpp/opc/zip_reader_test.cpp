@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "opc/detail/cp437.h"
+#include "opc/detail/inflater.h"
 #include "support/zip_builder.h"
 #include "opc/zip_writer.h"
 
@@ -104,6 +105,28 @@ TEST(ZipReader, RefusesDamagedAndUnsupportedArchives) {
        "io: corrupt compressed data in entry r"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_all(c.archive), c.expected) << c.what;
+}
+
+// An inflate state kept from an entry that failed with input unread starts the next
+// entry afresh, on the reader's own state and on one the caller keeps alike.
+// Former bug: the next entry began with the failed entry's leftover input.
+TEST(ZipReader, AnEntryAfterAFailedOneReadsAlike) {
+  const std::string archive = build_zip({{"bad", "x", 8, 0, {}, {}, "\xff\xff\xff\xff" + std::string(5000, 'x')},
+                                         {"good", std::string(3000, 'g')}});
+  MemoryZipSource src(archive);
+  auto zip = ZipReader::open(src);
+  ASSERT_TRUE(zip);
+  std::unique_ptr<detail::Inflater> own;
+  for (const bool concurrently : {false, true}) {
+    std::vector<std::string> outcomes;
+    for (size_t i = 0; i < 2; ++i) {
+      GrowableBytes out;
+      const uint64_t at = *zip->locate(i);
+      auto r = concurrently ? zip->read_concurrently(i, at, kNoCap, out, own) : zip->read(i, at, kNoCap, out);
+      outcomes.push_back(r ? std::to_string(out.size()) : error_text(r.error()));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"corrupt compressed data in entry bad", "3000"})) << concurrently;
+  }
 }
 
 TEST(ZipReader, CapStopsInflateAtTheLimit) {

@@ -1,0 +1,49 @@
+#include "core/parallel_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavro {
+namespace parallel_jobs_test {
+
+TEST(ParallelJobs, EveryJobRunsOnceWhateverTheThreadCount) {
+  for (const unsigned threads : {0u, 1u, 2u, 3u, 16u}) {
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
+      std::vector<std::atomic<int>> runs(count);
+      run_parallel_jobs(count, threads, [&](size_t i) { runs[i].fetch_add(1); });
+      for (size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, job " << i << " of " << count;
+    }
+  }
+  EXPECT_GE(usable_cpus(), 1u);
+}
+
+// The caller sees what the jobs wrote, with no synchronisation of its own.
+TEST(ParallelJobs, TheCallerSeesTheJobsWrites) {
+  std::vector<std::string> out(64);
+  run_parallel_jobs(out.size(), 0, [&](size_t i) { out[i] = std::string(i, 'x'); });
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].size(), i);
+}
+
+// Jobs that throw: the others still run, and the lowest one's exception reaches the caller.
+TEST(ParallelJobs, TheLowestThrowingJobsExceptionReachesTheCaller) {
+  for (const unsigned threads : {1u, 4u}) {
+    std::atomic<int> ran{0};
+    try {
+      run_parallel_jobs(50, threads, [&](size_t i) {
+        ran.fetch_add(1);
+        if (i == 17 || i == 31) throw std::runtime_error("job " + std::to_string(i));
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "job 17");
+    }
+    EXPECT_EQ(ran.load(), 50) << threads;
+  }
+}
+
+}  // namespace parallel_jobs_test
+}  // namespace tavro
