@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pdf/detail/outline_draw.h"
+
 namespace tavro::pdf::detail {
 namespace {
 
@@ -38,56 +40,30 @@ int64_t to_fixed(double v) {
   return static_cast<int64_t>(std::fmax(-kLimit, std::fmin(kLimit, scaled)));
 }
 
+// Collects the engine's outline; quadratic pieces (only TrueType outlines have them)
+// are raised to cubics.
 struct OutlineSink {
   std::vector<OutlineCommand> commands;
   double x = 0, y = 0;  // the current point
+
+  void move_to(double px, double py) { end_at(OutlineCommand::Kind::Move, 0, 0, 0, 0, px, py); }
+  void line_to(double px, double py) { end_at(OutlineCommand::Kind::Line, 0, 0, 0, 0, px, py); }
+  void quad_to(double cx, double cy, double px, double py) {
+    end_at(OutlineCommand::Kind::Cubic, x + 2.0 / 3.0 * (cx - x), y + 2.0 / 3.0 * (cy - y),
+           px + 2.0 / 3.0 * (cx - px), py + 2.0 / 3.0 * (cy - py), px, py);
+  }
+  void cubic_to(double c1x, double c1y, double c2x, double c2y, double px, double py) {
+    end_at(OutlineCommand::Kind::Cubic, c1x, c1y, c2x, c2y, px, py);
+  }
+  void close() { commands.push_back({OutlineCommand::Kind::Close}); }
+
+ private:
+  void end_at(OutlineCommand::Kind kind, double x1, double y1, double x2, double y2, double px, double py) {
+    commands.push_back({kind, x1, y1, x2, y2, px, py});
+    x = px;
+    y = py;
+  }
 };
-
-void outline_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  auto* sink = static_cast<OutlineSink*>(data);
-  sink->commands.push_back({OutlineCommand::Kind::Move, 0, 0, 0, 0, x, y});
-  sink->x = x;
-  sink->y = y;
-}
-void outline_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  auto* sink = static_cast<OutlineSink*>(data);
-  sink->commands.push_back({OutlineCommand::Kind::Line, 0, 0, 0, 0, x, y});
-  sink->x = x;
-  sink->y = y;
-}
-// Quadratic pieces come only from TrueType outlines; raised to cubics all the same.
-void outline_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-  auto* sink = static_cast<OutlineSink*>(data);
-  sink->commands.push_back({OutlineCommand::Kind::Cubic, sink->x + 2.0 / 3.0 * (cx - sink->x),
-                            sink->y + 2.0 / 3.0 * (cy - sink->y), x + 2.0 / 3.0 * (cx - x), y + 2.0 / 3.0 * (cy - y),
-                            x, y});
-  sink->x = x;
-  sink->y = y;
-}
-void outline_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y,
-                   float x, float y, void*) {
-  auto* sink = static_cast<OutlineSink*>(data);
-  sink->commands.push_back({OutlineCommand::Kind::Cubic, c1x, c1y, c2x, c2y, x, y});
-  sink->x = x;
-  sink->y = y;
-}
-void outline_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
-  static_cast<OutlineSink*>(data)->commands.push_back({OutlineCommand::Kind::Close});
-}
-
-hb_draw_funcs_t* outline_sink_funcs() {
-  static hb_draw_funcs_t* const funcs = [] {
-    hb_draw_funcs_t* f = hb_draw_funcs_create();
-    hb_draw_funcs_set_move_to_func(f, outline_move, nullptr, nullptr);
-    hb_draw_funcs_set_line_to_func(f, outline_line, nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(f, outline_quad, nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(f, outline_cubic, nullptr, nullptr);
-    hb_draw_funcs_set_close_path_func(f, outline_close, nullptr, nullptr);
-    hb_draw_funcs_make_immutable(f);
-    return f;
-  }();
-  return funcs;
-}
 
 }  // namespace
 
@@ -101,7 +77,7 @@ std::vector<OutlineCommand> engine_glyph_outline(std::string_view font_file, uin
   const auto font = std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)>(hb_font_create(face.get()), hb_font_destroy);
   OutlineSink sink;
   if (glyph < hb_face_get_glyph_count(face.get())) {
-    hb_font_get_glyph_shape(font.get(), glyph, outline_sink_funcs(), &sink);
+    hb_font_get_glyph_shape(font.get(), glyph, outline_draw_funcs<OutlineSink>(), &sink);
   }
   return std::move(sink.commands);
 }
