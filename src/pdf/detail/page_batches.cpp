@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include "pdf/detail/compress.h"
@@ -26,10 +28,20 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
                                                 const DocumentRegistries& registries, unsigned threads) {
   std::vector<std::string> out(count);
   std::atomic<size_t> next{0};
+  // A helper that fails (out of memory) stops the others and its exception reaches the
+  // caller, as it would have on the caller's own thread.
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
   const auto work = [&] {
-    for (size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-      const size_t i = first + k;
-      out[k] = compress_stream_data(page_content(pages[i], static_cast<uint32_t>(i), registries));
+    try {
+      for (size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+        const size_t i = first + k;
+        out[k] = compress_stream_data(page_content(pages[i], static_cast<uint32_t>(i), registries));
+      }
+    } catch (...) {
+      next.store(count);
+      std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
     }
   };
   if (threads == 0) threads = std::min(page_batch_cpus(), kMaxPageThreads);
@@ -45,6 +57,7 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
   }
   work();
   for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
   return out;
 }
 
