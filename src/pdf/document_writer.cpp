@@ -8,6 +8,7 @@
 // cross-reference table closes the file.
 #include "pdf/document_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "pdf/detail/metadata_writer.h"
 #include "pdf/detail/object_writer.h"
 #include "pdf/detail/outline_writer.h"
+#include "pdf/detail/page_batches.h"
 #include "pdf/detail/page_walk.h"
 #include "pdf/detail/page_writer.h"
 #include "pdf/detail/structure_writer.h"
@@ -106,8 +108,14 @@ std::string write_document_pdf(const PdfInput& input) {
   write_image_objects(w, registries.images);
   write_alpha_states(w, registries.graphics);
   write_gradient_patterns(w, registries.graphics);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], registries);
+  for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
+    const size_t count = std::min(kPagesPerBatch, pages.size() - first);
+    const std::vector<std::string> contents = compress_page_contents(pages, first, count, registries);
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = first + k;
+      write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
+                         registries);
+    }
   }
   write_link_annotations(w, pages, registries.links);
   write_outline_objects(w, input.outline, outline_numbers, page_numbers, pages);

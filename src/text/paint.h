@@ -28,17 +28,30 @@ struct SolidPaint {
   friend bool operator==(const SolidPaint&, const SolidPaint&) = default;
 };
 
+// Whether a gradient continues beyond its start (before) and beyond its end (after);
+// a gradient that does not leaves the area there unpainted.
+struct GradientExtend {
+  bool before = true;
+  bool after = true;
+  friend bool operator==(const GradientExtend&, const GradientExtend&) = default;
+};
+
 struct LinearPaint {
   Point start;
   Point end;
   std::vector<GradientStop> stops;
+  GradientExtend extend;
   friend bool operator==(const LinearPaint&, const LinearPaint&) = default;
 };
 
+// Grows from `focal` (a circle of radius 0) to the circle of `radius` about `center`;
+// without a focal point, from the centre.
 struct RadialPaint {
   Point center;
   double radius = 0;
   std::vector<GradientStop> stops;
+  GradientExtend extend;
+  std::optional<Point> focal;
   friend bool operator==(const RadialPaint&, const RadialPaint&) = default;
 };
 
@@ -57,7 +70,7 @@ enum class LineCap : unsigned char { Butt, Round, Square };
 struct Stroke {
   Paint paint = SolidPaint{};
   double width = 1;
-  std::optional<std::pair<double, double>> dash;  // on and off lengths, phase 0
+  std::optional<std::vector<double>> dash;  // lengths, on and off in turn, from phase 0
   LineJoin join = LineJoin::Miter;
   LineCap cap = LineCap::Butt;
   friend bool operator==(const Stroke&, const Stroke&) = default;

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "pdf/detail/cff_charstring.h"
 #include "pdf/detail/font_tables.h"
 #include "pdf/detail/sfnt_builder.h"
 #include "pdf/detail/truetype_subset.h"
@@ -200,7 +201,8 @@ std::optional<PrivateBlock> read_private(std::string_view cff, const DictEntry* 
 
 }  // namespace
 
-std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint16_t> glyphs) {
+std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint16_t> glyphs,
+                                      const AccentedGlyphCharstring& accented) {
   if (cff.size() < 4 || cff[0] != 1) return std::nullopt;
   const auto header_size = static_cast<unsigned char>(cff[2]);
   const auto names = read_index(cff, header_size);
@@ -290,6 +292,25 @@ std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint
   if (order.empty()) order.push_back(0);
   std::vector<std::string_view> new_charstrings;
   for (const uint16_t g : order) new_charstrings.push_back(charstrings->items[g]);
+  // Accented characters drawn without seac; `replacements` owns their charstrings.
+  std::vector<std::string> replacements;
+  replacements.reserve(order.size());
+  if (accented) {
+    std::vector<std::optional<Index>> local_subrs(privates.size());
+    for (size_t fd = 0; fd < privates.size(); ++fd) {
+      if (!privates[fd].subrs.empty()) local_subrs[fd] = read_index(privates[fd].subrs, 0);
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+      const std::optional<Index>& local = local_subrs[fd_of_glyph[order[k]]];
+      const CharstringSubrs subrs{global_subrs->items, local ? std::span<const std::string_view>(local->items)
+                                                             : std::span<const std::string_view>()};
+      if (!charstring_uses_seac(new_charstrings[k], subrs)) continue;
+      if (std::optional<std::string> plain = accented(order[k])) {
+        replacements.push_back(std::move(*plain));
+        new_charstrings[k] = replacements.back();
+      }
+    }
+  }
 
   // Strings: a name-keyed font gets "Adobe" and "Identity" for its ROS.
   std::vector<std::string_view> new_strings = strings->items;

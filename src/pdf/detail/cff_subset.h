@@ -4,14 +4,18 @@
 // with one font dictionary holding its private dictionary.
 // Tested by tests/cpp/pdf/cff_subset_test.cpp.
 //
-// Global and local subroutines are kept whole. Glyphs built with the deprecated seac
-// accent operator lose their accent: its components are named by standard encoding,
-// which a CID-keyed font does not have. Nothing when the table is not a CFF of Type 2
-// charstrings or any structure in it points outside it. Linear in the table's size.
+// Global and local subroutines are kept whole. A glyph built with the deprecated seac
+// accent operator names its base and accent by standard encoding, which a CID-keyed
+// font does not have: its charstring is replaced by what `accented` returns for it (a
+// plain charstring drawing base and accent together, see cff_charstring.h), and is
+// kept as it is (drawing nothing of the accent) when there is no such function or it
+// returns nothing. Nothing when the table is not a CFF of Type 2 charstrings or any
+// structure in it points outside it. Linear in the table's size.
 #ifndef TAVRO_PDF_DETAIL_CFF_SUBSET_H_
 #define TAVRO_PDF_DETAIL_CFF_SUBSET_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +23,11 @@
 
 namespace tavro::pdf::detail {
 
-std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint16_t> glyphs);
+// A charstring to stand in for glyph `glyph`, an accented character, or nothing.
+using AccentedGlyphCharstring = std::function<std::optional<std::string>(uint16_t glyph)>;
+
+std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint16_t> glyphs,
+                                      const AccentedGlyphCharstring& accented = {});
 
 }  // namespace tavro::pdf::detail
 

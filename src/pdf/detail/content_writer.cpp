@@ -7,6 +7,7 @@
 #include "pdf/detail/content_writer.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,17 @@ bool text_is_placeable(double size, double x, double y) { return size != 0 && fi
 
 double stroke_width(double w) { return finite(w) && w >= 0 ? w : 0.0; }
 
-// A dash pattern a reader accepts: finite, non-negative, not all zero.
-bool dash_is_valid(double on, double off) { return finite(on) && finite(off) && on >= 0 && off >= 0 && on + off > 0; }
+// A dash array a reader accepts: at least one length, each finite and non-negative,
+// not all zero once written as 32-bit floats.
+bool dash_is_valid(std::span<const double> lengths) {
+  if (lengths.empty()) return false;
+  bool any = false;
+  for (const double v : lengths) {
+    if (!finite(v) || v < 0 || !std::isfinite(static_cast<float>(v))) return false;
+    any = any || static_cast<float>(v) > 0;
+  }
+  return any;
+}
 
 struct Frame {
   std::span<const text::PageItem> items;
@@ -322,14 +332,21 @@ class PageContentWriter {
 
   void fill_setup(const Resolved& r) { paint_setup(r, false); }
 
-  void dash(const std::optional<std::pair<double, double>>& pattern) {
-    if (!pattern || !dash_is_valid(pattern->first, pattern->second)) return;
+  void dash(std::span<const double> lengths) {
+    if (!dash_is_valid(lengths)) return;
     out_.begin_array();
-    out_.real(pattern->first);
-    out_.real(pattern->second);
+    for (const double v : lengths) out_.real(v);
     out_.end_array();
     out_.integer(0);
     out_.op("d");
+  }
+  void dash(const std::optional<std::pair<double, double>>& pattern) {
+    if (!pattern) return;
+    const double lengths[2] = {pattern->first, pattern->second};
+    dash(lengths);
+  }
+  void dash(const std::optional<std::vector<double>>& lengths) {
+    if (lengths) dash(std::span<const double>(*lengths));
   }
 
   void stroke_style(const text::Stroke& s) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fnv1a.h"
+#include "pdf/detail/cff_charstring.h"
 #include "pdf/detail/cff_subset.h"
 #include "pdf/detail/compress.h"
 #include "pdf/detail/font_tables.h"
@@ -100,7 +101,13 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
     const std::optional<FaceMetrics> metrics = face->metrics();
     if (!metrics) continue;
     const bool cff = !face->has(tag("glyf")) && face->has(tag("CFF "));
-    std::optional<std::string> program = cff ? subset_cff(face->table(tag("CFF ")), u.cid_map.glyphs())
+    const std::string_view file(font.data);
+    const auto accented = [&](uint16_t glyph) -> std::optional<std::string> {
+      const std::vector<OutlineCommand> outline = engine_glyph_outline(file, font.face_index, glyph);
+      if (outline.empty()) return std::nullopt;
+      return outline_charstring(outline);
+    };
+    std::optional<std::string> program = cff ? subset_cff(face->table(tag("CFF ")), u.cid_map.glyphs(), accented)
                                              : subset_truetype(*face, u.cid_map.glyphs());
     if (!program) continue;
 

@@ -25,7 +25,7 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
       for (size_t k = cluster.glyph_start; k < cluster.glyph_end && k < run->glyph_ids.size(); ++k) {
         const uint16_t glyph = run->glyph_ids[k];
         u.cid_map.add(glyph);
-        u.glyph_chars.try_emplace(glyph, chars[cluster.char_start]);  // no node made for a known glyph
+        u.chart(glyph, chars[cluster.char_start]);
       }
     }
   } else if (const auto* plain = std::get_if<text::PlainText>(&item)) {
@@ -40,7 +40,7 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
     for (size_t k = 0; k < plain->glyph_ids.size(); ++k) {
       const uint16_t glyph = plain->glyph_ids[k];
       u.cid_map.add(glyph);
-      if (aligned) u.glyph_chars.try_emplace(glyph, chars[k]);
+      if (aligned) u.chart(glyph, chars[k]);
     }
   }
 }

@@ -38,6 +38,15 @@ class CidMap {
 struct FontUsage {
   CidMap cid_map;
   std::map<uint16_t, char32_t> glyph_chars;        // the first character recorded wins
+  // Glyphs that glyph_chars holds, so that the walk over every glyph of a document
+  // looks each one up in the map only once.
+  std::vector<bool> charted = std::vector<bool>(65536, false);
+
+  void chart(uint16_t glyph, char32_t c) {
+    if (charted[glyph]) return;
+    charted[glyph] = true;
+    glyph_chars.emplace(glyph, c);
+  }
 };
 
 using FontUsageMap = std::map<text::FontId, FontUsage>;

@@ -63,11 +63,16 @@ void register_gradient(const text::Paint& paint, const text::Transform& matrix, 
     stops = &linear->stops;
     p.radial = false;
     p.coords = {linear->start.x, linear->start.y, linear->end.x, linear->end.y};
+    p.extend[0] = linear->extend.before;
+    p.extend[1] = linear->extend.after;
   } else if (const auto* radial = std::get_if<text::RadialPaint>(&paint)) {
     stops = &radial->stops;
     p.radial = true;
     const double r = std::isfinite(radial->radius) && radial->radius >= 0 ? radial->radius : 0.0;
-    p.coords = {radial->center.x, radial->center.y, 0.0, radial->center.x, radial->center.y, r};
+    const text::Point focal = radial->focal.value_or(radial->center);
+    p.coords = {focal.x, focal.y, 0.0, radial->center.x, radial->center.y, r};
+    p.extend[0] = radial->extend.before;
+    p.extend[1] = radial->extend.after;
   }
   if (stops == nullptr || stops->empty()) return;
   p.stops = normalize_stops(*stops);

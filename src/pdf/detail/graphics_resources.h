@@ -5,9 +5,8 @@
 // Gradient colours are flattened onto white, so no soft mask is needed.
 // Tested by tests/cpp/pdf/graphics_resources_test.cpp.
 //
-// The model's gradients carry no extend flags and a radial one no focal point: they
-// are painted padded at both ends, as the painter of the rasteriser pads them, and a
-// radial one grows from its centre.
+// A gradient's Extend entries are its extend flags; a radial one starts at its focal
+// point, or at its centre when it has none.
 #ifndef TAVRO_PDF_DETAIL_GRAPHICS_RESOURCES_H_
 #define TAVRO_PDF_DETAIL_GRAPHICS_RESOURCES_H_
 

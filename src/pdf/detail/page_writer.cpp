@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/str_cat.h"
-#include "pdf/detail/compress.h"
 #include "pdf/detail/content_writer.h"
 
 namespace tavro::pdf::detail {
@@ -29,8 +28,7 @@ std::string page_content(const PdfPage& page, uint32_t page_index, const Documen
 }
 
 void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_index, ObjectNumber page_number,
-                        ObjectNumber content_number, const DocumentRegistries& registries) {
-  const std::string content = compress_stream_data(page_content(page, page_index, registries));
+                        ObjectNumber content_number, std::string_view content, const DocumentRegistries& registries) {
   w.stream_object(content_number, content, [&] {
     w.key("Filter");
     w.name("FlateDecode");

@@ -1,10 +1,12 @@
 // write_page_objects: a page's content stream (the flip into layout coordinates, the
-// items, compressed) and its page object with the resources it uses and its links.
+// items; compressed by the caller) and its page object with the resources it uses and its links.
 // Tested by tests/cpp/pdf/document_writer_test.cpp.
 #ifndef TAVRO_PDF_DETAIL_PAGE_WRITER_H_
 #define TAVRO_PDF_DETAIL_PAGE_WRITER_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/detail/font_registry.h"
@@ -30,8 +32,9 @@ struct DocumentRegistries {
 // The bytes of a page's content stream, before compression.
 std::string page_content(const PdfPage& page, uint32_t page_index, const DocumentRegistries& registries);
 
+// The page's content stream, `content` being page_content compressed, then its page object.
 void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_index, ObjectNumber page_number,
-                        ObjectNumber content_number, const DocumentRegistries& registries);
+                        ObjectNumber content_number, std::string_view content, const DocumentRegistries& registries);
 
 }  // namespace tavro::pdf::detail
 

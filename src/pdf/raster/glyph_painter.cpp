@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "pdf/detail/outline_draw.h"
 #include "pdf/raster/detail/raster_path.h"
 #include "pdf/raster/paint_shader.h"
 
@@ -18,39 +19,6 @@ namespace tavro::pdf::raster {
 namespace {
 
 using detail::RasterPathBuilder;
-
-void on_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  static_cast<RasterPathBuilder*>(data)->move_to(x, y);
-}
-void on_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-  static_cast<RasterPathBuilder*>(data)->line_to(x, y);
-}
-void on_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-  static_cast<RasterPathBuilder*>(data)->quad_to(cx, cy, x, y);
-}
-void on_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
-              float y, void*) {
-  static_cast<RasterPathBuilder*>(data)->cubic_to(c1x, c1y, c2x, c2y, x, y);
-}
-void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
-  static_cast<RasterPathBuilder*>(data)->close();
-}
-
-// One immutable set of callbacks for every thread; HarfBuzz's objects are reference
-// counted and thread-safe once immutable.
-hb_draw_funcs_t* outline_funcs() {
-  static hb_draw_funcs_t* const funcs = [] {
-    hb_draw_funcs_t* f = hb_draw_funcs_create();
-    hb_draw_funcs_set_move_to_func(f, on_move, nullptr, nullptr);
-    hb_draw_funcs_set_line_to_func(f, on_line, nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(f, on_quad, nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(f, on_cubic, nullptr, nullptr);
-    hb_draw_funcs_set_close_path_func(f, on_close, nullptr, nullptr);
-    hb_draw_funcs_make_immutable(f);
-    return f;
-  }();
-  return funcs;
-}
 
 struct BlobDeleter {
   void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
@@ -85,7 +53,7 @@ void paint_glyphs(detail::Surface surface, const GlyphRunView& run, const text::
     const std::uint16_t glyph = run.glyph_ids[i];
     if (glyph < glyph_count) {
       RasterPathBuilder builder;
-      hb_font_get_glyph_shape(hb_font.get(), glyph, outline_funcs(), &builder);
+      hb_font_get_glyph_shape(hb_font.get(), glyph, pdf::detail::outline_draw_funcs<RasterPathBuilder>(), &builder);
       std::optional<detail::RasterPath> path = std::move(builder).build(text::FillRule::NonZero);
       if (path) {
         agg::trans_affine glyph_transform(s, 0, 0, -s, static_cast<float>(pen_x + entry(run.x_offsets, i)),

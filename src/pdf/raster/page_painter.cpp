@@ -49,11 +49,18 @@ std::vector<float> dash_list(std::span<const float> entries) {
   return {entries.begin(), entries.end()};
 }
 
+// The extend flags of a gradient; other paints have none to apply.
+GradientExtend paint_extend(const text::Paint& paint) {
+  if (const auto* linear = std::get_if<text::LinearPaint>(&paint)) return linear->extend;
+  if (const auto* radial = std::get_if<text::RadialPaint>(&paint)) return radial->extend;
+  return GradientExtend{};
+}
+
 void fill_with_paint(Surface surface, const RasterPath& path, const agg::trans_affine& m, const text::Paint& paint) {
   std::optional<detail::Shader> shader = paint_to_shader(paint);
   if (!shader) return;
   std::optional<CoverageMask> extend =
-      gradient_extend_mask(paint, GradientExtend{}, surface.canvas.width, surface.canvas.height, m, surface.clip);
+      gradient_extend_mask(paint, paint_extend(paint), surface.canvas.width, surface.canvas.height, m, surface.clip);
   if (extend) surface.clip = &*extend;
   agg::path_storage device;
   detail::flatten_path(path, m, detail::kFlatteningTolerance, device);
@@ -69,14 +76,16 @@ void paint_path_element(Surface surface, const text::PathElement& element, const
   std::optional<detail::Shader> shader = paint_to_shader(stroke.paint);
   if (!shader) return;
   std::optional<CoverageMask> extend =
-      gradient_extend_mask(stroke.paint, GradientExtend{}, surface.canvas.width, surface.canvas.height, m, surface.clip);
+      gradient_extend_mask(stroke.paint, paint_extend(stroke.paint), surface.canvas.width, surface.canvas.height, m, surface.clip);
   if (extend) surface.clip = &*extend;
   detail::StrokeStyle style;
   style.width = static_cast<float>(stroke.width);
   style.join = stroke.join;
   style.cap = stroke.cap;
   if (stroke.dash) {
-    const float entries[2] = {static_cast<float>(stroke.dash->first), static_cast<float>(stroke.dash->second)};
+    std::vector<float> entries;
+    entries.reserve(stroke.dash->size());
+    for (const double v : *stroke.dash) entries.push_back(static_cast<float>(v));
     style.dash = dash_list(entries);
   }
   detail::stroke_path(surface, *path, m, style, *shader);

@@ -114,12 +114,24 @@ std::optional<detail::Shader> paint_to_shader(const text::Paint& paint) {
             const std::vector<RasterStop> stops = convert_gradient_stops(p.stops);
             if (!(p.radius >= 0) || !std::isfinite(p.radius) || stops.empty()) return std::nullopt;
             if (stops.size() == 1) return solid_stop(stops[0]);
-            // The model has no focal point of its own: it is the centre.
             detail::GradientShader shader;
             shader.kind = detail::GradientShader::Kind::Radial;
             shader.x0 = static_cast<float>(p.center.x);
             shader.y0 = static_cast<float>(p.center.y);
             shader.radius = static_cast<float>(p.radius);
+            if (p.focal) {
+              // A focal point within 1/32768 of the centre gives the plain gradient
+              // about the centre; one not finite is not painted.
+              const float fx = static_cast<float>(p.focal->x), fy = static_cast<float>(p.focal->y);
+              if (!std::isfinite(fx) || !std::isfinite(fy)) return std::nullopt;
+              const float dx = static_cast<float>(p.center.x) - fx, dy = static_cast<float>(p.center.y) - fy;
+              if (std::sqrt(dx * dx + dy * dy) > kDegenerateAxis) {
+                shader.x0 = fx;
+                shader.y0 = fy;
+                shader.dx = dx;
+                shader.dy = dy;
+              }
+            }
             fill_lut(stops, shader);
             return shader;
           },

@@ -28,12 +28,7 @@ struct RasterStop {
 // kept, channels clamped (a NaN channel makes the stop transparent black).
 std::vector<RasterStop> convert_gradient_stops(const std::vector<text::GradientStop>& stops);
 
-// Whether a gradient continues past its start and past its end. The page model does
-// not carry these flags yet, so gradients extend both ways.
-struct GradientExtend {
-  bool before = true;
-  bool after = true;
-};
+using text::GradientExtend;
 
 // The shader of a paint, or nothing when nothing is painted: a tile, a gradient without
 // stops, a linear gradient whose axis is not finite, a radial one with a negative or

@@ -12,44 +12,15 @@
 #include <bit>
 #include <cstring>
 
-#include "core/fnv1a.h"
 #include "core/utf8.h"
 #include "text/font/font_context.h"
 #include "text/font/detail/errors.h"
+#include "text/font/detail/shaped_pieces.h"
 #include "text/font/detail/shaping_features.h"
 
 namespace tavro::text {
 
 namespace {
-
-// Eight bytes at a time: the texts of whole runs are hashed too, and a byte-wise hash
-// was a visible share of measuring them. Collisions only cost a comparison.
-uint64_t mix(uint64_t h, uint64_t v) {
-  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 29);
-}
-
-uint64_t key_hash(FontId id, std::string_view text, double size) {
-  uint64_t hash = mix(kFnv1a64OffsetBasis, static_cast<uint64_t>(id));
-  hash = mix(hash, std::bit_cast<uint64_t>(size));
-  hash = mix(hash, text.size());
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    hash = mix(hash, word);
-  }
-  if (i < text.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, text.size() - i);
-    hash = mix(hash, word);
-  }
-  // Final avalanche, so that the low bits that pick a slot depend on every byte.
-  hash ^= hash >> 33;
-  hash *= 0xFF51AFD7ED558CCDull;
-  hash ^= hash >> 33;
-  return hash;
-}
 
 hb_script_t text_script(std::string_view text) {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
@@ -99,6 +70,8 @@ ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
   other.index_.assign(kIndexSlots, Slot{});
   first_seq_ = other.first_seq_;
   total_ = other.total_;
+  pieces_ = std::move(other.pieces_);
+  other.pieces_.clear();
   other.drop_all();
   return *this;
 }
@@ -154,10 +127,12 @@ const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double s
 void ShapingCache::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   drop_all();
+  pieces_.clear();
 }
 
 void ShapingCache::retain_fonts(const std::function<bool(FontId)>& keep) {
   std::lock_guard<std::mutex> lock(mutex_);
+  pieces_.retain_fonts(keep);
   std::deque<Entry> old = std::move(entries_);
   drop_all();
   for (Entry& e : old) {
@@ -188,10 +163,15 @@ uint64_t ShapingCache::misses() const {
 Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id, std::string_view text,
                                                     double size) {
   if (text.empty()) return ShapedGlyphs{};
-  const uint64_t hash = key_hash(id, text, size);
+  // The texts of whole runs are hashed too: eight bytes at a time, collisions only
+  // cost a comparison.
+  const uint64_t hash = detail::shaping_key_hash(static_cast<uint64_t>(id), std::bit_cast<uint64_t>(size), text);
   ShapingCache& cache = context.shaping_cache();
   std::lock_guard<std::mutex> lock(cache.mutex_);
-  if (cache.damaged_) cache.drop_all();
+  if (cache.damaged_) {
+    cache.drop_all();
+    cache.pieces_.clear();
+  }
   // Two entries never share a key (a hit returns before one is added), so which of
   // several equal hashes is looked at first does not matter.
   if (const ShapingCache::Entry* e = cache.find(hash, id, size, text)) {
@@ -204,25 +184,37 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   ++cache.misses_;
   cache.damaged_ = true;  // cleared below; left set only if something throws meanwhile
   hb_buffer_t* buffer = cache.buffer_;
-  hb_buffer_clear_contents(buffer);
-  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   const hb_script_t script = text_script(text);
   hb_direction_t direction = hb_script_get_horizontal_direction(script);
   if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
-  hb_buffer_set_script(buffer, script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script);
-  hb_buffer_set_direction(buffer, direction);
-  hb_shape(font->shaper_data.get(), buffer, &detail::kNoKerning, 1);
+  const hb_script_t buffer_script = script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
+  std::vector<uint16_t>& glyph_ids = cache.scratch_glyphs_;
+  std::vector<int32_t>& units = cache.scratch_advances_;
+  glyph_ids.clear();
+  units.clear();
+  const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
+                                 static_cast<uint32_t>(direction)};
+  if (!cache.pieces_.shape(buffer, how, text, glyph_ids, units)) {
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_script(buffer, buffer_script);
+    hb_buffer_set_direction(buffer, direction);
+    hb_shape(font->shaper_data.get(), buffer, &detail::kNoKerning, 1);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      glyph_ids.push_back(static_cast<uint16_t>(info[i].codepoint & 0xFFFF));
+      units.push_back(pos[i].x_advance);
+    }
+  }
 
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
   ShapedGlyphs out;
-  out.glyph_ids.reserve(count);
-  out.advances.reserve(count);
+  out.glyph_ids = glyph_ids;
+  out.advances.reserve(units.size());
   const double scale = size / font->units_per_em;
-  for (unsigned i = 0; i < count; ++i) {
-    out.glyph_ids.push_back(static_cast<uint16_t>(info[i].codepoint & 0xFFFF));
-    const double advance = pos[i].x_advance * scale;
+  for (const int32_t u : units) {
+    const double advance = u * scale;
     out.advances.push_back(advance);
     out.width += advance;
   }

@@ -8,7 +8,7 @@
 // kShapingCacheMaxEntries entries and kShapingCacheMaxBytes of estimated size (text
 // bytes + 2 per glyph + 8 per advance + 112); a text whose entry alone exceeds the
 // byte bound is shaped every time. A hit costs a hash, a look-up and a copy; so does a miss
-// before the shaping.
+// before the shaping, which for a text of words already met is a look-up per word.
 #ifndef TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 #define TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 
@@ -24,6 +24,7 @@
 
 #include "core/result.h"
 #include "text/font_id.h"
+#include "text/font/detail/shaped_pieces.h"
 #include "text/shaped_glyphs.h"
 #include "document/text_layout_error.h"
 
@@ -93,6 +94,11 @@ class ShapingCache {
   uint64_t hits_ = 0;
   uint64_t misses_ = 0;
   hb_buffer_t* buffer_ = nullptr;  // reused by every shaping call, under the mutex
+  // A miss is put together from the words it shares with earlier texts where the
+  // face allows it (detail/shaped_pieces.h), under the mutex too.
+  detail::ShapedPieces pieces_;
+  std::vector<uint16_t> scratch_glyphs_;  // a miss's glyphs and advances in font units
+  std::vector<int32_t> scratch_advances_;
 };
 
 // The glyphs and advances (points: font units x size / units per em) of `text`

@@ -85,6 +85,38 @@ TEST(ContentWriter, OperatorSequences) {
   }
 }
 
+// A stroke's dash list is written whole, as many lengths as it has; one that a reader
+// would reject (a negative or non-finite length, nothing but zeros once written as
+// 32-bit floats, no length at all) strokes solid.
+TEST(ContentWriter, StrokeDashLists) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::optional<std::vector<double>> dash;
+    const char* written;  // the dash operation, or "" for none
+  } cases[] = {
+      {"no dash", std::nullopt, ""},
+      {"one pair", std::vector<double>{3, 1.5}, "[3 1.5] 0 d\n"},
+      {"dash dot", std::vector<double>{4, 1, 1, 1}, "[4 1 1 1] 0 d\n"},
+      {"long dash dot dot", std::vector<double>{8, 3, 1, 3, 1, 3}, "[8 3 1 3 1 3] 0 d\n"},
+      {"an odd count repeats as the reader reads it", std::vector<double>{2, 1, 1}, "[2 1 1] 0 d\n"},
+      {"zero on, positive off", std::vector<double>{0, 2}, "[0 2] 0 d\n"},
+      {"empty list", std::vector<double>{}, ""},
+      {"all zero", std::vector<double>{0, 0, 0, 0}, ""},
+      {"negative length", std::vector<double>{3, -1}, ""},
+      {"infinite length", std::vector<double>{3, inf}, ""},
+      {"beyond a float", std::vector<double>{1e300, 1}, ""},
+      {"zero once a float", std::vector<double>{1e-60, 1e-60}, ""},
+  };
+  for (const auto& c : cases) {
+    text::Stroke stroke{text::SolidPaint{}, 1};
+    stroke.dash = c.dash;
+    const std::string stream = page_stream({path_shape(std::nullopt, stroke)});
+    const std::string style = std::string("1 w\n0 J\n0 j\n10 M\n") + c.written + "0 0 0 RG\n";
+    EXPECT_NE(stream.find(style), std::string::npos) << c.what << "\n" << stream;
+  }
+}
+
 TEST(ContentWriter, PlainTextWritesEveryAdjustment) {
   const text::FontId sans = font("Liberation Sans");
   text::PlainText t = plain_text(sans, "AAA", 72, 100, 10);

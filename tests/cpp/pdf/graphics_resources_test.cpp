@@ -103,4 +103,35 @@ TEST(GraphicsResources, PatternObjects) {
   EXPECT_NE(stream.find("/Pattern CS\n/P1 SCN\n"), std::string::npos) << stream;
 }
 
+// The shading's Coords start at a radial gradient's focal point (its centre when it has
+// none) and its Extend entries are the paint's own flags.
+TEST(GraphicsResources, ShadingGeometryAndExtend) {
+  const std::vector<text::GradientStop> stops = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+  const struct {
+    const char* what;
+    text::Paint paint;
+    const char* shading;  // the Coords and Extend lines
+  } cases[] = {
+      {"linear, extended both ways", text::LinearPaint{{0, 0}, {10, 0}, stops},
+       "/Coords [0 0 10 0]\n  /ColorSpace /DeviceRGB\n  /Domain [0 1]\n  /Extend [true true]"},
+      {"linear, extended after only", text::LinearPaint{{1, 2}, {3, 4}, stops, {false, true}},
+       "/Coords [1 2 3 4]\n  /ColorSpace /DeviceRGB\n  /Domain [0 1]\n  /Extend [false true]"},
+      {"radial without a focal point", text::RadialPaint{{5, 5}, 4, stops, {false, false}},
+       "/Coords [5 5 0 5 5 4]\n  /ColorSpace /DeviceRGB\n  /Domain [0 1]\n  /Extend [false false]"},
+      {"radial with a focal point", text::RadialPaint{{5, 5}, 4, stops, {true, false}, text::Point{3, 6.5}},
+       "/Coords [3 6.5 0 5 5 4]\n  /ColorSpace /DeviceRGB\n  /Domain [0 1]\n  /Extend [true false]"},
+  };
+  for (const auto& c : cases) {
+    text::Shape shape = gradient_shape(stops);
+    shape.element.fill = c.paint;
+    std::vector<text::PageItem> items = {shape};
+    pdf::PdfInput input;
+    input.pages = {{items, 100, 792}};
+    const std::string file = pdf::write_document_pdf(input);
+    // One pair function (7), then pattern 8 and shading 9.
+    EXPECT_NE(pdf_test_support::object_text(file, 9).find(c.shading), std::string::npos)
+        << c.what << "\n" << pdf_test_support::object_text(file, 9);
+  }
+}
+
 }  // namespace graphics_resources_test

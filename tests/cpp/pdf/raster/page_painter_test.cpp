@@ -156,9 +156,9 @@ TEST(RenderPagePixmap, HostileDashesStayCheap) {
   text::Path long_path{{text::MoveTo{{-1e9, 50}}, text::LineTo{{1e9, 50}}}};
   text::Stroke tiny;
   tiny.width = 2;
-  tiny.dash = std::pair{0.0001, 0.0001};
+  tiny.dash = std::vector<double>{0.0001, 0.0001};
   text::Stroke many = tiny;
-  many.dash = std::pair{1.0, 1.0};
+  many.dash = std::vector<double>{1.0, 1.0};
   const Canvas c = paint({shape(long_path, std::nullopt, tiny), shape(text::Path{{text::MoveTo{{-1e12, 20}}, text::LineTo{{1e12, 20}}}}, std::nullopt, many)});
   for (std::uint32_t x : {0u, 13u, 50u, 99u}) {
     EXPECT_EQ(at(c, x, 50), kBlack) << x;
@@ -201,6 +201,31 @@ TEST(RenderPagePixmap, PathsAndPaints) {
   EXPECT_EQ(at(e, 50, 50), kWhite);
   nested.fill_rule = text::FillRule::NonZero;
   EXPECT_EQ(at(paint({shape(nested, text::SolidPaint{{0, 0, 0, 1}})}), 50, 50), kBlack);
+}
+
+// A gradient paints only as far as its own extend flags say, and a radial one grows
+// from its focal point.
+TEST(RenderPagePixmap, GradientsTakeTheirExtendAndFocalPoint) {
+  const std::vector<text::GradientStop> red_to_blue = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+  const text::Path page = text::rect_to_path({0, 0, 100, 100});
+  const Canvas band = paint({shape(page, text::LinearPaint{{20, 0}, {60, 0}, red_to_blue, {false, false}})});
+  EXPECT_EQ(at(band, 10, 50), kWhite);
+  EXPECT_GE(at(band, 21, 50).r, 240);
+  EXPECT_EQ(at(band, 80, 50), kWhite);
+  const Canvas after = paint({shape(page, text::LinearPaint{{20, 0}, {60, 0}, red_to_blue, {false, true}})});
+  EXPECT_EQ(at(after, 10, 50), kWhite);
+  EXPECT_GE(at(after, 80, 50).b, 250);
+
+  // Red at the focal point (30, 50), not at the centre (50, 50).
+  const text::Paint focal = text::RadialPaint{{50, 50}, 40, red_to_blue, {}, text::Point{30, 50}};
+  const Canvas f = paint({shape(page, focal)});
+  EXPECT_GE(at(f, 30, 50).r, 240);
+  EXPECT_LT(at(f, 50, 50).r, 200);
+  // A focal point on the centre is the plain gradient.
+  const text::Paint centred = text::RadialPaint{{50, 50}, 40, red_to_blue, {}, text::Point{50, 50}};
+  const text::Paint plain = text::RadialPaint{{50, 50}, 40, red_to_blue};
+  const Canvas a = paint({shape(page, centred)}), b = paint({shape(page, plain)});
+  for (const std::uint32_t x : {5u, 30u, 50u, 70u, 95u}) EXPECT_EQ(at(a, x, 50), at(b, x, 50)) << x;
 }
 
 TEST(GradientStops, Conversion) {

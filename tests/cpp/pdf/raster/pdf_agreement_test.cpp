@@ -39,7 +39,7 @@ std::vector<text::PageItem> sample_items() {
   text::Path zigzag{{text::MoveTo{{20, 120}}, text::LineTo{{80, 160}}, text::LineTo{{140, 120}},
                      text::CurveTo{{180, 100}, {200, 180}, {260, 140}}}};
   items.push_back(text::Shape{{zigzag, std::nullopt, stroke}});
-  stroke.dash = std::pair{6.0, 4.0};
+  stroke.dash = std::vector<double>{6.0, 4.0, 1.0, 4.0};
   items.push_back(text::Shape{{text::Path{{text::MoveTo{{20, 200}}, text::LineTo{{280, 200}}}}, std::nullopt, stroke}});
   const text::Paint ramp = text::LinearPaint{{160, 0}, {280, 0}, {{0, {1, 1, 0, 1}}, {1, {0, 0.5, 0, 1}}}};
   items.push_back(text::Shape{{text::rect_to_path({160, 20, 120, 60}), ramp, std::nullopt}});

@@ -1,0 +1,37 @@
+// compress_page_contents: the compressed content streams of a run of pages, made on
+// several threads when there are enough pages, so that writing a long document is not
+// bound by the compressor on one core.
+// Tested by tests/cpp/pdf/page_batches_test.cpp.
+//
+// Each stream depends only on its page and the registries (which are only read), and
+// every thread compresses with the same settings, so the bytes never depend on the
+// thread count. The caller writes the streams in page order; it asks for at most
+// kPagesPerBatch pages at a time, which bounds the compressed streams held beside the
+// file being written.
+#ifndef TAVRO_PDF_DETAIL_PAGE_BATCHES_H_
+#define TAVRO_PDF_DETAIL_PAGE_BATCHES_H_
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pdf/detail/page_writer.h"
+
+namespace tavro::pdf::detail {
+
+inline constexpr size_t kPagesPerBatch = 256;
+// Fewer pages than this are done on the calling thread: starting threads would cost
+// more than it saves.
+inline constexpr size_t kParallelPageMinimum = 8;
+inline constexpr unsigned kMaxPageThreads = 4;
+
+// The compressed content streams of pages[first, first + count), in that order, made
+// on up to `threads` threads (the caller's among them; 0: as many as the process may
+// use, at most kMaxPageThreads).
+std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, size_t first, size_t count,
+                                                const DocumentRegistries& registries, unsigned threads = 0);
+
+}  // namespace tavro::pdf::detail
+
+#endif  // TAVRO_PDF_DETAIL_PAGE_BATCHES_H_
