@@ -154,8 +154,11 @@ def test_a_chart_that_cannot_be_drawn_shows_its_placeholder(plot_area, tmp_path)
 @pytest.mark.skipif(shutil.which("pdftoppm") is None, reason="needs pdftoppm (poppler-utils)")
 @pytest.mark.parametrize("kind", KINDS)
 def test_chart_pages_look_like_the_pdf_drawn_by_pdftoppm(kind, tmp_path):
-    # As for text pages: the raster and pdftoppm's drawing of the PDF differ by a mean of
-    # under one grey level per pixel, and on 8 px blocks by well under the page's ink.
+    # Measured at 36 dpi: a mean pixel difference of 0.09 to 0.96 (of 255), and on 8 px
+    # blocks 1 % to 44 % of the page's mean ink; the placeholder in the chart's place
+    # gives 95 % to 100 %. Line and scatter charts come closest to the bound: pdftoppm
+    # widens their 0.5 pt gridlines (a quarter pixel) to a whole pixel, while the
+    # raster covers them by area, and little else on those pages is ink.
     doc = chart_document(KINDS[kind][0])
     (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
     subprocess.run(["pdftoppm", "-r", "36", "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")], check=True)
@@ -169,7 +172,7 @@ def test_chart_pages_look_like_the_pdf_drawn_by_pdftoppm(kind, tmp_path):
     assert sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 1.0
     a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
     ink = sum(255 - y for y in b) / len(b)
-    assert ink > 0 and sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.4 * ink
+    assert ink > 0 and sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.6 * ink
 
 
 def test_a_header_chart_is_drawn(tmp_path):

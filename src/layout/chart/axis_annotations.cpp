@@ -173,7 +173,9 @@ Result<ChartAxisAnnotations, ChartError> radar_annotations(const chart::ChartRen
       }
       const auto text = texts.find(i);
       if (text == texts.end() || where == Lbl::None) continue;
-      const double rho = where == Lbl::High ? radius + 18 : where == Lbl::Low ? std::max(radius - 10, 0.0) : radius + 10;
+      const double rho = where == Lbl::High  ? radius + 18
+                         : where == Lbl::Low ? std::max(radius - 10, 0.0)
+                                             : radius + 10;
       chart::PlotPoint at{cx + rho * dx - 4, cy + rho * dy + 3};
       if (where == Lbl::High) {
         // Labels beyond the outer ring stay inside the chart box.

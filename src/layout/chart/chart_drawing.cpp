@@ -225,9 +225,8 @@ Result<std::vector<text::PageItem>, ChartError> build_chart_series_shapes(const 
   std::vector<text::PageItem> items;
   switch (plot.kind) {
     case chart::PlotFamilyKind::Bar: {
-      const chart::BarOptions options{plot.direction, plot.bar_grouping, plot.gap_width, plot.overlap};
       TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::BarRectangle> bars,
-                             chart::bar_rectangles(options, plot.series, rect, domains));
+                             detail::plot_bar_rectangles(plot, rect, domains));
       for (const chart::BarRectangle& b : bars) {
         TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, b.series_position));
         items.push_back(chart_filled_item(chart_rect_path(b.x, b.y, b.width, b.height), colour));
@@ -259,10 +258,7 @@ Result<std::vector<text::PageItem>, ChartError> build_chart_series_shapes(const 
     }
     case chart::PlotFamilyKind::Pie:
     case chart::PlotFamilyKind::Doughnut: {
-      const chart::PieOptions options{plot.first_slice_angle, plot.kind == chart::PlotFamilyKind::Doughnut,
-                                      plot.doughnut_hole_size};
-      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices,
-                             chart::pie_slices(options, plot.series, rect));
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices, detail::plot_pie_slices(plot, rect));
       for (const chart::PieSlice& s : slices) {
         TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, s.series_position));
         items.push_back(chart_filled_item(outline_path(s.outline), colour));

@@ -4,6 +4,7 @@
 // point index, so a series without labels costs nothing beyond its settings lookup.
 #include "layout/chart/data_label_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -31,8 +32,8 @@ using DataLabelAnchorMap = std::unordered_map<uint32_t, DataLabelAnchor>;
 constexpr double kDataLabelAnchorSlack = 1e-9;
 
 bool data_label_inside(const PlotRect& r, PlotPoint p) {
-  return p.x >= r.x - kDataLabelAnchorSlack && p.x <= r.x + r.width + kDataLabelAnchorSlack && p.y >= r.y - kDataLabelAnchorSlack &&
-         p.y <= r.y + r.height + kDataLabelAnchorSlack;
+  const double e = kDataLabelAnchorSlack;
+  return p.x >= r.x - e && p.x <= r.x + r.width + e && p.y >= r.y - e && p.y <= r.y + r.height + e;
 }
 
 PlotPoint data_label_clamped(const PlotRect& r, PlotPoint p) {
@@ -68,16 +69,15 @@ void data_label_lay_over(DataLabelSettings& s, const chart::DataLabelOverride& o
   if (o.separator) s.separator = o.separator;
 }
 
-// The anchors of every series position in `wanted`, by point index.
-Result<std::vector<DataLabelAnchorMap>, ChartError> data_label_anchors(const chart::PlotFamily& plot, const PlotRect& rect,
-                                                        chart::BlanksMode blanks,
-                                                        const chart::ChartAxisDomains& domains) {
+// The anchors of every series position, by point index.
+Result<std::vector<DataLabelAnchorMap>, ChartError> data_label_anchors(const chart::PlotFamily& plot,
+                                                                      const PlotRect& rect, chart::BlanksMode blanks,
+                                                                      const chart::ChartAxisDomains& domains) {
   std::vector<DataLabelAnchorMap> out(plot.series.size());
   switch (plot.kind) {
     case chart::PlotFamilyKind::Bar: {
-      const chart::BarOptions options{plot.direction, plot.bar_grouping, plot.gap_width, plot.overlap};
       TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::BarRectangle> bars,
-                             chart::bar_rectangles(options, plot.series, rect, domains));
+                             detail::plot_bar_rectangles(plot, rect, domains));
       for (const chart::BarRectangle& b : bars) {
         if (!data_label_inside(rect, b.top_anchor) || b.series_position >= out.size()) continue;
         const PlotPoint base = data_label_clamped(rect, b.base_anchor), end = data_label_clamped(rect, b.top_anchor);
@@ -128,9 +128,7 @@ Result<std::vector<DataLabelAnchorMap>, ChartError> data_label_anchors(const cha
     }
     case chart::PlotFamilyKind::Pie:
     case chart::PlotFamilyKind::Doughnut: {
-      const chart::PieOptions options{plot.first_slice_angle, plot.kind == chart::PlotFamilyKind::Doughnut,
-                                      plot.doughnut_hole_size};
-      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices, chart::pie_slices(options, plot.series, rect));
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices, detail::plot_pie_slices(plot, rect));
       for (const chart::PieSlice& s : slices) {
         if (s.series_position >= out.size()) continue;
         const PlotPoint direction{s.outer_point.x - s.inner_point.x, s.outer_point.y - s.inner_point.y};
@@ -139,7 +137,8 @@ Result<std::vector<DataLabelAnchorMap>, ChartError> data_label_anchors(const cha
       break;
     }
   }
-  for (DataLabelAnchorMap& series : out) std::erase_if(series, [&](const auto& entry) { return !data_label_inside(rect, entry.second.end); });
+  for (DataLabelAnchorMap& series : out)
+    std::erase_if(series, [&](const auto& entry) { return !data_label_inside(rect, entry.second.end); });
   return out;
 }
 
@@ -201,13 +200,15 @@ Result<void, ChartError> build_chart_data_labels(const chart::PlotFamily& plot, 
     any = any || chosen[s] != nullptr;
   }
   if (!any) return {};
-  TAVRO_ASSIGN_OR_RETURN(const std::vector<DataLabelAnchorMap> anchors, data_label_anchors(plot, rect, blanks, domains));
+  TAVRO_ASSIGN_OR_RETURN(const std::vector<DataLabelAnchorMap> anchors,
+                         data_label_anchors(plot, rect, blanks, domains));
   for (size_t s = 0; s < plot.series.size(); ++s) {
     if (chosen[s] == nullptr) continue;
     const chart::ChartSeries& series = plot.series[s];
     TAVRO_ASSIGN_OR_RETURN(const auto overrides, chart::read_data_label_overrides(*chosen[s]));
     const DataLabelSettings base = data_label_settings_of(*chosen[s]);
-    TAVRO_ASSIGN_OR_RETURN(const chart::SeriesPoints points, chart::series_numeric_cache_points(series.values.reference));
+    TAVRO_ASSIGN_OR_RETURN(const chart::SeriesPoints points,
+                           chart::series_numeric_cache_points(series.values.reference));
     TAVRO_ASSIGN_OR_RETURN(const double total, data_label_percentage_total(points));
     std::map<uint32_t, std::string> categories;
     std::map<uint32_t, double> bubbles;

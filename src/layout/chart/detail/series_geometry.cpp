@@ -69,4 +69,18 @@ Result<ScatterFrame, ChartError> scatter_frame(const chart::PlotFamily& plot, ch
   return out;
 }
 
+Result<std::vector<chart::BarRectangle>, ChartError> plot_bar_rectangles(const chart::PlotFamily& plot,
+                                                                         const chart::PlotRect& rect,
+                                                                         const chart::ChartAxisDomains& domains) {
+  const chart::BarOptions options{plot.direction, plot.bar_grouping, plot.gap_width, plot.overlap};
+  return chart::bar_rectangles(options, plot.series, rect, domains);
+}
+
+Result<std::vector<chart::PieSlice>, ChartError> plot_pie_slices(const chart::PlotFamily& plot,
+                                                                 const chart::PlotRect& rect) {
+  const chart::PieOptions options{plot.first_slice_angle, plot.kind == chart::PlotFamilyKind::Doughnut,
+                                  plot.doughnut_hole_size};
+  return chart::pie_slices(options, plot.series, rect);
+}
+
 }  // namespace tavro::layout::detail

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/chart_error.h"
+#include "chart/pie_geometry.h"
 #include "chart/plot_family.h"
 #include "chart/plot_geometry.h"
 #include "chart/series_stacking.h"
@@ -50,6 +51,13 @@ struct ScatterFrame {
                                                                    const chart::ChartAxisDomains& domains);
 
 [[nodiscard]] Result<void, chart::ChartError> check_all_series_values(const chart::PlotFamily& plot);
+
+// The bars of a bar plot and the slices of a pie or doughnut plot with the plot's own
+// options. Errors: those of bar_rectangles and pie_slices.
+[[nodiscard]] Result<std::vector<chart::BarRectangle>, chart::ChartError> plot_bar_rectangles(
+    const chart::PlotFamily& plot, const chart::PlotRect& rect, const chart::ChartAxisDomains& domains);
+[[nodiscard]] Result<std::vector<chart::PieSlice>, chart::ChartError> plot_pie_slices(const chart::PlotFamily& plot,
+                                                                                    const chart::PlotRect& rect);
 
 }  // namespace tavro::layout::detail
 

@@ -22,7 +22,8 @@ std::string chart_run(const std::string& rel_id, long width_emu = 4572000, long 
   static int next_id = 0;
   return "<w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
          "wordprocessingDrawing\"><wp:extent cx=\"" + std::to_string(width_emu) + "\" cy=\"" +
-         std::to_string(height_emu) + "\"/><wp:docPr id=\"" + std::to_string(++next_id) + "\" name=\"Chart\"/><a:graphic xmlns:a=\"http://"
+         std::to_string(height_emu) + "\"/><wp:docPr id=\"" + std::to_string(++next_id) +
+         "\" name=\"Chart\"/><a:graphic xmlns:a=\"http://"
          "schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/"
          "drawingml/2006/chart\"><c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"" +
          rel_id + "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";

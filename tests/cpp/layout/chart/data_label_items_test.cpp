@@ -98,7 +98,8 @@ TEST(DataLabels, PartsSettingsAndOverrides) {
       {"a bar above the axis maximum", bars({{{"1", "3"}}}, d_lbls("showVal"), "<c:max val=\"2\"/>"), {"1"}},
       {"no flags, no labels", pie({{pie_values}}, d_lbls("")), {}},
       // Former faults of the settings reading.
-      {"override without c:idx", pie({{pie_values, "", {}, d_lbls("showVal", "<c:dLbl><c:delete val=\"1\"/></c:dLbl>")}}),
+      {"override without c:idx",
+       pie({{pie_values, "", {}, d_lbls("showVal", "<c:dLbl><c:delete val=\"1\"/></c:dLbl>")}}),
        {"ChartML requires c:dLbl/c:idx"}},
       {"two overrides of one point",
        pie({{pie_values, "", {},
