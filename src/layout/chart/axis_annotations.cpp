@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -54,6 +56,17 @@ Result<chart::AxisScale, ChartError> annotation_value_scale(const chart::ChartRe
                                                             const chart::ChartAxis& axis, chart::BlanksMode blanks) {
   TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain domain, chart::axis_value_domain(view.plot, axis.id, blanks));
   return chart::compute_nice_axis_scale(domain.minimum, domain.maximum, axis.scaling.min, axis.scaling.max);
+}
+
+// A tick is a multiple of its step, and the product carries the step's binary error
+// (0.1 x 3 is 0.30000000000000004); General would show that error in full. The tick
+// is labelled as the nearest value of 15 significant digits, which every step the scale
+// chooses is exact in.
+double annotation_tick_as_shown(double tick) {
+  if (!std::isfinite(tick)) return tick;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", tick);
+  return std::strtod(text, nullptr);
 }
 
 // Category texts by index: the first series that has a text for an index gives it.
@@ -110,7 +123,8 @@ class AnnotationWriter {
 
   Result<void, ChartError> value_label(const chart::ChartAxis& axis, double tick, chart::PlotPoint at) {
     if (fonts_ == nullptr) return {};
-    TAVRO_ASSIGN_OR_RETURN(const std::string text, chart::format_data_label_value(axis.number_format, tick));
+    TAVRO_ASSIGN_OR_RETURN(const std::string text,
+                           chart::format_data_label_value(axis.number_format, annotation_tick_as_shown(tick)));
     return label(axis, text, at);
   }
 

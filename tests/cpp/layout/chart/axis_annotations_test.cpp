@@ -130,6 +130,15 @@ TEST(AxisAnnotations, NumberFormatsAndTextProperties) {
     EXPECT_EQ(first.bold, 1);
     EXPECT_EQ(first.color, (text::Color{1, 0, 0, 1}));
   }
+  // Former fault: ticks that are multiples of a step with a binary error were labelled
+  // with the error in full ("0.30000000000000004").
+  auto fine = annotate(columns(axis("catAx", 1, 2, "b", "<c:tickLblPos val=\"none\"/>") + axis("valAx", 2, 1, "l"),
+                               {"0.07", "0.33", "0.21"}),
+                       fonts);
+  ASSERT_TRUE(fine) << fine.error().to_string();
+  std::vector<std::string> ticks;
+  for (const Label& l : labels_of(fine->texts)) ticks.push_back(l.text);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4"}));
   // A format code that labels cannot apply refuses the chart.
   auto refused = annotate(columns(axis("catAx", 1, 2, "b") +
                                   axis("valAx", 2, 1, "l", "<c:numFmt formatCode=\"#,##0\" sourceLinked=\"0\"/>")),
