@@ -181,4 +181,43 @@ Result<void, ChartError> read_data_label_child(const std::optional<std::string>&
   return Ok{};
 }
 
+Result<DataLabelOverride, ChartError> read_data_label_override(std::string_view raw, const NamespaceScope& scope) {
+  xml::Reader reader(raw);
+  TAVRO_ASSIGN_OR_RETURN(const xml::Event root, detail::open_named_root(reader, "dLbl", "c:dLbl"));
+  TAVRO_ASSIGN_OR_RETURN(bool in_chart, element_namespace_matches(root, kChartNamespace, scope));
+  if (!in_chart) return Err(ChartError::unexpected(element_qualified_name(root)));
+  TAVRO_ASSIGN_OR_RETURN(const NamespaceScope child_scope, extend_namespace_scope(scope, root));
+  DataLabelOverride label;
+  uint32_t order = 0;
+  if (root.is_start()) {
+    TAVRO_TRY(detail::read_chart_children(
+        reader, "dLbl", "c:dLbl", child_scope,
+        [&](const std::optional<std::string>& local, std::string child) {
+          return read_data_label_child(local, label, child, child_scope, order);
+        },
+        [](std::string) {}));
+  }
+  if (!label.index) return Err(ChartError::missing("c:dLbl/c:idx"));
+  return label;
+}
+
+Result<std::map<uint32_t, DataLabelOverride>, ChartError> read_data_label_overrides(const DataLabelOptions& options) {
+  std::map<uint32_t, DataLabelOverride> out;
+  if (options.retained.empty()) return out;
+  NamespaceScope scope = chart_default_namespace_scope();
+  for (const auto& [declaration, uri] : options.inherited_bindings) {
+    const std::string_view name(declaration);
+    bind_namespace_prefix(scope, name == "xmlns" ? std::string_view() : name.substr(6), uri);
+  }
+  for (const std::string& raw : options.retained.extra_xml) {
+    TAVRO_ASSIGN_OR_RETURN(const std::optional<std::string> local, read_chart_fragment_root(raw, scope));
+    if (local != "dLbl") continue;
+    TAVRO_ASSIGN_OR_RETURN(DataLabelOverride label, read_data_label_override(raw, scope));
+    const uint32_t index = *label.index;
+    if (!out.emplace(index, std::move(label)).second)
+      return Err(ChartError::duplicate(str_cat({"c:dLbl[c:idx=", std::to_string(index), "]"})));
+  }
+  return out;
+}
+
 }  // namespace tavro::chart

@@ -9,6 +9,7 @@
 #define TAVRO_CHART_DATA_LABELS_H_
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,18 @@ struct DataLabelOverride {
 [[nodiscard]] Result<void, ChartError> read_data_label_child(const std::optional<std::string>& local,
                                                              DataLabelOverride& label, std::string_view raw,
                                                              const NamespaceScope& scope, uint32_t& order);
+
+// One whole retained `c:dLbl` in `scope` (the scope in force at its c:dLbls): its
+// children applied in order. Errors: "ChartML requires c:dLbl/c:idx" without c:idx;
+// "ChartML requires c:dLbl" and "unexpected ChartML element: {qname}" for another
+// root; those of read_data_label_child; XmlRead.
+[[nodiscard]] Result<DataLabelOverride, ChartError> read_data_label_override(std::string_view raw,
+                                                                             const NamespaceScope& scope);
+// The `c:dLbl` children of `options` keyed by their c:idx, read in the scope of the
+// declarations kept with them; other retained children are passed over. Errors:
+// "ChartML contains duplicate c:dLbl[c:idx={n}]"; read_data_label_override's.
+[[nodiscard]] Result<std::map<uint32_t, DataLabelOverride>, ChartError> read_data_label_overrides(
+    const DataLabelOptions& options);
 
 }  // namespace tavro::chart
 

@@ -1,10 +1,10 @@
 // Tested by tests/cpp/layout/chart/chart_drawing_test.cpp.
 //
 // The pipeline runs in a fixed order and stops at the first error: bounds, render view,
-// axis ranges, series shapes, value-axis marks, the finiteness check, then assembly.
-// The series shapes go into a group clipped to the plot rectangle, so points beyond a
-// fixed axis bound are computed but hidden; gridlines lie below them and tick marks
-// above.
+// axis ranges, series shapes, axis annotations, data labels, legend, the finiteness
+// check, then assembly. The series shapes go into a group clipped to the plot
+// rectangle, so points beyond a fixed axis bound are computed but hidden; gridlines
+// lie below them, axis lines, tick marks and legend swatches above, texts on top.
 #include "layout/chart/chart_drawing.h"
 
 #include <algorithm>
@@ -17,7 +17,12 @@
 #include "chart/pie_geometry.h"
 #include "chart/render_view.h"
 #include "core/str_cat.h"
+#include "layout/chart/axis_annotations.h"
 #include "layout/chart/chart_label.h"
+#include "layout/chart/chart_legend.h"
+#include "layout/chart/data_label_items.h"
+#include "layout/chart/detail/chart_items.h"
+#include "layout/chart/detail/series_geometry.h"
 #include "layout/chart/series_paints.h"
 
 namespace tavro::layout {
@@ -27,28 +32,16 @@ namespace {
 using chart::ChartError;
 using chart::PlotPoint;
 using chart::PlotRect;
+using detail::chart_filled_item;
+using detail::chart_page_point;
+using detail::chart_rect_path;
+using detail::chart_stroked_item;
 
 constexpr double kMarkerRadius = 2.5;
 constexpr double kMarkerControl = 1.380711874576984;  // 2.5 x the four-arc circle constant
 constexpr double kLineWidth = 1.5;
 constexpr double kAreaLineWidth = 1.0;
 constexpr double kTranslucentAlpha = 0.55;
-
-text::Point page_point(PlotPoint p) { return {p.x, p.y}; }
-
-text::PageItem filled(text::Path path, const text::Color& colour) {
-  return text::Shape{text::PathElement{std::move(path), text::Paint{text::SolidPaint{colour}}, std::nullopt}};
-}
-
-text::PageItem stroked(text::Path path, const text::Color& colour, double width,
-                       std::optional<text::Color> fill = std::nullopt) {
-  text::Stroke stroke;
-  stroke.paint = text::SolidPaint{colour};
-  stroke.width = width;
-  std::optional<text::Paint> paint;
-  if (fill) paint = text::SolidPaint{*fill};
-  return text::Shape{text::PathElement{std::move(path), std::move(paint), stroke}};
-}
 
 text::Color translucent(text::Color c) {
   c.a *= kTranslucentAlpha;
@@ -62,63 +55,21 @@ Result<text::Color, ChartError> paint_at(std::span<const text::Color> colours, s
   return colours[position];
 }
 
-text::Path rect_path(double x, double y, double w, double h) {
-  const std::vector<PlotPoint> corners = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-  return polyline_path(corners, true);
-}
-
 text::Path outline_path(const std::vector<chart::OutlineCommand>& outline) {
   text::Path path;
   using Kind = chart::OutlineCommand::Kind;
   for (const chart::OutlineCommand& c : outline) {
     switch (c.kind) {
-      case Kind::MoveTo: path.commands.push_back(text::MoveTo{page_point(c.to)}); break;
-      case Kind::LineTo: path.commands.push_back(text::LineTo{page_point(c.to)}); break;
+      case Kind::MoveTo: path.commands.push_back(text::MoveTo{chart_page_point(c.to)}); break;
+      case Kind::LineTo: path.commands.push_back(text::LineTo{chart_page_point(c.to)}); break;
       case Kind::CurveTo:
-        path.commands.push_back(text::CurveTo{page_point(c.control1), page_point(c.control2), page_point(c.to)});
+        path.commands.push_back(
+            text::CurveTo{chart_page_point(c.control1), chart_page_point(c.control2), chart_page_point(c.to)});
         break;
       case Kind::Close: path.commands.push_back(text::Close{}); break;
     }
   }
   return path;
-}
-
-Result<void, ChartError> check_all_values(const chart::PlotFamily& plot) {
-  if (plot.series.empty()) return Err(ChartError::missing("c:ser"));
-  for (const chart::ChartSeries& s : plot.series)
-    TAVRO_TRY(chart::check_chart_values_finite(s.values.reference.numbers, "c:val/c:numCache"));
-  return {};
-}
-
-// Line and area plots: the stacked points of every series and the value mapping.
-struct CategoryBands {
-  std::vector<chart::SeriesPoints> own;  // before any zero filling
-  std::vector<std::vector<chart::StackedPoint>> stacked;
-  uint32_t count = 0;
-  chart::ValueMapping mapping;
-};
-
-Result<CategoryBands, ChartError> category_bands(const chart::PlotFamily& plot, chart::BlanksMode blanks) {
-  TAVRO_TRY(check_all_values(plot));
-  CategoryBands out;
-  TAVRO_ASSIGN_OR_RETURN(out.own, chart::collect_series_points(plot.series));
-  TAVRO_ASSIGN_OR_RETURN(out.count, chart::chart_category_count(plot.series));
-  std::vector<chart::SeriesPoints> points =
-      blanks == chart::BlanksMode::Zero ? chart::fill_blank_points_with_zero(out.own, out.count) : out.own;
-  const bool percent = plot.grouping == chart::ST_Grouping::PercentStacked;
-  const bool stacked = percent || plot.grouping == chart::ST_Grouping::Stacked;
-  TAVRO_ASSIGN_OR_RETURN(out.stacked, chart::stack_series_values(points, stacked, percent));
-  return out;
-}
-
-Result<std::vector<PlotPoint>, ChartError> map_band_edge(const std::vector<chart::StackedPoint>& run, bool top,
-                                                         const CategoryBands& bands, const PlotRect& rect,
-                                                         bool categories_reversed) {
-  std::vector<chart::SeriesPoint> points;
-  points.reserve(run.size());
-  for (const chart::StackedPoint& p : run) points.push_back({p.index, top ? p.top : p.base});
-  return chart::category_point_coordinates(points, bands.count, categories_reversed, rect, bands.mapping.domain,
-                                           bands.mapping.reversed);
 }
 
 std::vector<uint32_t> stacked_indices(const std::vector<chart::StackedPoint>& points) {
@@ -132,9 +83,7 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
                                              chart::BlanksMode blanks, const chart::ChartAxisDomains& domains,
                                              std::span<const text::Color> colours,
                                              std::vector<text::PageItem>& items) {
-  TAVRO_ASSIGN_OR_RETURN(CategoryBands bands, category_bands(plot, blanks));
-  TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain data, chart::stacked_value_domain(bands.stacked));
-  bands.mapping = chart::value_axis_or(domains, data);
+  TAVRO_ASSIGN_OR_RETURN(const detail::CategoryBands bands, detail::category_bands(plot, blanks, domains));
   const bool area = plot.kind == chart::PlotFamilyKind::Area;
   const bool connect = blanks != chart::BlanksMode::Gap;
   for (size_t j = 0; j < bands.stacked.size(); ++j) {
@@ -144,16 +93,16 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
     for (const auto& [start, end] : contiguous_index_runs(indices, connect)) {
       const std::vector<chart::StackedPoint> run(series.begin() + start, series.begin() + end);
       TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> tops,
-                             map_band_edge(run, true, bands, rect, domains.categories_reversed));
+                             detail::map_band_edge(run, true, bands, rect, domains.categories_reversed));
       if (!area) {
-        items.push_back(stroked(polyline_path(tops, false), colour, kLineWidth));
+        items.push_back(chart_stroked_item(polyline_path(tops, false), colour, kLineWidth));
         continue;
       }
       TAVRO_ASSIGN_OR_RETURN(std::vector<PlotPoint> outline,
-                             map_band_edge(run, false, bands, rect, domains.categories_reversed));
+                             detail::map_band_edge(run, false, bands, rect, domains.categories_reversed));
       std::reverse(outline.begin(), outline.end());
       outline.insert(outline.begin(), tops.begin(), tops.end());
-      items.push_back(stroked(polyline_path(outline, true), colour, kAreaLineWidth, translucent(colour)));
+      items.push_back(chart_stroked_item(polyline_path(outline, true), colour, kAreaLineWidth, translucent(colour)));
     }
     if (!area && plot.marker) {
       // A set of the series' own indices, not a table by category: a declared point
@@ -164,7 +113,7 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
       for (const chart::StackedPoint& p : series)
         if (own.contains(p.index)) marked.push_back(p);
       TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at,
-                             map_band_edge(marked, true, bands, rect, domains.categories_reversed));
+                             detail::map_band_edge(marked, true, bands, rect, domains.categories_reversed));
       push_marker_items(items, at, colour);
     }
   }
@@ -174,30 +123,9 @@ Result<void, ChartError> line_or_area_shapes(const chart::PlotFamily& plot, cons
 Result<void, ChartError> scatter_shapes(const chart::PlotFamily& plot, const PlotRect& rect,
                                         chart::BlanksMode blanks, const chart::ChartAxisDomains& domains,
                                         std::span<const text::Color> colours, std::vector<text::PageItem>& items) {
-  TAVRO_TRY(check_all_values(plot));
-  std::vector<std::vector<chart::ScatterPoint>> joined, connected;
-  std::vector<double> xs, ys;
-  for (const chart::ChartSeries& s : plot.series) {
-    TAVRO_ASSIGN_OR_RETURN(std::vector<chart::ScatterPoint> j, chart::scatter_series_points(s, chart::BlanksMode::Gap));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<chart::ScatterPoint> c, chart::scatter_series_points(s, blanks));
-    for (const chart::ScatterPoint& p : c) {
-      xs.push_back(p.x);
-      ys.push_back(p.y);
-    }
-    joined.push_back(std::move(j));
-    connected.push_back(std::move(c));
-  }
-  chart::ValueMapping x, y;
-  if (domains.x_axis) {
-    x = {{domains.x_axis->minimum, domains.x_axis->maximum}, domains.x_axis->reversed};
-  } else {
-    TAVRO_ASSIGN_OR_RETURN(x.domain, chart::chart_value_domain(xs, false));
-  }
-  if (domains.y_axis) {
-    y = {{domains.y_axis->minimum, domains.y_axis->maximum}, domains.y_axis->reversed};
-  } else {
-    TAVRO_ASSIGN_OR_RETURN(y.domain, chart::chart_value_domain(ys, false));
-  }
+  TAVRO_ASSIGN_OR_RETURN(const detail::ScatterFrame frame, detail::scatter_frame(plot, blanks, domains));
+  const chart::ValueMapping& x = frame.x;
+  const chart::ValueMapping& y = frame.y;
   using Style = chart::ST_ScatterStyle;
   const Style style = plot.scatter_style;
   const bool lines = style == Style::Line || style == Style::LineMarker || style == Style::Smooth ||
@@ -207,166 +135,23 @@ Result<void, ChartError> scatter_shapes(const chart::PlotFamily& plot, const Plo
     TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, j));
     if (lines) {
       std::vector<uint32_t> indices;
-      for (const chart::ScatterPoint& p : connected[j]) indices.push_back(p.index);
+      for (const chart::ScatterPoint& p : frame.connected[j]) indices.push_back(p.index);
       for (const auto& [start, end] : contiguous_index_runs(indices, blanks != chart::BlanksMode::Gap)) {
-        const std::vector<chart::ScatterPoint> run(connected[j].begin() + start, connected[j].begin() + end);
+        const std::vector<chart::ScatterPoint> run(frame.connected[j].begin() + start,
+                                                   frame.connected[j].begin() + end);
         TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at,
                                chart::scatter_point_coordinates(run, x.reversed, x.domain, y.reversed, y.domain, rect));
-        items.push_back(stroked(polyline_path(at, false), colour, kLineWidth));
+        items.push_back(chart_stroked_item(polyline_path(at, false), colour, kLineWidth));
       }
     }
     if (markers) {
       TAVRO_ASSIGN_OR_RETURN(const std::vector<PlotPoint> at, chart::scatter_point_coordinates(
-                                                                   joined[j], x.reversed, x.domain, y.reversed,
+                                                                   frame.joined[j], x.reversed, x.domain, y.reversed,
                                                                    y.domain, rect));
       push_marker_items(items, at, colour);
     }
   }
   return {};
-}
-
-// The axes' gridlines below the series, their lines and tick marks above them.
-struct AxisMarks {
-  std::vector<text::PageItem> gridlines;
-  std::vector<text::PageItem> axis_lines;
-  std::vector<text::PageItem> ticks;
-};
-
-constexpr uint32_t kMaxAnnotatedCategories = 16384;
-
-text::PageItem mark_line(PlotPoint from, PlotPoint to, const text::Color& colour, double width) {
-  text::Path path;
-  path.commands = {text::MoveTo{page_point(from)}, text::LineTo{page_point(to)}};
-  return stroked(std::move(path), colour, width);
-}
-
-const text::Color kGridGrey{0.82, 0.82, 0.82, 1.0};
-const text::Color kAxisBlack{0, 0, 0, 1.0};
-
-// Lengths of a tick mark inside and outside the edge it stands on; none for `none`.
-std::optional<std::pair<double, double>> tick_extents(chart::ST_TickMark kind) {
-  switch (kind) {
-    case chart::ST_TickMark::Cross: return std::pair{2.0, 2.0};
-    case chart::ST_TickMark::In: return std::pair{4.0, 0.0};
-    case chart::ST_TickMark::Out: return std::pair{0.0, 4.0};
-    case chart::ST_TickMark::None: break;
-  }
-  return std::nullopt;
-}
-
-ChartError too_many_categories(std::string_view context, uint32_t count) {
-  return ChartError::invalid_value(std::string(context),
-                                   str_cat({"logical category count ", std::to_string(count), " exceeds ",
-                                            std::to_string(kMaxAnnotatedCategories)}));
-}
-
-// The scale of a value axis over the plot's data, honouring its fixed bounds.
-Result<chart::AxisScale, ChartError> value_axis_scale(const chart::ChartRenderView& view, const chart::ChartAxis& axis,
-                                                      chart::BlanksMode blanks) {
-  TAVRO_ASSIGN_OR_RETURN(const chart::ValueDomain domain, chart::axis_value_domain(view.plot, axis.id, blanks));
-  return chart::compute_nice_axis_scale(domain.minimum, domain.maximum, axis.scaling.min, axis.scaling.max);
-}
-
-// Radar axes radiate from the centre: the value axis straight up with its rings, one
-// spoke per category.
-Result<AxisMarks, ChartError> radar_axis_marks(const chart::ChartRenderView& view, const PlotRect& r,
-                                               chart::BlanksMode blanks) {
-  AxisMarks out;
-  TAVRO_ASSIGN_OR_RETURN(const uint32_t count, chart::chart_category_count(view.plot.series));
-  if (count > kMaxAnnotatedCategories) return Err(too_many_categories("c:radarChart annotations", count));
-  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-  const double radius = std::min(r.width, r.height) / 2;
-  const double turn = 2 * std::numbers::pi;
-  for (const chart::ChartAxis& axis : view.axes) {
-    if (axis.delete_axis) continue;
-    const bool reversed = axis.scaling.orientation == chart::ST_Orientation::MaxMin;
-    const auto extents = tick_extents(axis.major_tick_mark.value_or(chart::ST_TickMark::None));
-    if (axis.kind == chart::AxisKind::ValAx) {
-      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, value_axis_scale(view, axis, blanks));
-      out.axis_lines.push_back(mark_line({cx, cy}, {cx, cy - radius}, kAxisBlack, 1.0));
-      for (double t : scale.ticks) {
-        TAVRO_ASSIGN_OR_RETURN(const double p,
-                               chart::position_in_domain(reversed, t, {scale.minimum, scale.maximum}));
-        const double ring = radius * p;
-        if (ring > 0 && axis.major_gridlines) {
-          std::vector<PlotPoint> vertices;
-          vertices.reserve(count);
-          for (uint32_t k = 0; k < count; ++k) {
-            const double theta = turn * k / count - std::numbers::pi / 2;
-            vertices.push_back({cx + ring * std::cos(theta), cy + ring * std::sin(theta)});
-          }
-          out.gridlines.push_back(stroked(polyline_path(vertices, true), kGridGrey, 0.5));
-        }
-        if (extents)
-          out.ticks.push_back(mark_line({cx - extents->first, cy - ring}, {cx + extents->second, cy - ring},
-                                        kAxisBlack, 1.0));
-      }
-      continue;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t j = reversed ? count - 1 - i : i;
-      const double theta = turn * j / count - std::numbers::pi / 2;
-      const double dx = std::cos(theta), dy = std::sin(theta);
-      out.axis_lines.push_back(mark_line({cx, cy}, {cx + radius * dx, cy + radius * dy}, kAxisBlack, 1.0));
-      if (extents) {
-        const double from = radius - extents->first, to = radius + extents->second;
-        out.ticks.push_back(mark_line({cx + from * dx, cy + from * dy}, {cx + to * dx, cy + to * dy}, kAxisBlack, 1.0));
-      }
-    }
-  }
-  return out;
-}
-
-// Axes on the sides of the plot rectangle (bar, line, area, scatter). The labels of
-// every axis are not drawn yet.
-Result<AxisMarks, ChartError> side_axis_marks(const chart::ChartRenderView& view, const PlotRect& r,
-                                              chart::BlanksMode blanks) {
-  AxisMarks out;
-  const chart::PlotFamilyKind kind = view.plot.kind;
-  if (!chart::plot_family_owns_axes(kind)) return out;
-  if (kind == chart::PlotFamilyKind::Radar) return radar_axis_marks(view, r, blanks);
-  uint32_t count = 1;
-  if (!view.plot.series.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(count, chart::chart_category_count(view.plot.series));
-  }
-  const double left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
-  for (const chart::ChartAxis& axis : view.axes) {
-    if (axis.delete_axis) continue;
-    switch (axis.position) {
-      case chart::ST_AxPos::B: out.axis_lines.push_back(mark_line({left, bottom}, {right, bottom}, kAxisBlack, 1.0)); break;
-      case chart::ST_AxPos::L: out.axis_lines.push_back(mark_line({left, top}, {left, bottom}, kAxisBlack, 1.0)); break;
-      case chart::ST_AxPos::R: out.axis_lines.push_back(mark_line({right, top}, {right, bottom}, kAxisBlack, 1.0)); break;
-      case chart::ST_AxPos::T: out.axis_lines.push_back(mark_line({left, top}, {right, top}, kAxisBlack, 1.0)); break;
-    }
-    const bool vertical = axis.position == chart::ST_AxPos::L || axis.position == chart::ST_AxPos::R;
-    const bool reversed = axis.scaling.orientation == chart::ST_Orientation::MaxMin;
-    const chart::ST_TickMark tick_kind = axis.major_tick_mark.value_or(chart::ST_TickMark::None);
-    auto mark = [&](double c) {
-      if (axis.major_gridlines) push_gridline_item(out.gridlines, r, axis.position, c);
-      push_tick_mark_item(out.ticks, r, axis.position, tick_kind, c);
-    };
-    if (axis.kind == chart::AxisKind::ValAx) {
-      TAVRO_ASSIGN_OR_RETURN(const chart::AxisScale scale, value_axis_scale(view, axis, blanks));
-      const chart::ValueDomain span{scale.minimum, scale.maximum};
-      for (double t : scale.ticks) {
-        double c = 0;
-        if (vertical) {
-          TAVRO_ASSIGN_OR_RETURN(c, chart::chart_y_coordinate(reversed, t, span, r.y, r.height));
-        } else {
-          TAVRO_ASSIGN_OR_RETURN(c, chart::chart_x_coordinate(reversed, t, span, r.x, r.width));
-        }
-        mark(c);
-      }
-      continue;
-    }
-    if (count > kMaxAnnotatedCategories) return Err(too_many_categories("c:catAx annotations", count));
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t j = reversed ? count - 1 - i : i;
-      const double f = (j + 0.5) / count;
-      mark(vertical ? top + r.height * f : left + r.width * f);
-    }
-  }
-  return out;
 }
 
 bool has_cached_value(const chart::PlotFamily& plot) {
@@ -390,29 +175,6 @@ bool path_finite(const text::Path& path) {
 
 }  // namespace
 
-void push_gridline_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position, double c) {
-  const bool vertical = position == chart::ST_AxPos::L || position == chart::ST_AxPos::R;
-  items.push_back(vertical ? mark_line({r.x, c}, {r.x + r.width, c}, kGridGrey, 0.5)
-                           : mark_line({c, r.y}, {c, r.y + r.height}, kGridGrey, 0.5));
-}
-
-void push_tick_mark_item(std::vector<text::PageItem>& items, const PlotRect& r, chart::ST_AxPos position,
-                         chart::ST_TickMark kind, double c) {
-  const auto extents = tick_extents(kind);
-  if (!extents) return;
-  const auto [inside, outside] = *extents;
-  switch (position) {
-    case chart::ST_AxPos::B:
-      items.push_back(mark_line({c, r.y + r.height - inside}, {c, r.y + r.height + outside}, kAxisBlack, 1.0));
-      break;
-    case chart::ST_AxPos::L: items.push_back(mark_line({r.x + inside, c}, {r.x - outside, c}, kAxisBlack, 1.0)); break;
-    case chart::ST_AxPos::R:
-      items.push_back(mark_line({r.x + r.width - inside, c}, {r.x + r.width + outside, c}, kAxisBlack, 1.0));
-      break;
-    case chart::ST_AxPos::T: items.push_back(mark_line({c, r.y + inside}, {c, r.y - outside}, kAxisBlack, 1.0)); break;
-  }
-}
-
 std::vector<std::pair<size_t, size_t>> contiguous_index_runs(std::span<const uint32_t> indices, bool connect) {
   std::vector<std::pair<size_t, size_t>> runs;
   const size_t n = indices.size();
@@ -433,8 +195,8 @@ text::Path polyline_path(std::span<const PlotPoint> points, bool close) {
   text::Path path;
   if (points.empty()) return path;
   path.commands.reserve(points.size() + 1);
-  path.commands.push_back(text::MoveTo{page_point(points[0])});
-  for (size_t i = 1; i < points.size(); ++i) path.commands.push_back(text::LineTo{page_point(points[i])});
+  path.commands.push_back(text::MoveTo{chart_page_point(points[0])});
+  for (size_t i = 1; i < points.size(); ++i) path.commands.push_back(text::LineTo{chart_page_point(points[i])});
   if (close) path.commands.push_back(text::Close{});
   return path;
 }
@@ -451,7 +213,7 @@ void push_marker_items(std::vector<text::PageItem>& items, std::span<const PlotP
                      text::CurveTo{{x - r, y - k}, {x - k, y - r}, {x, y - r}},
                      text::CurveTo{{x + k, y - r}, {x + r, y - k}, {x + r, y}},
                      text::Close{}};
-    items.push_back(filled(std::move(path), colour));
+    items.push_back(chart_filled_item(std::move(path), colour));
   }
 }
 
@@ -463,12 +225,11 @@ Result<std::vector<text::PageItem>, ChartError> build_chart_series_shapes(const 
   std::vector<text::PageItem> items;
   switch (plot.kind) {
     case chart::PlotFamilyKind::Bar: {
-      const chart::BarOptions options{plot.direction, plot.bar_grouping, plot.gap_width, plot.overlap};
       TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::BarRectangle> bars,
-                             chart::bar_rectangles(options, plot.series, rect, domains));
+                             detail::plot_bar_rectangles(plot, rect, domains));
       for (const chart::BarRectangle& b : bars) {
         TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, b.series_position));
-        items.push_back(filled(rect_path(b.x, b.y, b.width, b.height), colour));
+        items.push_back(chart_filled_item(chart_rect_path(b.x, b.y, b.width, b.height), colour));
       }
       break;
     }
@@ -487,23 +248,20 @@ Result<std::vector<text::PageItem>, ChartError> build_chart_series_shapes(const 
         std::vector<PlotPoint> at;
         for (const chart::RadarPoint& p : rings[j]) at.push_back({p.x, p.y});
         if (plot.radar_style == chart::ST_RadarStyle::Filled) {
-          items.push_back(stroked(polyline_path(at, true), colour, kAreaLineWidth, translucent(colour)));
+          items.push_back(chart_stroked_item(polyline_path(at, true), colour, kAreaLineWidth, translucent(colour)));
           continue;
         }
-        items.push_back(stroked(polyline_path(at, true), colour, kLineWidth));
+        items.push_back(chart_stroked_item(polyline_path(at, true), colour, kLineWidth));
         if (plot.radar_style == chart::ST_RadarStyle::Marker) push_marker_items(items, at, colour);
       }
       break;
     }
     case chart::PlotFamilyKind::Pie:
     case chart::PlotFamilyKind::Doughnut: {
-      const chart::PieOptions options{plot.first_slice_angle, plot.kind == chart::PlotFamilyKind::Doughnut,
-                                      plot.doughnut_hole_size};
-      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices,
-                             chart::pie_slices(options, plot.series, rect));
+      TAVRO_ASSIGN_OR_RETURN(const std::vector<chart::PieSlice> slices, detail::plot_pie_slices(plot, rect));
       for (const chart::PieSlice& s : slices) {
         TAVRO_ASSIGN_OR_RETURN(const text::Color colour, paint_at(colours, s.series_position));
-        items.push_back(filled(outline_path(s.outline), colour));
+        items.push_back(chart_filled_item(outline_path(s.outline), colour));
       }
       break;
     }
@@ -537,8 +295,21 @@ std::vector<text::Color> default_chart_series_colours(size_t series_count) {
   return out;
 }
 
+namespace {
+
+bool chart_text_finite(const text::PageItem& item) {
+  const auto* t = std::get_if<text::PlainText>(&item.variant());
+  if (t == nullptr) return true;
+  if (!std::isfinite(t->x) || !std::isfinite(t->baseline) || !std::isfinite(t->size)) return false;
+  for (const double a : t->advances)
+    if (!std::isfinite(a)) return false;
+  return true;
+}
+
+}  // namespace
+
 Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& space, double width, double height,
-                                                      std::span<const text::Color> colours) {
+                                                      std::span<const text::Color> colours, text::FontContext* fonts) {
   TAVRO_ASSIGN_OR_RETURN(const PlotRect rect, chart::chart_plot_rectangle(width, height));
   TAVRO_ASSIGN_OR_RETURN(const chart::ChartRenderView view, chart::read_chart_render_view(space.chart.plot_area));
   const chart::BlanksMode blanks = space.chart.display_blanks_as;
@@ -548,19 +319,29 @@ Result<text::TransformedGroup, ChartError> draw_chart(const chart::ChartSpace& s
                          build_chart_series_shapes(view.plot, rect, blanks, domains, colours));
   if (shapes.empty() && !(view.plot.kind == chart::PlotFamilyKind::Radar && has_cached_value(view.plot)))
     return Err(ChartError::invalid_value("c:plotArea", "plot has no renderable cached data"));
-  TAVRO_ASSIGN_OR_RETURN(AxisMarks marks, side_axis_marks(view, rect, blanks));
+  TAVRO_ASSIGN_OR_RETURN(ChartAxisAnnotations marks, build_chart_axis_annotations(view, rect, blanks, fonts));
+  std::vector<text::PageItem> texts = std::move(marks.texts);
+  if (fonts != nullptr) TAVRO_TRY(build_chart_data_labels(view.plot, rect, blanks, domains, *fonts, texts));
+  std::vector<text::PageItem> swatches;
+  TAVRO_TRY(build_chart_legend(space.chart.legend.has_value(), view.plot, rect, fonts, colours, swatches, texts));
   TAVRO_TRY(check_chart_paths_finite(marks.gridlines));
   TAVRO_TRY(check_chart_paths_finite(shapes));
   TAVRO_TRY(check_chart_paths_finite(marks.axis_lines));
   TAVRO_TRY(check_chart_paths_finite(marks.ticks));
+  TAVRO_TRY(check_chart_paths_finite(swatches));
   text::TransformedGroup series_group;
   series_group.children = std::move(shapes);
-  series_group.clip = rect_path(rect.x, rect.y, rect.width, rect.height);
+  series_group.clip = chart_rect_path(rect.x, rect.y, rect.width, rect.height);
   text::TransformedGroup out;
   out.children = std::move(marks.gridlines);
   out.children.push_back(std::move(series_group));
   for (text::PageItem& a : marks.axis_lines) out.children.push_back(std::move(a));
   for (text::PageItem& t : marks.ticks) out.children.push_back(std::move(t));
+  for (text::PageItem& w : swatches) out.children.push_back(std::move(w));
+  // A label whose origin or advances are not finite could never be drawn; it is left
+  // out rather than handed to the page.
+  for (text::PageItem& t : texts)
+    if (chart_text_finite(t)) out.children.push_back(std::move(t));
   return out;
 }
 
@@ -574,7 +355,7 @@ std::vector<text::PageItem> chart_placeholder(double width, double height, text:
   auto label = shape_chart_label(*fonts, "Unsupported chart", 4, std::max(height * 0.5, 9.0));
   if (!label) return {};
   text::TransformedGroup group;
-  group.clip = rect_path(0, 0, width, height);
+  group.clip = chart_rect_path(0, 0, width, height);
   group.children.push_back(std::move(*label));
   return {text::PageItem{std::move(group)}};
 }
@@ -593,16 +374,17 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
   const size_t series = space.chart.plot_area.families && !space.chart.plot_area.families->empty()
                             ? space.chart.plot_area.families->front().series.size()
                             : 0;
-  auto drawn = draw_chart(space, width, height, default_chart_series_colours(series));
+  auto drawn = draw_chart(space, width, height, default_chart_series_colours(series), fonts);
   if (drawn) return {text::PageItem{std::move(*drawn)}};
   return refuse_chart(rel_id, drawn.error().to_string(), width, height, fonts, diagnostics);
 }
 
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
                                                double height, text::FontContext* fonts,
-                                               std::vector<std::string>* diagnostics) {
+                                               std::vector<std::string>* diagnostics, std::string_view story_rel_id) {
   auto refuse = [&](std::string_view why) { return refuse_chart(rel_id, why, width, height, fonts, diagnostics); };
-  const auto it = input.charts.find(std::string(rel_id));
+  const auto it =
+      input.charts.find(story_rel_id.empty() ? std::string(rel_id) : story_image_key(story_rel_id, rel_id));
   if (it == input.charts.end()) return refuse("relationship was not resolved from the document part");
   if (const auto* failed = std::get_if<ChartResource::Failed>(&it->second.value)) return refuse(failed->message);
   const chart::ChartSpace& space = std::get<ChartResource::Loaded>(it->second.value).chart_space;
@@ -612,7 +394,7 @@ std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::st
   auto paints = resolve_chart_series_paints(area.families->front().series, input.theme.elements.colour_scheme,
                                             drawing::kDefaultColourMap);
   if (!paints) return refuse(paints.error().to_string());
-  auto drawn = draw_chart(space, width, height, *paints);
+  auto drawn = draw_chart(space, width, height, *paints, fonts);
   if (!drawn) return refuse(drawn.error().to_string());
   return {text::PageItem{std::move(*drawn)}};
 }

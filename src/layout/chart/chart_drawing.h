@@ -1,6 +1,6 @@
-// Charts drawn into page items: the series shapes of every plot kind, the gridlines,
-// axis lines and tick marks of axes on the plot's sides, the clipped series group, and
-// the check that no generated path carries a non-finite point. Tested by
+// Charts drawn into page items: the series shapes of every plot kind, the axis
+// annotations, data labels and legend, the clipped series group, and the check that no
+// generated path carries a non-finite point. Tested by
 // tests/cpp/layout/chart/chart_drawing_test.cpp.
 //
 // The drawing sits in the layout because chart geometry (src/chart) comes before the
@@ -29,6 +29,7 @@
 #include "chart/plot_geometry.h"
 #include "chart/series_stacking.h"
 #include "core/result.h"
+#include "layout/chart/axis_annotations.h"
 #include "layout/input/layout_input.h"
 #include "text/font/font_context.h"
 #include "text/page_item.h"
@@ -46,15 +47,6 @@ text::Path polyline_path(std::span<const chart::PlotPoint> points, bool close);
 void push_marker_items(std::vector<text::PageItem>& items, std::span<const chart::PlotPoint> points,
                        const text::Color& colour);
 
-// A grey 0.5-wide gridline across the plot at page coordinate `c`: horizontal for the
-// axis positions l and r, vertical otherwise.
-void push_gridline_item(std::vector<text::PageItem>& items, const chart::PlotRect& plot, chart::ST_AxPos position,
-                        double c);
-// A black 1.0-wide tick mark on the plot edge of `position` at `c`, from its inner to its
-// outer end (cross 2 and 2, in 4 inside, out 4 outside); nothing for none.
-void push_tick_mark_item(std::vector<text::PageItem>& items, const chart::PlotRect& plot, chart::ST_AxPos position,
-                         chart::ST_TickMark kind, double c);
-
 // The data of the plot, in drawing order. Errors: "ChartML chart series palette has
 // invalid value: missing resolved colour for series {}" with fewer colours than series;
 // "ChartML requires c:ser"; the value checks and geometry errors of src/chart.
@@ -70,12 +62,16 @@ void push_tick_mark_item(std::vector<text::PageItem>& items, const chart::PlotRe
 // accents in turn.
 std::vector<text::Color> default_chart_series_colours(size_t series_count);
 
-// The whole chart as one group in a box of `width` by `height` points. Errors: every
+// The whole chart as one group in a box of `width` by `height` points: gridlines, the
+// clipped series, axis lines, tick marks, legend swatches, then the texts (axis labels,
+// data labels, legend names). Without `fonts` there are no texts. Errors: every
 // refusal of the drawing pipeline (bounds, opaque or empty plot areas, logarithmic axes,
-// no drawable data, the errors above).
+// no drawable data, too many categories, number formats that are not applied, label
+// shaping, the errors above).
 [[nodiscard]] Result<text::TransformedGroup, chart::ChartError> draw_chart(const chart::ChartSpace& space,
                                                                           double width, double height,
-                                                                          std::span<const text::Color> colours);
+                                                                          std::span<const text::Color> colours,
+                                                                          text::FontContext* fonts = nullptr);
 
 // The chart's items; for a chart that cannot be drawn one diagnostic "Word chart
 // relationship {rel_id}: {error}" and, when `fonts` is given and the box is finite and
@@ -84,14 +80,17 @@ std::vector<text::PageItem> draw_chart_or_placeholder(const chart::ChartSpace& s
                                                       double width, double height, text::FontContext* fonts,
                                                       std::vector<std::string>* diagnostics);
 
-// The items of the chart an inline drawing of the main story names by `rel_id`: none for
-// a chart that is missing ("relationship was not resolved from the document part"),
-// failed to read (its stored message), whose series cannot be painted from their fills
-// or the theme's accents, or that cannot be drawn, each with its diagnostic
-// "Word chart relationship {rel_id}: {why}" when `diagnostics` is given.
+// The items of the chart an inline drawing names by `rel_id`, in the main story
+// (`story_rel_id` empty) or in the header or footer of that relationship id: the
+// placeholder (draw_chart_or_placeholder) for a chart that is missing ("relationship
+// was not resolved from the document part"), failed to read (its stored message),
+// whose series cannot be painted from their fills or the theme's accents, or that
+// cannot be drawn, each with its diagnostic "Word chart relationship {rel_id}: {why}"
+// when `diagnostics` is given.
 std::vector<text::PageItem> inline_chart_items(const LayoutInput& input, std::string_view rel_id, double width,
                                                double height, text::FontContext* fonts,
-                                               std::vector<std::string>* diagnostics);
+                                               std::vector<std::string>* diagnostics,
+                                               std::string_view story_rel_id = {});
 
 }  // namespace tavro::layout
 

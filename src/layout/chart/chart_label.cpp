@@ -2,18 +2,56 @@
 #include "layout/chart/chart_label.h"
 
 #include <string>
+#include <variant>
 
 #include "document/text_layout_error.h"
+#include "drawing/colour_resolution.h"
+#include "drawing/fill.h"
 #include "text/font/font_fallback.h"
 #include "text/font/shaping_cache.h"
 
 namespace tavro::layout {
 
+namespace {
+
+// A colour the fill names by value; none for a scheme colour or anything but a solid fill.
+std::optional<text::Color> direct_label_colour(const drawing::Fill& fill) {
+  const auto* solid = std::get_if<drawing::SolidFill>(&fill);
+  if (solid == nullptr || !solid->colour) return std::nullopt;
+  const drawing::ColourChoice& choice = *solid->colour;
+  std::optional<drawing::Rgb> rgb;
+  if (const auto* srgb = std::get_if<drawing::SrgbColour>(&choice.value)) rgb = srgb->rgb;
+  if (const auto* sys = std::get_if<drawing::SystemColour>(&choice.value)) rgb = sys->last_colour;
+  if (!rgb) return std::nullopt;
+  const drawing::ResolvedColour c = drawing::apply_colour_modifiers(*rgb, choice.modifiers);
+  return text::Color{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+}  // namespace
+
+ChartLabelStyle chart_label_style(const chart::ChartTextProperties* properties) {
+  ChartLabelStyle style;
+  if (properties == nullptr || properties->paragraphs.empty()) return style;
+  const auto& ppr = properties->paragraphs.front().ppr;
+  if (!ppr || !ppr->def_rpr) return style;
+  const drawing::DrawingRunProperties& rpr = *ppr->def_rpr;
+  if (rpr.latin && !rpr.latin->typeface.empty()) style.family = rpr.latin->typeface;
+  if (rpr.sz) style.size = *rpr.sz / 100.0;
+  style.bold = rpr.b.value_or(false);
+  style.italic = rpr.i.value_or(false);
+  if (rpr.fill) {
+    if (const auto colour = direct_label_colour(*rpr.fill)) style.color = *colour;
+  }
+  return style;
+}
+
 Result<text::PlainText, chart::ChartError> shape_chart_label(text::FontContext& fonts, std::string_view label,
-                                                            double x, double y) {
-  auto face = text::resolve_font_for_text(fonts, kChartLabelFamily, false, false, label);
+                                                            const chart::ChartTextProperties* properties, double x,
+                                                            double y) {
+  const ChartLabelStyle style = chart_label_style(properties);
+  auto face = text::resolve_font_for_text(fonts, style.family, style.bold, style.italic, label);
   if (!face) return Err(chart::ChartError::invalid_value("chart label font", document::error_text(face.error())));
-  auto glyphs = text::shape_text_run(fonts, *face, label, kChartLabelSize);
+  auto glyphs = text::shape_text_run(fonts, *face, label, style.size);
   if (!glyphs)
     return Err(chart::ChartError::invalid_value("chart label shaping", document::error_text(glyphs.error())));
   text::PlainText out;
@@ -22,10 +60,23 @@ Result<text::PlainText, chart::ChartError> shape_chart_label(text::FontContext& 
   out.text = std::string(label);
   out.x = x;
   out.baseline = y;
-  out.size = kChartLabelSize;
-  out.color = text::Color{0, 0, 0, 1.0};
+  out.size = style.size;
+  out.color = style.color;
   out.font = *face;
+  out.bold = style.bold ? 1 : 0;
+  out.italic = style.italic ? 1 : 0;
   return out;
+}
+
+Result<text::PlainText, chart::ChartError> shape_chart_label(text::FontContext& fonts, std::string_view label,
+                                                            double x, double y) {
+  return shape_chart_label(fonts, label, nullptr, x, y);
+}
+
+double chart_label_width(const text::PlainText& label) {
+  double width = 0;
+  for (const double a : label.advances) width += a;
+  return width;
 }
 
 }  // namespace tavro::layout

@@ -59,9 +59,13 @@ void gather_images_of_part(const opc::Package& package, const std::string& part_
   }
 }
 
+ChartResource gather_chart(const opc::Package& package, const std::string& source_part,
+                           const opc::Relationship& relationship);
+
 void gather_story(const opc::Package& package, const std::string& main_part, const opc::Relationship& relationship,
                   std::unordered_map<std::string, oxml::CT_HdrFtr>& stories,
-                  std::unordered_map<std::string, LayoutImage>& images) {
+                  std::unordered_map<std::string, LayoutImage>& images,
+                  std::unordered_map<std::string, ChartResource>& charts) {
   std::string part_name = opc::resolve_relationship_target(main_part, relationship.target);
   if (std::optional<std::string_view> bytes = opc::part_data(package, part_name)) {
     if (auto story = oxml::read_header_footer_part(*bytes)) put(stories, relationship.id, std::move(*story));
@@ -69,6 +73,13 @@ void gather_story(const opc::Package& package, const std::string& main_part, con
   gather_images_of_part(
       package, part_name, [&](std::string_view image_id) { return story_image_key(relationship.id, image_id); },
       images);
+  // A header's charts are its own part's relationships, keyed like its pictures.
+  if (const opc::RelationshipSet* own = opc::part_relationships(package, part_name)) {
+    for (const opc::Relationship& r : own->relationships) {
+      if (r.rel_type == kChartRelationshipType)
+        put(charts, story_image_key(relationship.id, r.id), gather_chart(package, part_name, r));
+    }
+  }
 }
 
 void gather_notes(const opc::Package& package, const std::string& main_part, const opc::Relationship& relationship,
@@ -85,10 +96,10 @@ void gather_notes(const opc::Package& package, const std::string& main_part, con
   }
 }
 
-ChartResource gather_chart(const opc::Package& package, const std::string& main_part,
+ChartResource gather_chart(const opc::Package& package, const std::string& source_part,
                            const opc::Relationship& relationship) {
   if (!is_internal(relationship)) return {ChartResource::Failed{"non-internal target " + relationship.target}};
-  std::string part_name = opc::resolve_relationship_target(main_part, relationship.target);
+  std::string part_name = opc::resolve_relationship_target(source_part, relationship.target);
   std::optional<std::string_view> bytes = opc::part_data(package, part_name);
   if (!bytes) return {ChartResource::Failed{"missing target " + part_name}};
   auto chart_space = chart::read_chart_space_part(*bytes);
@@ -165,7 +176,8 @@ LayoutInput build_layout_input(const document::WordDocument& document) {
       if (type == document::kHeaderRelationshipType || type == document::kFooterRelationshipType) {
         if (!referenced.contains(relationship.id) || !is_internal(relationship)) continue;
         bool header = type == document::kHeaderRelationshipType;
-        gather_story(package, main_part, relationship, header ? input.headers : input.footers, input.images);
+        gather_story(package, main_part, relationship, header ? input.headers : input.footers, input.images,
+                     input.charts);
       } else if (type == kHyperlinkRelationshipType) {
         if (relationship.target_mode && *relationship.target_mode == "External") {
           put(input.hyperlink_targets, relationship.id, relationship.target);

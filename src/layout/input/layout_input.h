@@ -91,7 +91,8 @@ struct LayoutInput {
   std::unordered_map<std::string, oxml::CT_HdrFtr> headers;  // by main-part relationship id
   std::unordered_map<std::string, oxml::CT_HdrFtr> footers;  // by main-part relationship id
   std::unordered_map<std::string, LayoutImage> images;       // by image key (story_image_key)
-  std::unordered_map<std::string, ChartResource> charts;     // by main-part relationship id
+  // By main-part relationship id; a header's or footer's by story_image_key.
+  std::unordered_map<std::string, ChartResource> charts;
   std::unordered_map<std::string, std::string> hyperlink_targets;  // external targets as written
   std::optional<oxml::NotesPart> footnotes;            // absent when no footnotes part was read
   std::optional<oxml::NotesPart> endnotes;             // absent when no endnotes part was read

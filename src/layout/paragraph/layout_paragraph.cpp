@@ -182,7 +182,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     }
     const std::string* target = nullptr;
     if (item.run_index && *item.run_index < targets.size()) target = targets[*item.run_index];
-    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate, target, fields, &segments};
+    const detail::RunItemContext context{input, objects, fonts, source_id, hyphenate,
+                                         target, fields, &segments, &diagnostics};
     const std::size_t first = items.size();
     TAVRO_TRY(detail::append_run_items(run, format, context, offset, items));
     // A direction counts when the run made text (its own or a field's).

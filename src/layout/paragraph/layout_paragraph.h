@@ -25,9 +25,11 @@
 // The paragraph's structure node and its described pictures' figure nodes are
 // stamped from registry.structure when the run has built its structure tree.
 //
-// Not built yet, each a step of its own to come: OfficeMath, charts (an inline chart
-// keeps its box, drawn empty), anchored drawings, and of the multilingual path all but
-// the visual order (line_building.h).
+// An inline chart is drawn in its box; one that cannot be drawn shows its placeholder
+// and adds one diagnostic.
+//
+// Not built yet, each a step of its own to come: OfficeMath, anchored drawings, and of
+// the multilingual path all but the visual order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

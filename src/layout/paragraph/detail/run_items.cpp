@@ -124,11 +124,9 @@ class RunItemWriter {
     const double height = static_cast<double>(inl.extent_cy) / kEmuPerPoint;
     text::RichTextItem item = text::rich_item::InlineImage{width, height, image_key(inl.embed_id)};
     if (inl.chart_rel_id) {
-      // The chart map holds the main story's charts only; elsewhere the chart keeps its
-      // place and size on the line, empty.
-      std::vector<text::PageItem> chart;
-      if (context_.objects.story_rel_id.empty())
-        chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height, &context_.fonts, nullptr);
+      std::vector<text::PageItem> chart = inline_chart_items(context_.input, *inl.chart_rel_id, width, height,
+                                                             &context_.fonts, context_.diagnostics,
+                                                             context_.objects.story_rel_id);
       item = text::rich_item::InlineDrawing{std::nullopt, width, height, std::move(chart)};
     }
     // A picture that describes itself is a figure of the logical structure.

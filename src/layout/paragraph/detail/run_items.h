@@ -42,6 +42,8 @@ struct RunItemContext {
   FieldLayoutContext fields;             // what fields shown by layout look up
   // nullptr: a stored display takes the field run's format throughout.
   const SegmentFormatter* segments = nullptr;
+  // Where charts that cannot be drawn say so; nullptr: nowhere.
+  std::vector<std::string>* diagnostics = nullptr;
 };
 
 // Characters of the run in its paragraph's plain text: text, a tab or a break one

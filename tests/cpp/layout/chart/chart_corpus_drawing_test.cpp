@@ -1,7 +1,8 @@
-// Every chart part of the corpus that reads is drawn with finite paths, or refused with
-// exactly one diagnostic.
+// Every chart part of the corpus that reads is drawn with finite paths and its labels,
+// or refused with exactly one diagnostic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "opc/content_types.h"
 #include "support/corpus.h"
 #include "support/corpus_archives.h"
+#include "text/font/builtin_fonts.h"
 
 namespace tavro::layout {
 namespace chart_corpus_drawing_test {
@@ -20,6 +22,7 @@ constexpr std::string_view kChartContentType = "application/vnd.openxmlformats-o
 TEST(ChartCorpusDrawing, EveryChartDrawsOrFallsBack) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   size_t drawn = 0, refused = 0;
+  text::FontContext fonts{text::load_builtin_fonts()};
   for (const auto& doc : tavro::testing::corpus_packages()) {
     for (const auto& [name, bytes] : doc.package.parts) {
       if (!opc::check_part_content_type(doc.package, name, kChartContentType, "chart")) continue;
@@ -36,6 +39,13 @@ TEST(ChartCorpusDrawing, EveryChartDrawsOrFallsBack) {
         ++drawn;
         EXPECT_TRUE(diagnostics.empty());
         EXPECT_TRUE(check_chart_paths_finite(items).ok());
+        const auto& plot = space->chart.plot_area.families->front();
+        auto labelled = draw_chart(*space, 432, 252, default_chart_series_colours(plot.series.size()), &fonts);
+        ASSERT_TRUE(labelled) << labelled.error().to_string();
+        const bool has_text = std::any_of(labelled->children.begin(), labelled->children.end(), [](const auto& c) {
+          return std::holds_alternative<text::PlainText>(c.variant());
+        });
+        EXPECT_TRUE(has_text || plot.series.empty());
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "chart/chart_space.h"
 #include "chart/plot_family.h"
+#include "text/font/builtin_fonts.h"
 
 namespace tavro::layout {
 namespace chart_drawing_test {
@@ -350,6 +352,89 @@ TEST(ContiguousIndexRuns, Table) {
   EXPECT_EQ(contiguous_index_runs(std::vector<uint32_t>{0, 1, 3, 4}, false), (Runs{{0, 2}, {2, 4}}));
   EXPECT_EQ(contiguous_index_runs(std::vector<uint32_t>{0, 1, 3, 4}, true), (Runs{{0, 4}}));
   EXPECT_EQ(contiguous_index_runs(std::vector<uint32_t>{4294967295u, 0}, false), (Runs{{0, 1}, {1, 2}}));
+}
+
+// Every item of a drawn chart, texts and nested groups included, has finite numbers.
+bool items_finite(const std::vector<text::PageItem>& items) {
+  std::vector<const std::vector<text::PageItem>*> stack{&items};
+  while (!stack.empty()) {
+    const auto* list = stack.back();
+    stack.pop_back();
+    if (!check_chart_paths_finite(*list).ok()) return false;
+    for (const text::PageItem& item : *list) {
+      if (const auto* g = std::get_if<text::TransformedGroup>(&item.variant())) stack.push_back(&g->children);
+      if (const auto* t = std::get_if<text::PlainText>(&item.variant())) {
+        if (!std::isfinite(t->x) || !std::isfinite(t->baseline)) return false;
+        for (double a : t->advances)
+          if (!std::isfinite(a)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(DrawChart, ValuesTheReaderNeverPassesGiveOneDiagnosticOrFiniteItems) {
+  // Charts built in memory, past the reader's finiteness checks, with every label part
+  // and a legend: a value that is not finite refuses the chart with one diagnostic and
+  // its placeholder; huge, tiny and thousands of values draw finite items.
+  text::FontContext fonts{text::load_builtin_fonts()};
+  std::vector<double> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(i % 2 ? 1.7e308 : -4.9e-324);
+  const std::vector<double> value_sets[] = {
+      {1, NAN, 3}, {INFINITY, 2}, {-INFINITY}, {1.7e308, 1.7e308, -1.7e308}, {4.9e-324, 0, -0.0}, many};
+  const chart::PlotFamilyKind kinds[] = {chart::PlotFamilyKind::Bar,      chart::PlotFamilyKind::Line,
+                                         chart::PlotFamilyKind::Pie,      chart::PlotFamilyKind::Doughnut,
+                                         chart::PlotFamilyKind::Area,     chart::PlotFamilyKind::Scatter,
+                                         chart::PlotFamilyKind::Radar};
+  for (const chart::PlotFamilyKind kind : kinds) {
+    for (size_t v = 0; v < std::size(value_sets); ++v) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " values " + std::to_string(v));
+      chart::ChartSpace space;
+      chart::PlotFamily plot;
+      plot.kind = kind;
+      plot.data_labels.emplace();
+      plot.data_labels->show_value = plot.data_labels->show_percent = plot.data_labels->show_series_name = true;
+      for (int s = 0; s < 2; ++s) {
+        chart::ChartSeries series;
+        series.index = series.order = static_cast<uint32_t>(s);
+        series.values.reference.formula = "S!$A$1";
+        series.values.reference.format_code = "General";
+        series.values.reference.numbers = value_sets[v];
+        series.values.reference.point_count = static_cast<uint32_t>(value_sets[v].size());
+        if (kind == chart::PlotFamilyKind::Scatter) {
+          series.uses_xy_wrappers = true;
+          series.categories.emplace();
+          series.categories->reference = series.values.reference;
+        }
+        plot.series.push_back(std::move(series));
+      }
+      if (chart::plot_family_owns_axes(kind)) {
+        plot.axis_ids = {1, 2};
+        for (int a = 0; a < 2; ++a) {
+          chart::ChartAxis axis;
+          const bool value = a == 1 || kind == chart::PlotFamilyKind::Scatter;
+          axis.kind = value ? chart::AxisKind::ValAx : chart::AxisKind::CatAx;
+          axis.id = a + 1;
+          axis.cross_axis_id = 2 - a;
+          axis.position = a == 0 ? chart::ST_AxPos::B : chart::ST_AxPos::L;
+          axis.major_gridlines.emplace();
+          space.chart.plot_area.axes.push_back(axis);
+        }
+      }
+      space.chart.plot_area.families = std::vector<chart::PlotFamily>{std::move(plot)};
+      space.chart.legend.emplace();
+      std::vector<std::string> diagnostics;
+      const auto items = draw_chart_or_placeholder(space, "rId2", 400, 300, &fonts, &diagnostics);
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_LE(diagnostics.size(), 1u);
+      EXPECT_TRUE(items_finite(items));
+      const bool finite =
+          std::all_of(value_sets[v].begin(), value_sets[v].end(), [](double x) { return std::isfinite(x); });
+      if (!finite) {
+        EXPECT_EQ(diagnostics.size(), 1u);
+      }
+    }
+  }
 }
 
 }  // namespace chart_drawing_test

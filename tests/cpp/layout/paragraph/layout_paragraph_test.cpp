@@ -427,9 +427,13 @@ TEST_F(LayoutParagraphTest, RunContentKinds) {
   EXPECT_DOUBLE_EQ(image.width, 72);
   EXPECT_DOUBLE_EQ(image.height, 36);
   EXPECT_EQ(image.image_key, 77u);
+  // The header's part relates no chart rId10: the box shows the placeholder, and the
+  // run's diagnostics say why.
   const auto& box = std::get<text::line_item::InlineDrawing>(items[6]);
   EXPECT_DOUBLE_EQ(box.width, 72);
-  EXPECT_TRUE(box.items.empty());
+  EXPECT_EQ(box.items.size(), 1u);
+  EXPECT_EQ(diagnostics, std::vector<std::string>{
+                             "Word chart relationship rId10: relationship was not resolved from the document part"});
   EXPECT_EQ(std::get<text::line_item::InlineImage>(items[7]).image_key, kEmptyImageKey);
   // The picture stands on the baseline above the text's descent.
   EXPECT_NEAR(laid.paragraph.lines[0].height, 36 + text_at(laid.paragraph, 0, 0).descent, 1e-9);
