@@ -15,6 +15,7 @@ the PDF writing), and the ratio of the rebuild to two layouts.
 
 import argparse
 import pathlib
+import re
 import statistics
 import sys
 import time
@@ -69,13 +70,13 @@ def main():
         seconds, report = timed(data, lambda d: d.rebuild_toc())
         rebuild.append(seconds)
         entries = report.entry_count
-        seconds, laid_out = timed(data, lambda d: d.layout())
+        seconds, _ = timed(data, lambda d: d.layout())
         layout.append(seconds)
-        pages = len(laid_out.pages) if hasattr(laid_out, "pages") else pages
-        seconds, _ = timed(data, lambda d: d.to_pdf())
+        seconds, drawn = timed(data, lambda d: d.to_pdf())
         pdf.append(seconds)
+        pages = len(re.findall(rb"/Type\s*/Page(?![a-zA-Z])", drawn))
     r, lay, p = statistics.median(rebuild), statistics.median(layout), statistics.median(pdf)
-    print(f"document: {args.headings} headings, {pages or '?'} pages, {len(data) / 1e6:.1f} MB; {entries} entries")
+    print(f"document: {args.headings} headings, {pages} pages, {len(data) / 1e3:.0f} KB; {entries} entries")
     print(f"rebuild_toc   {r * 1000:9.0f} ms")
     print(f"layout        {lay * 1000:9.0f} ms   (two: {2 * lay * 1000:.0f} ms)")
     print(f"to_pdf        {p * 1000:9.0f} ms")

@@ -138,10 +138,20 @@ std::vector<size_t> bookmarked_items(const WordDocument& document) {
   return out;
 }
 
+// The name of the last bookmark that starts before the heading `text`.
+std::string bookmark_before(const std::string& xml, const std::string& text) {
+  const size_t at = xml.rfind("<w:t>" + text + "</w:t>");  // the heading, after the table
+  if (at == std::string::npos) return "";
+  const size_t name = xml.rfind("w:name=\"", at);
+  if (name == std::string::npos) return "";
+  const size_t from = name + 8;
+  return xml.substr(from, xml.find('"', from) - from);
+}
+
 void swap_headings(WordDocument& document) {
   const std::vector<size_t> at = bookmarked_items(document);
   ASSERT_EQ(at.size(), 2u);
-  auto& items = document.body.edit().items;
+  auto& items = document.body.edit().body.items;
   std::swap(items[at[0]], items[at[1]]);
 }
 
@@ -166,8 +176,8 @@ TEST(RebuildTableOfContents, StagedBookmarksLastAcrossReloadsNotAcrossFiles) {
   ASSERT_TRUE(renamed) << tavro::document::error_text(renamed.error());
   EXPECT_EQ(*renamed, (TocRebuildReport{2, 0, 0}));
   const std::string in_order = main_xml(*reloaded);
-  EXPECT_LT(in_order.find("w:name=\"_Toc1\"/><w:r><w:t>Beta"), in_order.find("w:name=\"_Toc2\"/><w:r><w:t>Alpha"));
-  EXPECT_NE(in_order.find("w:name=\"_Toc1\"/><w:r><w:t>Beta"), std::string::npos);
+  EXPECT_EQ(bookmark_before(in_order, "Beta"), "_Toc1");
+  EXPECT_EQ(bookmark_before(in_order, "Alpha"), "_Toc2");
 
   // A saved file carries no record of them: reopened, the same bookmarks are the
   // document's own and are reused as they are, names and all.
@@ -180,8 +190,8 @@ TEST(RebuildTableOfContents, StagedBookmarksLastAcrossReloadsNotAcrossFiles) {
   ASSERT_TRUE(reused) << tavro::document::error_text(reused.error());
   EXPECT_EQ(*reused, (TocRebuildReport{2, 0, 0}));
   const std::string kept = main_xml(*reopened);
-  EXPECT_NE(kept.find("w:name=\"_Toc2\"/><w:r><w:t>Beta"), std::string::npos);
-  EXPECT_NE(kept.find("w:name=\"_Toc1\"/><w:r><w:t>Alpha"), std::string::npos);
+  EXPECT_EQ(bookmark_before(kept, "Beta"), "_Toc2");
+  EXPECT_EQ(bookmark_before(kept, "Alpha"), "_Toc1");
   EXPECT_TRUE(reopened->identifier_inventory.toc_bookmark_ids.empty());
 }
 
