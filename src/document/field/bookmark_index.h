@@ -55,6 +55,16 @@ void collect_table_paragraphs(const oxml::CT_Tbl& table, ParagraphSequence& list
 // controls at the same level; every other item is skipped.
 void collect_control_paragraphs(const oxml::CT_Sdt& control, ControlLevel level, ParagraphSequence& list);
 
+// The paragraph `countdown` places further on in the walk of a content control at
+// `level` (or of a row), in the order of the collectors above: each paragraph passed
+// lowers the countdown by one, and the one reached at 0 is the result. Null when the
+// walk ends first, with the countdown lowered by the paragraphs passed, so that a
+// caller walking the body item by item goes on with the next item. Allocates only the
+// walk's stack.
+const oxml::CT_P* find_nth_paragraph_in_content_control(const oxml::CT_Sdt& control, ControlLevel level,
+                                                       size_t& countdown);
+const oxml::CT_P* find_nth_paragraph_in_row(const oxml::CT_Row& row, size_t& countdown);
+
 // The paragraph sequence of a body.
 ParagraphSequence build_paragraph_sequence(const oxml::CT_Body& body);
 

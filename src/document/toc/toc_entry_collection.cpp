@@ -2,7 +2,6 @@
 #include "document/toc/toc_entry_collection.h"
 
 #include <map>
-#include <tuple>
 #include <variant>
 
 #include "core/ascii.h"
@@ -40,10 +39,9 @@ struct FieldPlaces {
     }
   }
 
-  // Whether run `index` of paragraph `u` lies inside the result of a field that begins
-  // or ends there.
-  bool run_inside_a_field(size_t u, size_t index) const {
-    const StoryRunLocator locator{kDirectRun, std::nullopt, index, 0};
+  // Whether the run at `locator` in paragraph `u` lies inside the result of a field
+  // that begins or ends there.
+  bool run_inside_a_field(size_t u, const StoryRunLocator& locator) const {
     const auto [first, last] = by_edge_paragraph.equal_range(u);
     for (auto it = first; it != last; ++it) {
       const TocFieldScope& s = *it->second;
@@ -64,11 +62,6 @@ bool is_sequence(const oxml::Field& field, const std::optional<std::string>& ide
 }
 
 }  // namespace
-
-bool toc_locator_before(const StoryRunLocator& a, const StoryRunLocator& b) {
-  return std::tie(a.run_ordinal, a.container_kind, a.container, a.occurrence) <
-         std::tie(b.run_ordinal, b.container_kind, b.container, b.occurrence);
-}
 
 Result<std::vector<std::vector<TocEntry>>, DocumentError> collect_toc_entries(
     const WordDocument& document, const std::vector<TocFieldScope>& scopes,
@@ -113,11 +106,12 @@ Result<std::vector<std::vector<TocEntry>>, DocumentError> collect_toc_entries(
       const oxml::CT_P& paragraph = *paragraphs[u];
       std::string text;
       bool in_range = !range;
-      for (size_t r = 0; r < paragraph.runs.size(); ++r) {
-        if (places.run_inside_a_field(u, r)) continue;
+      const std::vector<TocRunLocator> runs = collect_paragraph_run_locators(paragraph);
+      for (size_t r = 0; r < runs.size(); ++r) {
+        if (places.run_inside_a_field(u, runs[r].locator)) continue;
         const bool run_in_range = !range || range->holds({u, r});
         in_range = in_range || run_in_range;
-        const oxml::CT_R& run = paragraph.runs[r];
+        const oxml::CT_R& run = *runs[r].run;
         text += accepted_run_text(run.content);
         for (const oxml::RunContent& item : run.content) {
           const auto* boxed = std::get_if<Box<oxml::Field>>(&item);

@@ -3,9 +3,12 @@
 // prefixes and whether they point at a bookmark.
 // Tested by tests/cpp/document/toc/toc_entry_collection_test.cpp.
 //
-// The runs of a paragraph are its own and its hyperlinks' runs, in order; runs inside
-// tracked insertions and inline content controls take no part yet. Numbering labels
-// come from the layout, which comes after the document: the caller passes them in.
+// The runs of a paragraph are those of collect_paragraph_run_locators: its own and its
+// hyperlinks' runs with the runs of tracked insertions and inline content controls
+// where they stand, each placed as the XML scans place it, so that the runs of a
+// result are told apart from the heading text before it even when another field
+// precedes the marker. Numbering labels come from the layout, which comes after the
+// document: the caller passes them in.
 //
 // Each rebuilt field walks the paragraph list once and evaluates the fields outside
 // table-of-contents fields once.
@@ -23,6 +26,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "document/model/word_document.h"
+#include "document/toc/paragraph_run_locators.h"
 #include "document/toc/toc_entry.h"
 #include "document/toc/toc_field_scope.h"
 #include "document/toc/toc_instruction_reading.h"
@@ -33,9 +37,6 @@ namespace tavro::document {
 // The numbering label of a paragraph (by its index in the document paragraph order)
 // followed by its suffix, or nothing.
 using TocLabelSource = std::function<std::optional<std::string>(size_t paragraph)>;
-
-// Run ordinal, then container kind and container, then occurrence.
-bool toc_locator_before(const StoryRunLocator& a, const StoryRunLocator& b);
 
 // One list per scope, in scope order; empty for a scope without options. Fails with
 // Other "table of contents source bookmark {} was not found" (a \b name that is not a

@@ -379,6 +379,12 @@ class TocFieldScan {
     fields_.pop_back();
     if (oxml::new_field_from_instruction(f.instruction).instruction.name != "TOC") return {};
     if (!f.separator_seen || !f.separator_run_end) return Err(fail("table of contents field is missing its separator"));
+    // A result that ends in its separator's paragraph ("No table of figures entries
+    // found.") has no paragraphs to replace; such a field is left as it stands.
+    if (p == f.separator_paragraph && f.separator_paragraph == f.begin_paragraph) {
+      ++in_one_paragraph_;
+      return {};
+    }
     if (p == f.separator_paragraph) return Err(fail("table of contents result must span paragraph boundaries"));
     if (f.separator_paragraph != f.begin_paragraph)
       return Err(fail("table of contents instruction crosses a paragraph boundary"));
@@ -442,12 +448,22 @@ class TocFieldScan {
   std::vector<OpenComplexField> fields_;
   std::vector<TocFieldScope> scopes_;
   bool collecting_ = false;
+  uint64_t in_one_paragraph_ = 0;
+
+ public:
+  uint64_t in_one_paragraph() const { return in_one_paragraph_; }
 };
 
 }  // namespace
 
 Result<std::vector<TocFieldScope>, DocumentError> scope_toc_fields_in_xml(std::string_view xml) {
   return TocFieldScan(xml).run();
+}
+
+Result<TocFieldScopes, DocumentError> scope_and_count_toc_fields_in_xml(std::string_view xml) {
+  TocFieldScan scan(xml);
+  TAVRO_ASSIGN_OR_RETURN(std::vector<TocFieldScope> scopes, scan.run());
+  return TocFieldScopes{std::move(scopes), scan.in_one_paragraph()};
 }
 
 }  // namespace tavro::document

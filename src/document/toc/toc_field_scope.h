@@ -59,12 +59,22 @@ struct TocFieldScope {
   uint64_t end_paragraph_content_start = 0;
 };
 
-// The TOC fields by begin offset, none inside another's result. Fails with Other and
-// the messages of the scan ("table of contents result must span paragraph boundaries",
+// The TOC fields by begin offset, none inside another's result. A field whose whole
+// result lies in the paragraph of its begin marker and separator is left out: no
+// paragraphs of entries can take its place, and it stays as it stands. Fails with
+// Other and the messages of the scan ("table of contents result must span paragraph
+// boundaries" (a result that ends in the separator's paragraph begun elsewhere),
 // "nested table of contents fields have ambiguous ownership", "table of contents fields
 // nest too deeply" (more open at once than the readers nest fields), ...), and the errors of
 // the element tracking, attribute reads and content ranges.
 [[nodiscard]] Result<std::vector<TocFieldScope>, DocumentError> scope_toc_fields_in_xml(std::string_view xml);
+
+// The same scopes with the number of TOC fields left out for lying in one paragraph.
+struct TocFieldScopes {
+  std::vector<TocFieldScope> scopes;
+  uint64_t in_one_paragraph = 0;
+};
+[[nodiscard]] Result<TocFieldScopes, DocumentError> scope_and_count_toc_fields_in_xml(std::string_view xml);
 
 }  // namespace tavro::document
 

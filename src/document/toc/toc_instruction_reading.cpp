@@ -9,6 +9,7 @@
 #include "document/field/bookmark_index.h"
 #include "document/field/field_evaluation.h"
 #include "document/field/field_evaluation_context.h"
+#include "document/toc/paragraph_run_locators.h"
 #include "oxml/body/document_part.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "oxml/field/field.h"
@@ -58,8 +59,8 @@ Result<void, DocumentError> append_standalone_run(std::string& buffer, std::stri
 
 // The first field named TOC among the paragraph's runs, in order.
 const oxml::Field* first_toc_field(const oxml::CT_P& paragraph) {
-  for (const oxml::CT_R& run : paragraph.runs) {
-    for (const oxml::RunContent& item : run.content) {
+  for (const TocRunLocator& located : collect_paragraph_run_locators(paragraph)) {
+    for (const oxml::RunContent& item : located.run->content) {
       const auto* field = std::get_if<Box<oxml::Field>>(&item);
       if (field && oxml::effective_field_instruction(**field).name == "TOC") return &**field;
     }

@@ -11,13 +11,27 @@
 namespace tavro::document {
 namespace {
 
-bool placeholder_taken(std::string_view candidate, std::string_view xml, std::string_view written,
-                       const std::vector<TocPagePlaceholder>& placeholders) {
-  if (xml.find(candidate) != std::string_view::npos || written.find(candidate) != std::string_view::npos) return true;
-  for (const TocPagePlaceholder& p : placeholders)
-    if (p.placeholder == candidate) return true;
-  return false;
-}
+constexpr std::string_view kPlaceholderPrefix = "__TAVRO_TOC_PAGE_";
+
+// Whether a candidate placeholder occurs in the main XML, in the text written so far or
+// among the earlier placeholders. A text without the placeholders' prefix holds no
+// candidate, so the XML and the written text are searched only when they may: a search
+// per placeholder over the whole part made a long table cost the square of its size.
+struct PlaceholderCheck {
+  bool xml_may_hold = false;      // the XML holds the prefix somewhere
+  bool written_may_hold = false;  // a text of the document written here holds it
+
+  bool taken(std::string_view candidate, std::string_view xml, std::string_view written,
+             const std::vector<TocPagePlaceholder>& placeholders) const {
+    if (xml_may_hold && xml.find(candidate) != std::string_view::npos) return true;
+    if (written_may_hold && written.find(candidate) != std::string_view::npos) return true;
+    for (const TocPagePlaceholder& p : placeholders)
+      if (p.placeholder == candidate) return true;
+    return false;
+  }
+};
+
+bool holds_placeholder_prefix(std::string_view text) { return text.find(kPlaceholderPrefix) != std::string_view::npos; }
 
 }  // namespace
 
@@ -71,11 +85,22 @@ Result<std::string, DocumentError> write_toc_result_paragraphs(size_t field_inde
                                                                std::vector<TocPagePlaceholder>& placeholders) {
   std::string out;
   const std::string tab = std::to_string(tab_position);
+  PlaceholderCheck check;
+  check.xml_may_hold = holds_placeholder_prefix(xml);
+  // Our own placeholders in the written text are among `placeholders`; only the texts
+  // that come from the document can bring the prefix in.
+  check.written_may_hold =
+      (options.page_separator && holds_placeholder_prefix(*options.page_separator)) ||
+      (options.sequence_separator && holds_placeholder_prefix(*options.sequence_separator));
   for (const TocEntry& e : entries) {
     const auto assigned = plan.find(e.source_paragraph);
     if (assigned == plan.end() && e.needs_bookmark)
       return Err(DocumentError::other("table of contents source bookmark was not allocated"));
     const std::string* bookmark = assigned == plan.end() ? nullptr : &assigned->second.name;
+    check.written_may_hold = check.written_may_hold || holds_placeholder_prefix(e.text) ||
+                             (e.label && holds_placeholder_prefix(*e.label)) ||
+                             (e.page_prefix && holds_placeholder_prefix(*e.page_prefix)) ||
+                             (bookmark && holds_placeholder_prefix(*bookmark));
     const bool page_shown = !e.omit_page_number && bookmark;
     const bool link = options.hyperlinks && bookmark;
     out += "<w:p><w:pPr><w:pStyle w:val=\"TOC";
@@ -113,7 +138,7 @@ Result<std::string, DocumentError> write_toc_result_paragraphs(size_t field_inde
       for (size_t attempt = 0;; ++attempt) {
         placeholder = str_cat({"__TAVRO_TOC_PAGE_", std::to_string(placeholders.size()), "_",
                                std::to_string(attempt), "__"});
-        if (!placeholder_taken(placeholder, xml, out, placeholders)) break;
+        if (!check.taken(placeholder, xml, out, placeholders)) break;
       }
       out += "<w:fldSimple w:instr=\" PAGEREF ";
       xml::append_escaped_attribute(out, *bookmark);

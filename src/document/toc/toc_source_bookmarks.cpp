@@ -102,9 +102,24 @@ Result<std::set<int32_t>, DocumentError> whole_paragraph_ids(std::string_view xm
   return ids;
 }
 
-// The offsets of the paragraph-level bookmark markers, by (id, is start).
-Result<std::map<std::pair<int32_t, bool>, size_t>, DocumentError> marker_offsets(std::string_view xml) {
-  std::map<std::pair<int32_t, bool>, size_t> offsets;
+// A bookmark marker between blocks (a child of the body, a cell or a block content
+// control), which the body model keeps in no paragraph.
+struct BlockLevelMarker {
+  int32_t id = 0;
+  bool start = false;
+  size_t offset = 0;
+  std::optional<std::string> name;  // of a start
+};
+
+struct MarkerScan {
+  std::map<std::pair<int32_t, bool>, size_t> offsets;  // paragraph-level markers, by (id, is start)
+  std::vector<BlockLevelMarker> block_level;
+};
+
+// The offsets of the paragraph-level bookmark markers, and the markers between blocks.
+Result<MarkerScan, DocumentError> marker_offsets(std::string_view xml) {
+  MarkerScan scan;
+  auto& offsets = scan.offsets;
   OpenStoryStack stack;
   uint64_t counter = 0;
   xml::Reader reader(xml);
@@ -112,7 +127,7 @@ Result<std::map<std::pair<int32_t, bool>, size_t>, DocumentError> marker_offsets
     auto event = reader.next();
     if (!event) return Err(reader_error(event.error()));
     const xml::Event& ev = *event;
-    if (ev.is_eof()) return offsets;
+    if (ev.is_eof()) return scan;
     if (ev.is_end()) {
       if (!stack.empty()) stack.pop_back();
       continue;
@@ -155,6 +170,17 @@ Result<std::map<std::pair<int32_t, bool>, size_t>, DocumentError> marker_offsets
         const auto key = std::pair(marker->id, marker->kind == TocBookmarkMarkerKind::Start);
         if (!offsets.emplace(key, ev.begin).second) return Err(bookmark_failure(kDuplicate));
       }
+    } else if (in_w && (local == "bookmarkStart" || local == "bookmarkEnd") && !in_paragraph) {
+      TAVRO_ASSIGN_OR_RETURN(const auto marker, read_bookmark_marker_element(ev, *scope, in_w, local));
+      if (marker) {
+        BlockLevelMarker m{marker->id, marker->kind == TocBookmarkMarkerKind::Start, ev.begin, std::nullopt};
+        if (m.start) {
+          TAVRO_ASSIGN_OR_RETURN(const auto name,
+                                 read_story_element_attribute(ev, *scope, "name", StoryAttributeNamespace::Main));
+          if (name) m.name = name->value;
+        }
+        scan.block_level.push_back(std::move(m));
+      }
     }
     if (record) stack.push_back(std::move(*record));
   }
@@ -191,9 +217,20 @@ bool is_paragraph_level_parent(const OpenStoryStack& stack, bool in_paragraph, u
 Result<TocSourceBookmarks, DocumentError> validate_toc_source_bookmarks(const std::vector<oxml::BodyItem>& items,
                                                                         std::string_view xml) {
   TAVRO_ASSIGN_OR_RETURN(const std::set<int32_t> whole, whole_paragraph_ids(xml));
-  TAVRO_ASSIGN_OR_RETURN(const auto offsets, marker_offsets(xml));
+  TAVRO_ASSIGN_OR_RETURN(const MarkerScan scan, marker_offsets(xml));
+  const auto& offsets = scan.offsets;
 
   TocSourceBookmarks out;
+  // A bookmark with a marker between blocks has a side the paragraphs do not show: it
+  // is no source bookmark, but its name stays taken and its markers must stay where
+  // they are (the driver refuses to replace a result that holds one).
+  std::set<int32_t> split_ids;
+  for (const BlockLevelMarker& m : scan.block_level) {
+    split_ids.insert(m.id);
+    if (m.id > out.max_id) out.max_id = m.id;
+    if (m.name && !out.names.insert(*m.name).second) return Err(bookmark_failure(kDuplicate));
+    out.split_marker_offsets.push_back(m.offset);
+  }
   std::unordered_map<int32_t, StartEntry> starts;
   std::unordered_map<int32_t, std::pair<size_t, size_t>> ends;
   std::vector<int32_t> order;
@@ -207,6 +244,11 @@ Result<TocSourceBookmarks, DocumentError> validate_toc_source_bookmarks(const st
     for (const oxml::BookmarkMarker& m : paragraphs[index]->bookmark_markers) {
       if (!m.id) return Err(bookmark_failure("table of contents source has a bookmark without an ID"));
       if (*m.id > out.max_id) out.max_id = *m.id;
+      if (split_ids.contains(*m.id)) {
+        if (m.start && m.name && !out.names.insert(*m.name).second) return Err(bookmark_failure(kDuplicate));
+        if (auto at = offsets.find({*m.id, m.start}); at != offsets.end()) out.split_marker_offsets.push_back(at->second);
+        continue;
+      }
       if (!m.start) {
         if (!ends.emplace(*m.id, std::pair(index, m.projected_run_index)).second) return Err(bookmark_failure(kDuplicate));
         continue;

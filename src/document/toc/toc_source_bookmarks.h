@@ -55,6 +55,10 @@ struct TocSourceBookmarks {
   std::map<std::string, TocBookmarkRange, std::less<>> ranges;
   std::map<size_t, TocParagraphOwner> paragraph_owners;  // by paragraph index
   int32_t max_id = 0;  // the largest id of any marker; 0 when none is positive
+  // Where the markers of bookmarks with a marker between blocks (a bookmarkStart
+  // before a paragraph, say) lie: such a bookmark is no source bookmark, its name is
+  // among `names`, and no rebuilt result may hold one of its markers.
+  std::vector<size_t> split_marker_offsets;
 };
 
 // Fails with Other "invalid table of contents XML: {}", "table of contents source has

@@ -22,6 +22,7 @@ struct ListContext {
   std::string full_text;
   std::string level_number;                 // the paragraph's own level number alone
   std::string level_text;                   // the label text with its literal text
+  std::string shown_label;                  // the label as shown, trailing full stops kept
   bool relative_flag = false;
   oxml::CT_RPr label_properties;
   std::string suffix;

@@ -93,6 +93,7 @@ ListContext list_context_of(const NumberingState& state, std::string_view level_
   for (std::uint32_t x = 0; x <= L; ++x) format_level_number(state, x, c.level_numbers);
   for (std::uint32_t g = 1; g <= L; ++g) level_separator(state, g, c.separators);
   c.level_text = label;
+  c.shown_label = label;
   drop_trailing_full_stops(c.level_text);
   c.level_number = level_number_of(level_text, c.level_numbers);
 

@@ -82,8 +82,12 @@ const document::TocParagraphOwner* staged_owner(const WordDocument& copy, const 
 
 std::optional<std::string> label_of(const LayoutResult& layout, size_t paragraph) {
   const ListContext* entry = numbering_entry_for_paragraph(layout, paragraph);
-  if (entry == nullptr || entry->level_text.empty()) return std::nullopt;
-  return entry->level_text + entry->suffix;
+  // The label as the paragraph shows it ("1." keeps its full stop, which references drop).
+  if (entry == nullptr || entry->shown_label.empty()) return std::nullopt;
+  // The suffix is the level's token: a tab, nothing, or else a space.
+  if (entry->suffix == "tab") return entry->shown_label + "\t";
+  if (entry->suffix == "nothing") return entry->shown_label;
+  return entry->shown_label + " ";
 }
 
 // Where each placeholder's bookmark lies in the reloaded copy, in the document
@@ -115,9 +119,11 @@ Result<TocRebuildReport, DocumentError> rebuild_once(WordDocument& copy, RunOutc
   outcome = RunOutcome::Untouched;
   TAVRO_TRY(document::serialize_document_to_package(copy));
   TAVRO_ASSIGN_OR_RETURN(std::string xml, main_xml_of(copy));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<TocFieldScope> scopes, document::scope_toc_fields_in_xml(xml));
+  TAVRO_ASSIGN_OR_RETURN(document::TocFieldScopes scoped, document::scope_and_count_toc_fields_in_xml(xml));
+  std::vector<TocFieldScope> scopes = std::move(scoped.scopes);
   TAVRO_ASSIGN_OR_RETURN(uint64_t simple, document::count_simple_toc_fields(xml));
-  TocRebuildReport report{0, 0, simple};
+  // Fields in simple form and those whose result lies in one paragraph stay as they are.
+  TocRebuildReport report{0, 0, simple + scoped.in_one_paragraph};
   if (scopes.empty()) return report;
   TAVRO_ASSIGN_OR_RETURN(document::TocInstructions instructions,
                          document::read_toc_field_instructions(copy, xml, scopes, {}));
@@ -138,6 +144,14 @@ Result<TocRebuildReport, DocumentError> rebuild_once(WordDocument& copy, RunOutc
   std::vector<TocFieldScope> rebuilt;
   for (size_t j = 0; j < scopes.size(); ++j) {
     if (options[j]) rebuilt.push_back(scopes[j]);
+  }
+  // A marker of a bookmark the paragraphs show only in part would be lost with the
+  // result it stands in, and nothing could carry it across.
+  for (const size_t offset : bookmarks.split_marker_offsets) {
+    for (const TocFieldScope& s : rebuilt) {
+      if (s.result_start <= offset && offset < s.end_marker_start)
+        return Err(DocumentError::other("table of contents source has an unmatched bookmark"));
+    }
   }
   std::vector<document::CrossingBookmark> crossing = document::find_crossing_bookmarks(bookmarks, scopes, options);
   // The names of the earlier _Toc bookmarks this plan renames are free for it to hand

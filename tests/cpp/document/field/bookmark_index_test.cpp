@@ -233,5 +233,89 @@ TEST(ParagraphSequence, TablesAndControlsInDocumentOrder) {
   EXPECT_EQ(sequence_dump(at_row_level), "c");
 }
 
+TEST(ParagraphSequence, FindersCountDownInTheCollectorsOrder) {
+  // A row of two cells, a cell-level control holding cell "b" before the second cell:
+  // the row reads "a", "b", "cd" then "e".
+  oxml::CT_Tc cell_a;
+  cell_a.content.emplace_back(paragraph({"a"}));
+  oxml::CT_Tc cell_b;
+  cell_b.content.emplace_back(paragraph({"b"}));
+  oxml::CT_Sdt cell_control;
+  cell_control.content.emplace_back(cell_b);
+  cell_control.content.emplace_back(paragraph({"x"}));  // a paragraph at cell level is skipped
+  oxml::CT_Tc cell_cd;
+  cell_cd.content.emplace_back(paragraph({"c"}));
+  oxml::CT_Tbl nested;
+  oxml::CT_Row nested_row;
+  oxml::CT_Tc nested_cell;
+  nested_cell.content.emplace_back(paragraph({"d"}));
+  nested_row.cells.push_back(nested_cell);
+  nested.rows.push_back(nested_row);
+  cell_cd.content.emplace_back(nested);
+  oxml::CT_Tc cell_e;
+  cell_e.content.emplace_back(paragraph({"e"}));
+  oxml::CT_Row row;
+  row.cells.push_back(cell_a);
+  row.cells.push_back(cell_cd);
+  row.cells.push_back(cell_e);
+  row.content_controls.push_back(oxml::TableContentControl{1, 0, Box<oxml::CT_Sdt>(cell_control)});
+
+  oxml::CT_Sdt block;  // a block control: "f", then a nested control holding "g"
+  block.content.emplace_back(paragraph({"f"}));
+  oxml::CT_Sdt inner;
+  inner.content.emplace_back(paragraph({"g"}));
+  block.content.emplace_back(Box<oxml::CT_Sdt>(inner));
+
+  struct Case {
+    const char* what;
+    std::function<const oxml::CT_P*(size_t&)> find;
+    size_t countdown;
+    const char* found;  // its text, or nullptr for none
+    size_t left;        // the countdown afterwards
+  };
+  const Case cases[] = {
+      {"row, countdown 0: the first paragraph", [&](size_t& n) { return find_nth_paragraph_in_row(row, n); }, 0, "a", 0},
+      {"row: the control's cell between the cells", [&](size_t& n) { return find_nth_paragraph_in_row(row, n); }, 1,
+       "b", 0},
+      {"row: a nested table at its place in the cell", [&](size_t& n) { return find_nth_paragraph_in_row(row, n); },
+       3, "d", 0},
+      {"row: the last paragraph", [&](size_t& n) { return find_nth_paragraph_in_row(row, n); }, 4, "e", 0},
+      {"row: beyond the last, lowered by the five passed",
+       [&](size_t& n) { return find_nth_paragraph_in_row(row, n); }, 7, nullptr, 2},
+      {"block control: a nested control at the same level",
+       [&](size_t& n) { return find_nth_paragraph_in_content_control(block, ControlLevel::Block, n); }, 1, "g", 0},
+      {"block control: beyond the last",
+       [&](size_t& n) { return find_nth_paragraph_in_content_control(block, ControlLevel::Block, n); }, 2, nullptr,
+       0},
+      {"cell-level control: its cells only",
+       [&](size_t& n) { return find_nth_paragraph_in_content_control(cell_control, ControlLevel::Cell, n); }, 0, "b",
+       0},
+      {"cell-level control: its paragraph item is not counted",
+       [&](size_t& n) { return find_nth_paragraph_in_content_control(cell_control, ControlLevel::Cell, n); }, 1,
+       nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    size_t countdown = c.countdown;
+    const oxml::CT_P* found = c.find(countdown);
+    if (c.found == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.what;
+    } else {
+      ASSERT_NE(found, nullptr) << c.what;
+      EXPECT_EQ(accepted_run_text(found->runs[0].content), c.found) << c.what;
+    }
+    EXPECT_EQ(countdown, c.left) << c.what;
+  }
+
+  // The finders agree with the collector: paragraph n of the row is the collector's nth.
+  ParagraphSequence listed;
+  oxml::CT_Tbl table;
+  table.rows.push_back(row);
+  collect_table_paragraphs(table, listed);
+  for (size_t n = 0; n < listed.size(); ++n) {
+    size_t countdown = n;
+    EXPECT_EQ(find_nth_paragraph_in_row(table.rows[0], countdown), listed[n]) << n;
+  }
+}
+
 }  // namespace bookmark_index_test
 }  // namespace tavro::document

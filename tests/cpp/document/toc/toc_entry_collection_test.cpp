@@ -125,5 +125,27 @@ TEST(TocEntryCollection, ABookmarkLimitsTheEntries) {
   EXPECT_EQ(texts, std::vector<std::string>{"Inside"});
 }
 
+TEST(TocEntryCollection, RunsOfInsertionsControlsAndFieldsBesideTheMarkers) {
+  using toc_test::instr;
+  const std::string author = chr("begin") + instr(" AUTHOR ") + chr("separate") + run("Ann") + chr("end");
+  const std::string inserted = "<w:ins w:id=\"5\" w:author=\"a\"><w:r><w:t>Inserted</w:t></w:r></w:ins>";
+  const std::string control = "<w:sdt><w:sdtContent><w:r><w:t>Ctl</w:t></w:r></w:sdtContent></w:sdt>";
+  const std::string deleted = "<w:del w:id=\"6\" w:author=\"a\"><w:r><w:delText>Gone</w:delText></w:r></w:del>";
+  // Paragraph 0 holds a paired field before the TOC's begin marker, so that the model
+  // has fewer runs before the separator than the XML; paragraph 2 holds one before the
+  // end marker and heading text after it.
+  Collected c(styled("Heading1", run("Title") + author + chr("begin") + instr("TOC \\o") + chr("separate") +
+                                     run("stale result")) +
+              styled("TOC1", run("old line")) +
+              styled("Heading1", run("old tail") + author + chr("end") + run("Tail")) +
+              styled("Heading2", run("A") + inserted + deleted + control + run("Z")));
+  ASSERT_EQ(c.scopes.size(), 1u);
+  TocOptions o;
+  o.heading_levels = TocLevelRange{1, 3};
+  std::vector<std::string> texts;
+  for (const TocEntry& e : c.entries(o)) texts.push_back(e.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"TitleAnn", "Tail", "AInsertedCtlZ"}));
+}
+
 }  // namespace
 }  // namespace tavro::document

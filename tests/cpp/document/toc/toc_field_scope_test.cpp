@@ -108,6 +108,9 @@ TEST(TocFieldScope, WhichFieldsAreScoped) {
            para(chr("end")),
        1},
       {"two in a row", toc_field() + toc_field(), 2},
+      // Nothing of a result in one paragraph can be replaced by entry paragraphs: the
+      // field is left out and counted.
+      {"result in one paragraph", para(chr("begin") + instr("TOC") + chr("separate") + run("x") + chr("end")), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +118,11 @@ TEST(TocFieldScope, WhichFieldsAreScoped) {
     ASSERT_TRUE(scopes) << scopes.error().other_message();
     EXPECT_EQ(scopes->size(), c.scopes);
   }
+  const auto counted = scope_and_count_toc_fields_in_xml(
+      body(toc_field() + para(chr("begin") + instr("TOC \\c x") + chr("separate") + run("none") + chr("end"))));
+  ASSERT_TRUE(counted) << counted.error().other_message();
+  EXPECT_EQ(counted->scopes.size(), 1u);
+  EXPECT_EQ(counted->in_one_paragraph, 1u);
 }
 
 TEST(TocFieldScope, MalformedFieldsFail) {
@@ -124,7 +132,8 @@ TEST(TocFieldScope, MalformedFieldsFail) {
     std::string_view message;
   };
   const Case cases[] = {
-      {"result in one paragraph", para(chr("begin") + instr("TOC") + chr("separate") + run("x") + chr("end")),
+      {"result ending in a separator's paragraph begun elsewhere",
+       para(chr("begin") + instr("TOC")) + para(chr("separate") + run("x") + chr("end")),
        "table of contents result must span paragraph boundaries"},
       {"instruction over two paragraphs",
        para(chr("begin") + instr("TOC")) + para(chr("separate")) + para(chr("end")),

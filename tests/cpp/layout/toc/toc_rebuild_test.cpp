@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "document/open/load_document.h"
+#include "document/save/reload_document.h"
 #include "document/save/serialize_document.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
@@ -125,6 +127,72 @@ TEST(RebuildTableOfContents, NothingToRebuildLeavesTheDocument) {
     EXPECT_EQ(*report, c.report) << c.name;
     EXPECT_EQ(archive(document), before) << c.name;
   }
+}
+
+// The body items of the two headings, which alone carry bookmark markers here.
+std::vector<size_t> bookmarked_items(const WordDocument& document) {
+  std::vector<size_t> out;
+  const auto& items = document.body->body.items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (const auto* p = std::get_if<tavro::oxml::CT_P>(&items[i]); p && !p->bookmark_markers.empty()) out.push_back(i);
+  return out;
+}
+
+// The name of the last bookmark that starts before the heading `text`.
+std::string bookmark_before(const std::string& xml, const std::string& text) {
+  const size_t at = xml.rfind("<w:t>" + text + "</w:t>");  // the heading, after the table
+  if (at == std::string::npos) return "";
+  const size_t name = xml.rfind("w:name=\"", at);
+  if (name == std::string::npos) return "";
+  const size_t from = name + 8;
+  return xml.substr(from, xml.find('"', from) - from);
+}
+
+void swap_headings(WordDocument& document) {
+  const std::vector<size_t> at = bookmarked_items(document);
+  ASSERT_EQ(at.size(), 2u);
+  auto& items = document.body.edit().body.items;
+  std::swap(items[at[0]], items[at[1]]);
+}
+
+TEST(RebuildTableOfContents, StagedBookmarksLastAcrossReloadsNotAcrossFiles) {
+  DocxFixture f;
+  f.styles_xml = heading_styles();
+  f.body_xml = toc_field() + heading(1, "Alpha", true) + heading(2, "Beta", true) + exact_section(40);
+  auto document = open_fixture(f);
+  ASSERT_TRUE(rebuild_table_of_contents(document));
+  const auto& staged = document.identifier_inventory;
+  EXPECT_EQ(staged.toc_bookmark_ids.size(), 2u);
+  EXPECT_TRUE(staged.toc_bookmark_names.contains("_Toc1") && staged.toc_bookmark_names.contains("_Toc2"));
+
+  // A reload keeps them: with the headings swapped, the rebuild knows both bookmarks as
+  // its own and renames them into document order again.
+  auto reloaded = tavro::document::reload_document_via_package(document);
+  ASSERT_TRUE(reloaded) << tavro::document::error_text(reloaded.error());
+  EXPECT_EQ(reloaded->identifier_inventory.toc_bookmark_ids, staged.toc_bookmark_ids);
+  EXPECT_EQ(reloaded->identifier_inventory.toc_bookmark_names, staged.toc_bookmark_names);
+  swap_headings(*reloaded);
+  auto renamed = rebuild_table_of_contents(*reloaded);
+  ASSERT_TRUE(renamed) << tavro::document::error_text(renamed.error());
+  EXPECT_EQ(*renamed, (TocRebuildReport{2, 0, 0}));
+  const std::string in_order = main_xml(*reloaded);
+  EXPECT_EQ(bookmark_before(in_order, "Beta"), "_Toc1");
+  EXPECT_EQ(bookmark_before(in_order, "Alpha"), "_Toc2");
+
+  // A saved file carries no record of them: reopened, the same bookmarks are the
+  // document's own and are reused as they are, names and all.
+  auto reopened = tavro::document::open_document_from_bytes(archive(document));
+  ASSERT_TRUE(reopened) << tavro::document::error_text(reopened.error());
+  EXPECT_TRUE(reopened->identifier_inventory.toc_bookmark_ids.empty());
+  EXPECT_TRUE(reopened->identifier_inventory.toc_bookmark_names.empty());
+  swap_headings(*reopened);
+  auto reused = rebuild_table_of_contents(*reopened);
+  ASSERT_TRUE(reused) << tavro::document::error_text(reused.error());
+  EXPECT_EQ(*reused, (TocRebuildReport{2, 0, 0}));
+  const std::string kept = main_xml(*reopened);
+  EXPECT_EQ(bookmark_before(kept, "Beta"), "_Toc2");
+  EXPECT_EQ(bookmark_before(kept, "Alpha"), "_Toc1");
+  EXPECT_TRUE(reopened->identifier_inventory.toc_bookmark_ids.empty());
 }
 
 }  // namespace toc_rebuild_test

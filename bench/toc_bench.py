@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The cost of Document.rebuild_toc() on a long document beside the cost of laying the
+same document out: a table of contents of 500 headings at three levels over about
+1,000 pages. The rebuild lays its working copy out twice (once for the entries and
+their labels, once for the page numbers) and serializes and reloads it a few times, so
+it should cost less than two layouts plus those.
+
+    python3 bench/toc_bench.py [--headings 500] [--pages 1000] [--repeat 3]
+
+Prints the median of each figure over the repetitions, each timed on a document just
+opened from the same bytes (so that no layout cache is warm): the rebuild, one layout
+(Document.layout), and one PDF (Document.to_pdf, the layout of the output mode and
+the PDF writing), and the ratio of the rebuild to two layouts.
+"""
+
+import argparse
+import pathlib
+import re
+import statistics
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "python"))
+
+import tavro  # noqa: E402
+from docx_builder import package  # noqa: E402
+
+STYLES = "".join(
+    f'<w:style w:type="paragraph" w:styleId="Heading{n}"><w:name w:val="heading {n}"/>'
+    f'<w:pPr><w:outlineLvl w:val="{n - 1}"/></w:pPr></w:style>' for n in (1, 2, 3))
+WORDS = ("river stone window garden lantern harbour meadow quarter ledger compass orchard silver "
+         "threshold measure balance journey kettle cinder mirror parcel tower valley winter summer").split()
+
+
+def toc_document(headings, pages):
+    field = ('<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">'
+             ' TOC \\o "1-3" \\h </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>'
+             '<w:r><w:t>stale</w:t></w:r></w:p><w:p><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>')
+    # About 46 lines of text to a page, two lines to a filler paragraph.
+    per_heading = max(1, pages * 23 // headings)
+    body = [field]
+    for i in range(headings):
+        level = 1 + i % 3
+        body.append(f'<w:p><w:pPr><w:pStyle w:val="Heading{level}"/></w:pPr>'
+                    f'<w:r><w:t>Heading {i:04d} {WORDS[i % len(WORDS)]}</w:t></w:r></w:p>')
+        for k in range(per_heading):
+            text = " ".join(WORDS[(i * 7 + k * 3 + j) % len(WORDS)] for j in range(22))
+            body.append(f"<w:p><w:r><w:t>{text}</w:t></w:r></w:p>")
+    return package("".join(body), styles=STYLES)
+
+
+def timed(data, work):
+    doc = tavro.Document.from_bytes(data)
+    start = time.perf_counter()
+    result = work(doc)
+    return time.perf_counter() - start, result
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--headings", type=int, default=500)
+    parser.add_argument("--pages", type=int, default=1000)
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+    data = toc_document(args.headings, args.pages)
+    rebuild, layout, pdf = [], [], []
+    pages = entries = 0
+    for _ in range(args.repeat):
+        seconds, report = timed(data, lambda d: d.rebuild_toc())
+        rebuild.append(seconds)
+        entries = report.entry_count
+        seconds, _ = timed(data, lambda d: d.layout())
+        layout.append(seconds)
+        seconds, drawn = timed(data, lambda d: d.to_pdf())
+        pdf.append(seconds)
+        pages = len(re.findall(rb"/Type\s*/Page(?![a-zA-Z])", drawn))
+    r, lay, p = statistics.median(rebuild), statistics.median(layout), statistics.median(pdf)
+    print(f"document: {args.headings} headings, {pages} pages, {len(data) / 1e3:.0f} KB; {entries} entries")
+    print(f"rebuild_toc   {r * 1000:9.0f} ms")
+    print(f"layout        {lay * 1000:9.0f} ms   (two: {2 * lay * 1000:.0f} ms)")
+    print(f"to_pdf        {p * 1000:9.0f} ms")
+    print(f"rebuild / two layouts: {r / (2 * lay):.2f}")
+
+
+if __name__ == "__main__":
+    main()
