@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/fields/pageref_anchors.h"
+#include "layout/float/anchored_drawings.h"
 #include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
@@ -228,6 +229,10 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
 
   // 10. Changed flag, under revision markup only.
   out.changed = input.revision_markup && paragraph_has_tracked_changes(paragraph);
+
+  // 11. Anchored drawings, laid out for the paginator to place (layout/float/).
+  TAVRO_ASSIGN_OR_RETURN(out.anchored, collect_anchored_drawings(paragraph, input, objects, fonts, registry,
+                                                                 diagnostics));
 
   // 12. Assembly.
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));

@@ -25,9 +25,12 @@
 // The paragraph's structure node and its described pictures' figure nodes are
 // stamped from registry.structure when the run has built its structure tree.
 //
-// Not built yet, each a step of its own to come: OfficeMath, charts (an inline chart
-// keeps its box, drawn empty), anchored drawings, and of the multilingual path all but
-// the visual order (line_building.h).
+// Anchored drawings end the steps: they become the paragraph's floating objects
+// (layout/float/anchored_drawings.h), a text box's paragraphs laid out here again.
+//
+// Not built yet, each a step of its own to come: charts in lines other than the main
+// story's (an inline chart keeps its box, drawn empty), and of the multilingual path
+// all but the visual order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_
