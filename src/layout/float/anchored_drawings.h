@@ -33,7 +33,8 @@
 namespace tavro::layout {
 
 // Text boxes inside text boxes laid out with their text, the outermost counting 1.
-inline constexpr std::uint32_t kMaxTextBoxDepth = 8;
+// Below the reader's own bound, so that a model built by other means is bounded too.
+inline constexpr std::uint32_t kMaxTextBoxDepth = 4;
 
 // The class of a preset geometry name, compared exactly.
 ShapeKind shape_kind_of(const std::optional<std::string>& preset);

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/layout/float/float_wrap_test.cpp.
 #include "layout/float/float_wrap.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "layout/float/anchor_position.h"
@@ -9,6 +10,11 @@
 
 namespace tavro::layout {
 namespace {
+
+// The most items looked at below a paragraph for their floats: items of no height
+// (exact spacing of 0) would otherwise make the look ahead reach the end of the
+// document from every paragraph.
+constexpr std::size_t kMaxFloatLookAhead = 256;
 
 double wrap_lines_height(const std::vector<text::LayoutLine>& lines) {
   double sum = 0;
@@ -20,7 +26,8 @@ double wrap_lines_height(const std::vector<text::LayoutLine>& lines) {
 void collect_following_floats(const FloatWrapContext& c, std::vector<FloatRect>& out) {
   const double body = c.geometry.body_height();
   double s = c.used;
-  for (std::size_t j = c.index + 1; j < c.items.size() && s <= body; ++j) {
+  const std::size_t end = std::min(c.items.size(), c.index + 1 + kMaxFloatLookAhead);
+  for (std::size_t j = c.index + 1; j < end && s <= body; ++j) {
     const FlowItem& item = c.items[j];
     if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
       if (section->start != SectionStart::Continuous) break;

@@ -11,7 +11,7 @@
 //
 // Never fails: a breaking that fails keeps the lines from before. Each breaking costs
 // what the paragraph's first one did; the look ahead is linear in the items that fit
-// on the rest of the page.
+// on the rest of the page, and stops after a fixed number of items.
 #ifndef TAVRO_LAYOUT_FLOAT_FLOAT_WRAP_H_
 #define TAVRO_LAYOUT_FLOAT_FLOAT_WRAP_H_
 

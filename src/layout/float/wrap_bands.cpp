@@ -10,7 +10,7 @@ namespace {
 // the paragraph's top, so that one placed at the paragraph's own top moves its text.
 constexpr double kWrapPushSlack = 1;
 
-bool pushes_down(const FloatRect& f, double y0) {
+bool wrap_pushes_down(const FloatRect& f, double y0) {
   return f.wrap == oxml::WrapType::TopAndBottom && f.y - f.dist_top <= y0 + kWrapPushSlack &&
          f.y + f.height + f.dist_bottom > y0;
 }
@@ -28,12 +28,12 @@ WrapBands wrap_bands(std::span<const FloatRect> exclusions, double y0, double x_
   bands.left.assign(lines.size(), 0);
   bands.right.assign(lines.size(), 0);
   for (const FloatRect& f : exclusions) {
-    if (f.wrap == oxml::WrapType::None || !pushes_down(f, y0)) continue;
+    if (f.wrap == oxml::WrapType::None || !wrap_pushes_down(f, y0)) continue;
     bands.push_down = std::max(bands.push_down, f.y + f.height + f.dist_bottom - y0);
   }
   const double centre = (x_left + x_right) * 0.5;
   for (const FloatRect& f : exclusions) {
-    if (f.wrap == oxml::WrapType::None || pushes_down(f, y0)) continue;
+    if (f.wrap == oxml::WrapType::None || wrap_pushes_down(f, y0)) continue;
     const bool left_side = f.x + f.width * 0.5 < centre;
     const double amount = left_side ? f.x + f.width + f.dist_right - x_left : x_right - (f.x - f.dist_left);
     if (!(amount > 0)) continue;

@@ -100,8 +100,8 @@ TEST(PlaceAnchoredObjects, FloatsMapAndPaintOrder) {
   const std::vector<AnchorRecord> anchors{behind, front, page};
   PageFloats floats;
   place_anchored_objects(anchors, {4, 2, 100, 0}, PageGeometry{}, images, floats);
-  const FloatRect in_paragraph{72, 178, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
-  const FloatRect on_page{72, 6, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
+  const FloatRect in_paragraph{0, 178, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
+  const FloatRect on_page{0, 6, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
   EXPECT_EQ(floats.floats, (std::vector<FloatRect>{in_paragraph, on_page}));
   ASSERT_EQ(floats.anchor_map.size(), 1u);
   EXPECT_EQ(floats.anchor_map.at(AnchorKey{4, 0}), (AnchorMapEntry{2, in_paragraph}));

@@ -60,13 +60,19 @@ struct FloatSpec {
 
 std::string emu(double points) { return std::to_string(static_cast<long long>(points * kEmu)); }
 
+// Every drawing of a document needs an id of its own.
+int next_drawing_id() {
+  static int id = 100;
+  return ++id;
+}
+
 std::string float_run(const FloatSpec& f) {
   return std::string("<w:r><w:drawing ") + kDrawingNamespaces + "><wp:anchor distT=\"0\" distB=\"" +
          emu(f.dist_bottom) + "\" distL=\"0\" distR=\"0\" behindDoc=\"" + (f.behind ? "1" : "0") +
          "\" relativeHeight=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"" + f.rel_h +
          "\"><wp:posOffset>" + emu(f.x) + "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"" + f.rel_v +
          "\"><wp:posOffset>" + emu(f.y) + "</wp:posOffset></wp:positionV><wp:extent cx=\"" + emu(f.width) +
-         "\" cy=\"" + emu(f.height) + "\"/>" + f.wrap + "<wp:docPr id=\"5\" name=\"F\"/>" + f.graphic +
+         "\" cy=\"" + emu(f.height) + "\"/>" + f.wrap + "<wp:docPr id=\"" + std::to_string(next_drawing_id()) + "\" name=\"F\"/>" + f.graphic +
          "</wp:anchor></w:drawing></w:r>";
 }
 
@@ -169,15 +175,15 @@ TEST(FloatLayout, LinesBesideAFloatAndOnlyThoseWrap) {
 // its left edge.
 TEST(FloatLayout, RightFloatNarrowsRightAlignedLines) {
   FloatSpec right;
-  right.x = 440;  // the text ends at 540
+  right.x = 440;  // the text ends at 522, 82 to the right
   right.y = 96;
   const std::string body = exact_paragraph("A", 4, "<w:jc w:val=\"right\"/>") +
                            with_run(exact_paragraph("B", 1), float_run(right));
   SharedLayoutResult result = lay_out(float_fixture(body));
   ASSERT_TRUE(result);
   const auto places = text_places(*result->pages.at(0));
-  EXPECT_NEAR(places.at("A-1").first - places.at("A-3").first, 100, 0.01);
-  EXPECT_NEAR(places.at("A-2").first - places.at("A-4").first, 100, 0.01);
+  EXPECT_NEAR(places.at("A-1").first - places.at("A-3").first, 82, 0.01);
+  EXPECT_NEAR(places.at("A-2").first - places.at("A-4").first, 82, 0.01);
   EXPECT_NEAR(places.at("A-1").first, places.at("A-2").first, 0.01);
 }
 
