@@ -26,6 +26,7 @@ class FloatRecipe {
   FloatRecipe(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   bool done() const { return at_ >= size_; }
+  int next_drawing_id() { return ++drawing_id_; }  // every drawing of a document has its own
   long long signed_emu() {  // about ±2,600 points in 80-point steps, or something huge
     const std::uint8_t b = byte();
     if (b == 255) return 9'000'000'000'000LL;
@@ -36,6 +37,7 @@ class FloatRecipe {
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t at_ = 0;
+  int drawing_id_ = 0;
 };
 
 constexpr std::size_t kFloatFuzzMaxParagraphs = 12;
@@ -101,7 +103,7 @@ std::string float_fuzz_anchor(FloatRecipe& r, int depth) {
   out += float_fuzz_position(r, false);
   out += "<wp:extent cx=\"" + std::to_string(r.signed_emu()) + "\" cy=\"" + std::to_string(r.signed_emu()) + "\"/>";
   out += kFloatFuzzWrap[(flags >> 1) % 5];
-  out += "<wp:docPr id=\"1\" name=\"F\"";
+  out += "<wp:docPr id=\"" + std::to_string(r.next_drawing_id()) + "\" name=\"F\"";
   if (flags & 16) out += " descr=\"figure\"";
   out += "/>";
   out += float_fuzz_graphic(r, depth);

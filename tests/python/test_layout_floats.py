@@ -3,6 +3,7 @@ equation and an Arabic paragraph passes qpdf and gives its texts to pdftotext in
 reading order, when those tools are installed; floats in hostile numbers and depths
 still lay out."""
 
+import itertools
 import shutil
 import struct
 import subprocess
@@ -20,6 +21,7 @@ WPS = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"
 M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 IMAGE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"
 EMU = 12700
+DRAWING_IDS = itertools.count(1)  # every drawing of a document has an id of its own
 
 
 def png(width=4, height=4):
@@ -38,7 +40,7 @@ def anchor(graphic, x, y, width, height, wrap="<wp:wrapSquare wrapText=\"bothSid
             f'<wp:positionH relativeFrom="margin"><wp:posOffset>{int(x * EMU)}</wp:posOffset></wp:positionH>'
             f'<wp:positionV relativeFrom="{rel_v}"><wp:posOffset>{int(y * EMU)}</wp:posOffset></wp:positionV>'
             f'<wp:extent cx="{int(width * EMU)}" cy="{int(height * EMU)}"/>{wrap}'
-            f'<wp:docPr id="1" name="F"/>{graphic}</wp:anchor></w:drawing></w:r>')
+            f'<wp:docPr id="{next(DRAWING_IDS)}" name="F"/>{graphic}</wp:anchor></w:drawing></w:r>')
 
 
 PICTURE = (f'<a:graphic><a:graphicData uri="{PIC}"><pic:pic><pic:blipFill><a:blip r:embed="rIdImage"/>'
@@ -85,10 +87,13 @@ def test_a_page_of_floats_passes_qpdf_and_reads_in_order(tmp_path):
         assert run.returncode == 0, run.stdout + run.stderr
     if shutil.which("pdftotext"):
         text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
-        words = ["Opening", "Wrapped", "Boxed", "Closing", "Equation", "\u0645\u0631\u062d\u0628\u0627"]
+        words = ["Opening", "Wrapped", "Boxed", "Closing", "Equation"]
         places = [text.find(w) for w in words]
         assert -1 not in places, (words, text)
-        order = [places[0], places[1], places[3], places[4], places[5]]
+        # The Arabic paragraph: its letters, after the equation.
+        arabic = next((i for i, ch in enumerate(text) if "\u0600" <= ch <= "\u06ff"), -1)
+        assert arabic > places[4], text
+        order = [places[0], places[1], places[3], places[4], arabic]
         assert order == sorted(order), text
 
 

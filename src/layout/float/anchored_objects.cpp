@@ -58,7 +58,8 @@ std::vector<text::PageItem> draw_anchored_object(const AnchorRecord& record, con
 }
 
 void place_anchored_objects(std::span<const AnchorRecord> anchors, const AnchorPlacement& at,
-                            const PageGeometry& geometry, const ImageTable& images, PageFloats& floats) {
+                            const PageGeometry& geometry, const ImageTable& images, PageFloats& floats,
+                            std::vector<text::PageItem>& page_items) {
   for (std::size_t i = 0; i < anchors.size(); ++i) {
     const AnchorRecord& record = anchors[i];
     const text::Rect rect = position_anchored_object(record, geometry, at.left_indent, at.paragraph_y);
@@ -68,7 +69,7 @@ void place_anchored_objects(std::span<const AnchorRecord> anchors, const AnchorP
       floats.floats.push_back(placed);
     }
     std::vector<text::PageItem> drawn = draw_anchored_object(record, rect, images);
-    std::vector<text::PageItem>& target = record.behind_text ? floats.behind_items : floats.front_items;
+    std::vector<text::PageItem>& target = record.behind_text ? floats.behind_items : page_items;
     target.insert(target.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
   }
 }

@@ -5,7 +5,7 @@
 // Tested by tests/cpp/layout/float/anchored_objects_test.cpp.
 //
 //   place_anchored_objects(p.anchored, {index, page_index, used, p.left_indent},
-//                          geometry, images, page_floats);
+//                          geometry, images, page_floats, page_items);
 //
 // Never fails: a picture the image table lacks draws an Image item with no data.
 // Linear in the objects and the lines of their text boxes.
@@ -30,12 +30,10 @@ namespace tavro::layout {
 struct PageFloats {
   std::vector<FloatRect> floats;             // wrapping objects placed on the current page
   std::vector<text::PageItem> behind_items;  // objects drawn behind the text of the page
-  std::vector<text::PageItem> front_items;   // objects drawn over everything on the page
   AnchorMap anchor_map;                      // paragraph-relative objects of this pass
   void clear_page() {
     floats.clear();
     behind_items.clear();
-    front_items.clear();
   }
 };
 
@@ -56,10 +54,12 @@ struct AnchorPlacement {
 std::vector<text::PageItem> draw_anchored_object(const AnchorRecord& record, const text::Rect& rect,
                                                  const ImageTable& images);
 
-// Behind-text objects go to the page's behind items, the others to its front items,
-// which the page paints after its body, notes and footer.
+// Behind-text objects go to the page's behind items, which the page paints before its
+// header and body; the others to `page_items`, the body's, where the paragraph's lines
+// follow them, so that their text reads with the paragraph they are anchored in.
 void place_anchored_objects(std::span<const AnchorRecord> anchors, const AnchorPlacement& at,
-                            const PageGeometry& geometry, const ImageTable& images, PageFloats& floats);
+                            const PageGeometry& geometry, const ImageTable& images, PageFloats& floats,
+                            std::vector<text::PageItem>& page_items);
 
 }  // namespace tavro::layout
 

@@ -508,7 +508,7 @@ class Paginator {
   void place_paragraph_floats(const LaidOutParagraph& p) {
     if (p.anchored.empty()) return;
     place_anchored_objects(p.anchored, {placing_item_, page_index_, used_, p.left_indent}, geometry_, images_,
-                           floats_);
+                           floats_, page_items_);
   }
 
   void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
@@ -790,8 +790,6 @@ class Paginator {
       emit_header_footer_story(*variant->footer, geometry_, page_index_, images_,
                                footer_top(*variant->footer, geometry_), page->items);
     }
-    page->items.insert(page->items.end(), std::make_move_iterator(floats_.front_items.begin()),
-                       std::make_move_iterator(floats_.front_items.end()));
     floats_.clear_page();
     page->width = geometry_.width;
     page->height = geometry_.height;

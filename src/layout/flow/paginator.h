@@ -8,8 +8,8 @@
 // header or footer that reaches into the body's margins moves the body's edge on the
 // pages that show it (layout/header/header_footer_drawing.h). Floating objects are
 // placed with the first piece of their paragraph, drawn behind the header and text or
-// in front of everything, and the lines beside a wrapping one are broken again around
-// it (layout/float/).
+// before their paragraph's lines, and the lines beside a wrapping one are broken again
+// around it (layout/float/).
 // Tested by tests/cpp/layout/flow/paginator_test.cpp.
 //
 // Pagination never fails: what cannot fit overflows the page it is placed on (a table

@@ -1,5 +1,5 @@
 // Drawing floating objects into their rectangles, and placing a paragraph's objects:
-// floats of the page, the anchor map, behind and in-front items.
+// floats of the page, the anchor map, behind-text and body items.
 #include "layout/float/anchored_objects.h"
 
 #include <gtest/gtest.h>
@@ -99,16 +99,17 @@ TEST(PlaceAnchoredObjects, FloatsMapAndPaintOrder) {
   page.behind_text = false;
   const std::vector<AnchorRecord> anchors{behind, front, page};
   PageFloats floats;
-  place_anchored_objects(anchors, {4, 2, 100, 0}, PageGeometry{}, images, floats);
+  std::vector<text::PageItem> page_items;
+  place_anchored_objects(anchors, {4, 2, 100, 0}, PageGeometry{}, images, floats, page_items);
   const FloatRect in_paragraph{0, 178, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
   const FloatRect on_page{0, 6, 50, 20, 0, 0, 0, 0, oxml::WrapType::Square};
   EXPECT_EQ(floats.floats, (std::vector<FloatRect>{in_paragraph, on_page}));
   ASSERT_EQ(floats.anchor_map.size(), 1u);
   EXPECT_EQ(floats.anchor_map.at(AnchorKey{4, 0}), (AnchorMapEntry{2, in_paragraph}));
   EXPECT_EQ(floats.behind_items.size(), 1u);
-  EXPECT_EQ(floats.front_items.size(), 2u);
+  EXPECT_EQ(page_items.size(), 2u);
   floats.clear_page();
-  EXPECT_TRUE(floats.floats.empty() && floats.behind_items.empty() && floats.front_items.empty());
+  EXPECT_TRUE(floats.floats.empty() && floats.behind_items.empty());
   EXPECT_EQ(floats.anchor_map.size(), 1u);  // the map lives for the pass
 }
 

@@ -223,7 +223,8 @@ TEST(FloatLayout, ParagraphRelativeFloatMovesWithItsParagraph) {
   EXPECT_NEAR(text_places(*result->pages[0]).at("A-3").first, 90, 0.01);  // not on its page
 }
 
-TEST(FloatLayout, BehindTextFirstInFrontLast) {
+// Behind text: before the header; in front: with its paragraph, before its lines.
+TEST(FloatLayout, BehindTextFirstInFrontWithItsParagraph) {
   FloatSpec behind;
   behind.behind = true;
   behind.wrap = "<wp:wrapNone/>";
@@ -242,7 +243,7 @@ TEST(FloatLayout, BehindTextFirstInFrontLast) {
     if (const auto* t = std::get_if<text::PlainText>(item)) kinds.push_back(t->text);
     if (const auto* image = std::get_if<text::Image>(item)) kinds.push_back(image->rect.x == 0 ? "behind" : "front");
   }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"behind", "H-1", "A-1", "front"}));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"behind", "H-1", "front", "A-1"}));
 }
 
 std::string nested_text_boxes(int levels) {
