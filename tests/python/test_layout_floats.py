@@ -1,18 +1,15 @@
 """Floating objects on PDF pages: a document with a floating picture, a text box, an
 equation and an Arabic paragraph passes qpdf and gives its texts to pdftotext in
-reading order, when those tools are installed; floats in hostile numbers and depths
-still lay out."""
+reading order, when those tools are installed; text boxes nested to any depth still
+lay out."""
 
 import itertools
-import shutil
-import struct
-import subprocess
-import zlib
 
 import pytest
 
 import tavro
-from docx_builder import document_xml, package
+from docx_builder import document_xml, package, png
+from pdf_checks import checked_pdf_text
 
 WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -22,15 +19,6 @@ M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 IMAGE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"
 EMU = 12700
 DRAWING_IDS = itertools.count(1)  # every drawing of a document has an id of its own
-
-
-def png(width=4, height=4):
-    """A small opaque blue PNG."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\x00" + b"\x00\x00\xff" * width for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def anchor(graphic, x, y, width, height, wrap="<wp:wrapSquare wrapText=\"bothSides\"/>", rel_v="paragraph"):
@@ -74,19 +62,13 @@ def float_document():
             + EQUATION
             + para(ARABIC, ppr="<w:bidi/>"))
     return package(document=document_xml(body, DECLARATIONS),
-                   parts=[("rIdImage", IMAGE, "media/p.png", "image/png", png())])
+                   parts=[("rIdImage", IMAGE, "media/p.png", "image/png", png(rgb=b"\x00\x00\xff"))])
 
 
 def test_a_page_of_floats_passes_qpdf_and_reads_in_order(tmp_path):
     document = tavro.Document.from_bytes(float_document())
-    pdf = document.to_pdf()
-    path = tmp_path / "floats.pdf"
-    path.write_bytes(pdf)
-    if shutil.which("qpdf"):
-        run = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
-        assert run.returncode == 0, run.stdout + run.stderr
-    if shutil.which("pdftotext"):
-        text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    text = checked_pdf_text(document.to_pdf(), tmp_path / "floats.pdf")
+    if text is not None:
         words = ["Opening", "Wrapped", "Boxed", "Closing", "Equation"]
         places = [text.find(w) for w in words]
         assert -1 not in places, (words, text)
