@@ -119,10 +119,12 @@ std::string text_box_depth_diagnostic() {
 
 Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
     const oxml::CT_P& paragraph, const LayoutInput& input, const ObjectLookup& objects, text::FontContext& fonts,
-    ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics) {
+    ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics, const std::vector<bool>& hidden) {
   AnchorCollector collector{input, objects, fonts, registry, diagnostics, {}};
-  for (const InlineRunItem& item : collect_paragraph_inline_items(paragraph, input.revision_markup)) {
-    const oxml::CT_R& run = *item.run;
+  const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    if (i < hidden.size() && hidden[i]) continue;
+    const oxml::CT_R& run = *listing[i].run;
     for (const oxml::RunContent& content : run.content) {
       if (const auto* d = std::get_if<oxml::Drawing>(&content)) TAVRO_TRY(collector.drawing(*d->value, true));
     }

@@ -44,10 +44,12 @@ std::string text_box_depth_diagnostic();
 
 // In document order: each run's drawings, then its alternate-content drawings. A
 // drawing without an anchor, or whose anchor holds no picture, chart or shape, makes
-// no record. Errors: the first of laying out a text-box paragraph (layout_paragraph's).
+// no record, and neither does a hidden run: `hidden` holds a flag per run as
+// collect_paragraph_inline_items lists them (none, or fewer: not hidden). Errors: the
+// first of laying out a text-box paragraph (layout_paragraph's).
 [[nodiscard]] Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
     const oxml::CT_P& paragraph, const LayoutInput& input, const ObjectLookup& objects, text::FontContext& fonts,
-    ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics);
+    ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics, const std::vector<bool>& hidden = {});
 
 }  // namespace tavro::layout
 

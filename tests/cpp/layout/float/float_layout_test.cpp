@@ -246,6 +246,17 @@ TEST(FloatLayout, BehindTextFirstInFrontWithItsParagraph) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"behind", "H-1", "front", "A-1"}));
 }
 
+// A hidden run's drawing is hidden with it.
+TEST(FloatLayout, HiddenRunsFloatNothing) {
+  FloatSpec picture;
+  std::string hidden = float_run(picture);
+  hidden.replace(0, 5, "<w:r><w:rPr><w:vanish/></w:rPr>");
+  SharedLayoutResult result =
+      lay_out(float_fixture(with_run(with_run(exact_paragraph("A", 2), float_run(picture)), hidden)));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(image_rects(*result->pages.at(0)).size(), 1u);
+}
+
 std::string nested_text_boxes(int levels) {
   std::string inner = exact_paragraph("deepest", 1);
   for (int i = 0; i < levels; ++i) {
