@@ -246,6 +246,23 @@ TEST(FloatLayout, BehindTextFirstInFrontWithItsParagraph) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"behind", "H-1", "front", "A-1"}));
 }
 
+// A paragraph wrapped on one page and moved whole to the next is wrapped again there:
+// its own float, 48 below the top margin, was beside its lines at the foot of the first
+// page and is below them on the second.
+TEST(FloatLayout, AMovedParagraphWrapsAgainOnItsNewPage) {
+  FloatSpec own;
+  own.x = 90;
+  own.y = 120;
+  DocxFixture fixture;
+  fixture.body_xml = exact_paragraph("A", 4) +
+                     with_run(exact_paragraph("B", 3, "<w:keepLines/>"), float_run(own)) + exact_section(6);
+  SharedLayoutResult result = lay_out(fixture);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  const auto places = text_places(*result->pages[1]);
+  for (const char* line : {"B-1", "B-2", "B-3"}) EXPECT_NEAR(places.at(line).first, 90, 0.01) << line;
+}
+
 // A hidden run's drawing is hidden with it.
 TEST(FloatLayout, HiddenRunsFloatNothing) {
   FloatSpec picture;
