@@ -1,7 +1,9 @@
 """Small .docx packages built in memory for the binding's tests."""
 
 import io
+import struct
 import zipfile
+import zlib
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -71,3 +73,12 @@ def package(body="<w:p/>", styles=None, document=None, extra=(), main_type=MAIN_
         for name, data in entries:
             archive.writestr(name, data)
     return out.getvalue()
+
+
+def png(width=4, height=4, rgb=b"\xff\x00\x00"):
+    """A small opaque PNG of one colour (red unless `rgb` says otherwise)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + rgb * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))

@@ -8,6 +8,7 @@ import pytest
 
 import tavro
 from docx_builder import document_xml, package
+from pdf_checks import checked_pdf_text
 
 M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 
@@ -38,14 +39,8 @@ DISPLAY = ("<w:p><m:oMathPara><m:oMath>"
 ])
 def test_equations_reach_the_pdf(body, wanted, tmp_path):
     document = tavro.Document.from_bytes(package(document=math_document(body)))
-    pdf = document.to_pdf()
-    path = tmp_path / "math.pdf"
-    path.write_bytes(pdf)
-    if shutil.which("qpdf"):
-        run = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)
-        assert run.returncode == 0, run.stdout + run.stderr
-    if shutil.which("pdftotext"):
-        text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
+    text = checked_pdf_text(document.to_pdf(), tmp_path / "math.pdf")
+    if text is not None:
         for piece in wanted:
             assert piece in text, (piece, text)
 

@@ -5,15 +5,13 @@ poppler tools read it back; and every corpus document tagged."""
 import io
 import re
 import shutil
-import struct
 import subprocess
 import zipfile
-import zlib
 
 import pytest
 
 import tavro
-from docx_builder import MAIN_TYPE, OFFICE_DOCUMENT, STYLES, STYLES_TYPE, R, W, document_xml, styles_xml
+from docx_builder import MAIN_TYPE, OFFICE_DOCUMENT, STYLES, STYLES_TYPE, R, W, document_xml, png, styles_xml
 
 WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -21,15 +19,6 @@ PIC = "http://schemas.openxmlformats.org/drawingml/2006/picture"
 IMAGE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"
 
 needs_poppler = pytest.mark.skipif(not shutil.which("pdfinfo"), reason="needs pdfinfo (poppler-utils)")
-
-
-def png(width=4, height=4):
-    """A small opaque red PNG."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\x00" + b"\xff\x00\x00" * width for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def para(text, ppr=""):

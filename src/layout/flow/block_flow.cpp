@@ -22,7 +22,9 @@
 #include "layout/flow/note_placement.h"
 #include "layout/flow/page_finishing.h"
 #include "layout/flow/paginator.h"
+#include "layout/float/anchor_pass.h"
 #include "layout/header/section_header_footers.h"
+#include "layout/paragraph/inline_items.h"
 #include "layout/structure/structure_builder.h"
 #include "layout/table/table_layout.h"
 #include "text/output/color.h"
@@ -144,6 +146,9 @@ class BlockFlow {
       section_of[i] = current;
     }
 
+    const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
+      return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
+    });
     std::vector<FlowItem> items;
     std::vector<double> widths;
     const oxml::CT_SectPr* open = nullptr;
@@ -167,9 +172,9 @@ class BlockFlow {
                                      diagnostics_, width, id, nullptr, &direction);
         if (!laid) return Err(laid.error());
         // The items the lines were broken from are for breaking them again around
-        // floating objects, which pagination does not do yet: they would only double
-        // what a long document holds until it is paginated.
-        laid->line_settings = Box<ParagraphLineInput>();
+        // floating objects: without any that wrap they would only double what a long
+        // document holds until it is paginated.
+        if (!wrapping_floats) laid->line_settings = Box<ParagraphLineInput>();
         detail::compact_lines(laid->lines);
         if (std::optional<std::uint32_t> level = heading_level_of(*block.paragraph, input_.styles)) {
           laid->outline = ParagraphOutline{document::accepted_paragraph_text(*block.paragraph), *level};
@@ -192,7 +197,9 @@ class BlockFlow {
     FootnoteCache notes;
     TAVRO_TRY(layout_notes(widths, notes));
 
-    PaginationResult paginated = paginate_flow(items, notes, images_);
+    PaginationOptions pagination;
+    pagination.fonts = &engine_.font_context;  // lines are broken again around floats
+    PaginationResult paginated = paginate_with_anchor_pass(items, notes, images_, pagination);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
     if (std::optional<text::Color> background = page_background(input_.body)) {
       for (SharedPage& page : paginated.pages) {

@@ -29,6 +29,8 @@
 #include "layout/fields/page_number_text.h"
 #include "layout/flow/note_placement.h"
 #include "layout/flow/rich_text_output.h"
+#include "layout/float/anchored_objects.h"
+#include "layout/float/float_wrap.h"
 #include "layout/header/header_footer_drawing.h"
 #include "layout/header/header_footer_story.h"
 #include "layout/table/border_line.h"
@@ -134,7 +136,10 @@ class Paginator {
   }
 
   PaginationResult run() {
-    if (options_.start_item >= items_.size() && !options_.fresh) return std::move(result_);
+    if (options_.start_item >= items_.size() && !options_.fresh) {
+      if (options_.anchor_map) result_.anchor_map = *options_.anchor_map;
+      return std::move(result_);
+    }
     bool first_section_seen = false;
     for (std::size_t i = options_.start_item; i < items_.size() && !result_.stopped; ++i) {
       const FlowItem& item = items_[i];
@@ -147,13 +152,15 @@ class Paginator {
         place_table(*table);
       }
     }
-    if (result_.stopped) return std::move(result_);
-    if (page_has_content_ || result_.pages.empty()) finish_page();
-    while (!carried_.empty()) {
-      std::vector<CarriedNote> before = carried_;
-      finish_page();
-      if (carried_ == before) break;
+    if (!result_.stopped) {
+      if (page_has_content_ || result_.pages.empty()) finish_page();
+      while (!carried_.empty()) {
+        std::vector<CarriedNote> before = carried_;
+        finish_page();
+        if (carried_ == before) break;
+      }
     }
+    result_.anchor_map = std::move(floats_.anchor_map);
     return std::move(result_);
   }
 
@@ -303,6 +310,11 @@ class Paginator {
 
   void record_checkpoint(std::size_t index) {
     if (!carried_.empty() || !pending_.empty()) return;
+    // Floats reach into what follows them: no restart where one is placed or known.
+    if (!floats_.floats.empty() || !floats_.anchor_map.empty() ||
+        (options_.anchor_map != nullptr && !options_.anchor_map->empty())) {
+      return;
+    }
     PaginationCheckpoint checkpoint{index, page_index_ - 1, displayed_page_};
     result_.checkpoints.push_back(checkpoint);
     if (options_.target && *options_.target == checkpoint) {
@@ -319,6 +331,7 @@ class Paginator {
   // The paragraph's pieces between its page breaks, each but the last ending a page.
   void place_flow_paragraph(const FlowParagraph& flow, std::size_t index) {
     const LaidOutParagraph& p = *flow.paragraph;
+    placing_item_ = index;
     if (p.page_break_before && page_has_content_) {
       break_page_before(index);
       if (result_.stopped) return;
@@ -338,6 +351,7 @@ class Paginator {
       // The box around the paragraph opens on its first piece and closes on its last.
       piece.borders.bottom.reset();
       if (start != 0) piece.borders.top.reset();
+      if (start == 0) piece.anchored = p.anchored;
       place_paragraph(piece, flow, index);
       if (result_.stopped) return;
       break_page_before(index);
@@ -401,8 +415,20 @@ class Paginator {
     return chain;
   }
 
-  void place_paragraph(const LaidOutParagraph& p, const FlowParagraph& flow, std::size_t index) {
+  // The paragraph broken again around the floats it meets on this page, when any do.
+  std::optional<LaidOutParagraph> wrapped_around_floats(const LaidOutParagraph& p, std::size_t index) const {
+    if (options_.fonts == nullptr || p.line_settings->items.empty()) return std::nullopt;
+    const FloatWrapContext context{geometry_,   items_,          index,           used_, used_ != 0 ? p.space_before : 0,
+                                   page_index_, floats_.floats, options_.anchor_map, *options_.fonts};
+    return wrap_paragraph_around_floats(p, context);
+  }
+
+  // A paragraph that moves to the next page is wrapped again there, around that page's
+  // floats, from the lines it came with.
+  void place_paragraph(const LaidOutParagraph& given, const FlowParagraph& flow, std::size_t index) {
     for (;;) {
+      const std::optional<LaidOutParagraph> wrapped = wrapped_around_floats(given, index);
+      const LaidOutParagraph& p = wrapped ? *wrapped : given;
       const std::span<const text::LayoutLine> lines(p.lines);
       const std::size_t count = lines.size();
       double before = used_ != 0 ? p.space_before : 0;
@@ -450,6 +476,7 @@ class Paginator {
           page_has_content_) {
         break_page_before(index);
         if (result_.stopped) return;
+        if (wrapped) continue;  // its lines were broken for the page it left
         before = 0;
       }
       used_ += before;
@@ -468,6 +495,7 @@ class Paginator {
       record_fragment(flow.fragments, flow.body_index, {x0, y0, w, h});
       draw_shading_and_borders(p, x0, x0 + w, y0, y0 + h, true, true);
     }
+    place_paragraph_floats(p);
     emit_rich_text_lines(lines, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
     if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, y0, h);
     register_footnote_references(lines);
@@ -475,6 +503,12 @@ class Paginator {
     content_bottom_ = used_;
     used_ += p.space_after;
     page_has_content_ = true;
+  }
+
+  void place_paragraph_floats(const LaidOutParagraph& p) {
+    if (p.anchored.empty()) return;
+    place_anchored_objects(p.anchored, {placing_item_, page_index_, used_, p.left_indent}, geometry_, images_,
+                           floats_, page_items_);
   }
 
   void draw_border_line(const oxml::CT_BorderEdge& edge, text::Point a, text::Point b);
@@ -500,6 +534,7 @@ class Paginator {
       // the last piece, the sides and the shading with every piece.
       draw_shading_and_borders(p, x0, x0 + w, geometry_.top + used_, geometry_.top + used_ + h, true, false);
     }
+    place_paragraph_floats(p);
     emit_rich_text_lines(first, p, images_, geometry_.left, geometry_.top + used_, 0, page_items_);
     if (p.changed && std::isnormal(h)) draw_change_bar(geometry_, page_index_, page_items_, geometry_.top + used_, h);
     register_footnote_references(first);
@@ -738,6 +773,8 @@ class Paginator {
     auto page = std::make_shared<LayoutPageRecord>();
     const HeaderFooterVariant* variant = selected_variant();
     if (variant && variant->header && variant->header->watermark) page->items.push_back(*variant->header->watermark);
+    page->items.insert(page->items.end(), std::make_move_iterator(floats_.behind_items.begin()),
+                       std::make_move_iterator(floats_.behind_items.end()));
     if (variant && variant->header) {
       emit_header_footer_story(*variant->header, geometry_, page_index_, images_, geometry_.header_distance,
                                page->items);
@@ -753,6 +790,7 @@ class Paginator {
       emit_header_footer_story(*variant->footer, geometry_, page_index_, images_,
                                footer_top(*variant->footer, geometry_), page->items);
     }
+    floats_.clear_page();
     page->width = geometry_.width;
     page->height = geometry_.height;
     page->page_number = page_index_;
@@ -788,6 +826,8 @@ class Paginator {
   std::vector<text::PageItem> page_items_;
   std::vector<NoteRef> pending_;
   std::vector<CarriedNote> carried_;
+  PageFloats floats_;
+  std::size_t placing_item_ = 0;  // the flow item of the paragraph being placed
   PaginationResult result_;
 };
 

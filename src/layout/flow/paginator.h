@@ -6,7 +6,10 @@
 // of each page for the footnotes its lines refer to. Every finished page is assembled
 // in paint order: the header's watermark, header, body with footnotes, footer; a
 // header or footer that reaches into the body's margins moves the body's edge on the
-// pages that show it (layout/header/header_footer_drawing.h).
+// pages that show it (layout/header/header_footer_drawing.h). Floating objects are
+// placed with the first piece of their paragraph, drawn behind the header and text or
+// before their paragraph's lines, and the lines beside a wrapping one are broken again
+// around it (layout/float/).
 // Tested by tests/cpp/layout/flow/paginator_test.cpp.
 //
 // Pagination never fails: what cannot fit overflows the page it is placed on (a table
@@ -23,6 +26,8 @@
 #include "layout/flow/flow_item.h"
 #include "layout/flow/image_table.h"
 #include "layout/flow/page_records.h"
+#include "layout/float/float_rect.h"
+#include "text/font/font_context.h"
 
 namespace tavro::layout {
 
@@ -40,6 +45,10 @@ struct PaginationOptions {
   std::uint64_t first_page_index = 1;      // physical number of the first page
   std::uint64_t first_displayed_page = 1;  // displayed number of the first page
   std::optional<PaginationCheckpoint> target;  // stop when a checkpoint equals it
+  // Where the first pass put the objects that follow their paragraph, on a second pass
+  // (layout/float/anchor_pass.h); the first pass has none.
+  const AnchorMap* anchor_map = nullptr;
+  const text::FontContext* fonts = nullptr;  // breaks lines around floats; none: lines stay
 };
 
 struct PaginationResult {
@@ -49,6 +58,7 @@ struct PaginationResult {
   std::vector<PaginationCheckpoint> checkpoints;
   bool stopped = false;
   std::optional<PaginationCheckpoint> matched;
+  AnchorMap anchor_map;  // the paragraph-relative floats this pass placed
 };
 
 // The geometry of the first section start among the items applies from the first page

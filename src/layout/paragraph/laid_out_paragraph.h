@@ -55,7 +55,7 @@ struct LaidOutParagraph {
   text::Color shading;                      // that fill
   std::vector<text::LayoutLine> lines;      // in order, heights set; final_line is the
                                             // no-justify flag
-  std::vector<AnchorRecord> anchored;       // floating objects (not gathered yet)
+  std::vector<AnchorRecord> anchored;       // floating objects, in document order
   std::optional<ParagraphOutline> outline;  // left empty here; the block flow sets it
   oxml::CT_PBdr borders;                    // the resolved borders as they are
   double space_before = 0;

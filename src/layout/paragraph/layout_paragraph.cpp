@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/fields/pageref_anchors.h"
+#include "layout/float/anchored_drawings.h"
 #include "layout/paragraph/detail/linked_item.h"
 #include "layout/paragraph/detail/run_items.h"
 #include "layout/paragraph/detail/units.h"
@@ -158,6 +159,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   MathRequest math{0, available_width, {}, &fonts, input.math_properties ? &*input.math_properties : nullptr};
   const FieldLayoutContext fields{registry.fields, &registry, &diagnostics, source_id};
   const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
+  std::vector<bool> hidden_runs;  // by listing position, for the anchored drawings
   for (std::size_t position = 0; position <= listing.size(); ++position) {
     // Where the bookmarks that page references name start, before the run there; a
     // bookmark after the last run is marked too.
@@ -177,6 +179,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
         equations, math_cursor, MathPosition{item.run_boundary, static_cast<std::uint8_t>(item.mode), item.limit},
         items, math, diagnostics));
     if (format.hidden) {
+      hidden_runs.resize(listing.size());
+      hidden_runs[position] = true;
       offset += detail::run_character_count(run);
       continue;
     }
@@ -229,6 +233,10 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
 
   // 10. Changed flag, under revision markup only.
   out.changed = input.revision_markup && paragraph_has_tracked_changes(paragraph);
+
+  // 11. Anchored drawings, laid out for the paginator to place (layout/float/).
+  TAVRO_ASSIGN_OR_RETURN(out.anchored, collect_anchored_drawings(paragraph, input, objects, fonts, registry,
+                                                                 diagnostics, hidden_runs));
 
   // 12. Assembly.
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));

@@ -28,8 +28,11 @@
 // An inline chart is drawn in its box; one that cannot be drawn shows its placeholder
 // and adds one diagnostic.
 //
-// Not built yet, each a step of its own to come: OfficeMath, anchored drawings, and of
-// the multilingual path all but the visual order (line_building.h).
+// Anchored drawings end the steps: they become the paragraph's floating objects
+// (layout/float/anchored_drawings.h), a text box's paragraphs laid out here again.
+//
+// Not built yet, each a step of its own to come: of the multilingual path all but the
+// visual order (line_building.h).
 //
 // Writes nothing to the document. Linear in the paragraph's content plus the shaping.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

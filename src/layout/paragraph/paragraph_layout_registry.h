@@ -48,6 +48,7 @@ struct ParagraphLayoutRegistry {
   // nullptr: REF and PAGEREF show their stored results and no target is marked.
   const FieldLookups* fields = nullptr;
   std::optional<NumberingIndex> numbering;  // of the input's numbering part, made on first use
+  std::uint32_t text_box_depth = 0;  // text boxes being laid out around the current paragraph
 };
 
 // What a first pass leaves to seed a second one: the REF fields of the second read

@@ -27,6 +27,12 @@ void stamp_paragraph_structure(LaidOutParagraph& paragraph, const StructureIndex
       ++next;
     }
   }
+  std::size_t figure = 0;
+  for (AnchorRecord& record : paragraph.anchored) {
+    if (!record.described) continue;
+    record.object_id = entry != nullptr && figure < entry->anchored.size() ? entry->anchored[figure] : 0;
+    ++figure;
+  }
 }
 
 }  // namespace tavro::layout

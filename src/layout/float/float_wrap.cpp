@@ -1,0 +1,104 @@
+// Tested by tests/cpp/layout/float/float_wrap_test.cpp.
+#include "layout/float/float_wrap.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "layout/float/anchor_position.h"
+#include "layout/float/wrap_bands.h"
+#include "layout/paragraph/line_building.h"
+
+namespace tavro::layout {
+namespace {
+
+// The most items looked at below a paragraph for their floats: items of no height
+// (exact spacing of 0) would otherwise make the look ahead reach the end of the
+// document from every paragraph.
+constexpr std::size_t kMaxFloatLookAhead = 256;
+
+double wrap_lines_height(const std::vector<text::LayoutLine>& lines) {
+  double sum = 0;
+  for (const text::LayoutLine& line : lines) sum += line.height;
+  return sum;
+}
+
+// The floats of the items after the paragraph that are expected on the same page.
+void collect_following_floats(const FloatWrapContext& c, std::vector<FloatRect>& out) {
+  const double body = c.geometry.body_height();
+  double s = c.used;
+  const std::size_t end = std::min(c.items.size(), c.index + 1 + kMaxFloatLookAhead);
+  for (std::size_t j = c.index + 1; j < end && s <= body; ++j) {
+    const FlowItem& item = c.items[j];
+    if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
+      if (section->start != SectionStart::Continuous) break;
+      continue;
+    }
+    if (const auto* table = std::get_if<FlowTable>(&item)) {
+      for (const TableRowLayout& row : table->layout->rows) s += row.height;
+      continue;
+    }
+    const LaidOutParagraph& q = *std::get<FlowParagraph>(item).paragraph;
+    if (q.page_break_before) break;
+    for (std::size_t k = 0; k < q.anchored.size(); ++k) {
+      const AnchorRecord& record = q.anchored[k];
+      if (record.wrap == oxml::WrapType::None) continue;
+      if (!is_paragraph_relative(record)) {
+        out.push_back(float_rect_of(record, position_anchored_object(record, c.geometry, q.left_indent, s)));
+      } else if (c.earlier_pass != nullptr) {
+        const auto found = c.earlier_pass->find(AnchorKey{j, k});
+        if (found != c.earlier_pass->end() && found->second.page_index == c.page_index) {
+          out.push_back(found->second.rect);
+        }
+      }
+    }
+    s += q.space_before + q.extra_height + wrap_lines_height(q.lines) + q.space_after;
+  }
+}
+
+}  // namespace
+
+std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph, const FloatWrapContext& c) {
+  std::vector<FloatRect> out;
+  for (const FloatRect& f : c.page_floats) {
+    if (f.wrap != oxml::WrapType::None) out.push_back(f);
+  }
+  for (const AnchorRecord& record : paragraph.anchored) {
+    if (record.wrap == oxml::WrapType::None) continue;
+    const text::Rect rect =
+        position_anchored_object(record, c.geometry, paragraph.left_indent, c.used + c.space_before);
+    out.push_back(float_rect_of(record, rect));
+  }
+  collect_following_floats(c, out);
+  return out;
+}
+
+std::optional<LaidOutParagraph> wrap_paragraph_around_floats(const LaidOutParagraph& paragraph,
+                                                             const FloatWrapContext& c) {
+  if (paragraph.line_settings->items.empty()) return std::nullopt;
+  const std::vector<FloatRect> exclusions = collect_wrap_exclusions(paragraph, c);
+  if (exclusions.empty()) return std::nullopt;
+  const double y0 = c.geometry.top + c.used + c.space_before;
+  const double x_left = c.geometry.left + paragraph.left_indent;
+  const double x_right = c.geometry.width - c.geometry.right - paragraph.right_indent;
+
+  ParagraphLineInput input = *paragraph.line_settings;
+  std::vector<text::LayoutLine> lines = paragraph.lines;
+  double push_down = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    WrapBands bands = wrap_bands(exclusions, y0, x_left, x_right, lines);
+    if (!bands.narrowed() && bands.push_down == 0) return std::nullopt;
+    push_down = bands.push_down;
+    input.settings.lines.line_left_insets = std::move(bands.left);
+    input.settings.lines.line_right_insets = std::move(bands.right);
+    auto broken = break_paragraph_lines(input, c.fonts);
+    if (!broken) return std::nullopt;
+    lines = std::move(*broken);
+  }
+  LaidOutParagraph wrapped = paragraph;
+  wrapped.lines = std::move(lines);
+  wrapped.extra_height = paragraph.extra_height + push_down;
+  wrapped.line_settings = Box<ParagraphLineInput>(std::move(input));
+  return wrapped;
+}
+
+}  // namespace tavro::layout

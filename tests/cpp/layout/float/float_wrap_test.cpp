@@ -1,0 +1,98 @@
+// Which floats a paragraph's lines may meet: those of its page, its own, and those of
+// the items expected below it on the page; and when nothing is broken again.
+#include "layout/float/float_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/font/builtin_fonts.h"
+
+namespace float_wrap_test {
+
+using namespace tavro;
+using namespace tavro::layout;
+using oxml::WrapType;
+
+// A paragraph of `lines` 12-point lines, holding the given objects.
+LaidOutParagraph wrap_test_paragraph(std::size_t lines, std::vector<AnchorRecord> anchored = {}) {
+  LaidOutParagraph p;
+  p.lines.resize(lines);
+  for (text::LayoutLine& line : p.lines) line.height = 12;
+  p.anchored = std::move(anchored);
+  return p;
+}
+
+AnchorRecord wrap_test_anchor(oxml::ST_RelFromV from, double y, WrapType wrap = WrapType::Square) {
+  AnchorRecord r;
+  r.relative_v = from;
+  r.offset_y = y;
+  r.width = 10;
+  r.height = 10;
+  r.wrap = wrap;
+  return r;
+}
+
+FlowItem wrap_test_item(LaidOutParagraph p) {
+  return FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(p)), false, 0, 0};
+}
+
+TEST(CollectWrapExclusions, PageOwnAndFollowingFloats) {
+  using oxml::ST_RelFromV;
+  const PageGeometry geometry;  // body 648 high from 72
+  LaidOutParagraph own = wrap_test_paragraph(2, {wrap_test_anchor(ST_RelFromV::Paragraph, 5),
+                                                 wrap_test_anchor(ST_RelFromV::Page, 0, WrapType::None)});
+  LaidOutParagraph below = wrap_test_paragraph(3, {wrap_test_anchor(ST_RelFromV::Paragraph, 0),
+                                                   wrap_test_anchor(ST_RelFromV::Margin, 7)});
+  LaidOutParagraph next_page = wrap_test_paragraph(1, {wrap_test_anchor(ST_RelFromV::Page, 300)});
+  next_page.page_break_before = true;
+  std::vector<FlowItem> items{wrap_test_item(wrap_test_paragraph(1)), wrap_test_item(own), wrap_test_item(below),
+                              wrap_test_item(next_page)};
+  // The earlier pass put the paragraph-relative object below on page 3 at y 500.
+  AnchorMap earlier;
+  earlier[AnchorKey{2, 0}] = {3, FloatRect{1, 500, 2, 3, 0, 0, 0, 0, WrapType::Square}};
+  const FloatRect on_page{0, 40, 5, 5, 0, 0, 0, 0, WrapType::TopAndBottom};
+  const FloatRect unwrapped{0, 60, 5, 5, 0, 0, 0, 0, WrapType::None};
+  const std::vector<FloatRect> page_floats{on_page, unwrapped};
+  const text::FontContext fonts(text::load_builtin_fonts());
+  struct Case {
+    std::string name;
+    std::uint64_t page;
+    std::vector<double> ys;  // of the exclusions, in order
+  };
+  const Case cases[] = {
+      // page float; own at 72 + 100 + 6 + 5; the margin-relative one below; the map's
+      // entry only on its page; nothing past the page break.
+      {"on another page than the map's", 2, {40, 183, 79}},
+      {"on the map's page", 3, {40, 183, 500, 79}},
+  };
+  for (const Case& c : cases) {
+    const FloatWrapContext context{geometry, items, 1, 100, 6, c.page, page_floats, &earlier, fonts};
+    std::vector<double> ys;
+    for (const FloatRect& f : collect_wrap_exclusions(*std::get<FlowParagraph>(items[1]).paragraph, context)) {
+      ys.push_back(f.y);
+    }
+    EXPECT_EQ(ys, c.ys) << c.name;
+  }
+}
+
+TEST(WrapParagraphAroundFloats, NothingToBreakOrNothingMet) {
+  const PageGeometry geometry;
+  const text::FontContext fonts(text::load_builtin_fonts());
+  const FloatRect beside{72, 72, 100, 24, 0, 0, 0, 0, WrapType::Square};
+  const FloatRect far_below{72, 600, 100, 24, 0, 0, 0, 0, WrapType::Square};
+  const std::vector<FlowItem> items{wrap_test_item(wrap_test_paragraph(2))};
+  const LaidOutParagraph without_settings = wrap_test_paragraph(2);
+  const std::vector<FloatRect> near{beside};
+  const FloatWrapContext met{geometry, items, 0, 0, 0, 1, near, nullptr, fonts};
+  EXPECT_FALSE(wrap_paragraph_around_floats(without_settings, met));  // its items were dropped
+  LaidOutParagraph with_settings = without_settings;
+  with_settings.line_settings->items.push_back(text::rich_item::Text{});
+  const std::vector<FloatRect> far{far_below};
+  const FloatWrapContext missed{geometry, items, 0, 0, 0, 1, far, nullptr, fonts};
+  EXPECT_FALSE(wrap_paragraph_around_floats(with_settings, missed));
+}
+
+}  // namespace float_wrap_test
