@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/field/bookmark_index.h"
 #include "document/model/commit_document_edit.h"
 #include "document/save/reload_document.h"
 #include "document/save/serialize_document.h"
@@ -135,10 +136,19 @@ Result<TocRebuildReport, DocumentError> rebuild_once(WordDocument& copy, RunOutc
                          document::validate_toc_source_bookmarks(copy.body->body.items, xml));
   std::vector<std::vector<document::TocEntry>> entries;
   {
-    TAVRO_ASSIGN_OR_RETURN(SharedLayoutResult layout, layout_document_cached(copy, LayoutCacheMode::Output));
-    const LayoutResult& laid_out = *layout;
-    auto labels = [&laid_out](size_t paragraph) { return label_of(laid_out, paragraph); };
+    // The layout serves the numbering labels alone: a table whose entries are all
+    // unnumbered is collected without one, which spares a whole layout of the document.
+    const document::ParagraphSequence paragraphs = document::build_paragraph_sequence(copy.body->body);
+    std::optional<Result<SharedLayoutResult, DocumentError>> laid_out;
+    auto labels = [&](size_t paragraph) -> std::optional<std::string> {
+      if (paragraph >= paragraphs.size() || !document::toc_paragraph_may_be_numbered(*paragraphs[paragraph], *copy.styles))
+        return std::nullopt;
+      if (!laid_out) laid_out.emplace(layout_document_cached(copy, LayoutCacheMode::Output));
+      if (!*laid_out) return std::nullopt;
+      return label_of(***laid_out, paragraph);
+    };
     TAVRO_ASSIGN_OR_RETURN(entries, document::collect_toc_entries(copy, scopes, options, bookmarks, labels, {}));
+    if (laid_out && !*laid_out) return Err(std::move(*laid_out).error());
   }
 
   std::vector<TocFieldScope> rebuilt;
