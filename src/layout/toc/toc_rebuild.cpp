@@ -29,6 +29,7 @@
 #include "opc/package.h"
 #include "oxml/body/document_part.h"
 #include "oxml/field/identity_attributes.h"
+#include "oxml/numbering/numbering_level.h"
 
 namespace tavro::layout {
 
@@ -86,8 +87,8 @@ std::optional<std::string> label_of(const LayoutResult& layout, size_t paragraph
   // The label as the paragraph shows it ("1." keeps its full stop, which references drop).
   if (entry == nullptr || entry->shown_label.empty()) return std::nullopt;
   // The suffix is the level's token: a tab, nothing, or else a space.
-  if (entry->suffix == "tab") return entry->shown_label + "\t";
-  if (entry->suffix == "nothing") return entry->shown_label;
+  if (entry->suffix == oxml::level_suffix_token(oxml::LevelSuffix::Tab)) return entry->shown_label + "\t";
+  if (entry->suffix == oxml::level_suffix_token(oxml::LevelSuffix::Nothing)) return entry->shown_label;
   return entry->shown_label + " ";
 }
 
