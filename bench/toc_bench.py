@@ -3,9 +3,11 @@
 same document out: a table of contents of 500 headings at three levels over about
 1,000 pages. The rebuild lays its working copy out twice (once for the entries and
 their labels, once for the page numbers) and serializes and reloads it a few times, so
-it should cost less than two layouts plus those.
+it should cost less than two layouts plus those. The first layout serves only the
+numbering labels, so a table of unnumbered headings (the default here) needs one
+layout; --numbered numbers the headings and so needs both.
 
-    python3 bench/toc_bench.py [--headings 500] [--pages 1000] [--repeat 3]
+    python3 bench/toc_bench.py [--headings 500] [--pages 1000] [--repeat 3] [--numbered]
 
 Prints the median of each figure over the repetitions, each timed on a document just
 opened from the same bytes (so that no layout cache is warm): the rebuild, one layout
@@ -33,7 +35,12 @@ WORDS = ("river stone window garden lantern harbour meadow quarter ledger compas
          "threshold measure balance journey kettle cinder mirror parcel tower valley winter summer").split()
 
 
-def toc_document(headings, pages):
+NUMBERING = ('<w:abstractNum w:abstractNumId="0">' + "".join(
+    f'<w:lvl w:ilvl="{k}"><w:numFmt w:val="decimal"/><w:lvlText w:val="{".".join(f"%{j + 1}" for j in range(k + 1))}"/>'
+    '</w:lvl>' for k in range(3)) + '</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>')
+
+
+def toc_document(headings, pages, numbered=False):
     field = ('<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">'
              ' TOC \\o "1-3" \\h </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>'
              '<w:r><w:t>stale</w:t></w:r></w:p><w:p><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>')
@@ -42,12 +49,13 @@ def toc_document(headings, pages):
     body = [field]
     for i in range(headings):
         level = 1 + i % 3
-        body.append(f'<w:p><w:pPr><w:pStyle w:val="Heading{level}"/></w:pPr>'
+        numbering = f'<w:numPr><w:ilvl w:val="{level - 1}"/><w:numId w:val="1"/></w:numPr>' if numbered else ""
+        body.append(f'<w:p><w:pPr><w:pStyle w:val="Heading{level}"/>{numbering}</w:pPr>'
                     f'<w:r><w:t>Heading {i:04d} {WORDS[i % len(WORDS)]}</w:t></w:r></w:p>')
         for k in range(per_heading):
             text = " ".join(WORDS[(i * 7 + k * 3 + j) % len(WORDS)] for j in range(22))
             body.append(f"<w:p><w:r><w:t>{text}</w:t></w:r></w:p>")
-    return package("".join(body), styles=STYLES)
+    return package("".join(body), styles=STYLES, numbering=NUMBERING if numbered else None)
 
 
 def timed(data, work):
@@ -62,8 +70,10 @@ def main():
     parser.add_argument("--headings", type=int, default=500)
     parser.add_argument("--pages", type=int, default=1000)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--numbered", action="store_true",
+                        help="number the headings: their labels then need the first layout")
     args = parser.parse_args()
-    data = toc_document(args.headings, args.pages)
+    data = toc_document(args.headings, args.pages, args.numbered)
     rebuild, layout, pdf = [], [], []
     pages = entries = 0
     for _ in range(args.repeat):
@@ -76,7 +86,8 @@ def main():
         pdf.append(seconds)
         pages = len(re.findall(rb"/Type\s*/Page(?![a-zA-Z])", drawn))
     r, lay, p = statistics.median(rebuild), statistics.median(layout), statistics.median(pdf)
-    print(f"document: {args.headings} headings, {pages} pages, {len(data) / 1e3:.0f} KB; {entries} entries")
+    print(f"document: {args.headings} {'numbered ' if args.numbered else ''}headings, {pages} pages, "
+          f"{len(data) / 1e3:.0f} KB; {entries} entries")
     print(f"rebuild_toc   {r * 1000:9.0f} ms")
     print(f"layout        {lay * 1000:9.0f} ms   (two: {2 * lay * 1000:.0f} ms)")
     print(f"to_pdf        {p * 1000:9.0f} ms")

@@ -94,7 +94,8 @@ def toc_documents(corpus):
 
 
 def generated_documents(directory):
-    """A few documents of our own: three heading levels with \\o, and \\t with a custom style."""
+    """A few documents of our own: three heading levels with \\o, \\t with a custom style, and
+    numbered headings (their labels)."""
     from docx_builder import package
     styles = "".join(
         f'<w:style w:type="paragraph" w:styleId="Heading{n}"><w:name w:val="heading {n}"/>'
@@ -112,11 +113,19 @@ def generated_documents(directory):
 
     outline = "".join(para(f"Heading{1 + i % 3}", f"Topic {i:02d}", i % 4 == 0) for i in range(30))
     custom = para("Heading1", "One", True) + para("MyStyle", "Mine") + para("Heading2", "Two")
+    numbering = ('<w:abstractNum w:abstractNumId="0">' + "".join(
+        f'<w:lvl w:ilvl="{k}"><w:start w:val="1"/><w:numFmt w:val="decimal"/>'
+        f'<w:lvlText w:val="{".".join(f"%{j + 1}" for j in range(k + 1))}."/></w:lvl>' for k in range(3))
+        + '</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>')
+    numbered = "".join(
+        f'<w:p><w:pPr><w:pStyle w:val="Heading{1 + i % 3}"/><w:numPr><w:ilvl w:val="{i % 3}"/>'
+        f'<w:numId w:val="1"/></w:numPr></w:pPr><w:r><w:t>Numbered {i:02d}</w:t></w:r></w:p>' for i in range(9))
     made = []
-    for name, body in [("generated_outline.docx", field(' TOC \\o "1-3" \\h ') + outline),
-                       ("generated_custom_style.docx", field(' TOC \\o "1-1" \\t "My Style,2" ') + custom)]:
+    for name, body, extra in [("generated_outline.docx", field(' TOC \\o "1-3" \\h ') + outline, None),
+                              ("generated_custom_style.docx", field(' TOC \\o "1-1" \\t "My Style,2" ') + custom, None),
+                              ("generated_numbered.docx", field(' TOC \\o "1-3" ') + numbered, numbering)]:
         path = directory / name
-        path.write_bytes(package(body, styles=styles))
+        path.write_bytes(package(body, styles=styles, numbering=extra))
         made.append(path)
     return made
 

@@ -127,12 +127,16 @@ def numbered_heading(num_id, text):
 
 
 def test_numbering_labels_carry_their_suffix():
-    body = numbered_heading(1, "Tabbed") + numbered_heading(2, "Spaced") + numbered_heading(3, "Tight")
-    doc = t.Document.from_bytes(package(toc_switch_field(' TOC \\o "1-1" \\n ') + body, styles=TOC_SWITCH_STYLES,
+    # The last heading is numbered through its style alone.
+    styles = TOC_SWITCH_STYLES + ('<w:style w:type="paragraph" w:styleId="ListedHeading"><w:name w:val="heading 1"/>'
+                                  '<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr></w:style>')
+    body = (numbered_heading(1, "Tabbed") + numbered_heading(2, "Spaced") + numbered_heading(3, "Tight")
+            + styled_paragraph("ListedHeading", "Styled"))
+    doc = t.Document.from_bytes(package(toc_switch_field(' TOC \\o "1-1" \\n ') + body, styles=styles,
                                         numbering=TOC_LABEL_NUMBERING))
     doc.rebuild_toc()
     # The level's suffix is a tab, a space or nothing (the token's name is never written).
-    assert toc_lines(doc) == ["TOC1 1.\tTabbed", "TOC1 (1) Spaced", "TOC1 [1]Tight"]
+    assert toc_lines(doc) == ["TOC1 1.\tTabbed", "TOC1 (1) Spaced", "TOC1 [1]Tight", "TOC1 2.\tStyled"]
 
 
 # A long outline: three levels over about fifty pages, headings at the top of a page

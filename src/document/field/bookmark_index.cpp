@@ -96,7 +96,7 @@ void expand(const Pending& p, std::vector<Pending>& out) {
 // Hands every paragraph reached to `visit` in document order until it returns true;
 // gives the paragraph it stopped at, or null.
 template <class Visit>
-const oxml::CT_P* walk_until(std::vector<Pending> stack, Visit&& visit) {
+const oxml::CT_P* paragraph_walk_until(std::vector<Pending> stack, Visit&& visit) {
   std::reverse(stack.begin(), stack.end());
   std::vector<Pending> parts;
   while (!stack.empty()) {
@@ -115,15 +115,15 @@ const oxml::CT_P* walk_until(std::vector<Pending> stack, Visit&& visit) {
 }
 
 void walk(std::vector<Pending> stack, ParagraphSequence& list) {
-  walk_until(std::move(stack), [&list](const oxml::CT_P& p) {
+  paragraph_walk_until(std::move(stack), [&list](const oxml::CT_P& p) {
     list.push_back(&p);
     return false;
   });
 }
 
 // The countdown rule of the finders: the paragraph reached at 0 is the one.
-const oxml::CT_P* find_by_countdown(std::vector<Pending> stack, size_t& countdown) {
-  return walk_until(std::move(stack), [&countdown](const oxml::CT_P&) {
+const oxml::CT_P* paragraph_find_by_countdown(std::vector<Pending> stack, size_t& countdown) {
+  return paragraph_walk_until(std::move(stack), [&countdown](const oxml::CT_P&) {
     if (countdown == 0) return true;
     --countdown;
     return false;
@@ -161,11 +161,11 @@ void collect_control_paragraphs(const oxml::CT_Sdt& control, ControlLevel level,
 
 const oxml::CT_P* find_nth_paragraph_in_content_control(const oxml::CT_Sdt& control, ControlLevel level,
                                                        size_t& countdown) {
-  return find_by_countdown({control_of(control, level)}, countdown);
+  return paragraph_find_by_countdown({control_of(control, level)}, countdown);
 }
 
 const oxml::CT_P* find_nth_paragraph_in_row(const oxml::CT_Row& row, size_t& countdown) {
-  return find_by_countdown({row_of(row)}, countdown);
+  return paragraph_find_by_countdown({row_of(row)}, countdown);
 }
 
 ParagraphSequence build_paragraph_sequence(const oxml::CT_Body& body) {

@@ -8,6 +8,7 @@
 #include "core/str_cat.h"
 #include "document/field/bookmark_index.h"
 #include "document/field/field_evaluation.h"
+#include "document/field/detail/effective_paragraph_properties.h"
 #include "document/field/field_evaluation_context.h"
 #include "document/stories/accepted_text.h"
 #include "oxml/field/field.h"
@@ -62,6 +63,11 @@ bool is_sequence(const oxml::Field& field, const std::optional<std::string>& ide
 }
 
 }  // namespace
+
+bool toc_paragraph_may_be_numbered(const oxml::CT_P& paragraph, const oxml::CT_Styles& styles) {
+  const std::optional<uint32_t> num_id = detail::effective_paragraph_properties(paragraph, styles).num_id;
+  return num_id && *num_id != 0;
+}
 
 Result<std::vector<std::vector<TocEntry>>, DocumentError> collect_toc_entries(
     const WordDocument& document, const std::vector<TocFieldScope>& scopes,

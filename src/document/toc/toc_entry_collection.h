@@ -38,6 +38,11 @@ namespace tavro::document {
 // followed by its suffix, or nothing.
 using TocLabelSource = std::function<std::optional<std::string>(size_t paragraph)>;
 
+// Whether the paragraph may carry a numbering label: its own properties or those of its
+// style name a numbering instance (a numId other than 0). Without one it has no label,
+// and its label needs no layout.
+bool toc_paragraph_may_be_numbered(const oxml::CT_P& paragraph, const oxml::CT_Styles& styles);
+
 // One list per scope, in scope order; empty for a scope without options. Fails with
 // Other "table of contents source bookmark {} was not found" (a \b name that is not a
 // validated source bookmark) and the numbering source's errors.

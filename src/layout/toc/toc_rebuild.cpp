@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/field/bookmark_index.h"
 #include "document/model/commit_document_edit.h"
 #include "document/save/reload_document.h"
 #include "document/save/serialize_document.h"
@@ -28,6 +29,7 @@
 #include "opc/package.h"
 #include "oxml/body/document_part.h"
 #include "oxml/field/identity_attributes.h"
+#include "oxml/numbering/numbering_level.h"
 
 namespace tavro::layout {
 
@@ -85,8 +87,8 @@ std::optional<std::string> label_of(const LayoutResult& layout, size_t paragraph
   // The label as the paragraph shows it ("1." keeps its full stop, which references drop).
   if (entry == nullptr || entry->shown_label.empty()) return std::nullopt;
   // The suffix is the level's token: a tab, nothing, or else a space.
-  if (entry->suffix == "tab") return entry->shown_label + "\t";
-  if (entry->suffix == "nothing") return entry->shown_label;
+  if (entry->suffix == oxml::level_suffix_token(oxml::LevelSuffix::Tab)) return entry->shown_label + "\t";
+  if (entry->suffix == oxml::level_suffix_token(oxml::LevelSuffix::Nothing)) return entry->shown_label;
   return entry->shown_label + " ";
 }
 
@@ -135,10 +137,19 @@ Result<TocRebuildReport, DocumentError> rebuild_once(WordDocument& copy, RunOutc
                          document::validate_toc_source_bookmarks(copy.body->body.items, xml));
   std::vector<std::vector<document::TocEntry>> entries;
   {
-    TAVRO_ASSIGN_OR_RETURN(SharedLayoutResult layout, layout_document_cached(copy, LayoutCacheMode::Output));
-    const LayoutResult& laid_out = *layout;
-    auto labels = [&laid_out](size_t paragraph) { return label_of(laid_out, paragraph); };
+    // The layout serves the numbering labels alone: a table whose entries are all
+    // unnumbered is collected without one, which spares a whole layout of the document.
+    const document::ParagraphSequence paragraphs = document::build_paragraph_sequence(copy.body->body);
+    std::optional<Result<SharedLayoutResult, DocumentError>> laid_out;
+    auto labels = [&](size_t paragraph) -> std::optional<std::string> {
+      if (paragraph >= paragraphs.size() || !document::toc_paragraph_may_be_numbered(*paragraphs[paragraph], *copy.styles))
+        return std::nullopt;
+      if (!laid_out) laid_out.emplace(layout_document_cached(copy, LayoutCacheMode::Output));
+      if (!*laid_out) return std::nullopt;
+      return label_of(***laid_out, paragraph);
+    };
     TAVRO_ASSIGN_OR_RETURN(entries, document::collect_toc_entries(copy, scopes, options, bookmarks, labels, {}));
+    if (laid_out && !*laid_out) return Err(std::move(*laid_out).error());
   }
 
   std::vector<TocFieldScope> rebuilt;

@@ -74,5 +74,39 @@ TEST(TocPageResolution, PlaceholdersOfTwoFieldsAreReplacedIndependently) {
   }
 }
 
+TEST(TocPageResolution, PlaceholdersOfTheirOwnShapeAreFoundInOnePass) {
+  // The placeholders the rebuild writes are found by their shape; one that is the start
+  // of a longer one ("_1_0__" within "_11_0__") is told apart, and two that overlap
+  // count as one, as a plain search would count them.
+  const std::string a = "__TAVRO_TOC_PAGE_1_0__";
+  const std::string b = "__TAVRO_TOC_PAGE_11_0__";
+  const std::map<std::string, std::string, std::less<>> pages = {{"a", "3"}, {"b", "iv"}};
+  const auto out = substitute_toc_page_numbers(body(toc_with(b + " " + a)), 1, {{a, "a", 0}, {b, "b", 0}}, pages);
+  ASSERT_TRUE(out) << out.error().other_message();
+  EXPECT_EQ(*out, body(toc_with("iv 3")));
+
+  struct Case {
+    std::string_view what;
+    std::string result;
+    std::string_view message;  // empty: it succeeds
+  };
+  const Case cases[] = {
+      {"twice", a + a, "table of contents page placeholder __TAVRO_TOC_PAGE_1_0__ was not uniquely owned"},
+      {"overlapping itself: one occurrence", a + a.substr(2), ""},
+      {"only a longer one", b, "table of contents page placeholder __TAVRO_TOC_PAGE_1_0__ was not uniquely owned"},
+      {"the prefix without its numbers", "__TAVRO_TOC_PAGE_x " + a, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = substitute_toc_page_numbers(body(toc_with(c.result)), 1, {{a, "a", 0}}, pages);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r) << r.error().other_message();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().other_message(), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavro::document

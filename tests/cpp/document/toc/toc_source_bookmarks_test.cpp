@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "oxml/body/document_part.h"
 
@@ -58,6 +60,31 @@ TEST(TocSourceBookmarks, EmptyAndNegative) {
   const auto negative = validate(body("<w:p>" + start(-1, "n") + run("x") + end(-1) + "</w:p>"));
   ASSERT_TRUE(negative) << negative.error().other_message();
   EXPECT_EQ(negative->max_id, 0);
+}
+
+TEST(TocSourceBookmarks, BookmarksWithAMarkerBetweenBlocks) {
+  // Starts before a paragraph (a child of the body), ends in the next one: no source
+  // bookmark, but its name is taken, its id counts and both markers are known.
+  const std::string xml = body(start(40, "_Toc1") + "<w:p>" + std::string(kHeading) + run("Title") + end(40) + "</w:p>" +
+                               "<w:p>" + start(2, "inner") + run("x") + end(2) + "</w:p>" + start(41, "lone"));
+  const auto b = validate(xml);
+  ASSERT_TRUE(b) << b.error().other_message();
+  EXPECT_EQ(b->bookmarks.size(), 1u);
+  EXPECT_FALSE(b->ranges.contains("_Toc1"));
+  EXPECT_TRUE(b->names.contains("_Toc1") && b->names.contains("lone") && b->names.contains("inner"));
+  EXPECT_EQ(b->max_id, 41);
+  EXPECT_FALSE(b->paragraph_owners.contains(0));
+  const size_t first = xml.find("<w:bookmarkStart w:id=\"40\"");
+  const size_t second = xml.find("<w:bookmarkEnd w:id=\"40\"");
+  const size_t lone = xml.find("<w:bookmarkStart w:id=\"41\"");
+  std::vector<size_t> offsets = b->split_marker_offsets;
+  std::sort(offsets.begin(), offsets.end());
+  EXPECT_EQ(offsets, (std::vector<size_t>{first, second, lone}));
+
+  // A name used again between blocks is as ambiguous as anywhere else.
+  const auto twice = validate(body(start(7, "x") + "<w:p>" + start(8, "x") + run("y") + end(8) + end(7) + "</w:p>"));
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().other_message(), "table of contents source has ambiguous duplicate bookmarks");
 }
 
 TEST(TocSourceBookmarks, RefusedBookmarks) {
