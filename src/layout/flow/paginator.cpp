@@ -689,7 +689,7 @@ class Paginator {
     const double x = geometry_.left + laid.x_offset;
     const double y = geometry_.top + used_;
     if (laid.width > 0 && height > 0) record_fragment(table.fragments, table.body_index, {x, y, laid.width, height});
-    RowDrawTarget target{geometry_, page_index_, images_, page_items_};
+    RowDrawTarget target{geometry_, page_index_, images_, page_items_, &floats_.behind_items};
     draw_table_row(laid, r, x, y, target, {part, page_start, geometry_.top + body_height()});
     used_ += height;
     page_has_content_ = true;

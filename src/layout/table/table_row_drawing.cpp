@@ -15,6 +15,8 @@
 #include <span>
 #include <utility>
 
+#include "layout/float/anchor_position.h"
+#include "layout/float/anchored_objects.h"
 #include "layout/flow/rich_text_output.h"
 #include "layout/table/border_line.h"
 
@@ -74,11 +76,38 @@ RichTextContext cell_paragraph_context(const LaidOutParagraph& paragraph, const 
   return context;
 }
 
+// A cell paragraph's anchored objects: column- and character-relative ones against
+// the cell's content box (from `box_left`, `box_width` wide), paragraph- and line-
+// relative ones below the paragraph's top in the cell, the rest against the page as in
+// the body. They are drawn, never kept as floats of the page.
+void draw_cell_anchored_objects(const LaidOutParagraph& paragraph, double box_left, double box_width,
+                                double paragraph_top, RowDrawTarget& target) {
+  PageGeometry cell_box = target.geometry;
+  cell_box.left = box_left;
+  cell_box.right = cell_box.width - (box_left + box_width);
+  for (const AnchorRecord& record : paragraph.anchored) {
+    const bool box_relative =
+        record.relative_h == oxml::ST_RelFromH::Column || record.relative_h == oxml::ST_RelFromH::Character;
+    const double paragraph_y = paragraph_top - target.geometry.top;
+    const text::Rect h = position_anchored_object(record, box_relative ? cell_box : target.geometry,
+                                                  paragraph.left_indent, paragraph_y);
+    const text::Rect v = position_anchored_object(record, target.geometry, paragraph.left_indent, paragraph_y);
+    const text::Rect rect{h.x, v.y, record.width, record.height};
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.y)) continue;
+    std::vector<text::PageItem> drawn = draw_anchored_object(record, rect, target.images);
+    std::vector<text::PageItem>& into =
+        record.behind_text && target.behind_items != nullptr ? *target.behind_items : target.items;
+    into.insert(into.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
+  }
+}
+
 // Draws the units of the cell's content in [from, to] (offsets from the content's
 // top), with offset 0 at y and the content's left at x. `entries` is the cell's part of
-// the table's source tree, when the table has one.
+// the table's source tree, when the table has one. A paragraph's anchored objects are
+// drawn with the part holding its first line.
 void draw_cell_content(const TableCellLayout& cell, const std::vector<CellSourceEntry>* entries, double x, double y,
                        double from, double to, RowDrawTarget& target) {
+  const double box_width = cell.width - cell.margin_left - cell.margin_right;
   double block_top = 0;
   for (std::size_t b = 0; b < cell.blocks.size(); ++b) {
     const CellBlock& block = cell.blocks[b];
@@ -101,6 +130,7 @@ void draw_cell_content(const TableCellLayout& cell, const std::vector<CellSource
         top += h;
       }
       if (first < end) {
+        if (first == 0 && !p->anchored.empty()) draw_cell_anchored_objects(*p, x, box_width, y + block_top, target);
         const auto lines = std::span(p->lines).subspan(first, end - first);
         emit_rich_text_lines(lines, *p, cell_paragraph_context(*p, entries, b), target.images, x, y + first_top,
                              first == 0 ? 0 : -p->extra_height, target.items);
@@ -236,14 +266,19 @@ void draw_table_row(const TableLayout& table, std::size_t row_index, double x, d
                                                       : nullptr;
     if (clipped) {
       std::vector<text::PageItem> content;
-      RowDrawTarget inner{target.geometry, target.page_index, target.images, content};
+      std::vector<text::PageItem> behind;
+      RowDrawTarget inner{target.geometry, target.page_index, target.images, content,
+                          target.behind_items != nullptr ? &behind : nullptr};
       draw_cell_content(cell, entries, x + cell.margin_left, content_y, from, to, inner);
-      if (!content.empty()) {
+      auto clip_into = [&box](std::vector<text::PageItem>& drawn, std::vector<text::PageItem>& into) {
+        if (drawn.empty()) return;
         text::TransformedGroup group;
-        group.children = std::move(content);
+        group.children = std::move(drawn);
         group.clip = rect_path(box);
-        target.items.push_back(std::move(group));
-      }
+        into.push_back(std::move(group));
+      };
+      clip_into(content, target.items);
+      if (target.behind_items != nullptr) clip_into(behind, *target.behind_items);
     } else {
       draw_cell_content(cell, entries, x + cell.margin_left, content_y, from, to, target);
     }

@@ -1,7 +1,8 @@
 // draw_table_row: one row of a laid-out table as page items at a place on the page:
 // per cell its shading, its four borders (resolved against the table's), its content
-// (paragraphs and nested tables) with vertical alignment and change bars, cut to the
-// cell when it is clipped. A row may be drawn in parts, one per page, each cell
+// (paragraphs with their anchored objects, and nested tables) with vertical alignment
+// and change bars, cut to the cell when it is clipped. Objects anchored in a cell are
+// placed against the cell's content box and never wrap the page's text. A row may be drawn in parts, one per page, each cell
 // showing the part of its content that lies in a window (RowPart): split_row_part
 // finds where each cell's content breaks between two lines.
 // draw_table draws a whole table at once, for headers and footers.
@@ -34,6 +35,9 @@ struct RowDrawTarget {
   std::uint64_t page_index = 1;
   const ImageTable& images;
   std::vector<text::PageItem>& items;
+  // Where objects anchored behind the text of a cell go (the page's behind items);
+  // none: into `items` with the rest.
+  std::vector<text::PageItem>* behind_items = nullptr;
 };
 
 // Part of a row: per cell, the window of its content drawn, as offsets from the top of

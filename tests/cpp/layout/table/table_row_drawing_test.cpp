@@ -385,4 +385,76 @@ TEST(TableRowDrawing, CellParagraphsCarryTheirSourceEntries) {
   }
 }
 
+// The image items drawn for a cell's anchored picture, as (x, y) each.
+std::vector<std::pair<double, double>> images_at(const std::vector<text::PageItem>& items) {
+  std::vector<std::pair<double, double>> out;
+  for (const text::PageItem& item : items) {
+    if (const auto* image = std::get_if<text::Image>(&item)) out.emplace_back(image->rect.x, image->rect.y);
+    if (const auto* group = std::get_if<text::Group>(&item)) {
+      for (auto& at : images_at(group->children)) out.push_back(at);
+    }
+  }
+  return out;
+}
+
+// Objects anchored in a cell paragraph: column- and character-relative ones against the
+// cell's content box, paragraph-relative ones below the paragraph's top in the cell,
+// page-relative ones against the page; behind-text ones go to the behind list.
+TEST(TableRowDrawing, CellAnchoredObjectsUseTheCellBox) {
+  using oxml::ST_AlignH;
+  using oxml::ST_RelFromH;
+  using oxml::ST_RelFromV;
+  struct Case {
+    const char* name;
+    ST_RelFromH h;
+    std::optional<ST_AlignH> align;
+    ST_RelFromV v;
+    bool behind;
+    std::pair<double, double> at;
+  };
+  // The cell is at x 100, 200 wide with margins 5 and 15: its content box is 105..285.
+  // Its paragraph (left indent 8) has its top 30 below the row's top at y 300.
+  const Case cases[] = {
+      {"column, right-aligned", ST_RelFromH::Column, ST_AlignH::Right, ST_RelFromV::Paragraph, false, {265, 337}},
+      {"character, offset", ST_RelFromH::Character, std::nullopt, ST_RelFromV::Paragraph, false, {116, 337}},
+      {"page, offset", ST_RelFromH::Page, std::nullopt, ST_RelFromV::Page, false, {3, 7}},
+      {"behind the text", ST_RelFromH::Column, ST_AlignH::Left, ST_RelFromV::Paragraph, true, {105, 337}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaidOutParagraph first = paragraph(2);
+    LaidOutParagraph second = paragraph(1, 6);
+    second.left_indent = 8;
+    AnchorRecord record;
+    record.width = 20;
+    record.height = 10;
+    record.offset_x = 3;
+    record.offset_y = 7;
+    record.relative_h = c.h;
+    record.align_h = c.align;
+    record.relative_v = c.v;
+    record.behind_text = c.behind;
+    second.anchored.push_back(record);
+    TableLayout table;
+    TableRowLayout row;
+    row.cells.push_back(cell(200, {first, second}));
+    row.cells.back().margin_left = 5;
+    row.cells.back().margin_right = 15;
+    row.cells.back().margin_top = 6;
+    row.cells.back().box_height = 60;
+    row.height = 60;
+    table.rows.push_back(row);
+    Drawn d;
+    std::vector<text::PageItem> behind;
+    d.target.behind_items = &behind;
+    draw_table_row(table, 0, 100, 300, d.target);
+    const auto in_items = images_at(d.items);
+    const auto in_behind = images_at(behind);
+    const auto& drawn = c.behind ? in_behind : in_items;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], c.at);
+    EXPECT_TRUE((c.behind ? in_items : in_behind).empty());
+  }
+}
+
 }  // namespace table_row_drawing_test
