@@ -28,7 +28,7 @@ bool related_listed(const std::vector<RelatedStoryPart>& parts, ComparisonStoryK
                      [&](const RelatedStoryPart& p) { return p.kind == kind && p.part_name == name; });
 }
 
-Result<void, DocumentError> add_section_references(const WordDocument& copy, const opc::RelationshipSet* set,
+Result<void, DocumentError> related_add_section_references(const WordDocument& copy, const opc::RelationshipSet* set,
                                                    const std::vector<oxml::HdrFtrRef>& refs, ComparisonStoryKind kind,
                                                    std::string_view type, std::vector<RelatedStoryPart>& parts) {
   const std::string_view kind_name = kind == ComparisonStoryKind::Header ? "header" : "footer";
@@ -76,11 +76,11 @@ Result<std::vector<RelatedStoryPart>, DocumentError> collect_related_story_parts
   const bool footers = !related_kind_ignored(options.ignored_stories, ComparisonStoryKind::Footer);
   for (const oxml::CT_SectPr* section : sections) {
     if (headers) {
-      TAVRO_TRY(add_section_references(copy, set, section->header_refs, ComparisonStoryKind::Header,
+      TAVRO_TRY(related_add_section_references(copy, set, section->header_refs, ComparisonStoryKind::Header,
                                        kHeaderRelationshipType, parts));
     }
     if (footers) {
-      TAVRO_TRY(add_section_references(copy, set, section->footer_refs, ComparisonStoryKind::Footer,
+      TAVRO_TRY(related_add_section_references(copy, set, section->footer_refs, ComparisonStoryKind::Footer,
                                        kFooterRelationshipType, parts));
     }
   }

@@ -71,7 +71,8 @@ Result<RevisionExpansion, DocumentError> expand_kept_owner_children(RevisionWalk
     if (std::find(task.skip.begin(), task.skip.end(), c) != task.skip.end()) continue;
     const ScannedElement& child = scan.element(c);
     const bool kept = scan.revision(c) != nullptr || !child.in_main_namespace ||
-                      names_owner_record(owner_local, scan.local_name(c)) || child.revision_below;
+                      names_owner_record(owner_local, scan.local_name(c)) || child.revision_below ||
+                      std::find(task.keep.begin(), task.keep.end(), c) != task.keep.end();
     if (kept) plan.add_sub({RevisionTaskKind::Transform, c, false, declarations, {}});
   }
   if (plan.subs.empty()) return std::string();
@@ -94,9 +95,34 @@ Result<RevisionExpansion, DocumentError> expand_owner_replacement(RevisionWalk& 
   const uint32_t prior = pairs.front().prior;
   const InheritedDeclarations declarations = merge_inherited_declarations(
       merge_inherited_declarations(task.extra, scan.own_declarations(owner)), scan.own_declarations(pairs.front().change));
+  // A prior element records the owner's own properties only: a paragraph's prior w:pPr
+  // has no mark properties and no section, a section's prior w:sectPr no header or
+  // footer references. What it has no element for is the current one's to keep, or
+  // rejecting a formatting change would drop a section break or a header.
+  const std::string_view owner_local = scan.local_name(owner);
+  const auto prior_has = [&](std::string_view local) {
+    for (uint32_t c = scan.element(prior).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
+      if (scan.is_word(c, local)) return true;
+    return false;
+  };
+  std::vector<uint32_t> keep;
+  const bool prior_has_references = prior_has("headerReference") || prior_has("footerReference");
+  const std::span<const RevisionNamespaceDeclaration> extra =
+      declarations ? std::span<const RevisionNamespaceDeclaration>(*declarations)
+                   : std::span<const RevisionNamespaceDeclaration>();
+  for (uint32_t c = scan.element(owner).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
+    if (owner_local == "pPr" && (scan.is_word(c, "rPr") || scan.is_word(c, "sectPr")) && !prior_has(scan.local_name(c)))
+      keep.push_back(c);
+    if (owner_local == "sectPr" && !prior_has_references &&
+        (scan.is_word(c, "headerReference") || scan.is_word(c, "footerReference"))) {
+      // References hold no revisions: their text only needs the dropped declarations.
+      plan.leading += redeclare_namespaces(scan.start_tag(c), scan.own_declarations(c), extra);
+      if (!scan.element(c).empty) plan.leading += str_cat({scan.content(c), scan.end_tag(c)});
+    }
+  }
   plan.value_slot = plan.subs.size();
   plan.add_sub({RevisionTaskKind::Transform, prior, false, declarations, {}});
-  plan.add_sub({RevisionTaskKind::KeptOwnerChildren, owner, false, declarations, std::move(changes)});
+  plan.add_sub({RevisionTaskKind::KeptOwnerChildren, owner, false, declarations, std::move(changes), std::move(keep)});
   const std::string_view prior_local = scan.local_name(prior);
   // Block-level property containers whose prior form was empty disappear; run and
   // section properties keep their (empty) prior element.
@@ -110,29 +136,34 @@ Result<RevisionExpansion, DocumentError> expand_owner_replacement(RevisionWalk& 
 
 Result<std::string, DocumentError> finish_owner_replacement(const RevisionPlan& plan, std::string prior,
                                                             std::string carried) {
-  if (carried.empty()) {
+  const std::string& leading = plan.leading;
+  if (carried.empty() && leading.empty()) {
     if (plan.prior_is_block_properties && !plan.prior_has_attributes && plan.prior_blank) return std::string();
     return prior;
   }
-  // The carried-over children go at the end of the prior root's content.
-  xml::Reader reader(prior);
+  // The carried-over children go at the end of the prior root's content, the leading
+  // ones at its start.
+  const std::string_view text(prior);
+  xml::Reader reader(text);
   size_t depth = 0;
+  size_t content_start = 0;
   for (;;) {
     auto ev = reader.next();
     if (!ev) return Err(DocumentError::other("revision XML transformation failed: " + xml::error_text(ev.error())));
     if (ev->is_eof()) return Err(DocumentError::other("property XML ended before its root element closed"));
     if (ev->is_start()) {
-      ++depth;
+      if (depth++ == 0) content_start = ev->end;
     } else if (ev->is_end()) {
       if (depth > 0 && --depth == 0) {
-        return str_cat({std::string_view(prior).substr(0, ev->begin), carried, std::string_view(prior).substr(ev->begin)});
+        return str_cat({text.substr(0, content_start), leading, text.substr(content_start, ev->begin - content_start),
+                        carried, text.substr(ev->begin)});
       }
     } else if (ev->is_empty() && depth == 0) {
-      const std::string_view tag = std::string_view(prior).substr(ev->begin, ev->end - ev->begin);
+      const std::string_view tag = text.substr(ev->begin, ev->end - ev->begin);
       const size_t slash = tag.rfind('/');
       if (slash == std::string_view::npos) return Err(DocumentError::other("empty XML element has no closing slash"));
-      return str_cat({std::string_view(prior).substr(0, ev->begin + slash), ">", carried, "</", ev->name, ">",
-                      std::string_view(prior).substr(ev->end)});
+      return str_cat({text.substr(0, ev->begin + slash), ">", leading, carried, "</", ev->name, ">",
+                      text.substr(ev->end)});
     }
   }
 }

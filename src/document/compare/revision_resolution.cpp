@@ -20,20 +20,20 @@ namespace tavro::document {
 
 namespace {
 
-struct ResolvedPart {
+struct ResolvedRevisionPart {
   std::string text;
   size_t resolved = 0;
 };
 
-Result<ResolvedPart, DocumentError> resolve_story_part(const WordDocument& copy, const std::string& name,
+Result<ResolvedRevisionPart, DocumentError> resolve_revision_story_part(const WordDocument& copy, const std::string& name,
                                                        bool reject, const RevisionSelection& selection) {
   const std::optional<std::string_view> bytes = opc::part_data(copy.package, name);
   if (!bytes) return Err(DocumentError::other("missing revision story part " + name));
   TAVRO_ASSIGN_OR_RETURN(RevisionScan scan, scan_revision_elements(*bytes));
   RevisionResolutionContext context{selection, reject, {}};
-  if (scan.revision_count() == 0) return ResolvedPart{};
+  if (scan.revision_count() == 0) return ResolvedRevisionPart{};
   TAVRO_ASSIGN_OR_RETURN(std::string text, resolve_part_revisions(scan, context));
-  return ResolvedPart{std::move(text), context.resolved.size()};
+  return ResolvedRevisionPart{std::move(text), context.resolved.size()};
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ Result<size_t, DocumentError> resolve_document_revisions(WordDocument& document,
   WordDocument copy = document;
   TAVRO_TRY(serialize_document_to_package(copy));
 
-  TAVRO_ASSIGN_OR_RETURN(ResolvedPart main, resolve_story_part(copy, copy.main_part_name, reject, selection));
+  TAVRO_ASSIGN_OR_RETURN(ResolvedRevisionPart main, resolve_revision_story_part(copy, copy.main_part_name, reject, selection));
   size_t total = main.resolved;
   if (main.resolved > 0) {
     auto body = oxml::read_document_part(main.text);
@@ -68,7 +68,7 @@ Result<size_t, DocumentError> resolve_document_revisions(WordDocument& document,
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> stories, list_revision_story_parts(copy));
   for (const std::string& name : stories) {
-    TAVRO_ASSIGN_OR_RETURN(ResolvedPart part, resolve_story_part(copy, name, reject, selection));
+    TAVRO_ASSIGN_OR_RETURN(ResolvedRevisionPart part, resolve_revision_story_part(copy, name, reject, selection));
     if (part.resolved == 0) continue;
     if (total > std::numeric_limits<size_t>::max() - part.resolved) {
       return Err(DocumentError::other("resolved revision count overflowed"));

@@ -250,6 +250,12 @@ class RevisionScanBuilder {
   }
 
   Result<void, DocumentError> classify(ScannedElement& e, std::string_view local) {
+    // A text box holds a story of its own wherever its drawing stands: its content is
+    // classified like a story root's, or its revisions would never be found or resolved.
+    if (e.in_main_namespace && local == "txbxContent") {
+      e.classify_children = true;
+      return Ok{};
+    }
     if (e.parent == kNoScannedElement) {
       e.classify_children = e.in_main_namespace && is_top_level_story_root(local);
       return Ok{};

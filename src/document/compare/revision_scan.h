@@ -6,7 +6,8 @@
 // Only an element with a revision name, reached from the story root through the
 // containers of the grammar (body, paragraphs, runs, hyperlinks, tables, rows, cells,
 // content controls, property containers) and carrying a w:author and a numeric w:id,
-// is a revision element. Revision-named elements anywhere else (inside smart tags,
+// is a revision element; a w:txbxContent starts such a story wherever it stands.
+// Revision-named elements anywhere else (inside smart tags,
 // drawings, prior properties, foreign namespaces) are content like any other and pass
 // through resolution untouched. count_revisions_in_xml counts exactly what resolution
 // would act on.

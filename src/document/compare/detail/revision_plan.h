@@ -48,6 +48,7 @@ struct RevisionTask {
   bool restoring = false;
   InheritedDeclarations extra;
   std::vector<uint32_t> skip;  // KeptOwnerChildren: children left out
+  std::vector<uint32_t> keep;  // KeptOwnerChildren: children carried whatever they hold
 };
 
 // A piece of a plan: the output of sub-task `sub`, or else literal text (`made` when
@@ -79,6 +80,7 @@ struct RevisionPlan {
   bool prior_has_attributes = false;
   bool prior_blank = false;                // empty, or only ASCII white space inside
   std::string prior_name;                  // the prior root's qualified name
+  std::string leading;                     // goes first in the prior root (section references)
 
   // Source bytes; a piece that continues the previous one in the source extends it.
   void add_text(std::string_view v) {
