@@ -96,8 +96,7 @@ Result<RevisionExpansion, DocumentError> expand_discard(RevisionWalk& walk, cons
 Result<std::string, DocumentError> keep_element_content(const RevisionScan& scan, uint32_t element,
                                                         RevisionResolutionContext& context, bool restoring,
                                                         const InheritedDeclarations& extra) {
-  detail::RevisionWalk walk{scan, context};
-  return detail::run_revision_task(walk, {detail::RevisionTaskKind::Content, element, restoring, extra, {}});
+  return detail::run_revision_task(scan, context, detail::RevisionTaskKind::Content, element, restoring, extra);
 }
 
 bool paragraph_mark_removed(const RevisionScan& scan, uint32_t paragraph, const RevisionResolutionContext& context) {
@@ -116,8 +115,7 @@ bool paragraph_mark_removed(const RevisionScan& scan, uint32_t paragraph, const 
 
 Result<void, DocumentError> transform_children_discarding(const RevisionScan& scan, uint32_t element,
                                                           RevisionResolutionContext& context) {
-  detail::RevisionWalk walk{scan, context};
-  TAVRO_TRY(detail::run_revision_task(walk, {detail::RevisionTaskKind::Discard, element, false, nullptr, {}}));
+  TAVRO_TRY(detail::run_revision_task(scan, context, detail::RevisionTaskKind::Discard, element, false, nullptr));
   return Ok{};
 }
 

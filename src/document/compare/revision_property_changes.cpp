@@ -51,12 +51,6 @@ bool names_owner_record(std::string_view owner_local, std::string_view local) {
   return false;
 }
 
-constexpr bool property_ascii_blank(std::string_view s) {
-  for (const char c : s)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
-  return true;
-}
-
 }  // namespace
 
 namespace detail {
@@ -129,7 +123,7 @@ Result<RevisionExpansion, DocumentError> expand_owner_replacement(RevisionWalk& 
   plan.prior_is_block_properties =
       prior_local == "pPr" || prior_local == "tblPr" || prior_local == "trPr" || prior_local == "tcPr";
   TAVRO_ASSIGN_OR_RETURN(plan.prior_has_attributes, start_tag_has_attributes(scan.start_tag(prior)));
-  plan.prior_blank = scan.element(prior).empty || property_ascii_blank(scan.content(prior));
+  plan.prior_blank = scan.element(prior).empty || revision_ascii_blank(scan.content(prior));
   plan.prior_name = std::string(scan.qualified_name(prior));
   return plan;
 }
@@ -202,8 +196,7 @@ Result<std::string, DocumentError> kept_owner_children(const RevisionScan& scan,
                                                        const std::vector<uint32_t>& skip,
                                                        RevisionResolutionContext& context,
                                                        const InheritedDeclarations& extra) {
-  detail::RevisionWalk walk{scan, context};
-  return detail::run_revision_task(walk, {detail::RevisionTaskKind::KeptOwnerChildren, owner, false, extra, skip});
+  return detail::run_revision_task(scan, context, detail::RevisionTaskKind::KeptOwnerChildren, owner, false, extra, skip);
 }
 
 }  // namespace tavro::document

@@ -30,12 +30,6 @@ struct RevisionFrame {
   std::vector<std::string> collected;  // the other rules: one text per sub-task
 };
 
-constexpr bool revision_ascii_blank(std::string_view s) {
-  for (const char c : s)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
-  return true;
-}
-
 Result<RevisionExpansion, DocumentError> expand_revision_task(RevisionWalk& walk, const RevisionTask& task) {
   switch (task.kind) {
     case RevisionTaskKind::Transform: return expand_transform(walk, task);
@@ -223,8 +217,7 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
 Result<std::string, DocumentError> transform_revision_element(const RevisionScan& scan, uint32_t element,
                                                               RevisionResolutionContext& context, bool restoring,
                                                               const InheritedDeclarations& extra) {
-  detail::RevisionWalk walk{scan, context};
-  return detail::run_revision_task(walk, {detail::RevisionTaskKind::Transform, element, restoring, extra, {}});
+  return detail::run_revision_task(scan, context, detail::RevisionTaskKind::Transform, element, restoring, extra);
 }
 
 Result<std::string, DocumentError> resolve_part_revisions(const RevisionScan& scan, RevisionResolutionContext& context) {

@@ -9,7 +9,9 @@
 #define TAVRO_DOCUMENT_COMPARE_TEXT_BOX_HOSTS_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -40,6 +42,58 @@ struct XmlSpan {
 // subtree has no run-child host", "comparison XML scan failed: {}".
 [[nodiscard]] Result<std::vector<XmlSpan>, DocumentError> text_box_host_spans(std::string_view fragment,
                                                                              const std::vector<XmlSpan>& content_spans);
+
+// The namespace of the private index markers that stand in for cut-out hosts.
+inline constexpr std::string_view kTextBoxMarkerNamespace = "urn:tavro:comparison:private";
+
+// "<tavrocmp:{name} xmlns:tavrocmp=\"urn:tavro:comparison:private\" tavrocmp:index=\"{index}\"/>".
+std::string text_box_index_marker(std::string_view marker_name, size_t index);
+
+struct IndexMarkedFragment {
+  std::string marked;              // the fragment with each host replaced by its marker
+  std::vector<std::string> hosts;  // the cut-out host texts, in document order
+};
+
+// Every text-box host replaced by an index marker (0 for the first host). Errors: the
+// span scans'.
+[[nodiscard]] Result<IndexMarkedFragment, DocumentError> comparison_index_marker(std::string_view fragment,
+                                                                                std::string_view prefix,
+                                                                                std::string_view marker_name);
+
+// Each host with its w:txbxContent elements (found with the prefix "w") replaced by
+// "<owner/>": what must not change when only text-box content may.
+[[nodiscard]] Result<std::vector<std::string>, DocumentError> text_box_host_shells(
+    std::string_view fragment, const std::vector<XmlSpan>& content_spans);
+
+// Whether the fragment holds an element of the private marker namespace with that
+// local name. Error: "comparison XML scan failed: {}".
+[[nodiscard]] Result<bool, DocumentError> private_marker_present(std::string_view fragment, std::string_view prefix,
+                                                                 std::string_view local_name);
+
+// "textBoxHost{n}" with the smallest n that neither fragment uses as a marker name.
+[[nodiscard]] Result<std::string, DocumentError> fresh_text_box_marker_name(std::string_view first,
+                                                                           std::string_view second,
+                                                                           std::string_view prefix);
+
+// Per content span: the ordinal of its run among the runs met so far and its index
+// among the text boxes of that run, both from 0. Errors: enclosing_run_span's.
+[[nodiscard]] Result<std::vector<std::pair<size_t, size_t>>, DocumentError> text_box_labels(
+    std::string_view fragment, const std::vector<XmlSpan>& content_spans);
+
+// Each host with its content spans replaced, in order, by the replacements (one per
+// content span of the fragment). Error: "comparison could not correlate nested
+// text-box owners" when the hosts' spans do not use up the replacements exactly.
+[[nodiscard]] Result<std::vector<std::string>, DocumentError> rebuild_text_box_hosts(
+    std::string_view fragment, const std::vector<XmlSpan>& content_spans, const std::vector<std::string>& replacements,
+    std::string_view prefix);
+
+// The markers named `marker_name` in `compared` replaced, in document order, by the host
+// texts. Error: "comparison lost an ignored text-box subtree at {location}" when their
+// numbers differ; "comparison XML scan failed: {}".
+[[nodiscard]] Result<void, DocumentError> restore_text_box_hosts(std::string& compared,
+                                                                 const std::vector<std::string>& hosts,
+                                                                 std::string_view prefix, std::string_view marker_name,
+                                                                 std::string_view location);
 
 }  // namespace tavro::document
 

@@ -141,6 +141,21 @@ Result<std::string, DocumentError> finish_owner_replacement(const RevisionPlan& 
 
 // Runs a task to its text with an explicit stack.
 Result<std::string, DocumentError> run_revision_task(RevisionWalk& walk, RevisionTask task);
+// The public entry points: a task of `kind` for one element.
+inline Result<std::string, DocumentError> run_revision_task(const RevisionScan& scan, RevisionResolutionContext& context,
+                                                            RevisionTaskKind kind, uint32_t element, bool restoring,
+                                                            InheritedDeclarations extra,
+                                                            std::vector<uint32_t> skip = {}) {
+  RevisionWalk walk{scan, context};
+  return run_revision_task(walk, {kind, element, restoring, std::move(extra), std::move(skip), {}});
+}
+
+// Only ASCII white space (space, tab, line feed, form feed, carriage return), or empty.
+constexpr bool revision_ascii_blank(std::string_view s) {
+  for (const char c : s)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+  return true;
+}
 
 // Whether the task's text is the element's (or its content's) source bytes as they
 // stand: nothing to resolve below, nothing to redeclare, no deleted text to rename.

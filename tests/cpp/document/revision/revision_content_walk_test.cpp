@@ -13,7 +13,7 @@ namespace {
 using revision_test::resolve_body;
 using revision_test::rev_empty;
 
-std::string walk_test_run(std::string_view text) { return "<w:r><w:t>" + std::string(text) + "</w:t></w:r>"; }
+std::string walk_test_run(std::string_view text) { return revision_test::text_run(text); }
 // A paragraph whose mark carries `marker` (empty: no mark properties), with `jc`.
 std::string walk_test_paragraph(std::string_view jc, std::string_view marker, std::string_view text,
                                 std::string_view attributes = "") {

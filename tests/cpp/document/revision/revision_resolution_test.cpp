@@ -28,10 +28,8 @@ using testing::main_part_xml;
 using testing::minimal_word_package;
 using testing::opened_document;
 
-std::string resolution_run(std::string_view text) { return "<w:r><w:t xml:space=\"preserve\">" + std::string(text) + "</w:t></w:r>"; }
-std::string resolution_deleted(std::string_view text) {
-  return "<w:r><w:delText xml:space=\"preserve\">" + std::string(text) + "</w:delText></w:r>";
-}
+std::string resolution_run(std::string_view text) { return revision_test::text_run(text, true); }
+std::string resolution_deleted(std::string_view text) { return revision_test::deleted_run(text, true); }
 std::string resolution_mark(std::string_view marker) { return "<w:pPr><w:rPr>" + std::string(marker) + "</w:rPr></w:pPr>"; }
 std::string resolution_table(std::string_view rows) {
   return "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>" +

@@ -53,6 +53,14 @@ inline std::string resolve_body(std::string_view content, bool reject,
   return r.ok ? body_content(r.text) : r.text;
 }
 
+// A run of text, and a run of deleted text; `preserve` marks the text's spaces as kept.
+inline std::string text_run(std::string_view text, bool preserve = false) {
+  return str_cat({"<w:r><w:t", preserve ? " xml:space=\"preserve\">" : ">", text, "</w:t></w:r>"});
+}
+inline std::string deleted_run(std::string_view text, bool preserve = false) {
+  return str_cat({"<w:r><w:delText", preserve ? " xml:space=\"preserve\">" : ">", text, "</w:delText></w:r>"});
+}
+
 // A revision element's opening tag with the three attributes.
 inline std::string rev_open(std::string_view name, int id, std::string_view author = "A") {
   return str_cat({"<w:", name, " w:id=\"", std::to_string(id), "\" w:author=\"", author,

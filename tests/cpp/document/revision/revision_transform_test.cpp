@@ -15,10 +15,8 @@ using revision_test::resolve_body;
 using revision_test::rev_empty;
 using revision_test::rev_open;
 
-std::string transform_test_run(std::string_view text) { return "<w:r><w:t>" + std::string(text) + "</w:t></w:r>"; }
-std::string transform_test_deleted(std::string_view text) {
-  return "<w:r><w:delText>" + std::string(text) + "</w:delText></w:r>";
-}
+std::string transform_test_run(std::string_view text) { return revision_test::text_run(text); }
+std::string transform_test_deleted(std::string_view text) { return revision_test::deleted_run(text); }
 
 struct TransformCase {
   std::string_view what;

@@ -48,5 +48,54 @@ TEST(TextBoxHosts, Failures) {
   EXPECT_EQ(*run, (XmlSpan{5, 22}));
 }
 
+TEST(TextBoxHosts, MarkersShellsLabelsAndRebuilding) {
+  const std::string box = "<w:txbxContent><w:p/></w:txbxContent>";
+  const std::string twice = "<mc:AlternateContent><mc:Choice>" + box + "</mc:Choice><mc:Fallback>" + box +
+                            "</mc:Fallback></mc:AlternateContent>";
+  const std::string pict = "<w:pict>" + box + box + "</w:pict>";
+  const std::string fragment = "<w:p><w:r>" + twice + "</w:r><w:r>" + pict + "</w:r></w:p>";
+  auto contents = text_box_content_spans(fragment, "w");
+  ASSERT_TRUE(contents);
+  ASSERT_EQ(contents->size(), 4u);
+
+  auto marked = comparison_index_marker(fragment, "w", "textBoxHost0");
+  ASSERT_TRUE(marked) << error_text(marked.error());
+  EXPECT_EQ(marked->hosts, (std::vector<std::string>{twice, pict}));
+  EXPECT_EQ(marked->marked, "<w:p><w:r>" + text_box_index_marker("textBoxHost0", 0) + "</w:r><w:r>" +
+                                text_box_index_marker("textBoxHost0", 1) + "</w:r></w:p>");
+  auto shells = text_box_host_shells(fragment, *contents);
+  ASSERT_TRUE(shells);
+  EXPECT_EQ((*shells)[0], "<mc:AlternateContent><mc:Choice><owner/></mc:Choice><mc:Fallback><owner/></mc:Fallback></mc:AlternateContent>");
+  auto labels = text_box_labels(fragment, *contents);
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(*labels, (std::vector<std::pair<size_t, size_t>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+  auto rebuilt = rebuild_text_box_hosts(fragment, *contents, {"<A/>", "<B/>", "<C/>", "<D/>"}, "w");
+  ASSERT_TRUE(rebuilt) << error_text(rebuilt.error());
+  EXPECT_EQ((*rebuilt)[1], "<w:pict><C/><D/></w:pict>");
+  EXPECT_EQ(error_text(rebuild_text_box_hosts(fragment, *contents, {"<A/>"}, "w").error()),
+            "comparison could not correlate nested text-box owners");
+
+  std::string compared = marked->marked;
+  ASSERT_TRUE(restore_text_box_hosts(compared, marked->hosts, "w", "textBoxHost0", "body"));
+  EXPECT_EQ(compared, fragment);
+  std::string one_more = marked->marked + text_box_index_marker("textBoxHost0", 0);
+  EXPECT_EQ(error_text(restore_text_box_hosts(one_more, marked->hosts, "w", "textBoxHost0", "body").error()),
+            "comparison lost an ignored text-box subtree at body");
+
+  // A fragment that already holds the first name gets the next.
+  EXPECT_EQ(*fresh_text_box_marker_name(fragment, marked->marked, "w"), "textBoxHost1");
+  EXPECT_EQ(*fresh_text_box_marker_name(fragment, fragment, "w"), "textBoxHost0");
+  // Shells are scanned with the prefix w whatever the story's: other prefixes are not blanked.
+  const std::string other = "<v:p><v:r><v:pict><v:txbxContent/></v:pict></v:r></v:p>";
+  auto other_contents = text_box_content_spans(other, "v");
+  ASSERT_TRUE(other_contents);
+  EXPECT_EQ(*text_box_host_shells(other, *other_contents), (std::vector<std::string>{"<v:pict><v:txbxContent/></v:pict>"}));
+  // Nothing to mark: the fragment comes back as it is.
+  auto plain = comparison_index_marker("<w:p/>", "w", "textBoxHost0");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->marked, "<w:p/>");
+  EXPECT_TRUE(plain->hosts.empty());
+}
+
 }  // namespace
 }  // namespace tavro::document
