@@ -67,7 +67,7 @@ Result<RevisionExpansion, DocumentError> expand_content(RevisionWalk& walk, cons
   size_t cursor = scan.element(e).start_tag_end;
   for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
     plan.add_text(source.substr(cursor, scan.element(c).start - cursor));
-    if (scan.is_word(c, "p") && paragraph_mark_removed(scan, c, walk.context)) {
+    if (!task.discarding && scan.is_word(c, "p") && paragraph_mark_removed(scan, c, walk.context)) {
       TAVRO_ASSIGN_OR_RETURN(c, plan_paragraph_join(scan, walk.context, c, plan));
     } else if (revision_subtree_untouched(scan, c, task.restoring, task.extra, false)) {
       plan.add_text(scan.text(c));

@@ -25,6 +25,7 @@ namespace {
 
 struct RevisionFrame {
   RevisionPlan plan;
+  bool discarding = false;  // the frame's text is dropped: so is every sub-task's
   size_t next = 0;
   std::string out;                     // Concat
   std::vector<std::string> collected;  // the other rules: one text per sub-task
@@ -78,8 +79,13 @@ Result<std::string, DocumentError> finish_revision_frame(RevisionFrame& frame) {
 Result<std::string, DocumentError> run_revision_task(RevisionWalk& walk, RevisionTask task) {
   TAVRO_ASSIGN_OR_RETURN(RevisionExpansion first, expand_revision_task(walk, task));
   if (auto* text = std::get_if<std::string>(&first)) return std::move(*text);
+  const auto frame_of = [](RevisionExpansion& expanded, bool discarding) {
+    RevisionFrame frame{std::get<RevisionPlan>(std::move(expanded))};
+    frame.discarding = discarding || frame.plan.finish == RevisionFinish::Empty;
+    return frame;
+  };
   std::vector<RevisionFrame> stack;
-  stack.push_back(RevisionFrame{std::get<RevisionPlan>(std::move(first))});
+  stack.push_back(frame_of(first, task.discarding));
   for (;;) {
     RevisionFrame& frame = stack.back();
     if (frame.next < frame.plan.pieces.size()) {
@@ -88,12 +94,14 @@ Result<std::string, DocumentError> run_revision_task(RevisionWalk& walk, Revisio
         frame.out += piece.made.empty() ? piece.view : std::string_view(piece.made);
         continue;
       }
-      TAVRO_ASSIGN_OR_RETURN(RevisionExpansion expanded,
-                             expand_revision_task(walk, frame.plan.subs[static_cast<size_t>(piece.sub)]));
+      RevisionTask& sub = frame.plan.subs[static_cast<size_t>(piece.sub)];
+      sub.discarding = sub.discarding || frame.discarding;
+      TAVRO_ASSIGN_OR_RETURN(RevisionExpansion expanded, expand_revision_task(walk, sub));
       if (auto* text = std::get_if<std::string>(&expanded)) {
         deliver_revision_text(frame, std::move(*text));
       } else {
-        stack.push_back(RevisionFrame{std::get<RevisionPlan>(std::move(expanded))});  // `frame` is stale now
+        const bool discarding = sub.discarding;
+        stack.push_back(frame_of(expanded, discarding));  // `frame` and `sub` are stale now
       }
       continue;
     }
@@ -134,10 +142,10 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
       if (owner == "rPr" || owner == "trPr" || owner == "numPr") return std::string();
     }
     if (is_removing_revision(revision.kind, reject)) {
-      return expand_discard(walk, {RevisionTaskKind::Discard, e, false, nullptr, {}});
+      return expand_discard(walk, {RevisionTaskKind::Discard, e, false, nullptr, {}, {}, true});
     }
-    return expand_content(walk,
-                          {RevisionTaskKind::Content, e, reject, merge_inherited_declarations(task.extra, own), {}});
+    return expand_content(walk, {RevisionTaskKind::Content, e, reject, merge_inherited_declarations(task.extra, own),
+                                 {}, {}, task.discarding});
   }
 
   if (reject) {
@@ -153,7 +161,9 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
   bool removed = false;
   for (const uint32_t m : markers) removed = removed || is_removing_revision(scan.revision(m)->kind, reject);
   if (removed) {
-    if (scan.local_name(e) != "numPr") return expand_discard(walk, {RevisionTaskKind::Discard, e, false, nullptr, {}});
+    if (scan.local_name(e) != "numPr") {
+      return expand_discard(walk, {RevisionTaskKind::Discard, e, false, nullptr, {}, {}, true});
+    }
     RevisionPlan plan;
     plan.finish = RevisionFinish::WrapUnlessEmpty;
     plan.head = std::string(scan.start_tag(e));
@@ -186,7 +196,7 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
     }
   }
 
-  const RevisionTask content{RevisionTaskKind::Content, e, task.restoring, task.extra, {}};
+  const RevisionTask content{RevisionTaskKind::Content, e, task.restoring, task.extra, {}, {}, task.discarding};
   if (scan.is_word(e, "tbl") && table_loses_all_rows(scan, e, walk.context)) {
     RevisionPlan plan;
     plan.finish = RevisionFinish::Empty;

@@ -49,6 +49,10 @@ struct RevisionTask {
   InheritedDeclarations extra;
   std::vector<uint32_t> skip;  // KeptOwnerChildren: children left out
   std::vector<uint32_t> keep;  // KeptOwnerChildren: children carried whatever they hold
+  // The text will be dropped (content of something removed): resolutions still count and
+  // malformed records still fail, but paragraphs are not joined, since a paragraph mark
+  // that could not be removed in place goes with everything around it.
+  bool discarding = false;
 };
 
 // A piece of a plan: the output of sub-task `sub`, or else literal text (`made` when

@@ -74,6 +74,19 @@ TEST(RevisionTransform, ResolvesEachKindOfContentRevision) {
            "</w:sdtContent></w:sdt></w:p>",
        "<w:p><w:sdt><w:sdtContent>" + a + "</w:sdtContent></w:sdt></w:p>",
        "<w:p><w:sdt><w:sdtContent><w:rPr><w:b/></w:rPr>" + a + "</w:sdtContent></w:sdt></w:p>"},
+      // Former fault: the rows' cells end in paragraphs whose marks go with the row, which
+      // failed as a final paragraph mark that cannot be removed.
+      {"a deleted row whose cell paragraph marks are deleted too",
+       "<w:tbl><w:tr><w:trPr>" + rev_empty("del", 1) + "</w:trPr><w:tc><w:p><w:pPr><w:rPr>" + rev_empty("del", 2) +
+           "</w:rPr></w:pPr>" + rev_open("del", 3) + transform_test_deleted("x") + "</w:del></w:p></w:tc></w:tr><w:tr>" + row +
+           "</w:tr></w:tbl>",
+       "<w:tbl><w:tr>" + row + "</w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc><w:p>" + transform_test_run("x") + "</w:p></w:tc></w:tr><w:tr>" + row + "</w:tr></w:tbl>"},
+      {"an inserted row whose cell paragraph marks are inserted too",
+       "<w:tbl><w:tr><w:trPr>" + rev_empty("ins", 1) + "</w:trPr><w:tc><w:p><w:pPr><w:rPr>" + rev_empty("ins", 2) +
+           "</w:rPr></w:pPr>" + rev_open("ins", 3) + a + "</w:ins></w:p></w:tc></w:tr><w:tr>" + row + "</w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc><w:p>" + a + "</w:p></w:tc></w:tr><w:tr>" + row + "</w:tr></w:tbl>",
+       "<w:tbl><w:tr>" + row + "</w:tr></w:tbl>"},
       {"revisions outside the grammar stay",
        "<w:p><w:smartTag>" + rev_open("ins", 1) + a + "</w:ins></w:smartTag></w:p>",
        "<w:p><w:smartTag>" + rev_open("ins", 1) + a + "</w:ins></w:smartTag></w:p>",
