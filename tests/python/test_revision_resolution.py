@@ -14,9 +14,9 @@ FIXTURES_DIR = pathlib.Path(__file__).resolve().parents[1] / "fixtures" / "revis
 
 
 def load_revision_fixtures():
-    spec = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES_DIR / "revision_fixtures.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES_DIR / "revision_fixtures.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
