@@ -130,9 +130,9 @@ def ensure_libreoffice():
 
 
 def load_fixtures():
-    spec = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES / "revision_fixtures.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES / "revision_fixtures.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

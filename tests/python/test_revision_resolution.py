@@ -14,9 +14,9 @@ FIXTURES_DIR = pathlib.Path(__file__).resolve().parents[1] / "fixtures" / "revis
 
 
 def load_revision_fixtures():
-    spec = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES_DIR / "revision_fixtures.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("revision_fixtures", FIXTURES_DIR / "revision_fixtures.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -24,8 +24,10 @@ fixtures = load_revision_fixtures()
 
 
 def test_committed_fixtures_match_their_generator():
-    for name in fixtures.FIXTURES:
+    for name, (_, _, accepted, rejected) in fixtures.FIXTURES.items():
         assert (FIXTURES_DIR / f"ok_{name}.docx").read_bytes() == fixtures.docx(name), name
+        assert (FIXTURES_DIR / f"ok_{name}.accepted.txt").read_text() == accepted, name
+        assert (FIXTURES_DIR / f"ok_{name}.rejected.txt").read_text() == rejected, name
 
 
 @pytest.mark.parametrize("reject", [False, True], ids=["accept", "reject"])

@@ -39,7 +39,8 @@ std::optional<RevisionElementKind> owned_change_kind(std::string_view owner_loca
 }
 
 // The names of the change records and markers an owner may hold: an element of such a
-// name that is no revision element is a malformed record, carried over as it is.
+// name that is no revision element (a malformed record, or a cell's own records) is
+// carried over as it is.
 bool names_owner_record(std::string_view owner_local, std::string_view local) {
   if (owner_local == "tblPr") return local == "tblPrChange";
   if (owner_local == "numPr") return local == "ins";
@@ -47,7 +48,9 @@ bool names_owner_record(std::string_view owner_local, std::string_view local) {
   if (owner_local == "rPr") return local == "ins" || local == "del" || local == "rPrChange";
   if (owner_local == "sectPr") return local == "sectPrChange";
   if (owner_local == "trPr") return local == "ins" || local == "del" || local == "trPrChange";
-  if (owner_local == "tcPr") return local == "tcPrChange";
+  // A cell's insertion, deletion and merge records have no place in its prior properties.
+  if (owner_local == "tcPr")
+    return local == "tcPrChange" || local == "cellIns" || local == "cellDel" || local == "cellMerge";
   return false;
 }
 

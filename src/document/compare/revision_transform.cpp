@@ -43,7 +43,15 @@ Result<RevisionExpansion, DocumentError> expand_revision_task(RevisionWalk& walk
 
 void deliver_revision_text(RevisionFrame& frame, std::string text) {
   switch (frame.plan.finish) {
-    case RevisionFinish::Concat: frame.out += text; return;
+    case RevisionFinish::Concat:
+      // A frame whose text so far is empty takes the child's over: a chain of unwrapped
+      // wrappers then moves its text up instead of copying it at every level.
+      if (frame.out.empty()) {
+        frame.out = std::move(text);
+      } else {
+        frame.out += text;
+      }
+      return;
     case RevisionFinish::Empty: return;
     case RevisionFinish::CleanupWrap:
     case RevisionFinish::WrapUnlessEmpty:

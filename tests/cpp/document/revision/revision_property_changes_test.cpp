@@ -72,6 +72,13 @@ TEST(RevisionPropertyChanges, AcceptDropsTheRecordAndRejectRestoresThePrior) {
            "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"g\"/></w:sectPr></w:sectPrChange></w:sectPr>",
        "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>",
        "<w:p/><w:sectPr><w:headerReference w:type=\"first\" r:id=\"g\"/></w:sectPr>"},
+      {"a cell's merge record stays with the cell", RevisionSelection::all(),
+       "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"1\"/><w:cellMerge w:id=\"5\" w:author=\"A\" w:vMerge=\"rest\"/>" +
+           rev_open("tcPrChange", 1) + "<w:tcPr><w:tcW w:w=\"2\"/></w:tcPr></w:tcPrChange></w:tcPr><w:p/></w:tc></w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"1\"/><w:cellMerge w:id=\"5\" w:author=\"A\" w:vMerge=\"rest\"/></w:tcPr>"
+       "<w:p/></w:tc></w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"2\"/><w:cellMerge w:id=\"5\" w:author=\"A\" w:vMerge=\"rest\"/></w:tcPr>"
+       "<w:p/></w:tc></w:tr></w:tbl>"},
       {"a change of another author stays", RevisionSelection::by_author("B"),
        "<w:p><w:r><w:rPr><w:b/>" + rev_open("rPrChange", 1) + "<w:rPr/></w:rPrChange></w:rPr>" + t + "</w:r></w:p>",
        "<w:p><w:r><w:rPr><w:b/>" + rev_open("rPrChange", 1) + "<w:rPr/></w:rPrChange></w:rPr>" + t + "</w:r></w:p>",

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../word_package_fixture.h"
 #include "document/compare/revision_scan.h"
@@ -151,6 +156,37 @@ TEST(RevisionResolution, EachKindAcceptedAndRejected) {
     }
     if (!c.rejected_xml.empty()) {
       EXPECT_NE(rejected_xml.find(c.rejected_xml), std::string::npos) << c.what << rejected_xml;
+    }
+  }
+}
+
+std::string resolution_file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The fixtures tests/fixtures/revision/revision_fixtures.py writes: ok_{name}.docx with
+// the texts accepting and rejecting everything must leave beside it.
+TEST(RevisionResolution, CommittedFixturesGiveTheirTexts) {
+  const std::filesystem::path dir = std::filesystem::path(TAVRO_SOURCE_DIR) / "tests" / "fixtures" / "revision";
+  std::vector<std::filesystem::path> fixtures;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::filesystem::path& p = entry.path();
+    if (p.extension() == ".docx" && p.filename().string().starts_with("ok_")) fixtures.push_back(p);
+  }
+  ASSERT_FALSE(fixtures.empty()) << dir;
+  std::sort(fixtures.begin(), fixtures.end());
+  for (const std::filesystem::path& path : fixtures) {
+    auto doc = open_document_from_path(path.string());
+    ASSERT_TRUE(doc) << path << ": " << error_text(doc.error());
+    for (const bool reject : {false, true}) {
+      std::filesystem::path expected = path;
+      expected.replace_extension(reject ? ".rejected.txt" : ".accepted.txt");
+      const ResolutionOutcome r = resolution_outcome(*doc, reject, path.filename().string());
+      EXPECT_GT(r.count, 0u) << path;
+      EXPECT_EQ(resolution_main_text(r.document), resolution_file_text(expected)) << expected;
     }
   }
 }
