@@ -44,6 +44,9 @@ hb_script_t text_script(std::string_view text) {
   return HB_SCRIPT_UNKNOWN;
 }
 
+// Glyphs of scratch room a cache keeps between misses.
+constexpr size_t kKeptScratchGlyphs = size_t{1} << 16;
+
 // Twice the most entries, a power of two: probe runs stay short.
 constexpr size_t kIndexSlots = std::bit_ceil(2 * kShapingCacheMaxEntries);
 constexpr uint64_t kIndexMask = kIndexSlots - 1;
@@ -217,6 +220,11 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
     const double advance = u * scale;
     out.advances.push_back(advance);
     out.width += advance;
+  }
+  // The scratch lists are kept for the next miss, but not the room of a huge text.
+  if (units.capacity() > kKeptScratchGlyphs) {
+    glyph_ids = {};
+    units = {};
   }
 
   const uint64_t bytes = entry_bytes(text, out);

@@ -98,7 +98,8 @@ std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t dir
   hb_face_t* face = hb_font_get_face(font);
   hb_codepoint_t space = 0;
   if (static_cast<hb_direction_t>(direction) != HB_DIRECTION_LTR || !hb_font_get_nominal_glyph(font, ' ', &space) ||
-      hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face)) {
+      hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face) ||
+      hb_aat_layout_has_tracking(face)) {
     return none;
   }
   hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
