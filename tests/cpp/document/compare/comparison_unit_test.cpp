@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,29 @@ TEST(ComparisonUnits, SplitText) {
       EXPECT_TRUE(p.preserve_space) << c.text;
     }
     EXPECT_EQ(texts, c.pieces) << c.text;
+  }
+}
+
+// The pieces of any text, under every granularity, are non-empty and give the text
+// back when joined; a byte that is not UTF-8 is a character of its own.
+TEST(ComparisonUnits, SplitPiecesJoinToTheText) {
+  const std::string_view alphabet[] = {"a", "Z", "7", "_", " ", "\t", "!", ",", "\u00a0", "\u00e9", "\u4e2d", "\u2014", "\xff", "\u0301"};
+  std::mt19937 rng(103);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const size_t length = 1 + rng() % 12;
+    for (size_t k = 0; k < length; ++k) text += alphabet[rng() % std::size(alphabet)];
+    for (const auto granularity : {ComparisonGranularity::WholeRun, ComparisonGranularity::Words,
+                                   ComparisonGranularity::Characters}) {
+      for (const bool ignore_whitespace : {false, true}) {
+        std::string joined;
+        for (const oxml::CT_Text& piece : split_text_into_units({text, false}, ignore_whitespace, granularity)) {
+          EXPECT_FALSE(piece.text.empty());
+          joined += piece.text;
+        }
+        EXPECT_EQ(joined, text);
+      }
+    }
   }
 }
 
