@@ -1,8 +1,9 @@
 // Drives the chart-space reader over arbitrary bytes; when a read succeeds, reads the
 // same bytes again and requires the same model, runs the checks chart drawing runs on
 // a typed plot area, and requires the typed rich text of each title to write back and
-// read again to the same value. Every chart that reads is then drawn at a few box sizes:
-// drawing either refuses it or gives items whose paths are all finite.
+// read again to the same value. Every chart that reads is then drawn, with its labels
+// and legend, at a few box sizes: drawing either refuses it or gives items whose paths
+// are all finite.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "drawing/text_body_writer.h"
 #include "fuzz_checks.h"
 #include "layout/chart/chart_drawing.h"
+#include "text/font/builtin_fonts.h"
 #include "xml/writer.h"
 
 namespace {
@@ -58,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const size_t series = area.is_typed() && !area.families->empty() ? area.families->front().series.size() : 0;
   const auto colours = tavro::layout::default_chart_series_colours(series);
+  static tavro::text::FontContext fonts{tavro::text::load_builtin_fonts()};
   for (const auto& [width, height] : {std::pair{400.0, 300.0}, std::pair{48.5, 40.5}, std::pair{1e300, 1e300}}) {
-    const auto drawn = tavro::layout::draw_chart(*space, width, height, colours);
+    const auto drawn = tavro::layout::draw_chart(*space, width, height, colours, &fonts);
     if (drawn) check(tavro::layout::check_chart_paths_finite(drawn->children).ok());
   }
   return 0;

@@ -90,6 +90,20 @@ TEST(ChartLayout, RefusedChartsAreDiagnosticsNotFailures) {
   EXPECT_TRUE(has(texts, "Qtr1") && has(texts, "North"));  // the drawn chart's labels and legend
 }
 
+TEST(ChartLayout, ARefusedChartInATableCellIsReportedOnce) {
+  DocxFixture f;
+  f.body_xml = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol/></w:tblGrid>"
+               "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p>" +
+               chart_run("rIdCell") + "</w:p></w:tc></w:tr></w:tbl>" + text_paragraph("After");
+  SharedLayoutResult result = lay_out(f);
+  ASSERT_TRUE(result);
+  const std::vector<std::string>& d = result->diagnostics;
+  EXPECT_EQ(std::count(d.begin(), d.end(),
+                       "Word chart relationship rIdCell: relationship was not resolved from the document part"),
+            1)
+      << ::testing::PrintToString(d);
+}
+
 TEST(ChartLayout, HeaderChartsAreDrawn) {
   DocxFixture f;
   add_story(f, true, "rIdH", "<w:p>" + chart_run("rIdC", 3048000, 1270000) + "</w:p>");
