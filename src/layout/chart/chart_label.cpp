@@ -5,29 +5,10 @@
 #include <variant>
 
 #include "document/text_layout_error.h"
-#include "drawing/colour_resolution.h"
-#include "drawing/fill.h"
 #include "text/font/font_fallback.h"
 #include "text/font/shaping_cache.h"
 
 namespace tavro::layout {
-
-namespace {
-
-// A colour the fill names by value; none for a scheme colour or anything but a solid fill.
-std::optional<text::Color> direct_label_colour(const drawing::Fill& fill) {
-  const auto* solid = std::get_if<drawing::SolidFill>(&fill);
-  if (solid == nullptr || !solid->colour) return std::nullopt;
-  const drawing::ColourChoice& choice = *solid->colour;
-  std::optional<drawing::Rgb> rgb;
-  if (const auto* srgb = std::get_if<drawing::SrgbColour>(&choice.value)) rgb = srgb->rgb;
-  if (const auto* sys = std::get_if<drawing::SystemColour>(&choice.value)) rgb = sys->last_colour;
-  if (!rgb) return std::nullopt;
-  const drawing::ResolvedColour c = drawing::apply_colour_modifiers(*rgb, choice.modifiers);
-  return text::Color{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
-}
-
-}  // namespace
 
 ChartLabelStyle chart_label_style(const chart::ChartTextProperties* properties) {
   ChartLabelStyle style;
@@ -39,9 +20,8 @@ ChartLabelStyle chart_label_style(const chart::ChartTextProperties* properties) 
   if (rpr.sz) style.size = *rpr.sz / 100.0;
   style.bold = rpr.b.value_or(false);
   style.italic = rpr.i.value_or(false);
-  if (rpr.fill) {
-    if (const auto colour = direct_label_colour(*rpr.fill)) style.color = *colour;
-  }
+  // Labels stay black whatever fill the text properties give: charts of one document
+  // then read alike whether or not their colours come from the theme.
   return style;
 }
 

@@ -73,10 +73,10 @@ TEST(ChartLabelStyle, FirstParagraphDefaultRunProperties) {
        {"Liberation Serif", 12, true, false}},
       {"size alone", "<a:defRPr sz=\"1450\"/>", {"Carlito", 14.5, false, false}},
       {"italic, bold off", "<a:defRPr b=\"0\" i=\"1\"/>", {"Carlito", 9, false, true}},
-      {"direct colour with a modifier",
+      // Labels are black whatever the fill.
+      {"direct colour",
        "<a:defRPr><a:solidFill><a:srgbClr val=\"0000FF\"><a:alpha val=\"50000\"/></a:srgbClr></a:solidFill></a:defRPr>",
-       {"Carlito", 9, false, false, {0, 0, 1, 128 / 255.0}}},
-      // A scheme colour needs the theme, which labels do not see.
+       {}},
       {"scheme colour", "<a:defRPr><a:solidFill><a:schemeClr val=\"accent1\"/></a:solidFill></a:defRPr>", {}},
   };
   for (const Case& c : cases) {
