@@ -27,6 +27,7 @@
 #include "python/layout_methods.h"
 #include "python/pdf_methods.h"
 #include "python/toc_methods.h"
+#include "python/revision_methods.h"
 #include "python/render_methods.h"
 #include "python/save_document.h"
 
@@ -218,6 +219,7 @@ PyMethodDef document_methods[] = {
     {"add_paragraph", entry(&document_add_paragraph), kArgs, "add_paragraph($self, text)\n--\n\n"},
     {"add_table", entry(&document_add_table), kArgs, "add_table($self, rows, cols)\n--\n\n"},
     {"remove_content", entry(&document_remove_content), kArgs, "remove_content($self, index)\n--\n\n"},
+    {"_resolve_revisions", entry(&document_resolve_revisions), kArgs, "_resolve_revisions($self, reject=False)\n--\n\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -73,7 +73,8 @@ def test_members_in_table_order():
     assert [n for n in document if not n.startswith("__")] == [
         "open", "from_bytes", "save", "to_bytes", "to_pdf", "render_page_to_png", "render_all_pages",
         "render_pages", "compare", "add_comment", "reply_to", "resolve_comment", "remove_comment", "layout",
-        "layout_page", "rebuild_toc", "add_paragraph", "add_table", "remove_content", "comments", "sections",
+        "layout_page", "rebuild_toc", "add_paragraph", "add_table", "remove_content", "_resolve_revisions", "comments",
+        "sections",
         "styles", "stories", "story_items", "header_footer_variants", "hyperlinks", "paragraphs", "tables"]
     font = [n for n in native.Font.__dict__ if not n.startswith("__")]
     assert font == ["name", "size", "color", "bold", "italic", "underline", "strike"]

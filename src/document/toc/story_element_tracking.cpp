@@ -113,7 +113,7 @@ ControlWrapper wrapper_of(uint8_t level) {
 }
 
 // Whether the parent is the numbered paragraph `paragraph` itself.
-bool is_the_paragraph(const OpenStoryElement& parent, uint64_t paragraph) {
+bool tracking_is_the_paragraph(const OpenStoryElement& parent, uint64_t paragraph) {
   return parent.is_numbered_paragraph && parent.in_paragraph != 0 && parent.paragraph == paragraph;
 }
 
@@ -241,7 +241,7 @@ Result<bool, DocumentError> is_inline_container(const xml::Event& tag, const Sto
                            read_story_element_attribute(tag, scope, "author", StoryAttributeNamespace::Main));
     attributes_ok = id && attribute_is_int32(id->value) && author;
   }
-  const bool paragraph_parent = is_the_paragraph(*parent, paragraph);
+  const bool paragraph_parent = tracking_is_the_paragraph(*parent, paragraph);
   if (local == "r")
     return paragraph_parent ||
            is_counted(*parent, paragraph, std::array<std::string_view, 4>{"ins", "moveTo", "hyperlink", "sdtContent"});

@@ -1,0 +1,122 @@
+// Tested by tests/cpp/document/revision/revision_content_walk_test.cpp.
+#include "document/compare/revision_content_walk.h"
+
+#include <vector>
+
+#include "document/compare/revision_transform.h"
+
+namespace tavro::document {
+
+namespace detail {
+
+namespace {
+
+uint32_t content_walk_first_child(const RevisionScan& scan, uint32_t e, std::string_view local) {
+  for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
+    if (scan.is_word(c, local)) return c;
+  return kNoScannedElement;
+}
+
+// Appends the joined paragraph that starts with `first` (whose mark goes) to `plan`;
+// returns the last paragraph of the run.
+Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, const RevisionResolutionContext& context,
+                                                    uint32_t first, RevisionPlan& plan) {
+  std::vector<uint32_t> run{first};
+  for (;;) {
+    const uint32_t next = scan.element(run.back()).next_sibling;
+    if (next == kNoScannedElement) return Err(DocumentError::other("cannot remove the final paragraph mark"));
+    if (!scan.is_word(next, "p")) return Err(DocumentError::other("paragraph mark removal requires an adjacent paragraph"));
+    run.push_back(next);
+    if (!paragraph_mark_removed(scan, next, context)) break;
+  }
+  const uint32_t last = run.back();
+  const std::string_view source = scan.source();
+  for (size_t i = 1; i < run.size(); ++i) {
+    const size_t from = scan.element(run[i - 1]).end;
+    plan.add_text(source.substr(from, scan.element(run[i]).start - from));
+  }
+  plan.add_text(scan.start_tag(first));
+  if (const uint32_t properties = content_walk_first_child(scan, last, "pPr"); properties != kNoScannedElement)
+    plan.add_sub({RevisionTaskKind::Transform, properties, false, nullptr, {}});
+  for (const uint32_t p : run) {
+    for (uint32_t c = scan.element(p).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
+      if (scan.is_word(c, "pPr")) {
+        if (p != last) plan.add_sub({RevisionTaskKind::Discard, c, false, nullptr, {}});
+        continue;
+      }
+      plan.add_sub({RevisionTaskKind::Transform, c, false, nullptr, {}});
+    }
+  }
+  // A last paragraph written as <w:p/> has no end tag to take: close the first one's.
+  if (scan.element(last).empty) {
+    plan.add_made("</" + std::string(scan.qualified_name(first)) + ">");
+  } else {
+    plan.add_text(scan.end_tag(last));
+  }
+  return last;
+}
+
+}  // namespace
+
+Result<RevisionExpansion, DocumentError> expand_content(RevisionWalk& walk, const RevisionTask& task) {
+  const RevisionScan& scan = walk.scan;
+  const uint32_t e = task.element;
+  if (revision_subtree_untouched(scan, e, task.restoring, task.extra, true)) return std::string(scan.content(e));
+  const std::string_view source = scan.source();
+  RevisionPlan plan;
+  size_t cursor = scan.element(e).start_tag_end;
+  for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
+    plan.add_text(source.substr(cursor, scan.element(c).start - cursor));
+    if (!task.discarding && scan.is_word(c, "p") && paragraph_mark_removed(scan, c, walk.context)) {
+      TAVRO_ASSIGN_OR_RETURN(c, plan_paragraph_join(scan, walk.context, c, plan));
+    } else if (revision_subtree_untouched(scan, c, task.restoring, task.extra, false)) {
+      plan.add_text(scan.text(c));
+    } else {
+      plan.add_sub({RevisionTaskKind::Transform, c, task.restoring, task.extra, {}});
+    }
+    cursor = scan.element(c).end;
+  }
+  plan.add_text(source.substr(cursor, scan.element(e).end_tag_start - cursor));
+  return plan;
+}
+
+Result<RevisionExpansion, DocumentError> expand_discard(RevisionWalk& walk, const RevisionTask& task) {
+  const RevisionScan& scan = walk.scan;
+  RevisionPlan plan;
+  plan.finish = RevisionFinish::Empty;
+  // Children without a revision below them resolve nothing and cannot fail.
+  for (uint32_t c = scan.element(task.element).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
+    if (scan.revision_in_subtree(c)) plan.add_sub({RevisionTaskKind::Transform, c, false, nullptr, {}});
+  if (plan.subs.empty()) return std::string();
+  return plan;
+}
+
+}  // namespace detail
+
+Result<std::string, DocumentError> keep_element_content(const RevisionScan& scan, uint32_t element,
+                                                        RevisionResolutionContext& context, bool restoring,
+                                                        const InheritedDeclarations& extra) {
+  return detail::run_revision_task(scan, context, detail::RevisionTaskKind::Content, element, restoring, extra);
+}
+
+bool paragraph_mark_removed(const RevisionScan& scan, uint32_t paragraph, const RevisionResolutionContext& context) {
+  if (!scan.element(paragraph).revision_below) return false;
+  const uint32_t properties = detail::content_walk_first_child(scan, paragraph, "pPr");
+  if (properties == kNoScannedElement) return false;
+  const uint32_t mark = detail::content_walk_first_child(scan, properties, "rPr");
+  if (mark == kNoScannedElement) return false;
+  for (uint32_t c = scan.element(mark).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
+    if (detail::selected_content_revision(scan, context, c) &&
+        is_removing_revision(scan.revision(c)->kind, context.reject))
+      return true;
+  }
+  return false;
+}
+
+Result<void, DocumentError> transform_children_discarding(const RevisionScan& scan, uint32_t element,
+                                                          RevisionResolutionContext& context) {
+  TAVRO_TRY(detail::run_revision_task(scan, context, detail::RevisionTaskKind::Discard, element, false, nullptr));
+  return Ok{};
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,80 @@
+// Tests of src/document/compare/revision_content_walk.cpp.
+#include "document/compare/revision_content_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "revision_test_xml.h"
+
+namespace tavro::document {
+namespace {
+
+using revision_test::resolve_body;
+using revision_test::rev_empty;
+
+std::string walk_test_run(std::string_view text) { return revision_test::text_run(text); }
+// A paragraph whose mark carries `marker` (empty: no mark properties), with `jc`.
+std::string walk_test_paragraph(std::string_view jc, std::string_view marker, std::string_view text,
+                                std::string_view attributes = "") {
+  std::string p = "<w:p" + std::string(attributes) + "><w:pPr><w:jc w:val=\"" + std::string(jc) + "\"/>";
+  if (!marker.empty()) p += "<w:rPr>" + std::string(marker) + "</w:rPr>";
+  return p + "</w:pPr>" + walk_test_run(text) + "</w:p>";
+}
+
+TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
+  const std::string ins = rev_empty("ins", 1), del = rev_empty("del", 2), del3 = rev_empty("del", 3);
+  const std::string last_mark_gone = "paragraph mark removal requires an adjacent paragraph";
+  struct Case {
+    std::string_view what;
+    std::string input;
+    bool reject;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"inserted mark rejected: joined with the next",
+       walk_test_paragraph("left", ins, "a", " w:rsidR=\"1\"") + walk_test_paragraph("right", "", "b"), true,
+       "<w:p w:rsidR=\"1\"><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") + walk_test_run("b") + "</w:p>"},
+      {"inserted mark accepted: only the marker goes",
+       walk_test_paragraph("left", ins, "a") + walk_test_paragraph("right", "", "b"), false,
+       walk_test_paragraph("left", "", "a") + walk_test_paragraph("right", "", "b")},
+      {"two deleted marks accepted: three paragraphs become one",
+       walk_test_paragraph("left", del, "a") + walk_test_paragraph("center", del3, "b") +
+           walk_test_paragraph("right", "", "c"),
+       false,
+       "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") + walk_test_run("b") + walk_test_run("c") +
+           "</w:p>"},
+      {"the body's last paragraph before its section",
+       walk_test_paragraph("left", del, "a") + "<w:sectPr/>", false, last_mark_gone},
+      {"the last paragraph of a cell",
+       "<w:tbl><w:tr><w:tc>" + walk_test_paragraph("left", del, "a") + "</w:tc></w:tr></w:tbl>", false,
+       "cannot remove the final paragraph mark"},
+      {"a paragraph before a table",
+       walk_test_paragraph("left", del, "a") + "<w:tbl/>" + walk_test_paragraph("right", "", "b"), false, last_mark_gone},
+      {"white space between joined paragraphs moves before them",
+       "\n " + walk_test_paragraph("left", del, "a") + "\n  " + walk_test_paragraph("right", "", "b") + "<!--c-->", false,
+       "\n \n  <w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") + walk_test_run("b") + "</w:p><!--c-->"},
+      {"mark properties without a marker", walk_test_paragraph("left", "<w:b/>", "a") + "<w:sectPr/>", false,
+       walk_test_paragraph("left", "<w:b/>", "a") + "<w:sectPr/>"},
+      {"a marker of another author", walk_test_paragraph("left", rev_empty("del", 1, "B"), "a") + "<w:sectPr/>", false,
+       walk_test_paragraph("left", rev_empty("del", 1, "B"), "a") + "<w:sectPr/>"},
+      {"joined with a paragraph written as an empty element", walk_test_paragraph("left", del, "a") + "<w:p/>", false,
+       "<w:p>" + walk_test_run("a") + "</w:p>"},
+  };
+  for (const Case& c : cases) {
+    const RevisionSelection selection =
+        c.what == std::string_view("a marker of another author") ? RevisionSelection::by_author("A") : RevisionSelection::all();
+    EXPECT_EQ(resolve_body(c.input, c.reject, selection), c.output) << c.what;
+  }
+}
+
+TEST(RevisionContentWalk, JoinedMarksCountAsResolved) {
+  const std::string body = walk_test_paragraph("left", rev_empty("del", 1), "a") +
+                           walk_test_paragraph("left", rev_empty("del", 2), "b") + walk_test_paragraph("left", "", "c");
+  const auto r = revision_test::resolve_text(revision_test::body_xml(body), false);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_EQ(r.resolved, 2u);
+}
+
+}  // namespace
+}  // namespace tavro::document

@@ -1,0 +1,106 @@
+// Tests of src/document/compare/story_roots.cpp and story_kinds.cpp.
+#include "document/compare/story_roots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/compare/story_kinds.h"
+#include "revision_test_xml.h"
+
+namespace tavro::document {
+namespace {
+
+using revision_test::kWordNs;
+
+TEST(StoryKinds, NamesRootsOwnersAndLocations) {
+  struct Case {
+    ComparisonStoryKind kind;
+    std::string_view name, variant, root;
+    std::optional<std::string_view> owner;
+  };
+  const Case cases[] = {
+      {ComparisonStoryKind::Main, "body", "Main", "document", std::nullopt},
+      {ComparisonStoryKind::Header, "header", "Header", "hdr", std::nullopt},
+      {ComparisonStoryKind::Footer, "footer", "Footer", "ftr", std::nullopt},
+      {ComparisonStoryKind::Comment, "comments", "Comment", "comments", "comment"},
+      {ComparisonStoryKind::TextBox, "text-box", "TextBox", "document", std::nullopt},
+      {ComparisonStoryKind::Footnote, "footnotes", "Footnote", "footnotes", "footnote"},
+      {ComparisonStoryKind::Endnote, "endnotes", "Endnote", "endnotes", "endnote"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(story_kind_name(c.kind), c.name);
+    EXPECT_EQ(story_kind_variant_name(c.kind), c.variant);
+    EXPECT_EQ(story_root_name(c.kind), c.root);
+    EXPECT_EQ(story_owner_name(c.kind), c.owner);
+    EXPECT_EQ(story_kind_from_value(static_cast<unsigned>(c.kind)), c.kind);
+  }
+  EXPECT_EQ(story_kind_from_value(7), std::nullopt);
+  EXPECT_EQ(part_story_location(ComparisonStoryKind::Footer, "/word/footer2.xml"), "footer:/word/footer2.xml");
+  EXPECT_EQ(owner_story_location(ComparisonStoryKind::Footnote, "/word/footnotes.xml", 2),
+            "footnotes:/word/footnotes.xml/footnote[2]");
+}
+
+TEST(StoryRoots, FindsTheRootsContent) {
+  const std::string w(kWordNs);
+  struct Case {
+    std::string xml;
+    std::string_view root;
+    std::string content;  // or the message
+    bool ok;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?><w:hdr xmlns:w=\"" + w + "\"><w:p/></w:hdr>", "hdr", "<w:p/>", true},
+      {"<h:hdr xmlns:h=\"" + w + "\"> <h:p><h:hdr/></h:p></h:hdr>", "hdr", " <h:p><h:hdr/></h:p>", true},
+      {"<w:hdr xmlns:w=\"" + w + "\"/>", "hdr", "", true},
+      {"<w:hdr xmlns:w=\"urn:other\"/>", "hdr", "comparison expected a Word hdr root", false},
+      {"<w:ftr xmlns:w=\"" + w + "\"/>", "hdr", "comparison expected a Word hdr root", false},
+      {"<w:hdr xmlns:w=\"" + w + "\"><w:p>", "hdr", "comparison XML has no closed hdr root", false},
+      {"<w:hdr xmlns:w=\"" + w + "\"><w:p></w:hdr>", "hdr", "comparison XML scan failed: ", false},
+  };
+  for (const Case& c : cases) {
+    auto root = find_story_root(c.xml, c.root);
+    ASSERT_EQ(root.ok(), c.ok) << c.xml;
+    if (c.ok) {
+      EXPECT_EQ(c.xml.substr(root->begin, root->end - root->begin), c.content) << c.xml;
+    } else {
+      EXPECT_TRUE(error_text(root.error()).starts_with(c.content)) << error_text(root.error());
+    }
+  }
+}
+
+TEST(StoryRoots, OwnersNotesAndBlanking) {
+  const std::string w(kWordNs);
+  const std::string comments = "<w:comments xmlns:w=\"" + w + "\">\n<w:comment w:id=\"0\"><w:p/></w:comment>" +
+                               "<x:comment xmlns:x=\"urn:x\"/><w:comment w:id=\"1\"/>\n</w:comments>";
+  auto owners = find_owner_ranges(comments, "comment");
+  ASSERT_TRUE(owners) << error_text(owners.error());
+  ASSERT_EQ(owners->size(), 2u);
+  EXPECT_EQ(comments.substr((*owners)[0].begin, (*owners)[0].end - (*owners)[0].begin),
+            "<w:comment w:id=\"0\"><w:p/></w:comment>");
+  EXPECT_EQ(comments.substr((*owners)[1].begin, (*owners)[1].end - (*owners)[1].begin), "<w:comment w:id=\"1\"/>");
+  EXPECT_EQ(blank_owner_ranges(comments, *owners), "<w:comments xmlns:w=\"" + w +
+                                                       "\">\n<owner/><x:comment xmlns:x=\"urn:x\"/><owner/>\n</w:comments>");
+
+  struct NoteCase {
+    std::string xml;
+    bool regular;
+  };
+  const NoteCase notes[] = {
+      {"<w:footnote w:id=\"1\"><w:p/></w:footnote>", true},
+      {"<w:footnote xmlns:w=\"" + w + "\" w:type=\"separator\"/>", false},
+      {"<w:footnote xmlns:w=\"" + w + "\" w:type=\"\"/>", true},
+      {"<w:footnote xmlns:w=\"urn:x\" w:type=\"separator\"/>", true},
+  };
+  for (const NoteCase& n : notes) {
+    auto regular = is_regular_note(n.xml);
+    ASSERT_TRUE(regular) << n.xml;
+    EXPECT_EQ(*regular, n.regular) << n.xml;
+  }
+  EXPECT_EQ(error_text(is_regular_note("text").error()), "comparison note has no owner element");
+  EXPECT_EQ(*owner_start_tag("<w:comment w:id=\"1\"><w:p/></w:comment>"), "<w:comment w:id=\"1\">");
+  EXPECT_EQ(error_text(owner_start_tag("<w:comment").error()), "comparison owner has no start tag");
+}
+
+}  // namespace
+}  // namespace tavro::document
