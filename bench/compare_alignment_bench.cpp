@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -209,7 +210,10 @@ std::vector<std::string> bench_item_signatures(const tavro::oxml::DocumentBody& 
   return out;
 }
 
-void BM_DocumentAlignment(benchmark::State& state) {
+// Signatures of both documents and `align` over them, each iteration; `align` gives
+// the number of matched items, or nothing when it failed.
+template <class Align>
+void run_document_alignment(benchmark::State& state, Align align) {
   const AlignmentBenchDocuments& docs = bench_documents(static_cast<size_t>(state.range(0)));
   const size_t before = g_heap_now.load();
   g_heap_peak.store(before);
@@ -217,36 +221,36 @@ void BM_DocumentAlignment(benchmark::State& state) {
   for (auto _ : state) {
     const std::vector<std::string> base = bench_item_signatures(docs.base);
     const std::vector<std::string> edited = bench_item_signatures(docs.edited);
-    auto script = tavro::document::align_signature_sequences(base, edited);
-    if (!script.ok()) {
+    const std::optional<size_t> matched = align(base, edited);
+    if (!matched) {
       state.SkipWithError("alignment failed");
       break;
     }
-    matches = static_cast<size_t>(std::count_if(script->begin(), script->end(), [](const auto& e) {
-      return e.kind == tavro::document::AlignmentKind::Match;
-    }));
-    benchmark::DoNotOptimize(script);
+    matches = *matched;
   }
   report_peak(state, before);
   state.counters["items"] = static_cast<double>(docs.base.body.items.size());
   state.counters["models_MB"] = static_cast<double>(docs.model_bytes) / (1024.0 * 1024.0);
   state.counters["matches"] = static_cast<double>(matches);
 }
+
+void BM_DocumentAlignment(benchmark::State& state) {
+  run_document_alignment(state, [](const std::vector<std::string>& base,
+                                    const std::vector<std::string>& edited) -> std::optional<size_t> {
+    auto script = tavro::document::align_signature_sequences(base, edited);
+    if (!script.ok()) return std::nullopt;
+    benchmark::DoNotOptimize(script);
+    return static_cast<size_t>(std::count_if(script->begin(), script->end(), [](const auto& e) {
+      return e.kind == tavro::document::AlignmentKind::Match;
+    }));
+  });
+}
 BENCHMARK(BM_DocumentAlignment)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DocumentWholeTable(benchmark::State& state) {
-  const AlignmentBenchDocuments& docs = bench_documents(static_cast<size_t>(state.range(0)));
-  const size_t before = g_heap_now.load();
-  g_heap_peak.store(before);
-  size_t matches = 0;
-  for (auto _ : state) {
-    const std::vector<std::string> base = bench_item_signatures(docs.base);
-    const std::vector<std::string> edited = bench_item_signatures(docs.edited);
-    matches = whole_table_matches(base, edited);
-    benchmark::DoNotOptimize(matches);
-  }
-  report_peak(state, before);
-  state.counters["matches"] = static_cast<double>(matches);
+  run_document_alignment(state, [](const std::vector<std::string>& base, const std::vector<std::string>& edited) {
+    return std::optional<size_t>(whole_table_matches(base, edited));
+  });
 }
 BENCHMARK(BM_DocumentWholeTable)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
