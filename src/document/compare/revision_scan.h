@@ -6,7 +6,8 @@
 // Only an element with a revision name, reached from the story root through the
 // containers of the grammar (body, paragraphs, runs, hyperlinks, tables, rows, cells,
 // content controls, property containers) and carrying a w:author and a numeric w:id,
-// is a revision element; a w:txbxContent starts such a story wherever it stands.
+// is a revision element; a w:txbxContent starts such a story wherever it stands
+// (revision_classification.h decides each element).
 // Revision-named elements anywhere else (inside smart tags,
 // drawings, prior properties, foreign namespaces) are content like any other and pass
 // through resolution untouched. count_revisions_in_xml counts exactly what resolution
@@ -32,20 +33,13 @@
 #include <vector>
 
 #include "core/result.h"
+#include "document/compare/revision_classification.h"
 #include "document/compare/revision_selection.h"
 #include "document/document_error.h"
 
 namespace tavro::document {
 
 inline constexpr uint32_t kNoScannedElement = UINT32_MAX;
-
-// A namespace declaration of a start tag: the prefix (empty for the default namespace)
-// and the URI with escapes resolved.
-struct RevisionNamespaceDeclaration {
-  std::string prefix;
-  std::string uri;
-  friend bool operator==(const RevisionNamespaceDeclaration&, const RevisionNamespaceDeclaration&) = default;
-};
 
 struct ScannedElement {
   uint32_t parent = kNoScannedElement;        // enclosing element, none for a top-level one

@@ -10,9 +10,9 @@ bool revision_matches_selection(const RevisionSelection& selection, const Revisi
     case RevisionSelection::Kind::Id: return revision.id == selection.id;
     case RevisionSelection::Kind::DateRange: {
       if (!revision.date) return false;
-      const std::optional<detail::RevisionInstant> at = detail::parse_revision_instant(*revision.date);
-      return at && detail::compare_revision_instants(selection.from, *at) <= 0 &&
-             detail::compare_revision_instants(*at, selection.to) <= 0;
+      const auto at = parse_revision_timestamp(*revision.date);
+      return at && compare_revision_timestamps(selection.from, *at) <= 0 &&
+             compare_revision_timestamps(*at, selection.to) <= 0;
     }
   }
   return false;

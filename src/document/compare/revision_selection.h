@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "document/compare/detail/revision_date.h"
+#include "document/compare/revision_timestamp.h"
 
 namespace tavro::document {
 
@@ -55,7 +55,7 @@ struct RevisionSelection {
   Kind kind = Kind::All;
   std::string author;                  // Author: compared byte for byte
   int32_t id = 0;                      // Id
-  detail::RevisionInstant from, to;    // DateRange, inclusive at both ends
+  RevisionTimestamp from, to;          // DateRange, inclusive at both ends
 
   static RevisionSelection all() { return {}; }
   static RevisionSelection by_author(std::string_view author) {
@@ -70,7 +70,7 @@ struct RevisionSelection {
     s.id = id;
     return s;
   }
-  static RevisionSelection by_date_range(detail::RevisionInstant from, detail::RevisionInstant to) {
+  static RevisionSelection by_date_range(RevisionTimestamp from, RevisionTimestamp to) {
     RevisionSelection s;
     s.kind = Kind::DateRange;
     s.from = std::move(from);
@@ -80,7 +80,7 @@ struct RevisionSelection {
 };
 
 // Whether the selection takes a revision with these attributes. DateRange never takes
-// one whose w:date is absent or is no valid date-time.
+// one whose w:date is absent or does not parse as a revision timestamp.
 bool revision_matches_selection(const RevisionSelection& selection, const RevisionAttributes& revision);
 
 // One part's resolution: the selection, the mode and the revision elements resolved so

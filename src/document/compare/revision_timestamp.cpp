@@ -4,6 +4,7 @@
 // every failure is the one message; the day count is the usual one over 400-year eras.
 #include "document/compare/revision_timestamp.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/ascii.h"
@@ -108,6 +109,17 @@ int64_t days_from_civil(int64_t year, unsigned month, unsigned day) {
 std::string_view trim_trailing_zeros(std::string_view text) {
   const size_t last = text.find_last_not_of('0');
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+int compare_revision_timestamps(const RevisionTimestamp& a, const RevisionTimestamp& b) {
+  if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
+  const size_t n = std::max(a.fraction.size(), b.fraction.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char ca = i < a.fraction.size() ? a.fraction[i] : '0';
+    const char cb = i < b.fraction.size() ? b.fraction[i] : '0';
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
 }
 
 Result<RevisionTimestamp, DocumentError> parse_revision_timestamp(std::string_view text) {

@@ -1,6 +1,7 @@
 // The instant of a revision's w:date: an RFC 3339 date-time read into whole seconds of
 // UTC and the digits of its fraction. Comparison checks its timestamp argument with it
-// before any work; revision resolution orders w:date values by it.
+// before any work; the date-range selection of revision resolution orders w:date
+// values by it.
 // Tested by tests/cpp/document/compare/revision_timestamp_test.cpp.
 //
 // The separator and the zone letter may be written in lower case, as RFC 3339 allows;
@@ -38,6 +39,11 @@ struct RevisionTimestamp {
 
 // Days from 1970-01-01 to year-month-day (month 1 to 12), negative before it.
 int64_t days_from_civil(int64_t year, unsigned month, unsigned day);
+
+// Negative, zero or positive as a is before, at or after b: seconds first, then the
+// fraction digits position by position, the shorter padded with '0' ("5" equals "50",
+// "49" is before "5"). `text` plays no part: the same instant may be written many ways.
+int compare_revision_timestamps(const RevisionTimestamp& a, const RevisionTimestamp& b);
 
 // `text` without its trailing '0' characters.
 std::string_view trim_trailing_zeros(std::string_view text);

@@ -90,6 +90,32 @@ TEST(RevisionTimestamp, Refused) {
   }
 }
 
+TEST(RevisionTimestamp, OrdersInstants) {
+  struct Case {
+    std::string_view a, b;
+    int order;  // sign of compare_revision_timestamps(a, b)
+  };
+  const Case cases[] = {
+      {"2024-01-01T00:00:00.5Z", "2024-01-01T00:00:00.50Z", 0},
+      {"2024-01-01T00:00:00.49Z", "2024-01-01T00:00:00.5Z", -1},
+      {"2024-01-01T00:00:00.5Z", "2024-01-01T00:00:00.49Z", 1},
+      {"2024-01-01T00:00:00Z", "2024-01-01T00:00:00.000Z", 0},
+      {"2024-01-01T00:00:00Z", "2024-01-01T00:00:00.0001Z", -1},
+      // The same instant written at two offsets, and with the letters in lower case.
+      {"2024-01-01T10:00:00+01:00", "2024-01-01t09:00:00z", 0},
+      // Seconds decide before the fraction.
+      {"2024-01-01T00:00:00.9Z", "2024-01-01T00:00:01Z", -1},
+      {"0000-01-01T00:00:00Z", "1970-01-01T00:00:00Z", -1},
+  };
+  for (const Case& c : cases) {
+    auto a = parse_revision_timestamp(c.a);
+    auto b = parse_revision_timestamp(c.b);
+    ASSERT_TRUE(a.ok() && b.ok()) << c.a << " " << c.b;
+    const int order = compare_revision_timestamps(*a, *b);
+    EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " " << c.b;
+  }
+}
+
 TEST(RevisionTimestamp, DaysFromCivilAndTrimming) {
   EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
   EXPECT_EQ(days_from_civil(1969, 12, 31), -1);

@@ -1,4 +1,4 @@
-// Tests of src/document/compare/revision_selection.cpp and detail/revision_date.cpp.
+// Tests of src/document/compare/revision_selection.cpp.
 #include "document/compare/revision_selection.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 namespace tavro::document {
 namespace {
 
-using detail::parse_revision_instant;
 using revision_test::body_xml;
 using revision_test::resolve_text;
 
@@ -18,10 +17,10 @@ RevisionAttributes selection_test_revision(int32_t id, std::string author, std::
   return RevisionAttributes{id, std::move(author), std::move(date), RevisionElementKind::Insertion};
 }
 
-detail::RevisionInstant selection_test_instant(std::string_view text) {
-  auto at = parse_revision_instant(text);
-  EXPECT_TRUE(at.has_value()) << text;
-  return at.value_or(detail::RevisionInstant{});
+RevisionTimestamp selection_test_instant(std::string_view text) {
+  auto at = parse_revision_timestamp(text);
+  EXPECT_TRUE(at.ok()) << text;
+  return at ? *at : RevisionTimestamp{};
 }
 
 TEST(RevisionSelection, MatchesByAuthorIdAndDate) {
@@ -49,6 +48,7 @@ TEST(RevisionSelection, MatchesByAuthorIdAndDate) {
   for (const Case& c : cases) EXPECT_EQ(revision_matches_selection(c.selection, c.revision), c.matches) << c.what;
 }
 
+// The dates a range selection reads: the revision timestamp's reading.
 TEST(RevisionSelection, ReadsDatesAsInstants) {
   struct Case {
     std::string_view text;
@@ -75,18 +75,12 @@ TEST(RevisionSelection, ReadsDatesAsInstants) {
       {"2024-1-01T00:00:00Z", std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    auto at = parse_revision_instant(c.text);
-    ASSERT_EQ(at.has_value(), c.seconds.has_value()) << c.text;
+    auto at = parse_revision_timestamp(c.text);
+    ASSERT_EQ(at.ok(), c.seconds.has_value()) << c.text;
     if (!at) continue;
     EXPECT_EQ(at->seconds, *c.seconds) << c.text;
     EXPECT_EQ(at->fraction, c.fraction) << c.text;
   }
-  EXPECT_EQ(detail::compare_revision_instants(selection_test_instant("2024-01-01T00:00:00.5Z"),
-                                              selection_test_instant("2024-01-01T00:00:00.50Z")),
-            0);
-  EXPECT_LT(detail::compare_revision_instants(selection_test_instant("2024-01-01T00:00:00.49Z"),
-                                              selection_test_instant("2024-01-01T00:00:00.5Z")),
-            0);
 }
 
 TEST(RevisionSelection, ResolvesOnlyWhatItSelects) {

@@ -1,0 +1,45 @@
+// What the round-trip check of a comparison holds side by side: the signature texts of
+// every story of a document, and how a message shows them.
+// Tested by tests/cpp/document/compare/comparison_snapshot_test.cpp.
+//
+// Building a snapshot belongs to the comparison driver; this is the data and its text.
+//
+//   ComparisonSnapshot s{{"p:a"}, {{"/word/footer1.xml", ComparisonStoryKind::Footer, {"p:b"}}}};
+//   render_comparison_snapshot(s) == R"((["p:a"], [(Footer, "/word/footer1.xml", ["p:b"])]))"
+#ifndef TAVRO_DOCUMENT_COMPARE_COMPARISON_SNAPSHOT_H_
+#define TAVRO_DOCUMENT_COMPARE_COMPARISON_SNAPSHOT_H_
+
+#include <string>
+#include <vector>
+
+#include "document/compare/comparison_options.h"
+
+namespace tavro::document {
+
+// One related story part: its name, kind and the signatures of its block items.
+struct StorySnapshot {
+  std::string part_name;
+  ComparisonStoryKind kind = ComparisonStoryKind::Main;
+  std::vector<std::string> signatures;
+  friend bool operator==(const StorySnapshot&, const StorySnapshot&) = default;
+};
+
+// The main story's signatures in item order, and one entry per related story part in
+// the order of the related story list.
+struct ComparisonSnapshot {
+  std::vector<std::string> main;
+  std::vector<StorySnapshot> related;
+  friend bool operator==(const ComparisonSnapshot&, const ComparisonSnapshot&) = default;
+};
+
+// Equal lengths and equal members position by position, throughout.
+inline bool comparison_snapshots_equal(const ComparisonSnapshot& a, const ComparisonSnapshot& b) { return a == b; }
+
+// The pair (main, related): main as a list of quoted texts, each related story as the
+// triple (kind's variant name, quoted part name, list of quoted signatures). Distinct
+// snapshots render distinctly (quoting escapes what would be ambiguous).
+std::string render_comparison_snapshot(const ComparisonSnapshot& snapshot);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_COMPARE_COMPARISON_SNAPSHOT_H_

@@ -1,0 +1,71 @@
+// Tests of src/document/compare/comparison_snapshot.cpp.
+#include "document/compare/comparison_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavro::document {
+namespace {
+
+TEST(ComparisonSnapshot, RendersAsTheMessagesShowIt) {
+  struct Case {
+    std::string_view what;
+    ComparisonSnapshot snapshot;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"empty", {}, "([], [])"},
+      {"main only", {{"p:a", "t:b"}, {}}, R"((["p:a", "t:b"], []))"},
+      {"a story without signatures",
+       {{}, {{"/word/header1.xml", ComparisonStoryKind::Header, {}}}},
+       R"(([], [(Header, "/word/header1.xml", [])]))"},
+      {"every kind by its variant name",
+       {{"p:x"},
+        {{"/word/footer1.xml", ComparisonStoryKind::Footer, {"p:1", "p:2"}},
+         {"/word/comments.xml", ComparisonStoryKind::Comment, {"p:3"}},
+         {"/word/footnotes.xml", ComparisonStoryKind::Footnote, {}},
+         {"/word/endnotes.xml", ComparisonStoryKind::Endnote, {}},
+         {"t", ComparisonStoryKind::TextBox, {}},
+         {"m", ComparisonStoryKind::Main, {}}}},
+       R"((["p:x"], [(Footer, "/word/footer1.xml", ["p:1", "p:2"]), (Comment, "/word/comments.xml", ["p:3"]), )"
+       R"((Footnote, "/word/footnotes.xml", []), (Endnote, "/word/endnotes.xml", []), (TextBox, "t", []), )"
+       R"((Main, "m", [])]))"},
+      // Quotes, backslashes and separators inside a signature cannot end its text.
+      {"escapes", {{"a\", \"b", "c\\"}, {}}, R"((["a\", \"b", "c\\"], []))"},
+      {"line breaks", {{"a\nb\tc"}, {}}, R"((["a\nb\tc"], []))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render_comparison_snapshot(c.snapshot), c.text) << c.what;
+}
+
+TEST(ComparisonSnapshot, DistinctSnapshotsRenderDistinctly) {
+  // Pairs that a naive joining would confuse.
+  const ComparisonSnapshot pairs[][2] = {
+      {{{"a", "b"}, {}}, {{"a\", \"b"}, {}}},
+      {{{"a"}, {}}, {{"a"}, {{"", ComparisonStoryKind::Main, {}}}}},
+      {{{}, {{"/p", ComparisonStoryKind::Header, {"x"}}}}, {{}, {{"/p", ComparisonStoryKind::Footer, {"x"}}}}},
+      {{{}, {{"/p", ComparisonStoryKind::Header, {"x", "y"}}}},
+       {{}, {{"/p", ComparisonStoryKind::Header, {"x"}}, {"/p", ComparisonStoryKind::Header, {"y"}}}}},
+  };
+  for (const auto& pair : pairs) {
+    EXPECT_FALSE(comparison_snapshots_equal(pair[0], pair[1]));
+    EXPECT_NE(render_comparison_snapshot(pair[0]), render_comparison_snapshot(pair[1]));
+  }
+}
+
+TEST(ComparisonSnapshot, EqualityIsMemberByMemberInOrder) {
+  const ComparisonSnapshot base{{"p:a"}, {{"/word/footer1.xml", ComparisonStoryKind::Footer, {"p:b"}}}};
+  ComparisonSnapshot same = base;
+  EXPECT_TRUE(comparison_snapshots_equal(base, same));
+  ComparisonSnapshot other_name = base;
+  other_name.related[0].part_name = "/word/footer2.xml";
+  ComparisonSnapshot other_signature = base;
+  other_signature.related[0].signatures[0] = "p:c";
+  ComparisonSnapshot longer_main = base;
+  longer_main.main.push_back("p:a");
+  for (const ComparisonSnapshot* differs : {&other_name, &other_signature, &longer_main})
+    EXPECT_FALSE(comparison_snapshots_equal(base, *differs));
+}
+
+}  // namespace
+}  // namespace tavro::document
