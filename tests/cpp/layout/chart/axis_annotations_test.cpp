@@ -128,7 +128,7 @@ TEST(AxisAnnotations, NumberFormatsAndTextProperties) {
     EXPECT_EQ(std::get<text::PlainText>(a->texts.back().variant()).text, c.last);
     EXPECT_EQ(first.size, 12);
     EXPECT_EQ(first.bold, 1);
-    EXPECT_EQ(first.color, (text::Color{1, 0, 0, 1}));
+    EXPECT_EQ(first.color, (text::Color{0, 0, 0, 1}));  // black whatever the fill
   }
   // Former fault: ticks that are multiples of a step with a binary error were labelled
   // with the error in full ("0.30000000000000004").
