@@ -40,6 +40,7 @@ struct PaginationOptions {
   std::uint64_t first_page_index = 1;      // physical number of the first page
   std::uint64_t first_displayed_page = 1;  // displayed number of the first page
   std::optional<PaginationCheckpoint> target;  // stop when a checkpoint equals it
+  std::vector<PaginationCheckpoint> targets;   // or one of these (ascending by item)
 };
 
 struct PaginationResult {

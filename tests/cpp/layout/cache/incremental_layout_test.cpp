@@ -1,0 +1,217 @@
+// The output engine's reuse against a fresh engine: random edit scripts over generated
+// documents (and over corpus documents when the corpus is there), and the counters
+// that show what a layout after an edit did again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "../../../../fuzz/incremental_layout_script.h"
+#include "document/edit/body_edits.h"
+#include "document/open/load_document.h"
+#include "layout/entry/layout_document.h"
+#include "layout/input/layout_input.h"
+#include "support/corpus.h"
+#include "text/font/builtin_fonts.h"
+
+namespace incremental_layout_test {
+
+using namespace tavro;
+using namespace tavro::layout;
+namespace script = tavro::fuzzing::incremental;
+
+const text::FontDatabase& incremental_fonts() {
+  static const text::FontDatabase database = text::load_builtin_fonts();
+  return database;
+}
+
+std::vector<std::uint8_t> incremental_script_bytes(std::uint32_t seed, std::size_t size) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+TEST(IncrementalLayout, KeptEngineLaysOutAsAFreshOneAfterEveryEdit) {
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    const std::vector<std::uint8_t> bytes = incremental_script_bytes(seed, 24 + 4 * (seed % 8));
+    script::run_script(bytes.data(), bytes.size(), incremental_fonts(),
+                       [&](std::size_t step, const std::string& difference) {
+                         ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
+                       });
+  }
+}
+
+// A body of `count` one-line paragraphs on small pages.
+LayoutInput incremental_plain_input(std::size_t count) {
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (std::size_t i = 0; i < count; ++i) body += "<w:p><w:r><w:t>line " + std::to_string(i) + "</w:t></w:r></w:p>";
+  body += "<w:sectPr><w:pgSz w:w=\"6000\" w:h=\"6000\"/><w:pgMar w:top=\"720\" w:right=\"720\" w:bottom=\"720\" "
+          "w:left=\"720\" w:header=\"300\" w:footer=\"300\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+  LayoutInput input;
+  auto read = oxml::read_document_part(body);
+  EXPECT_TRUE(read);
+  if (read) input.body = std::move(*read);
+  return input;
+}
+
+LayoutResult incremental_run(LayoutEngine& engine, const LayoutInput& input) {
+  auto result = run_document_layout(engine, input);
+  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
+  return result ? std::move(*result) : LayoutResult{};
+}
+
+std::string incremental_fresh_difference(const LayoutResult& kept, const LayoutInput& input) {
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  return script::script_layout_difference(kept, incremental_run(*engine, input));
+}
+
+TEST(IncrementalLayout, RepeatedLayoutLaysNothingOut) {
+  LayoutInput input = incremental_plain_input(120);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  const CacheStatistics before = engine->cache_statistics;
+  EXPECT_EQ(before.paragraph_layouts, 120u);
+  EXPECT_EQ(before.pages_paginated, first.pages.size());
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_layouts, before.paragraph_layouts);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, 120u);
+  EXPECT_EQ(engine->cache_statistics.pages_paginated, before.pages_paginated);
+  EXPECT_EQ(engine->cache_statistics.pages_reused, first.pages.size());
+  EXPECT_EQ(script::script_layout_difference(first, second), "");
+}
+
+TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
+  LayoutInput input = incremental_plain_input(400);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  ASSERT_GT(first.pages.size(), 20u);
+  const CacheStatistics before = engine->cache_statistics;
+  auto& paragraph = std::get<oxml::CT_P>(input.body.body.items[200]);
+  document::replace_paragraph_text(paragraph, "changed");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits - before.paragraph_hits, 399u);
+  const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+  EXPECT_GE(paginated, 1u);
+  EXPECT_LE(paginated, 2u);
+  EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused + paginated, second.pages.size());
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// The fingerprint sees no property values: a bold-only or colour-only edit must still
+// reach the pages.
+TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
+  struct Case {
+    const char* name;
+    void (*edit)(oxml::CT_RPr&);
+  };
+  const Case cases[] = {
+      {"bold", [](oxml::CT_RPr& p) { p.bold = true; }},
+      {"colour", [](oxml::CT_RPr& p) { p.color = "FF0000"; }},
+      {"size", [](oxml::CT_RPr& p) { p.sz = oxml::HalfPoint{40}; }},
+  };
+  for (const Case& c : cases) {
+    LayoutInput input = incremental_plain_input(60);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    auto& paragraph = std::get<oxml::CT_P>(input.body.body.items[30]);
+    c.edit(document::run_properties_for_edit(paragraph.runs[0]));
+    LayoutResult second = incremental_run(*engine, input);
+    EXPECT_NE(script::script_layout_difference(first, second), "") << c.name;
+    EXPECT_EQ(incremental_fresh_difference(second, input), "") << c.name;
+  }
+}
+
+TEST(IncrementalLayout, ChangedDocumentWideInputsReuseNothing) {
+  LayoutInput input = incremental_plain_input(50);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  const std::uint64_t hits = engine->cache_statistics.paragraph_hits;
+  input.auto_hyphenation = true;
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits + 50);  // the new snapshot holds
+}
+
+// More paragraphs than the cache keeps: the document lays out as a fresh engine lays it
+// out, and the cache stays within its budget.
+TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
+  LayoutInput input = incremental_plain_input(kParagraphCacheBudget.most_entries + 40);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
+  EXPECT_LE(engine->paragraph_cache.total(), kParagraphCacheBudget.total);
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[10]), "edited");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
+  for (const std::size_t pages : {kRestartMaxPages, kRestartMaxPages + 1}) {
+    std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+    for (std::size_t i = 0; i < pages; ++i) {
+      body += "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>page</w:t></w:r></w:p>";
+    }
+    body += "</w:body></w:document>";
+    LayoutInput input;
+    input.body = *oxml::read_document_part(body);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    EXPECT_EQ(incremental_run(*engine, input).pages.size(), pages);
+    EXPECT_EQ(engine->restart_cache.has_value(), pages <= kRestartMaxPages) << pages;
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[pages / 2]), "edited");
+    LayoutResult second = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(second, input), "") << pages;
+  }
+}
+
+// Corpus documents: a few edits each, the kept engine against a fresh one.
+TEST(IncrementalLayout, CorpusDocumentsAfterEdits) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(*tavro::testing::corpus_dir())) {
+    if (entry.path().extension() == ".docx") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::uint32_t tried = 0;
+  // Every seventh document keeps the run time small while the set spans the corpus.
+  for (std::size_t k = 0; k < paths.size(); k += 7) {
+    auto document = document::open_document_from_path(paths[k].string());
+    if (!document) continue;
+    ++tried;
+    LayoutInput input = build_layout_input(*document);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    if (!run_document_layout(*engine, input)) continue;
+    std::mt19937 random(tried);
+    for (int step = 0; step < 3; ++step) {
+      auto& items = input.body.body.items;
+      if (items.empty()) break;
+      const std::size_t at = random() % items.size();
+      if (auto* p = std::get_if<oxml::CT_P>(&items[at])) {
+        if (step == 1 && !p->runs.empty()) {
+          document::run_properties_for_edit(p->runs[0]).bold = true;
+        } else {
+          document::replace_paragraph_text(*p, "edited " + std::to_string(step));
+        }
+      } else if (step == 2) {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      auto kept = run_document_layout(*engine, input);
+      auto fresh_engine = new_layout_engine(text::FontContext(incremental_fonts()));
+      auto fresh = run_document_layout(*fresh_engine, input);
+      ASSERT_EQ(static_cast<bool>(kept), static_cast<bool>(fresh)) << paths[k];
+      if (kept) {
+        EXPECT_EQ(script::script_layout_difference(*kept, *fresh), "") << paths[k] << " edit " << step;
+      }
+    }
+  }
+  EXPECT_GT(tried, 0u);
+}
+
+}  // namespace incremental_layout_test
