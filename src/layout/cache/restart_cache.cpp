@@ -3,7 +3,7 @@
 // The plan, in order: is this pass one that may keep a cache (one section, every item
 // a cache-safe paragraph); may it use the kept one (inputs unchanged, as many items,
 // the same structure entries); the prefix and suffix of unchanged items; the restart
-// checkpoint (the last kept one at or before the first changed item whose preceding
+// checkpoint (the last kept one before the first changed item whose preceding
 // paragraph does not keep with it, since that paragraph's placement looked ahead);
 // the stop checkpoints (every kept one in the unchanged tail after the restart). Then
 // pagination from the restart, and the merge: kept pages, fragments, outline entries
@@ -98,8 +98,10 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
     ++suffix;
   }
   const std::size_t first_changed = prefix + 1;  // as a flow item
+  // Strictly before the change: an item began a clean page because it did not fit
+  // where it stood, which a changed item may now do.
   for (auto it = cache.checkpoints.rbegin(); it != cache.checkpoints.rend(); ++it) {
-    if (it->item > first_changed || it->item < 2 || it->page_index == 0) continue;
+    if (it->item >= first_changed || it->item < 2 || it->page_index == 0) continue;
     if (restart_keeps_with_next(items[it->item - 1])) continue;
     plan.restart = *it;
     break;

@@ -7,7 +7,7 @@
 //
 // paginate_with_restart compares the new body with the kept one item by item (the
 // fingerprint first, then the whole model, so a bold-only edit counts as a change),
-// restarts pagination at the last checkpoint at or before the first changed item, and
+// restarts pagination at the last checkpoint before the first changed item, and
 // stops where it meets a checkpoint of the unchanged tail again at the same page: the
 // kept pages before and after are taken as they are. Only a body of one section whose
 // items are all cache-safe paragraphs (block_cache_safety.h), with as many items as

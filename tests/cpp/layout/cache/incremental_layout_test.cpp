@@ -102,6 +102,37 @@ TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
 }
 
+// Former faults, each edit tried at every position of a small document:
+// - a paragraph that began a page because it did not fit was restarted on that page
+//   after it shrank, though it now fits on the page before;
+// - a heading that moved onto the page where pagination met the old pages again had
+//   its outline entry twice.
+TEST(IncrementalLayout, EditsAtEveryPositionOfASmallDocument) {
+  // Two lines: a paragraph of fewer than three lines moves whole rather than split.
+  std::string long_text;
+  for (int i = 0; i < 12; ++i) long_text += "word ";
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (int kind = 0; kind < 2; ++kind) {
+      LayoutInput input = incremental_plain_input(40);
+      auto& items = input.body.body.items;
+      if (kind == 1) {
+        for (std::size_t k = 0; k < items.size(); k += 5) {
+          auto& p = std::get<oxml::CT_P>(items[k]);
+          p.properties.emplace().keep_next = true;
+          p.properties->outline_lvl = 0;
+        }
+      }
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), long_text);
+      auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+      (void)incremental_run(*engine, input);
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), "short");
+      EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "") << at << " " << kind;
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), long_text);
+      EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "") << at << " " << kind;
+    }
+  }
+}
+
 // The fingerprint sees no property values: a bold-only or colour-only edit must still
 // reach the pages.
 TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
