@@ -4,7 +4,8 @@
 // a cache-safe paragraph); may it use the kept one (inputs unchanged, as many items,
 // the same structure entries); the prefix and suffix of unchanged items; the restart
 // checkpoint (the last kept one before the first changed item whose preceding
-// paragraph does not keep with it, since that paragraph's placement looked ahead);
+// paragraph does not keep with it, and whose own keep-with-next chain ends before the
+// change, since a placement looks ahead along that chain);
 // the stop checkpoints (every kept one in the unchanged tail after the restart). Then
 // pagination from the restart, and the merge: kept pages, fragments, outline entries
 // and checkpoints before the restart, the new ones, and the kept ones from the stop on.
@@ -103,6 +104,11 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
   for (auto it = cache.checkpoints.rbegin(); it != cache.checkpoints.rend(); ++it) {
     if (it->item >= first_changed || it->item < 2 || it->page_index == 0) continue;
     if (restart_keeps_with_next(items[it->item - 1])) continue;
+    // Whether the item began a page may have hung on the items it keeps with: they
+    // must all come before the change too.
+    std::size_t chain_end = it->item;
+    while (chain_end < first_changed && restart_keeps_with_next(items[chain_end])) ++chain_end;
+    if (chain_end >= first_changed) continue;
     plan.restart = *it;
     break;
   }

@@ -106,7 +106,9 @@ TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
 // - a paragraph that began a page because it did not fit was restarted on that page
 //   after it shrank, though it now fits on the page before;
 // - a heading that moved onto the page where pagination met the old pages again had
-//   its outline entry twice.
+//   its outline entry twice;
+// - a heading that began a page because the paragraph it keeps with did not fit after
+//   it was restarted on that page after that paragraph shrank.
 TEST(IncrementalLayout, EditsAtEveryPositionOfASmallDocument) {
   // Two lines: a paragraph of fewer than three lines moves whole rather than split.
   std::string long_text;
@@ -123,6 +125,7 @@ TEST(IncrementalLayout, EditsAtEveryPositionOfASmallDocument) {
         }
       }
       document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), long_text);
+      if (kind == 1 && at > 0) std::get<oxml::CT_P>(items[at - 1]).properties.emplace().keep_next = true;
       auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
       (void)incremental_run(*engine, input);
       document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), "short");
