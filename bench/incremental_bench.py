@@ -20,7 +20,12 @@ saves). Each round, in a child process that opened the document (not timed):
    writer alone, the part of the second figure that no layout reuse can save.
 
 The baseline of the second figure is the first: the aim is edited <= first / 10. The
-best round of each is kept; the page count is the PDF's.
+third figure bounds what layout reuse can reach, since the writer writes every page
+again; the layout part of each figure (less the third) is printed as well. The best
+round of each is kept; the page count is the PDF's. The engine's cache budgets hold
+about 50 MiB of laid-out paragraphs (some 2,000 of these) and 64 MiB in all: past a
+few hundred pages most paragraphs are laid out again and no pagination is kept, so
+`--pages 150` shows what reuse does within the budgets.
 """
 
 import argparse
@@ -113,7 +118,8 @@ def our_round(site, path, at):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", type=pathlib.Path)
-    parser.add_argument("--pages", type=int, default=1000)
+    # The word count per page is an estimate: 1150 asked for makes a little over 1000.
+    parser.add_argument("--pages", type=int, default=1150)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--at", type=float, default=0.5, help="where the edited paragraph stands (0 to 1)")
     parser.add_argument("--work", type=pathlib.Path, default=None)
@@ -132,6 +138,11 @@ def main():
     print(f"to_pdf after a one-paragraph edit: {best['edited'] * 1000:9.1f} ms "
           f"(first / edited = {best['first'] / best['edited']:.1f}; aim at least {TARGET_RATIO:.0f})")
     print(f"to_pdf, layout cached (writer alone): {best['writer'] * 1000:9.1f} ms")
+    first_layout = best["first"] - best["writer"]
+    edited_layout = best["edited"] - best["writer"]
+    if edited_layout > 0:
+        print(f"layout part (to_pdf less the writer): first {first_layout * 1000:.1f} ms, after the edit "
+              f"{edited_layout * 1000:.1f} ms (ratio {first_layout / edited_layout:.1f})")
 
 
 if __name__ == "__main__":
