@@ -106,6 +106,11 @@ void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next
 }
 
 void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
+  if (!(engine.embedded_fonts == input.embedded_fonts)) {
+    engine.paragraph_cache.clear();
+    engine.restart_cache.reset();
+    engine.embedded_fonts = input.embedded_fonts;
+  }
   engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input);
   engine.stories_unchanged = engine.snapshot && snapshot_stories_match(*engine.snapshot, input);
   engine.restart_allowed = engine.inputs_unchanged && engine.stories_unchanged;

@@ -63,6 +63,9 @@ struct LayoutEngine {
   bool inputs_unchanged = false;
   bool stories_unchanged = false;
   bool restart_allowed = false;
+  // The document fonts the font context was last given: when they change, the context
+  // numbers its fonts from 0 again, so nothing kept from before may be used.
+  std::vector<EmbeddedFont> embedded_fonts;
   // Whether this engine keeps anything between runs: the output engine does; a
   // Layout-mode engine serves one layout and would only pay for the copies.
   bool retains = true;

@@ -205,6 +205,27 @@ TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
   }
 }
 
+// A layout that fails (no face for any text: the engine's own database is empty and
+// the document carries no font) leaves the engine usable: the next one, with the
+// document's font back and an edit, gives a fresh engine's result. The fonts were
+// numbered anew in between, so nothing kept from before may be taken.
+TEST(IncrementalLayout, AFailedLayoutLeavesTheEngineUsable) {
+  const std::string_view face = text::builtin_font_bytes(0);
+  const EmbeddedFont font{"Embedded", SharedBytes(face)};
+  LayoutInput input = incremental_plain_input(80);
+  input.embedded_fonts = {font};
+  auto engine = new_layout_engine(text::FontContext(text::FontDatabase{}));
+  LayoutResult first = incremental_run(*engine, input);
+  ASSERT_FALSE(first.pages.empty());
+  input.embedded_fonts.clear();
+  EXPECT_FALSE(run_document_layout(*engine, input));
+  input.embedded_fonts = {font};
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[40]), "edited");
+  LayoutResult third = incremental_run(*engine, input);
+  auto fresh_engine = new_layout_engine(text::FontContext(text::FontDatabase{}));
+  EXPECT_EQ(script::script_layout_difference(third, incremental_run(*fresh_engine, input)), "");
+}
+
 // Corpus documents: a few edits each, the kept engine against a fresh one.
 TEST(IncrementalLayout, CorpusDocumentsAfterEdits) {
   TAVRO_SKIP_WITHOUT_CORPUS();
