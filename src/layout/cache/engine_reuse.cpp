@@ -78,6 +78,40 @@ void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const S
                                    kParagraphCacheBudget);
 }
 
+TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, double width, const IndexPath& path,
+                             const SourceTable& sources, const StructureIndex* structure,
+                             std::vector<std::string>& diagnostics) {
+  TableReuse reuse;
+  if (!engine.new_table_cache || !table_is_cache_safe(table)) return reuse;
+  reuse.key = table_reuse_key(table, width, path, sources, structure);
+  if (engine.inputs_unchanged) {
+    if (const CachedTableLayout* hit = find_cached_table(engine.table_cache, reuse.key)) {
+      diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
+      engine.font_context.record_font_usage(hit->font_ids);
+      ++engine.cache_statistics.table_hits;
+      reuse.hit = hit;
+      return reuse;
+    }
+  }
+  reuse.store = true;
+  reuse.diagnostics_before = diagnostics.size();
+  engine.font_context.begin_font_usage_log();
+  return reuse;
+}
+
+void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shared_ptr<const TableLayout>& layout,
+                        const std::vector<std::string>& diagnostics) {
+  ++engine.cache_statistics.table_layouts;
+  if (!reuse.store) return;
+  reuse.store = false;
+  std::optional<std::vector<text::FontId>> fonts = engine.font_context.take_font_usage_log();
+  if (!fonts || !engine.new_table_cache || !table_layout_is_cache_safe(*layout)) return;
+  const std::size_t from = std::min(reuse.diagnostics_before, diagnostics.size());
+  std::vector<std::string> added(diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end());
+  engine.new_table_cache->push(make_cached_table(std::move(reuse.key), layout, std::move(added), std::move(*fonts)),
+                               kTableCacheBudget);
+}
+
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                                  const ImageTable& images, const StructureIndex& structure) {
@@ -93,6 +127,8 @@ RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxm
     if (out.next) {
       std::uint64_t held = saturating_add(engine.paragraph_cache.total(),
                                           engine.new_paragraph_cache ? engine.new_paragraph_cache->total() : 0);
+      held = saturating_add(held, saturating_add(engine.table_cache.total(),
+                                                 engine.new_table_cache ? engine.new_table_cache->total() : 0));
       if (saturating_add(held, out.next->cost) > kRestartMaxBytes) out.next.reset();
     }
   }
@@ -108,6 +144,7 @@ void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next
 void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
   if (!(engine.embedded_fonts == input.embedded_fonts)) {
     engine.paragraph_cache.clear();
+    engine.table_cache.clear();
     engine.restart_cache.reset();
     engine.embedded_fonts = input.embedded_fonts;
   }
@@ -120,25 +157,32 @@ void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
 void begin_engine_pass(LayoutEngine& engine) {
   if (engine.retains) {
     engine.new_paragraph_cache.emplace();
+    engine.new_table_cache.emplace();
   } else {
     engine.new_paragraph_cache.reset();
+    engine.new_table_cache.reset();
   }
 }
 
 void end_engine_run(LayoutEngine& engine, const LayoutInput& input, bool succeeded) {
   std::optional<ParagraphReuseCache> next = std::exchange(engine.new_paragraph_cache, std::nullopt);
+  std::optional<TableReuseCache> next_tables = std::exchange(engine.new_table_cache, std::nullopt);
   const bool inputs_unchanged = engine.inputs_unchanged;
   const bool stories_unchanged = engine.stories_unchanged;
   engine.inputs_unchanged = engine.stories_unchanged = engine.restart_allowed = false;
   if (succeeded && engine.retains) {
     if (!inputs_unchanged) engine.paragraph_cache.clear();
+    if (!inputs_unchanged) engine.table_cache.clear();
     if (!inputs_unchanged || !stories_unchanged) engine.snapshot = build_layout_snapshot(input);
     if (next) engine.paragraph_cache.merge(std::move(*next), kParagraphCacheBudget);
+    if (next_tables) engine.table_cache.merge(std::move(*next_tables), kTableCacheBudget);
   }
   // Whatever draws with a font that the run let go is laid out again when needed.
   const text::FontContext& fonts = engine.font_context;
   engine.paragraph_cache.retain(
       [&](const CachedParagraphLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
+  engine.table_cache.retain(
+      [&](const CachedTableLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
   if (engine.restart_cache && !restart_pages_fonts_loaded(fonts, *engine.restart_cache)) engine.restart_cache.reset();
 }
 

@@ -16,6 +16,7 @@
 
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/restart_cache.h"
+#include "layout/cache/table_reuse_cache.h"
 #include "layout/input/layout_input.h"
 
 namespace tavro::layout {
@@ -38,6 +39,20 @@ ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& par
 // After a miss: counts the layout and keeps it in the next generation when it may.
 void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const SharedParagraph& layout,
                             std::uint8_t direction, const std::vector<std::string>& diagnostics);
+
+struct TableReuse {
+  const CachedTableLayout* hit = nullptr;
+  bool store = false;
+  TableReuseKey key;
+  std::size_t diagnostics_before = 0;
+};
+
+// The same for a body table at `path`.
+TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, double width, const IndexPath& path,
+                             const SourceTable& sources, const StructureIndex* structure,
+                             std::vector<std::string>& diagnostics);
+void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shared_ptr<const TableLayout>& layout,
+                        const std::vector<std::string>& diagnostics);
 
 // Pagination of a pass through the engine's restart cache; `next` is to be handed to
 // commit_restart_cache once the pass has succeeded.

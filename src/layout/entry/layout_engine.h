@@ -1,6 +1,7 @@
 // LayoutEngine: the state a layout runs on, and that output layouts keep inside the
 // document between edits: the font context, the snapshot of the last input, the reuse
-// cache of laid-out paragraphs in two generations with its budget, the restart cache
+// caches of laid-out paragraphs and tables in two generations with their budgets, the
+// restart cache
 // of the last pagination, the fragments and per-source records of the last pass and
 // the counters. Layout-mode layouts make a fresh engine for each layout and drop it
 // after, so they never reuse anything.
@@ -28,6 +29,7 @@
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/restart_cache.h"
 #include "layout/cache/reuse_queue.h"
+#include "layout/cache/table_reuse_cache.h"
 #include "layout/entry/layout_result.h"
 #include "layout/flow/flow_item.h"
 #include "text/font/font_context.h"
@@ -53,6 +55,8 @@ struct LayoutEngine {
   std::optional<LayoutSnapshot> snapshot;            // of the last successful run's input
   ParagraphReuseCache paragraph_cache;               // previous generation: read by a pass
   std::optional<ParagraphReuseCache> new_paragraph_cache;  // next generation: filled by a pass
+  TableReuseCache table_cache;
+  std::optional<TableReuseCache> new_table_cache;
   std::optional<RestartCache> restart_cache;
   std::vector<std::vector<LayoutFragmentRecord>> body_fragments;  // of the last pass
   std::unordered_map<SourceId, SourceRecord> source_records;      // of the last pass

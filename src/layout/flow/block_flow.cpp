@@ -185,10 +185,18 @@ class BlockFlow {
         finish_paragraph_reuse(engine_, reuse, shared, direction, diagnostics_);
         items.push_back(FlowParagraph{std::move(shared), true, block.path[0], direction});
       } else {
+        TableReuse reuse = begin_table_reuse(engine_, *block.table, width, block.path, sources_, registry_.structure,
+                                             diagnostics_);
+        if (reuse.hit) {
+          items.push_back(FlowTable{reuse.hit->layout, true, block.path[0]});
+          continue;
+        }
         TableContext table_context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
         auto table = layout_table(*block.table, table_context, width, block.path);
         if (!table) return Err(table.error());
-        items.push_back(FlowTable{std::make_shared<const TableLayout>(std::move(*table)), true, block.path[0]});
+        auto shared = std::make_shared<const TableLayout>(std::move(*table));
+        finish_table_reuse(engine_, reuse, shared, diagnostics_);
+        items.push_back(FlowTable{std::move(shared), true, block.path[0]});
       }
     }
     if (!any_section) {

@@ -136,6 +136,37 @@ TEST(IncrementalLayout, EditsAtEveryPositionOfASmallDocument) {
   }
 }
 
+TEST(IncrementalLayout, UnchangedTablesAreShared) {
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (int i = 0; i < 6; ++i) {
+    body += "<w:p><w:r><w:t>before " + std::to_string(i) + "</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol "
+            "w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>cell " +
+            std::to_string(i) + "</w:t></w:r></w:p></w:tc><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>nested</w:t>"
+            "</w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></w:tbl>";
+  }
+  body += "</w:body></w:document>";
+  LayoutInput input;
+  input.body = *oxml::read_document_part(body);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 6u);
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 6u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 6u);
+  // A cell edit lays out that table alone; the others are shared.
+  auto& table = std::get<oxml::CT_Tbl>(input.body.body.items[5]);
+  document::set_cell_text(table.rows[0].cells[0].content, "edited");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 11u);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+  // A paragraph inserted before them gives their cell paragraphs other source ids.
+  input.body.body.items.insert(input.body.body.items.begin(), oxml::BodyItem(document::new_text_paragraph("new")));
+  LayoutResult fourth = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 13u);
+  EXPECT_EQ(incremental_fresh_difference(fourth, input), "");
+}
+
 // The fingerprint sees no property values: a bold-only or colour-only edit must still
 // reach the pages.
 TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
