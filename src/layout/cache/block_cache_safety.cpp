@@ -24,20 +24,20 @@ struct CacheFnv {
   }
 };
 
-bool run_properties_carry_changes(const oxml::CT_RPr& properties) {
+bool safety_run_properties_carry_changes(const oxml::CT_RPr& properties) {
   return !properties.revision_markers.empty() || properties.change || !properties.revision_xml.empty() ||
          !properties.revision_xml_positions.empty();
 }
 
-bool paragraph_properties_block_caching(const oxml::CT_PPr& properties) {
+bool safety_paragraph_properties_block_caching(const oxml::CT_PPr& properties) {
   return properties.num_id || properties.num_id_raw || properties.sect_pr || properties.numbering_revision ||
          !properties.numbering_revision_xml.empty() || properties.change || !properties.revision_xml.empty() ||
-         (properties.rpr && run_properties_carry_changes(*properties.rpr));
+         (properties.rpr && safety_run_properties_carry_changes(*properties.rpr));
 }
 
-bool run_is_cache_safe(const oxml::CT_R& run) {
+bool safety_run_is_cache_safe(const oxml::CT_R& run) {
   if (!run.extra_xml.empty() || !run.extra_xml_positions.empty() || !run.alt_drawings.empty()) return false;
-  if (run.properties && run_properties_carry_changes(*run.properties)) return false;
+  if (run.properties && safety_run_properties_carry_changes(*run.properties)) return false;
   for (const oxml::RunContent& content : run.content) {
     if (!std::holds_alternative<oxml::RunText>(content) && !std::holds_alternative<oxml::RunTab>(content) &&
         !std::holds_alternative<oxml::RunBreak>(content)) {
@@ -55,9 +55,9 @@ bool paragraph_is_cache_safe(const oxml::CT_P& paragraph) {
       !paragraph.content_controls.empty()) {
     return false;
   }
-  if (paragraph.properties && paragraph_properties_block_caching(*paragraph.properties)) return false;
+  if (paragraph.properties && safety_paragraph_properties_block_caching(*paragraph.properties)) return false;
   for (const oxml::CT_R& run : paragraph.runs) {
-    if (!run_is_cache_safe(run)) return false;
+    if (!safety_run_is_cache_safe(run)) return false;
   }
   return true;
 }

@@ -8,7 +8,7 @@
 namespace tavro::layout {
 namespace {
 
-std::uint64_t shaped_run_heap_size(const text::ShapedRun& run) {
+std::uint64_t reuse_shaped_run_heap_size(const text::ShapedRun& run) {
   std::uint64_t size = run.text.capacity();
   size = saturating_add(size, run.glyph_ids.capacity() * sizeof(std::uint16_t));
   size = saturating_add(size, run.advances.capacity() * sizeof(double));
@@ -16,8 +16,8 @@ std::uint64_t shaped_run_heap_size(const text::ShapedRun& run) {
   return size;
 }
 
-std::uint64_t glyph_run_heap_size(const text::GlyphRun& glyphs) {
-  std::uint64_t size = shaped_run_heap_size(glyphs.run);
+std::uint64_t reuse_glyph_run_heap_size(const text::GlyphRun& glyphs) {
+  std::uint64_t size = reuse_shaped_run_heap_size(glyphs.run);
   for (const auto* list : {&glyphs.x_advances, &glyphs.y_advances, &glyphs.x_offsets, &glyphs.y_offsets}) {
     size = saturating_add(size, list->capacity() * sizeof(double));
   }
@@ -27,19 +27,19 @@ std::uint64_t glyph_run_heap_size(const text::GlyphRun& glyphs) {
 }
 
 // Links and described pictures nest one item in another: walked with a loop.
-std::uint64_t line_item_heap_size(const text::LineItem& item) {
+std::uint64_t reuse_line_item_heap_size(const text::LineItem& item) {
   std::uint64_t size = 0;
   const text::LineItem* current = &item;
   while (current != nullptr) {
     const text::LineItem* inner = nullptr;
     if (const auto* t = std::get_if<text::line_item::Text>(current)) {
-      size = saturating_add(size, shaped_run_heap_size(t->run));
+      size = saturating_add(size, reuse_shaped_run_heap_size(t->run));
     } else if (const auto* s = std::get_if<text::line_item::Shaped>(current)) {
-      size = saturating_add(size, glyph_run_heap_size(s->glyphs));
+      size = saturating_add(size, reuse_glyph_run_heap_size(s->glyphs));
     } else if (const auto* tab = std::get_if<text::line_item::Tab>(current)) {
-      if (tab->leader) size = saturating_add(size, shaped_run_heap_size(*tab->leader));
+      if (tab->leader) size = saturating_add(size, reuse_shaped_run_heap_size(*tab->leader));
     } else if (const auto* label = std::get_if<text::line_item::ListLabel>(current)) {
-      size = saturating_add(size, shaped_run_heap_size(label->run));
+      size = saturating_add(size, reuse_shaped_run_heap_size(label->run));
     } else if (const auto* link = std::get_if<text::line_item::Link>(current)) {
       size = saturating_add(size, saturating_add(link->target.capacity(), sizeof(text::LineItem)));
       inner = &*link->item;
@@ -54,7 +54,7 @@ std::uint64_t line_item_heap_size(const text::LineItem& item) {
   return size;
 }
 
-void note_item_font(text::FontId id, std::vector<text::FontId>& fonts) {
+void reuse_note_item_font(text::FontId id, std::vector<text::FontId>& fonts) {
   if (std::find(fonts.begin(), fonts.end(), id) == fonts.end()) fonts.push_back(id);
 }
 
@@ -91,7 +91,7 @@ std::uint64_t laid_out_paragraph_heap_size(const LaidOutParagraph& laid) {
   size = saturating_add(size, laid.lines.capacity() * sizeof(text::LayoutLine));
   for (const text::LayoutLine& line : laid.lines) {
     size = saturating_add(size, line.items.capacity() * sizeof(text::LineItem));
-    for (const text::LineItem& item : line.items) size = saturating_add(size, line_item_heap_size(item));
+    for (const text::LineItem& item : line.items) size = saturating_add(size, reuse_line_item_heap_size(item));
   }
   if (laid.outline) size = saturating_add(size, laid.outline->title.capacity());
   size = saturating_add(size, sizeof(ParagraphLineInput));
@@ -106,15 +106,15 @@ std::vector<text::FontId> paragraph_item_fonts(const LaidOutParagraph& laid) {
       const text::LineItem* current = &item;
       while (current != nullptr) {
         const text::LineItem* inner = nullptr;
-        if (const auto* t = std::get_if<text::line_item::Text>(current)) note_item_font(t->run.font_id, fonts);
+        if (const auto* t = std::get_if<text::line_item::Text>(current)) reuse_note_item_font(t->run.font_id, fonts);
         if (const auto* s = std::get_if<text::line_item::Shaped>(current)) {
-          note_item_font(s->glyphs.run.font_id, fonts);
+          reuse_note_item_font(s->glyphs.run.font_id, fonts);
         }
         if (const auto* tab = std::get_if<text::line_item::Tab>(current)) {
-          if (tab->leader) note_item_font(tab->leader->font_id, fonts);
+          if (tab->leader) reuse_note_item_font(tab->leader->font_id, fonts);
         }
         if (const auto* label = std::get_if<text::line_item::ListLabel>(current)) {
-          note_item_font(label->run.font_id, fonts);
+          reuse_note_item_font(label->run.font_id, fonts);
         }
         if (const auto* link = std::get_if<text::line_item::Link>(current)) inner = &*link->item;
         if (const auto* described = std::get_if<text::line_item::Described>(current)) inner = &*described->item;

@@ -14,7 +14,7 @@
 namespace tavro::layout {
 namespace {
 
-bool table_level_is_cache_safe(const oxml::CT_Tbl& table) {
+bool reuse_table_level_is_cache_safe(const oxml::CT_Tbl& table) {
   if (!table.extra_xml.empty() || !table.content_controls.empty()) return false;
   if (table.properties && (table.properties->change || !table.properties->revision_xml.empty())) return false;
   for (const oxml::CT_Row& row : table.rows) {
@@ -30,7 +30,7 @@ bool table_level_is_cache_safe(const oxml::CT_Tbl& table) {
   return true;
 }
 
-void table_hash_u64(std::uint64_t& state, std::uint64_t value) {
+void reuse_table_hash_u64(std::uint64_t& state, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) {
     state ^= static_cast<std::uint8_t>(value >> (8 * i));
     state *= 0x100000001b3ULL;
@@ -40,7 +40,7 @@ void table_hash_u64(std::uint64_t& state, std::uint64_t value) {
 // The cell paragraphs of a table in the order its layout visits them (row, cell,
 // block, nested tables in place), each with its index path.
 template <class Visit>
-void visit_table_paragraphs(const oxml::CT_Tbl& top, const IndexPath& top_path, Visit&& visit) {
+void reuse_visit_table_paragraphs(const oxml::CT_Tbl& top, const IndexPath& top_path, Visit&& visit) {
   // Depth first, in order: a nested table's paragraphs come where it stands.
   struct Pending {
     const oxml::CT_P* paragraph = nullptr;
@@ -74,7 +74,7 @@ void visit_table_paragraphs(const oxml::CT_Tbl& top, const IndexPath& top_path, 
 }
 
 template <class Visit>
-void visit_laid_out_paragraphs(const TableLayout& top, Visit&& visit) {
+void reuse_visit_laid_out_paragraphs(const TableLayout& top, Visit&& visit) {
   std::vector<const TableLayout*> work{&top};
   while (!work.empty()) {
     const TableLayout* table = work.back();
@@ -97,7 +97,7 @@ bool table_is_cache_safe(const oxml::CT_Tbl& table) {
   while (!work.empty()) {
     const oxml::CT_Tbl* next = work.back();
     work.pop_back();
-    if (!table_level_is_cache_safe(*next)) return false;
+    if (!reuse_table_level_is_cache_safe(*next)) return false;
     for (const oxml::CT_Row& row : next->rows) {
       for (const oxml::CT_Tc& cell : row.cells) {
         for (const oxml::CellItem& item : cell.content) {
@@ -117,7 +117,7 @@ bool table_is_cache_safe(const oxml::CT_Tbl& table) {
 
 bool table_layout_is_cache_safe(const TableLayout& layout) {
   bool safe = true;
-  visit_laid_out_paragraphs(layout, [&](const LaidOutParagraph& p) { safe = safe && laid_out_paragraph_is_cache_safe(p); });
+  reuse_visit_laid_out_paragraphs(layout, [&](const LaidOutParagraph& p) { safe = safe && laid_out_paragraph_is_cache_safe(p); });
   return safe;
 }
 
@@ -127,13 +127,13 @@ std::uint64_t table_topology_hash(const oxml::CT_Tbl& table) {
   while (!work.empty()) {
     const oxml::CT_Tbl* next = work.back();
     work.pop_back();
-    table_hash_u64(state, next->rows.size());
+    reuse_table_hash_u64(state, next->rows.size());
     for (const oxml::CT_Row& row : next->rows) {
-      table_hash_u64(state, row.cells.size());
+      reuse_table_hash_u64(state, row.cells.size());
       for (const oxml::CT_Tc& cell : row.cells) {
-        table_hash_u64(state, cell.content.size());
+        reuse_table_hash_u64(state, cell.content.size());
         for (const oxml::CellItem& item : cell.content) {
-          if (const auto* p = std::get_if<oxml::CT_P>(&item)) table_hash_u64(state, paragraph_content_fingerprint(*p));
+          if (const auto* p = std::get_if<oxml::CT_P>(&item)) reuse_table_hash_u64(state, paragraph_content_fingerprint(*p));
           if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) work.push_back(t);
         }
       }
@@ -148,7 +148,7 @@ TableReuseKey table_reuse_key(const oxml::CT_Tbl& table, double width, const Ind
   key.table = &table;
   key.hash = table_topology_hash(table);
   key.width = width;
-  visit_table_paragraphs(table, path, [&](const oxml::CT_P&, const IndexPath& at) {
+  reuse_visit_table_paragraphs(table, path, [&](const oxml::CT_P&, const IndexPath& at) {
     const SourceId id = lookup_source_id(sources, SourceStory::body(), at);
     key.sources.push_back(id);
     const ParagraphStructure* entry = structure != nullptr ? structure->find(id) : nullptr;
@@ -176,7 +176,7 @@ CachedTableLayout make_cached_table(TableReuseKey key, std::shared_ptr<const Tab
   entry.diagnostics = std::move(diagnostics);
   entry.font_ids = std::move(font_ids);
   std::uint64_t cost = sizeof(CachedTableLayout) + sizeof(TableLayout);
-  visit_laid_out_paragraphs(*layout, [&](const LaidOutParagraph& p) {
+  reuse_visit_laid_out_paragraphs(*layout, [&](const LaidOutParagraph& p) {
     cost = saturating_add(cost, laid_out_paragraph_heap_size(p));
     for (text::FontId id : paragraph_item_fonts(p)) {
       if (std::find(entry.item_fonts.begin(), entry.item_fonts.end(), id) == entry.item_fonts.end()) {
@@ -184,7 +184,7 @@ CachedTableLayout make_cached_table(TableReuseKey key, std::shared_ptr<const Tab
       }
     }
   });
-  visit_table_paragraphs(entry.table, {}, [&](const oxml::CT_P& p, const IndexPath&) {
+  reuse_visit_table_paragraphs(entry.table, {}, [&](const oxml::CT_P& p, const IndexPath&) {
     cost = saturating_add(cost, paragraph_source_heap_size(p) + sizeof(oxml::CT_Tc));
   });
   for (const std::string& text : entry.diagnostics) cost = saturating_add(cost, text.capacity() + sizeof(std::string));
