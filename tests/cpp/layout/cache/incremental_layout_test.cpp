@@ -230,9 +230,19 @@ TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
     auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
     EXPECT_EQ(incremental_run(*engine, input).pages.size(), pages);
     EXPECT_EQ(engine->restart_cache.has_value(), pages <= kRestartMaxPages) << pages;
+    const CacheStatistics before = engine->cache_statistics;
     document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[pages / 2]), "edited");
     LayoutResult second = incremental_run(*engine, input);
     EXPECT_EQ(incremental_fresh_difference(second, input), "") << pages;
+    EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u) << pages;
+    const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+    if (pages <= kRestartMaxPages) {
+      // A thousand pages: from the page before the edit to the next checkpoint.
+      EXPECT_LE(paginated, 2u);
+      EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused, pages - paginated);
+    } else {
+      EXPECT_EQ(paginated, pages);  // nothing kept: paginated from the start
+    }
   }
 }
 
