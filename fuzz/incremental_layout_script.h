@@ -1,7 +1,7 @@
 // Random edit scripts over generated documents for the output engine's reuse: the
 // script bytes pick a document (paragraphs of several kinds and lengths, headings that
 // keep with the next, page breaks, a field now and then, tables in some documents, a
-// header and a footer with a page number) and then edits (text, run bold and colour,
+// header and a footer with a page number or plain text) and then edits (text, run bold and colour,
 // alignment, keep-with-next and page-break-before, inserted and removed paragraphs and
 // tables, header text, or none). After every edit the layout of one engine kept across
 // all of them must equal, item for item, the layout of a fresh engine. Shared by the
@@ -141,7 +141,10 @@ inline std::optional<layout::LayoutInput> script_input(ScriptChoices& script) {
   auto read_body = oxml::read_document_part(body);
   auto read_styles = oxml::read_styles_part(styles);
   auto header = script_story(true, "<w:p><w:r><w:t>" + script_words(choices, 3) + "</w:t></w:r></w:p>");
-  auto footer = script_story(false, "<w:p><w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>");
+  // A page number, or plain text, which lets the engine keep the laid-out stories.
+  auto footer = script_story(false, choices.pick(2) == 0
+                                        ? "<w:p><w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>"
+                                        : "<w:p><w:r><w:t>" + script_words(choices, 3) + "</w:t></w:r></w:p>");
   if (!read_body || !read_styles || !header || !footer) return std::nullopt;
   layout::LayoutInput input;
   input.body = std::move(*read_body);

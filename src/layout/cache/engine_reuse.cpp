@@ -37,7 +37,67 @@ bool restart_pages_fonts_loaded(const text::FontContext& fonts, const RestartCac
   return true;
 }
 
+std::size_t engine_body_source_count(const SourceTable& sources) {
+  std::size_t count = 0;
+  for (const SourceKey& key : sources.keys) count += key.story.kind == SourceStoryKind::Body ? 1 : 0;
+  return count;
+}
+
+bool engine_story_part_is_plain(const oxml::CT_HdrFtr& part) {
+  if (!part.blocks.empty() || !part.watermarks.empty() || !part.extra_xml.empty()) return false;
+  return std::all_of(part.paragraphs.begin(), part.paragraphs.end(),
+                     [](const oxml::CT_P& p) { return paragraph_is_cache_safe(p); });
+}
+
+bool engine_story_is_plain(const HeaderFooterStory& story) {
+  if (story.watermark) return false;
+  return std::all_of(story.blocks.begin(), story.blocks.end(), [](const HeaderFooterBlock& block) {
+    return block.paragraph && !block.table && laid_out_paragraph_is_cache_safe(*block.paragraph);
+  });
+}
+
+bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFooterMemo& memo) {
+  for (const auto& entry : memo.stories) {
+    for (const HeaderFooterBlock& block : entry.second->blocks) {
+      if (block.paragraph && !engine_fonts_loaded(fonts, paragraph_item_fonts(*block.paragraph))) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable& sources) {
+  if (!engine.retains || !engine.inputs_unchanged || !engine.header_footers) return {};
+  const RetainedHeaderFooters& kept = *engine.header_footers;
+  if (kept.source_count != sources.keys.size() || kept.body_sources != engine_body_source_count(sources)) return {};
+  engine.cache_statistics.header_footer_hits += kept.memo.stories.size();
+  return kept.memo;
+}
+
+void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
+                           const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics) {
+  std::size_t laid_out = memo.stories.size();
+  if (engine.header_footers && engine.inputs_unchanged) {
+    for (const auto& entry : engine.header_footers->memo.stories) {
+      auto found = memo.stories.find(entry.first);
+      if (found != memo.stories.end() && found->second == entry.second && laid_out > 0) --laid_out;
+    }
+  }
+  engine.cache_statistics.header_footer_layouts += laid_out;
+  engine.header_footers.reset();
+  if (!engine.retains || !diagnostics.empty()) return;
+  for (const auto& [name, part] : input.headers) {
+    if (!engine_story_part_is_plain(part)) return;
+  }
+  for (const auto& [name, part] : input.footers) {
+    if (!engine_story_part_is_plain(part)) return;
+  }
+  for (const auto& entry : memo.stories) {
+    if (!engine_story_is_plain(*entry.second)) return;
+  }
+  engine.header_footers = RetainedHeaderFooters{memo, sources.keys.size(), engine_body_source_count(sources)};
+}
 
 ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& paragraph, double width,
                                      std::uint32_t source, const StructureIndex* structure,
@@ -146,6 +206,7 @@ void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
     engine.paragraph_cache.clear();
     engine.table_cache.clear();
     engine.restart_cache.reset();
+    engine.header_footers.reset();
     engine.embedded_fonts = input.embedded_fonts;
   }
   engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input);
@@ -183,6 +244,9 @@ void end_engine_run(LayoutEngine& engine, const LayoutInput& input, bool succeed
       [&](const CachedParagraphLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
   engine.table_cache.retain(
       [&](const CachedTableLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
+  if (engine.header_footers && !engine_stories_fonts_loaded(fonts, engine.header_footers->memo)) {
+    engine.header_footers.reset();
+  }
   if (engine.restart_cache && !restart_pages_fonts_loaded(fonts, *engine.restart_cache)) engine.restart_cache.reset();
 }
 

@@ -16,6 +16,7 @@
 
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/restart_cache.h"
+#include "layout/cache/retained_header_footers.h"
 #include "layout/cache/table_reuse_cache.h"
 #include "layout/input/layout_input.h"
 
@@ -53,6 +54,12 @@ TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, do
                              std::vector<std::string>& diagnostics);
 void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shared_ptr<const TableLayout>& layout,
                         const std::vector<std::string>& diagnostics);
+
+// The stories kept from the last run when they still apply, else none; and, after a
+// successful pass, the pass's stories kept when they may be (retained_header_footers.h).
+HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable& sources);
+void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
+                           const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics);
 
 // Pagination of a pass through the engine's restart cache; `next` is to be handed to
 // commit_restart_cache once the pass has succeeded.

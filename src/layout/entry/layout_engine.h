@@ -1,21 +1,23 @@
 // LayoutEngine: the state a layout runs on, and that output layouts keep inside the
 // document between edits: the font context, the snapshot of the last input, the reuse
 // caches of laid-out paragraphs and tables in two generations with their budgets, the
-// restart cache
-// of the last pagination, the fragments and per-source records of the last pass and
-// the counters. Layout-mode layouts make a fresh engine for each layout and drop it
-// after, so they never reuse anything.
+// restart cache of the last pagination, the laid-out headers and footers of the last
+// run, the fragments and per-source records of the last pass and the counters.
+// Layout-mode layouts make a fresh engine for each layout and drop it after, so they
+// never reuse anything.
 // Tested by tests/cpp/layout/entry/layout_document_test.cpp.
 //
 // A run (run_document_layout) compares the input with the snapshot: when anything
 // besides the body's blocks changed, nothing kept is used and the caches are emptied
-// after the run. Otherwise block flow takes every cache-safe paragraph it finds in
-// the previous generation (layout/cache/paragraph_reuse_cache.h) and appends what it
-// lays out to the next one, and pagination restarts from the restart cache
-// (layout/cache/restart_cache.h). After a successful run the next generation is merged
-// in under the budget, oldest evicted first; a failed run drops it and leaves the
-// previous generation, the snapshot and the restart cache as they were, so the next
-// run gives what a fresh engine gives.
+// after the run. Otherwise block flow takes every cache-safe paragraph and table it
+// finds in the previous generation (layout/cache/paragraph_reuse_cache.h,
+// table_reuse_cache.h) and appends what it lays out to the next one, takes the kept
+// headers and footers (retained_header_footers.h), and pagination restarts from the
+// restart cache (restart_cache.h). After a successful run the next generation is
+// merged in under the budget, oldest evicted first; a failed run drops it and leaves
+// the previous generation, the snapshot and the restart cache as they were, so the
+// next run gives what a fresh engine gives. What draws with a font the run let go, and
+// everything once the document's own fonts change, is dropped.
 #ifndef TAVRO_LAYOUT_ENTRY_LAYOUT_ENGINE_H_
 #define TAVRO_LAYOUT_ENTRY_LAYOUT_ENGINE_H_
 
@@ -29,6 +31,7 @@
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/restart_cache.h"
 #include "layout/cache/reuse_queue.h"
+#include "layout/cache/retained_header_footers.h"
 #include "layout/cache/table_reuse_cache.h"
 #include "layout/entry/layout_result.h"
 #include "layout/flow/flow_item.h"
@@ -58,6 +61,7 @@ struct LayoutEngine {
   TableReuseCache table_cache;
   std::optional<TableReuseCache> new_table_cache;
   std::optional<RestartCache> restart_cache;
+  std::optional<RetainedHeaderFooters> header_footers;  // the last run's stories
   std::vector<std::vector<LayoutFragmentRecord>> body_fragments;  // of the last pass
   std::unordered_map<SourceId, SourceRecord> source_records;      // of the last pass
   std::unordered_map<SourceId, ListContext> list_contexts;        // of the last pass

@@ -126,6 +126,7 @@ class BlockFlow {
   }
 
   Result<BlockFlowOutput, TextLayoutError> run() {
+    stories_ = retained_header_footers(engine_, sources_);
     const std::vector<FlowBlock> blocks = flow_blocks(input_.body);
     // The logical structure comes first, so that every paragraph laid out below (table
     // cells too) carries its node into the items pagination draws from it.
@@ -221,6 +222,7 @@ class BlockFlow {
     }
     TAVRO_TRY(finish_pages(paginated.pages));
     commit_restart_cache(engine_, std::move(restarted.next));
+    retain_header_footers(engine_, input_, sources_, stories_, diagnostics_);
 
     engine_.body_fragments.assign(input_.body.body.items.size(), {});
     for (auto& [index, fragment] : paginated.fragments) {

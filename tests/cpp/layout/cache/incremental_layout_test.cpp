@@ -167,6 +167,31 @@ TEST(IncrementalLayout, UnchangedTablesAreShared) {
   EXPECT_EQ(incremental_fresh_difference(fourth, input), "");
 }
 
+TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
+  for (const bool page_number : {false, true}) {
+    LayoutInput input = incremental_plain_input(60);
+    input.body.body.section_properties->header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+    input.body.body.section_properties->footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
+    input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+    input.footers.emplace("rIdF", *script::script_story(false, page_number ? "<w:p><w:fldSimple w:instr=\"PAGE\">"
+                                                                             "<w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>"
+                                                                           : "<w:p><w:r><w:t>foot</w:t></w:r></w:p>"));
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    (void)incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
+    LayoutResult second = incremental_run(*engine, input);
+    // A page number is filled in on every page: such a story is laid out every time.
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 4u : 2u);
+    EXPECT_EQ(incremental_fresh_difference(second, input), "");
+    input.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>another head</w:t></w:r></w:p>");
+    LayoutResult third = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
+    EXPECT_EQ(incremental_fresh_difference(third, input), "");
+  }
+}
+
 // The fingerprint sees no property values: a bold-only or colour-only edit must still
 // reach the pages.
 TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
