@@ -2,6 +2,7 @@
 #include "layout/cache/engine_reuse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "layout/cache/block_cache_safety.h"
 #include "layout/cache/layout_snapshot.h"
@@ -99,6 +100,42 @@ void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const
   engine.header_footers = RetainedHeaderFooters{memo, sources.keys.size(), engine_body_source_count(sources)};
 }
 
+namespace {
+
+// A hit: its diagnostics again, its fonts counted as used. Otherwise the layout to come
+// is recorded, so that it can be kept.
+template <class Reuse, class Entry>
+void engine_look_up(LayoutEngine& engine, Reuse& reuse, const Entry* hit, std::uint64_t& hits,
+                    std::vector<std::string>& diagnostics) {
+  if (hit != nullptr) {
+    diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
+    engine.font_context.record_font_usage(hit->font_ids);
+    ++hits;
+    reuse.hit = hit;
+    return;
+  }
+  reuse.store = true;
+  reuse.diagnostics_before = diagnostics.size();
+  engine.font_context.begin_font_usage_log();
+}
+
+// After a layout that is to be kept: the fonts it recorded and the diagnostics it
+// added; nothing when the record was lost (too many recordings cannot say which fonts
+// the layout needs).
+template <class Reuse>
+std::optional<std::pair<std::vector<text::FontId>, std::vector<std::string>>> engine_take_recording(
+    LayoutEngine& engine, Reuse& reuse, const std::vector<std::string>& diagnostics) {
+  if (!reuse.store) return std::nullopt;
+  reuse.store = false;
+  std::optional<std::vector<text::FontId>> fonts = engine.font_context.take_font_usage_log();
+  if (!fonts) return std::nullopt;
+  const std::size_t from = std::min(reuse.diagnostics_before, diagnostics.size());
+  return std::make_pair(std::move(*fonts), std::vector<std::string>(
+                                               diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end()));
+}
+
+}  // namespace
+
 ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& paragraph, double width,
                                      std::uint32_t source, const StructureIndex* structure,
                                      std::vector<std::string>& diagnostics) {
@@ -109,33 +146,20 @@ ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& par
   reuse.key.width = width;
   reuse.key.source = source;
   reuse.key.structure = structure != nullptr ? structure->find(source) : nullptr;
-  if (engine.inputs_unchanged) {
-    if (const CachedParagraphLayout* hit = find_cached_paragraph(engine.paragraph_cache, reuse.key)) {
-      diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
-      engine.font_context.record_font_usage(hit->font_ids);
-      ++engine.cache_statistics.paragraph_hits;
-      reuse.hit = hit;
-      return reuse;
-    }
-  }
-  reuse.store = true;
-  reuse.diagnostics_before = diagnostics.size();
-  engine.font_context.begin_font_usage_log();
+  const CachedParagraphLayout* hit =
+      engine.inputs_unchanged ? find_cached_paragraph(engine.paragraph_cache, reuse.key) : nullptr;
+  engine_look_up(engine, reuse, hit, engine.cache_statistics.paragraph_hits, diagnostics);
   return reuse;
 }
 
 void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const SharedParagraph& layout,
                             std::uint8_t direction, const std::vector<std::string>& diagnostics) {
   ++engine.cache_statistics.paragraph_layouts;
-  if (!reuse.store) return;
-  reuse.store = false;
-  std::optional<std::vector<text::FontId>> fonts = engine.font_context.take_font_usage_log();
-  // A lost log (too many recordings) cannot say which fonts the layout needs.
-  if (!fonts || !engine.new_paragraph_cache || !laid_out_paragraph_is_cache_safe(*layout)) return;
-  const std::size_t from = std::min(reuse.diagnostics_before, diagnostics.size());
-  std::vector<std::string> added(diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end());
-  engine.new_paragraph_cache->push(make_cached_paragraph(reuse.key, layout, direction, std::move(added), std::move(*fonts)),
-                                   kParagraphCacheBudget);
+  auto recorded = engine_take_recording(engine, reuse, diagnostics);
+  if (!recorded || !engine.new_paragraph_cache || !laid_out_paragraph_is_cache_safe(*layout)) return;
+  engine.new_paragraph_cache->push(
+      make_cached_paragraph(reuse.key, layout, direction, std::move(recorded->second), std::move(recorded->first)),
+      kParagraphCacheBudget);
 }
 
 TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, double width, const IndexPath& path,
@@ -144,32 +168,19 @@ TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, do
   TableReuse reuse;
   if (!engine.new_table_cache || !table_is_cache_safe(table)) return reuse;
   reuse.key = table_reuse_key(table, width, path, sources, structure);
-  if (engine.inputs_unchanged) {
-    if (const CachedTableLayout* hit = find_cached_table(engine.table_cache, reuse.key)) {
-      diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
-      engine.font_context.record_font_usage(hit->font_ids);
-      ++engine.cache_statistics.table_hits;
-      reuse.hit = hit;
-      return reuse;
-    }
-  }
-  reuse.store = true;
-  reuse.diagnostics_before = diagnostics.size();
-  engine.font_context.begin_font_usage_log();
+  const CachedTableLayout* hit = engine.inputs_unchanged ? find_cached_table(engine.table_cache, reuse.key) : nullptr;
+  engine_look_up(engine, reuse, hit, engine.cache_statistics.table_hits, diagnostics);
   return reuse;
 }
 
 void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shared_ptr<const TableLayout>& layout,
                         const std::vector<std::string>& diagnostics) {
   ++engine.cache_statistics.table_layouts;
-  if (!reuse.store) return;
-  reuse.store = false;
-  std::optional<std::vector<text::FontId>> fonts = engine.font_context.take_font_usage_log();
-  if (!fonts || !engine.new_table_cache || !table_layout_is_cache_safe(*layout)) return;
-  const std::size_t from = std::min(reuse.diagnostics_before, diagnostics.size());
-  std::vector<std::string> added(diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end());
-  engine.new_table_cache->push(make_cached_table(std::move(reuse.key), layout, std::move(added), std::move(*fonts)),
-                               kTableCacheBudget);
+  auto recorded = engine_take_recording(engine, reuse, diagnostics);
+  if (!recorded || !engine.new_table_cache || !table_layout_is_cache_safe(*layout)) return;
+  engine.new_table_cache->push(
+      make_cached_table(std::move(reuse.key), layout, std::move(recorded->second), std::move(recorded->first)),
+      kTableCacheBudget);
 }
 
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
