@@ -192,6 +192,30 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
   }
 }
 
+// A heading that moves to the next page with the paragraph it keeps with has its
+// outline entry on the page where it is drawn (it was on the page before), in a fresh
+// layout as in a restarted one.
+TEST(IncrementalLayout, MovedHeadingsKeepTheirOutlinePage) {
+  for (std::size_t at = 5; at < 30; ++at) {
+    LayoutInput input = incremental_plain_input(40);
+    input.styles = *oxml::read_styles_part(
+        std::string("<w:styles ") + script::kScriptNamespaces +
+        "><w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:keepNext/>"
+        "<w:outlineLvl w:val=\"0\"/></w:pPr></w:style></w:styles>");
+    auto& heading = std::get<oxml::CT_P>(input.body.body.items[at]);
+    heading.properties.emplace().style_id = "Heading1";
+    document::replace_paragraph_text(heading, "heading");
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[at + 1]),
+                                     "a paragraph long enough to take two lines of the narrow page");
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult result = incremental_run(*engine, input);
+    ASSERT_EQ(result.heading_outline.size(), 1u);
+    ASSERT_FALSE(result.body_fragments[at].empty());
+    EXPECT_EQ(result.heading_outline[0].page_index + 1, result.body_fragments[at][0].physical_page) << at;
+    EXPECT_NEAR(result.heading_outline[0].y, result.body_fragments[at][0].bounds.y, 40.0) << at;
+  }
+}
+
 // The fingerprint sees no property values: a bold-only or colour-only edit must still
 // reach the pages.
 TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
