@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/edit/body_edits.h"
+#include "layout/cache/engine_reuse.h"
 #include "layout/fields/number_ref_scan.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/source_table.h"
@@ -41,7 +42,13 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
   embedded.reserve(input.embedded_fonts.size());
   for (const EmbeddedFont& font : input.embedded_fonts) embedded.emplace_back(font.name, font.data);
   engine.font_context.set_embedded_fonts(std::move(embedded));
-  TAVRO_ASSIGN_OR_RETURN(BlockFlowOutput flow, layout_block_flow(engine, input, sources));
+  begin_engine_run(engine, input);
+  auto first = layout_block_flow(engine, input, sources);
+  if (!first) {
+    end_engine_run(engine, input, false);
+    return Err(std::move(first).error());
+  }
+  BlockFlowOutput flow = std::move(*first);
   // REF fields that print paragraph numbers or positions may name paragraphs after
   // them: a second pass, seeded with the first's numbers, shows them all.
   if (needs_second_pass(input)) {
@@ -49,8 +56,12 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
     engine.body_fragments.clear();
     engine.source_records.clear();
     engine.list_contexts.clear();
+    begin_engine_pass(engine);
     auto second = layout_block_flow(engine, input, sources, &seed);
-    if (!second) return Err(std::move(second).error());
+    if (!second) {
+      end_engine_run(engine, input, false);
+      return Err(std::move(second).error());
+    }
     flow = std::move(*second);
   }
 
@@ -74,8 +85,10 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
     if (id >= 1 && id <= count) result.list_contexts[id - 1] = context;
   }
   result.sources = std::move(sources.keys);
-  // Only the fonts this layout used stay loaded in a long-lived engine.
+  // Only the fonts this layout used stay loaded in a long-lived engine, and only the
+  // kept layouts that draw with them.
   engine.font_context.retain_used_fonts();
+  end_engine_run(engine, input, true);
   return result;
 }
 
@@ -86,6 +99,7 @@ Result<SharedLayoutResult, document::DocumentError> layout_document_cached(docum
     if (cache.value) return std::static_pointer_cast<const LayoutResult>(cache.value);
     LayoutInput input = build_layout_input(document);
     auto engine = new_layout_engine(text::FontContext(builtin_database()));
+    engine->retains = false;
     TAVRO_ASSIGN_OR_RETURN(SharedLayoutResult result, run_on(*engine, input));
     cache.value = result;
     return result;

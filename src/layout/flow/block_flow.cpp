@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "document/stories/accepted_text.h"
+#include "layout/cache/engine_reuse.h"
 #include "layout/fields/field_lookups.h"
 #include "layout/fields/page_number_text.h"
 #include "layout/flow/detail/compact_lines.h"
@@ -127,6 +128,7 @@ class BlockFlow {
   }
 
   Result<BlockFlowOutput, TextLayoutError> run() {
+    stories_ = retained_header_footers(engine_, sources_);
     const std::vector<FlowBlock> blocks = flow_blocks(input_.body);
     // The logical structure comes first, so that every paragraph laid out below (table
     // cells too) carries its node into the items pagination draws from it.
@@ -167,6 +169,12 @@ class BlockFlow {
       if (block.paragraph) {
         SourceId id = block.path.size() == 1 ? body_id_at(sources_, block.path[0])
                                              : lookup_source_id(sources_, SourceStory::body(), block.path);
+        ParagraphReuse reuse =
+            begin_paragraph_reuse(engine_, *block.paragraph, width, id, registry_.structure, diagnostics_);
+        if (reuse.hit) {
+          items.push_back(FlowParagraph{reuse.hit->layout, true, block.path[0], reuse.hit->direction});
+          continue;
+        }
         std::uint8_t direction = 0;
         auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_,
                                      diagnostics_, width, id, nullptr, &direction);
@@ -179,13 +187,22 @@ class BlockFlow {
         if (std::optional<std::uint32_t> level = heading_level_of(*block.paragraph, input_.styles)) {
           laid->outline = ParagraphOutline{document::accepted_paragraph_text(*block.paragraph), *level};
         }
-        items.push_back(FlowParagraph{std::make_shared<const LaidOutParagraph>(std::move(*laid)), true,
-                                      block.path[0], direction});
+        auto shared = std::make_shared<const LaidOutParagraph>(std::move(*laid));
+        finish_paragraph_reuse(engine_, reuse, shared, direction, diagnostics_);
+        items.push_back(FlowParagraph{std::move(shared), true, block.path[0], direction});
       } else {
+        TableReuse reuse = begin_table_reuse(engine_, *block.table, width, block.path, sources_, registry_.structure,
+                                             diagnostics_);
+        if (reuse.hit) {
+          items.push_back(FlowTable{reuse.hit->layout, true, block.path[0]});
+          continue;
+        }
         TableContext table_context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};
         auto table = layout_table(*block.table, table_context, width, block.path);
         if (!table) return Err(table.error());
-        items.push_back(FlowTable{std::make_shared<const TableLayout>(std::move(*table)), true, block.path[0]});
+        auto shared = std::make_shared<const TableLayout>(std::move(*table));
+        finish_table_reuse(engine_, reuse, shared, diagnostics_);
+        items.push_back(FlowTable{std::move(shared), true, block.path[0]});
       }
     }
     if (!any_section) {
@@ -197,9 +214,9 @@ class BlockFlow {
     FootnoteCache notes;
     TAVRO_TRY(layout_notes(widths, notes));
 
-    PaginationOptions pagination;
-    pagination.fonts = &engine_.font_context;  // lines are broken again around floats
-    PaginationResult paginated = paginate_with_anchor_pass(items, notes, images_, pagination);
+    RestartPagination restarted =
+        paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, structure_.index);
+    PaginationResult paginated = std::move(restarted.result);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
     if (std::optional<text::Color> background = page_background(input_.body)) {
       for (SharedPage& page : paginated.pages) {
@@ -209,6 +226,8 @@ class BlockFlow {
       }
     }
     TAVRO_TRY(finish_pages(paginated.pages));
+    commit_restart_cache(engine_, std::move(restarted.next));
+    retain_header_footers(engine_, input_, sources_, stories_, diagnostics_);
 
     engine_.body_fragments.assign(input_.body.body.items.size(), {});
     for (auto& [index, fragment] : paginated.fragments) {

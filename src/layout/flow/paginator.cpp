@@ -317,26 +317,40 @@ class Paginator {
     }
     PaginationCheckpoint checkpoint{index, page_index_ - 1, displayed_page_};
     result_.checkpoints.push_back(checkpoint);
-    if (options_.target && *options_.target == checkpoint) {
+    // Only checkpoints of the same item can equal it, and they stand together.
+    auto at = std::lower_bound(options_.targets.begin(), options_.targets.end(), index,
+                               [](const PaginationCheckpoint& c, std::size_t item) { return c.item < item; });
+    bool listed = false;
+    for (; at != options_.targets.end() && at->item == index && !listed; ++at) listed = *at == checkpoint;
+    if ((options_.target && *options_.target == checkpoint) || listed) {
       result_.matched = checkpoint;
       result_.stopped = true;
     }
   }
 
+  // A checkpoint only where an item starts: pagination restarted there places it whole.
+  // A heading that moves on keeps its outline entry with its first line.
   void break_page_before(std::size_t index) {
     finish_page();
-    record_checkpoint(index);
+    if (open_outline_) {
+      result_.outline[*open_outline_].page_index = page_index_ - 1;
+      result_.outline[*open_outline_].y = geometry_.top + used_;
+    }
+    if (!placing_rest_) record_checkpoint(index);
   }
 
   // The paragraph's pieces between its page breaks, each but the last ending a page.
   void place_flow_paragraph(const FlowParagraph& flow, std::size_t index) {
     const LaidOutParagraph& p = *flow.paragraph;
     placing_item_ = index;
+    placing_rest_ = false;
+    open_outline_.reset();
     if (p.page_break_before && page_has_content_) {
       break_page_before(index);
       if (result_.stopped) return;
     }
     if (p.outline) {
+      open_outline_ = result_.outline.size();
       result_.outline.push_back({p.outline->title, page_index_ - 1, geometry_.top + used_, p.outline->level});
     }
     std::size_t start = 0;
@@ -354,6 +368,8 @@ class Paginator {
       if (start == 0) piece.anchored = p.anchored;
       place_paragraph(piece, flow, index);
       if (result_.stopped) return;
+      open_outline_.reset();
+      placing_rest_ = true;
       break_page_before(index);
       if (result_.stopped) return;
       start = k + 1;
@@ -365,6 +381,8 @@ class Paginator {
       last.borders.top.reset();
       place_paragraph(last, flow, index);
     }
+    open_outline_.reset();
+    placing_rest_ = false;
   }
 
   // The lines a paragraph keeps together at the foot of a page: all of them when it
@@ -828,6 +846,8 @@ class Paginator {
   std::vector<CarriedNote> carried_;
   PageFloats floats_;
   std::size_t placing_item_ = 0;  // the flow item of the paragraph being placed
+  bool placing_rest_ = false;                 // a paragraph's later pieces: no checkpoints
+  std::optional<std::size_t> open_outline_;   // the outline entry of a heading not drawn yet
   PaginationResult result_;
 };
 

@@ -49,6 +49,7 @@ struct PaginationOptions {
   // (layout/float/anchor_pass.h); the first pass has none.
   const AnchorMap* anchor_map = nullptr;
   const text::FontContext* fonts = nullptr;  // breaks lines around floats; none: lines stay
+  std::vector<PaginationCheckpoint> targets;   // or one of these (ascending by item)
 };
 
 struct PaginationResult {

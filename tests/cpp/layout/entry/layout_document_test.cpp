@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/edit/body_edits.h"
+#include "document/model/commit_document_edit.h"
 #include "layout/support/docx_fixture.h"
 #include "layout/support/exact_geometry.h"
 
@@ -84,3 +85,48 @@ TEST(LayoutResult, NumberingEntryOfTheNthBodyParagraph) {
 }
 
 }  // namespace layout_document_test
+
+namespace layout_document_engine_test {
+
+using namespace tavro::layout;
+using namespace tavro::layout::testing;
+
+const CacheStatistics& output_statistics(tavro::document::WordDocument& document) {
+  auto slot = document.output_engine.lock();
+  return static_cast<LayoutEngine*>(slot.value.get())->cache_statistics;
+}
+
+// The output engine stays in the document across edits and replacement by an edited
+// copy, so the layout after an edit reuses the paragraphs the edit left alone; a clone
+// starts without one.
+TEST(LayoutDocumentCached, OutputEngineReusesAcrossEdits) {
+  DocxFixture f;
+  for (int i = 0; i < 6; ++i) f.body_xml += exact_paragraph(std::string(1, static_cast<char>('a' + i)), 2);
+  f.body_xml += exact_section(5);
+  auto document = open_fixture(f);
+  auto first = layout_document_cached(document, LayoutCacheMode::Output);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(output_statistics(document).paragraph_layouts, 6u);
+  EXPECT_EQ(output_statistics(document).paragraph_hits, 0u);
+
+  tavro::oxml::CT_P* p = tavro::document::paragraph_mut_invalidating_layout(document, 3);
+  ASSERT_NE(p, nullptr);
+  tavro::document::replace_paragraph_text(*p, "changed");
+  auto second = layout_document_cached(document, LayoutCacheMode::Output);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(output_statistics(document).paragraph_layouts, 7u);
+  EXPECT_EQ(output_statistics(document).paragraph_hits, 5u);
+
+  tavro::document::WordDocument copy = document;
+  EXPECT_TRUE(copy.output_engine.empty());
+  tavro::document::commit_document_edit(document, std::move(copy));
+  ASSERT_FALSE(document.output_engine.empty());
+  auto third = layout_document_cached(document, LayoutCacheMode::Output);
+  ASSERT_TRUE(third);
+  EXPECT_NE(*third, *second);  // the replacement emptied the result slots
+  EXPECT_EQ(output_statistics(document).paragraph_layouts, 7u);
+  EXPECT_EQ(output_statistics(document).paragraph_hits, 11u);
+  EXPECT_EQ((*third)->pages.size(), (*second)->pages.size());
+}
+
+}  // namespace layout_document_engine_test

@@ -1,0 +1,1 @@
+tavro_fuzzer(incremental_layout SOURCE incremental_layout_fuzzer.cpp DEPS layout)

@@ -1,0 +1,267 @@
+// Tested by tests/cpp/layout/cache/incremental_layout_test.cpp.
+#include "layout/cache/engine_reuse.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "layout/cache/block_cache_safety.h"
+#include "layout/cache/layout_snapshot.h"
+#include "layout/entry/layout_engine.h"
+#include "layout/float/anchor_pass.h"
+
+namespace tavro::layout {
+namespace {
+
+bool engine_fonts_loaded(const text::FontContext& fonts, const std::vector<text::FontId>& ids) {
+  return std::all_of(ids.begin(), ids.end(), [&](text::FontId id) { return fonts.find_loaded(id) != nullptr; });
+}
+
+// Fonts that pages of a restart cache draw with, found in their text items.
+bool restart_pages_fonts_loaded(const text::FontContext& fonts, const RestartCache& cache) {
+  for (const SharedPage& page : cache.pages) {
+    std::vector<const std::vector<text::PageItem>*> work{&page->items};
+    while (!work.empty()) {
+      const std::vector<text::PageItem>* list = work.back();
+      work.pop_back();
+      for (const text::PageItem& item : *list) {
+        if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+          if (fonts.find_loaded(plain->font) == nullptr) return false;
+        } else if (const auto* rich = std::get_if<text::RichText>(&item)) {
+          if (fonts.find_loaded(rich->font) == nullptr) return false;
+        } else if (const auto* group = std::get_if<text::Group>(&item)) {
+          work.push_back(&group->children);
+        } else if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) {
+          work.push_back(&transformed->children);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+std::size_t engine_body_source_count(const SourceTable& sources) {
+  std::size_t count = 0;
+  for (const SourceKey& key : sources.keys) count += key.story.kind == SourceStoryKind::Body ? 1 : 0;
+  return count;
+}
+
+bool engine_story_part_is_plain(const oxml::CT_HdrFtr& part) {
+  if (!part.blocks.empty() || !part.watermarks.empty() || !part.extra_xml.empty()) return false;
+  return std::all_of(part.paragraphs.begin(), part.paragraphs.end(),
+                     [](const oxml::CT_P& p) { return paragraph_is_cache_safe(p); });
+}
+
+bool engine_story_is_plain(const HeaderFooterStory& story) {
+  if (story.watermark) return false;
+  return std::all_of(story.blocks.begin(), story.blocks.end(), [](const HeaderFooterBlock& block) {
+    return block.paragraph && !block.table && laid_out_paragraph_is_cache_safe(*block.paragraph);
+  });
+}
+
+bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFooterMemo& memo) {
+  for (const auto& entry : memo.stories) {
+    for (const HeaderFooterBlock& block : entry.second->blocks) {
+      if (block.paragraph && !engine_fonts_loaded(fonts, paragraph_item_fonts(*block.paragraph))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable& sources) {
+  if (!engine.retains || !engine.inputs_unchanged || !engine.header_footers) return {};
+  const RetainedHeaderFooters& kept = *engine.header_footers;
+  if (kept.source_count != sources.keys.size() || kept.body_sources != engine_body_source_count(sources)) return {};
+  engine.cache_statistics.header_footer_hits += kept.memo.stories.size();
+  return kept.memo;
+}
+
+void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
+                           const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics) {
+  std::size_t laid_out = memo.stories.size();
+  if (engine.header_footers && engine.inputs_unchanged) {
+    for (const auto& entry : engine.header_footers->memo.stories) {
+      auto found = memo.stories.find(entry.first);
+      if (found != memo.stories.end() && found->second == entry.second && laid_out > 0) --laid_out;
+    }
+  }
+  engine.cache_statistics.header_footer_layouts += laid_out;
+  engine.header_footers.reset();
+  if (!engine.retains || !diagnostics.empty()) return;
+  for (const auto& [name, part] : input.headers) {
+    if (!engine_story_part_is_plain(part)) return;
+  }
+  for (const auto& [name, part] : input.footers) {
+    if (!engine_story_part_is_plain(part)) return;
+  }
+  for (const auto& entry : memo.stories) {
+    if (!engine_story_is_plain(*entry.second)) return;
+  }
+  engine.header_footers = RetainedHeaderFooters{memo, sources.keys.size(), engine_body_source_count(sources)};
+}
+
+namespace {
+
+// A hit: its diagnostics again, its fonts counted as used. Otherwise the layout to come
+// is recorded, so that it can be kept.
+template <class Reuse, class Entry>
+void engine_look_up(LayoutEngine& engine, Reuse& reuse, const Entry* hit, std::uint64_t& hits,
+                    std::vector<std::string>& diagnostics) {
+  if (hit != nullptr) {
+    diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
+    engine.font_context.record_font_usage(hit->font_ids);
+    ++hits;
+    reuse.hit = hit;
+    return;
+  }
+  reuse.store = true;
+  reuse.diagnostics_before = diagnostics.size();
+  engine.font_context.begin_font_usage_log();
+}
+
+// After a layout that is to be kept: the fonts it recorded and the diagnostics it
+// added; nothing when the record was lost (too many recordings cannot say which fonts
+// the layout needs).
+template <class Reuse>
+std::optional<std::pair<std::vector<text::FontId>, std::vector<std::string>>> engine_take_recording(
+    LayoutEngine& engine, Reuse& reuse, const std::vector<std::string>& diagnostics) {
+  if (!reuse.store) return std::nullopt;
+  reuse.store = false;
+  std::optional<std::vector<text::FontId>> fonts = engine.font_context.take_font_usage_log();
+  if (!fonts) return std::nullopt;
+  const std::size_t from = std::min(reuse.diagnostics_before, diagnostics.size());
+  return std::make_pair(std::move(*fonts), std::vector<std::string>(
+                                               diagnostics.begin() + static_cast<std::ptrdiff_t>(from), diagnostics.end()));
+}
+
+}  // namespace
+
+ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& paragraph, double width,
+                                     std::uint32_t source, const StructureIndex* structure,
+                                     std::vector<std::string>& diagnostics) {
+  ParagraphReuse reuse;
+  if (!engine.new_paragraph_cache || !paragraph_is_cache_safe(paragraph)) return reuse;
+  reuse.key.paragraph = &paragraph;
+  reuse.key.fingerprint = paragraph_content_fingerprint(paragraph);
+  reuse.key.width = width;
+  reuse.key.source = source;
+  reuse.key.structure = structure != nullptr ? structure->find(source) : nullptr;
+  const CachedParagraphLayout* hit =
+      engine.inputs_unchanged ? find_cached_paragraph(engine.paragraph_cache, reuse.key) : nullptr;
+  engine_look_up(engine, reuse, hit, engine.cache_statistics.paragraph_hits, diagnostics);
+  return reuse;
+}
+
+void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const SharedParagraph& layout,
+                            std::uint8_t direction, const std::vector<std::string>& diagnostics) {
+  ++engine.cache_statistics.paragraph_layouts;
+  auto recorded = engine_take_recording(engine, reuse, diagnostics);
+  if (!recorded || !engine.new_paragraph_cache || !laid_out_paragraph_is_cache_safe(*layout)) return;
+  engine.new_paragraph_cache->push(
+      make_cached_paragraph(reuse.key, layout, direction, std::move(recorded->second), std::move(recorded->first)),
+      kParagraphCacheBudget);
+}
+
+TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, double width, const IndexPath& path,
+                             const SourceTable& sources, const StructureIndex* structure,
+                             std::vector<std::string>& diagnostics) {
+  TableReuse reuse;
+  if (!engine.new_table_cache || !table_is_cache_safe(table)) return reuse;
+  reuse.key = table_reuse_key(table, width, path, sources, structure);
+  const CachedTableLayout* hit = engine.inputs_unchanged ? find_cached_table(engine.table_cache, reuse.key) : nullptr;
+  engine_look_up(engine, reuse, hit, engine.cache_statistics.table_hits, diagnostics);
+  return reuse;
+}
+
+void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shared_ptr<const TableLayout>& layout,
+                        const std::vector<std::string>& diagnostics) {
+  ++engine.cache_statistics.table_layouts;
+  auto recorded = engine_take_recording(engine, reuse, diagnostics);
+  if (!recorded || !engine.new_table_cache || !table_layout_is_cache_safe(*layout)) return;
+  engine.new_table_cache->push(
+      make_cached_table(std::move(reuse.key), layout, std::move(recorded->second), std::move(recorded->first)),
+      kTableCacheBudget);
+}
+
+RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
+                                                 const std::vector<FlowItem>& items, const FootnoteCache& notes,
+                                                 const ImageTable& images, const StructureIndex& structure) {
+  RestartPagination out;
+  if (!engine.retains) {
+    PaginationOptions whole;
+    whole.fonts = &engine.font_context;  // lines are broken again around floats
+    out.result = paginate_with_anchor_pass(items, notes, images, whole);
+    out.outcome.pages_paginated = out.result.pages.size();
+  } else {
+    out = paginate_with_restart(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed,
+                                body, items, notes, images, structure, &engine.font_context);
+    // The engine's whole budget: what both generations of the paragraph cache hold
+    // plus the restart cache stays within the restart limit.
+    if (out.next) {
+      std::uint64_t held = saturating_add(engine.paragraph_cache.total(),
+                                          engine.new_paragraph_cache ? engine.new_paragraph_cache->total() : 0);
+      held = saturating_add(held, saturating_add(engine.table_cache.total(),
+                                                 engine.new_table_cache ? engine.new_table_cache->total() : 0));
+      if (saturating_add(held, out.next->cost) > kRestartMaxBytes) out.next.reset();
+    }
+  }
+  engine.cache_statistics.pages_paginated += out.outcome.pages_paginated;
+  engine.cache_statistics.pages_reused += out.outcome.pages_reused;
+  return out;
+}
+
+void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next) {
+  engine.restart_cache = std::move(next);
+}
+
+void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
+  if (!(engine.embedded_fonts == input.embedded_fonts)) {
+    engine.paragraph_cache.clear();
+    engine.table_cache.clear();
+    engine.restart_cache.reset();
+    engine.header_footers.reset();
+    engine.embedded_fonts = input.embedded_fonts;
+  }
+  engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input);
+  engine.stories_unchanged = engine.snapshot && snapshot_stories_match(*engine.snapshot, input);
+  engine.restart_allowed = engine.inputs_unchanged && engine.stories_unchanged;
+  begin_engine_pass(engine);
+}
+
+void begin_engine_pass(LayoutEngine& engine) {
+  if (engine.retains) {
+    engine.new_paragraph_cache.emplace();
+    engine.new_table_cache.emplace();
+  } else {
+    engine.new_paragraph_cache.reset();
+    engine.new_table_cache.reset();
+  }
+}
+
+void end_engine_run(LayoutEngine& engine, const LayoutInput& input, bool succeeded) {
+  std::optional<ParagraphReuseCache> next = std::exchange(engine.new_paragraph_cache, std::nullopt);
+  std::optional<TableReuseCache> next_tables = std::exchange(engine.new_table_cache, std::nullopt);
+  const bool inputs_unchanged = engine.inputs_unchanged;
+  const bool stories_unchanged = engine.stories_unchanged;
+  engine.inputs_unchanged = engine.stories_unchanged = engine.restart_allowed = false;
+  if (succeeded && engine.retains) {
+    if (!inputs_unchanged) engine.paragraph_cache.clear();
+    if (!inputs_unchanged) engine.table_cache.clear();
+    if (!inputs_unchanged || !stories_unchanged) engine.snapshot = build_layout_snapshot(input);
+    if (next) engine.paragraph_cache.merge(std::move(*next), kParagraphCacheBudget);
+    if (next_tables) engine.table_cache.merge(std::move(*next_tables), kTableCacheBudget);
+  }
+  // Whatever draws with a font that the run let go is laid out again when needed.
+  const text::FontContext& fonts = engine.font_context;
+  engine.paragraph_cache.retain(
+      [&](const CachedParagraphLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
+  engine.table_cache.retain(
+      [&](const CachedTableLayout& entry) { return engine_fonts_loaded(fonts, entry.item_fonts); });
+  if (engine.header_footers && !engine_stories_fonts_loaded(fonts, engine.header_footers->memo)) {
+    engine.header_footers.reset();
+  }
+  if (engine.restart_cache && !restart_pages_fonts_loaded(fonts, *engine.restart_cache)) engine.restart_cache.reset();
+}
+
+}  // namespace tavro::layout

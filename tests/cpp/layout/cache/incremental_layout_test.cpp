@@ -1,0 +1,362 @@
+// The output engine's reuse against a fresh engine: random edit scripts over generated
+// documents (and over corpus documents when the corpus is there), and the counters
+// that show what a layout after an edit did again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "../../../../fuzz/incremental_layout_script.h"
+#include "document/edit/body_edits.h"
+#include "document/open/load_document.h"
+#include "layout/entry/layout_document.h"
+#include "layout/input/layout_input.h"
+#include "support/corpus.h"
+#include "text/font/builtin_fonts.h"
+
+namespace incremental_layout_test {
+
+using namespace tavro;
+using namespace tavro::layout;
+namespace script = tavro::fuzzing::incremental;
+
+const text::FontDatabase& incremental_fonts() {
+  static const text::FontDatabase database = text::load_builtin_fonts();
+  return database;
+}
+
+std::vector<std::uint8_t> incremental_script_bytes(std::uint32_t seed, std::size_t size) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+TEST(IncrementalLayout, KeptEngineLaysOutAsAFreshOneAfterEveryEdit) {
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    const std::vector<std::uint8_t> bytes = incremental_script_bytes(seed, 24 + 4 * (seed % 8));
+    script::run_script(bytes.data(), bytes.size(), incremental_fonts(),
+                       [&](std::size_t step, const std::string& difference) {
+                         ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
+                       });
+  }
+}
+
+// A body of `count` one-line paragraphs on small pages.
+LayoutInput incremental_plain_input(std::size_t count) {
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (std::size_t i = 0; i < count; ++i) body += "<w:p><w:r><w:t>line " + std::to_string(i) + "</w:t></w:r></w:p>";
+  body += "<w:sectPr><w:pgSz w:w=\"6000\" w:h=\"6000\"/><w:pgMar w:top=\"720\" w:right=\"720\" w:bottom=\"720\" "
+          "w:left=\"720\" w:header=\"300\" w:footer=\"300\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+  LayoutInput input;
+  auto read = oxml::read_document_part(body);
+  EXPECT_TRUE(read);
+  if (read) input.body = std::move(*read);
+  return input;
+}
+
+LayoutResult incremental_run(LayoutEngine& engine, const LayoutInput& input) {
+  auto result = run_document_layout(engine, input);
+  EXPECT_TRUE(result) << (result ? "" : document::error_text(result.error()));
+  return result ? std::move(*result) : LayoutResult{};
+}
+
+std::string incremental_fresh_difference(const LayoutResult& kept, const LayoutInput& input) {
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  return script::script_layout_difference(kept, incremental_run(*engine, input));
+}
+
+TEST(IncrementalLayout, RepeatedLayoutLaysNothingOut) {
+  LayoutInput input = incremental_plain_input(120);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  const CacheStatistics before = engine->cache_statistics;
+  EXPECT_EQ(before.paragraph_layouts, 120u);
+  EXPECT_EQ(before.pages_paginated, first.pages.size());
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_layouts, before.paragraph_layouts);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, 120u);
+  EXPECT_EQ(engine->cache_statistics.pages_paginated, before.pages_paginated);
+  EXPECT_EQ(engine->cache_statistics.pages_reused, first.pages.size());
+  EXPECT_EQ(script::script_layout_difference(first, second), "");
+}
+
+TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
+  LayoutInput input = incremental_plain_input(400);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  ASSERT_GT(first.pages.size(), 20u);
+  const CacheStatistics before = engine->cache_statistics;
+  auto& paragraph = std::get<oxml::CT_P>(input.body.body.items[200]);
+  document::replace_paragraph_text(paragraph, "changed");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits - before.paragraph_hits, 399u);
+  const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+  EXPECT_GE(paginated, 1u);
+  EXPECT_LE(paginated, 2u);
+  EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused + paginated, second.pages.size());
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// Former faults, each edit tried at every position of a small document:
+// - a paragraph that began a page because it did not fit was restarted on that page
+//   after it shrank, though it now fits on the page before;
+// - a heading that moved onto the page where pagination met the old pages again had
+//   its outline entry twice;
+// - a heading that began a page because the paragraph it keeps with did not fit after
+//   it was restarted on that page after that paragraph shrank.
+TEST(IncrementalLayout, EditsAtEveryPositionOfASmallDocument) {
+  // Two lines: a paragraph of fewer than three lines moves whole rather than split.
+  std::string long_text;
+  for (int i = 0; i < 12; ++i) long_text += "word ";
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (int kind = 0; kind < 2; ++kind) {
+      LayoutInput input = incremental_plain_input(40);
+      auto& items = input.body.body.items;
+      if (kind == 1) {
+        for (std::size_t k = 0; k < items.size(); k += 5) {
+          auto& p = std::get<oxml::CT_P>(items[k]);
+          p.properties.emplace().keep_next = true;
+          p.properties->outline_lvl = 0;
+        }
+      }
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), long_text);
+      if (kind == 1 && at > 0) std::get<oxml::CT_P>(items[at - 1]).properties.emplace().keep_next = true;
+      auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+      (void)incremental_run(*engine, input);
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), "short");
+      EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "") << at << " " << kind;
+      document::replace_paragraph_text(std::get<oxml::CT_P>(items[at]), long_text);
+      EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "") << at << " " << kind;
+    }
+  }
+}
+
+TEST(IncrementalLayout, UnchangedTablesAreShared) {
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (int i = 0; i < 6; ++i) {
+    body += "<w:p><w:r><w:t>before " + std::to_string(i) + "</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol "
+            "w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>cell " +
+            std::to_string(i) + "</w:t></w:r></w:p></w:tc><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>nested</w:t>"
+            "</w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></w:tbl>";
+  }
+  body += "</w:body></w:document>";
+  LayoutInput input;
+  input.body = *oxml::read_document_part(body);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 6u);
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 6u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 6u);
+  // A cell edit lays out that table alone; the others are shared.
+  auto& table = std::get<oxml::CT_Tbl>(input.body.body.items[5]);
+  document::set_cell_text(table.rows[0].cells[0].content, "edited");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 11u);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+  // A paragraph inserted before them gives their cell paragraphs other source ids.
+  input.body.body.items.insert(input.body.body.items.begin(), oxml::BodyItem(document::new_text_paragraph("new")));
+  LayoutResult fourth = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 13u);
+  EXPECT_EQ(incremental_fresh_difference(fourth, input), "");
+}
+
+TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
+  for (const bool page_number : {false, true}) {
+    LayoutInput input = incremental_plain_input(60);
+    input.body.body.section_properties->header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+    input.body.body.section_properties->footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
+    input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+    input.footers.emplace("rIdF", *script::script_story(false, page_number ? "<w:p><w:fldSimple w:instr=\"PAGE\">"
+                                                                             "<w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>"
+                                                                           : "<w:p><w:r><w:t>foot</w:t></w:r></w:p>"));
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    (void)incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
+    LayoutResult second = incremental_run(*engine, input);
+    // A page number is filled in on every page: such a story is laid out every time.
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 4u : 2u);
+    EXPECT_EQ(incremental_fresh_difference(second, input), "");
+    input.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>another head</w:t></w:r></w:p>");
+    LayoutResult third = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
+    EXPECT_EQ(incremental_fresh_difference(third, input), "");
+  }
+}
+
+// A heading that moves to the next page with the paragraph it keeps with has its
+// outline entry on the page where it is drawn (it was on the page before), in a fresh
+// layout as in a restarted one.
+TEST(IncrementalLayout, MovedHeadingsKeepTheirOutlinePage) {
+  for (std::size_t at = 5; at < 30; ++at) {
+    LayoutInput input = incremental_plain_input(40);
+    input.styles = *oxml::read_styles_part(
+        std::string("<w:styles ") + script::kScriptNamespaces +
+        "><w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:keepNext/>"
+        "<w:outlineLvl w:val=\"0\"/></w:pPr></w:style></w:styles>");
+    auto& heading = std::get<oxml::CT_P>(input.body.body.items[at]);
+    heading.properties.emplace().style_id = "Heading1";
+    document::replace_paragraph_text(heading, "heading");
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[at + 1]),
+                                     "a paragraph long enough to take two lines of the narrow page");
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult result = incremental_run(*engine, input);
+    ASSERT_EQ(result.heading_outline.size(), 1u);
+    ASSERT_FALSE(result.body_fragments[at].empty());
+    EXPECT_EQ(result.heading_outline[0].page_index + 1, result.body_fragments[at][0].physical_page) << at;
+    EXPECT_NEAR(result.heading_outline[0].y, result.body_fragments[at][0].bounds.y, 40.0) << at;
+  }
+}
+
+// The fingerprint sees no property values: a bold-only or colour-only edit must still
+// reach the pages.
+TEST(IncrementalLayout, PropertyOnlyEditsChangeThePages) {
+  struct Case {
+    const char* name;
+    void (*edit)(oxml::CT_RPr&);
+  };
+  const Case cases[] = {
+      {"bold", [](oxml::CT_RPr& p) { p.bold = true; }},
+      {"colour", [](oxml::CT_RPr& p) { p.color = "FF0000"; }},
+      {"size", [](oxml::CT_RPr& p) { p.sz = oxml::HalfPoint{40}; }},
+  };
+  for (const Case& c : cases) {
+    LayoutInput input = incremental_plain_input(60);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    auto& paragraph = std::get<oxml::CT_P>(input.body.body.items[30]);
+    c.edit(document::run_properties_for_edit(paragraph.runs[0]));
+    LayoutResult second = incremental_run(*engine, input);
+    EXPECT_NE(script::script_layout_difference(first, second), "") << c.name;
+    EXPECT_EQ(incremental_fresh_difference(second, input), "") << c.name;
+  }
+}
+
+TEST(IncrementalLayout, ChangedDocumentWideInputsReuseNothing) {
+  LayoutInput input = incremental_plain_input(50);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  const std::uint64_t hits = engine->cache_statistics.paragraph_hits;
+  input.auto_hyphenation = true;
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits + 50);  // the new snapshot holds
+}
+
+// More paragraphs than the cache keeps: the document lays out as a fresh engine lays it
+// out, and the cache stays within its budget.
+TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
+  LayoutInput input = incremental_plain_input(kParagraphCacheBudget.most_entries + 40);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
+  EXPECT_LE(engine->paragraph_cache.total(), kParagraphCacheBudget.total);
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[10]), "edited");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
+  for (const std::size_t pages : {kRestartMaxPages, kRestartMaxPages + 1}) {
+    std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+    for (std::size_t i = 0; i < pages; ++i) {
+      body += "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>page</w:t></w:r></w:p>";
+    }
+    body += "</w:body></w:document>";
+    LayoutInput input;
+    input.body = *oxml::read_document_part(body);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    EXPECT_EQ(incremental_run(*engine, input).pages.size(), pages);
+    EXPECT_EQ(engine->restart_cache.has_value(), pages <= kRestartMaxPages) << pages;
+    const CacheStatistics before = engine->cache_statistics;
+    document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[pages / 2]), "edited");
+    LayoutResult second = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(second, input), "") << pages;
+    EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u) << pages;
+    const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+    if (pages <= kRestartMaxPages) {
+      // A thousand pages: from the page before the edit to the next checkpoint.
+      EXPECT_LE(paginated, 2u);
+      EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused, pages - paginated);
+    } else {
+      EXPECT_EQ(paginated, pages);  // nothing kept: paginated from the start
+    }
+  }
+}
+
+// A layout that fails (no face for any text: the engine's own database is empty and
+// the document carries no font) leaves the engine usable: the next one, with the
+// document's font back and an edit, gives a fresh engine's result. The fonts were
+// numbered anew in between, so nothing kept from before may be taken.
+TEST(IncrementalLayout, AFailedLayoutLeavesTheEngineUsable) {
+  const std::string_view face = text::builtin_font_bytes(0);
+  const EmbeddedFont font{"Embedded", SharedBytes(face)};
+  LayoutInput input = incremental_plain_input(80);
+  input.embedded_fonts = {font};
+  auto engine = new_layout_engine(text::FontContext(text::FontDatabase{}));
+  LayoutResult first = incremental_run(*engine, input);
+  ASSERT_FALSE(first.pages.empty());
+  input.embedded_fonts.clear();
+  EXPECT_FALSE(run_document_layout(*engine, input));
+  input.embedded_fonts = {font};
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[40]), "edited");
+  LayoutResult third = incremental_run(*engine, input);
+  auto fresh_engine = new_layout_engine(text::FontContext(text::FontDatabase{}));
+  EXPECT_EQ(script::script_layout_difference(third, incremental_run(*fresh_engine, input)), "");
+}
+
+// Corpus documents: a few edits each, the kept engine against a fresh one.
+TEST(IncrementalLayout, CorpusDocumentsAfterEdits) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(*tavro::testing::corpus_dir())) {
+    if (entry.path().extension() == ".docx") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::uint32_t tried = 0;
+  // Every seventh document keeps the run time small while the set spans the corpus.
+  for (std::size_t k = 0; k < paths.size(); k += 7) {
+    auto document = document::open_document_from_path(paths[k].string());
+    if (!document) continue;
+    ++tried;
+    LayoutInput input = build_layout_input(*document);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    if (!run_document_layout(*engine, input)) continue;
+    std::mt19937 random(tried);
+    for (int step = 0; step < 3; ++step) {
+      auto& items = input.body.body.items;
+      if (items.empty()) break;
+      const std::size_t at = random() % items.size();
+      if (auto* p = std::get_if<oxml::CT_P>(&items[at])) {
+        if (step == 1 && !p->runs.empty()) {
+          document::run_properties_for_edit(p->runs[0]).bold = true;
+        } else {
+          document::replace_paragraph_text(*p, "edited " + std::to_string(step));
+        }
+      } else if (step == 2) {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      auto kept = run_document_layout(*engine, input);
+      auto fresh_engine = new_layout_engine(text::FontContext(incremental_fonts()));
+      auto fresh = run_document_layout(*fresh_engine, input);
+      ASSERT_EQ(static_cast<bool>(kept), static_cast<bool>(fresh)) << paths[k];
+      if (kept) {
+        EXPECT_EQ(script::script_layout_difference(*kept, *fresh), "") << paths[k] << " edit " << step;
+      }
+    }
+  }
+  EXPECT_GT(tried, 0u);
+}
+
+}  // namespace incremental_layout_test

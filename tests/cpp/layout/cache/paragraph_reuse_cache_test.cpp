@@ -1,0 +1,99 @@
+#include "layout/cache/paragraph_reuse_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "layout/cache/reuse_queue.h"
+
+namespace paragraph_reuse_cache_test {
+
+using namespace tavro;
+using namespace tavro::layout;
+
+struct QueueEntry {
+  std::uint64_t key = 0;
+  std::uint64_t cost = 0;
+  int tag = 0;
+};
+
+std::vector<int> queue_tags(const ReuseQueue<QueueEntry>& queue) {
+  std::vector<int> tags;
+  for (const QueueEntry& e : queue.entries()) tags.push_back(e.tag);
+  return tags;
+}
+
+TEST(ReuseQueue, BudgetsAreHardLimits) {
+  const CacheBudget budget{100, 3, 250};
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> costs;
+    std::vector<int> kept;  // tags (positions) left, oldest first
+  };
+  const Case cases[] = {
+      {"under every limit", {10, 20, 30}, {0, 1, 2}},
+      {"an entry of exactly the largest size is kept", {100}, {0}},
+      {"one byte more is dropped", {101, 5}, {1}},
+      {"the fourth entry evicts the oldest", {1, 2, 3, 4}, {1, 2, 3}},
+      {"the total evicts from the oldest end", {100, 100, 60}, {1, 2}},
+      {"exactly the total stays", {100, 100, 50}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    ReuseQueue<QueueEntry> queue;
+    for (std::size_t i = 0; i < c.costs.size(); ++i) queue.push({i % 2, c.costs[i], static_cast<int>(i)}, budget);
+    EXPECT_EQ(queue_tags(queue), c.kept) << c.name;
+    std::uint64_t total = 0;
+    for (const QueueEntry& e : queue.entries()) total += e.cost;
+    EXPECT_EQ(queue.total(), total) << c.name;
+    EXPECT_LE(queue.size(), budget.most_entries) << c.name;
+  }
+}
+
+TEST(ReuseQueue, LookupTakesTheOldestMatchAndSurvivesEviction) {
+  const CacheBudget budget{100, 3, 1000};
+  ReuseQueue<QueueEntry> queue;
+  for (int i = 0; i < 5; ++i) queue.push({7, 1, i}, budget);  // 0 and 1 evicted
+  const QueueEntry* any = queue.find(7, [](const QueueEntry&) { return true; });
+  ASSERT_NE(any, nullptr);
+  EXPECT_EQ(any->tag, 2);
+  const QueueEntry* odd = queue.find(7, [](const QueueEntry& e) { return e.tag % 2 == 1; });
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(odd->tag, 3);
+  EXPECT_EQ(queue.find(8, [](const QueueEntry&) { return true; }), nullptr);
+  queue.retain([](const QueueEntry& e) { return e.tag != 2; });
+  EXPECT_EQ(queue_tags(queue), (std::vector<int>{3, 4}));
+  EXPECT_EQ(queue.find(7, [](const QueueEntry&) { return true; })->tag, 3);
+
+  ReuseQueue<QueueEntry> next;
+  next.push({9, 1, 10}, budget);
+  next.push({9, 1, 11}, budget);
+  queue.merge(std::move(next), budget);
+  EXPECT_EQ(queue_tags(queue), (std::vector<int>{4, 10, 11}));
+  EXPECT_TRUE(next.empty());
+}
+
+TEST(ParagraphReuseCache, AnEntryOverTheLargestSizeIsNeverKept) {
+  ParagraphReuseCache cache;
+  oxml::CT_P paragraph;
+  ParagraphReuseKey key{&paragraph, 1, 100.0, 1, nullptr};
+  CachedParagraphLayout entry = make_cached_paragraph(key, std::make_shared<const LaidOutParagraph>(), 1, {}, {});
+  EXPECT_GT(entry.cost, 0u);
+  entry.cost = kParagraphCacheBudget.largest_entry + 1;
+  EXPECT_FALSE(cache.push(std::move(entry), kParagraphCacheBudget));
+  EXPECT_TRUE(cache.empty());
+  // A different width, source or model misses; the same key hits.
+  CachedParagraphLayout kept = make_cached_paragraph(key, std::make_shared<const LaidOutParagraph>(), 1, {}, {});
+  ASSERT_TRUE(cache.push(std::move(kept), kParagraphCacheBudget));
+  EXPECT_NE(find_cached_paragraph(cache, key), nullptr);
+  ParagraphReuseKey wider = key;
+  wider.width = 100.5;
+  ParagraphReuseKey moved = key;
+  moved.source = 2;
+  oxml::CT_P other;
+  other.properties.emplace();
+  ParagraphReuseKey changed = key;
+  changed.paragraph = &other;
+  for (const ParagraphReuseKey* k : {&wider, &moved, &changed}) EXPECT_EQ(find_cached_paragraph(cache, *k), nullptr);
+}
+
+}  // namespace paragraph_reuse_cache_test

@@ -1,0 +1,46 @@
+"""to_pdf() after edits: the document keeps its output engine across edits and reuses what
+they left alone, and the PDF must be the one a freshly opened copy of the edited
+document gives, byte for byte."""
+
+import pytest
+
+import tavro
+
+
+def long_document():
+    document = tavro.Document()
+    for i in range(240):
+        document.add_paragraph(f"paragraph {i} " + "word " * (i % 37))
+    return document
+
+
+def edit_text(document):
+    document.paragraphs[120].runs[0].text = "changed text"
+
+
+def edit_bold(document):
+    document.paragraphs[121].runs[0].font.bold = True
+
+
+def edit_add(document):
+    document.add_paragraph("a new last paragraph " * 5)
+
+
+def edit_first(document):
+    document.paragraphs[0].runs[0].text = "a first paragraph now long enough to take two lines " * 3
+
+
+@pytest.mark.parametrize("edits", [[edit_text], [edit_bold], [edit_add], [edit_first],
+                                   [edit_text, edit_bold, edit_first]],
+                         ids=["text", "bold", "added", "first", "several"])
+def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
+    document = long_document()
+    before = document.to_pdf()
+    for edit in edits:
+        edit(document)
+        document.to_pdf()
+    after = document.to_pdf()
+    assert after != before
+    path = tmp_path / "edited.docx"
+    document.save(str(path))
+    assert tavro.Document.open(str(path)).to_pdf() == after
