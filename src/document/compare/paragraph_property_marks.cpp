@@ -5,7 +5,6 @@
 
 #include "core/str_cat.h"
 #include "document/compare/property_change_marks.h"
-#include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
 
 namespace tavro::document {
@@ -47,9 +46,7 @@ void paragraph_take_retained_pieces(oxml::CT_PPr& properties, ParagraphRetainedP
 Result<std::string, DocumentError> write_paragraph_properties_text(const oxml::CT_PPr& properties) {
   std::string out;
   auto written = oxml::write_paragraph_properties_for_comparison(out, properties);
-  if (!written) return Err(DocumentError(written.error()));
-  TAVRO_TRY(require_comparison_utf8(out));
-  return out;
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 std::optional<oxml::CT_PPr> comparable_paragraph_properties(const oxml::CT_PPr* properties) {

@@ -4,18 +4,11 @@
 #include <utility>
 
 #include "core/str_cat.h"
-#include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
 
 namespace tavro::document {
 
 namespace {
-
-Result<std::string, DocumentError> property_marks_checked(Result<void, xml::OxmlError> written, std::string out) {
-  if (!written) return Err(DocumentError(written.error()));
-  TAVRO_TRY(require_comparison_utf8(out));
-  return out;
-}
 
 bool property_marks_same_refs(const std::vector<oxml::HdrFtrRef>& a, const std::vector<oxml::HdrFtrRef>& b) {
   if (a.size() != b.size()) return false;
@@ -35,13 +28,13 @@ Result<std::string, DocumentError> property_marks_base_table_text(const oxml::CT
 Result<std::string, DocumentError> serialize_table_properties(const oxml::CT_TblPr& properties) {
   std::string out;
   auto written = oxml::write_table_properties_for_comparison(out, properties);
-  return property_marks_checked(std::move(written), std::move(out));
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 Result<std::string, DocumentError> serialize_section_properties(const oxml::CT_SectPr& properties) {
   std::string out;
   auto written = oxml::write_section_properties_for_comparison(out, properties);
-  return property_marks_checked(std::move(written), std::move(out));
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 std::optional<oxml::CT_TblPr> comparable_table_properties(const oxml::CT_TblPr* properties) {

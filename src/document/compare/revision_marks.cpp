@@ -11,16 +11,11 @@
 
 namespace tavro::document {
 
-namespace {
-
-// A writer's bytes, held to the comparison's UTF-8 rule.
-Result<std::string, DocumentError> revision_marks_checked(Result<void, xml::OxmlError> written, std::string out) {
+Result<std::string, DocumentError> comparison_written_text(Result<void, xml::OxmlError> written, std::string out) {
   if (!written) return Err(DocumentError(written.error()));
   TAVRO_TRY(require_comparison_utf8(out));
   return out;
 }
-
-}  // namespace
 
 std::string_view revision_mark_name(RevisionMarkKind kind) {
   switch (kind) {
@@ -71,13 +66,13 @@ std::string write_revision_marker_element(RevisionMarkKind kind, std::string_vie
 Result<std::string, DocumentError> serialize_paragraph(const oxml::CT_P& paragraph) {
   std::string out;
   auto written = oxml::write_paragraph_for_comparison(out, paragraph);
-  return revision_marks_checked(std::move(written), std::move(out));
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 Result<std::string, DocumentError> serialize_table(const oxml::CT_Tbl& table) {
   std::string out;
   auto written = oxml::write_table_for_comparison(out, table);
-  return revision_marks_checked(std::move(written), std::move(out));
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 // The comparison writer's control writer gives the same element that a one-control body
@@ -85,7 +80,7 @@ Result<std::string, DocumentError> serialize_table(const oxml::CT_Tbl& table) {
 Result<std::string, DocumentError> serialize_content_control(const oxml::CT_Sdt& control) {
   std::string out;
   auto written = oxml::write_content_control_for_comparison(out, control);
-  return revision_marks_checked(std::move(written), std::move(out));
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 Result<std::string, DocumentError> serialize_body_item(const oxml::BodyItem& item) {

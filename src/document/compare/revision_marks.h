@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "document/document_error.h"
 #include "oxml/body/document_part.h"
+#include "xml/oxml_error.h"
 
 namespace tavro::document {
 
@@ -57,6 +58,11 @@ std::string write_revision_marker_element(RevisionMarkKind kind, std::string_vie
 // The same under a name given as text (the marking steps pass names through).
 std::string write_revision_marker_element(std::string_view kind, std::string_view author, std::string_view date,
                                           int32_t id);
+
+// A comparison writer's output held to the comparison's rules: the writer's failure as
+// Oxml, bytes that are not UTF-8 as "comparison XML is not UTF-8: {}".
+[[nodiscard]] Result<std::string, DocumentError> comparison_written_text(Result<void, xml::OxmlError> written,
+                                                                        std::string out);
 
 // The item as the comparison writer writes it (no indentation); a retained block as its
 // bytes. Errors: Oxml (the writer's), Other "comparison XML is not UTF-8: {}".

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "core/str_cat.h"
-#include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
 #include "oxml/body/paragraph.h"
 #include "xml/attributes.h"
@@ -81,19 +80,14 @@ Result<std::string, DocumentError> replace_with_revisions(std::string_view base,
 Result<std::string, DocumentError> serialize_run_xml(const oxml::CT_R& run) {
   std::string out;
   auto written = oxml::write_run_for_comparison(out, run);
-  if (!written) return Err(DocumentError(written.error()));
-  TAVRO_TRY(require_comparison_utf8(out));
-  return out;
+  return comparison_written_text(std::move(written), std::move(out));
 }
 
 Result<std::string, DocumentError> serialize_unit_run(const oxml::CT_R& run) {
   if (!markup_is_lone_field(run)) return serialize_run_xml(run);
   oxml::CT_P paragraph;
   paragraph.runs.push_back(run);
-  std::string out;
-  auto written = oxml::write_paragraph_for_comparison(out, paragraph);
-  if (!written) return Err(DocumentError(written.error()));
-  TAVRO_TRY(require_comparison_utf8(out));
+  TAVRO_ASSIGN_OR_RETURN(std::string out, serialize_paragraph(paragraph));
   const size_t gt = out.find('>');
   if (gt == std::string::npos) return Err(DocumentError::other("serialized paragraph has no start"));
   const size_t close = out.rfind("</w:p>");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
-#include "oxml/body/document_part.h"
+#include "compare_test_xml.h"
 
 namespace tavro::document {
 namespace {
@@ -16,13 +16,7 @@ namespace {
 constexpr std::string_view kParagraphMarksDate = "2024-01-02T03:04:05Z";
 
 oxml::CT_P paragraph_marks_paragraph(std::string_view p_pr) {
-  auto doc = oxml::read_document_part(
-      str_cat({"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-               "xmlns:x=\"urn:x\"><w:body><w:p>",
-               p_pr, "<w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>"}));
-  EXPECT_TRUE(doc);
-  return std::get<oxml::CT_P>(doc->body.items.at(0));
+  return compare_test::paragraph_of(str_cat({p_pr, "<w:r><w:t>a</w:t></w:r>"}));
 }
 
 std::string paragraph_marks_record(std::string_view prior, int id = 0) {

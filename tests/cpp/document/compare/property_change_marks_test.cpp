@@ -9,34 +9,24 @@
 #include <vector>
 
 #include "core/str_cat.h"
-#include "oxml/body/document_part.h"
+#include "compare_test_xml.h"
 
 namespace tavro::document {
 namespace {
 
 constexpr std::string_view kPropertyMarksDate = "2024-01-02T03:04:05Z";
 
-oxml::DocumentBody property_marks_body(std::string_view content) {
-  auto doc = oxml::read_document_part(
-      str_cat({"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-               "xmlns:x=\"urn:x\"><w:body>",
-               content, "</w:body></w:document>"}));
-  EXPECT_TRUE(doc);
-  return doc ? std::move(*doc) : oxml::DocumentBody{};
-}
-
 // The table properties of "<w:tbl>{tbl_pr}<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>", or
 // absent for an empty text.
 std::optional<oxml::CT_TblPr> property_marks_table(std::string_view tbl_pr) {
-  oxml::DocumentBody doc = property_marks_body(str_cat({"<w:tbl>", tbl_pr, "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"}));
+  oxml::DocumentBody doc = compare_test::body_of(str_cat({"<w:tbl>", tbl_pr, "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"}));
   const auto& table = std::get<oxml::CT_Tbl>(doc.body.items.at(0));
   if (!table.properties) return std::nullopt;
   return *table.properties;
 }
 
 std::optional<oxml::CT_SectPr> property_marks_section(std::string_view sect_pr) {
-  return property_marks_body(str_cat({"<w:p/>", sect_pr})).body.section_properties;
+  return compare_test::body_of(str_cat({"<w:p/>", sect_pr})).body.section_properties;
 }
 
 RevisionWriteContext property_marks_context(bool ignore_formatting = false) {

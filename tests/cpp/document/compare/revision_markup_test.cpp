@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
-#include "oxml/body/document_part.h"
+#include "compare_test_xml.h"
 
 namespace tavro::document {
 namespace {
@@ -22,14 +22,6 @@ RevisionWriteContext markup_context(std::string author = "Ann") {
   context.author = std::move(author);
   context.date = std::string(kMarkupDate);
   return context;
-}
-
-oxml::CT_P markup_paragraph(std::string_view inner) {
-  auto doc = oxml::read_document_part(
-      str_cat({"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p>",
-               inner, "</w:p></w:body></w:document>"}));
-  EXPECT_TRUE(doc);
-  return std::get<oxml::CT_P>(doc->body.items.at(0));
 }
 
 TEST(RevisionMarkup, WrappersCarryIdAuthorAndDateInOrder) {
@@ -71,7 +63,7 @@ TEST(RevisionMarkup, ReplacementDeletesThenInserts) {
 }
 
 TEST(RevisionMarkup, RunsAsTheyAreDeletedAndInserted) {
-  const oxml::CT_P p = markup_paragraph(
+  const oxml::CT_P p = compare_test::paragraph_of(
       "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">a </w:t><w:tab/><w:t>b</w:t></w:r>"
       "<w:r><w:rPr><w:i/></w:rPr><w:t>c</w:t></w:r><w:r><w:t>d</w:t></w:r>");
   ASSERT_EQ(p.runs.size(), 3u);
@@ -111,7 +103,7 @@ TEST(RevisionMarkup, ALoneFieldRunComesOutAsItsOwnRuns) {
       "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText>"
       "</w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-  const oxml::CT_P complex = markup_paragraph(field_runs);
+  const oxml::CT_P complex = compare_test::paragraph_of(field_runs);
   ASSERT_EQ(complex.runs.size(), 1u);
   auto written = serialize_unit_run(complex.runs[0]);
   ASSERT_TRUE(written.ok()) << error_text(written.error());
@@ -124,7 +116,7 @@ TEST(RevisionMarkup, ALoneFieldRunComesOutAsItsOwnRuns) {
   ASSERT_TRUE(pieces.ok()) << error_text(pieces.error());
   EXPECT_EQ(pieces->result, "<w:r><w:t>3</w:t></w:r>");
 
-  const oxml::CT_P simple = markup_paragraph("<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>");
+  const oxml::CT_P simple = compare_test::paragraph_of("<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>");
   ASSERT_EQ(simple.runs.size(), 1u);
   auto simple_xml = serialize_unit_run(simple.runs[0]);
   ASSERT_TRUE(simple_xml.ok());
