@@ -34,7 +34,7 @@ TEST(RevisionMarks, AllocatesFreeIdsInOrder) {
       {{kLastRevisionId}, kLastRevisionId, {}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "next " << c.next);
+    SCOPED_TRACE(::testing::Message() << "next " << c.next);
     RevisionIdAllocator ids{c.used, c.next};
     for (int32_t expected : c.expected) {
       auto id = allocate_revision_id(ids);
