@@ -34,6 +34,15 @@ Result<std::optional<std::string>, DocumentError> markup_field_char_type(const x
 
 }  // namespace
 
+RevisionWriteContext make_revision_write_context(std::string author, const RevisionTimestamp& date,
+                                                 ComparisonOptions options) {
+  RevisionWriteContext context;
+  context.author = std::move(author);
+  context.date = date.text;
+  context.options = std::move(options);
+  return context;
+}
+
 std::string write_revision_wrapper(std::string_view name, std::string_view author, std::string_view date,
                                    std::string_view content, int32_t id) {
   return str_cat({"<w:", name, revision_attributes(author, date, id), ">", content, "</w:", name, ">"});

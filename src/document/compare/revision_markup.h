@@ -4,7 +4,7 @@
 // serialized property container, and the comparison's diagnostics.
 // Tested by tests/cpp/document/compare/revision_markup_test.cpp.
 //
-//   RevisionWriteContext context{"Ann", at.text};
+//   RevisionWriteContext context = make_revision_write_context("Ann", at);
 //   TAVRO_ASSIGN_OR_RETURN(std::string ins, wrap_with_new_revision(context, "ins", run_xml));
 #ifndef TAVRO_DOCUMENT_COMPARE_REVISION_MARKUP_H_
 #define TAVRO_DOCUMENT_COMPARE_REVISION_MARKUP_H_
@@ -18,6 +18,7 @@
 #include "document/compare/comparison_options.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/revision_marks.h"
+#include "document/compare/revision_timestamp.h"
 #include "document/document_error.h"
 #include "oxml/body/run.h"
 
@@ -31,6 +32,11 @@ struct RevisionWriteContext {
   ComparisonOptions options;
   RevisionIdAllocator revision_ids;
 };
+
+// The context for a validated timestamp: w:date gets its upper-cased text, never the
+// caller's spelling.
+RevisionWriteContext make_revision_write_context(std::string author, const RevisionTimestamp& date,
+                                                 ComparisonOptions options = {});
 
 // Something the marking could not show exactly, at a node path.
 struct ComparisonDiagnostic {

@@ -40,6 +40,15 @@ TEST(RevisionMarkup, WrappersCarryIdAuthorAndDateInOrder) {
   EXPECT_EQ(exhausted.error().other_message(), "comparison revision ids are exhausted");
 }
 
+TEST(RevisionMarkup, TheContextWritesTheValidatedTimestampText) {
+  auto at = parse_revision_timestamp("2024-01-02t03:04:05.50z");
+  ASSERT_TRUE(at.ok());
+  RevisionWriteContext context = make_revision_write_context("Ann", *at);
+  auto wrapped = wrap_with_new_revision(context, "ins", "");
+  ASSERT_TRUE(wrapped.ok());
+  EXPECT_EQ(*wrapped, "<w:ins w:id=\"0\" w:author=\"Ann\" w:date=\"2024-01-02T03:04:05.50Z\"></w:ins>");
+}
+
 TEST(RevisionMarkup, ReplacementDeletesThenInserts) {
   struct Case {
     std::string base;
