@@ -20,21 +20,10 @@ DocumentError text_box_scan_failed(const xml::Error& e) {
   return DocumentError::other("comparison XML scan failed: " + xml::error_text(e));
 }
 
-// The private wrapper's start tag: the story's prefix bound to the Word namespace.
-std::string text_box_scan_root(std::string_view prefix) {
-  if (prefix.empty()) {
-    return str_cat({"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns=\"", oxml::kWordMainNamespace, "\">"});
-  }
-  return str_cat(
-      {"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns:", prefix, "=\"", oxml::kWordMainNamespace, "\">"});
-}
-
-size_t text_box_unshift(size_t offset, size_t shift) { return offset > shift ? offset - shift : 0; }
-
 }  // namespace
 
 Result<std::vector<XmlSpan>, DocumentError> text_box_content_spans(std::string_view fragment, std::string_view prefix) {
-  const std::string head = text_box_scan_root(prefix);
+  const std::string head = comparison_scan_root(prefix);
   const std::string wrapped = str_cat({head, fragment, "</tavrocmp:root>"});
   xml::NsReader reader(wrapped);
   std::vector<std::pair<bool, size_t>> open;
@@ -50,11 +39,11 @@ Result<std::vector<XmlSpan>, DocumentError> text_box_content_spans(std::string_v
     if (ev->is_start()) {
       open.emplace_back(is_content(ev->name), ev->begin);
     } else if (ev->is_empty()) {
-      if (is_content(ev->name)) spans.push_back({text_box_unshift(ev->begin, head.size()), text_box_unshift(ev->end, head.size())});
+      if (is_content(ev->name)) spans.push_back({comparison_scan_unshift(ev->begin, head.size()), comparison_scan_unshift(ev->end, head.size())});
     } else if (ev->is_end() && !open.empty()) {
       const auto [flag, start] = open.back();
       open.pop_back();
-      if (flag) spans.push_back({text_box_unshift(start, head.size()), text_box_unshift(ev->end, head.size())});
+      if (flag) spans.push_back({comparison_scan_unshift(start, head.size()), comparison_scan_unshift(ev->end, head.size())});
     }
   }
   return spans;
@@ -152,7 +141,7 @@ Result<std::vector<std::string>, DocumentError> text_box_host_shells(std::string
 
 Result<bool, DocumentError> private_marker_present(std::string_view fragment, std::string_view prefix,
                                                    std::string_view local_name) {
-  const std::string wrapped = str_cat({text_box_scan_root(prefix), fragment, "</tavrocmp:root>"});
+  const std::string wrapped = str_cat({comparison_scan_root(prefix), fragment, "</tavrocmp:root>"});
   xml::NsReader reader(wrapped);
   for (;;) {
     auto ev = reader.next();
@@ -218,7 +207,7 @@ Result<std::vector<std::string>, DocumentError> rebuild_text_box_hosts(std::stri
 Result<void, DocumentError> restore_text_box_hosts(std::string& compared, const std::vector<std::string>& hosts,
                                                    std::string_view prefix, std::string_view marker_name,
                                                    std::string_view location) {
-  const std::string head = text_box_scan_root(prefix);
+  const std::string head = comparison_scan_root(prefix);
   const std::string wrapped = str_cat({head, compared, "</tavrocmp:root>"});
   xml::NsReader reader(wrapped);
   std::vector<std::pair<bool, size_t>> open;
@@ -234,11 +223,11 @@ Result<void, DocumentError> restore_text_box_hosts(std::string& compared, const 
     if (ev->is_start()) {
       open.emplace_back(is_marker(ev->name), ev->begin);
     } else if (ev->is_empty()) {
-      if (is_marker(ev->name)) markers.push_back({text_box_unshift(ev->begin, head.size()), text_box_unshift(ev->end, head.size())});
+      if (is_marker(ev->name)) markers.push_back({comparison_scan_unshift(ev->begin, head.size()), comparison_scan_unshift(ev->end, head.size())});
     } else if (ev->is_end() && !open.empty()) {
       const std::pair<bool, size_t> top = open.back();
       open.pop_back();
-      if (top.first) markers.push_back({text_box_unshift(top.second, head.size()), text_box_unshift(ev->end, head.size())});
+      if (top.first) markers.push_back({comparison_scan_unshift(top.second, head.size()), comparison_scan_unshift(ev->end, head.size())});
     }
   }
   if (markers.size() != hosts.size()) {

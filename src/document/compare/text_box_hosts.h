@@ -15,16 +15,10 @@
 #include <vector>
 
 #include "core/result.h"
+#include "document/compare/comparison_xml_spans.h"
 #include "document/document_error.h"
 
 namespace tavro::document {
-
-// The start of an element's start tag (or empty-element tag) to the end of its end tag.
-struct XmlSpan {
-  size_t begin = 0;
-  size_t end = 0;
-  friend bool operator==(const XmlSpan&, const XmlSpan&) = default;
-};
 
 // The w:txbxContent elements of a fragment whose Word prefix is `prefix`, read inside a
 // private wrapper that binds that prefix to the Word namespace, in the order of their
