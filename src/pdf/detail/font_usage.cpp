@@ -4,29 +4,19 @@
 #include "pdf/detail/truetype_subset.h"
 #include "pdf/detail/utf8_chars.h"
 #include "text/font/glyph_run_rules.h"
+#include "text/right_to_left.h"
 
 namespace tavro::pdf::detail {
-namespace {
-
-// Characters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, N'Ko,
-// Samaritan, Mandaic and their presentation forms, and the historic and Adlam blocks
-// of the supplementary planes), where shaping puts the glyphs in reverse order.
-bool font_usage_is_rtl_char(char32_t c) {
-  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-}
-
-}  // namespace
-
 PlainPairing plain_glyph_pairing(const text::PlainText& run) {
-  size_t count = 0, rtl = 0;
+  size_t count = 0, rtl = 0, spaces = 0;
   for_each_char(run.text, [&](char32_t c) {
     ++count;
-    rtl += font_usage_is_rtl_char(c);
+    rtl += text::is_right_to_left_char(c);
+    spaces += c == U' ' || c == U'\u00A0';
   });
   if (count != run.glyph_ids.size()) return PlainPairing::None;
   if (rtl == 0) return PlainPairing::InOrder;
-  return rtl == count ? PlainPairing::Reversed : PlainPairing::None;
+  return rtl + spaces == count ? PlainPairing::Reversed : PlainPairing::None;
 }
 
 void CidMap::add(uint16_t glyph) {

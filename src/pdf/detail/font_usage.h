@@ -53,9 +53,10 @@ using FontUsageMap = std::map<text::FontId, FontUsage>;
 
 // How the glyphs of a plain text pair with its characters. With as many glyphs as
 // characters, glyph k stands for character k in a run without right-to-left
-// characters, and for character n-1-k in a run of right-to-left characters only,
-// whose glyphs come in drawing order, against its text. Any other run (a ligature, a
-// right-to-left run mixed with spaces or digits) records its glyphs without
+// characters, and for character n-1-k in a run of right-to-left characters and
+// spaces only (a word and the space after it), whose glyphs come in drawing order,
+// against its text. Any other run (a ligature, right-to-left letters mixed with
+// digits or Latin letters) records its glyphs without
 // characters and carries its text in a replacement-text span, so that a glyph never
 // maps to a wrong character for the whole file.
 enum class PlainPairing : uint8_t { None, InOrder, Reversed };

@@ -69,7 +69,8 @@ TEST(FontRegistry, PlainTextPairsGlyphsWithCharactersByDirection) {
       {"\u05E9\u05DC\u05D5\u05DD", 4, PlainPairing::Reversed},        // Hebrew
       {"\u0645\u0631\u062D\u0628\u0627", 5, PlainPairing::Reversed},  // Arabic
       {"\uFEFB", 1, PlainPairing::Reversed},                          // a presentation form
-      {"\u05E9\u05DC 12", 5, PlainPairing::None},                      // digits and a space
+      {"\u05E9\u05DC ", 3, PlainPairing::Reversed},                    // a word and its space
+      {"\u05E9\u05DC 12", 5, PlainPairing::None},                      // digits
       {"a\u05E9", 2, PlainPairing::None},                              // mixed directions
       {"\u0644\u0627", 1, PlainPairing::None},                         // lam-alef: one glyph
       {"tex", 2, PlainPairing::None},                                  // a ligature
@@ -91,9 +92,9 @@ TEST(FontRegistry, PlainTextPairsGlyphsWithCharactersByDirection) {
   EXPECT_EQ(u.glyph_chars.at(20), U'\u05DC');
   EXPECT_EQ(u.glyph_chars.at(10), U'\u05E9');
   EXPECT_EQ(u.cid_map.cid(30), 1);
-  // Spaced right-to-left text records glyphs without characters.
+  // Right-to-left letters beside digits record glyphs without characters.
   text::PlainText spaced = hebrew;
-  spaced.text = "\u05E9 \u05DC";
+  spaced.text = "\u05E9 1";
   spaced.glyph_ids = {40, 41, 42};
   collect_font_usage(usage, text::PageItem(spaced));
   EXPECT_TRUE(u.cid_map.cid(41).has_value());
