@@ -78,7 +78,7 @@ TEST(FontRegistry, PlainTextPairsGlyphsWithCharactersByDirection) {
   for (const Case& c : cases) {
     text::PlainText run = plain_text(sans, "x", 0, 0);
     run.text = c.text;
-    run.glyph_ids.assign(c.glyphs, run.glyph_ids.empty() ? 1 : run.glyph_ids[0]);
+    run.glyph_ids.resize(c.glyphs);
     for (size_t k = 0; k < c.glyphs; ++k) run.glyph_ids[k] = static_cast<uint16_t>(10 + k);
     EXPECT_EQ(plain_glyph_pairing(run), c.pairing) << c.text;
   }
