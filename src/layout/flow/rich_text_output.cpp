@@ -12,6 +12,7 @@
 
 #include "core/overloaded.h"
 #include "layout/flow/detail/reading_order.h"
+#include "text/right_to_left.h"
 
 namespace tavro::layout {
 namespace {
@@ -87,6 +88,9 @@ bool continues(const text::PlainText& last, const text::PlainText& next) {
       next.note_reference) {
     return false;
   }
+  // Right-to-left pieces come in drawing order, against their text: joined, their
+  // words would read backwards. Each keeps its own text.
+  if (text::has_right_to_left_char(last.text) || text::has_right_to_left_char(next.text)) return false;
   if (last.font != next.font || last.size != next.size || last.color != next.color ||
       last.baseline != next.baseline || last.bold != next.bold || last.italic != next.italic ||
       last.source != next.source) {

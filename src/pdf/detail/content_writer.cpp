@@ -150,9 +150,9 @@ class PageContentWriter {
     const EmbeddedFont* f = font(t.font);
     if (f == nullptr || !text_is_placeable(t.size, t.x, t.baseline)) return;
     out_.op("q");
-    // Glyphs that do not pair one to one with the characters (a ligature) map no
-    // characters of their own (font_usage.h): the span carries the text instead.
-    const bool spanned = text::count_chars(t.text) != t.glyph_ids.size();
+    // Glyphs that do not pair one to one with the characters (a ligature, a
+    // right-to-left run) map no characters of their own: the span carries the text.
+    const bool spanned = plain_glyph_pairing(t) == PlainPairing::None;
     if (spanned) open_span(frame.accumulated, t.text);
     color(t.color, "rg");
     alpha_state(t.color.a);

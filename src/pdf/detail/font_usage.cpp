@@ -4,8 +4,20 @@
 #include "pdf/detail/truetype_subset.h"
 #include "pdf/detail/utf8_chars.h"
 #include "text/font/glyph_run_rules.h"
+#include "text/right_to_left.h"
 
 namespace tavro::pdf::detail {
+PlainPairing plain_glyph_pairing(const text::PlainText& run) {
+  size_t count = 0, rtl = 0, spaces = 0;
+  for_each_char(run.text, [&](char32_t c) {
+    ++count;
+    rtl += text::is_right_to_left_char(c);
+    spaces += c == U' ' || c == U'\u00A0';
+  });
+  if (count != run.glyph_ids.size()) return PlainPairing::None;
+  if (rtl == 0) return PlainPairing::InOrder;
+  return rtl + spaces == count ? PlainPairing::Reversed : PlainPairing::None;
+}
 
 void CidMap::add(uint16_t glyph) {
   if (glyphs_.size() >= kMaxSubsetGlyphs || index_[glyph] != kNone) return;
@@ -33,14 +45,13 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
     FontUsage& u = usage[plain->font];
     thread_local std::vector<char32_t> chars;
     decode_chars_into(plain->text, chars);
-    // Glyph k stands for character k only when there are as many of each: after a
-    // ligature the pairs are off, and a glyph's first character would be wrong for
-    // the whole file. Such text gets its characters from a replacement-text span.
-    const bool aligned = chars.size() == plain->glyph_ids.size();
-    for (size_t k = 0; k < plain->glyph_ids.size(); ++k) {
+    const PlainPairing pairing = plain_glyph_pairing(*plain);
+    const size_t n = plain->glyph_ids.size();
+    for (size_t k = 0; k < n; ++k) {
       const uint16_t glyph = plain->glyph_ids[k];
       u.cid_map.add(glyph);
-      if (aligned) u.chart(glyph, chars[k]);
+      if (pairing == PlainPairing::InOrder) u.chart(glyph, chars[k]);
+      if (pairing == PlainPairing::Reversed) u.chart(glyph, chars[n - 1 - k]);
     }
   }
 }

@@ -51,9 +51,20 @@ struct FontUsage {
 
 using FontUsageMap = std::map<text::FontId, FontUsage>;
 
+// How the glyphs of a plain text pair with its characters. With as many glyphs as
+// characters, glyph k stands for character k in a run without right-to-left
+// characters, and for character n-1-k in a run of right-to-left characters and
+// spaces only (a word and the space after it), whose glyphs come in drawing order,
+// against its text. Any other run (a ligature, right-to-left letters mixed with
+// digits or Latin letters) records its glyphs without
+// characters and carries its text in a replacement-text span, so that a glyph never
+// maps to a wrong character for the whole file.
+enum class PlainPairing : uint8_t { None, InOrder, Reversed };
+PlainPairing plain_glyph_pairing(const text::PlainText& run);
+
 // Records the glyphs and characters of one leaf item; other kinds than text are
 // ignored, as are empty texts and rich text that fails glyph_run_is_consistent. Plain
-// text with more or fewer glyphs than characters records its glyphs only.
+// text whose glyphs do not pair with its characters records its glyphs only.
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item);
 
 }  // namespace tavro::pdf::detail

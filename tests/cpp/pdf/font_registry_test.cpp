@@ -53,6 +53,54 @@ TEST(FontRegistry, UsageKeepsFirstUseOrderAndFirstCharacter) {
   EXPECT_TRUE(none.empty());
 }
 
+// Former fault: a right-to-left plain run, whose glyphs come in drawing order,
+// mapped its first glyph to its first character, so every glyph of the file read
+// back as another letter.
+TEST(FontRegistry, PlainTextPairsGlyphsWithCharactersByDirection) {
+  const text::FontId sans = font("Liberation Sans");
+  struct Case {
+    const char* text;
+    size_t glyphs;
+    PlainPairing pairing;
+  };
+  const Case cases[] = {
+      {"abc", 3, PlainPairing::InOrder},
+      {"", 0, PlainPairing::InOrder},
+      {"\u05E9\u05DC\u05D5\u05DD", 4, PlainPairing::Reversed},        // Hebrew
+      {"\u0645\u0631\u062D\u0628\u0627", 5, PlainPairing::Reversed},  // Arabic
+      {"\uFEFB", 1, PlainPairing::Reversed},                          // a presentation form
+      {"\u05E9\u05DC ", 3, PlainPairing::Reversed},                    // a word and its space
+      {"\u05E9\u05DC 12", 5, PlainPairing::None},                      // digits
+      {"a\u05E9", 2, PlainPairing::None},                              // mixed directions
+      {"\u0644\u0627", 1, PlainPairing::None},                         // lam-alef: one glyph
+      {"tex", 2, PlainPairing::None},                                  // a ligature
+  };
+  for (const Case& c : cases) {
+    text::PlainText run = plain_text(sans, "x", 0, 0);
+    run.text = c.text;
+    run.glyph_ids.resize(c.glyphs);
+    for (size_t k = 0; k < c.glyphs; ++k) run.glyph_ids[k] = static_cast<uint16_t>(10 + k);
+    EXPECT_EQ(plain_glyph_pairing(run), c.pairing) << c.text;
+  }
+  text::PlainText hebrew = plain_text(sans, "x", 0, 0);
+  hebrew.text = "\u05E9\u05DC\u05D5";
+  hebrew.glyph_ids = {30, 20, 10};  // drawn left to right: the last letter first
+  FontUsageMap usage;
+  collect_font_usage(usage, text::PageItem(hebrew));
+  const FontUsage& u = usage.at(sans);
+  EXPECT_EQ(u.glyph_chars.at(30), U'\u05D5');
+  EXPECT_EQ(u.glyph_chars.at(20), U'\u05DC');
+  EXPECT_EQ(u.glyph_chars.at(10), U'\u05E9');
+  EXPECT_EQ(u.cid_map.cid(30), 1);
+  // Right-to-left letters beside digits record glyphs without characters.
+  text::PlainText spaced = hebrew;
+  spaced.text = "\u05E9 1";
+  spaced.glyph_ids = {40, 41, 42};
+  collect_font_usage(usage, text::PageItem(spaced));
+  EXPECT_TRUE(u.cid_map.cid(41).has_value());
+  EXPECT_FALSE(u.glyph_chars.contains(41));
+}
+
 std::string document(const std::vector<text::PageItem>& items) {
   pdf::PdfInput input;
   input.pages.push_back({items, 300, 300});

@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+#include "text/right_to_left.h"
+
 namespace tavro::layout::detail {
 namespace {
 
@@ -41,7 +43,12 @@ void compact_lines(std::vector<text::LayoutLine>& lines) {
     for (text::LineItem& item : line.items) {
       auto* next = std::get_if<text::line_item::Text>(&item);
       auto* last = joined.empty() ? nullptr : std::get_if<text::line_item::Text>(&joined.back());
-      if (next && last && same_style(last->run, next->run)) {
+      // Right-to-left pieces stand in drawing order, against their text: joined, the
+      // text of the words would read backwards, so each keeps its own.
+      const bool joinable = next && last && same_style(last->run, next->run) &&
+                            !text::has_right_to_left_char(next->run.text) &&
+                            !text::has_right_to_left_char(last->run.text);
+      if (joinable) {
         append(last->run, std::move(next->run));
         continue;
       }

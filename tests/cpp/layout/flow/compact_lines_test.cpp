@@ -32,4 +32,19 @@ TEST(CompactLines, JoinsPiecesOfOneStyle) {
   EXPECT_EQ(std::get<line_item::Text>(lines[0].items[3]).run.text, "ef");
 }
 
+// Former fault: the words of a right-to-left line, which stand in drawing order, were
+// joined into one run whose text read the words backwards.
+TEST(CompactLines, KeepsRightToLeftPiecesApart) {
+  const std::string shalom = "\u05E9\u05DC\u05D5\u05DD ";
+  const std::string olam = "\u05E2\u05D5\u05DC\u05DD";
+  LayoutLine line;
+  line.items = {piece(olam), piece(shalom), piece("ab "), piece("cd")};
+  std::vector<LayoutLine> lines = {line};
+  tavro::layout::detail::compact_lines(lines);
+  ASSERT_EQ(lines[0].items.size(), 3u);
+  EXPECT_EQ(std::get<line_item::Text>(lines[0].items[0]).run.text, olam);
+  EXPECT_EQ(std::get<line_item::Text>(lines[0].items[1]).run.text, shalom);
+  EXPECT_EQ(std::get<line_item::Text>(lines[0].items[2]).run.text, "ab cd");
+}
+
 }  // namespace compact_lines_test
