@@ -471,8 +471,11 @@ class Paginator {
           return;
         }
       }
+      // The next item starts below this paragraph's space after, so that space counts:
+      // without it a heading whose space after pushes the next lines off the page
+      // would stay alone at its foot.
       const double next = p.keep_next ? next_item_first_height(index) : -1;
-      if (next >= 0 && before + used_ + height + p.extra_height + next > available_height(lines) &&
+      if (next >= 0 && before + used_ + height + p.extra_height + p.space_after + next > available_height(lines) &&
           page_has_content_) {
         break_page_before(index);
         if (result_.stopped) return;
