@@ -395,6 +395,9 @@ class Paginator {
       double head = 0;
       if (const auto* next = std::get_if<FlowParagraph>(&items_[i])) {
         const LaidOutParagraph& q = *next->paragraph;
+        // It starts a new page whatever comes before it: keeping with it could only
+        // move this paragraph onto a page of its own.
+        if (q.page_break_before) break;
         head = leading_height(q);
         if (first < 0) first = head;
         if (q.keep_next && ++chained <= kMaxKeepChain) {

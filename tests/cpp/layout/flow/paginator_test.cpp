@@ -121,23 +121,27 @@ std::string paginator_heading(int after_twips) {
 }
 
 // Ten 12 pt lines a page: some lines, the heading, then a six-line paragraph under
-// widow control, which needs two of its lines below the heading.
-TEST(Paginator, KeepWithNextCountsTheHeadingsSpaceAfter) {
+// widow control, which needs two of its lines below the heading unless it starts a
+// page of its own.
+TEST(Paginator, KeepWithNextMeasuresWhereTheNextItemStarts) {
   struct Case {
     const char* name;
     int lines_before;
     int after_twips;
+    std::string next_ppr;
     std::vector<std::uint64_t> first_pages;  // of the lines, the heading, the paragraph
   };
   const Case cases[] = {
-      {"no space after: two lines fit under the heading, it stays", 7, 0, {1, 1, 1}},
-      {"12 pt after: one line would fit under it, the heading moves with the paragraph", 7, 240, {1, 2, 2}},
-      {"12 pt after a line higher: two lines just fit, the heading stays", 6, 240, {1, 1, 1}},
+      {"no space after: two lines fit under the heading, it stays", 7, 0, "", {1, 1, 1}},
+      {"12 pt after: one line would fit under it, the heading moves with the paragraph", 7, 240, "", {1, 2, 2}},
+      {"12 pt after a line higher: two lines just fit, the heading stays", 6, 240, "", {1, 1, 1}},
+      {"the paragraph breaks the page before it: the heading stays and has no page of its own", 9, 0,
+       "<w:pageBreakBefore/>", {1, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DocxFixture f;
-    f.body_xml = exact_paragraph("x", c.lines_before) + paginator_heading(c.after_twips) + exact_paragraph("p", 6) +
+    f.body_xml = exact_paragraph("x", c.lines_before) + paginator_heading(c.after_twips) + exact_paragraph("p", 6, c.next_ppr) +
                  exact_section(10);
     SharedLayoutResult result = lay_out(f);
     ASSERT_TRUE(result);
