@@ -413,6 +413,9 @@ class Paginator {
       double head = 0;
       if (const auto* next = std::get_if<FlowParagraph>(&items_[i])) {
         const LaidOutParagraph& q = *next->paragraph;
+        // It starts a new page whatever comes before it: keeping with it could only
+        // move this paragraph onto a page of its own.
+        if (q.page_break_before) break;
         head = leading_height(q);
         if (first < 0) first = head;
         if (q.keep_next && ++chained <= kMaxKeepChain) {
@@ -489,8 +492,11 @@ class Paginator {
           return;
         }
       }
+      // The next item starts below this paragraph's space after, so that space counts:
+      // without it a heading whose space after pushes the next lines off the page
+      // would stay alone at its foot.
       const double next = p.keep_next ? next_item_first_height(index) : -1;
-      if (next >= 0 && before + used_ + height + p.extra_height + next > available_height(lines) &&
+      if (next >= 0 && before + used_ + height + p.extra_height + p.space_after + next > available_height(lines) &&
           page_has_content_) {
         break_page_before(index);
         if (result_.stopped) return;

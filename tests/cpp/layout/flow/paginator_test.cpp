@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,52 @@ TEST(Paginator, SplitParagraphsDrawTheirPartOfTheBox) {
     std::vector<Box> boxes;
     for (const SharedPage& page : (*result)->pages) boxes.push_back(box_of(*page));
     EXPECT_EQ(boxes, c.expected);
+  }
+}
+
+// The page each body item starts on.
+std::vector<std::uint64_t> paginator_first_pages(const LayoutResult& result) {
+  std::vector<std::uint64_t> pages;
+  for (const auto& fragments : result.body_fragments) {
+    pages.push_back(fragments.empty() ? 0 : fragments.front().physical_page);
+  }
+  return pages;
+}
+
+// A one-line heading that keeps with the next paragraph, with exact 12 pt lines and
+// the given space after, in twips.
+std::string paginator_heading(int after_twips) {
+  return "<w:p><w:pPr><w:keepNext/><w:spacing w:before=\"0\" w:after=\"" + std::to_string(after_twips) +
+         "\" w:line=\"240\" w:lineRule=\"exact\"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" "
+         "w:hAnsi=\"Liberation Serif\"/><w:sz w:val=\"20\"/></w:rPr><w:t>h</w:t></w:r></w:p>";
+}
+
+// Ten 12 pt lines a page: some lines, the heading, then a six-line paragraph under
+// widow control, which needs two of its lines below the heading unless it starts a
+// page of its own.
+TEST(Paginator, KeepWithNextMeasuresWhereTheNextItemStarts) {
+  struct Case {
+    const char* name;
+    int lines_before;
+    int after_twips;
+    std::string next_ppr;
+    std::vector<std::uint64_t> first_pages;  // of the lines, the heading, the paragraph
+  };
+  const Case cases[] = {
+      {"no space after: two lines fit under the heading, it stays", 7, 0, "", {1, 1, 1}},
+      {"12 pt after: one line would fit under it, the heading moves with the paragraph", 7, 240, "", {1, 2, 2}},
+      {"12 pt after a line higher: two lines just fit, the heading stays", 6, 240, "", {1, 1, 1}},
+      {"the paragraph breaks the page before it: the heading stays and has no page of its own", 9, 0,
+       "<w:pageBreakBefore/>", {1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocxFixture f;
+    f.body_xml = exact_paragraph("x", c.lines_before) + paginator_heading(c.after_twips) + exact_paragraph("p", 6, c.next_ppr) +
+                 exact_section(10);
+    SharedLayoutResult result = lay_out(f);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(paginator_first_pages(*result), c.first_pages);
   }
 }
 
