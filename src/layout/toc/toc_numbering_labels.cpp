@@ -17,7 +17,7 @@
 #include <utility>
 #include <variant>
 
-#include "layout/flow/detail/list_restart.h"
+#include "layout/flow/body_blocks.h"
 #include "layout/flow/source_table.h"
 #include "layout/paragraph/detail/style_cache.h"
 #include "layout/paragraph/inline_items.h"
@@ -125,14 +125,7 @@ class TocListCounterWalk {
 
   // Lists whose abstract numbering asks for it start again.
   void section_break() {
-    if (!input_.numbering || counters_.empty()) return;
-    std::unordered_map<std::uint32_t, bool> restarts;
-    for (const auto& [key, count] : counters_) {
-      if (!restarts.contains(key.num_id)) {
-        restarts[key.num_id] = detail::restarts_after_section_break(*input_.numbering, key.num_id);
-      }
-    }
-    std::erase_if(counters_, [&](const auto& entry) { return restarts[entry.first.num_id]; });
+    if (input_.numbering) restart_lists_after_break(counters_, *input_.numbering);
   }
 
   std::unordered_map<SourceId, ListContext>& contexts() { return contexts_; }
@@ -209,67 +202,16 @@ class TocListCounterWalk {
   std::unordered_map<SourceId, ListContext> contexts_;
 };
 
-const oxml::CT_SectPr* toc_walk_own_section(const oxml::CT_P* paragraph) {
-  if (paragraph == nullptr || !paragraph->properties) return nullptr;
-  const auto& sect = paragraph->properties->sect_pr;
-  return sect ? &*sect : nullptr;
-}
-
-// The body's blocks in document order, content controls opened.
-std::vector<TocWalkItem> toc_walk_body_blocks(const oxml::DocumentBody& body) {
-  std::vector<TocWalkItem> blocks;
-  for (std::uint64_t i = 0; i < body.body.items.size(); ++i) {
-    const oxml::BodyItem& item = body.body.items[i];
-    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
-      blocks.push_back({p, nullptr, nullptr, {i}, nullptr, 0});
-    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
-      blocks.push_back({nullptr, t, nullptr, {i}, nullptr, 0});
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
-      struct Pending {
-        const oxml::ControlContent* item;
-        IndexPath path;
-      };
-      std::vector<Pending> work;
-      for (std::size_t k = control->content.size(); k-- > 0;) work.push_back({&control->content[k], {i, k}});
-      while (!work.empty()) {
-        Pending next = std::move(work.back());
-        work.pop_back();
-        if (const auto* inner_p = std::get_if<oxml::CT_P>(next.item)) {
-          blocks.push_back({inner_p, nullptr, nullptr, std::move(next.path), nullptr, 0});
-        } else if (const auto* inner_t = std::get_if<oxml::CT_Tbl>(next.item)) {
-          blocks.push_back({nullptr, inner_t, nullptr, std::move(next.path), nullptr, 0});
-        } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(next.item)) {
-          for (std::size_t k = (*nested)->content.size(); k-- > 0;) {
-            IndexPath path = next.path;
-            path.push_back(k);
-            work.push_back({&(*nested)->content[k], std::move(path)});
-          }
-        }
-      }
-    }
-  }
-  return blocks;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::optional<ListContext>>> walk_body_list_contexts(const LayoutInput& input) {
   const SourceTable sources = build_source_table(input);
-  const std::vector<TocWalkItem> blocks = toc_walk_body_blocks(input.body);
-  // Each block's section is that of the first paragraph at or after it that carries
-  // section properties, else the body's final one.
-  const oxml::CT_SectPr* final_section =
-      input.body.body.section_properties ? &*input.body.body.section_properties : nullptr;
-  std::vector<const oxml::CT_SectPr*> section_of(blocks.size(), final_section);
-  const oxml::CT_SectPr* current = final_section;
-  for (std::size_t i = blocks.size(); i-- > 0;) {
-    if (const oxml::CT_SectPr* own = toc_walk_own_section(blocks[i].paragraph)) current = own;
-    section_of[i] = current;
-  }
+  const std::vector<FlowBodyBlock> blocks = list_body_blocks(input.body);
+  const std::vector<const oxml::CT_SectPr*> section_of = block_sections(blocks, input.body);
   TocListCounterWalk walk(input, sources);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i > 0 && section_of[i] != section_of[i - 1]) walk.section_break();
-    const TocWalkItem& block = blocks[i];
+    const FlowBodyBlock& block = blocks[i];
     if (block.paragraph) {
       const SourceId id = block.path.size() == 1 ? body_id_at(sources, block.path[0])
                                                  : lookup_source_id(sources, SourceStory::body(), block.path);
