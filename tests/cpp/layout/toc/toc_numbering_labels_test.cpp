@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "document/open/load_document.h"
 #include "layout/entry/layout_document.h"
 #include "layout/support/docx_fixture.h"
+#include "support/corpus.h"
 
 namespace toc_numbering_labels_test {
 
@@ -192,6 +195,30 @@ TEST(WalkBodyListContexts, NumberedTextBoxParagraphLeavesItToTheLayout) {
     if (!walked) continue;
     const std::vector<std::optional<ListContext>> laid = laid_out_contexts(document, walked->size());
     EXPECT_EQ(*walked, laid) << c.name;
+  }
+}
+
+// Every corpus document with numbering that opens and lays out: the walk's contexts are
+// the layout's, or the walk stands aside for a numbered text box.
+TEST(WalkBodyListContexts, EqualsTheLayoutsLabelsOnTheCorpus) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  for (const auto& entry : std::filesystem::directory_iterator(*tavro::testing::corpus_dir())) {
+    if (entry.path().extension() != ".docx") continue;
+    auto opened = tavro::document::open_document_from_path(entry.path().string());
+    if (!opened) continue;
+    const LayoutInput input = build_layout_input(*opened);
+    if (!input.numbering) continue;
+    const auto walked = walk_body_list_contexts(input);
+    if (!walked) continue;
+    auto layout = layout_document_cached(*opened, LayoutCacheMode::Layout);
+    if (!layout) continue;
+    for (std::size_t n = 0; n < walked->size(); ++n) {
+      const ListContext* laid = numbering_entry_for_paragraph(**layout, n);
+      EXPECT_EQ((*walked)[n].has_value(), laid != nullptr) << entry.path().filename() << " paragraph " << n;
+      if (laid != nullptr && (*walked)[n]) {
+        EXPECT_EQ(*(*walked)[n], *laid) << entry.path().filename() << " paragraph " << n;
+      }
+    }
   }
 }
 
