@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """The cost of Document.rebuild_toc() on a long document beside the cost of laying the
 same document out: a table of contents of 500 headings at three levels over about
-1,000 pages. The rebuild lays its working copy out twice (once for the entries and
-their labels, once for the page numbers) and serializes and reloads it a few times, so
-it should cost less than two layouts plus those. The first layout serves only the
-numbering labels, so a table of unnumbered headings (the default here) needs one
-layout; --numbered numbers the headings and so needs both.
+1,000 pages. The rebuild lays its working copy out once (in the output mode, for the
+page numbers) and serializes and reloads it a few times; the numbering labels of the
+entries come from a walk of the list counters, which lays nothing out. --numbered
+numbers the headings, so that the walk runs.
 
     python3 bench/toc_bench.py [--headings 500] [--pages 1000] [--repeat 3] [--numbered]
 
@@ -71,7 +70,7 @@ def main():
     parser.add_argument("--pages", type=int, default=1000)
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--numbered", action="store_true",
-                        help="number the headings: their labels then need the first layout")
+                        help="number the headings: their labels then come from the list-counter walk")
     args = parser.parse_args()
     data = toc_document(args.headings, args.pages, args.numbered)
     rebuild, layout, pdf = [], [], []

@@ -25,6 +25,7 @@
 #include "document/toc/toc_source_bookmarks.h"
 #include "layout/entry/layout_document.h"
 #include "layout/entry/layout_result.h"
+#include "layout/toc/toc_numbering_labels.h"
 #include "layout/toc/toc_page_numbers.h"
 #include "opc/package.h"
 #include "oxml/body/document_part.h"
@@ -82,8 +83,7 @@ const document::TocParagraphOwner* staged_owner(const WordDocument& copy, const 
   return copy.identifier_inventory.toc_bookmark_ids.contains(owner->second.id) ? &owner->second : nullptr;
 }
 
-std::optional<std::string> label_of(const LayoutResult& layout, size_t paragraph) {
-  const ListContext* entry = numbering_entry_for_paragraph(layout, paragraph);
+std::optional<std::string> label_of(const ListContext* entry) {
   // The label as the paragraph shows it ("1." keeps its full stop, which references drop).
   if (entry == nullptr || entry->shown_label.empty()) return std::nullopt;
   // The suffix is the level's token: a tab, nothing, or else a space.
@@ -137,16 +137,24 @@ Result<TocRebuildReport, DocumentError> rebuild_once(WordDocument& copy, RunOutc
                          document::validate_toc_source_bookmarks(copy.body->body.items, xml));
   std::vector<std::vector<document::TocEntry>> entries;
   {
-    // The layout serves the numbering labels alone: a table whose entries are all
-    // unnumbered is collected without one, which spares a whole layout of the document.
+    // The numbering labels come from a walk of the list counters, which costs a small
+    // part of a layout; only a body whose text boxes hold numbered paragraphs (which the
+    // walk does not follow) is laid out for them. A table whose entries are all
+    // unnumbered needs neither.
     const document::ParagraphSequence paragraphs = document::build_paragraph_sequence(copy.body->body);
+    std::optional<std::optional<std::vector<std::optional<ListContext>>>> walked;
     std::optional<Result<SharedLayoutResult, DocumentError>> laid_out;
     auto labels = [&](size_t paragraph) -> std::optional<std::string> {
       if (paragraph >= paragraphs.size() || !document::toc_paragraph_may_be_numbered(*paragraphs[paragraph], *copy.styles))
         return std::nullopt;
+      if (!walked) walked.emplace(walk_body_list_contexts(build_layout_input(copy)));
+      if (*walked) {
+        const std::vector<std::optional<ListContext>>& contexts = **walked;
+        return paragraph < contexts.size() && contexts[paragraph] ? label_of(&*contexts[paragraph]) : std::nullopt;
+      }
       if (!laid_out) laid_out.emplace(layout_document_cached(copy, LayoutCacheMode::Output));
       if (!*laid_out) return std::nullopt;
-      return label_of(***laid_out, paragraph);
+      return label_of(numbering_entry_for_paragraph(***laid_out, paragraph));
     };
     TAVRO_ASSIGN_OR_RETURN(entries, document::collect_toc_entries(copy, scopes, options, bookmarks, labels, {}));
     if (laid_out && !*laid_out) return Err(std::move(*laid_out).error());
