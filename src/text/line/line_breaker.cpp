@@ -215,19 +215,19 @@ Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, con
     for (std::size_t i = piece.advances.size() - white; i < piece.advances.size(); ++i) width += piece.advances[i];
     return width;
   }
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs content,
-                         fonts.shape_text_run(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
-                                              piece.font_size));
-  const double content_width = content.width + extra * static_cast<double>(content.advances.size());
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content,
+                         fonts.shaped_extent(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
+                                             piece.font_size));
+  const double content_width = content.width + extra * static_cast<double>(content.glyphs);
   return std::max(0.0, piece.width - content_width);
 }
 
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
 // its pieces keep it.
 Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(auto fresh, fonts.shape_text_run(run.font_id, run.text, run.font_size));
-  if (!fresh.glyph_ids.empty() && fresh.glyph_ids.size() == run.advances.size()) {
-    return (run.width - fresh.width) / static_cast<double>(fresh.glyph_ids.size());
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh, fonts.shaped_extent(run.font_id, run.text, run.font_size));
+  if (fresh.glyphs != 0 && fresh.glyphs == run.advances.size()) {
+    return (run.width - fresh.width) / static_cast<double>(fresh.glyphs);
   }
   return 0.0;
 }
