@@ -182,7 +182,7 @@ Result<void, TextLayoutError> slice_counted_into(const ShapedRun& run, std::size
   start = std::min(start, end);
   const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
   TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, fonts.shape_text_run(run.font_id, piece_text, run.font_size));
-  piece = detail::copy_run_style(run);
+  detail::assign_run_style(run, piece);
   piece.text.assign(piece_text);
   piece.glyph_ids = std::move(shaped.glyph_ids);
   piece.advances = std::move(shaped.advances);
