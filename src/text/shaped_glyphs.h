@@ -4,6 +4,7 @@
 #ifndef TAVRO_TEXT_SHAPED_GLYPHS_H_
 #define TAVRO_TEXT_SHAPED_GLYPHS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct ShapedGlyphs {
   std::vector<double> advances;     // one per glyph, points
   double width = 0;                 // the sum of `advances`
   friend bool operator==(const ShapedGlyphs&, const ShapedGlyphs&) = default;
+};
+
+// How many glyphs a text shapes to and the sum of their advances: what a measurement
+// needs of ShapedGlyphs, without the arrays.
+struct ShapedExtent {
+  std::size_t glyphs = 0;
+  double width = 0;
 };
 
 }  // namespace tavro::text

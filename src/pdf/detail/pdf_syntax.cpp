@@ -39,35 +39,47 @@ bool parentheses_nest(std::string_view bytes) {
   return depth == 0;
 }
 
-void append_literal_byte(std::string& out, unsigned char c, bool escape_parentheses) {
+// Writes the literal-string form of byte `c` at `p` (four bytes at most) and returns
+// the end: callers fill a small buffer and append it whole, since a content stream
+// writes several such bytes per glyph.
+char* put_literal_byte(char* p, unsigned char c, bool escape_parentheses) {
   switch (c) {
-    case '\b': out += "\\b"; break;
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\f': out += "\\f"; break;
-    case '\r': out += "\\r"; break;
-    case '\\': out += "\\\\"; break;
+    case '\b': *p++ = '\\'; *p++ = 'b'; return p;
+    case '\t': *p++ = '\\'; *p++ = 't'; return p;
+    case '\n': *p++ = '\\'; *p++ = 'n'; return p;
+    case '\f': *p++ = '\\'; *p++ = 'f'; return p;
+    case '\r': *p++ = '\\'; *p++ = 'r'; return p;
+    case '\\': *p++ = '\\'; *p++ = '\\'; return p;
     case '(':
     case ')':
-      if (escape_parentheses) out += '\\';
-      out += static_cast<char>(c);
-      break;
+      if (escape_parentheses) *p++ = '\\';
+      *p++ = static_cast<char>(c);
+      return p;
     default:
       if (c < 0x20 || c == 0x7F) {
-        out += '\\';
-        out += static_cast<char>('0' + ((c >> 6) & 7));
-        out += static_cast<char>('0' + ((c >> 3) & 7));
-        out += static_cast<char>('0' + (c & 7));
+        *p++ = '\\';
+        *p++ = static_cast<char>('0' + ((c >> 6) & 7));
+        *p++ = static_cast<char>('0' + ((c >> 3) & 7));
+        *p++ = static_cast<char>('0' + (c & 7));
       } else {
-        out += static_cast<char>(c);
+        *p++ = static_cast<char>(c);
       }
+      return p;
   }
 }
 
 void append_literal_string(std::string& out, std::string_view bytes) {
   const bool escape_parentheses = !parentheses_nest(bytes);
   out += '(';
-  for (const char ch : bytes) append_literal_byte(out, static_cast<unsigned char>(ch), escape_parentheses);
+  constexpr size_t kChunk = 64;
+  char buffer[kChunk * 4];
+  for (size_t i = 0; i < bytes.size(); i += kChunk) {
+    char* p = buffer;
+    for (const char ch : bytes.substr(i, kChunk)) {
+      p = put_literal_byte(p, static_cast<unsigned char>(ch), escape_parentheses);
+    }
+    out.append(buffer, static_cast<size_t>(p - buffer));
+  }
   out += ')';
 }
 
@@ -159,10 +171,9 @@ void append_hex(std::string& out, std::string_view bytes) {
 }
 
 void append_hex4(std::string& out, uint16_t value) {
-  out += kHexDigits[(value >> 12) & 15];
-  out += kHexDigits[(value >> 8) & 15];
-  out += kHexDigits[(value >> 4) & 15];
-  out += kHexDigits[value & 15];
+  const char digits[4] = {kHexDigits[(value >> 12) & 15], kHexDigits[(value >> 8) & 15],
+                          kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
+  out.append(digits, 4);
 }
 
 void append_utf16_hex(std::string& out, char32_t c) {
@@ -198,10 +209,13 @@ void append_glyph_code(std::string& out, uint16_t code) {
   }
   // Of two bytes, only "()" nests.
   const bool escape_parentheses = !(high == '(' && low == ')');
-  out += '(';
-  append_literal_byte(out, high, escape_parentheses);
-  append_literal_byte(out, low, escape_parentheses);
-  out += ')';
+  char buffer[10];
+  char* p = buffer;
+  *p++ = '(';
+  p = put_literal_byte(p, high, escape_parentheses);
+  p = put_literal_byte(p, low, escape_parentheses);
+  *p++ = ')';
+  out.append(buffer, static_cast<size_t>(p - buffer));
 }
 
 void append_text_string(std::string& out, std::string_view utf8) {

@@ -11,6 +11,11 @@ static_assert(sizeof(ShapedRun) == 384, "a ShapedRun field changed: update copy_
 
 ShapedRun copy_run_style(const ShapedRun& run) {
   ShapedRun out;
+  assign_run_style(run, out);
+  return out;
+}
+
+void assign_run_style(const ShapedRun& run, ShapedRun& out) {
   out.width = run.width;
   out.font_size = run.font_size;
   out.ascent = run.ascent;
@@ -34,7 +39,6 @@ ShapedRun copy_run_style(const ShapedRun& run) {
   out.source = run.source;
   out.source_start = run.source_start;
   out.source_end = run.source_end;
-  return out;
 }
 
 }  // namespace tavro::text::detail

@@ -12,6 +12,10 @@ namespace tavro::text::detail {
 // word cut from it) would only be thrown away.
 ShapedRun copy_run_style(const ShapedRun& run);
 
+// The same fields of `run` assigned onto `out`, whose text, glyph ids and advances are
+// left as they are: a piece made in place takes its style without a whole run moved.
+void assign_run_style(const ShapedRun& run, ShapedRun& out);
+
 }  // namespace tavro::text::detail
 
 #endif  // TAVRO_TEXT_DETAIL_RUN_STYLE_H_

@@ -13,6 +13,13 @@ Result<ShapedGlyphs, document::TextLayoutError> ContextLineFonts::shape_text_run
   return ::tavro::text::shape_text_run(context_, id, text, size);
 }
 
+Result<ShapedExtent, document::TextLayoutError> ContextLineFonts::shaped_extent(FontId id, std::string_view text,
+                                                                              double size) {
+  if (std::optional<ShapedExtent> known = cached_text_extent(context_, id, text, size)) return *known;
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, ::tavro::text::shape_text_run(context_, id, text, size));
+  return ShapedExtent{shaped.glyph_ids.size(), shaped.width};
+}
+
 std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, double size) {
   Result<FontMetrics, document::TextLayoutError> m = context_.font_metrics_at_size(id, size);
   if (!m) return std::nullopt;

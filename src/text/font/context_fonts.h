@@ -26,6 +26,8 @@ class ContextLineFonts final : public LineFonts {
   // shape_text_run through the context's shaping cache.
   Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
                                                                 double size) override;
+  Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text,
+                                                                double size) override;
   std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override;
 
  private:

@@ -52,6 +52,15 @@ std::vector<char32_t> unmapped_characters(const LoadedFont& font, std::string_vi
   std::vector<char32_t> out;
   size_t pos = 0;
   while (pos < text.size()) {
+    // ASCII, most of any text, answered from the face's table: every white space and
+    // control character of ASCII is at most U+0020 or U+007F.
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80 && font.ascii_known) {
+      ++pos;
+      if (byte <= 0x20 || byte == 0x7F || font.ascii_mapped[byte]) continue;
+      if (std::find(out.begin(), out.end(), char32_t{byte}) == out.end()) out.push_back(byte);
+      continue;
+    }
     const std::optional<char32_t> c = detail::next_char(text, pos);
     if (!c) {
       ++pos;  // invalid bytes stand for no character

@@ -239,4 +239,17 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   return out;
 }
 
+std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
+                                               double size) {
+  if (text.empty()) return ShapedExtent{};
+  const uint64_t hash = detail::shaping_key_hash(static_cast<uint64_t>(id), std::bit_cast<uint64_t>(size), text);
+  ShapingCache& cache = context.shaping_cache();
+  std::lock_guard<std::mutex> lock(cache.mutex_);
+  if (cache.damaged_) return std::nullopt;  // shape_text_run mends it first
+  const ShapingCache::Entry* e = cache.find(hash, id, size, text);
+  if (e == nullptr) return std::nullopt;
+  ++cache.hits_;
+  return ShapedExtent{e->glyphs.glyph_ids.size(), e->glyphs.width};
+}
+
 }  // namespace tavro::text

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ class ShapingCache {
  private:
   friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                              std::string_view text, double size);
+  friend std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
+                                                        double size);
   struct Entry {
     uint64_t hash;
     FontId id;
@@ -111,6 +114,11 @@ class ShapingCache {
 // Errors: FontNotFound "FontId({}) not loaded".
 [[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                                   std::string_view text, double size);
+
+// The glyph count and width of `text` when the cache holds it (counted as a hit), else
+// nothing and the cache unchanged: a measurement without copying the glyphs.
+std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
+                                               double size);
 
 }  // namespace tavro::text
 

@@ -62,12 +62,19 @@ struct HyphenatableWord {
 struct BreakGroup {
   int kind = 0;  // 0 line, 1 page, 2 column
 };
-using LineGroup = std::variant<ItemsGroup, HyphenatableWord, BreakGroup>;
+// A hyphenatable word of the queue, by its place in Groups::words: a group stays a few
+// words wide instead of the size of a run.
+struct WordGroup {
+  std::size_t index = 0;
+};
+using LineGroup = std::variant<ItemsGroup, WordGroup, BreakGroup>;
 
-// The groups in order and, in one array, the items of all item groups: two
-// allocations that grow geometrically instead of one or two per word.
+// The groups in order and, in one array each, the items of all item groups and the
+// hyphenatable words: sized once from the segment count, so that no array moves its
+// items while it fills.
 struct Groups {
   std::vector<RichTextItem> items;
+  std::vector<HyphenatableWord> words;
   std::vector<LineGroup> groups;
 };
 
@@ -76,10 +83,12 @@ struct LeaderFont {
   double size = 0;
 };
 
-// The line break iterator of the root locale, made once and cloned per call: a
-// clone is cheap next to building the rules again, and the prototype is never used
-// for breaking, so cloning it from several threads is safe.
-std::unique_ptr<icu::BreakIterator> new_line_iterator() {
+// The line break iterator of the root locale, made once and cloned once per thread:
+// a clone is cheap next to building the rules again, but not next to breaking a short
+// paragraph. The prototype is never used for breaking, so cloning it from several
+// threads is safe; each thread's clone is given a new text before every use and holds
+// no state between calls that a result depends on.
+icu::BreakIterator* line_iterator() {
   static const icu::BreakIterator* prototype = [] {
     UErrorCode status = U_ZERO_ERROR;
     icu::BreakIterator* it = icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status);
@@ -90,13 +99,14 @@ std::unique_ptr<icu::BreakIterator> new_line_iterator() {
     return it;
   }();
   if (prototype == nullptr) return nullptr;
-  return std::unique_ptr<icu::BreakIterator>(prototype->clone());
+  thread_local const std::unique_ptr<icu::BreakIterator> clone(prototype->clone());
+  return clone.get();
 }
 
-// The ends of the segments of `text`: every break opportunity after 0, ending with
-// the text's length.
-std::vector<std::size_t> segment_ends(icu::BreakIterator* it, std::string_view text) {
-  std::vector<std::size_t> ends;
+// Appends to `ends` the ends of the segments of `text`: every break opportunity after
+// 0, ending with the text's length.
+void append_segment_ends(icu::BreakIterator* it, std::string_view text, std::vector<std::size_t>& ends) {
+  const std::size_t first = ends.size();
   if (it != nullptr && !text.empty()) {
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
@@ -105,7 +115,7 @@ std::vector<std::size_t> segment_ends(icu::BreakIterator* it, std::string_view t
       if (U_SUCCESS(status)) {
         for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) {
           if (p > 0 && static_cast<std::size_t>(p) <= text.size() &&
-              (ends.empty() || static_cast<std::size_t>(p) > ends.back())) {
+              (ends.size() == first || static_cast<std::size_t>(p) > ends.back())) {
             ends.push_back(static_cast<std::size_t>(p));
           }
         }
@@ -115,8 +125,7 @@ std::vector<std::size_t> segment_ends(icu::BreakIterator* it, std::string_view t
       utext_close(ut);
     }
   }
-  if (ends.empty() || ends.back() != text.size()) ends.push_back(text.size());
-  return ends;
+  if (ends.size() == first || ends.back() != text.size()) ends.push_back(text.size());
 }
 
 bool starts_with_white_space(std::string_view text) {
@@ -158,18 +167,22 @@ SegmentShape measure_segment(std::string_view segment) {
   return shape;
 }
 
-// The piece [start, end) of `run`, whose first characters before start and end are
-// given, so that cutting a run into n pieces stays linear. Copies only the style of
-// the run, never its arrays.
-Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size_t start, std::size_t end,
+// The piece [start, end) of `run` into `piece`, whose first characters before start
+// and end are given, so that cutting a run into n pieces stays linear. Copies only the
+// style of the run, never its arrays; the piece is made where it is kept, not moved
+// there.
+Result<void, TextLayoutError> slice_counted_into(const ShapedRun& run, std::size_t start, std::size_t end,
                                                  std::uint32_t start_chars, std::uint32_t end_chars, double extra,
-                                                 LineFonts& fonts) {
-  if (start == 0 && end == run.text.size()) return run;
+                                                 LineFonts& fonts, ShapedRun& piece) {
+  if (start == 0 && end == run.text.size()) {
+    piece = run;
+    return Ok{};
+  }
   end = std::min(end, run.text.size());
   start = std::min(start, end);
   const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
   TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, fonts.shape_text_run(run.font_id, piece_text, run.font_size));
-  ShapedRun piece = detail::copy_run_style(run);
+  detail::assign_run_style(run, piece);
   piece.text.assign(piece_text);
   piece.glyph_ids = std::move(shaped.glyph_ids);
   piece.advances = std::move(shaped.advances);
@@ -178,6 +191,14 @@ Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size
   if (run.char_range) {
     piece.char_range = std::make_pair(run.char_range->first + start_chars, run.char_range->first + end_chars);
   }
+  return Ok{};
+}
+
+Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size_t start, std::size_t end,
+                                                 std::uint32_t start_chars, std::uint32_t end_chars, double extra,
+                                                 LineFonts& fonts) {
+  ShapedRun piece;
+  TAVRO_TRY(slice_counted_into(run, start, end, start_chars, end_chars, extra, fonts, piece));
   return piece;
 }
 
@@ -194,19 +215,19 @@ Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, con
     for (std::size_t i = piece.advances.size() - white; i < piece.advances.size(); ++i) width += piece.advances[i];
     return width;
   }
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs content,
-                         fonts.shape_text_run(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
-                                              piece.font_size));
-  const double content_width = content.width + extra * static_cast<double>(content.advances.size());
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content,
+                         fonts.shaped_extent(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
+                                             piece.font_size));
+  const double content_width = content.width + extra * static_cast<double>(content.glyphs);
   return std::max(0.0, piece.width - content_width);
 }
 
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
 // its pieces keep it.
 Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(auto fresh, fonts.shape_text_run(run.font_id, run.text, run.font_size));
-  if (!fresh.glyph_ids.empty() && fresh.glyph_ids.size() == run.advances.size()) {
-    return (run.width - fresh.width) / static_cast<double>(fresh.glyph_ids.size());
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh, fonts.shaped_extent(run.font_id, run.text, run.font_size));
+  if (fresh.glyphs != 0 && fresh.glyphs == run.advances.size()) {
+    return (run.width - fresh.width) / static_cast<double>(fresh.glyphs);
   }
   return 0.0;
 }
@@ -233,9 +254,25 @@ std::optional<LeaderFont> first_leader_font(std::span<const RichTextItem> items)
 // Pass 1. The pending items are always the last ones of `out.items`, from
 // `pending` on.
 Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items, LineFonts& fonts) {
+  // The segments of every text run first, in one array (`segment_ends`, from
+  // `ends_begin[k]` for the k-th run with text): every segment becomes an item and
+  // a group, so the arrays are sized once.
+  std::vector<std::size_t> all_ends;
+  std::vector<std::size_t> ends_begin;
+  icu::BreakIterator* breaker = nullptr;
+  for (const auto& item : items) {
+    const ShapedRun* run = text_run_of(item);
+    if (run == nullptr || run->text.empty()) continue;
+    if (breaker == nullptr) breaker = line_iterator();
+    ends_begin.push_back(all_ends.size());
+    append_segment_ends(breaker, run->text, all_ends);
+  }
+  ends_begin.push_back(all_ends.size());
   Groups out;
-  out.items.reserve(items.size());
+  out.items.reserve(items.size() + all_ends.size());
+  out.groups.reserve(items.size() + all_ends.size());
   std::vector<LineGroup>& groups = out.groups;
+  std::size_t text_runs = 0;
   std::size_t pending = 0;
   const auto pending_empty = [&] { return pending == out.items.size(); };
   const auto flush_with = [&](double trailing_white) {
@@ -248,7 +285,6 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
     out.items.push_back(item);
     flush();
   };
-  std::unique_ptr<icu::BreakIterator> breaker;
   for (const auto& item : items) {
     const ShapedRun* run = text_run_of(item);
     if (run != nullptr) {
@@ -256,9 +292,10 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
         alone(item);
         continue;
       }
-      if (breaker == nullptr) breaker = new_line_iterator();
       const auto* language_text = std::get_if<rich_item::LanguageText>(&item);
-      const std::vector<std::size_t> ends = segment_ends(breaker.get(), run->text);
+      const std::span<const std::size_t> ends(all_ends.data() + ends_begin[text_runs],
+                                              ends_begin[text_runs + 1] - ends_begin[text_runs]);
+      ++text_runs;
       double extra = 0;
       if (ends.size() > 1) {
         TAVRO_ASSIGN_OR_RETURN(extra, extra_spacing(*run, fonts));
@@ -269,16 +306,22 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
         const std::string_view segment = std::string_view(run->text).substr(start, end - start);
         if (!pending_empty() && starts_with_white_space(segment)) flush();
         const SegmentShape shape = measure_segment(segment);
-        TAVRO_ASSIGN_OR_RETURN(ShapedRun piece,
-                               slice_counted(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts));
-        TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
         std::vector<std::size_t> offsets;
         if (language_text != nullptr) offsets = hyphenation_offsets(language_text->language, segment);
+        // The piece is cut straight into the word or the item that keeps it.
         if (!offsets.empty()) {
           flush();
-          groups.push_back(HyphenatableWord{std::move(piece), std::move(offsets), trailing});
+          groups.push_back(WordGroup{out.words.size()});
+          HyphenatableWord& word = out.words.emplace_back();
+          TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
+                                       word.run));
+          TAVRO_ASSIGN_OR_RETURN(word.trailing_white, trailing_white_width(word.run, shape, extra, fonts));
+          word.offsets = std::move(offsets);
         } else {
-          out.items.push_back(rich_item::Text{std::move(piece)});
+          ShapedRun& piece = std::get<rich_item::Text>(out.items.emplace_back(rich_item::Text{}).variant()).run;
+          TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
+                                       piece));
+          TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
           flush_with(trailing);
         }
         start = end;
@@ -450,6 +493,20 @@ class LineFiller {
 
   // `item` is consumed: a text run moves into its line item.
   void place(RichTextItem&& item) {
+    // A text run, most of what is placed, moves straight into its line item.
+    ShapedRun* text = nullptr;
+    if (auto* t = std::get_if<rich_item::Text>(&item)) text = &t->run;
+    if (auto* t = std::get_if<rich_item::LanguageText>(&item)) text = &t->run;
+    if (text != nullptr) {
+      width_ += text->width;
+      ascent_ = std::max(ascent_, text->ascent);
+      descent_ = std::max(descent_, text->descent);
+      height_ = std::max(height_, text->ascent + text->descent + text->line_gap);
+      font_size_ = std::max(font_size_, text->font_size);
+      if (std::holds_alternative<rich_item::Text>(item)) leader_ = LeaderFont{text->font_id, text->font_size};
+      items_.emplace_back(line_item::Text{std::move(*text)});
+      return;
+    }
     const ItemMetrics m = item_metrics(item);
     LineItem placed = take_line_item(std::move(item));
     if (auto* tab = std::get_if<line_item::Tab>(&placed)) {
@@ -693,7 +750,7 @@ Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
       if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
       for (auto& item : group_items) line.place(std::move(item));
     } else {
-      TAVRO_TRY(place_word(std::get<HyphenatableWord>(group)));
+      TAVRO_TRY(place_word(queue.words[std::get<WordGroup>(group).index]));
     }
   }
   line.emit(true);

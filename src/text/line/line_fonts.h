@@ -24,6 +24,15 @@ class LineFonts {
   // glyphs without looking the face up.
   [[nodiscard]] virtual Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(
       FontId id, std::string_view text, double size) = 0;
+  // The glyph count and width of what shape_text_run gives for the same arguments, the
+  // same numbers and errors, for callers that need no arrays: a font context answers
+  // them from its cache without copying the glyphs.
+  [[nodiscard]] virtual Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text,
+                                                                                      double size) {
+    Result<ShapedGlyphs, document::TextLayoutError> shaped = shape_text_run(id, text, size);
+    if (!shaped) return Err(shaped.error());
+    return ShapedExtent{shaped->glyph_ids.size(), shaped->width};
+  }
   // The metrics of face `id` at `size`; nothing when the face is not loaded.
   virtual std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) = 0;
 };

@@ -45,6 +45,22 @@ TEST(CopyRunStyle, KeepsEveryFieldButTheArrays) {
   copy.glyph_ids = run.glyph_ids;
   copy.advances = run.advances;
   EXPECT_EQ(copy, run);
+
+  // Assigned onto a run of other style and arrays: the arrays stay, and every other
+  // field, an empty optional included, comes from the source.
+  ShapedRun plain;
+  plain.text = "xy";
+  plain.glyph_ids = {7, 8};
+  plain.advances = {1.5, 2.5};
+  ShapedRun target = run;
+  assign_run_style(plain, target);
+  EXPECT_EQ(target.text, run.text);
+  EXPECT_EQ(target.glyph_ids, run.glyph_ids);
+  EXPECT_EQ(target.advances, run.advances);
+  target.text = plain.text;
+  target.glyph_ids = plain.glyph_ids;
+  target.advances = plain.advances;
+  EXPECT_EQ(target, plain);
 }
 
 }  // namespace run_style_test

@@ -18,6 +18,21 @@ TEST(ContextLineFonts, AnswersAsTheContextDoes) {
   EXPECT_DOUBLE_EQ(metrics.ascent + metrics.descent + metrics.line_gap, 11.0 * 2500 / 2048);
   EXPECT_EQ(fonts.font_metrics_at_size(99, 11), std::nullopt);
   EXPECT_FALSE(fonts.shape_text_run(99, "x", 11));
+  // The extent, shaped or from the cache, is that of the glyphs; an unknown face fails alike.
+  for (const char* text : {"Hello", "affine flow"}) {
+    const ShapedGlyphs g = *shape_text_run(context, id, text, 11);
+    for (int pass = 0; pass < 2; ++pass) {
+      FontContext fresh(load_builtin_fonts());
+      const FontId fresh_id = *fresh.resolve_font_family("Calibri", false, false, false);
+      ContextLineFonts measured(pass == 0 ? fresh : context);
+      const ShapedExtent e = *measured.shaped_extent(pass == 0 ? fresh_id : id, text, 11);
+      EXPECT_EQ(e.glyphs, g.glyph_ids.size()) << text << pass;
+      EXPECT_EQ(e.width, g.width) << text << pass;
+    }
+  }
+  ASSERT_FALSE(fonts.shaped_extent(99, "x", 11));
+  EXPECT_EQ(document::error_text(fonts.shaped_extent(99, "x", 11).error()),
+            document::error_text(fonts.shape_text_run(99, "x", 11).error()));
 }
 
 // Lines of real Carlito text measured through the context: each piece is reshaped in

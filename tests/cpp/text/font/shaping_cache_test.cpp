@@ -4,6 +4,8 @@
 #include <hb.h>
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "text/font/builtin_fonts.h"
 #include "text/font/font_context.h"
@@ -126,6 +128,29 @@ TEST(ShapeTextRun, DirectionFromTheScript) {
   EXPECT_NE(g.glyph_ids, direct(arabic, HB_DIRECTION_LTR, HB_SCRIPT_ARABIC));
   const ShapedGlyphs digits = *shape_text_run(f.context, f.arabic, "12 34", 12);
   EXPECT_EQ(digits.glyph_ids, direct("12 34", HB_DIRECTION_LTR, HB_SCRIPT_COMMON));
+}
+
+// The measurement without the arrays answers only from the cache, with the numbers
+// shaping gives: the line breaker's extra spacing depends on them being the same.
+TEST(ShapeTextRun, CachedExtentOnlyOnAHit) {
+  Fixture f;
+  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "office ffi", 11));
+  EXPECT_EQ(f.cache().entry_count(), 0u);
+  EXPECT_EQ(f.cache().hits() + f.cache().misses(), 0u);
+  const std::tuple<FontId, const char*, double> cases[] = {{f.carlito, "office ffi", 11.0},
+                                                            {f.arabic, "\u0645\u0631\u062d\u0628\u0627", 9.5}};
+  for (const auto& [id, text, size] : cases) {
+    const ShapedGlyphs g = *shape_text_run(f.context, id, text, size);
+    const std::optional<ShapedExtent> e = cached_text_extent(f.context, id, text, size);
+    ASSERT_TRUE(e) << text;
+    EXPECT_EQ(e->glyphs, g.glyph_ids.size()) << text;
+    EXPECT_EQ(e->width, g.width) << text;
+    EXPECT_FALSE(cached_text_extent(f.context, id, text, size + 1)) << text;  // the size is in the key
+  }
+  EXPECT_EQ(f.cache().hits(), 2u);
+  const std::optional<ShapedExtent> empty = cached_text_extent(f.context, 99, "", 12);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->glyphs, 0u);
 }
 
 TEST(ShapingCache, RetainFontsAndClear) {
