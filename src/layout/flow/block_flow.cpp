@@ -16,8 +16,8 @@
 #include "layout/cache/engine_reuse.h"
 #include "layout/fields/field_lookups.h"
 #include "layout/fields/page_number_text.h"
+#include "layout/flow/body_blocks.h"
 #include "layout/flow/detail/compact_lines.h"
-#include "layout/flow/detail/list_restart.h"
 #include "layout/flow/heading_detection.h"
 #include "layout/flow/image_table.h"
 #include "layout/flow/note_placement.h"
@@ -35,47 +35,8 @@ namespace {
 
 using document::TextLayoutError;
 
-struct FlowBlock {
-  const oxml::CT_P* paragraph = nullptr;
-  const oxml::CT_Tbl* table = nullptr;
-  IndexPath path;
-};
-
-// The body's paragraphs and tables in document order, content controls opened.
-std::vector<FlowBlock> flow_blocks(const oxml::DocumentBody& body) {
-  std::vector<FlowBlock> blocks;
-  struct Pending {
-    const oxml::ControlContent* item;
-    IndexPath path;
-  };
-  for (std::uint64_t i = 0; i < body.body.items.size(); ++i) {
-    const oxml::BodyItem& item = body.body.items[i];
-    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
-      blocks.push_back({p, nullptr, {i}});
-    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
-      blocks.push_back({nullptr, t, {i}});
-    } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
-      std::vector<Pending> work;
-      for (std::size_t k = control->content.size(); k-- > 0;) work.push_back({&control->content[k], {i, k}});
-      while (!work.empty()) {
-        Pending next = std::move(work.back());
-        work.pop_back();
-        if (const auto* inner_p = std::get_if<oxml::CT_P>(next.item)) {
-          blocks.push_back({inner_p, nullptr, std::move(next.path)});
-        } else if (const auto* inner_t = std::get_if<oxml::CT_Tbl>(next.item)) {
-          blocks.push_back({nullptr, inner_t, std::move(next.path)});
-        } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(next.item)) {
-          for (std::size_t k = (*nested)->content.size(); k-- > 0;) {
-            IndexPath path = next.path;
-            path.push_back(k);
-            work.push_back({&(*nested)->content[k], std::move(path)});
-          }
-        }
-      }
-    }
-  }
-  return blocks;
-}
+// The order the body is laid out in; passes that walk it without laying it out share it.
+using FlowBlock = FlowBodyBlock;
 
 const oxml::CT_SectPr* own_section(const FlowBlock& block) {
   if (!block.paragraph || !block.paragraph->properties) return nullptr;
@@ -129,7 +90,7 @@ class BlockFlow {
 
   Result<BlockFlowOutput, TextLayoutError> run() {
     stories_ = retained_header_footers(engine_, sources_);
-    const std::vector<FlowBlock> blocks = flow_blocks(input_.body);
+    const std::vector<FlowBlock> blocks = list_body_blocks(input_.body);
     // The logical structure comes first, so that every paragraph laid out below (table
     // cells too) carries its node into the items pagination draws from it.
     {
@@ -265,16 +226,8 @@ class BlockFlow {
   // restartNumberingAfterBreak, its prefix bound to that namespace) start again after a
   // section break: their counters are forgotten.
   void restart_lists_after_section_break() {
-    if (!input_.numbering || registry_.list_counters.empty()) return;
-    const oxml::CT_Numbering& numbering = *input_.numbering;
-    std::unordered_map<std::uint32_t, bool> restarts;  // by numbering instance
-    for (const auto& [key, count] : registry_.list_counters) {
-      if (restarts.contains(key.num_id)) continue;
-      restarts[key.num_id] = detail::restarts_after_section_break(numbering, key.num_id);
-    }
-    std::erase_if(registry_.list_counters, [&](const auto& entry) { return restarts[entry.first.num_id]; });
+    if (input_.numbering) restart_lists_after_break(registry_.list_counters, *input_.numbering);
   }
-
 
   Result<FlowSectionStart, TextLayoutError> section_start(const oxml::CT_SectPr* section) {
     FlowSectionStart start;
