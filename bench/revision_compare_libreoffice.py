@@ -5,7 +5,10 @@ For the generated fixtures (tests/fixtures/revision) and every corpus document w
 tracked changes, the body text after accepting every revision and after rejecting
 every revision is taken twice: from tavro (Document._resolve_revisions, then the saved
 main part) and from LibreOffice headless (its AcceptAllTrackedChanges and
-RejectAllTrackedChanges commands, then the body's paragraphs and table cells). The
+RejectAllTrackedChanges commands, then the body's paragraphs and table cells).
+With --compared, the results of Document.compare on the generated pairs of
+tests/python/test_compare.py join them: there the texts LibreOffice's accept-all and
+reject-all must give are the edited and the base document's. The
 script prints one line per document and mode where the two differ, and the agreement:
 exact, and loose (each paragraph stripped of surrounding white space, empty paragraphs
 dropped).
@@ -154,6 +157,30 @@ def tavro_texts(path, fixtures):
     return out
 
 
+def compared_documents(work, fixtures):
+    """Document.compare's result for every generated pair, written into `work`, with the
+    edited document's text as the accepted one and the base's as the rejected one."""
+    import tavro
+
+    found = importlib.util.spec_from_file_location("test_compare", ROOT / "tests" / "python" / "test_compare.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    out = {}
+    for name, (base_bytes, edited_bytes) in sorted(module.PAIRS.items()):
+        base = tavro.Document.from_bytes(base_bytes)
+        edited = tavro.Document.from_bytes(edited_bytes)
+        path = pathlib.Path(work) / f"compared_{name}.docx"
+        try:
+            base.compare(edited, "Reviewer", module.AT)
+        except tavro.TavroError as e:
+            out[str(path)] = {"accepted_error": str(e), "rejected_error": str(e)}
+            continue
+        path.write_bytes(base.to_bytes())
+        out[str(path)] = {"accepted": fixtures.document_text(edited.to_bytes()),
+                          "rejected": fixtures.document_text(tavro.Document.from_bytes(base_bytes).to_bytes())}
+    return out
+
+
 def loose(text):
     return [line.strip() for line in text.split("\n") if line.strip()]
 
@@ -163,6 +190,7 @@ def main():
     parser.add_argument("--corpus", type=pathlib.Path, default=ROOT.parent / "shared" / "corpus")
     parser.add_argument("--limit", type=int, default=0, help="at most this many corpus documents")
     parser.add_argument("--show", type=int, default=3, help="differences shown in full")
+    parser.add_argument("--compared", action="store_true", help="also the results of Document.compare")
     args = parser.parse_args()
 
     version = ensure_libreoffice()
@@ -180,9 +208,13 @@ def main():
           f"({sum(1 for p in ours if p.startswith(str(FIXTURES)))} fixtures)")
 
     with tempfile.TemporaryDirectory(prefix="tavro-revisions-") as work:
+        if args.compared:
+            compared = compared_documents(work, fixtures)
+            ours.update(compared)
+            print(f"{len(compared)} compared pairs")
         worker = pathlib.Path(work) / "worker.py"
         worker.write_text(WORKER)
-        request = {"files": list(ours), "profile": (pathlib.Path(work) / "profile").as_uri(),
+        request = {"files": [p for p, texts in ours.items() if "accepted" in texts or "rejected" in texts], "profile": (pathlib.Path(work) / "profile").as_uri(),
                    "pipe": f"tavro_revisions_{os.getpid()}"}
         run = subprocess.run([SYSTEM_PYTHON, str(worker)], input=json.dumps(request), capture_output=True, text=True,
                              timeout=3600)

@@ -21,6 +21,7 @@
 #include "python/body_content_methods.h"
 #include "python/class_registry.h"
 #include "python/comment_methods.h"
+#include "python/compare_methods.h"
 #include "python/conversions.h"
 #include "python/document_views.h"
 #include "python/element_handle.h"
@@ -71,13 +72,11 @@ PyObject* bytes_of_spent_archive(std::string& archive) {
 constexpr Parameter kOptionalPath[] = {{"path", false}};
 constexpr Parameter kPath[] = {{"path", true}};
 constexpr Parameter kBytes[] = {{"bytes", true}};
-constexpr Parameter kCompareParams[] = {{"edited", true}, {"author", true}, {"timestamp", true}};
 
 constexpr Signature kNew{"Document", "__new__", kOptionalPath, {}};
 constexpr Signature kOpen{"Document", "open", kPath, {}};
 constexpr Signature kFromBytes{"Document", "from_bytes", kBytes, {}};
 constexpr Signature kSave{"Document", "save", kPath, {}};
-constexpr Signature kCompare{"Document", "compare", kCompareParams, {}};
 
 DocumentObject* as_document(PyObject* self) { return reinterpret_cast<DocumentObject*>(self); }
 
@@ -157,22 +156,6 @@ PyObject* document_to_bytes(PyObject* self, PyObject*) {
     PyObject* bytes = bytes_of_spent_archive(*archive);
     if (bytes == nullptr) return python_error();
     return PyRef(bytes);
-  });
-}
-
-PyObject* document_compare(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return run_frame([&]() -> PyResult<PyRef> {
-    PyObject* values[3];
-    TAVRO_TRY(match_arguments(kCompare, args, kwargs, values));
-    TAVRO_ASSIGN_OR_RETURN(Borrow borrow, Borrow::exclusive(borrow_flag(self)));
-    TAVRO_ASSIGN_OR_RETURN(PyTypeObject * type, document_type());
-    TAVRO_TRY(expect_instance(values[0], type, "Document", "edited"));
-    PyResult<Borrow> edited = Borrow::shared(borrow_flag(values[0]));
-    if (!edited) {
-      add_argument_note("edited");
-      return Err(std::move(edited).error());
-    }
-    return raise_unavailable(full_name(kCompare));
   });
 }
 

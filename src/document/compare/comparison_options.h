@@ -4,6 +4,7 @@
 #ifndef TAVRO_DOCUMENT_COMPARE_COMPARISON_OPTIONS_H_
 #define TAVRO_DOCUMENT_COMPARE_COMPARISON_OPTIONS_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct ComparisonOptions {
   bool ignore_comments = false;
   ComparisonGranularity granularity = ComparisonGranularity::WholeRun;
 };
+
+// Whether `kind` is among the ignored story kinds.
+inline bool story_kind_ignored(const std::vector<ComparisonStoryKind>& ignored, ComparisonStoryKind kind) {
+  return std::find(ignored.begin(), ignored.end(), kind) != ignored.end();
+}
 
 }  // namespace tavro::document
 

@@ -10,6 +10,7 @@
 #define TAVRO_DOCUMENT_COMPARE_REVISION_MARKUP_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct RevisionWriteContext {
   std::string date;    // every revision's w:date: the validated timestamp's text
   ComparisonOptions options;
   RevisionIdAllocator revision_ids;
+  // Relationship ids of the edited package and the ids they have in the result. Content
+  // copied from the edited side keeps its package's ids otherwise, which may name other
+  // parts in the base; empty leaves every id as written.
+  std::map<std::string, std::string, std::less<>> relationship_id_remap;
 };
 
 // The context for a validated timestamp: w:date gets its upper-cased text, never the

@@ -1,0 +1,268 @@
+// Tested by tests/cpp/document/compare/comparison_driver_test.cpp.
+#include "document/compare/comparison_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
+#include "document/compare/detail/story_attribute_scan.h"
+#include "document/compare/related_story_comparison.h"
+#include "document/compare/relationship_carry_over.h"
+#include "document/compare/revision_resolution.h"
+#include "document/compare/revision_selection.h"
+#include "document/compare/revision_timestamp.h"
+#include "document/compare/serialized_body.h"
+#include "document/compare/text_box_hosts.h"
+#include "document/model/commit_document_edit.h"
+#include "document/save/reload_document.h"
+#include "document/save/serialize_document.h"
+#include "opc/package.h"
+#include "oxml/body/document_part.h"
+#include "oxml/body/document_part_writer.h"
+#include "oxml/common/word_prefix_scope.h"
+
+namespace tavro::document {
+
+namespace {
+
+Result<void, DocumentError> check_ignored_stories(const std::vector<ComparisonStoryKind>& ignored) {
+  std::set<ComparisonStoryKind> seen;
+  for (ComparisonStoryKind k : ignored) {
+    if (!seen.insert(k).second) return Err(DocumentError::other("comparison options contain a duplicate ignored story"));
+  }
+  return {};
+}
+
+DocumentError driver_oxml_error(xml::OxmlError e, const std::string& part_name) {
+  return DocumentError::oxml_in_part(std::move(e), part_name);
+}
+
+// Whether any compared story differs byte for byte.
+Result<bool, DocumentError> stories_differ(const WordDocument& base, const WordDocument& edited,
+                                           const std::vector<RelatedStoryPart>& parts) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view a, main_story_bytes(base));
+  TAVRO_ASSIGN_OR_RETURN(std::string_view b, main_story_bytes(edited));
+  if (a != b) return true;
+  for (const RelatedStoryPart& part : parts) {
+    TAVRO_ASSIGN_OR_RETURN(std::string_view x, story_part_bytes(base, part));
+    TAVRO_ASSIGN_OR_RETURN(std::string_view y, story_part_bytes(edited, part));
+    if (x != y) return true;
+  }
+  return false;
+}
+
+Result<std::set<int32_t>, DocumentError> collect_used_ids(const WordDocument& base, const WordDocument& edited,
+                                                         const std::vector<RelatedStoryPart>& parts,
+                                                         const std::vector<ComparisonStoryKind>& ignored) {
+  std::set<int32_t> used;
+  if (!story_kind_ignored(ignored, ComparisonStoryKind::Main)) {
+    for (const WordDocument* copy : {&base, &edited}) {
+      TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(*copy));
+      TAVRO_ASSIGN_OR_RETURN(std::set<int32_t> ids, collect_story_word_ids(bytes, ignored));
+      merge_word_ids(used, ids);
+    }
+  }
+  for (const RelatedStoryPart& part : parts) {
+    for (const WordDocument* copy : {&base, &edited}) {
+      TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(*copy, part));
+      TAVRO_ASSIGN_OR_RETURN(std::set<int32_t> ids, collect_story_word_ids(bytes, ignored));
+      merge_word_ids(used, ids);
+    }
+  }
+  return used;
+}
+
+// The new content of the main story's body.
+Result<std::string, DocumentError> mark_main_story(const WordDocument& base, const WordDocument& edited,
+                                                   RevisionWriteContext& context,
+                                                   std::vector<ComparisonDiagnostic>& diagnostics,
+                                                   const StoryBodyMarker& marker) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view base_part, main_story_bytes(base));
+  TAVRO_ASSIGN_OR_RETURN(std::string_view base_body, extract_serialized_body(base_part));
+  const std::vector<ComparisonStoryKind>& ignored = context.options.ignored_stories;
+  if (story_kind_ignored(ignored, ComparisonStoryKind::Main)) return std::string(base_body);
+  TAVRO_ASSIGN_OR_RETURN(std::string_view edited_part, main_story_bytes(edited));
+  TAVRO_ASSIGN_OR_RETURN(std::string_view edited_body, extract_serialized_body(edited_part));
+  if (story_kind_ignored(ignored, ComparisonStoryKind::TextBox)) {
+    return build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics, true, marker);
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base_body, "w"));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited_body, "w"));
+  if (base_spans.size() != base.body->body.items.size() || edited_spans.size() != edited.body->body.items.size()) {
+    return Err(DocumentError::other("comparison could not correlate main-story owners"));
+  }
+  return marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics);
+}
+
+Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument& document,
+                                                              const ComparisonOptions& options,
+                                                              const TextBoxHostNames& host_names) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(document));
+  TAVRO_TRY(require_comparison_utf8(bytes));
+  TAVRO_ASSIGN_OR_RETURN(std::string text,
+                         describe_relationship_references(bytes, document.package, document.main_part_name));
+  if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::TextBox)) {
+    TAVRO_ASSIGN_OR_RETURN(IndexMarkedFragment marked, comparison_index_marker(text, "w", host_names.main_marker));
+    text = std::move(marked.marked);
+  }
+  auto body = oxml::read_document_part(text);
+  if (!body) return Err(driver_oxml_error(std::move(body).error(), document.main_part_name));
+  return body_item_signatures(body->body.items, options);
+}
+
+}  // namespace
+
+void merge_word_ids(std::set<int32_t>& into, const std::set<int32_t>& from) { into.insert(from.begin(), from.end()); }
+
+Result<std::set<int32_t>, DocumentError> collect_story_word_ids(std::string_view story,
+                                                               const std::vector<ComparisonStoryKind>& ignored) {
+  std::string stripped;
+  if (story_kind_ignored(ignored, ComparisonStoryKind::TextBox)) {
+    TAVRO_ASSIGN_OR_RETURN(stripped, remove_text_box_contents(story));
+    story = stripped;
+  }
+  std::set<int32_t> ids;
+  TAVRO_TRY(detail::scan_story_attributes(
+      story, [&](const xml::NsReader& reader, const xml::Attribute& a) -> std::optional<DocumentError> {
+        const xml::ResolvedName n = reader.resolve_attribute(a.name);
+        if (n.local != "id" || !n.ns.is(oxml::kWordMainNamespace)) return std::nullopt;
+        std::string_view v = a.value;
+        if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+        int32_t parsed = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), parsed);
+        if (ec == std::errc() && end == v.data() + v.size() && !v.empty()) ids.insert(parsed);
+        return std::nullopt;
+      }));
+  return ids;
+}
+
+Result<ComparisonSnapshot, DocumentError> build_comparison_snapshot(const WordDocument& document,
+                                                                    const std::vector<RelatedStoryPart>& parts,
+                                                                    const ComparisonOptions& options,
+                                                                    const TextBoxHostNames& host_names) {
+  ComparisonSnapshot snapshot;
+  for (const RelatedStoryPart& part : parts) {
+    TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(document, part));
+    TAVRO_TRY(require_comparison_utf8(bytes));
+    TAVRO_ASSIGN_OR_RETURN(std::string text,
+                           describe_relationship_references(bytes, document.package, part.part_name));
+    std::optional<std::string_view> marker;
+    if (!host_names.part_markers.empty()) {
+      auto found = host_names.part_markers.find(part.part_name);
+      if (found != host_names.part_markers.end()) marker = found->second;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> signatures,
+                           story_item_signatures(text, part.kind, options, marker));
+    snapshot.related.push_back({part.part_name, part.kind, std::move(signatures)});
+  }
+  TAVRO_ASSIGN_OR_RETURN(snapshot.main, main_snapshot(document, options, host_names));
+  return snapshot;
+}
+
+Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordDocument& base,
+                                                                          const WordDocument& edited,
+                                                                          std::string_view author,
+                                                                          std::string_view timestamp,
+                                                                          const ComparisonOptions& options,
+                                                                          const StoryBodyMarker& marker) {
+  TAVRO_ASSIGN_OR_RETURN(RevisionTimestamp at, parse_revision_timestamp(timestamp));
+  TAVRO_TRY(check_ignored_stories(options.ignored_stories));
+
+  WordDocument base_copy = base;
+  TAVRO_TRY(serialize_document_to_package(base_copy));
+  WordDocument edited_copy = edited;
+  TAVRO_TRY(serialize_document_to_package(edited_copy));
+
+  TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));
+  if (parts.size() != edited_parts.size() || !related_story_shells_equal(parts, edited_parts)) {
+    return Err(DocumentError::other("document comparison requires identical related-story shells"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(bool base_revised, find_modeled_revisions(base_copy, parts, options.ignored_stories));
+  if (base_revised) {
+    return Err(DocumentError::other("document comparison requires inputs without existing modeled revisions"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(bool edited_revised, find_modeled_revisions(edited_copy, parts, options.ignored_stories));
+  if (edited_revised) {
+    return Err(DocumentError::other("document comparison requires inputs without existing modeled revisions"));
+  }
+  TAVRO_TRY(correlate_comparison_stories(base_copy, edited_copy, parts, options));
+  TAVRO_ASSIGN_OR_RETURN(bool differ, stories_differ(base_copy, edited_copy, parts));
+  if (!differ) return std::vector<ComparisonDiagnostic>{};
+
+  TAVRO_ASSIGN_OR_RETURN(TextBoxHostNames host_names,
+                         prepare_text_box_host_names(base_copy, edited_copy, parts, options.ignored_stories));
+  RevisionWriteContext context = make_revision_write_context(std::string(author), at, options);
+  TAVRO_ASSIGN_OR_RETURN(context.revision_ids.used_ids,
+                         collect_used_ids(base_copy, edited_copy, parts, options.ignored_stories));
+  std::vector<ComparisonDiagnostic> diagnostics;
+
+  // The staged clone takes the marks; the pictures and links that edited content
+  // refers to are carried into its package first, so their new ids are known when the
+  // edited-side XML is written.
+  WordDocument staged = base_copy;
+  TAVRO_ASSIGN_OR_RETURN(RelationshipRemap main_remap,
+                         carry_edited_relationships(staged.package, staged.main_part_name, edited_copy.package,
+                                                    edited_copy.main_part_name));
+  context.relationship_id_remap = std::move(main_remap);
+  TAVRO_ASSIGN_OR_RETURN(std::string body_text, mark_main_story(base_copy, edited_copy, context, diagnostics, marker));
+  TAVRO_ASSIGN_OR_RETURN(std::string_view base_main, main_story_bytes(base_copy));
+  TAVRO_ASSIGN_OR_RETURN(std::string spliced, splice_serialized_body(base_main, body_text));
+  auto read = oxml::read_document_part(spliced);
+  if (!read) return Err(driver_oxml_error(std::move(read).error(), base_copy.main_part_name));
+  auto written = oxml::write_document_part(*read);
+  if (!written) return Err(driver_oxml_error(std::move(written).error(), base_copy.main_part_name));
+  {
+    // The model and the stored bytes share one buffer, so the reload's save finds the
+    // part unchanged and keeps the marked text as it is.
+    SharedBytes stored(std::move(*written));
+    staged.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*read), stored);
+    opc::put_part(staged.package, staged.main_part_name, std::move(stored));
+  }
+
+  for (const RelatedStoryPart& part : parts) {
+    TAVRO_ASSIGN_OR_RETURN(std::string_view a, story_part_bytes(base_copy, part));
+    TAVRO_ASSIGN_OR_RETURN(std::string_view b, story_part_bytes(edited_copy, part));
+    TAVRO_ASSIGN_OR_RETURN(RelationshipRemap remap,
+                           carry_edited_relationships(staged.package, part.part_name, edited_copy.package,
+                                                      part.part_name));
+    context.relationship_id_remap = std::move(remap);
+    TAVRO_ASSIGN_OR_RETURN(std::string revised, compare_related_story(a, b, part, context, diagnostics, marker));
+    opc::put_part(staged.package, part.part_name, SharedBytes(std::move(revised)));
+  }
+
+  TAVRO_ASSIGN_OR_RETURN(WordDocument revised, reload_document_via_package(std::move(staged)));
+
+  TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot base_snapshot,
+                         build_comparison_snapshot(base_copy, parts, options, host_names));
+  {
+    WordDocument accepted = revised;
+    TAVRO_TRY(resolve_document_revisions(accepted, false, RevisionSelection::all()));
+    TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot got, build_comparison_snapshot(accepted, parts, options, host_names));
+    TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot expected,
+                           build_comparison_snapshot(edited_copy, parts, options, host_names));
+    if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::Main)) expected.main = base_snapshot.main;
+    if (!comparison_snapshots_equal(got, expected)) {
+      return Err(DocumentError::other(str_cat({"comparison acceptance does not reproduce the edited stories: ",
+                                               render_comparison_snapshot(got), " != ",
+                                               render_comparison_snapshot(expected)})));
+    }
+  }
+  {
+    WordDocument rejected = revised;
+    TAVRO_TRY(resolve_document_revisions(rejected, true, RevisionSelection::all()));
+    TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot got, build_comparison_snapshot(rejected, parts, options, host_names));
+    if (!comparison_snapshots_equal(got, base_snapshot)) {
+      return Err(DocumentError::other(str_cat({"comparison rejection does not reproduce the original stories: ",
+                                               render_comparison_snapshot(got), " != ",
+                                               render_comparison_snapshot(base_snapshot)})));
+    }
+  }
+  commit_document_edit(base, std::move(revised));
+  return diagnostics;
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,385 @@
+// Tests of src/document/compare/comparison_driver.cpp, story_correlation.cpp,
+// related_story_comparison.cpp, comparison_story_document.cpp and
+// relationship_carry_over.cpp: the parts of the comparison above the body marking,
+// driven here with stand-in markers so that each check of the driver is reached.
+#include "document/compare/comparison_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../word_package_fixture.h"
+#include "document/compare/comparison_story_document.h"
+#include "document/compare/related_story_comparison.h"
+#include "document/compare/relationship_carry_over.h"
+#include "document/compare/story_correlation.h"
+#include "document/ids/relationship_types.h"
+#include "document/save/serialize_document.h"
+
+namespace tavro::document {
+namespace {
+
+using testing::add_main_related_part;
+using testing::add_main_relationship;
+using testing::main_part_xml;
+using testing::minimal_word_package;
+using testing::opened_document;
+using testing::relationship;
+using testing::word_part_xml;
+
+constexpr std::string_view kAt = "2024-05-01T10:00:00Z";
+constexpr std::string_view kTestHyperlinkType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+
+std::string para(std::string_view text) { return "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>"; }
+
+std::string footer_ref(std::string_view id) {
+  return "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"" + std::string(id) + "\"/></w:sectPr>";
+}
+
+// A document whose body holds `body` and, when `footer` is given, a footer with it.
+WordDocument document_with(const std::string& body, std::optional<std::string> footer = std::nullopt) {
+  opc::Package package = minimal_word_package(main_part_xml(body + (footer ? footer_ref("rId9") : "")));
+  if (footer) {
+    add_main_related_part(package, "rId9", kFooterRelationshipType, "footer1.xml", word_part_xml("ftr", *footer));
+  }
+  return opened_document(std::move(package));
+}
+
+WordDocument serialized(const WordDocument& doc) {
+  WordDocument copy = doc;
+  auto done = serialize_document_to_package(copy);
+  EXPECT_TRUE(done) << error_text(done.error());
+  return copy;
+}
+
+// A marker that writes the base body back unchanged.
+Result<std::string, DocumentError> keep_base(const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view,
+                                             std::string_view base_text, const std::vector<XmlSpan>&,
+                                             RevisionWriteContext&, std::vector<ComparisonDiagnostic>&) {
+  return std::string(base_text);
+}
+
+// keep_base that also notes the location of every story it is given.
+StoryBodyMarker recording_marker(std::vector<std::string>& locations) {
+  return [&locations](const oxml::DocumentBody& base, const oxml::DocumentBody& edited, std::string_view location,
+                      std::string_view base_text, const std::vector<XmlSpan>& spans, RevisionWriteContext& context,
+                      std::vector<ComparisonDiagnostic>& diagnostics) {
+    locations.emplace_back(location);
+    return keep_base(base, edited, location, base_text, spans, context, diagnostics);
+  };
+}
+
+std::string bytes_of(const WordDocument& doc) {
+  auto bytes = serialize_document_to_bytes(doc);
+  EXPECT_TRUE(bytes) << error_text(bytes.error());
+  return bytes ? *bytes : std::string();
+}
+
+TEST(StoryCorrelation, RefusesContentThatChangesStory) {
+  struct Case {
+    std::string_view what;
+    std::string base_body, base_footer, edited_body, edited_footer;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"moved within the body", para("a") + para("b"), para("f"), para("b") + para("a"), para("f"), false},
+      {"cut from the footer into the body", para("a"), para("f") + para("x"), para("a") + para("x"), para("f"), true},
+      {"unrelated empty paragraphs", para("a") + "<w:p/>", para("f"), para("a"), para("f") + "<w:p/>", true},
+      {"only dropped, in two stories", para("a") + para("x"), para("f") + para("x"), para("a"), para("f"), false},
+      {"only added, in two stories", para("a"), para("f"), para("a") + para("y"), para("f") + para("y"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WordDocument base = serialized(document_with(c.base_body, c.base_footer));
+    const WordDocument edited = serialized(document_with(c.edited_body, c.edited_footer));
+    auto parts = collect_related_story_parts(base, {});
+    ASSERT_TRUE(parts) << error_text(parts.error());
+    auto checked = correlate_comparison_stories(base, edited, *parts, {});
+    if (c.refused) {
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(error_text(checked.error()), "comparison cannot represent a move between Word stories");
+    } else {
+      EXPECT_TRUE(checked) << error_text(checked.error());
+    }
+    // Leaving the main story out lets content cross between it and the footer.
+    ComparisonOptions no_main;
+    no_main.ignored_stories = {ComparisonStoryKind::Main};
+    EXPECT_TRUE(correlate_comparison_stories(base, edited, *parts, no_main));
+  }
+}
+
+TEST(StoryCorrelation, MarkerNamesAvoidThoseInUse) {
+  const std::string taken = "<w:p><w:r><tavrocmp:textBoxHost0 xmlns:tavrocmp=\"urn:tavro:comparison:private\" "
+                            "tavrocmp:index=\"0\"/></w:r></w:p>";
+  const WordDocument base = serialized(document_with(taken, para("f")));
+  const WordDocument edited = serialized(document_with(para("a"), para("f")));
+  auto parts = collect_related_story_parts(base, {});
+  ASSERT_TRUE(parts);
+  auto compared = prepare_text_box_host_names(base, edited, *parts, {});
+  ASSERT_TRUE(compared);
+  EXPECT_TRUE(compared->main_marker.empty());
+  EXPECT_TRUE(compared->part_markers.empty());
+  auto ignored = prepare_text_box_host_names(base, edited, *parts, {ComparisonStoryKind::TextBox});
+  ASSERT_TRUE(ignored) << error_text(ignored.error());
+  EXPECT_EQ(ignored->main_marker, "textBoxHost1");
+  EXPECT_EQ(ignored->part_markers.at("/word/footer1.xml"), "textBoxHost0");
+}
+
+TEST(RelatedStoryComparison, OwnerShellsMustNotChange) {
+  // The separator declares its own prefix: a note is read by itself when its type is
+  // looked at.
+  const std::string separator = "<w:footnote xmlns:w=\"" + std::string(testing::kW) + "\" w:type=\"separator\" w:id=\"-1\">";
+  const auto notes = [&](std::string_view inner) {
+    return word_part_xml("footnotes", separator + "<w:p/></w:footnote>" + std::string(inner));
+  };
+  const std::string one = "<w:footnote w:id=\"1\">" + para("n") + "</w:footnote>";
+  struct Case {
+    std::string_view what;
+    std::string edited;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a footnote added", notes(one + one), "footnotes story shell count changed in /word/footnotes.xml"},
+      {"text between owners", notes(" " + one), "footnotes story root shell changed in /word/footnotes.xml"},
+      {"an owner's attributes", notes("<w:footnote w:id=\"2\">" + para("n") + "</w:footnote>"),
+       "footnotes owner shell changed at /word/footnotes.xml[1]"},
+      {"a separator's content",
+       word_part_xml("footnotes", separator + "<w:p><w:r/></w:p></w:footnote>" + one),
+       "footnotes separator shell changed at /word/footnotes.xml[0]"},
+  };
+  const RelatedStoryPart part{"/word/footnotes.xml", ComparisonStoryKind::Footnote};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context;
+    std::vector<ComparisonDiagnostic> diagnostics;
+    auto revised = compare_related_story(notes(one), c.edited, part, context, diagnostics, keep_base);
+    ASSERT_FALSE(revised);
+    EXPECT_EQ(error_text(revised.error()), c.message);
+  }
+  // Unchanged shells: each regular owner goes to the marker under its own location.
+  std::vector<std::string> locations;
+  const StoryBodyMarker recording = recording_marker(locations);
+  RevisionWriteContext context;
+  std::vector<ComparisonDiagnostic> diagnostics;
+  auto same = compare_related_story(notes(one), notes("<w:footnote w:id=\"1\">" + para("m") + "</w:footnote>"), part,
+                                    context, diagnostics, recording);
+  ASSERT_TRUE(same) << error_text(same.error());
+  EXPECT_EQ(*same, notes(one));
+  EXPECT_EQ(locations, std::vector<std::string>{"footnotes:/word/footnotes.xml/footnote[1]"});
+}
+
+TEST(ComparisonStoryDocument, ReaderAndSpansMustAgreeAndFailuresNameTheStory) {
+  RevisionWriteContext context;
+  std::vector<ComparisonDiagnostic> diagnostics;
+  auto empty = build_comparison_story_document("", "", "body", "w", context, diagnostics, true, keep_base);
+  ASSERT_TRUE(empty) << error_text(empty.error());
+  EXPECT_EQ(*empty, "");
+
+  // A body element the reader passes over is a top-level element without an item.
+  auto uneven = build_comparison_story_document(para("a"), para("a") + "<w:proofErr w:type=\"spellStart\"/>",
+                                                "header:/word/header1.xml", "w", context, diagnostics, true,
+                                                keep_base);
+  if (!uneven) {
+    EXPECT_EQ(error_text(uneven.error()),
+              "comparison could not correlate related-story owners at header:/word/header1.xml");
+  }
+
+  const StoryBodyMarker failing = [](const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view,
+                                     std::string_view, const std::vector<XmlSpan>&, RevisionWriteContext&,
+                                     std::vector<ComparisonDiagnostic>&) -> Result<std::string, DocumentError> {
+    return Err(DocumentError::other("no"));
+  };
+  auto failed = build_comparison_story_document(para("a"), para("b"), "footer:/f.xml", "w", context, diagnostics,
+                                                true, failing);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(error_text(failed.error()), "comparison failed in footer:/f.xml: no");
+}
+
+TEST(ComparisonStoryDocument, TextBoxesAreStoriesOfTheirOwn) {
+  const auto boxed = [](std::string_view inner) {
+    return "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:textbox><w:txbxContent>" +
+           std::string(inner) + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+  };
+  std::vector<std::string> locations;
+  const StoryBodyMarker recording = recording_marker(locations);
+  RevisionWriteContext context;
+  std::vector<ComparisonDiagnostic> diagnostics;
+  auto marked = build_comparison_story_document(boxed(para("a")), boxed(para("b")), "body", "w", context,
+                                                diagnostics, true, recording);
+  ASSERT_TRUE(marked) << error_text(marked.error());
+  EXPECT_EQ(*marked, boxed(para("a")));
+  EXPECT_EQ(locations, (std::vector<std::string>{"body/text-box[0:0]", "body"}));
+
+  // Ignored text boxes stay as the base has them.
+  locations.clear();
+  context.options.ignored_stories = {ComparisonStoryKind::TextBox};
+  auto kept = build_comparison_story_document(boxed(para("a")), boxed(para("b")), "body", "w", context, diagnostics,
+                                              true, recording);
+  ASSERT_TRUE(kept) << error_text(kept.error());
+  EXPECT_EQ(*kept, boxed(para("a")));
+  EXPECT_EQ(locations, std::vector<std::string>{"body"});
+
+  // A box added changes the host shells.
+  auto added = build_comparison_story_document(para("x"), boxed(para("b")), "body", "w", context, diagnostics, true,
+                                               recording);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(error_text(added.error()), "comparison cannot change nested text-box host shells at body");
+}
+
+TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
+  struct Case {
+    std::string_view what;
+    WordDocument base, edited;
+    std::string timestamp;
+    std::vector<ComparisonStoryKind> ignored;
+    std::string message;
+  };
+  const std::string revised = "<w:p><w:ins w:id=\"1\" w:author=\"A\" w:date=\"2024-01-01T00:00:00Z\"><w:r><w:t>x"
+                              "</w:t></w:r></w:ins></w:p>";
+  Case cases[] = {
+      {"a bad timestamp before the options", document_with(para("a")), document_with(para("b")), "yesterday",
+       {ComparisonStoryKind::Main, ComparisonStoryKind::Main}, "invalid RFC 3339 revision timestamp: yesterday"},
+      {"a repeated ignored story", document_with(para("a")), document_with(para("b")), std::string(kAt),
+       {ComparisonStoryKind::Header, ComparisonStoryKind::Header},
+       "comparison options contain a duplicate ignored story"},
+      {"one more footer", document_with(para("a")), document_with(para("a"), para("f")), std::string(kAt), {},
+       "document comparison requires identical related-story shells"},
+      {"a tracked change in the edited body", document_with(para("a")), document_with(revised), std::string(kAt), {},
+       "document comparison requires inputs without existing modeled revisions"},
+      {"a tracked change in the base footer", document_with(para("a"), revised), document_with(para("b"), para("f")),
+       std::string(kAt), {}, "document comparison requires inputs without existing modeled revisions"},
+      {"a move between stories", document_with(para("a"), para("x")), document_with(para("a") + para("x"), para("f")),
+       std::string(kAt), {}, "comparison cannot represent a move between Word stories"},
+      {"a marker that loses the edit", document_with(para("a")), document_with(para("b")), std::string(kAt), {},
+       "comparison acceptance does not reproduce the edited stories: "},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base_before = bytes_of(c.base);
+    const std::string edited_before = bytes_of(c.edited);
+    ComparisonOptions options;
+    options.ignored_stories = c.ignored;
+    auto compared = compare_documents(c.base, c.edited, "Ann", c.timestamp, options, keep_base);
+    ASSERT_FALSE(compared);
+    EXPECT_EQ(error_text(compared.error()).substr(0, c.message.size()), c.message);
+    EXPECT_EQ(bytes_of(c.base), base_before);
+    EXPECT_EQ(bytes_of(c.edited), edited_before);
+  }
+  // A tracked change only in an ignored story kind is not looked at.
+  WordDocument base = document_with(para("a"), revised);
+  const WordDocument edited = document_with(para("a"), para("g"));
+  ComparisonOptions no_footers;
+  no_footers.ignored_stories = {ComparisonStoryKind::Footer};
+  auto passed = compare_documents(base, edited, "Ann", kAt, no_footers, keep_base);
+  EXPECT_TRUE(passed) << error_text(passed.error());
+}
+
+TEST(ComparisonDriver, EqualDocumentsReturnAtOnceAndARejectionFailureKeepsTheBase) {
+  WordDocument base = document_with(para("a"), para("f"));
+  const WordDocument same = document_with(para("a"), para("f"));
+  const std::string before = bytes_of(base);
+  size_t calls = 0;
+  const StoryBodyMarker counting = [&](const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view,
+                                       std::string_view base_text, const std::vector<XmlSpan>&, RevisionWriteContext&,
+                                       std::vector<ComparisonDiagnostic>&) -> Result<std::string, DocumentError> {
+    ++calls;
+    return std::string(base_text);
+  };
+  auto equal = compare_documents(base, same, "Ann", kAt, {}, counting);
+  ASSERT_TRUE(equal) << error_text(equal.error());
+  EXPECT_TRUE(equal->empty());
+  EXPECT_EQ(calls, 0u);
+  EXPECT_EQ(bytes_of(base), before);
+
+  // Writing the edited body without marks passes the acceptance check and fails the
+  // rejection check, which must still leave the base alone.
+  const WordDocument edited = document_with(para("b"), para("f"));
+  const StoryBodyMarker unmarked = [](const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view location,
+                                      std::string_view base_text, const std::vector<XmlSpan>&, RevisionWriteContext&,
+                                      std::vector<ComparisonDiagnostic>&) -> Result<std::string, DocumentError> {
+    return location == "body" ? para("b") : std::string(base_text);
+  };
+  auto rejected = compare_documents(base, edited, "Ann", kAt, {}, unmarked);
+  ASSERT_FALSE(rejected);
+  EXPECT_EQ(error_text(rejected.error()).rfind("comparison rejection does not reproduce the original stories: ", 0),
+            0u)
+      << error_text(rejected.error());
+  EXPECT_EQ(bytes_of(base), before);
+
+  // With the main story ignored the body stays the base's and only the footer counts.
+  const WordDocument footer_edited = document_with(para("b"), para("g"));
+  ComparisonOptions no_main;
+  no_main.ignored_stories = {ComparisonStoryKind::Main};
+  const StoryBodyMarker footer_unmarked = [](const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view,
+                                             std::string_view, const std::vector<XmlSpan>&, RevisionWriteContext&,
+                                             std::vector<ComparisonDiagnostic>&) -> Result<std::string, DocumentError> {
+    return para("g");
+  };
+  auto footer_only = compare_documents(base, footer_edited, "Ann", kAt, no_main, footer_unmarked);
+  ASSERT_FALSE(footer_only);
+  EXPECT_EQ(error_text(footer_only.error()).rfind("comparison rejection does not reproduce", 0), 0u)
+      << error_text(footer_only.error());
+}
+
+TEST(ComparisonDriver, UsedIdsAreWordIdsThatParse) {
+  const std::string story = word_part_xml(
+      "hdr", "<w:p><w:bookmarkStart w:id=\"+7\" w:name=\"a\"/><w:bookmarkEnd w:id=\"-3\"/>"
+             "<w:commentRangeStart w:id=\"x1\"/><w:bookmarkStart w:id=\"99999999999\"/>"
+             "<o:x xmlns:o=\"urn:o\" o:id=\"5\" id=\"6\"/></w:p>");
+  auto ids = collect_story_word_ids(story, {});
+  ASSERT_TRUE(ids) << error_text(ids.error());
+  EXPECT_EQ(*ids, (std::set<int32_t>{-3, 7}));
+  auto broken = collect_story_word_ids("<w:hdr", {});
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(error_text(broken.error()).rfind("comparison XML scan failed: ", 0), 0u);
+}
+
+TEST(RelationshipCarryOver, MatchesByTargetAndCarriesTheRest) {
+  opc::Package base = minimal_word_package();
+  add_main_related_part(base, "rId3", kImageRelationshipType, "media/image1.png", "PNG-A");
+  add_main_relationship(base, relationship("rId4", kTestHyperlinkType, "http://a/", "External"));
+  opc::Package edited = minimal_word_package();
+  add_main_related_part(edited, "rId8", kImageRelationshipType, "media/image9.png", "PNG-A");
+  add_main_related_part(edited, "rId3", kImageRelationshipType, "media/image1.png", "PNG-B");
+  add_main_relationship(edited, relationship("rId5", kTestHyperlinkType, "http://a/", "External"));
+  add_main_relationship(edited, relationship("rId6", kTestHyperlinkType, "http://b/", "External"));
+
+  auto remap = carry_edited_relationships(base, "/word/document.xml", edited, "/word/document.xml");
+  ASSERT_TRUE(remap) << error_text(remap.error());
+  EXPECT_EQ(remap->at("rId8"), "rId3");  // the same picture under another id
+  EXPECT_EQ(remap->at("rId5"), "rId4");  // the same link
+  const std::string carried_picture = remap->at("rId3");
+  const std::string carried_link = remap->at("rId6");
+  EXPECT_NE(carried_picture, "rId3");  // same id, other picture: carried under a new one
+  const opc::RelationshipSet* set = opc::part_relationships(base, "/word/document.xml");
+  ASSERT_NE(set, nullptr);
+  for (const opc::Relationship& r : set->relationships) {
+    if (r.id == carried_picture) {
+      EXPECT_EQ(opc::part_data(base, opc::resolve_relationship_target("/word/document.xml", r.target)),
+                std::optional<std::string_view>("PNG-B"));
+    }
+    if (r.id == carried_link) {
+      EXPECT_EQ(r.target, "http://b/");
+      EXPECT_EQ(r.target_mode, std::optional<std::string>("External"));
+    }
+  }
+  EXPECT_EQ(opc::part_data(base, "/word/media/image1.png"), std::optional<std::string_view>("PNG-A"));
+
+  // Described by target, the picture reads alike in both packages.
+  const auto drawing = [](std::string_view id) {
+    return "<w:p xmlns:w=\"" + std::string(testing::kW) + "\" xmlns:r=\"" +
+           std::string(testing::kRelationshipPrefix.substr(0, testing::kRelationshipPrefix.size() - 1)) +
+           "\"><w:hyperlink r:id=\"" + std::string(id) + "\"/></w:p>";
+  };
+  auto a = describe_relationship_references(drawing("rId3"), base, "/word/document.xml");
+  auto b = describe_relationship_references(drawing("rId8"), edited, "/word/document.xml");
+  auto c = describe_relationship_references(drawing("rId3"), edited, "/word/document.xml");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(*a, *b);
+  EXPECT_NE(*a, *c);
+}
+
+}  // namespace
+}  // namespace tavro::document

@@ -1,0 +1,398 @@
+"""Document.compare: generated pairs of each kind of edit and pairs made from corpus
+documents by random edit scripts are compared; accepting every revision of the result
+must give the edited document's text and formatting, rejecting every one the base's;
+the result reopens and its PDF passes qpdf. A failed comparison leaves both documents'
+bytes and handles as they were."""
+
+import io
+import pathlib
+import random
+import shutil
+import subprocess
+import threading
+import xml.etree.ElementTree as ET
+import zipfile
+
+import pytest
+
+import tavro
+
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+MAIN_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
+HEADER_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"
+AT = "2024-05-01T10:00:00Z"
+CORPUS = pathlib.Path("/work/shared/corpus")
+# A 1x1 transparent PNG, and another one that differs in its bytes.
+PNG_A = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                      "1f15c4890000000d49444154789c6360000002000154a24f5d0000000049454e44ae426082")
+PNG_B = PNG_A[:-16] + bytes(reversed(PNG_A[-16:-12])) + PNG_A[-12:]
+
+
+def run(text, props=""):
+    rpr = f"<w:rPr>{props}</w:rPr>" if props else ""
+    return f'<w:r>{rpr}<w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def para(*content, props=""):
+    ppr = f"<w:pPr>{props}</w:pPr>" if props else ""
+    return f"<w:p>{ppr}{''.join(content)}</w:p>"
+
+
+def cell_row(*texts):
+    return "<w:tr>" + "".join(f"<w:tc>{para(run(t))}</w:tc>" for t in texts) + "</w:tr>"
+
+
+def table(*rows):
+    grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+    return f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>{grid}{"".join(rows)}</w:tbl>'
+
+
+def picture(rel_id, shape_id=1):
+    return ('<w:r><w:drawing><wp:inline xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing">'
+            f'<wp:extent cx="91440" cy="91440"/><wp:docPr id="{shape_id}" name="Picture {shape_id}"/>'
+            '<a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">'
+            '<a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">'
+            '<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture">'
+            '<pic:nvPicPr><pic:cNvPr id="1" name="p.png"/><pic:cNvPicPr/></pic:nvPicPr>'
+            f'<pic:blipFill><a:blip r:embed="{rel_id}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
+            '<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="91440" cy="91440"/></a:xfrm>'
+            '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></w:r>')
+
+
+SECTION = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+
+
+def docx(body, header=None, media=None, links=None):
+    """A package around `body`, with a default header holding `header`, picture parts
+    {relationship id: bytes} and external hyperlinks {relationship id: url}."""
+    section = SECTION
+    rels = ""
+    overrides = f'<Override PartName="/word/document.xml" ContentType="{MAIN_TYPE}"/>'
+    if header is not None:
+        section = section.replace("<w:sectPr>", '<w:sectPr><w:headerReference w:type="default" r:id="rIdHdr"/>')
+        rels += f'<Relationship Id="rIdHdr" Type="{REL}header" Target="header1.xml"/>'
+        overrides += f'<Override PartName="/word/header1.xml" ContentType="{HEADER_TYPE}"/>'
+    for rid, _ in (media or {}).items():
+        rels += f'<Relationship Id="{rid}" Type="{REL}image" Target="media/{rid}.png"/>'
+    for rid, url in (links or {}).items():
+        rels += f'<Relationship Id="{rid}" Type="{REL}hyperlink" Target="{url}" TargetMode="External"/>'
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>'
+                   f"{overrides}</Types>")
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   f'<Relationship Id="rId1" Type="{REL}officeDocument" Target="word/document.xml"/></Relationships>')
+        z.writestr("word/document.xml",
+                   f'<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="{W}" xmlns:r="{R}" xmlns:m="{M}">'
+                   f"<w:body>{body}{section}</w:body></w:document>")
+        z.writestr("word/_rels/document.xml.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   f"{rels}</Relationships>")
+        if header is not None:
+            z.writestr("word/header1.xml", f'<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="{W}" xmlns:r="{R}">{header}</w:hdr>')
+        for rid, data in (media or {}).items():
+            z.writestr(f"word/media/{rid}.png", data)
+    return out.getvalue()
+
+
+def _local(tag):
+    return tag.rpartition("}")[2]
+
+
+def story_view(package, part="word/document.xml"):
+    """What accepting or rejecting must reproduce: per paragraph (table cells included) its
+    text, the formatting of each run that holds text, and its own properties but
+    revision records; pictures by the bytes their relationship points to, links by URL."""
+    with zipfile.ZipFile(io.BytesIO(package)) as z:
+        names = set(z.namelist())
+        if part not in names:
+            return None
+        root = ET.fromstring(z.read(part))
+        rels_name = part.replace("word/", "word/_rels/") + ".rels"
+        targets = {}
+        if rels_name in names:
+            for rel in ET.fromstring(z.read(rels_name)):
+                target = rel.get("Target")
+                if rel.get("TargetMode") == "External":
+                    targets[rel.get("Id")] = ("url", target)
+                else:
+                    name = "word/" + target if not target.startswith("/") else target[1:]
+                    targets[rel.get("Id")] = ("part", z.read(name) if name in names and rel.get("Type").endswith("/image") else name)
+    view = []
+    stack = [root]
+    while stack:
+        element = stack.pop()
+        tag = _local(element.tag)
+        if tag == "p":
+            view.append(_paragraph_view(element, targets))
+            continue
+        stack.extend(reversed(list(element)))
+    return view
+
+
+def _props(element):
+    if element is None:
+        return ""
+    kept = [ET.tostring(child) for child in element if _local(child.tag) not in ("rPrChange", "pPrChange", "ins", "del", "rPr")]
+    return b"".join(sorted(kept))
+
+
+def _paragraph_view(p, targets):
+    runs = []
+    refs = []
+    stack = [p]
+    while stack:
+        element = stack.pop()
+        tag = _local(element.tag)
+        if tag == "r":
+            text = "".join(t.text or "" for t in element.iter() if _local(t.tag) in ("t", "delText", "instrText"))
+            if text:
+                runs.append((text, _props(element.find(f"{{{W}}}rPr"))))
+        for key, value in element.attrib.items():
+            if key.startswith("{" + R + "}"):
+                refs.append(targets.get(value, ("missing", value)))
+        if tag == "oMath":
+            runs.append(("".join(t.text or "" for t in element.iter() if _local(t.tag) == "t"), b"math"))
+            continue
+        if element is not p and tag == "p":
+            continue
+        stack.extend(reversed(list(element)))
+    # Adjacent runs of equal formatting read the same however they are cut.
+    merged = []
+    for text, props in runs:
+        if merged and merged[-1][1] == props:
+            merged[-1] = (merged[-1][0] + text, props)
+        else:
+            merged.append((text, props))
+    return (_props(p.find(f"{{{W}}}pPr")), merged, refs)
+
+
+def resolved(package, reject):
+    doc = tavro.Document.from_bytes(package)
+    doc._resolve_revisions(reject)
+    return doc.to_bytes()
+
+
+def check_round_trip(base_bytes, edited_bytes, parts=("word/document.xml",)):
+    base = tavro.Document.from_bytes(base_bytes)
+    edited = tavro.Document.from_bytes(edited_bytes)
+    diagnostics = base.compare(edited, "Reviewer", AT)
+    assert isinstance(diagnostics, tuple)
+    result = base.to_bytes()
+    assert tavro.Document.from_bytes(result).to_bytes()
+    accepted = resolved(result, False)
+    rejected = resolved(result, True)
+    for part in parts:
+        assert story_view(accepted, part) == story_view(edited.to_bytes(), part), part
+        assert story_view(rejected, part) == story_view(tavro.Document.from_bytes(base_bytes).to_bytes(), part), part
+    if shutil.which("qpdf"):
+        pdf = base.to_pdf()
+        checked = subprocess.run(["qpdf", "--check", "-"], input=pdf, capture_output=True)
+        assert checked.returncode in (0, 3), checked.stdout.decode(errors="replace")
+    return result
+
+
+def _marking_built():
+    base = tavro.Document.from_bytes(docx(para(run("a"))))
+    try:
+        base.compare(tavro.Document.from_bytes(docx(para(run("b")))), "Reviewer", AT)
+    except tavro.TavroError as e:
+        return "body marking is unavailable" not in str(e)
+    return True
+
+
+needs_marking = pytest.mark.skipif(not _marking_built(), reason="the body marking is not in this build")
+
+BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/>'
+FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
+         '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
+
+# name: (base package, edited package, parts to check)
+PAIRS = {
+    "insertion": (docx(para(run("one")) + para(run("three"))),
+                  docx(para(run("one")) + para(run("two")) + para(run("three")))),
+    "deletion": (docx(para(run("one")) + para(run("two")) + para(run("three"))),
+                 docx(para(run("one")) + para(run("three")))),
+    "words": (docx(para(run("the quick fox"))), docx(para(run("the slow brown fox")))),
+    "move": (docx(para(run("alpha")) + para(run("beta")) + para(run("gamma"))),
+             docx(para(run("beta")) + para(run("gamma")) + para(run("alpha")))),
+    "run_formatting": (docx(para(run("plain"))), docx(para(run("plain", "<w:b/>")))),
+    "paragraph_formatting": (docx(para(run("centred"))), docx(para(run("centred"), props='<w:jc w:val="center"/>'))),
+    "two_appended_at_end": (docx(para(run("one"))), docx(para(run("one")) + para(run("two")) + para(run("three")))),
+    "two_deleted_at_end": (docx(para(run("one")) + para(run("two")) + para(run("three"))), docx(para(run("one")))),
+    "appended_after_formatted": (docx(para(run("one"), props='<w:jc w:val="right"/>')),
+                                 docx(para(run("one"), props='<w:jc w:val="right"/>') + para(run("two")))),
+    "bookmark_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(BOOKMARK, run("marked")))),
+    "bookmark_deleted": (docx(para(run("a")) + para(BOOKMARK, run("marked"))), docx(para(run("a")))),
+    "field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), FIELD))),
+    "field_deleted": (docx(para(run("a")) + para(run("page "), FIELD)), docx(para(run("a")))),
+    "hyperlink_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"})),
+    "hyperlink_deleted": (docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
+                          docx(para(run("a")), links={"rIdL1": "http://example.com/"})),
+    "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
+    "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
+    # The edited picture's id names another picture in the base.
+    "picture_inserted_under_a_taken_id": (
+        docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A}),
+        docx(para(run("a")) + para(picture("rIdP1")) + para(picture("rIdP2", 2)), media={"rIdP1": PNG_A, "rIdP2": PNG_B})),
+    "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
+    "header_changed": (docx(para(run("body")), header=para(run("old head"))),
+                       docx(para(run("body")), header=para(run("new head")))),
+}
+
+
+@needs_marking
+@pytest.mark.parametrize("name", sorted(PAIRS))
+def test_generated_pair_round_trips(name):
+    base, edited = PAIRS[name]
+    check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
+
+
+@needs_marking
+def test_picture_carried_over_points_at_the_edited_picture():
+    base, edited = PAIRS["picture_inserted_under_a_taken_id"]
+    result = check_round_trip(base, edited)
+    accepted = story_view(resolved(result, False))
+    assert [refs for _, _, refs in accepted] == [[], [("part", PNG_A)], [("part", PNG_B)]]
+
+
+def test_equal_documents_change_nothing():
+    base = tavro.Document.from_bytes(PAIRS["insertion"][0])
+    edited = tavro.Document.from_bytes(PAIRS["insertion"][0])
+    handle = base.paragraphs[0]
+    before = base.to_bytes()
+    assert base.compare(edited, "Reviewer", AT) == ()
+    assert base.to_bytes() == before
+    assert handle.text == "one"  # the revision did not move
+
+
+@needs_marking
+def test_a_change_moves_the_revision_once():
+    base = tavro.Document.from_bytes(PAIRS["insertion"][0])
+    edited = tavro.Document.from_bytes(PAIRS["insertion"][1])
+    handle = base.paragraphs[0]
+    base.compare(edited, "Reviewer", AT)
+    with pytest.raises(tavro.StaleElementError):
+        handle.text
+    assert base.paragraphs[0].text == "one"
+
+
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
+def test_failed_compare_leaves_both_documents_and_their_handles(case):
+    base_bytes, edited_bytes = PAIRS["insertion"]
+    timestamp = AT
+    if case == "bad timestamp":
+        timestamp = "yesterday"
+    elif case == "existing revision":
+        edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
+    else:
+        edited_bytes = docx(para(run("one")), header=para(run("h")))
+    base = tavro.Document.from_bytes(base_bytes)
+    edited = tavro.Document.from_bytes(edited_bytes)
+    handles = (base.paragraphs[0], edited.paragraphs[0])
+    before = (base.to_bytes(), edited.to_bytes())
+    with pytest.raises(tavro.TavroError):
+        base.compare(edited, "Reviewer", timestamp)
+    assert (base.to_bytes(), edited.to_bytes()) == before
+    assert handles[0].text == "one"
+    assert handles[1].text == edited.paragraphs[0].text
+
+
+def test_arguments_are_checked_before_anything_is_serialized():
+    doc = tavro.Document.from_bytes(PAIRS["insertion"][0])
+    handle = doc.paragraphs[0]
+    with pytest.raises(TypeError):
+        doc.compare("not a document", "Reviewer", AT)
+    with pytest.raises(TypeError):
+        doc.compare(tavro.Document.from_bytes(PAIRS["insertion"][1]), "Reviewer", 20240501)
+    with pytest.raises(TypeError):
+        doc.compare(tavro.Document.from_bytes(PAIRS["insertion"][1]), None, AT)
+    with pytest.raises(RuntimeError, match="Already mutably borrowed"):
+        doc.compare(doc, "Reviewer", AT)
+    assert handle.text == "one"
+
+
+@needs_marking
+def test_the_date_is_written_as_given():
+    base = tavro.Document.from_bytes(PAIRS["insertion"][0])
+    base.compare(tavro.Document.from_bytes(PAIRS["insertion"][1]), "Reviewer", "2024-05-01T12:00:00.250+02:00")
+    with zipfile.ZipFile(io.BytesIO(base.to_bytes())) as z:
+        main = z.read("word/document.xml").decode()
+    assert 'w:date="2024-05-01T12:00:00.250+02:00"' in main
+    assert 'w:author="Reviewer"' in main
+
+
+@needs_marking
+def test_the_edited_document_may_be_read_meanwhile():
+    base = tavro.Document.from_bytes(PAIRS["deletion"][0])
+    edited = tavro.Document.from_bytes(PAIRS["deletion"][1])
+    errors = []
+
+    def render():
+        try:
+            for _ in range(3):
+                edited.to_pdf()
+        except RuntimeError as e:  # a borrow error would show the shared borrow is wrong
+            errors.append(e)
+
+    thread = threading.Thread(target=render)
+    thread.start()
+    base.compare(edited, "Reviewer", AT)
+    thread.join()
+    assert errors == []
+
+
+def _random_edit(doc, rng):
+    count = len(doc.paragraphs)
+    choice = rng.randrange(4)
+    if choice == 0 or count == 0:
+        doc.add_paragraph(f"added {rng.randrange(1000)}")
+    elif choice == 1:
+        paragraph = doc.paragraphs[rng.randrange(count)]
+        if paragraph.runs:
+            run = paragraph.runs[rng.randrange(len(paragraph.runs))]
+            words = run.text.split()
+            if words:
+                words[rng.randrange(len(words))] = "changed"
+            run.text = " ".join(words) or "filled"
+    elif choice == 2:
+        doc.remove_content(rng.randrange(count))
+    else:
+        paragraph = doc.paragraphs[rng.randrange(count)]
+        if paragraph.runs:
+            font = paragraph.runs[0].font
+            font.bold = not font.bold
+
+
+def _corpus_documents(limit):
+    if not CORPUS.is_dir():
+        return []
+    found = sorted(CORPUS.glob("*.docx"))
+    return found[:: max(1, len(found) // limit)][:limit]
+
+
+@needs_marking
+@pytest.mark.parametrize("path", _corpus_documents(6), ids=lambda p: p.name)
+def test_corpus_pairs_from_random_edit_scripts(path):
+    base_bytes = path.read_bytes()
+    try:
+        base = tavro.Document.from_bytes(base_bytes)
+        if base._resolve_revisions(False) or base._resolve_revisions(True):
+            pytest.skip("the document carries tracked changes")
+    except tavro.TavroError as e:
+        pytest.skip(f"the document does not open: {e}")
+    rng = random.Random(path.name)
+    edited = tavro.Document.from_bytes(base_bytes)
+    for _ in range(5):
+        _random_edit(edited, rng)
+    check_round_trip(base_bytes, edited.to_bytes())
