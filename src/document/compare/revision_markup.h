@@ -10,6 +10,7 @@
 #define TAVRO_DOCUMENT_COMPARE_REVISION_MARKUP_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct RevisionWriteContext {
   std::string date;    // every revision's w:date: the validated timestamp's text
   ComparisonOptions options;
   RevisionIdAllocator revision_ids;
+  // Relationship ids of the edited package and the ids they have in the result. Content
+  // copied from the edited side keeps its package's ids otherwise, which may name other
+  // parts in the base; empty leaves every id as written.
+  std::map<std::string, std::string, std::less<>> relationship_id_remap;
 };
 
 // The context for a validated timestamp: w:date gets its upper-cased text, never the
@@ -114,6 +119,19 @@ struct ComplexFieldPieces {
 [[nodiscard]] Result<std::string, DocumentError> insert_before_closing_tag(std::string_view element_xml,
                                                                           std::string_view closing_tag,
                                                                           std::string_view content);
+
+// `xml` with the value of every attribute in the officeDocument relationships namespace
+// (r:id, r:embed, r:link, r:pict, r:href and the like) that `remap` names replaced by
+// its new id. A prefix the fragment does not declare itself counts as declared the way
+// the comparison writer's parts declare it ("r"). Error: "comparison XML scan failed:
+// {}".
+[[nodiscard]] Result<std::string, DocumentError> remap_relationship_ids(
+    std::string_view xml, const std::map<std::string, std::string, std::less<>>& remap);
+
+// remap_relationship_ids with the context's remap: every text serialized from the
+// edited side goes through it before it joins the result.
+[[nodiscard]] Result<std::string, DocumentError> edited_side_xml(const RevisionWriteContext& context,
+                                                                std::string xml);
 
 // Appends {location, "formatting differs and the original formatting was retained"}.
 void push_formatting_retained_diagnostic(std::vector<ComparisonDiagnostic>& diagnostics, std::string_view location);
