@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/compare/comparison_options.h"
+#include "oxml/body/document_part.h"
 
 namespace tavro::document {
 
@@ -31,6 +32,12 @@ struct ComparisonSnapshot {
   std::vector<StorySnapshot> related;
   friend bool operator==(const ComparisonSnapshot&, const ComparisonSnapshot&) = default;
 };
+
+// The snapshot text of one block item: its exact signature followed by the comparable
+// properties of every paragraph in it (cells and content controls included), in
+// document order. Signatures alone leave paragraph formatting out, so a marking that
+// moved a paragraph's properties onto its neighbour would pass the round-trip check.
+std::string snapshot_item_signature(const oxml::BodyItem& item);
 
 // Equal lengths and equal members position by position, throughout.
 inline bool comparison_snapshots_equal(const ComparisonSnapshot& a, const ComparisonSnapshot& b) { return a == b; }

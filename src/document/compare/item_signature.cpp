@@ -103,38 +103,8 @@ class SignatureWriter {
 
     // Hyperlinks.
     if (options_) {
-      render_list(out, p.hyperlinks, [&unit_position](std::string& o, const oxml::HyperlinkSpan& span) {
-        const size_t start = unit_position(span.run_start);
-        o += '(';
-        detail::render_optional_text(o, span.rel_id);
-        o += ", ";
-        detail::render_optional_text(o, span.anchor);
-        o += ", ";
-        detail::render_optional_text(o, span.tooltip);
-        o += ", ";
-        detail::render_optional_text(o, span.doc_location);
-        o += ", ";
-        detail::render_hyperlink_attributes(o, span.extra_attributes);
-        o += ", ";
-        render_list(o, span.extra_xml, [&](std::string& f, const oxml::HyperlinkFragment& fragment) {
-          size_t at = 0;
-          if (__builtin_add_overflow(span.run_start, fragment.run_offset, &at)) at = SIZE_MAX;
-          const size_t projected = unit_position(at);
-          f += '(';
-          render_number(f, projected > start ? projected - start : 0);
-          f += ", ";
-          render_number(f, fragment.revisions_before);
-          f += ", ";
-          detail::render_quoted(f, fragment.xml);
-          f += ')';
-        });
-        o += ", ";
-        detail::render_optional(o, span.preserved_raw_before, [](std::string& v, size_t n) { render_number(v, n); });
-        o += ", ";
-        render_number(o, start);
-        o += ", ";
-        render_number(o, unit_position(span.run_end));
-        o += ')';
+      render_list(out, p.hyperlinks, [&unit_positions](std::string& o, const oxml::HyperlinkSpan& span) {
+        o += hyperlink_unit_signature(span, unit_positions);
       });
     } else {
       render_list(out, p.hyperlinks,
@@ -347,6 +317,45 @@ std::string signature_body(const ComparisonOptions* options, const T& value, Wri
 }
 
 }  // namespace
+
+std::string hyperlink_unit_signature(const oxml::HyperlinkSpan& span, std::span<const size_t> unit_positions) {
+  const auto unit_position = [&unit_positions](size_t run_position) {
+    return unit_positions[std::min(run_position, unit_positions.size() - 1)];
+  };
+  std::string o;
+  const size_t start = unit_position(span.run_start);
+  o += '(';
+  detail::render_optional_text(o, span.rel_id);
+  o += ", ";
+  detail::render_optional_text(o, span.anchor);
+  o += ", ";
+  detail::render_optional_text(o, span.tooltip);
+  o += ", ";
+  detail::render_optional_text(o, span.doc_location);
+  o += ", ";
+  detail::render_hyperlink_attributes(o, span.extra_attributes);
+  o += ", ";
+  render_list(o, span.extra_xml, [&](std::string& f, const oxml::HyperlinkFragment& fragment) {
+    size_t at = 0;
+    if (__builtin_add_overflow(span.run_start, fragment.run_offset, &at)) at = SIZE_MAX;
+    const size_t projected = unit_position(at);
+    f += '(';
+    render_number(f, projected > start ? projected - start : 0);
+    f += ", ";
+    render_number(f, fragment.revisions_before);
+    f += ", ";
+    detail::render_quoted(f, fragment.xml);
+    f += ')';
+  });
+  o += ", ";
+  detail::render_optional(o, span.preserved_raw_before, [](std::string& v, size_t n) { render_number(v, n); });
+  o += ", ";
+  render_number(o, start);
+  o += ", ";
+  render_number(o, unit_position(span.run_end));
+  o += ')';
+  return o;
+}
 
 bool comparison_uses_units(const ComparisonOptions& options) {
   return options.ignore_formatting || options.ignore_whitespace || options.ignore_fields || options.ignore_comments ||

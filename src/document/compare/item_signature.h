@@ -24,6 +24,7 @@
 #define TAVRO_DOCUMENT_COMPARE_ITEM_SIGNATURE_H_
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "document/compare/comparison_options.h"
@@ -58,6 +59,11 @@ std::string row_signature(const oxml::CT_Row& row, const ComparisonOptions& opti
 std::string cell_signature(const oxml::CT_Tc& cell, const ComparisonOptions& options);
 std::string content_control_signature(const oxml::CT_Sdt& control, const ComparisonOptions& options);
 std::string run_signature(const oxml::CT_R& run, const ComparisonOptions& options);
+
+// One hyperlink as the option-aware paragraph signature renders it; `unit_positions`
+// holds the projected unit index of every run position of its paragraph
+// (projected_unit_indexes).
+std::string hyperlink_unit_signature(const oxml::HyperlinkSpan& span, std::span<const size_t> unit_positions);
 
 std::string exact_paragraph_signature(const oxml::CT_P& paragraph);
 std::string exact_table_signature(const oxml::CT_Tbl& table);

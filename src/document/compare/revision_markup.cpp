@@ -10,6 +10,7 @@
 #include "oxml/body/paragraph.h"
 #include "xml/attributes.h"
 #include "xml/reader.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 
@@ -221,6 +222,90 @@ Result<std::string, DocumentError> insert_before_closing_tag(std::string_view el
   const size_t at = element_xml.rfind(closing_tag);
   if (at == std::string_view::npos) return Err(DocumentError::other(str_cat({"serialized XML has no ", closing_tag})));
   return str_cat({element_xml.substr(0, at), content, element_xml.substr(at)});
+}
+
+Result<std::string, DocumentError> remap_relationship_ids(
+    std::string_view xml, const std::map<std::string, std::string, std::less<>>& remap) {
+  if (remap.empty()) return std::string(xml);
+  constexpr std::string_view kTransitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  constexpr std::string_view kStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  // Declarations made inside the fragment, innermost last; `marks` holds the binding
+  // count at each open element.
+  std::vector<std::pair<std::string, std::string>> bindings;
+  std::vector<size_t> marks;
+  struct Replacement {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string value;
+  };
+  std::vector<Replacement> replacements;
+  const auto resolve = [&](std::string_view prefix) -> std::string_view {
+    for (size_t i = bindings.size(); i > 0; --i) {
+      if (bindings[i - 1].first == prefix) return bindings[i - 1].second;
+    }
+    return prefix == "r" ? kTransitional : std::string_view();
+  };
+  const auto scan_tag = [&](const xml::Event& ev) -> Result<void, DocumentError> {
+    std::vector<xml::Attribute> candidates;
+    xml::Attributes attrs(ev, false);
+    for (;;) {
+      auto a = attrs.next();
+      if (!a) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(a.error())));
+      if (!*a) break;
+      const std::string_view name = (*a)->name;
+      if (name.starts_with("xmlns:")) {
+        bindings.emplace_back(std::string(name.substr(6)), std::string((*a)->value));
+      } else if (name.find(':') != std::string_view::npos) {
+        candidates.push_back(**a);
+      }
+    }
+    for (const xml::Attribute& a : candidates) {
+      const std::string_view uri = resolve(a.name.substr(0, a.name.find(':')));
+      if (uri != kTransitional && uri != kStrict) continue;
+      const auto found = remap.find(a.value);
+      if (found == remap.end()) continue;
+      const size_t begin = static_cast<size_t>(a.value.data() - xml.data());
+      std::string value;
+      xml::append_escaped_attribute(value, found->second);
+      replacements.push_back({begin, begin + a.value.size(), std::move(value)});
+    }
+    return {};
+  };
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) break;
+    if (ev->is_start()) {
+      marks.push_back(bindings.size());
+      TAVRO_TRY(scan_tag(*ev));
+    } else if (ev->is_empty()) {
+      const size_t mark = bindings.size();
+      TAVRO_TRY(scan_tag(*ev));
+      bindings.resize(mark);
+    } else if (ev->is_end() && !marks.empty()) {
+      bindings.resize(marks.back());
+      marks.pop_back();
+    }
+  }
+  if (replacements.empty()) return std::string(xml);
+  std::string out;
+  out.reserve(xml.size());
+  size_t copied = 0;
+  for (const Replacement& r : replacements) {
+    out.append(xml.substr(copied, r.begin - copied));
+    out += r.value;
+    copied = r.end;
+  }
+  out.append(xml.substr(copied));
+  return out;
+}
+
+Result<std::string, DocumentError> edited_side_xml(const RevisionWriteContext& context, std::string xml) {
+  if (context.relationship_id_remap.empty()) return xml;
+  return remap_relationship_ids(xml, context.relationship_id_remap);
 }
 
 void push_formatting_retained_diagnostic(std::vector<ComparisonDiagnostic>& diagnostics, std::string_view location) {

@@ -120,6 +120,19 @@ struct ComplexFieldPieces {
                                                                           std::string_view closing_tag,
                                                                           std::string_view content);
 
+// `xml` with the value of every attribute in the officeDocument relationships namespace
+// (r:id, r:embed, r:link, r:pict, r:href and the like) that `remap` names replaced by
+// its new id. A prefix the fragment does not declare itself counts as declared the way
+// the comparison writer's parts declare it ("r"). Error: "comparison XML scan failed:
+// {}".
+[[nodiscard]] Result<std::string, DocumentError> remap_relationship_ids(
+    std::string_view xml, const std::map<std::string, std::string, std::less<>>& remap);
+
+// remap_relationship_ids with the context's remap: every text serialized from the
+// edited side goes through it before it joins the result.
+[[nodiscard]] Result<std::string, DocumentError> edited_side_xml(const RevisionWriteContext& context,
+                                                                std::string xml);
+
 // Appends {location, "formatting differs and the original formatting was retained"}.
 void push_formatting_retained_diagnostic(std::vector<ComparisonDiagnostic>& diagnostics, std::string_view location);
 

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "compare_test_xml.h"
+#include "core/str_cat.h"
+
 namespace tavro::document {
 namespace {
 
@@ -65,6 +68,39 @@ TEST(ComparisonSnapshot, EqualityIsMemberByMemberInOrder) {
   longer_main.main.push_back("p:a");
   for (const ComparisonSnapshot* differs : {&other_name, &other_signature, &longer_main})
     EXPECT_FALSE(comparison_snapshots_equal(base, *differs));
+}
+
+}  // namespace
+}  // namespace tavro::document
+
+namespace tavro::document {
+namespace {
+
+TEST(ComparisonSnapshot, ItemTextsCarryParagraphProperties) {
+  const auto item = [](std::string_view xml) {
+    oxml::DocumentBody doc = compare_test::body_of(xml);
+    return doc.body.items.empty() ? oxml::BodyItem{} : doc.body.items[0];
+  };
+  const auto cell_table = [](std::string_view p_pr) {
+    return str_cat({"<w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid><w:tr><w:tc><w:p>", p_pr,
+                    "<w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"});
+  };
+  const std::string centred = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+  struct Case {
+    std::string name, a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"same", "<w:p><w:r><w:t>a</w:t></w:r></w:p>", "<w:p><w:r><w:t>a</w:t></w:r></w:p>", true},
+      {"properties differ", "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "<w:p>" + centred + "<w:r><w:t>a</w:t></w:r></w:p>", false},
+      {"cell paragraph properties differ", cell_table(""), cell_table(centred), false},
+      {"cell paragraphs the same", cell_table(centred), cell_table(centred), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(snapshot_item_signature(item(c.a)) == snapshot_item_signature(item(c.b)), c.equal);
+  }
 }
 
 }  // namespace

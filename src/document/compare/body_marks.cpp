@@ -1,0 +1,276 @@
+// Tested by tests/cpp/document/compare/body_marks_test.cpp.
+#include "document/compare/body_marks.h"
+
+#include <utility>
+#include <variant>
+
+#include "core/str_cat.h"
+#include "document/compare/control_marks.h"
+#include "document/compare/item_marks.h"
+#include "document/compare/item_signature.h"
+#include "document/compare/paragraph_marks.h"
+#include "document/compare/property_change_marks.h"
+#include "document/compare/revision_marks.h"
+#include "document/compare/signature_alignment.h"
+#include "document/compare/table_marks.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+
+namespace {
+
+bool body_marks_is_paragraph(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_P>(item); }
+bool body_marks_is_table(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
+
+std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
+  switch (item.index()) {
+    case 0:
+      return "paragraph";
+    case 1:
+      return "table";
+    case 2:
+      return "content-control";
+    default:
+      return "raw";
+  }
+}
+
+bool body_marks_char_boundary(std::string_view text, size_t at) {
+  return at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+bool body_marks_span_valid(std::string_view text, XmlSpan s) {
+  return s.begin <= s.end && s.end <= text.size() && body_marks_char_boundary(text, s.begin) &&
+         body_marks_char_boundary(text, s.end);
+}
+
+// Where the base body's own content ends: its final w:sectPr, or the end of the source.
+Result<size_t, DocumentError> body_marks_body_end(std::string_view source, bool has_section) {
+  if (!has_section) return source.size();
+  const std::string head = comparison_scan_root("w");
+  const std::string whole = str_cat({head, source, "</tavrocmp:root>"});
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(whole, settings);
+  size_t depth = 0;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) break;
+    if (ev->is_start() || ev->is_empty()) {
+      if (depth == 1 && ev->name == "w:sectPr") return comparison_scan_unshift(ev->begin, head.size());
+      if (ev->is_start()) ++depth;
+    } else if (ev->is_end()) {
+      if (depth > 0) --depth;
+    }
+  }
+  return source.size();
+}
+
+}  // namespace
+
+Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base, const oxml::CT_Body& edited,
+                                                      std::string_view location,
+                                                      const std::optional<ComparisonSource>& source,
+                                                      RevisionWriteContext& context,
+                                                      std::vector<ComparisonDiagnostic>& diagnostics) {
+  const std::vector<oxml::BodyItem>& bi = base.items;
+  const std::vector<oxml::BodyItem>& ei = edited.items;
+  std::vector<std::string> base_signatures;
+  std::vector<std::string> edited_signatures;
+  base_signatures.reserve(bi.size());
+  edited_signatures.reserve(ei.size());
+  for (const oxml::BodyItem& item : bi) base_signatures.push_back(item_signature(item, context.options));
+  for (const oxml::BodyItem& item : ei) edited_signatures.push_back(item_signature(item, context.options));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> aligned,
+                         align_signature_sequences(base_signatures, edited_signatures));
+
+  std::vector<AlignmentEntry> entries;
+  entries.reserve(aligned.size());
+  for (const AlignmentEntry& e : aligned) {
+    if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_table(ei[*e.edited])) {
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+    } else if (e.base && e.edited && body_marks_is_table(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited])) {
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else {
+      entries.push_back(e);
+    }
+  }
+
+  std::vector<std::optional<int32_t>> base_moves(bi.size());
+  std::vector<std::optional<int32_t>> edited_moves(ei.size());
+  std::vector<size_t> inserted;
+  for (const AlignmentEntry& e : entries) {
+    if (!e.base && e.edited) inserted.push_back(*e.edited);
+  }
+  for (const AlignmentEntry& e : entries) {
+    if (!e.base || e.edited) continue;
+    for (size_t j : inserted) {
+      if (edited_moves[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
+      TAVRO_ASSIGN_OR_RETURN(int32_t id, allocate_revision_id(context.revision_ids));
+      base_moves[*e.base] = id;
+      edited_moves[j] = id;
+      break;
+    }
+  }
+
+  if (source && source->spans.size() != bi.size()) {
+    return Err(DocumentError::other("comparison source spans do not match related-story owners"));
+  }
+
+  std::vector<MarkedPiece> pieces;
+  pieces.reserve(entries.size());
+  // The piece where the current run of one-sided paragraphs of one kind began.
+  std::optional<size_t> group_start;
+  std::string group_kind;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const AlignmentEntry& e = entries[k];
+    if (e.base && e.edited) {
+      group_start.reset();
+      const oxml::BodyItem& b = bi[*e.base];
+      const oxml::BodyItem& ed = ei[*e.edited];
+      MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed)};
+      if (const auto* p = std::get_if<oxml::CT_P>(&b)) piece.base_paragraph = p;
+      if (const auto* p = std::get_if<oxml::CT_P>(&ed)) piece.edited_paragraph = p;
+      const std::optional<std::string_view> slice =
+          source && body_marks_span_valid(source->xml, source->spans[*e.base])
+              ? std::optional<std::string_view>(source->xml.substr(source->spans[*e.base].begin,
+                                                                   source->spans[*e.base].end -
+                                                                       source->spans[*e.base].begin))
+              : std::nullopt;
+      if (b == ed) {
+        if (source) {
+          if (!slice) {
+            return Err(DocumentError::other(str_cat({"comparison source span is invalid at ", location, "[",
+                                                     std::to_string(*e.base), "]"})));
+          }
+          piece.xml = std::string(*slice);
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(piece.xml, serialize_body_item(b));
+        }
+        pieces.push_back(std::move(piece));
+        continue;
+      }
+      const std::string path =
+          str_cat({location, "/", body_marks_kind_word(ed), "[", std::to_string(*e.edited), "]"});
+      if (const auto* bp = std::get_if<oxml::CT_P>(&b); bp && body_marks_is_paragraph(ed)) {
+        TAVRO_ASSIGN_OR_RETURN(piece.xml,
+                               mark_paragraph_pair(*bp, std::get<oxml::CT_P>(ed), slice, path, context, diagnostics));
+      } else if (const auto* bt = std::get_if<oxml::CT_Tbl>(&b); bt && body_marks_is_table(ed)) {
+        TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_table_revisions(*bt, std::get<oxml::CT_Tbl>(ed), slice, path, context,
+                                                               diagnostics));
+      } else if (const auto* bs = std::get_if<oxml::CT_Sdt>(&b); bs && std::holds_alternative<oxml::CT_Sdt>(ed)) {
+        std::string control_xml;
+        if (slice) {
+          control_xml = std::string(*slice);
+        } else {
+          TAVRO_ASSIGN_OR_RETURN(control_xml, serialize_content_control(*bs));
+        }
+        TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_content_control(*bs, std::get<oxml::CT_Sdt>(ed), path, context,
+                                                               diagnostics, control_xml));
+      } else {
+        if (exact_item_signature(b) != exact_item_signature(ed)) {
+          return Err(DocumentError::other(str_cat({"comparison cannot replace unlike body structures at ", path})));
+        }
+        TAVRO_ASSIGN_OR_RETURN(piece.xml, serialize_body_item(b));
+      }
+      pieces.push_back(std::move(piece));
+      continue;
+    }
+
+    const bool inserting = e.edited.has_value();
+    const oxml::BodyItem& item = inserting ? ei[*e.edited] : bi[*e.base];
+    const std::optional<int32_t> move_id = inserting ? edited_moves[*e.edited] : base_moves[*e.base];
+    const std::string kind = move_id ? (inserting ? "moveTo" : "moveFrom") : (inserting ? "ins" : "del");
+    const auto* paragraph = std::get_if<oxml::CT_P>(&item);
+    if (!paragraph) {
+      group_start.reset();
+      std::string xml;
+      if (move_id) {
+        TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
+      } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
+        TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_table(*t, kind, context));
+      } else {
+        return Err(DocumentError::other(inserting
+                                            ? "comparison cannot insert an unmatched content-control or opaque body node"
+                                            : "comparison cannot delete an unmatched content-control or opaque body node"));
+      }
+      pieces.push_back({.paragraph = false, .xml = std::move(xml)});
+      continue;
+    }
+    if (!group_start || group_kind != kind) {
+      group_start = pieces.size();
+      group_kind = kind;
+    }
+    bool final_paragraph = true;
+    if (k + 1 < entries.size()) {
+      const AlignmentEntry& next = entries[k + 1];
+      final_paragraph = !body_marks_is_paragraph(next.edited ? ei[*next.edited] : bi[*next.base]);
+    }
+    const std::string path = str_cat({location, "/paragraph[", std::to_string(e.edited.value_or(*e.base)), "]"});
+    if (final_paragraph) {
+      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id, path, context, diagnostics));
+      group_start.reset();
+      continue;
+    }
+    std::string xml;
+    if (move_id) {
+      TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
+    } else if (inserting) {
+      TAVRO_ASSIGN_OR_RETURN(xml, write_inserted_paragraph(*paragraph, context));
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(xml, write_deleted_paragraph(*paragraph, context));
+    }
+    MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
+    (inserting ? piece.edited_paragraph : piece.base_paragraph) = paragraph;
+    pieces.push_back(std::move(piece));
+  }
+
+  TAVRO_ASSIGN_OR_RETURN(std::string section,
+                         mark_section_properties(base.section_properties ? &*base.section_properties : nullptr,
+                                                 edited.section_properties ? &*edited.section_properties : nullptr,
+                                                 "section", context, diagnostics));
+  std::string out;
+  if (!source) {
+    for (const MarkedPiece& p : pieces) out += p.xml;
+    out += section;
+    return out;
+  }
+
+  const std::string_view xml = source->xml;
+  const std::vector<XmlSpan>& spans = source->spans;
+  TAVRO_ASSIGN_OR_RETURN(size_t body_end, body_marks_body_end(xml, base.section_properties.has_value()));
+  for (const XmlSpan& s : spans) {
+    if (!body_marks_span_valid(xml, s)) {
+      return Err(DocumentError::other("comparison source spans do not match related-story owners"));
+    }
+  }
+  out.append(xml.substr(0, spans.empty() ? body_end : spans.front().begin));
+  size_t seen = 0;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k].base) {
+      if (*entries[k].base != seen) {
+        return Err(DocumentError::other("comparison related-story owner order is not monotonic"));
+      }
+      if (seen != 0) {
+        const size_t from = spans[seen - 1].end;
+        const size_t to = spans[seen].begin;
+        if (to > from) out.append(xml.substr(from, to - from));
+      }
+      ++seen;
+    }
+    out += pieces[k].xml;
+  }
+  if (!spans.empty()) {
+    if (body_end < spans.back().end) {
+      return Err(DocumentError::other("comparison section properties overlap body content"));
+    }
+    out.append(xml.substr(spans.back().end, body_end - spans.back().end));
+  }
+  out += section;
+  return out;
+}
+
+}  // namespace tavro::document

@@ -1,0 +1,408 @@
+// Tested by tests/cpp/document/compare/item_marks_test.cpp.
+#include "document/compare/item_marks.h"
+
+#include <utility>
+#include <variant>
+
+#include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
+#include "document/compare/paragraph_property_marks.h"
+#include "document/compare/revision_marks.h"
+#include "document/compare/serialized_body.h"
+#include "oxml/body/comparison_writer.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+
+namespace {
+
+struct ItemMarksChild {
+  size_t begin = 0;
+  size_t end = 0;
+  std::string name;  // qualified, as written
+};
+
+// The root element's direct children, whatever their names, in document order.
+Result<std::vector<ItemMarksChild>, DocumentError> item_marks_direct_children(std::string_view xml) {
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  size_t depth = 0;
+  std::vector<ItemMarksChild> children;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) break;
+    if (ev->is_start()) {
+      if (depth == 1) children.push_back({ev->begin, ev->begin, std::string(ev->name)});
+      ++depth;
+    } else if (ev->is_end()) {
+      if (depth > 0) --depth;
+      if (depth == 1 && !children.empty()) children.back().end = ev->end;
+    } else if (ev->is_empty() && depth == 1) {
+      children.push_back({ev->begin, ev->end, std::string(ev->name)});
+    }
+  }
+  return children;
+}
+
+// An element written as one empty-element tag, opened into a start and an end tag so
+// that children can go inside; anything else unchanged.
+std::string item_marks_open_element(std::string xml, std::string_view qualified_name) {
+  const size_t gt = xml.find('>');
+  if (gt == std::string::npos || gt == 0 || xml[gt - 1] != '/') return xml;
+  return str_cat({std::string_view(xml).substr(0, gt - 1), "></", qualified_name, ">",
+                  std::string_view(xml).substr(gt + 1)});
+}
+
+bool item_marks_deleting(std::string_view kind) { return kind == "del" || kind == "moveFrom"; }
+
+// A move's marks all carry its id; every other mark takes a fresh one.
+Result<int32_t, DocumentError> item_marks_id(std::optional<int32_t> move_id, RevisionWriteContext& context) {
+  if (move_id) return *move_id;
+  return allocate_revision_id(context.revision_ids);
+}
+
+// `marker` put into the paragraph mark's run properties of paragraph properties text
+// `p_pr` (empty: none written).
+Result<std::string, DocumentError> item_marks_properties_with_marker(std::string_view p_pr, std::string_view marker) {
+  if (p_pr.empty()) return str_cat({"<w:pPr><w:rPr>", marker, "</w:rPr></w:pPr>"});
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> r_prs, find_child_element_spans(p_pr, "rPr"));
+  if (r_prs.empty()) return insert_into_property_container(p_pr, "pPr", str_cat({"<w:rPr>", marker, "</w:rPr>"}));
+  const XmlSpan s = r_prs.front();
+  TAVRO_ASSIGN_OR_RETURN(std::string r_pr,
+                         insert_into_property_container(p_pr.substr(s.begin, s.end - s.begin), "rPr", marker));
+  return str_cat({p_pr.substr(0, s.begin), r_pr, p_pr.substr(s.end)});
+}
+
+// One child of a one-sided paragraph in a revision wrapper. A hyperlink goes in whole,
+// so that rejecting an insertion leaves no empty hyperlink behind. Only the text of
+// runs (in a hyperlink too) becomes deleted text: resolution restores deleted text in
+// the runs it reaches and leaves what stands inside other elements as it is.
+Result<std::string, DocumentError> item_marks_wrap_child(std::string_view child, std::string_view name,
+                                                         std::string_view kind, std::optional<int32_t> move_id,
+                                                         RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
+  const bool runs = name == "w:r" || name == "w:hyperlink";
+  const std::string text =
+      item_marks_deleting(kind) && runs ? rename_text_to_deleted_text(child) : std::string(child);
+  return write_revision_wrapper(kind, context.author, context.date, text, id);
+}
+
+enum class ItemMarksOwnMark : uint8_t { Marked, Unmarked };
+
+// The whole paragraph as one side of a revision: every child written (bookmarks,
+// fields, hyperlinks, equations, content controls and retained XML included) and
+// wrapped, so that resolving either way gives back exactly the side's paragraph.
+Result<std::string, DocumentError> item_marks_paragraph(const oxml::CT_P& paragraph, std::string_view kind,
+                                                        std::optional<int32_t> move_id, ItemMarksOwnMark own_mark,
+                                                        std::optional<std::string_view> own_properties,
+                                                        RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string written, serialize_paragraph(paragraph));
+  const std::string t = item_marks_open_element(std::move(written), "w:p");
+  TAVRO_ASSIGN_OR_RETURN(std::vector<ItemMarksChild> children, item_marks_direct_children(t));
+  const ItemMarksChild* p_pr = nullptr;
+  for (const ItemMarksChild& c : children) {
+    if (c.name == "w:pPr") {
+      p_pr = &c;
+      break;
+    }
+  }
+  const std::string_view p_pr_text =
+      p_pr ? std::string_view(t).substr(p_pr->begin, p_pr->end - p_pr->begin) : std::string_view();
+  std::string properties;
+  if (own_mark == ItemMarksOwnMark::Marked) {
+    TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
+    TAVRO_ASSIGN_OR_RETURN(properties, item_marks_properties_with_marker(
+                                           p_pr_text, write_revision_marker_element(kind, context.author,
+                                                                                    context.date, id)));
+  } else {
+    properties = std::string(own_properties ? *own_properties : p_pr_text);
+  }
+  const size_t gt = t.find('>');
+  if (gt == std::string::npos) return Err(DocumentError::other("paragraph XML has no start"));
+  std::string out(std::string_view(t).substr(0, gt + 1));
+  size_t cursor = gt + 1;
+  if (!p_pr) out += properties;
+  for (const ItemMarksChild& c : children) {
+    out.append(std::string_view(t).substr(cursor, c.begin - cursor));
+    cursor = c.end;
+    if (&c == p_pr) {
+      out += properties;
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(std::string_view(t).substr(c.begin, c.end - c.begin),
+                                                                      c.name, kind, move_id, context));
+    out += wrapped;
+  }
+  out.append(std::string_view(t).substr(cursor));
+  if (item_marks_deleting(kind)) return out;
+  return edited_side_xml(context, std::move(out));
+}
+
+Result<std::string, DocumentError> item_marks_row(const oxml::CT_Row& row, std::string_view kind,
+                                                  std::optional<int32_t> move_id, RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
+  const std::string marker = write_revision_marker_element(kind, context.author, context.date, id);
+  TAVRO_ASSIGN_OR_RETURN(std::string written, serialize_row(row));
+  const std::string r = item_marks_open_element(std::move(written), "w:tr");
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> tr_prs, find_child_element_spans(r, "trPr"));
+  if (!tr_prs.empty()) {
+    const XmlSpan s = tr_prs.front();
+    TAVRO_ASSIGN_OR_RETURN(std::string tr_pr,
+                           insert_into_property_container(std::string_view(r).substr(s.begin, s.end - s.begin),
+                                                          "trPr", marker));
+    return str_cat({std::string_view(r).substr(0, s.begin), tr_pr, std::string_view(r).substr(s.end)});
+  }
+  const size_t gt = r.find('>');
+  if (gt == std::string::npos) return Err(DocumentError::other("row XML has no start"));
+  return str_cat(
+      {std::string_view(r).substr(0, gt + 1), "<w:trPr>", marker, "</w:trPr>", std::string_view(r).substr(gt + 1)});
+}
+
+Result<std::string, DocumentError> item_marks_table(const oxml::CT_Tbl& table, std::string_view kind,
+                                                    RevisionWriteContext& context);
+
+// Nested controls are bounded by the content-control reader's depth cap.
+Result<std::string, DocumentError> item_marks_control_rows(const oxml::CT_Sdt& control, std::string_view kind,
+                                                           RevisionWriteContext& context,
+                                                           std::string_view control_xml) {
+  std::string content;
+  for (const oxml::ControlContent& item : control.content) {
+    std::string text;
+    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, serialize_paragraph(*p));
+    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, item_marks_table(*t, kind, context));
+    } else if (const auto* row = std::get_if<oxml::CT_Row>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, item_marks_row(*row, kind, std::nullopt, context));
+    } else if (const auto* cell = std::get_if<oxml::CT_Tc>(&item)) {
+      std::string out;
+      auto written = oxml::write_table_cell_for_comparison(out, *cell);
+      TAVRO_ASSIGN_OR_RETURN(text, comparison_written_text(std::move(written), std::move(out)));
+    } else if (const auto* run = std::get_if<oxml::CT_R>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, serialize_unit_run(*run));
+    } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string nested_xml, serialize_content_control(**nested));
+      TAVRO_ASSIGN_OR_RETURN(text, item_marks_control_rows(**nested, kind, context, nested_xml));
+    } else {
+      const auto& raw = std::get<oxml::RawXml>(item);
+      TAVRO_TRY(require_comparison_utf8(raw.xml));
+      text = raw.xml;
+    }
+    content += text;
+  }
+  return replace_content_control_content(control_xml, content);
+}
+
+Result<std::string, DocumentError> item_marks_rows_of_table(std::string table_xml, const oxml::CT_Tbl& table,
+                                                            std::string_view kind, std::optional<int32_t> move_id,
+                                                            bool control_rows, RevisionWriteContext& context) {
+  std::vector<std::string> rows;
+  rows.reserve(table.rows.size());
+  for (const oxml::CT_Row& row : table.rows) {
+    TAVRO_ASSIGN_OR_RETURN(std::string r, item_marks_row(row, kind, move_id, context));
+    rows.push_back(std::move(r));
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::string text, replace_direct_children(table_xml, "tr", rows));
+  if (!control_rows) return text;
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> controls, find_child_element_spans(text, "sdt"));
+  if (controls.size() != table.content_controls.size()) {
+    return Err(DocumentError::other("comparison could not correlate table content controls while marking rows"));
+  }
+  std::vector<std::string> marked;
+  for (size_t k = 0; k < controls.size(); ++k) {
+    const XmlSpan s = controls[k];
+    TAVRO_ASSIGN_OR_RETURN(std::string c, item_marks_control_rows(*table.content_controls[k].control, kind, context,
+                                                                  std::string_view(text).substr(s.begin, s.end - s.begin)));
+    marked.push_back(std::move(c));
+  }
+  return replace_direct_children(text, "sdt", marked);
+}
+
+Result<std::string, DocumentError> item_marks_table(const oxml::CT_Tbl& table, std::string_view kind,
+                                                    RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string text, serialize_table(table));
+  return item_marks_rows_of_table(std::move(text), table, kind, std::nullopt, true, context);
+}
+
+Result<std::string, DocumentError> item_marks_edited_side(std::string_view kind, RevisionWriteContext& context,
+                                                          std::string xml) {
+  if (item_marks_deleting(kind)) return xml;
+  return edited_side_xml(context, std::move(xml));
+}
+
+}  // namespace
+
+Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,
+                                                                    std::string_view kind,
+                                                                    RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(int32_t id, allocate_revision_id(context.revision_ids));
+  const std::string marker = write_revision_marker_element(kind, context.author, context.date, id);
+  const oxml::CT_PPr properties = paragraph && paragraph->properties ? *paragraph->properties : oxml::CT_PPr{};
+  TAVRO_ASSIGN_OR_RETURN(std::string text, write_paragraph_properties_text(properties));
+  return item_marks_properties_with_marker(text, marker);
+}
+
+Result<std::string, DocumentError> write_inserted_paragraph(const oxml::CT_P& paragraph,
+                                                           RevisionWriteContext& context) {
+  return item_marks_paragraph(paragraph, "ins", std::nullopt, ItemMarksOwnMark::Marked, std::nullopt, context);
+}
+
+Result<std::string, DocumentError> write_deleted_paragraph(const oxml::CT_P& paragraph,
+                                                          RevisionWriteContext& context) {
+  return item_marks_paragraph(paragraph, "del", std::nullopt, ItemMarksOwnMark::Marked, std::nullopt, context);
+}
+
+Result<void, DocumentError> mark_paragraph_mark_of_piece(std::vector<MarkedPiece>& pieces, std::optional<size_t> index,
+                                                         std::string_view kind, std::optional<int32_t> move_id,
+                                                         RevisionWriteContext& context) {
+  if (!index || *index >= pieces.size() || !pieces[*index].paragraph) {
+    return Err(DocumentError::other(move_id ? "comparison needs an adjacent paragraph for a final paragraph move"
+                                            : "comparison needs an adjacent paragraph for a final paragraph change"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
+  const std::string marker = write_revision_marker_element(kind, context.author, context.date, id);
+  MarkedPiece& piece = pieces[*index];
+  const std::string xml = item_marks_open_element(piece.xml, "w:p");
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> p_prs, find_child_element_spans(xml, "pPr"));
+  if (!p_prs.empty()) {
+    const XmlSpan s = p_prs.front();
+    TAVRO_ASSIGN_OR_RETURN(std::string p_pr, item_marks_properties_with_marker(
+                                                 std::string_view(xml).substr(s.begin, s.end - s.begin), marker));
+    piece.xml = str_cat({std::string_view(xml).substr(0, s.begin), p_pr, std::string_view(xml).substr(s.end)});
+    return {};
+  }
+  const size_t gt = xml.find('>');
+  if (gt == std::string::npos) return Err(DocumentError::other("paragraph XML has no start"));
+  piece.xml = str_cat({std::string_view(xml).substr(0, gt + 1), "<w:pPr><w:rPr>", marker, "</w:rPr></w:pPr>",
+                       std::string_view(xml).substr(gt + 1)});
+  return {};
+}
+
+Result<void, DocumentError> mark_preceding_paragraph_mark(std::vector<MarkedPiece>& pieces, std::string_view kind,
+                                                         RevisionWriteContext& context) {
+  const std::optional<size_t> last = pieces.empty() ? std::nullopt : std::optional<size_t>(pieces.size() - 1);
+  return mark_paragraph_mark_of_piece(pieces, last, kind, std::nullopt, context);
+}
+
+Result<void, DocumentError> mark_preceding_paragraph_mark_for_move(std::vector<MarkedPiece>& pieces,
+                                                                  std::string_view kind, int32_t move_id,
+                                                                  RevisionWriteContext& context) {
+  const std::optional<size_t> last = pieces.empty() ? std::nullopt : std::optional<size_t>(pieces.size() - 1);
+  return mark_paragraph_mark_of_piece(pieces, last, kind, move_id, context);
+}
+
+Result<std::string, DocumentError> write_inserted_final_paragraph(const oxml::CT_P& paragraph,
+                                                                 RevisionWriteContext& context,
+                                                                 std::optional<std::string_view> own_properties) {
+  return item_marks_paragraph(paragraph, "ins", std::nullopt, ItemMarksOwnMark::Unmarked, own_properties, context);
+}
+
+Result<std::string, DocumentError> write_deleted_final_paragraph(const oxml::CT_P& paragraph,
+                                                                RevisionWriteContext& context,
+                                                                std::optional<std::string_view> own_properties) {
+  return item_marks_paragraph(paragraph, "del", std::nullopt, ItemMarksOwnMark::Unmarked, own_properties, context);
+}
+
+Result<std::string, DocumentError> write_moved_final_paragraph(const oxml::CT_P& paragraph, std::string_view kind,
+                                                              int32_t move_id, RevisionWriteContext& context,
+                                                              std::optional<std::string_view> own_properties) {
+  return item_marks_paragraph(paragraph, kind, move_id, ItemMarksOwnMark::Unmarked, own_properties, context);
+}
+
+Result<std::string, DocumentError> mark_moved_item(const oxml::BodyItem& item, std::string_view kind, int32_t move_id,
+                                                  RevisionWriteContext& context) {
+  if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
+    return item_marks_paragraph(*p, kind, move_id, ItemMarksOwnMark::Marked, std::nullopt, context);
+  }
+  if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
+    TAVRO_ASSIGN_OR_RETURN(std::string text, serialize_table(*t));
+    TAVRO_ASSIGN_OR_RETURN(std::string rows, item_marks_rows_of_table(std::move(text), *t, kind, move_id, false, context));
+    return item_marks_edited_side(kind, context, std::move(rows));
+  }
+  return Err(DocumentError::other("comparison cannot move a content-control or opaque body node"));
+}
+
+Result<std::string, DocumentError> mark_whole_table(const oxml::CT_Tbl& table, std::string_view kind,
+                                                   RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string text, item_marks_table(table, kind, context));
+  return item_marks_edited_side(kind, context, std::move(text));
+}
+
+Result<std::string, DocumentError> mark_whole_row(const oxml::CT_Row& row, std::string_view kind,
+                                                 RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string text, item_marks_row(row, kind, std::nullopt, context));
+  return item_marks_edited_side(kind, context, std::move(text));
+}
+
+Result<std::string, DocumentError> mark_control_rows(const oxml::CT_Sdt& control, std::string_view kind,
+                                                    RevisionWriteContext& context, std::string_view control_xml) {
+  TAVRO_ASSIGN_OR_RETURN(std::string text, item_marks_control_rows(control, kind, context, control_xml));
+  return item_marks_edited_side(kind, context, std::move(text));
+}
+
+Result<std::string, DocumentError> serialize_row(const oxml::CT_Row& row) {
+  std::string out;
+  auto written = oxml::write_table_row_for_comparison(out, row);
+  return comparison_written_text(std::move(written), std::move(out));
+}
+
+Result<std::string, DocumentError> replace_direct_children(std::string_view element_xml, std::string_view local_name,
+                                                          std::span<const std::string> replacements) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, find_child_element_spans(element_xml, local_name));
+  if (spans.size() != replacements.size()) {
+    return Err(DocumentError::other(str_cat({"comparison expected ", std::to_string(replacements.size()),
+                                             " direct w:", local_name, " elements, found ",
+                                             std::to_string(spans.size())})));
+  }
+  std::string out;
+  out.reserve(element_xml.size());
+  size_t cursor = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    out.append(element_xml.substr(cursor, spans[i].begin - cursor));
+    out += replacements[i];
+    cursor = spans[i].end;
+  }
+  out.append(element_xml.substr(cursor));
+  return out;
+}
+
+Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces, size_t group_start,
+                                                  const oxml::CT_P& paragraph, std::string_view kind,
+                                                  std::optional<int32_t> move_id, std::string_view location,
+                                                  RevisionWriteContext& context,
+                                                  std::vector<ComparisonDiagnostic>& diagnostics) {
+  const std::optional<size_t> preceding =
+      group_start == 0 || group_start > pieces.size() ? std::nullopt : std::optional<size_t>(group_start - 1);
+  TAVRO_TRY(mark_paragraph_mark_of_piece(pieces, preceding, kind, move_id, context));
+  // Resolving joins the preceding paragraph's content to this mark; the mark takes this
+  // paragraph's properties on the side that has it and the preceding paragraph's on the
+  // other. A section break on either stays as written: it cannot ride in the record.
+  const bool deleting = item_marks_deleting(kind);
+  const MarkedPiece& before = pieces[*preceding];
+  const oxml::CT_P* other = deleting ? before.edited_paragraph : before.base_paragraph;
+  const auto has_section = [](const oxml::CT_P& p) { return p.properties && p.properties->sect_pr; };
+  std::optional<std::string> own;
+  if (other && !has_section(*other) && !has_section(paragraph)) {
+    const oxml::CT_P& base = deleting ? paragraph : *other;
+    const oxml::CT_P& edited = deleting ? *other : paragraph;
+    TAVRO_ASSIGN_OR_RETURN(own, mark_paragraph_properties(base, edited, location, context, diagnostics));
+  }
+  std::optional<std::string_view> own_view;
+  if (own) own_view = *own;
+  std::string xml;
+  if (move_id) {
+    TAVRO_ASSIGN_OR_RETURN(xml, write_moved_final_paragraph(paragraph, kind, *move_id, context, own_view));
+  } else if (deleting) {
+    TAVRO_ASSIGN_OR_RETURN(xml, write_deleted_final_paragraph(paragraph, context, own_view));
+  } else {
+    TAVRO_ASSIGN_OR_RETURN(xml, write_inserted_final_paragraph(paragraph, context, own_view));
+  }
+  MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
+  (deleting ? piece.base_paragraph : piece.edited_paragraph) = &paragraph;
+  pieces.push_back(std::move(piece));
+  return {};
+}
+
+}  // namespace tavro::document

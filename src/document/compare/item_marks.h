@@ -1,0 +1,127 @@
+// Items present on one side only, written whole as inserted, deleted or moved:
+// paragraphs (every child wrapped, the paragraph mark marked), tables and rows (a
+// marker in each row's properties) and the rows inside a table's row-level content
+// controls; and the final-paragraph rule, which moves the revision of a paragraph
+// mark that no paragraph follows onto the mark of the paragraph before it.
+// Tested by tests/cpp/document/compare/item_marks_test.cpp.
+//
+//   std::vector<MarkedPiece> pieces = ...;
+//   TAVRO_ASSIGN_OR_RETURN(std::string p, write_inserted_paragraph(paragraph, context));
+//   pieces.push_back({.paragraph = true, .xml = std::move(p)});
+#ifndef TAVRO_DOCUMENT_COMPARE_ITEM_MARKS_H_
+#define TAVRO_DOCUMENT_COMPARE_ITEM_MARKS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "document/compare/revision_markup.h"
+#include "document/document_error.h"
+#include "oxml/body/document_part.h"
+
+namespace tavro::document {
+
+// One piece of a marked item sequence. The paragraph flag lets the final-paragraph rule
+// mark the piece's paragraph mark; the paragraphs it was written from (either may be
+// absent) give the properties the mark must restore when it is resolved.
+struct MarkedPiece {
+  bool paragraph = false;
+  std::string xml;
+  const oxml::CT_P* base_paragraph = nullptr;
+  const oxml::CT_P* edited_paragraph = nullptr;
+};
+
+// The paragraph's w:pPr (empty properties when none) with a marker of `kind` under a
+// fresh id in its w:rPr. Errors: the allocator's, the writer's, the container insertion's.
+[[nodiscard]] Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,
+                                                                                  std::string_view kind,
+                                                                                  RevisionWriteContext& context);
+
+// The whole paragraph, every child but its properties wrapped in w:ins / w:del (deleted
+// text as w:delText), its mark marked.
+// The mark's id is taken first, then one per wrapped child in document order.
+[[nodiscard]] Result<std::string, DocumentError> write_inserted_paragraph(const oxml::CT_P& paragraph,
+                                                                         RevisionWriteContext& context);
+[[nodiscard]] Result<std::string, DocumentError> write_deleted_paragraph(const oxml::CT_P& paragraph,
+                                                                        RevisionWriteContext& context);
+
+// A marker of `kind` (fresh id) on the paragraph mark of the last piece. Error:
+// "comparison needs an adjacent paragraph for a final paragraph change".
+[[nodiscard]] Result<void, DocumentError> mark_preceding_paragraph_mark(std::vector<MarkedPiece>& pieces,
+                                                                       std::string_view kind,
+                                                                       RevisionWriteContext& context);
+// The same with the move id. Error: "... for a final paragraph move".
+[[nodiscard]] Result<void, DocumentError> mark_preceding_paragraph_mark_for_move(std::vector<MarkedPiece>& pieces,
+                                                                                std::string_view kind,
+                                                                                int32_t move_id,
+                                                                                RevisionWriteContext& context);
+
+// A marker on the paragraph mark of pieces[index] (a fresh id unless `move_id`). Errors:
+// the adjacent-paragraph ones when the piece is missing or no paragraph, "paragraph XML
+// has no start".
+[[nodiscard]] Result<void, DocumentError> mark_paragraph_mark_of_piece(std::vector<MarkedPiece>& pieces,
+                                                                      std::optional<size_t> index,
+                                                                      std::string_view kind,
+                                                                      std::optional<int32_t> move_id,
+                                                                      RevisionWriteContext& context);
+
+// The paragraph with every child wrapped and its own mark unmarked: its own w:pPr, or
+// `own_properties` in its place when given (the final-paragraph rule passes the
+// properties the merged paragraph must take on each resolution).
+[[nodiscard]] Result<std::string, DocumentError> write_inserted_final_paragraph(
+    const oxml::CT_P& paragraph, RevisionWriteContext& context,
+    std::optional<std::string_view> own_properties = std::nullopt);
+[[nodiscard]] Result<std::string, DocumentError> write_deleted_final_paragraph(
+    const oxml::CT_P& paragraph, RevisionWriteContext& context,
+    std::optional<std::string_view> own_properties = std::nullopt);
+[[nodiscard]] Result<std::string, DocumentError> write_moved_final_paragraph(
+    const oxml::CT_P& paragraph, std::string_view kind, int32_t move_id, RevisionWriteContext& context,
+    std::optional<std::string_view> own_properties = std::nullopt);
+
+// A block item as one side of a move ("moveFrom" or "moveTo"), every mark under the move
+// id. Error: "comparison cannot move a content-control or opaque body node".
+[[nodiscard]] Result<std::string, DocumentError> mark_moved_item(const oxml::BodyItem& item, std::string_view kind,
+                                                                int32_t move_id, RevisionWriteContext& context);
+
+// The table with a marker (fresh id each) in every row, those of its row-level content
+// controls after the direct ones. Error: "comparison could not correlate table content
+// controls while marking rows", the serializers'.
+[[nodiscard]] Result<std::string, DocumentError> mark_whole_table(const oxml::CT_Tbl& table, std::string_view kind,
+                                                                 RevisionWriteContext& context);
+[[nodiscard]] Result<std::string, DocumentError> mark_whole_row(const oxml::CT_Row& row, std::string_view kind,
+                                                               RevisionWriteContext& context);
+// The control's XML with its content rewritten: rows and tables marked, the rest as is.
+[[nodiscard]] Result<std::string, DocumentError> mark_control_rows(const oxml::CT_Sdt& control, std::string_view kind,
+                                                                  RevisionWriteContext& context,
+                                                                  std::string_view control_xml);
+
+// Errors: Oxml (the writer's), "comparison XML is not UTF-8: {}".
+[[nodiscard]] Result<std::string, DocumentError> serialize_row(const oxml::CT_Row& row);
+
+// The root's direct children named "w:{local_name}" replaced in order. Error:
+// "comparison expected {n} direct w:{name} elements, found {m}".
+[[nodiscard]] Result<std::string, DocumentError> replace_direct_children(std::string_view element_xml,
+                                                                        std::string_view local_name,
+                                                                        std::span<const std::string> replacements);
+
+// The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or
+// "moveTo") that no paragraph follows. Consecutive one-sided paragraphs of one kind
+// before it were written whole from piece `group_start` on; the mark of the paragraph
+// piece before them is marked once (with `move_id` for a move), and the final paragraph
+// is appended with its own mark unmarked and carrying the properties that piece's
+// paragraph has on the other side, so that resolving either way restores them.
+[[nodiscard]] Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces,
+                                                                size_t group_start, const oxml::CT_P& paragraph,
+                                                                std::string_view kind, std::optional<int32_t> move_id,
+                                                                std::string_view location,
+                                                                RevisionWriteContext& context,
+                                                                std::vector<ComparisonDiagnostic>& diagnostics);
+
+}  // namespace tavro::document
+
+#endif  // TAVRO_DOCUMENT_COMPARE_ITEM_MARKS_H_

@@ -1,0 +1,461 @@
+// Tested by tests/cpp/document/compare/paragraph_marks_test.cpp.
+#include "document/compare/paragraph_marks.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/str_cat.h"
+#include "document/compare/control_marks.h"
+#include "document/compare/item_marks.h"
+#include "document/compare/item_signature.h"
+#include "document/compare/paragraph_property_marks.h"
+#include "document/compare/revision_marks.h"
+#include "document/compare/run_marks.h"
+#include "xml/reader.h"
+
+namespace tavro::document {
+
+namespace {
+
+constexpr std::string_view kParagraphMarksWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+std::string_view paragraph_marks_slice(std::string_view text, XmlSpan s) { return text.substr(s.begin, s.end - s.begin); }
+
+// `properties` in place of the paragraph's first w:pPr (an empty text removes it), or
+// after the start tag when it has none.
+Result<std::string, DocumentError> paragraph_marks_slot_properties(std::string_view t, std::string_view properties) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> p_prs, find_child_element_spans(t, "pPr"));
+  if (!p_prs.empty()) return str_cat({t.substr(0, p_prs[0].begin), properties, t.substr(p_prs[0].end)});
+  if (properties.empty()) return std::string(t);
+  const size_t gt = t.find('>');
+  if (gt == std::string_view::npos) return Err(DocumentError::other("paragraph XML has no start"));
+  if (gt > 0 && t[gt - 1] == '/') {
+    return str_cat({t.substr(0, gt - 1), ">", properties, "</w:p>", t.substr(gt + 1)});
+  }
+  return str_cat({t.substr(0, gt + 1), properties, t.substr(gt + 1)});
+}
+
+Result<std::string, DocumentError> paragraph_marks_text(const oxml::CT_P& base, std::optional<std::string_view> xml) {
+  if (xml) return std::string(*xml);
+  return serialize_paragraph(base);
+}
+
+Result<std::string, DocumentError> paragraph_marks_deleted_run(const oxml::CT_R& run, RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_deleted_run(run));
+  return wrap_with_new_revision(context, "del", xml);
+}
+
+Result<std::string, DocumentError> paragraph_marks_inserted_run(const oxml::CT_R& run, RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string xml0, serialize_unit_run(run));
+  TAVRO_ASSIGN_OR_RETURN(std::string xml, edited_side_xml(context, std::move(xml0)));
+  return wrap_with_new_revision(context, "ins", xml);
+}
+
+Result<std::string, DocumentError> paragraph_marks_change_pair(const oxml::CT_R& base, const oxml::CT_R& edited,
+                                                               RevisionWriteContext& context) {
+  TAVRO_ASSIGN_OR_RETURN(std::string del, paragraph_marks_deleted_run(base, context));
+  TAVRO_ASSIGN_OR_RETURN(std::string xml0, serialize_inserted_run(edited, base, context.options.ignore_formatting));
+  TAVRO_ASSIGN_OR_RETURN(std::string xml, edited_side_xml(context, std::move(xml0)));
+  TAVRO_ASSIGN_OR_RETURN(std::string ins, wrap_with_new_revision(context, "ins", xml));
+  return del + ins;
+}
+
+// Runs taken as units, for the field guard over a run alignment.
+std::vector<ComparisonUnit> paragraph_marks_runs_as_units(std::span<const oxml::CT_R> runs) {
+  std::vector<ComparisonUnit> units;
+  units.reserve(runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    ComparisonUnit u;
+    u.content = runs[i].content;
+    u.run_index = i;
+    units.push_back(std::move(u));
+  }
+  return units;
+}
+
+// The paragraph's w:sdt children each replaced by the marking of its control pair.
+Result<std::string, DocumentError> paragraph_marks_controls(std::string_view text, const oxml::CT_P& base,
+                                                            const oxml::CT_P& edited, std::string_view location,
+                                                            std::string_view failure, RevisionWriteContext& context,
+                                                            std::vector<ComparisonDiagnostic>& diagnostics) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, find_child_element_spans(text, "sdt"));
+  if (spans.size() != base.content_controls.size()) {
+    return Err(DocumentError::other(str_cat({failure, location})));
+  }
+  const size_t n = std::min(base.content_controls.size(), edited.content_controls.size());
+  if (n == 0) return std::string(text);
+  std::vector<std::string> marked;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    if (k >= n) {
+      marked.emplace_back(paragraph_marks_slice(text, spans[k]));
+      continue;
+    }
+    const std::string at = str_cat({location, "/content-control[", std::to_string(k), "]"});
+    TAVRO_ASSIGN_OR_RETURN(std::string c,
+                           mark_content_control(*base.content_controls[k].control, *edited.content_controls[k].control,
+                                                at, context, diagnostics, paragraph_marks_slice(text, spans[k])));
+    marked.push_back(std::move(c));
+  }
+  return replace_direct_children(text, "sdt", marked);
+}
+
+bool paragraph_marks_simple(const oxml::CT_P& p) {
+  return p.hyperlinks.empty() && p.comment_ranges.empty() && p.bookmark_markers.empty() && p.content_controls.empty() &&
+         p.extra_xml.empty() && p.equations.empty() && p.revisions.empty();
+}
+
+bool paragraph_marks_same_properties(const oxml::CT_P& a, const oxml::CT_P& b) {
+  return a.properties == b.properties;
+}
+
+}  // namespace
+
+Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml) {
+  const std::string head = str_cat({"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns:w=\"",
+                                    kParagraphMarksWordNamespace, "\">"});
+  const std::string whole = str_cat({head, paragraph_xml, "</tavrocmp:root>"});
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(whole, settings);
+  struct Open {
+    std::string local;
+    bool owner = false;
+    size_t begin = 0;
+  };
+  std::vector<Open> stack;
+  std::vector<XmlSpan> spans;
+  // Prefixes are matched as the comparison writer writes them: w for the Word namespace.
+  const auto is_owner = [&](std::string_view name) {
+    if (!name.starts_with("w:")) return false;
+    const std::string_view local = name.substr(2);
+    if (local != "r" && local != "fldSimple") return false;
+    return !stack.empty() && (stack.back().local == "p" || stack.back().local == "hyperlink");
+  };
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) break;
+    if (ev->is_start()) {
+      const bool owner = is_owner(ev->name);
+      stack.push_back({std::string(xml::local_name(ev->name)), owner, ev->begin});
+    } else if (ev->is_end()) {
+      if (stack.empty()) continue;
+      if (stack.back().owner) {
+        spans.push_back({comparison_scan_unshift(stack.back().begin, head.size()),
+                         comparison_scan_unshift(ev->end, head.size())});
+      }
+      stack.pop_back();
+    } else if (ev->is_empty() && is_owner(ev->name)) {
+      spans.push_back({comparison_scan_unshift(ev->begin, head.size()), comparison_scan_unshift(ev->end, head.size())});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const XmlSpan& a, const XmlSpan& b) { return a.begin < b.begin; });
+  return spans;
+}
+
+Result<std::string, DocumentError> reassemble_run_marked_paragraph(const oxml::CT_P& base,
+                                                                  std::optional<std::string_view> base_xml,
+                                                                  std::string_view properties,
+                                                                  std::span<const std::string> run_texts) {
+  TAVRO_ASSIGN_OR_RETURN(std::string t0, paragraph_marks_text(base, base_xml));
+  TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_slot_properties(t0, properties));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+  if (spans.size() != run_texts.size()) {
+    return Err(DocumentError::other(str_cat({"comparison expected ", std::to_string(run_texts.size()),
+                                             " paragraph run owners, found ", std::to_string(spans.size())})));
+  }
+  std::string out;
+  size_t cursor = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    out.append(std::string_view(t).substr(cursor, spans[i].begin - cursor));
+    out += run_texts[i];
+    cursor = spans[i].end;
+  }
+  out.append(std::string_view(t).substr(cursor));
+  return out;
+}
+
+Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
+    const oxml::CT_P& base, const oxml::CT_P& edited, std::optional<std::string_view> base_xml,
+    std::span<const ComparisonUnit> base_units, std::span<const ComparisonUnit> edited_units,
+    std::span<const AlignmentEntry> first_entries, std::span<const std::string> segment_texts,
+    std::string_view properties, std::string_view location, RevisionWriteContext& context,
+    std::vector<ComparisonDiagnostic>& diagnostics) {
+  TAVRO_ASSIGN_OR_RETURN(std::string t0, paragraph_marks_text(base, base_xml));
+  TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_slot_properties(t0, properties));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+  if (spans.size() != base.runs.size()) {
+    return Err(DocumentError::other(str_cat({"comparison could not correlate granular run owners at ", location})));
+  }
+  size_t head = 0;
+  if (!spans.empty()) {
+    head = spans.front().begin;
+  } else {
+    head = t.rfind("</w:p>");
+    if (head == std::string::npos) return Err(DocumentError::other("serialized paragraph has no end"));
+  }
+  std::vector<size_t> base_counts(base.runs.size(), 0);
+  std::vector<size_t> edited_counts(edited.runs.size(), 0);
+  for (const ComparisonUnit& u : base_units) {
+    if (u.run_index < base_counts.size()) ++base_counts[u.run_index];
+  }
+  for (const ComparisonUnit& u : edited_units) {
+    if (u.run_index < edited_counts.size()) ++edited_counts[u.run_index];
+  }
+  std::string out(std::string_view(t).substr(0, head));
+  size_t cursor = head;
+  std::optional<size_t> reached;
+  for (size_t k = 0; k < first_entries.size(); ++k) {
+    const AlignmentEntry& entry = first_entries[k];
+    if (!entry.base) {
+      out += segment_texts[k];
+      continue;
+    }
+    const size_t r = base_units[*entry.base].run_index;
+    if (reached && *reached == r) {
+      out += segment_texts[k];
+      continue;
+    }
+    out.append(std::string_view(t).substr(cursor, spans[r].begin - cursor));
+    cursor = spans[r].end;
+    reached = r;
+    bool unchanged = false;
+    if (entry.edited) {
+      const size_t s = edited_units[*entry.edited].run_index;
+      unchanged = s < edited.runs.size() && base.runs[r] == edited.runs[s] && base_counts[r] == 1 &&
+                  edited_counts[s] == 1;
+    }
+    if (unchanged) {
+      out.append(paragraph_marks_slice(t, spans[r]));
+    } else {
+      out += segment_texts[k];
+    }
+  }
+  out.append(std::string_view(t).substr(cursor));
+  return paragraph_marks_controls(out, base, edited, location, "comparison could not correlate granular content controls at ",
+                                  context, diagnostics);
+}
+
+std::vector<std::string> hyperlink_signatures(const oxml::CT_P& paragraph, const ComparisonOptions& options) {
+  const std::vector<size_t> positions = projected_unit_indexes(paragraph.runs, options);
+  std::vector<std::string> out;
+  out.reserve(paragraph.hyperlinks.size());
+  for (const oxml::HyperlinkSpan& span : paragraph.hyperlinks) out.push_back(hyperlink_unit_signature(span, positions));
+  return out;
+}
+
+std::vector<std::string> run_signatures(std::span<const oxml::CT_R> runs, const ComparisonOptions& options) {
+  std::vector<std::string> out;
+  out.reserve(runs.size());
+  for (const oxml::CT_R& r : runs) out.push_back(run_signature(r, options));
+  return out;
+}
+
+std::vector<std::pair<size_t, size_t>> content_control_anchors(const oxml::CT_P& paragraph) {
+  std::vector<std::pair<size_t, size_t>> out;
+  out.reserve(paragraph.content_controls.size());
+  for (const oxml::ParagraphContentControl& c : paragraph.content_controls) out.emplace_back(c.run_index, c.raw_before);
+  return out;
+}
+
+std::optional<oxml::CT_PPr> paragraph_properties_for_diagnostics(const oxml::CT_PPr* properties) {
+  if (!properties) return std::nullopt;
+  oxml::CT_PPr copy = *properties;
+  copy.num_id.reset();
+  copy.num_ilvl.reset();
+  copy.num_ilvl_raw.reset();
+  copy.num_id_raw.reset();
+  copy.numbering_revision.reset();
+  copy.numbering_revision_xml.clear();
+  copy.numbering_revision_xml_positions.clear();
+  copy.numbering_revision_position.reset();
+  copy.change.reset();
+  copy.revision_xml.clear();
+  return copy;
+}
+
+Result<std::vector<std::string>, DocumentError> mark_parallel_runs(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                                                  std::optional<std::string_view> base_xml,
+                                                                  std::span<const XmlSpan> owner_spans,
+                                                                  std::string_view location,
+                                                                  RevisionWriteContext& context,
+                                                                  std::vector<ComparisonDiagnostic>& diagnostics) {
+  std::vector<std::string> texts;
+  const size_t n = std::min(base.runs.size(), edited.runs.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (base_xml && i < owner_spans.size() && base.runs[i] == edited.runs[i]) {
+      texts.emplace_back(paragraph_marks_slice(*base_xml, owner_spans[i]));
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string t, mark_matched_run_pair(base.runs[i], edited.runs[i],
+                                                                str_cat({location, "/run[", std::to_string(i), "]"}),
+                                                                context, diagnostics));
+    texts.push_back(std::move(t));
+  }
+  return texts;
+}
+
+Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                                      std::optional<std::string_view> base_xml,
+                                                      std::string_view location, RevisionWriteContext& context,
+                                                      std::vector<ComparisonDiagnostic>& diagnostics) {
+  const ComparisonOptions& options = context.options;
+  const auto boundary_error = [&]() {
+    return Err(DocumentError::other(str_cat({"comparison cannot revise paragraph boundary structures at ", location})));
+  };
+  const auto run_at = [&](size_t j) { return str_cat({location, "/run[", std::to_string(j), "]"}); };
+
+  if (!comparison_uses_units(options)) {
+    const bool simple = paragraph_marks_simple(base) && paragraph_marks_simple(edited);
+    const auto aligned_runs = [&]() -> Result<std::vector<AlignmentEntry>, DocumentError> {
+      const std::vector<std::string> bs = run_signatures(base.runs, options);
+      const std::vector<std::string> es = run_signatures(edited.runs, options);
+      TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, align_signature_sequences(bs, es));
+      TAVRO_TRY(check_modeled_fields_unrevised(entries, paragraph_marks_runs_as_units(base.runs),
+                                               paragraph_marks_runs_as_units(edited.runs), bs, es, location));
+      return entries;
+    };
+    // The text of one alignment entry of whole runs; `base_text` is the base run's own
+    // XML when it has one.
+    const auto entry_text = [&](const AlignmentEntry& e,
+                                std::optional<std::string_view> base_text) -> Result<std::string, DocumentError> {
+      if (e.base && e.edited) {
+        const oxml::CT_R& o = base.runs[*e.base];
+        const oxml::CT_R& ed = edited.runs[*e.edited];
+        if (e.kind == AlignmentKind::Match) {
+          if (base_text && o == ed) return std::string(*base_text);
+          return mark_matched_run_pair(o, ed, run_at(*e.edited), context, diagnostics);
+        }
+        return paragraph_marks_change_pair(o, ed, context);
+      }
+      if (e.base) return paragraph_marks_deleted_run(base.runs[*e.base], context);
+      return paragraph_marks_inserted_run(edited.runs[*e.edited], context);
+    };
+
+    if (simple) {
+      std::string out = "<w:p>";
+      TAVRO_ASSIGN_OR_RETURN(std::string properties,
+                             mark_paragraph_properties(base, edited, location, context, diagnostics));
+      out += properties;
+      TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, aligned_runs());
+      // The base XML only lends the text of unchanged runs. A complex field is one run
+      // of the model but several w:r elements, so its paragraph's owners do not line up
+      // with the runs: every run is then written from the model.
+      std::vector<XmlSpan> spans;
+      if (base_xml) {
+        TAVRO_ASSIGN_OR_RETURN(spans, paragraph_run_owner_spans(*base_xml));
+      }
+      const bool own_texts = base_xml && spans.size() == base.runs.size();
+      for (const AlignmentEntry& e : entries) {
+        std::optional<std::string_view> own;
+        if (own_texts && e.base) own = paragraph_marks_slice(*base_xml, spans[*e.base]);
+        TAVRO_ASSIGN_OR_RETURN(std::string t, entry_text(e, own));
+        out += t;
+      }
+      out += "</w:p>";
+      return out;
+    }
+
+    if (paragraph_signature(base, options) == paragraph_signature(edited, options)) {
+      const bool one_has = base.properties.has_value() != edited.properties.has_value();
+      if (one_has || (base.properties && paragraph_properties_for_diagnostics(&*base.properties) !=
+                                             paragraph_properties_for_diagnostics(&*edited.properties))) {
+        push_formatting_retained_diagnostic(diagnostics, location);
+      }
+      const size_t n = std::min(base.runs.size(), edited.runs.size());
+      for (size_t j = 0; j < n; ++j) {
+        if (base.runs[j].properties != edited.runs[j].properties) push_formatting_retained_diagnostic(diagnostics, run_at(j));
+      }
+      const size_t controls = std::min(base.content_controls.size(), edited.content_controls.size());
+      for (size_t k = 0; k < controls; ++k) {
+        const oxml::CT_Sdt& bc = *base.content_controls[k].control;
+        TAVRO_ASSIGN_OR_RETURN(std::string bx, serialize_content_control(bc));
+        // Only its diagnostics and its failure count: the paragraph stays as it is.
+        TAVRO_ASSIGN_OR_RETURN(std::string unused,
+                               mark_content_control(bc, *edited.content_controls[k].control,
+                                                    str_cat({location, "/content-control[", std::to_string(k), "]"}),
+                                                    context, diagnostics, bx));
+        (void)unused;
+      }
+      return paragraph_marks_text(base, base_xml);
+    }
+
+    const bool same_structure = base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
+                                base.bookmark_markers == edited.bookmark_markers && base.extra_xml == edited.extra_xml &&
+                                content_control_anchors(base) == content_control_anchors(edited) &&
+                                paragraph_marks_same_properties(base, edited);
+    if (!same_structure) return boundary_error();
+    TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_text(base, base_xml));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+    if (spans.size() != base.runs.size()) {
+      return Err(DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, aligned_runs());
+    std::string out;
+    size_t cursor = 0;
+    for (const AlignmentEntry& e : entries) {
+      std::optional<std::string_view> own;
+      if (e.base) {
+        out.append(std::string_view(t).substr(cursor, spans[*e.base].begin - cursor));
+        cursor = spans[*e.base].end;
+        own = paragraph_marks_slice(t, spans[*e.base]);
+      }
+      TAVRO_ASSIGN_OR_RETURN(std::string piece, entry_text(e, own));
+      out += piece;
+    }
+    out.append(std::string_view(t).substr(cursor));
+    return paragraph_marks_controls(out, base, edited, location,
+                                    "comparison could not correlate paragraph content controls at ", context,
+                                    diagnostics);
+  }
+
+  // Unit comparison.
+  const bool comments_equal = options.ignore_comments || base.comment_ranges == edited.comment_ranges;
+  if (hyperlink_signatures(base, options) != hyperlink_signatures(edited, options) || !comments_equal ||
+      base.bookmark_markers != edited.bookmark_markers ||
+      content_control_anchors(base) != content_control_anchors(edited)) {
+    return boundary_error();
+  }
+  bool parallel = base.runs.size() == edited.runs.size() && base.content_controls == edited.content_controls;
+  for (size_t i = 0; parallel && i < base.runs.size(); ++i) {
+    parallel = exact_run_signature(base.runs[i]) == exact_run_signature(edited.runs[i]);
+  }
+  if (parallel) {
+    TAVRO_ASSIGN_OR_RETURN(std::string properties, mark_paragraph_properties(base, edited, location, context, diagnostics));
+    std::vector<XmlSpan> spans;
+    if (base_xml) {
+      TAVRO_ASSIGN_OR_RETURN(spans, paragraph_run_owner_spans(*base_xml));
+      if (spans.size() != base.runs.size()) {
+        return Err(DocumentError::other(str_cat({"comparison could not correlate granular run owners at ", location})));
+      }
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> texts,
+                           mark_parallel_runs(base, edited, base_xml, spans, location, context, diagnostics));
+    return reassemble_run_marked_paragraph(base, base_xml, properties, texts);
+  }
+
+  const std::vector<ComparisonUnit> base_units = build_comparison_units(base.runs, options);
+  const std::vector<ComparisonUnit> edited_units = build_comparison_units(edited.runs, options);
+  const std::vector<std::string> bs = unit_signatures(base_units);
+  const std::vector<std::string> es = unit_signatures(edited_units);
+  TAVRO_ASSIGN_OR_RETURN(std::string properties, mark_paragraph_properties(base, edited, location, context, diagnostics));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, align_signature_sequences(bs, es));
+  if (!options.ignore_fields) {
+    TAVRO_TRY(check_modeled_fields_unrevised(entries, base_units, edited_units, bs, es, location));
+  }
+  const std::vector<RunSegment> segments = segment_alignment(entries, base_units, edited_units, bs, es);
+  std::vector<AlignmentEntry> firsts;
+  std::vector<std::string> texts;
+  for (const RunSegment& segment : segments) {
+    const AlignmentEntry& first = entries[segment.start];
+    const std::string at = str_cat({location, "/run-unit[", std::to_string(first.edited.value_or(0)), "]"});
+    TAVRO_ASSIGN_OR_RETURN(std::string text,
+                           write_run_segment(segment, entries, base_units, edited_units, at, context, diagnostics));
+    firsts.push_back(first);
+    texts.push_back(std::move(text));
+  }
+  return reassemble_unit_marked_paragraph(base, edited, base_xml, base_units, edited_units, firsts, texts, properties,
+                                          location, context, diagnostics);
+}
+
+}  // namespace tavro::document

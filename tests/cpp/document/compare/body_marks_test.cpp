@@ -1,0 +1,242 @@
+// Tests of src/document/compare/body_marks.cpp, and through it of the paragraph, item,
+// table and content-control markers: a generated pair of story bodies is marked, and
+// accepting every revision must give the edited body, rejecting every one the base.
+#include "document/compare/body_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../revision/revision_test_xml.h"
+#include "compare_test_xml.h"
+#include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
+#include "document/compare/revision_marks.h"
+
+namespace tavro::document {
+namespace {
+
+constexpr std::string_view kBodyMarksDate = "2024-05-06T07:08:09Z";
+
+RevisionWriteContext body_marks_context() {
+  RevisionWriteContext context;
+  context.author = "Ann";
+  context.date = std::string(kBodyMarksDate);
+  return context;
+}
+
+std::string body_marks_document(std::string_view content) {
+  return str_cat({"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                  "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><w:body>",
+                  content, "</w:body></w:document>"});
+}
+
+oxml::CT_Body body_marks_body(std::string_view content) {
+  auto doc = oxml::read_document_part(body_marks_document(content));
+  EXPECT_TRUE(doc) << content;
+  return doc ? doc->body : oxml::CT_Body{};
+}
+
+// Every item as the comparison writer writes it: equal texts mean equal content and
+// formatting.
+std::vector<std::string> body_marks_written(const oxml::CT_Body& body) {
+  std::vector<std::string> out;
+  for (const oxml::BodyItem& item : body.items) {
+    auto text = serialize_body_item(item);
+    out.push_back(text ? *text : error_text(text.error()));
+  }
+  return out;
+}
+
+struct BodyMarksRun {
+  std::string marked;
+  std::string error;
+  std::vector<ComparisonDiagnostic> diagnostics;
+};
+
+BodyMarksRun body_marks_mark(std::string_view base, std::string_view edited, bool with_source,
+                             RevisionWriteContext context = body_marks_context()) {
+  const oxml::CT_Body b = body_marks_body(base);
+  const oxml::CT_Body e = body_marks_body(edited);
+  std::optional<ComparisonSource> source;
+  if (with_source) {
+    auto spans = top_level_element_spans(base, "w");
+    EXPECT_TRUE(spans.ok());
+    source = ComparisonSource{base, spans.ok() ? *spans : std::vector<XmlSpan>{}};
+  }
+  BodyMarksRun run;
+  auto marked = mark_body_revisions(b, e, "body", source, context, run.diagnostics);
+  if (marked) {
+    run.marked = *marked;
+  } else {
+    run.error = error_text(marked.error());
+  }
+  return run;
+}
+
+// Marks the pair, then checks both resolutions against the two sides.
+void body_marks_round_trip(std::string_view base, std::string_view edited) {
+  for (const bool with_source : {true, false}) {
+    SCOPED_TRACE(with_source ? "with source" : "without source");
+    const BodyMarksRun run = body_marks_mark(base, edited, with_source);
+    ASSERT_EQ(run.error, "");
+    const std::string marked_document = body_marks_document(run.marked);
+    for (const bool reject : {false, true}) {
+      SCOPED_TRACE(reject ? "rejected" : "accepted");
+      const revision_test::ResolvedText resolved = revision_test::resolve_text(marked_document, reject);
+      ASSERT_TRUE(resolved.ok) << resolved.text << "\nmarked: " << run.marked;
+      const std::string content = revision_test::body_content(resolved.text);
+      EXPECT_EQ(body_marks_written(body_marks_body(content)), body_marks_written(body_marks_body(reject ? base : edited)))
+          << "marked: " << run.marked << "\nresolved: " << content;
+    }
+  }
+}
+
+std::string p(std::string_view text, std::string_view p_pr = "") {
+  return str_cat({"<w:p>", p_pr, "<w:r><w:t>", text, "</w:t></w:r></w:p>"});
+}
+
+constexpr std::string_view kCentred = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+constexpr std::string_view kRight = "<w:pPr><w:jc w:val=\"right\"/></w:pPr>";
+
+TEST(BodyMarks, ResolvingGivesBackBothSides) {
+  const std::string bookmark =
+      "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:r><w:t>mark</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>";
+  const std::string link = "<w:p><w:hyperlink w:anchor=\"x\"><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>";
+  const std::string field =
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+                            "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  const std::string table2 = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+                             "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr>"
+                             "<w:tr><w:tc><w:p><w:r><w:t>c2</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  const auto control = [](std::string_view content) {
+    return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>", content, "</w:sdtContent></w:sdt>"});
+  };
+  const std::string sect = "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"identical", p("a") + p("b"), p("a") + p("b")},
+      {"word changed", p("a") + p("b"), p("a") + p("c")},
+      {"inserted in the middle", p("a") + p("c"), p("a") + p("b") + p("c")},
+      {"deleted in the middle", p("a") + p("b") + p("c"), p("a") + p("c")},
+      {"one appended", p("a"), p("a") + p("b")},
+      {"two appended", p("a"), p("a") + p("b") + p("c")},
+      {"three appended", p("a") + p("x"), p("a") + p("x") + p("b") + p("c") + p("d")},
+      {"one deleted at the end", p("a") + p("b"), p("a")},
+      {"two deleted at the end", p("a") + p("b") + p("c"), p("a")},
+      {"appended with other properties", p("a", kCentred), p("a", kCentred) + p("b", kRight)},
+      {"two appended with other properties", p("a", kCentred), p("a", kCentred) + p("b") + p("c", kRight)},
+      {"deleted with other properties", p("a", kCentred) + p("b", kRight), p("a", kCentred)},
+      {"two deleted with other properties", p("a") + p("b", kCentred) + p("c", kRight), p("a")},
+      {"properties changed", p("a") + p("b"), p("a", kCentred) + p("b")},
+      {"moved", p("a") + p("b") + p("c"), p("b") + p("c") + p("a")},
+      {"bookmark inserted", p("a") + p("c"), p("a") + bookmark + p("c")},
+      {"bookmark deleted", p("a") + bookmark + p("c"), p("a") + p("c")},
+      {"bookmark appended", p("a"), p("a") + bookmark},
+      {"hyperlink inserted", p("a") + p("c"), p("a") + link + p("c")},
+      {"hyperlink deleted at the end", p("a") + link, p("a")},
+      {"field inserted", p("a") + p("c"), p("a") + field + p("c")},
+      {"text beside a field changed", p("a") + "<w:p><w:r><w:t>x</w:t></w:r>" + field.substr(5),
+       p("a") + "<w:p><w:r><w:t>y</w:t></w:r>" + field.substr(5)},
+      {"equation inserted", p("a") + p("c"),
+       p("a") + "<w:p><w:r><w:t>e</w:t></w:r><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath></w:p>" + p("c")},
+      {"field deleted", p("a") + field + p("c"), p("a") + p("c")},
+      {"table row added", p("a") + table + p("b"), p("a") + table2 + p("b")},
+      {"table row deleted", p("a") + table2 + p("b"), p("a") + table + p("b")},
+      {"table inserted", p("a") + p("b"), p("a") + table + p("b")},
+      {"table deleted", p("a") + table + p("b"), p("a") + p("b")},
+      {"cell text changed", p("a") + table + p("b"),
+       p("a") + "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>c9</w:t></w:r></w:p>"
+                "</w:tc></w:tr></w:tbl>" + p("b")},
+      {"control paragraph changed", p("a") + control(p("x") + p("y")), p("a") + control(p("x") + p("z"))},
+      {"control paragraph appended", p("a") + control(p("x")), p("a") + control(p("x") + p("y") + p("w"))},
+      {"control paragraph deleted at its end", p("a") + control(p("x") + p("y")), p("a") + control(p("x"))},
+      {"with final section", p("a") + p("b") + sect, p("a") + p("c") + p("d") + sect},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    body_marks_round_trip(c.base, c.edited);
+  }
+}
+
+// Nested tables are marked through the cells, as deep as the table reader reads them.
+TEST(BodyMarks, NestedTablesAtTheReadersCap) {
+  const auto nested = [](std::string_view text) {
+    std::string open;
+    std::string close;
+    for (size_t depth = 0; depth <= oxml::kMaxTableDepth; ++depth) {
+      open += "<w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid><w:tr><w:tc>";
+      close = "<w:p/></w:tc></w:tr></w:tbl>" + close;
+    }
+    return str_cat({p("a"), open, p(text), close, p("b")});
+  };
+  ASSERT_EQ(body_marks_body(nested("x")).items.size(), 3u);
+  body_marks_round_trip(nested("x"), nested("y"));
+}
+
+TEST(BodyMarks, IdenticalStoriesKeepTheSourceAndTakeNoId) {
+  const std::string base = p("a") + "\n" + p("b");
+  RevisionWriteContext context = body_marks_context();
+  const oxml::CT_Body b = body_marks_body(base);
+  auto spans = top_level_element_spans(base, "w");
+  ASSERT_TRUE(spans.ok());
+  std::vector<ComparisonDiagnostic> diagnostics;
+  auto marked = mark_body_revisions(b, b, "body", ComparisonSource{base, *spans}, context, diagnostics);
+  ASSERT_TRUE(marked.ok()) << error_text(marked.error());
+  EXPECT_EQ(*marked, base);
+  EXPECT_EQ(context.revision_ids.next_id, 0);
+}
+
+TEST(BodyMarks, MovesShareOneIdTakenFirst) {
+  const BodyMarksRun run = body_marks_mark(p("a") + p("b") + p("c"), p("b") + p("c") + p("a"), true);
+  ASSERT_EQ(run.error, "");
+  // The move pair takes id 0 before anything else; both sides carry it.
+  EXPECT_NE(run.marked.find("<w:moveFrom w:id=\"0\""), std::string::npos) << run.marked;
+  EXPECT_NE(run.marked.find("<w:moveTo w:id=\"0\""), std::string::npos) << run.marked;
+}
+
+TEST(BodyMarks, RefusesWhatItCannotMark) {
+  const std::string control = "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>" + p("s") +
+                              "</w:sdtContent></w:sdt>";
+  const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+                            "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  struct Case {
+    std::string name, base, edited, error;
+  };
+  const Case cases[] = {
+      {"inserted control", p("a"), p("a") + control + p("b"),
+       "comparison cannot insert an unmatched content-control or opaque body node"},
+      {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
+       "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"final paragraph after a table", p("a") + table, p("a") + table + p("b"),
+       "comparison needs an adjacent paragraph for a final paragraph change"},
+      {"only item inserted", "", p("b"), "comparison needs an adjacent paragraph for a final paragraph change"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BodyMarksRun run = body_marks_mark(c.base, c.edited, true);
+    EXPECT_EQ(run.error, c.error) << run.marked;
+  }
+}
+
+TEST(BodyMarks, EditedRelationshipIdsAreRemapped) {
+  const std::string base = p("a") + p("c");
+  const std::string edited =
+      p("a") + "<w:p><w:hyperlink r:id=\"rId7\"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>" + p("c");
+  RevisionWriteContext context = body_marks_context();
+  context.relationship_id_remap = {{"rId7", "rId21"}};
+  const BodyMarksRun run = body_marks_mark(base, edited, true, context);
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.marked.find("r:id=\"rId21\""), std::string::npos) << run.marked;
+  EXPECT_EQ(run.marked.find("rId7"), std::string::npos) << run.marked;
+}
+
+}  // namespace
+}  // namespace tavro::document

@@ -1,0 +1,155 @@
+// Tests of src/document/compare/item_marks.cpp.
+#include "document/compare/item_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "compare_test_xml.h"
+#include "core/str_cat.h"
+
+namespace tavro::document {
+namespace {
+
+constexpr std::string_view kItemMarksDate = "2024-01-02T03:04:05Z";
+
+RevisionWriteContext item_marks_context() {
+  RevisionWriteContext context;
+  context.author = "Ann";
+  context.date = std::string(kItemMarksDate);
+  return context;
+}
+
+std::string item_marks_attrs(int id) {
+  return str_cat({" w:id=\"", std::to_string(id), "\" w:author=\"Ann\" w:date=\"", kItemMarksDate, "\""});
+}
+
+TEST(ItemMarks, WholeParagraphs) {
+  struct Case {
+    std::string name;
+    std::string inner;  // of the w:p
+    bool deleted;
+    std::string expected;
+  };
+  const std::string a = "<w:r><w:t>a</w:t></w:r>";
+  const Case cases[] = {
+      {"inserted without properties", a, false,
+       "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" + item_marks_attrs(1) + ">" + a +
+           "</w:ins></w:p>"},
+      {"deleted text becomes deleted text", a, true,
+       "<w:p><w:pPr><w:rPr><w:del" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:del" + item_marks_attrs(1) +
+           "><w:r><w:delText>a</w:delText></w:r></w:del></w:p>"},
+      {"properties without run properties", "<w:pPr><w:jc w:val=\"center\"/></w:pPr>" + a, false,
+       "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" +
+           item_marks_attrs(1) + ">" + a + "</w:ins></w:p>"},
+      {"properties with run properties", "<w:pPr><w:rPr><w:b/></w:rPr></w:pPr>" + a, false,
+       "<w:p><w:pPr><w:rPr><w:b/><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" + item_marks_attrs(1) +
+           ">" + a + "</w:ins></w:p>"},
+      {"bookmark and hyperlink written and wrapped",
+       "<w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/><w:hyperlink w:anchor=\"x\">" + a +
+           "</w:hyperlink><w:bookmarkEnd w:id=\"5\"/>",
+       false,
+       "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" + item_marks_attrs(1) +
+           "><w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/></w:ins><w:ins" + item_marks_attrs(2) +
+           "><w:hyperlink w:anchor=\"x\">" + a + "</w:hyperlink></w:ins><w:ins" + item_marks_attrs(3) +
+           "><w:bookmarkEnd w:id=\"5\"/></w:ins></w:p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RevisionWriteContext context = item_marks_context();
+    const oxml::CT_P paragraph = compare_test::paragraph_of(c.inner);
+    auto out = c.deleted ? write_deleted_paragraph(paragraph, context) : write_inserted_paragraph(paragraph, context);
+    ASSERT_TRUE(out.ok()) << error_text(out.error());
+    EXPECT_EQ(*out, c.expected);
+  }
+}
+
+TEST(ItemMarks, PrecedingParagraphMark) {
+  RevisionWriteContext context = item_marks_context();
+  std::vector<MarkedPiece> pieces;
+  auto none = mark_preceding_paragraph_mark(pieces, "ins", context);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(error_text(none.error()), "comparison needs an adjacent paragraph for a final paragraph change");
+  pieces.push_back({.paragraph = false, .xml = "<w:tbl/>"});
+  auto table = mark_preceding_paragraph_mark_for_move(pieces, "moveTo", 7, context);
+  ASSERT_FALSE(table.ok());
+  EXPECT_EQ(error_text(table.error()), "comparison needs an adjacent paragraph for a final paragraph move");
+
+  struct Case {
+    std::string name, piece, expected;
+  };
+  const Case cases[] = {
+      {"no properties", "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
+       "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>"},
+      {"empty element", "<w:p/>", "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr></w:p>"},
+      {"properties", "<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:jc w:val=\"left\"/><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr></w:p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RevisionWriteContext fresh = item_marks_context();
+    std::vector<MarkedPiece> list{{.paragraph = true, .xml = c.piece}};
+    auto out = mark_preceding_paragraph_mark(list, "ins", fresh);
+    ASSERT_TRUE(out.ok()) << error_text(out.error());
+    EXPECT_EQ(list[0].xml, c.expected);
+  }
+}
+
+TEST(ItemMarks, RowsAndTables) {
+  const oxml::DocumentBody doc = compare_test::body_of(
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr>"
+      "<w:tr><w:trPr><w:cantSplit/></w:trPr><w:tc><w:p/></w:tc></w:tr></w:tbl>");
+  ASSERT_EQ(doc.body.items.size(), 1u);
+  const auto& table = std::get<oxml::CT_Tbl>(doc.body.items[0]);
+  RevisionWriteContext context = item_marks_context();
+  auto row = mark_whole_row(table.rows[0], "ins", context);
+  ASSERT_TRUE(row.ok()) << error_text(row.error());
+  EXPECT_TRUE(row->starts_with("<w:tr><w:trPr><w:ins" + item_marks_attrs(0) + "/></w:trPr>")) << *row;
+
+  auto whole = mark_whole_table(table, "del", context);
+  ASSERT_TRUE(whole.ok()) << error_text(whole.error());
+  EXPECT_NE(whole->find("<w:trPr><w:del" + item_marks_attrs(1) + "/></w:trPr>"), std::string::npos) << *whole;
+  EXPECT_NE(whole->find("<w:cantSplit/><w:del" + item_marks_attrs(2) + "/></w:trPr>"), std::string::npos) << *whole;
+
+  auto moved = mark_moved_item(oxml::BodyItem(table), "moveFrom", 9, context);
+  ASSERT_TRUE(moved.ok()) << error_text(moved.error());
+  EXPECT_EQ(context.revision_ids.next_id, 3);  // a move takes no id of its own
+  EXPECT_NE(moved->find("<w:moveFrom" + item_marks_attrs(9) + "/>"), std::string::npos) << *moved;
+
+  auto raw = mark_moved_item(oxml::BodyItem(oxml::RawXml{"<x:y/>"}), "moveTo", 9, context);
+  ASSERT_FALSE(raw.ok());
+  EXPECT_EQ(error_text(raw.error()), "comparison cannot move a content-control or opaque body node");
+
+  const std::vector<std::string> one{"<w:r/>"};
+  auto count = replace_direct_children("<w:p><w:r/><w:r/></w:p>", "r", one);
+  ASSERT_FALSE(count.ok());
+  EXPECT_EQ(error_text(count.error()), "comparison expected 1 direct w:r elements, found 2");
+}
+
+TEST(ItemMarks, RelationshipIdsOfEditedXml) {
+  const std::map<std::string, std::string, std::less<>> remap{{"rId1", "rId9"}, {"rId2", "rId8"}};
+  struct Case {
+    std::string name, xml, expected;
+  };
+  const Case cases[] = {
+      {"r prefix", "<w:hyperlink r:id=\"rId1\"/>", "<w:hyperlink r:id=\"rId9\"/>"},
+      {"embed inside", "<w:r><a:blip r:embed=\"rId2\" r:link=\"rId3\"/></w:r>",
+       "<w:r><a:blip r:embed=\"rId8\" r:link=\"rId3\"/></w:r>"},
+      {"own declaration", "<v:x xmlns:o=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" o:id='rId1'/>",
+       "<v:x xmlns:o=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" o:id='rId9'/>"},
+      {"other namespace untouched", "<w:p w:id=\"rId1\"/>", "<w:p w:id=\"rId1\"/>"},
+      {"r rebound elsewhere", "<x:a xmlns:r=\"urn:other\" r:id=\"rId1\"/>", "<x:a xmlns:r=\"urn:other\" r:id=\"rId1\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = remap_relationship_ids(c.xml, remap);
+    ASSERT_TRUE(out.ok()) << error_text(out.error());
+    EXPECT_EQ(*out, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tavro::document
