@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/str_cat.h"
+#include "document/compare/body_marks.h"
 #include "document/compare/item_signature.h"
 #include "document/compare/serialized_body.h"
 #include "document/compare/story_kinds.h"
@@ -64,11 +65,12 @@ Result<std::string, DocumentError> compare_with_base_text_boxes(std::string_view
 
 }  // namespace
 
-Result<std::string, DocumentError> mark_story_body(const oxml::DocumentBody&, const oxml::DocumentBody&,
-                                                   std::string_view location, std::string_view,
-                                                   const std::vector<XmlSpan>&, RevisionWriteContext&,
-                                                   std::vector<ComparisonDiagnostic>&) {
-  return Err(DocumentError::other(str_cat({"comparison body marking is unavailable at ", location})));
+Result<std::string, DocumentError> mark_story_body(const oxml::DocumentBody& base, const oxml::DocumentBody& edited,
+                                                   std::string_view location, std::string_view base_text,
+                                                   const std::vector<XmlSpan>& base_spans, RevisionWriteContext& context,
+                                                   std::vector<ComparisonDiagnostic>& diagnostics) {
+  return mark_body_revisions(base.body, edited.body, location, ComparisonSource{base_text, base_spans}, context,
+                             diagnostics);
 }
 
 std::string comparison_document_text(std::string_view fragment) {
