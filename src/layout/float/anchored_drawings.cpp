@@ -6,6 +6,7 @@
 
 #include "core/unicode.h"
 #include "layout/chart/chart_drawing.h"
+#include "layout/float/shape_paint.h"
 #include "layout/paragraph/inline_items.h"
 #include "layout/paragraph/laid_out_paragraph.h"
 #include "text/output/color.h"
@@ -78,6 +79,7 @@ struct AnchorCollector {
       AnchoredTextBox box;
       box.kind = shape_kind_of(a.shape->preset);
       if (a.shape->solid_fill) box.fill = text::color_from_hex(*a.shape->solid_fill);
+      if (a.shape_properties) shape_paints(*a.shape_properties, box);
       TAVRO_TRY(text_box_paragraphs(*a.shape, record.width, box));
       record.content = std::move(box);
     } else {
@@ -85,6 +87,12 @@ struct AnchorCollector {
     }
     records.push_back(std::move(record));
     return Ok();
+  }
+
+  void shape_paints(const drawing::ShapeProperties& properties, AnchoredTextBox& box) {
+    const drawing::ThemePalette palette = drawing::theme_palette(input.theme.elements.colour_scheme);
+    if (properties.fill) box.gradient = shape_gradient(*properties.fill, input.colour_map, palette);
+    if (properties.line) box.outline = shape_outline(*properties.line, input.colour_map, palette);
   }
 
   Result<void, document::TextLayoutError> text_box_paragraphs(const oxml::CT_Shape& shape, double width,

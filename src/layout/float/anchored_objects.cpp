@@ -12,14 +12,42 @@
 
 #include "layout/flow/rich_text_output.h"
 #include "layout/float/anchor_position.h"
+#include "layout/float/shape_paint.h"
 #include "layout/paragraph/laid_out_paragraph.h"
 
 namespace tavro::layout {
 namespace {
 
+// A rectangle or straight line with a gradient or an outline, as a path; false when
+// the box has neither or another geometry, which keeps the plain background.
+bool draw_shape_path(const AnchoredTextBox& box, const text::Rect& rect, std::vector<text::PageItem>& out) {
+  if (!box.gradient && !box.outline) return false;
+  text::PathElement e;
+  if (box.kind == ShapeKind::Rectangle) {
+    e.path.commands = {text::MoveTo{{rect.x, rect.y}}, text::LineTo{{rect.x + rect.width, rect.y}},
+                       text::LineTo{{rect.x + rect.width, rect.y + rect.height}},
+                       text::LineTo{{rect.x, rect.y + rect.height}}, text::Close{}};
+    if (box.gradient) {
+      e.fill = place_shape_gradient(*box.gradient, rect);
+    } else if (box.fill) {
+      e.fill = text::SolidPaint{*box.fill};
+    }
+    e.stroke = box.outline;
+  } else if (box.kind == ShapeKind::StraightLine && box.outline) {
+    e.path.commands = {text::MoveTo{{rect.x, rect.y}}, text::LineTo{{rect.x + rect.width, rect.y + rect.height}}};
+    e.stroke = box.outline;
+  } else {
+    return false;
+  }
+  out.push_back(text::Shape{std::move(e)});
+  return true;
+}
+
 void draw_anchored_text_box(const AnchoredTextBox& box, const text::Rect& rect, const ImageTable& images,
                             std::vector<text::PageItem>& out) {
-  if (box.fill && box.kind == ShapeKind::Rectangle) {
+  if (draw_shape_path(box, rect, out)) {
+    // drawn as a path
+  } else if (box.fill && box.kind == ShapeKind::Rectangle) {
     out.push_back(text::FilledRect{rect, *box.fill});
   } else if (box.fill && box.kind == ShapeKind::StraightLine) {
     out.push_back(text::Line{std::nullopt, {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height}, 1.0,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "layout/float/shape_paint.h"
 #include "oxml/drawing/drawing.h"
 #include "text/page_item.h"
 #include "text/paint.h"
@@ -33,11 +34,14 @@ struct LaidOutParagraph;  // laid_out_paragraph.h: a text box holds laid-out par
 enum class ShapeKind : std::uint8_t { Rectangle, StraightLine, OtherShape };
 
 // A shape with or without text: its class, its fill and its paragraphs laid out at the
-// box's width.
+// box's width; a gradient fill or an outline, when its shape properties give them,
+// draw the box as a path instead of a plain rectangle or line.
 struct AnchoredTextBox {
   ShapeKind kind = ShapeKind::OtherShape;
   std::optional<text::Color> fill;
   std::vector<Box<LaidOutParagraph>> paragraphs;
+  std::optional<ShapeGradient> gradient;
+  std::optional<text::Stroke> outline;
   friend bool operator==(const AnchoredTextBox&, const AnchoredTextBox&) = default;
 };
 

@@ -409,4 +409,84 @@ std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint
   return std::move(out);
 }
 
+std::optional<std::string> cff_from_outlines(std::span<const uint16_t> glyphs, uint16_t units_per_em,
+                                             const GlyphOutlineSource& outline) {
+  if (units_per_em == 0) return std::nullopt;
+  std::vector<uint16_t> order;
+  {
+    std::vector<bool> seen(65536, false);
+    for (const uint16_t g : glyphs) {
+      if (order.size() == kMaxSubsetGlyphs) break;
+      if (seen[g]) continue;
+      seen[g] = true;
+      order.push_back(g);
+    }
+  }
+  if (order.empty()) order.push_back(0);
+  const double scale = 1000.0 / units_per_em;
+  std::vector<std::string> charstrings;
+  charstrings.reserve(order.size());
+  for (const uint16_t g : order) {
+    std::vector<OutlineCommand> commands = outline ? outline(g) : std::vector<OutlineCommand>{};
+    for (OutlineCommand& c : commands) {
+      for (double* v : {&c.x1, &c.y1, &c.x2, &c.y2, &c.x, &c.y}) *v *= scale;
+    }
+    charstrings.push_back(outline_charstring(commands));
+  }
+  const std::vector<std::string_view> charstring_views(charstrings.begin(), charstrings.end());
+  const std::string private_dict = std::string("\x8b\x14", 2);  // defaultWidthX 0: widths come from the PDF
+
+  const auto build = [&](const std::vector<size_t>& at) {
+    const auto offset = [&](size_t k) { return static_cast<int64_t>(at.empty() ? 0 : at[k]); };
+    std::string top_dict;
+    put_int5(top_dict, kStandardStrings);  // "Adobe"
+    put_int5(top_dict, kStandardStrings + 1);  // "Identity"
+    put_int5(top_dict, 0);
+    put_op(top_dict, kOpRos);
+    put_int5(top_dict, static_cast<int64_t>(order.size()));
+    put_op(top_dict, kOpCidCount);
+    put_int5(top_dict, offset(0));
+    put_op(top_dict, kOpCharset);
+    put_int5(top_dict, offset(1));
+    put_op(top_dict, kOpFdSelect);
+    put_int5(top_dict, offset(3));
+    put_op(top_dict, kOpFdArray);
+    put_int5(top_dict, offset(2));
+    put_op(top_dict, kOpCharStrings);
+
+    std::string out("\x01\x00\x04\x04", 4);
+    put_index(out, {"Font"});
+    put_index(out, {top_dict});
+    put_index(out, {"Adobe", "Identity"});
+    put_index(out, {});  // no global subroutines
+    std::vector<size_t> found;  // charset, FDSelect, CharStrings, FDArray, Private
+    found.push_back(out.size());
+    if (order.size() >= 2) {
+      out += '\x02';
+      put_u16(out, 1);
+      put_u16(out, static_cast<uint16_t>(order.size() - 2));
+    } else {
+      out += '\x00';
+    }
+    found.push_back(out.size());
+    out += '\x00';
+    out.append(order.size(), '\x00');
+    found.push_back(out.size());
+    put_index(out, charstring_views);
+    found.push_back(out.size());
+    std::string fd;
+    put_int5(fd, static_cast<int64_t>(private_dict.size()));
+    put_int5(fd, offset(4));
+    put_op(fd, kOpPrivate);
+    put_index(out, {fd});
+    found.push_back(out.size());
+    out += private_dict;
+    return std::pair(std::move(out), std::move(found));
+  };
+  const std::vector<size_t> layout = build({}).second;
+  auto [out, at] = build(layout);
+  if (at != layout) return std::nullopt;  // cannot happen: every offset has a fixed width
+  return std::move(out);
+}
+
 }  // namespace tavro::pdf::detail

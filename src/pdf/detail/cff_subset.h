@@ -20,6 +20,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "pdf/detail/cff_charstring.h"
 
 namespace tavro::pdf::detail {
 
@@ -28,6 +31,16 @@ using AccentedGlyphCharstring = std::function<std::optional<std::string>(uint16_
 
 std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint16_t> glyphs,
                                       const AccentedGlyphCharstring& accented = {});
+
+// The outline of a glyph in font units.
+using GlyphOutlineSource = std::function<std::vector<OutlineCommand>(uint16_t glyph)>;
+
+// A bare CID-keyed CFF program like subset_cff's, for a face whose own outlines cannot
+// be carried over (CFF2, whose charstrings a PDF reader does not take): glyph k draws
+// `outline(glyphs[k])`, scaled from `units_per_em` to the format's default 1000 units,
+// without hints. Nothing when `units_per_em` is 0. Linear in the outlines' size.
+std::optional<std::string> cff_from_outlines(std::span<const uint16_t> glyphs, uint16_t units_per_em,
+                                             const GlyphOutlineSource& outline);
 
 }  // namespace tavro::pdf::detail
 

@@ -100,15 +100,23 @@ FontRegistry prepare_embedded_fonts(std::span<const text::LayoutFont> fonts, con
     if (!face) continue;
     const std::optional<FaceMetrics> metrics = face->metrics();
     if (!metrics) continue;
-    const bool cff = !face->has(tag("glyf")) && face->has(tag("CFF "));
+    const bool glyf = face->has(tag("glyf"));
+    const bool cff1 = !glyf && face->has(tag("CFF "));
+    // CFF2 charstrings (variable, without widths or endchar) are no PDF font program:
+    // such a face is drawn anew, at its default instance, as a plain CFF.
+    const bool cff2 = !glyf && !cff1 && face->has(tag("CFF2"));
+    const bool cff = cff1 || cff2;
     const std::string_view file(font.data);
+    const auto engine_outline = [&](uint16_t glyph) { return engine_glyph_outline(file, font.face_index, glyph); };
     const auto accented = [&](uint16_t glyph) -> std::optional<std::string> {
-      const std::vector<OutlineCommand> outline = engine_glyph_outline(file, font.face_index, glyph);
+      const std::vector<OutlineCommand> outline = engine_outline(glyph);
       if (outline.empty()) return std::nullopt;
       return outline_charstring(outline);
     };
-    std::optional<std::string> program = cff ? subset_cff(face->table(tag("CFF ")), u.cid_map.glyphs(), accented)
-                                             : subset_truetype(*face, u.cid_map.glyphs());
+    std::optional<std::string> program =
+        cff1   ? subset_cff(face->table(tag("CFF ")), u.cid_map.glyphs(), accented)
+        : cff2 ? cff_from_outlines(u.cid_map.glyphs(), metrics->units_per_em, engine_outline)
+               : subset_truetype(*face, u.cid_map.glyphs());
     if (!program) continue;
 
     EmbeddedFont e;

@@ -5,7 +5,8 @@
 //
 // TrueType faces are embedded as CIDFontType2 with a TrueType subset (FontFile2);
 // faces with CFF outlines as CIDFontType0 with a bare CFF subset (FontFile3 of
-// subtype CIDFontType0C). A face that cannot be subset (CFF2 outlines among them) or
+// subtype CIDFontType0C), and so are faces with CFF2 outlines, redrawn at their default
+// instance from the font engine's outlines. A face that cannot be subset or
 // whose metrics cannot be read is left out whole: it gets no object numbers, so
 // nothing refers to objects that are not written, and its text is left out of the
 // pages.

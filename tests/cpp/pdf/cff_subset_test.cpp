@@ -98,4 +98,36 @@ TEST(CffSubset, DamagedTablesStayInBounds) {
   }
 }
 
+// A square of side 100 * (glyph + 1) font units, from (10, 20).
+std::vector<OutlineCommand> square(uint16_t glyph) {
+  const double side = 100.0 * (glyph + 1);
+  using K = OutlineCommand::Kind;
+  return {{K::Move, 0, 0, 0, 0, 10, 20}, {K::Line, 0, 0, 0, 0, 10 + side, 20},
+          {K::Line, 0, 0, 0, 0, 10 + side, 20 + side}, {K::Close}};
+}
+
+TEST(CffFromOutlines, DrawsEachGlyphOnceInTheGivenOrderAtThousandUnits) {
+  const std::vector<uint16_t> glyphs = {0, 5, 3, 5};
+  const std::optional<std::string> cff = cff_from_outlines(glyphs, 2000, square);
+  ASSERT_TRUE(cff.has_value());
+  const std::vector<std::string_view> charstrings = subset_charstrings(*cff);
+  ASSERT_EQ(charstrings.size(), 3u);  // the repeated glyph once
+  const uint16_t order[] = {0, 5, 3};
+  for (size_t k = 0; k < 3; ++k) {
+    std::vector<OutlineCommand> halved = square(order[k]);
+    for (OutlineCommand& c : halved) {
+      c.x /= 2;
+      c.y /= 2;
+    }
+    EXPECT_EQ(charstrings[k], outline_charstring(halved)) << k;
+  }
+  // Our own reader takes the program whole, as any CFF subset.
+  const uint16_t all[] = {0, 1, 2};
+  EXPECT_TRUE(subset_cff(*cff, all).has_value());
+  EXPECT_FALSE(cff_from_outlines(glyphs, 0, square).has_value()) << "no units per em";
+  const std::optional<std::string> empty = cff_from_outlines({}, 1000, {});
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(subset_charstrings(*empty).size(), 1u) << "glyph 0 alone, drawing nothing";
+}
+
 }  // namespace cff_subset_test

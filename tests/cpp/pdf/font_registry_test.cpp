@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/detail/cff_charstring.h"
+#include "pdf/detail/cff_subset.h"
+#include "pdf/detail/font_tables.h"
 #include "pdf/detail/font_usage.h"
+#include "pdf/detail/sfnt_builder.h"
 #include "pdf/document_writer.h"
 #include "pdf_test_support.h"
+#include "text/font/builtin_fonts.h"
 
 namespace font_registry_test {
 
@@ -155,6 +160,114 @@ TEST(FontRegistry, CffFacesAreEmbeddedAsCff) {
     const std::string out = run("pdffonts " + write_temp(file, "cff.pdf"));
     EXPECT_NE(out.find("+NotoSansSC"), std::string::npos) << out;
     EXPECT_NE(out.find("CID Type 0C"), std::string::npos) << out;
+  }
+}
+
+// A face with CFF2 outlines: the built-in CJK face's tables with its CFF table
+// replaced by a CFF2 table in which every glyph is a 500-unit square from (100, 100).
+std::string cff2_face() {
+  std::string_view source;
+  for (size_t i = 0; i < text::kBuiltinFonts.size(); ++i) {
+    if (text::kBuiltinFonts[i].file == "NotoSansSC-Subset.otf") source = text::builtin_font_bytes(i);
+  }
+  const auto face = pdf::detail::FontTables::parse(source, 0);
+  if (!face) return {};
+  const uint16_t glyphs = face->metrics()->glyph_count;
+  // 100 100 rmoveto 500 0 rlineto 0 500 rlineto -500 0 rlineto, no endchar in CFF2.
+  const std::string square("\xEF\xEF\x15\xF8\x88\x8B\x05\x8B\xF8\x88\x05\xFC\x88\x8B\x05", 15);
+  const auto put_u32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  };
+  const auto int5 = [&](std::string& out, uint32_t v) {
+    out += '\x1D';
+    put_u32(out, v);
+  };
+  const auto index = [&](const std::vector<std::string>& items) {  // 32-bit count, 4-byte offsets
+    std::string out;
+    put_u32(out, static_cast<uint32_t>(items.size()));
+    if (items.empty()) return out;
+    out += '\x04';
+    uint32_t offset = 1;
+    put_u32(out, offset);
+    for (const std::string& item : items) put_u32(out, offset += static_cast<uint32_t>(item.size()));
+    for (const std::string& item : items) out += item;
+    return out;
+  };
+  const std::string charstrings = index(std::vector<std::string>(glyphs, square));
+  const std::string private_dict("\xBD\x0A", 2);  // StdHW 50
+  constexpr uint32_t kTopSize = 13;                  // two five-byte offsets and their operators
+  const uint32_t global_at = 5 + kTopSize;
+  const uint32_t charstrings_at = global_at + 4;
+  const uint32_t fd_array_at = charstrings_at + static_cast<uint32_t>(charstrings.size());
+  std::string font_dict;
+  int5(font_dict, static_cast<uint32_t>(private_dict.size()));
+  const uint32_t fd_array_size = static_cast<uint32_t>(index({std::string(11, ' ')}).size());
+  int5(font_dict, fd_array_at + fd_array_size);
+  font_dict += '\x12';
+  std::string cff2("\x02\x00\x05\x00", 4);
+  cff2 += static_cast<char>(kTopSize);
+  int5(cff2, charstrings_at);
+  cff2 += '\x11';
+  int5(cff2, fd_array_at);
+  cff2 += "\x0C\x24";
+  cff2 += index({});
+  cff2 += charstrings;
+  cff2 += index({font_dict});
+  cff2 += private_dict;
+  std::vector<std::pair<uint32_t, std::string>> tables;
+  for (const pdf::detail::TableRecord& t : face->tables()) {
+    if (t.tag == pdf::detail::tag("CFF ")) {
+      tables.emplace_back(pdf::detail::tag("CFF2"), cff2);
+    } else {
+      tables.emplace_back(t.tag, std::string(t.data));
+    }
+  }
+  return pdf::detail::build_sfnt(0x4F54544F, std::move(tables));  // 'OTTO'
+}
+
+TEST(FontRegistry, Cff2FacesAreRedrawnAsCff) {
+  const std::string face = cff2_face();
+  ASSERT_FALSE(face.empty());
+  ASSERT_FALSE(pdf::detail::engine_glyph_outline(face, 0, 1).empty()) << "the font engine reads the fixture";
+  text::LayoutFont layout_font;
+  layout_font.family = "Squares";
+  layout_font.data = SharedBytes(std::string(face));
+  layout_font.id = 900;
+  text::PlainText t;
+  t.glyph_ids = {1, 2};
+  t.advances = {10, 10};
+  t.text = "AB";
+  t.x = 20;
+  t.baseline = 50;
+  t.size = 10;
+  t.font = 900;
+  pdf::PdfInput input;
+  input.pages.push_back({std::vector<text::PageItem>{t}, 300, 300});
+  input.fonts = {layout_font};
+  const std::string file = pdf::write_document_pdf(input);
+  EXPECT_NE(file.find("/Subtype /CIDFontType0\n"), std::string::npos) << "the face is embedded";
+  EXPECT_NE(file.find("/Subtype /CIDFontType0C"), std::string::npos);
+  const size_t program_at = file.find("/Subtype /CIDFontType0C");
+  ASSERT_NE(program_at, std::string::npos);
+  const size_t begin = file.find("stream\n", program_at) + 7;
+  const std::string program = inflate(std::string_view(file).substr(begin, file.find("\nendstream", begin) - begin));
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program[0], '\x01') << "a CFF, not the CFF2 table";
+  const uint16_t all[] = {0, 1, 2};
+  EXPECT_TRUE(pdf::detail::subset_cff(program, all).has_value());
+  if (have_tool("qpdf")) {
+    int status = 0;
+    const std::string out = run("qpdf --check " + write_temp(file, "cff2.pdf"), &status);
+    EXPECT_EQ(status, 0) << out;
+  }
+  if (have_tool("pdffonts")) {
+    const std::string out = run("pdffonts " + write_temp(file, "cff2.pdf"));
+    EXPECT_NE(out.find("+Squares"), std::string::npos) << out;
+    EXPECT_NE(out.find("CID Type 0C"), std::string::npos) << out;
+  }
+  if (have_tool("pdftotext")) {
+    const std::string text = run("pdftotext " + write_temp(file, "cff2.pdf") + " -");
+    EXPECT_NE(text.find("AB"), std::string::npos) << text;
   }
 }
 

@@ -64,6 +64,60 @@ TEST(DrawAnchoredObject, ShapeBackgrounds) {
   }
 }
 
+TEST(DrawAnchoredObject, GradientsAndOutlinesDrawAPath) {
+  const ImageTable images = build_image_table({});
+  const text::Color blue{0, 0, 1, 1};
+  const text::Rect rect{10, 20, 30, 40};
+  ShapeGradient gradient;
+  gradient.stops = {{0, {1, 0, 0, 1}}, {1, blue}};
+  text::Stroke dashed;
+  dashed.width = 2;
+  dashed.dash = std::vector<double>{8, 6};
+  const std::vector<text::PathCommand> box_path = {
+      text::MoveTo{{10, 20}}, text::LineTo{{40, 20}}, text::LineTo{{40, 60}}, text::LineTo{{10, 60}}, text::Close{}};
+  const std::vector<text::PathCommand> line_path = {text::MoveTo{{10, 20}}, text::LineTo{{40, 60}}};
+  struct Case {
+    std::string name;
+    ShapeKind kind;
+    std::optional<text::Color> fill;
+    std::optional<ShapeGradient> gradient;
+    std::optional<text::Stroke> outline;
+    std::optional<text::PageItem> drawn;  // inside its group
+  };
+  auto path = [](std::vector<text::PathCommand> commands, std::optional<text::Paint> fill,
+                 std::optional<text::Stroke> stroke) {
+    text::PathElement e;
+    e.path.commands = std::move(commands);
+    e.fill = std::move(fill);
+    e.stroke = std::move(stroke);
+    return text::PageItem(text::Shape{std::move(e)});
+  };
+  const Case cases[] = {
+      {"gradient rectangle", ShapeKind::Rectangle, blue, gradient, std::nullopt,
+       path(box_path, place_shape_gradient(gradient, rect), std::nullopt)},
+      {"solid rectangle with a dashed outline", ShapeKind::Rectangle, blue, std::nullopt, dashed,
+       path(box_path, text::SolidPaint{blue}, dashed)},
+      {"outline alone", ShapeKind::Rectangle, std::nullopt, std::nullopt, dashed, path(box_path, std::nullopt, dashed)},
+      {"dashed straight line", ShapeKind::StraightLine, std::nullopt, std::nullopt, dashed,
+       path(line_path, std::nullopt, dashed)},
+      {"gradient line without outline keeps nothing", ShapeKind::StraightLine, std::nullopt, gradient, std::nullopt,
+       std::nullopt},
+      {"other geometry draws no path", ShapeKind::OtherShape, blue, gradient, dashed, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    AnchoredTextBox box{c.kind, c.fill, {}};
+    box.gradient = c.gradient;
+    box.outline = c.outline;
+    AnchorRecord record;
+    record.content = std::move(box);
+    const std::vector<text::PageItem> items = draw_anchored_object(record, rect, images);
+    ASSERT_EQ(items.size(), c.drawn ? 1u : 0u) << c.name;
+    if (c.drawn) {
+      EXPECT_EQ(only_child(items[0], 0), *c.drawn) << c.name;
+    }
+  }
+}
+
 TEST(DrawAnchoredObject, GroupMovesToTheRectangle) {
   const ImageTable images = build_image_table({});
   text::TransformedGroup group;
