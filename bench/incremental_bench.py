@@ -22,10 +22,16 @@ saves). Each round, in a child process that opened the document (not timed):
 The baseline of the second figure is the first: the aim is edited <= first / 10. The
 third figure bounds what layout reuse can reach, since the writer writes every page
 again; the layout part of each figure (less the third) is printed as well. The best
-round of each is kept; the page count is the PDF's. The engine's cache budgets hold
-about 50 MiB of laid-out paragraphs (some 2,000 of these) and 64 MiB in all: past a
-few hundred pages most paragraphs are laid out again and no pagination is kept, so
-`--pages 150` shows what reuse does within the budgets.
+round of each is kept; the page count is the PDF's. Where the engine keeps its last
+pagination, a paragraph that lies on a kept page is not laid out at all: only the
+stretch from the page before the edit to where pagination meets the kept pages again
+is, so the layout part after an edit is a few pages' worth. The kept pages count
+against the engine's 64 MiB budget at what their items hold (every glyph with its
+advances and offsets): pages of this dense text cost well over 100 KB each, so a few
+hundred of them are kept (355 are, 577 are not), and past that (the default document
+among them) the budget keeps none, and every paragraph is laid out again through the
+paragraph cache.
+`--pages 400` shows what reuse does within the budgets.
 """
 
 import argparse

@@ -30,9 +30,19 @@ def edit_first(document):
     document.paragraphs[0].runs[0].text = "a first paragraph now long enough to take two lines " * 3
 
 
-@pytest.mark.parametrize("edits", [[edit_text], [edit_bold], [edit_add], [edit_first],
-                                   [edit_text, edit_bold, edit_first]],
-                         ids=["text", "bold", "added", "first", "several"])
+def edit_pages_longer(document):
+    # Every later page moves: pagination never meets the pages it had.
+    document.paragraphs[60].runs[0].text = "a paragraph that now fills pages " * 120
+
+
+def edit_italic_far(document):
+    document.paragraphs[200].runs[0].font.italic = True
+
+
+@pytest.mark.parametrize("edits", [[edit_text], [edit_bold], [edit_add], [edit_first], [edit_pages_longer],
+                                   [edit_text, edit_bold, edit_first],
+                                   [edit_italic_far, edit_pages_longer, edit_text]],
+                         ids=["text", "bold", "added", "first", "pages-longer", "several", "moving"])
 def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
     document = long_document()
     before = document.to_pdf()

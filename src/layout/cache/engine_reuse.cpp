@@ -111,6 +111,7 @@ void engine_look_up(LayoutEngine& engine, Reuse& reuse, const Entry* hit, std::u
   if (hit != nullptr) {
     diagnostics.insert(diagnostics.end(), hit->diagnostics.begin(), hit->diagnostics.end());
     engine.font_context.record_font_usage(hit->font_ids);
+    reuse.fonts = hit->font_ids;
     ++hits;
     reuse.hit = hit;
     return;
@@ -157,6 +158,7 @@ void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const S
                             std::uint8_t direction, const std::vector<std::string>& diagnostics) {
   ++engine.cache_statistics.paragraph_layouts;
   auto recorded = engine_take_recording(engine, reuse, diagnostics);
+  if (recorded) reuse.fonts = recorded->first;
   if (!recorded || !engine.new_paragraph_cache || !laid_out_paragraph_is_cache_safe(*layout)) return;
   engine.new_paragraph_cache->push(
       make_cached_paragraph(reuse.key, layout, direction, std::move(recorded->second), std::move(recorded->first)),
@@ -184,9 +186,27 @@ void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shar
       kTableCacheBudget);
 }
 
+RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const StructureIndex& structure) {
+  if (!engine.retains) return {};
+  return plan_restart_layout(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed, body,
+                             structure);
+}
+
+void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index) {
+  if (body_index < plan.fonts.size() && plan.fonts[body_index]) {
+    engine.font_context.record_font_usage(*plan.fonts[body_index]);
+  }
+  ++engine.cache_statistics.paragraphs_on_kept_pages;
+}
+
+void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const ParagraphReuse& reuse) {
+  if (body_index < plan.fonts.size()) plan.fonts[body_index] = reuse.fonts;
+}
+
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                                 const ImageTable& images, const StructureIndex& structure) {
+                                                 const ImageTable& images, const StructureIndex& structure,
+                                                 const RestartLayoutPlan& plan, bool clean) {
   RestartPagination out;
   if (!engine.retains) {
     PaginationOptions whole;
@@ -195,15 +215,24 @@ RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxm
     out.outcome.pages_paginated = out.result.pages.size();
   } else {
     out = paginate_with_restart(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed,
-                                body, items, notes, images, structure, &engine.font_context);
-    // The engine's whole budget: what both generations of the paragraph cache hold
-    // plus the restart cache stays within the restart limit.
+                                body, items, notes, images, structure, &engine.font_context, plan, clean);
+    // The engine's whole budget: what both generations of the paragraph and table
+    // caches hold plus the restart cache stays within the restart limit. The kept
+    // pages are worth more than laid-out paragraphs (a lazy pass lays out only a few
+    // pages' worth), so paragraphs give way to them, oldest first; a restart cache
+    // that does not fit even then is not kept.
     if (out.next) {
-      std::uint64_t held = saturating_add(engine.paragraph_cache.total(),
-                                          engine.new_paragraph_cache ? engine.new_paragraph_cache->total() : 0);
-      held = saturating_add(held, saturating_add(engine.table_cache.total(),
-                                                 engine.new_table_cache ? engine.new_table_cache->total() : 0));
-      if (saturating_add(held, out.next->cost) > kRestartMaxBytes) out.next.reset();
+      const std::uint64_t tables = saturating_add(
+          engine.table_cache.total(), engine.new_table_cache ? engine.new_table_cache->total() : 0);
+      const std::uint64_t fixed = saturating_add(tables, out.next->cost);
+      if (fixed > kRestartMaxBytes) {
+        out.next.reset();
+      } else {
+        const std::uint64_t room = kRestartMaxBytes - fixed;
+        const std::uint64_t newer = engine.new_paragraph_cache ? engine.new_paragraph_cache->total() : 0;
+        engine.paragraph_cache.shrink_to(room > newer ? room - newer : 0);
+        if (engine.new_paragraph_cache) engine.new_paragraph_cache->shrink_to(room - engine.paragraph_cache.total());
+      }
     }
   }
   engine.cache_statistics.pages_paginated += out.outcome.pages_paginated;

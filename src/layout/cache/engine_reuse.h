@@ -29,6 +29,7 @@ struct ParagraphReuse {
   bool store = false;                          // lay out, then keep it
   ParagraphReuseKey key;
   std::size_t diagnostics_before = 0;
+  std::optional<std::vector<text::FontId>> fonts;  // what the layout recorded (or the hit's), when known
 };
 
 // Looks a body paragraph up (when the run allows reuse) and, on a miss of a cache-safe
@@ -46,6 +47,7 @@ struct TableReuse {
   bool store = false;
   TableReuseKey key;
   std::size_t diagnostics_before = 0;
+  std::optional<std::vector<text::FontId>> fonts;
 };
 
 // The same for a body table at `path`.
@@ -61,11 +63,20 @@ HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable
 void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
                            const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics);
 
+// Before block layout: which body items the pass may leave unlaid-out (restart_cache.h).
+// A placeholder's fonts are recorded by block flow in its place (record_skipped_paragraph).
+RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const StructureIndex& structure);
+void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index);
+// What a body paragraph's layout (or hit) recorded, for the next restart cache.
+void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const ParagraphReuse& reuse);
+
 // Pagination of a pass through the engine's restart cache; `next` is to be handed to
-// commit_restart_cache once the pass has succeeded.
+// commit_restart_cache once the pass has succeeded. `clean`: the run has appended no
+// diagnostic so far.
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                                 const ImageTable& images, const StructureIndex& structure);
+                                                 const ImageTable& images, const StructureIndex& structure,
+                                                 const RestartLayoutPlan& plan, bool clean);
 void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next);
 
 // Around a run: compares the input with the snapshot and sets the flags; after it,

@@ -52,7 +52,8 @@ std::uint64_t restart_page_item_heap_size(const std::vector<text::PageItem>& top
 }
 
 // A body of one section whose items are all cache-safe paragraphs, one flow item each
-// after the section start.
+// after the section start. A placeholder of a lazy pass (no layout) stands for a kept
+// item that was such a paragraph when the kept cache was made.
 bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items) {
   if (items.size() != body.items.size() + 1) return false;
   const auto* section = std::get_if<FlowSectionStart>(&items[0]);
@@ -61,7 +62,7 @@ bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem
     const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
     const auto* flow = std::get_if<FlowParagraph>(&items[i + 1]);
     if (paragraph == nullptr || flow == nullptr || !paragraph_is_cache_safe(*paragraph) ||
-        !laid_out_paragraph_is_cache_safe(*flow->paragraph)) {
+        (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) {
       return false;
     }
   }
@@ -73,19 +74,17 @@ bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, co
   return cache.fingerprints[old_index] == fingerprint && cache.paragraphs[old_index] == paragraph;
 }
 
-bool restart_keeps_with_next(const FlowItem& item) {
-  const auto* flow = std::get_if<FlowParagraph>(&item);
-  return flow != nullptr && flow->paragraph->keep_next;
-}
-
 struct RestartPlan {
   bool unchanged = false;
   std::optional<PaginationCheckpoint> restart;
   std::vector<PaginationCheckpoint> stops;
 };
 
+// `keeps(flow_index)`: whether that item keeps with the next one; asked only of items
+// before the first change.
+template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml::CT_P*>& paragraphs,
-                         const std::vector<std::uint64_t>& fingerprints, const std::vector<FlowItem>& items) {
+                         const std::vector<std::uint64_t>& fingerprints, const KeepsWithNext& keeps) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   std::size_t prefix = 0;
@@ -104,11 +103,11 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
   // where it stood, which a changed item may now do.
   for (auto it = cache.checkpoints.rbegin(); it != cache.checkpoints.rend(); ++it) {
     if (it->item >= first_changed || it->item < 2 || it->page_index == 0) continue;
-    if (restart_keeps_with_next(items[it->item - 1])) continue;
+    if (keeps(it->item - 1)) continue;
     // Whether the item began a page may have hung on the items it keeps with: they
     // must all come before the change too.
     std::size_t chain_end = it->item;
-    while (chain_end < first_changed && restart_keeps_with_next(items[chain_end])) ++chain_end;
+    while (chain_end < first_changed && keeps(chain_end)) ++chain_end;
     if (chain_end >= first_changed) continue;
     plan.restart = *it;
     break;
@@ -119,6 +118,27 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
     if (checkpoint.item >= tail && checkpoint.item > after) plan.stops.push_back(checkpoint);
   }
   return plan;
+}
+
+// The body's items as paragraphs with their fingerprints; none when one is not a
+// cache-safe paragraph.
+bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
+                             std::vector<std::uint64_t>& fingerprints) {
+  paragraphs.reserve(body.items.size());
+  fingerprints.reserve(body.items.size());
+  for (const oxml::BodyItem& item : body.items) {
+    const auto* paragraph = std::get_if<oxml::CT_P>(&item);
+    if (paragraph == nullptr || !paragraph_is_cache_safe(*paragraph)) return false;
+    paragraphs.push_back(paragraph);
+    fingerprints.push_back(paragraph_content_fingerprint(*paragraph));
+  }
+  return true;
+}
+
+bool restart_cache_usable(const RestartCache* cache, bool allowed, std::size_t count,
+                          const StructureIndex& structure) {
+  return allowed && cache != nullptr && cache->paragraphs.size() == count &&
+         cache->structure.paragraphs == structure.paragraphs;
 }
 
 std::uint64_t restart_cache_cost(const RestartCache& cache) {
@@ -137,6 +157,10 @@ std::uint64_t restart_cache_cost(const RestartCache& cache) {
   }
   cost = saturating_add(cost, cache.checkpoints.capacity() * sizeof(PaginationCheckpoint));
   cost = saturating_add(cost, cache.structure.paragraphs.size() * (sizeof(ParagraphStructure) + 16));
+  cost = saturating_add(cost, cache.keep_next.capacity());
+  for (const auto& fonts : cache.item_fonts) {
+    cost = saturating_add(cost, sizeof(fonts) + fonts.capacity() * sizeof(text::FontId));
+  }
   return cost;
 }
 
@@ -209,46 +233,103 @@ PaginationResult restart_unchanged_result(const RestartCache& cache) {
 
 }  // namespace
 
+RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
+                                      const StructureIndex& structure) {
+  RestartLayoutPlan plan;
+  const std::size_t n = body.items.size();
+  plan.fonts.assign(n, std::nullopt);
+  if (!restart_cache_usable(cache, allowed, n, structure) || !cache->lazy_ready || cache->keep_next.size() != n ||
+      cache->item_fonts.size() != n) {
+    return plan;
+  }
+  std::vector<const oxml::CT_P*> paragraphs;
+  std::vector<std::uint64_t> fingerprints;
+  if (!restart_body_paragraphs(body, paragraphs, fingerprints)) return plan;
+  // Before the change every item equals the kept one, so it keeps with the next as it did.
+  RestartPlan restart =
+      plan_restart(*cache, paragraphs, fingerprints, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  if (!restart.unchanged && !restart.restart) return plan;
+  plan.lazy = true;
+  if (restart.unchanged) {
+    plan.first = plan.end = n;
+  } else {
+    plan.first = restart.restart->item - 1;
+    // Past the stop checkpoints, and past the item after the last of them, since the
+    // paginator looks one item ahead of a keep-with-next paragraph (and along a chain
+    // of them): the stretch ends with an item that does not keep with its next.
+    std::size_t end_flow = n + 1;
+    if (restart.stops.size() >= kLazyStopWindow) {
+      end_flow = restart.stops[kLazyStopWindow - 1].item + 2;
+      while (end_flow < n + 1 && cache->keep_next[end_flow - 2] != 0) ++end_flow;
+      end_flow = std::min(end_flow, n + 1);
+    }
+    plan.end = end_flow - 1;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (plan.skips(i)) plan.fonts[i] = cache->item_fonts[i];
+  }
+  return plan;
+}
+
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                         const ImageTable& images, const StructureIndex& structure,
-                                        const text::FontContext* fonts) {
+                                        const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean) {
   RestartPagination out;
   PaginationOptions whole;
   whole.fonts = fonts;
-  const bool eligible = restart_pass_eligible(body, items);
+  bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  if (eligible) {
-    paragraphs.reserve(body.items.size());
-    fingerprints.reserve(body.items.size());
-    for (const oxml::BodyItem& item : body.items) {
-      paragraphs.push_back(&std::get<oxml::CT_P>(item));
-      fingerprints.push_back(paragraph_content_fingerprint(*paragraphs.back()));
-    }
+  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints);
+  const bool usable = eligible && restart_cache_usable(cache, allowed, paragraphs.size(), structure);
+  if (plan.lazy && !usable) {
+    out.incomplete = true;
+    return out;
   }
-  const bool usable = eligible && allowed && cache != nullptr && cache->paragraphs.size() == paragraphs.size() &&
-                      cache->structure.paragraphs == structure.paragraphs;
+  const auto keeps = [&](std::size_t flow) {
+    const auto* paragraph = std::get_if<FlowParagraph>(&items[flow]);
+    if (paragraph != nullptr && paragraph->paragraph) return paragraph->paragraph->keep_next;
+    return cache != nullptr && flow - 1 < cache->keep_next.size() && cache->keep_next[flow - 1] != 0;
+  };
   std::optional<PaginationCheckpoint> restart;
   if (usable) {
-    RestartPlan plan = plan_restart(*cache, paragraphs, fingerprints, items);
-    if (plan.unchanged) {
+    RestartPlan planned = plan_restart(*cache, paragraphs, fingerprints, keeps);
+    if (plan.lazy && !planned.unchanged && !planned.restart) {
+      out.incomplete = true;
+      return out;
+    }
+    if (planned.unchanged) {
       out.result = restart_unchanged_result(*cache);
       out.outcome.pages_reused = cache->pages.size();
-    } else if (plan.restart) {
+    } else if (planned.restart) {
       PaginationOptions options;
-      options.start_item = plan.restart->item;
+      options.start_item = planned.restart->item;
       options.fresh = false;
-      options.first_page_index = plan.restart->page_index + 1;
-      options.first_displayed_page = plan.restart->displayed_page;
-      options.targets = std::move(plan.stops);
+      options.first_page_index = planned.restart->page_index + 1;
+      options.first_displayed_page = planned.restart->displayed_page;
       options.fonts = fonts;
-      PaginationResult fresh = paginate_flow(items, notes, images, options);
+      // A lazy pass paginates only the laid-out stretch, and must meet the kept pages in it.
+      const bool stretch = plan.lazy && plan.end < paragraphs.size();
+      std::vector<FlowItem> laid_out;
+      if (stretch) {
+        laid_out.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(plan.end + 1));
+        for (const PaginationCheckpoint& stop : planned.stops) {
+          if (stop.item < laid_out.size()) options.targets.push_back(stop);
+        }
+      } else {
+        options.targets = std::move(planned.stops);
+      }
+      PaginationResult fresh = paginate_flow(stretch ? laid_out : items, notes, images, options);
       out.outcome.pages_paginated = fresh.pages.size();
-      out.outcome.pages_reused = plan.restart->page_index;
+      if (stretch && !(fresh.stopped && fresh.matched)) {
+        out.incomplete = true;
+        return out;
+      }
+      out.outcome.pages_reused = planned.restart->page_index;
       if (fresh.stopped && fresh.matched) out.outcome.pages_reused += cache->pages.size() - fresh.matched->page_index;
-      out.result = merge_restarted(*cache, *plan.restart, std::move(fresh), paragraphs.size());
-      restart = plan.restart;
+      out.result = merge_restarted(*cache, *planned.restart, std::move(fresh), paragraphs.size());
+      restart = planned.restart;
     } else {
       out.result = paginate_with_anchor_pass(items, notes, images, whole);
       out.outcome.pages_paginated = out.result.pages.size();
@@ -269,6 +350,17 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   next.outline = out.result.outline;
   next.checkpoints = out.result.checkpoints;
   next.structure = structure;
+  next.keep_next.resize(paragraphs.size());
+  next.item_fonts.resize(paragraphs.size());
+  next.lazy_ready = clean && plan.fonts.size() == paragraphs.size();
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    next.keep_next[i] = keeps(i + 1) ? 1 : 0;
+    if (i < plan.fonts.size() && plan.fonts[i]) {
+      next.item_fonts[i] = *plan.fonts[i];
+    } else {
+      next.lazy_ready = false;
+    }
+  }
   next.cost = restart_cache_cost(next);
   if (next.cost <= kRestartMaxBytes) out.next = std::move(next);
   return out;

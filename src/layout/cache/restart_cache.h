@@ -9,7 +9,12 @@
 // fingerprint first, then the whole model, so a bold-only edit counts as a change),
 // restarts pagination at the last checkpoint before the first changed item, and
 // stops where it meets a checkpoint of the unchanged tail again at the same page: the
-// kept pages before and after are taken as they are. Only a body of one section whose
+// kept pages before and after are taken as they are. Before block layout,
+// plan_restart_layout tells which body items lie on kept pages only, so that they are
+// not laid out at all (a long document would otherwise shape every paragraph again, or
+// keep them all laid out beyond the engine's budget): such a pass is "lazy", and when
+// pagination does not meet the old pages within the laid-out stretch, block flow lays
+// the rest out and paginates again. Only a body of one section whose
 // items are all cache-safe paragraphs (block_cache_safety.h), with as many items as
 // before, the same structure entries and unchanged document-wide inputs, restarts;
 // anything else paginates from the start. A cache is kept only for at most
@@ -25,6 +30,7 @@
 #include "layout/flow/paginator.h"
 #include "layout/structure/structure_index.h"
 #include "oxml/body/document_part.h"
+#include "text/font_id.h"
 
 namespace tavro::layout {
 
@@ -39,8 +45,35 @@ struct RestartCache {
   std::vector<HeadingOutlineEntry> outline;
   std::vector<PaginationCheckpoint> checkpoints;  // by flow item, ascending
   StructureIndex structure;                  // what the items' layouts were stamped with
+  // What a lazy pass needs of the items it does not lay out, per body item: whether it
+  // keeps with the next one (restart planning looks along such chains), and the fonts
+  // its layout recorded, recorded again in its place so that the run uses its fonts in
+  // the order a full layout would. `lazy_ready`: both known for every item, and the
+  // pass appended no diagnostic (a skipped item could not replay its own).
+  std::vector<std::uint8_t> keep_next;
+  std::vector<std::vector<text::FontId>> item_fonts;
+  bool lazy_ready = false;
   std::uint64_t cost = 0;                    // estimated bytes
 };
+
+// Before block layout: which body items a pass leaves unlaid-out, and what block flow
+// notes of each item it lays out, for the next cache.
+struct RestartLayoutPlan {
+  bool lazy = false;
+  std::size_t first = 0;  // body items [first, end) are laid out; the rest are placeholders
+  std::size_t end = 0;
+  std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
+  bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
+};
+
+// A plan is lazy only when the kept cache is ready for it, the document-wide inputs and
+// notes are unchanged (`allowed`), the body has as many items as before, all of them
+// cache-safe paragraphs, with the same structure entries, and a restart checkpoint
+// lies before the first changed item; `window` is how many kept checkpoints after the
+// change the laid-out stretch reaches.
+inline constexpr std::size_t kLazyStopWindow = 3;
+RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
+                                      const StructureIndex& structure);
 
 // What a pagination through the restart cache did, for the engine's counters.
 struct RestartOutcome {
@@ -52,16 +85,22 @@ struct RestartPagination {
   PaginationResult result;                // merged: as a pagination from the start gives it
   std::optional<RestartCache> next;       // the cache to keep when the pass succeeds
   RestartOutcome outcome;
+  // A lazy pass whose pagination did not meet the kept pages within the laid-out
+  // stretch (or that is not eligible after all): nothing else is set; block flow lays
+  // out the placeholders and paginates again without the plan.
+  bool incomplete = false;
 };
 
 // `items`: the pass's flow items; `body`: the input's body; `cache`: the engine's, used
 // only when `allowed` (the document-wide inputs and notes unchanged); `fonts` breaks
 // lines again around floats. A body with floating objects is never restarted: it is
 // paginated whole, with the second pass its floats may need.
+// `plan`: the pass's (placeholders are FlowParagraph items without a layout); `clean`:
+// the run has appended no diagnostic.
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                         const ImageTable& images, const StructureIndex& structure,
-                                        const text::FontContext* fonts);
+                                        const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean);
 
 }  // namespace tavro::layout
 

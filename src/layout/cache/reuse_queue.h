@@ -94,6 +94,11 @@ class ReuseQueue {
     }
   }
 
+  // Evicts from the oldest end until the total is at most `total`.
+  void shrink_to(std::uint64_t total) {
+    while (!entries_.empty() && total_ > total) pop_oldest();
+  }
+
   void clear() {
     entries_.clear();
     index_.clear();

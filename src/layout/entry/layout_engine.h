@@ -49,6 +49,7 @@ struct CacheStatistics {
   std::uint64_t header_footer_layouts = 0;
   std::uint64_t pages_paginated = 0;       // pages the paginator made
   std::uint64_t pages_reused = 0;          // pages taken from the restart cache
+  std::uint64_t paragraphs_on_kept_pages = 0;  // body paragraphs not laid out: their pages were kept
 };
 
 struct LayoutEngine {

@@ -112,6 +112,7 @@ class BlockFlow {
     const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
       return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
     });
+    plan_ = plan_body_layout(engine_, input_.body.body, structure_.index);
     std::vector<FlowItem> items;
     std::vector<double> widths;
     const oxml::CT_SectPr* open = nullptr;
@@ -128,29 +129,15 @@ class BlockFlow {
       const double width = std::max(page_geometry_of(open).text_width(), 0.0);
       const FlowBlock& block = blocks[i];
       if (block.paragraph) {
-        SourceId id = block.path.size() == 1 ? body_id_at(sources_, block.path[0])
-                                             : lookup_source_id(sources_, SourceStory::body(), block.path);
-        ParagraphReuse reuse =
-            begin_paragraph_reuse(engine_, *block.paragraph, width, id, registry_.structure, diagnostics_);
-        if (reuse.hit) {
-          items.push_back(FlowParagraph{reuse.hit->layout, true, block.path[0], reuse.hit->direction});
+        if (block.path.size() == 1 && plan_.skips(block.path[0])) {
+          // On a kept page only: laid out below if pagination has to reach it after all.
+          record_skipped_paragraph(engine_, plan_, block.path[0]);
+          placeholders_.push_back({items.size(), i, width});
+          items.push_back(FlowParagraph{nullptr, true, block.path[0], 0});
           continue;
         }
-        std::uint8_t direction = 0;
-        auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_,
-                                     diagnostics_, width, id, nullptr, &direction);
-        if (!laid) return Err(laid.error());
-        // The items the lines were broken from are for breaking them again around
-        // floating objects: without any that wrap they would only double what a long
-        // document holds until it is paginated.
-        if (!wrapping_floats) laid->line_settings = Box<ParagraphLineInput>();
-        detail::compact_lines(laid->lines);
-        if (std::optional<std::uint32_t> level = heading_level_of(*block.paragraph, input_.styles)) {
-          laid->outline = ParagraphOutline{document::accepted_paragraph_text(*block.paragraph), *level};
-        }
-        auto shared = std::make_shared<const LaidOutParagraph>(std::move(*laid));
-        finish_paragraph_reuse(engine_, reuse, shared, direction, diagnostics_);
-        items.push_back(FlowParagraph{std::move(shared), true, block.path[0], direction});
+        TAVRO_ASSIGN_OR_RETURN(FlowParagraph paragraph, body_paragraph(block, width, wrapping_floats));
+        items.push_back(std::move(paragraph));
       } else {
         TableReuse reuse = begin_table_reuse(engine_, *block.table, width, block.path, sources_, registry_.structure,
                                              diagnostics_);
@@ -175,8 +162,19 @@ class BlockFlow {
     FootnoteCache notes;
     TAVRO_TRY(layout_notes(widths, notes));
 
-    RestartPagination restarted =
-        paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, structure_.index);
+    RestartPagination restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_,
+                                                                 structure_.index, plan_, diagnostics_.empty());
+    if (restarted.incomplete) {
+      // Pagination did not meet the kept pages where it was expected to: everything is
+      // laid out, and pagination runs through the restart cache as for a full layout.
+      for (const Placeholder& placeholder : placeholders_) {
+        TAVRO_ASSIGN_OR_RETURN(items[placeholder.item],
+                               body_paragraph(blocks[placeholder.block], placeholder.width, wrapping_floats));
+      }
+      plan_.lazy = false;
+      restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, structure_.index,
+                                                 plan_, diagnostics_.empty());
+    }
     PaginationResult paginated = std::move(restarted.result);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
     if (std::optional<text::Color> background = page_background(input_.body)) {
@@ -214,6 +212,43 @@ class BlockFlow {
 
  private:
   static DocumentMetadata metadata_of(const oxml::CoreProperties& core);
+
+  // A body paragraph laid out at `width`, or taken from the paragraph reuse cache.
+  Result<FlowParagraph, TextLayoutError> body_paragraph(const FlowBlock& block, double width, bool wrapping_floats) {
+    SourceId id = block.path.size() == 1 ? body_id_at(sources_, block.path[0])
+                                         : lookup_source_id(sources_, SourceStory::body(), block.path);
+    ParagraphReuse reuse =
+        begin_paragraph_reuse(engine_, *block.paragraph, width, id, registry_.structure, diagnostics_);
+    if (reuse.hit) {
+      if (block.path.size() == 1) note_paragraph_fonts(plan_, block.path[0], reuse);
+      return FlowParagraph{reuse.hit->layout, true, block.path[0], reuse.hit->direction};
+    }
+    std::uint8_t direction = 0;
+    auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_, diagnostics_,
+                                 width, id, nullptr, &direction);
+    if (!laid) return Err(laid.error());
+    // The items the lines were broken from are for breaking them again around
+    // floating objects: without any that wrap they would only double what a long
+    // document holds until it is paginated.
+    if (!wrapping_floats) laid->line_settings = Box<ParagraphLineInput>();
+    detail::compact_lines(laid->lines);
+    if (std::optional<std::uint32_t> level = heading_level_of(*block.paragraph, input_.styles)) {
+      laid->outline = ParagraphOutline{document::accepted_paragraph_text(*block.paragraph), *level};
+    }
+    auto shared = std::make_shared<const LaidOutParagraph>(std::move(*laid));
+    finish_paragraph_reuse(engine_, reuse, shared, direction, diagnostics_);
+    if (block.path.size() == 1) note_paragraph_fonts(plan_, block.path[0], reuse);
+    return FlowParagraph{std::move(shared), true, block.path[0], direction};
+  }
+
+  // A body paragraph left unlaid-out by a lazy pass: its flow item, its block, its width.
+  struct Placeholder {
+    std::size_t item = 0;
+    std::size_t block = 0;
+    double width = 0;
+  };
+  RestartLayoutPlan plan_;
+  std::vector<Placeholder> placeholders_;
 
   static PageGeometry last_geometry(const std::vector<FlowItem>& items) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {

@@ -64,6 +64,11 @@ LayoutResult incremental_run(LayoutEngine& engine, const LayoutInput& input) {
   return result ? std::move(*result) : LayoutResult{};
 }
 
+// Paragraphs not laid out again: taken from the paragraph cache, or left alone on kept pages.
+std::uint64_t incremental_reused(const CacheStatistics& statistics) {
+  return statistics.paragraph_hits + statistics.paragraphs_on_kept_pages;
+}
+
 std::string incremental_fresh_difference(const LayoutResult& kept, const LayoutInput& input) {
   auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
   return script::script_layout_difference(kept, incremental_run(*engine, input));
@@ -78,7 +83,9 @@ TEST(IncrementalLayout, RepeatedLayoutLaysNothingOut) {
   EXPECT_EQ(before.pages_paginated, first.pages.size());
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_EQ(engine->cache_statistics.paragraph_layouts, before.paragraph_layouts);
-  EXPECT_EQ(engine->cache_statistics.paragraph_hits, 120u);
+  // Every page is kept, so not even the paragraph cache is asked.
+  EXPECT_EQ(engine->cache_statistics.paragraphs_on_kept_pages, 120u);
+  EXPECT_EQ(engine->cache_statistics.paragraph_hits, 0u);
   EXPECT_EQ(engine->cache_statistics.pages_paginated, before.pages_paginated);
   EXPECT_EQ(engine->cache_statistics.pages_reused, first.pages.size());
   EXPECT_EQ(script::script_layout_difference(first, second), "");
@@ -94,12 +101,53 @@ TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
   document::replace_paragraph_text(paragraph, "changed");
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u);
-  EXPECT_EQ(engine->cache_statistics.paragraph_hits - before.paragraph_hits, 399u);
+  EXPECT_EQ(incremental_reused(engine->cache_statistics) - incremental_reused(before), 399u);
+  // Only the stretch from the restart page to where pagination meets the kept pages is
+  // laid out (from the cache or afresh); the rest is not even looked up.
+  EXPECT_GT(engine->cache_statistics.paragraphs_on_kept_pages - before.paragraphs_on_kept_pages, 300u);
   const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
   EXPECT_GE(paginated, 1u);
   EXPECT_LE(paginated, 2u);
   EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused + paginated, second.pages.size());
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// Edits one after another in a long document, each followed by a layout without an
+// edit, against a fresh engine every time: edits that let pagination meet the kept
+// pages soon, and edits that move every later page (pagination does not meet them
+// within the stretch laid out, and the rest is laid out after all). Faces first used
+// after the change (a bold paragraph far on, an italic edit) keep the order in which
+// a fresh layout meets them.
+TEST(IncrementalLayout, SuccessiveEditsOfALongDocument) {
+  std::string many_lines;
+  for (int i = 0; i < 150; ++i) many_lines += "word ";
+  struct Edit {
+    const char* name;
+    std::size_t at;
+    void (*apply)(oxml::CT_P&, const std::string&);
+  };
+  const Edit edits[] = {
+      {"short text", 200, [](oxml::CT_P& p, const std::string&) { document::replace_paragraph_text(p, "short"); }},
+      {"pages longer", 120, [](oxml::CT_P& p, const std::string& text) { document::replace_paragraph_text(p, text); }},
+      {"italic", 300, [](oxml::CT_P& p, const std::string&) { document::run_properties_for_edit(p.runs[0]).italic = true; }},
+      {"keeps with next", 250, [](oxml::CT_P& p, const std::string&) { p.properties.emplace().keep_next = true; }},
+      {"back to one line", 120, [](oxml::CT_P& p, const std::string&) { document::replace_paragraph_text(p, "line"); }},
+      {"first paragraph", 0, [](oxml::CT_P& p, const std::string& text) { document::replace_paragraph_text(p, text); }},
+      {"last paragraph", 399, [](oxml::CT_P& p, const std::string& text) { document::replace_paragraph_text(p, text); }},
+  };
+  LayoutInput input = incremental_plain_input(400);
+  document::run_properties_for_edit(std::get<oxml::CT_P>(input.body.body.items[380]).runs[0]).bold = true;
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  for (const Edit& edit : edits) {
+    edit.apply(std::get<oxml::CT_P>(input.body.body.items[edit.at]), many_lines);
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << edit.name;
+    const CacheStatistics before = engine->cache_statistics;
+    EXPECT_EQ(script::script_layout_difference(edited, incremental_run(*engine, input)), "") << edit.name;
+    EXPECT_EQ(engine->cache_statistics.paragraph_layouts, before.paragraph_layouts) << edit.name;
+    EXPECT_EQ(engine->cache_statistics.pages_paginated, before.pages_paginated) << edit.name;
+  }
 }
 
 // Former faults, each edit tried at every position of a small document:
@@ -244,13 +292,13 @@ TEST(IncrementalLayout, ChangedDocumentWideInputsReuseNothing) {
   LayoutInput input = incremental_plain_input(50);
   auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
   (void)incremental_run(*engine, input);
-  const std::uint64_t hits = engine->cache_statistics.paragraph_hits;
+  const std::uint64_t hits = incremental_reused(engine->cache_statistics);
   input.auto_hyphenation = true;
   LayoutResult second = incremental_run(*engine, input);
-  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits);
+  EXPECT_EQ(incremental_reused(engine->cache_statistics), hits);
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
   (void)incremental_run(*engine, input);
-  EXPECT_EQ(engine->cache_statistics.paragraph_hits, hits + 50);  // the new snapshot holds
+  EXPECT_EQ(incremental_reused(engine->cache_statistics), hits + 50);  // the new snapshot holds
 }
 
 // More paragraphs than the cache keeps: the document lays out as a fresh engine lays it

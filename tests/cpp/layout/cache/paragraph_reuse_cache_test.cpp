@@ -72,6 +72,26 @@ TEST(ReuseQueue, LookupTakesTheOldestMatchAndSurvivesEviction) {
   EXPECT_TRUE(next.empty());
 }
 
+// Making room for the kept pages: entries leave from the oldest end until the total
+// fits, and the index forgets them.
+TEST(ReuseQueue, ShrinkingEvictsTheOldestUntilTheTotalFits) {
+  const CacheBudget budget{100, 10, 1000};
+  struct Case {
+    std::uint64_t limit;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {{1000, {0, 1, 2, 3}}, {100, {0, 1, 2, 3}}, {99, {1, 2, 3}}, {40, {3}}, {0, {}}};
+  for (const Case& c : cases) {
+    ReuseQueue<QueueEntry> queue;
+    for (int i = 0; i < 4; ++i) queue.push({5, 10 + 10 * static_cast<std::uint64_t>(i), i}, budget);
+    queue.shrink_to(c.limit);
+    EXPECT_EQ(queue_tags(queue), c.kept) << c.limit;
+    EXPECT_LE(queue.total(), c.limit) << c.limit;
+    const QueueEntry* oldest = queue.find(5, [](const QueueEntry&) { return true; });
+    EXPECT_EQ(oldest == nullptr ? -1 : oldest->tag, c.kept.empty() ? -1 : c.kept.front()) << c.limit;
+  }
+}
+
 TEST(ParagraphReuseCache, AnEntryOverTheLargestSizeIsNeverKept) {
   ParagraphReuseCache cache;
   oxml::CT_P paragraph;

@@ -96,6 +96,11 @@ const CacheStatistics& output_statistics(tavro::document::WordDocument& document
   return static_cast<LayoutEngine*>(slot.value.get())->cache_statistics;
 }
 
+// Paragraphs not laid out again: taken from the paragraph cache, or left alone on kept pages.
+std::uint64_t paragraphs_reused(const CacheStatistics& statistics) {
+  return statistics.paragraph_hits + statistics.paragraphs_on_kept_pages;
+}
+
 // The output engine stays in the document across edits and replacement by an edited
 // copy, so the layout after an edit reuses the paragraphs the edit left alone; a clone
 // starts without one.
@@ -107,7 +112,7 @@ TEST(LayoutDocumentCached, OutputEngineReusesAcrossEdits) {
   auto first = layout_document_cached(document, LayoutCacheMode::Output);
   ASSERT_TRUE(first);
   EXPECT_EQ(output_statistics(document).paragraph_layouts, 6u);
-  EXPECT_EQ(output_statistics(document).paragraph_hits, 0u);
+  EXPECT_EQ(paragraphs_reused(output_statistics(document)), 0u);
 
   tavro::oxml::CT_P* p = tavro::document::paragraph_mut_invalidating_layout(document, 3);
   ASSERT_NE(p, nullptr);
@@ -115,7 +120,7 @@ TEST(LayoutDocumentCached, OutputEngineReusesAcrossEdits) {
   auto second = layout_document_cached(document, LayoutCacheMode::Output);
   ASSERT_TRUE(second);
   EXPECT_EQ(output_statistics(document).paragraph_layouts, 7u);
-  EXPECT_EQ(output_statistics(document).paragraph_hits, 5u);
+  EXPECT_EQ(paragraphs_reused(output_statistics(document)), 5u);
 
   tavro::document::WordDocument copy = document;
   EXPECT_TRUE(copy.output_engine.empty());
@@ -125,7 +130,7 @@ TEST(LayoutDocumentCached, OutputEngineReusesAcrossEdits) {
   ASSERT_TRUE(third);
   EXPECT_NE(*third, *second);  // the replacement emptied the result slots
   EXPECT_EQ(output_statistics(document).paragraph_layouts, 7u);
-  EXPECT_EQ(output_statistics(document).paragraph_hits, 11u);
+  EXPECT_EQ(paragraphs_reused(output_statistics(document)), 11u);
   EXPECT_EQ((*third)->pages.size(), (*second)->pages.size());
 }
 
