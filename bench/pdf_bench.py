@@ -18,7 +18,8 @@ Each round, in turn:
 2. LibreOffice: `soffice --headless --convert-to pdf` of the same file, a whole run.
 
 The best round of each is kept. Printed: the page counts of both files (from pdfinfo),
-their sizes, our times and peak memory, and LibreOffice's time over ours (the aim: at
+their sizes and whether each is tagged (ours carries a structure tree, which weighs in
+its size; LibreOffice's default export has none), our times and peak memory, and LibreOffice's time over ours (the aim: at
 least 10).
 """
 
@@ -66,15 +67,23 @@ def our_round(site, path, pdf):
     return json.loads(run.stdout.strip().splitlines()[-1])
 
 
+def tagging(pdf):
+    """"tagged" or "untagged", as pdfinfo reads the file: a tagged file carries its
+    structure tree, which weighs in its size."""
+    out = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout
+    return "tagged" if any(line.split()[1:] == ["yes"] for line in out.splitlines() if line.startswith("Tagged:")) \
+        else "untagged"
+
+
 def convert(office, path, outdir):
-    """(wall, CPU) seconds of one whole conversion, the PDF's page count and size."""
+    """(wall, CPU) seconds of one whole conversion, the PDF's page count, size and tagging."""
     timed = office.convert([path], outdir, timeout=1800)
     if timed is None:
         sys.exit("pdf_bench: LibreOffice did not finish the conversion in 30 minutes")
     pdf = outdir / f"{path.stem}.pdf"
-    pages, size = layout_fidelity.pdf_page_count(pdf), pdf.stat().st_size
+    pages, size, tagged = layout_fidelity.pdf_page_count(pdf), pdf.stat().st_size, tagging(pdf)
     pdf.unlink()
-    return timed, pages, size
+    return timed, pages, size, tagged
 
 
 def main():
@@ -103,18 +112,18 @@ def main():
     ours_pdf = bench_dir / "ours.pdf"
 
     convert(office, small, outdir)  # the first start of a profile sets it up
-    (startup_wall, _), _, _ = convert(office, small, outdir)
+    (startup_wall, _), _, _, _ = convert(office, small, outdir)
     ours, theirs = [], []
     for _ in range(args.rounds):
         ours.append(our_round(site, path, ours_pdf))
         theirs.append(convert(office, path, outdir))
     lo_wall = min(t[0][0] for t in theirs)
     lo_cpu = min(t[0][1] for t in theirs)
-    lo_pages, lo_size = theirs[0][1], theirs[0][2]
+    lo_pages, lo_size, lo_tagged = theirs[0][1], theirs[0][2], theirs[0][3]
 
     print(f"{version}; document: generated ({args.kind}, about {args.pages} pages), "
           f"{len(data) / (1 << 20):.1f} MB; best of {len(theirs)} rounds")
-    print(f"  LibreOffice, whole conversion to PDF: {lo_pages} pages, {lo_size / (1 << 20):.1f} MB, "
+    print(f"  LibreOffice, whole conversion to PDF: {lo_pages} pages, {lo_size / (1 << 20):.1f} MB {lo_tagged}, "
           f"{lo_wall:.2f} s wall, {lo_cpu:.2f} s CPU (its start-up alone {startup_wall:.2f} s)")
     failures = [r for r in ours if "error" in r]
     if failures:
@@ -127,7 +136,7 @@ def main():
     pages = layout_fidelity.pdf_page_count(ours_pdf)
     if pages < 1000 or lo_pages < 1000:
         print("  (fewer than 1,000 pages: raise --pages)")
-    print(f"  tavro to_pdf(): {pages} pages, {ours[0]['size'] / (1 << 20):.1f} MB, {wall:.2f} s wall, "
+    print(f"  tavro to_pdf(): {pages} pages, {ours[0]['size'] / (1 << 20):.1f} MB {tagging(ours_pdf)}, {wall:.2f} s wall, "
           f"{cpu:.2f} s CPU (the writer alone, on the cached layout: {writer:.2f} s, "
           f"{writer * 1000 / pages:.3f} ms per page); peak memory {peak / (1 << 20):.0f} MB")
     ratio = lo_wall / wall

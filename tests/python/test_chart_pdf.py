@@ -11,7 +11,7 @@ import pytest
 
 import tavro
 from docx_builder import document_xml, package
-from test_render import grey_blocks, png_size
+from test_render import pages_beside_pdftoppm
 
 C = "http://schemas.openxmlformats.org/drawingml/2006/chart"
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -159,20 +159,11 @@ def test_chart_pages_look_like_the_pdf_drawn_by_pdftoppm(kind, tmp_path):
     # gives 95 % to 100 %. Line and scatter charts come closest to the bound: pdftoppm
     # widens their 0.5 pt gridlines (a quarter pixel) to a whole pixel, while the
     # raster covers them by area, and little else on those pages is ink.
-    doc = chart_document(KINDS[kind][0])
-    (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
-    subprocess.run(["pdftoppm", "-r", "36", "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")], check=True)
-    theirs = sorted(tmp_path.glob("page*.png"))
-    ours = doc.render_all_pages(36)
-    assert len(ours) == len(theirs) == 1
-    png, other = ours[0], theirs[0].read_bytes()
-    assert png_size(png) == png_size(other)
-    width, height = png_size(png)
-    a, b = grey_blocks(png, width, height, 1), grey_blocks(other, width, height, 1)
-    assert sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 1.0
-    a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
-    ink = sum(255 - y for y in b) / len(b)
-    assert ink > 0 and sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.6 * ink
+    figures = pages_beside_pdftoppm(chart_document(KINDS[kind][0]), tmp_path)
+    assert len(figures) == 1
+    pixel, blocks, ink = figures[0]
+    assert pixel < 1.0
+    assert ink > 0 and blocks < 0.6 * ink
 
 
 def test_a_header_chart_is_drawn(tmp_path):

@@ -436,6 +436,27 @@ def grey_blocks(png, width, height, side):
     return [v for line in blocks for v in line]
 
 
+def pages_beside_pdftoppm(doc, tmp_path, dpi=36):
+    """For every page, (mean grey difference a pixel, the same on 8 px blocks, the mean
+    ink of pdftoppm's page on those blocks) between our raster and pdftoppm's of our PDF."""
+    (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
+    subprocess.run(["pdftoppm", "-r", str(dpi), "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")],
+                   check=True)
+    theirs = sorted(tmp_path.glob("page*.png"))
+    ours = doc.render_all_pages(dpi)
+    assert len(ours) == len(theirs)
+    figures = []
+    for png, other in zip(ours, theirs):
+        other = other.read_bytes()
+        assert png_size(png) == png_size(other)
+        width, height = png_size(png)
+        a, b = grey_blocks(png, width, height, 1), grey_blocks(other, width, height, 1)
+        pixel = sum(abs(x - y) for x, y in zip(a, b)) / len(a)
+        a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
+        figures.append((pixel, sum(abs(x - y) for x, y in zip(a, b)) / len(b), sum(255 - y for y in b) / len(b)))
+    return figures
+
+
 @pytest.mark.skipif(shutil.which("pdftoppm") is None, reason="needs pdftoppm (poppler-utils)")
 @pytest.mark.parametrize("name", ["sample.docx", "guide.docx"])
 def test_pages_look_like_the_pdf_drawn_by_pdftoppm(tmp_path, name):
@@ -443,17 +464,6 @@ def test_pages_look_like_the_pdf_drawn_by_pdftoppm(tmp_path, name):
     # blocks, which forgive where the two anti-alias a glyph's edge, 4 % to 21 % of the
     # page's mean ink; a blank page or one with its text a line off would give 100 % or more.
     doc = tavro.Document.open(str(SAMPLE.parent / name))
-    (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
-    subprocess.run(["pdftoppm", "-r", "36", "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")], check=True)
-    theirs = sorted(tmp_path.glob("page*.png"))
-    ours = doc.render_all_pages(36)
-    assert len(ours) == len(theirs)
-    for index, (png, other) in enumerate(zip(ours, theirs)):
-        other = other.read_bytes()
-        assert png_size(png) == png_size(other)
-        width, height = png_size(png)
-        a, b = grey_blocks(png, width, height, 1), grey_blocks(other, width, height, 1)
-        assert sum(abs(x - y) for x, y in zip(a, b)) / len(a) < 1.0, index
-        a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
-        ink = sum(255 - y for y in b) / len(b)
-        assert ink > 0 and sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.4 * ink, index
+    for index, (pixel, blocks, ink) in enumerate(pages_beside_pdftoppm(doc, tmp_path)):
+        assert pixel < 1.0, index
+        assert ink > 0 and blocks < 0.4 * ink, index

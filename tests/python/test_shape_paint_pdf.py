@@ -12,7 +12,7 @@ import pytest
 
 import tavro
 from docx_builder import document_xml, package
-from test_render import grey_blocks, png_size
+from test_render import pages_beside_pdftoppm
 
 WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -82,18 +82,10 @@ def test_gradients_and_dashes_reach_the_pdf(tmp_path):
 
 @pytest.mark.skipif(shutil.which("pdftoppm") is None, reason="needs pdftoppm (poppler-utils)")
 def test_shape_paints_look_like_the_pdf_drawn_by_pdftoppm(tmp_path):
-    doc = shapes_document()
-    (tmp_path / "doc.pdf").write_bytes(doc.to_pdf())
-    subprocess.run(["pdftoppm", "-r", "36", "-png", str(tmp_path / "doc.pdf"), str(tmp_path / "page")], check=True)
-    theirs = sorted(tmp_path.glob("page*.png"))
-    ours = doc.render_all_pages(36)
-    assert len(ours) == len(theirs) == 1
-    png, other = ours[0], theirs[0].read_bytes()
-    assert png_size(png) == png_size(other)
-    width, height = png_size(png)
-    a, b = grey_blocks(png, width, height, 8), grey_blocks(other, width, height, 8)
-    ink = sum(255 - y for y in b) / len(b)
+    figures = pages_beside_pdftoppm(shapes_document(), tmp_path)
+    assert len(figures) == 1
+    pixel, blocks, ink = figures[0]
     # Without the gradients both rasters would be nearly white where the shapes are;
     # with them, both carry the shapes' ink and differ by a small part of it.
     assert ink > 5
-    assert sum(abs(x - y) for x, y in zip(a, b)) / len(b) < 0.3 * ink
+    assert pixel < 2.0 and blocks < 0.3 * ink

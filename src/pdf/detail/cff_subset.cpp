@@ -170,6 +170,18 @@ void put_index(std::string& out, const std::vector<std::string_view>& items) {
   for (const std::string_view item : items) out.append(item);
 }
 
+// The charset of a CID-keyed subset of `count` glyphs: glyph k is CID k. Glyph 0 is
+// implied, so one glyph needs an empty format 0 charset, more one format 2 range.
+void put_identity_charset(std::string& out, size_t count) {
+  if (count >= 2) {
+    out += '\x02';
+    put_u16(out, 1);
+    put_u16(out, static_cast<uint16_t>(count - 2));
+  } else {
+    out += '\x00';
+  }
+}
+
 // A font dictionary's private dictionary: its entries without Subrs, and its local
 // subroutines, rewritten to follow it directly.
 struct PrivateBlock {
@@ -365,13 +377,7 @@ std::optional<std::string> subset_cff(std::string_view cff, std::span<const uint
     out.append(global_subrs_bytes);
     std::vector<size_t> at;  // where each part starts: charset, FDSelect, CharStrings, FDArray, privates
     at.push_back(out.size());
-    if (order.size() >= 2) {
-      out += '\x02';
-      put_u16(out, 1);
-      put_u16(out, static_cast<uint16_t>(order.size() - 2));
-    } else {
-      out += '\x00';
-    }
+    put_identity_charset(out, order.size());
     at.push_back(out.size());
     out += '\x00';
     for (const uint16_t g : order) out += static_cast<char>(fd_of_glyph[g]);
@@ -461,13 +467,7 @@ std::optional<std::string> cff_from_outlines(std::span<const uint16_t> glyphs, u
     put_index(out, {});  // no global subroutines
     std::vector<size_t> found;  // charset, FDSelect, CharStrings, FDArray, Private
     found.push_back(out.size());
-    if (order.size() >= 2) {
-      out += '\x02';
-      put_u16(out, 1);
-      put_u16(out, static_cast<uint16_t>(order.size() - 2));
-    } else {
-      out += '\x00';
-    }
+    put_identity_charset(out, order.size());
     found.push_back(out.size());
     out += '\x00';
     out.append(order.size(), '\x00');

@@ -241,8 +241,9 @@ TEST(FontRegistry, Cff2FacesAreRedrawnAsCff) {
   t.baseline = 50;
   t.size = 10;
   t.font = 900;
+  const std::vector<text::PageItem> items = {t};  // the page borrows them
   pdf::PdfInput input;
-  input.pages.push_back({std::vector<text::PageItem>{t}, 300, 300});
+  input.pages.push_back({items, 300, 300});
   input.fonts = {layout_font};
   const std::string file = pdf::write_document_pdf(input);
   EXPECT_NE(file.find("/Subtype /CIDFontType0\n"), std::string::npos) << "the face is embedded";
@@ -266,7 +267,8 @@ TEST(FontRegistry, Cff2FacesAreRedrawnAsCff) {
     EXPECT_NE(out.find("CID Type 0C"), std::string::npos) << out;
   }
   if (have_tool("pdftotext")) {
-    const std::string text = run("pdftotext " + write_temp(file, "cff2.pdf") + " -");
+    std::string text = run("pdftotext " + write_temp(file, "cff2.pdf") + " -");
+    std::erase(text, ' ');  // the squares' advances differ from the text's, which may read as a space
     EXPECT_NE(text.find("AB"), std::string::npos) << text;
   }
 }
