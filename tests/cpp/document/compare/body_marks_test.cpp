@@ -158,6 +158,8 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"control paragraph changed", p("a") + control(p("x") + p("y")), p("a") + control(p("x") + p("z"))},
       {"control paragraph appended", p("a") + control(p("x")), p("a") + control(p("x") + p("y") + p("w"))},
       {"control paragraph deleted at its end", p("a") + control(p("x") + p("y")), p("a") + control(p("x"))},
+      {"control paragraph deleted after whitespace", p("a") + control(p("x") + "\n" + p("y")),
+       p("a") + control(p("x"))},
       {"with final section", p("a") + p("b") + sect, p("a") + p("c") + p("d") + sect},
   };
   for (const Case& c : cases) {
