@@ -121,6 +121,29 @@ Result<std::vector<XmlSpan>, DocumentError> find_child_element_spans(std::string
   return spans;
 }
 
+Result<std::vector<NamedXmlSpan>, DocumentError> direct_child_element_spans(std::string_view xml) {
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  size_t depth = 0;
+  std::vector<NamedXmlSpan> children;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(xml_spans_scan_failed(ev.error()));
+    if (ev->is_eof()) break;
+    if (ev->is_start()) {
+      if (depth == 1) children.push_back({{ev->begin, ev->begin}, std::string(ev->name)});
+      ++depth;
+    } else if (ev->is_end()) {
+      if (depth > 0) --depth;
+      if (depth == 1 && !children.empty()) children.back().span.end = ev->end;
+    } else if (ev->is_empty() && depth == 1) {
+      children.push_back({{ev->begin, ev->end}, std::string(ev->name)});
+    }
+  }
+  return children;
+}
+
 Result<std::string, DocumentError> replace_content_control_content(std::string_view control_xml,
                                                                   std::string_view content) {
   constexpr std::string_view kStart = "<w:sdtContent";

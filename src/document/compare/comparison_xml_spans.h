@@ -57,6 +57,17 @@ inline size_t comparison_scan_unshift(size_t offset, size_t start_tag_length) {
 [[nodiscard]] Result<std::vector<XmlSpan>, DocumentError> find_child_element_spans(std::string_view xml,
                                                                                   std::string_view local_name);
 
+// One direct child of an element: its span and its qualified name as written.
+struct NamedXmlSpan {
+  XmlSpan span;
+  std::string name;
+  friend bool operator==(const NamedXmlSpan&, const NamedXmlSpan&) = default;
+};
+
+// Every direct child of the root element, whatever its name, in document order, read
+// without namespaces. Error: "comparison XML scan failed: {reader's text}".
+[[nodiscard]] Result<std::vector<NamedXmlSpan>, DocumentError> direct_child_element_spans(std::string_view xml);
+
 // The control with the content of its outermost w:sdtContent replaced. Errors:
 // "serialized XML has no w:sdtContent start", "serialized XML has no w:sdtContent end".
 [[nodiscard]] Result<std::string, DocumentError> replace_content_control_content(std::string_view control_xml,

@@ -10,41 +10,10 @@
 #include "document/compare/revision_marks.h"
 #include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
-#include "xml/reader.h"
 
 namespace tavro::document {
 
 namespace {
-
-struct ItemMarksChild {
-  size_t begin = 0;
-  size_t end = 0;
-  std::string name;  // qualified, as written
-};
-
-// The root element's direct children, whatever their names, in document order.
-Result<std::vector<ItemMarksChild>, DocumentError> item_marks_direct_children(std::string_view xml) {
-  xml::ReaderSettings settings;
-  settings.check_end_names = false;
-  xml::Reader reader(xml, settings);
-  size_t depth = 0;
-  std::vector<ItemMarksChild> children;
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
-    if (ev->is_eof()) break;
-    if (ev->is_start()) {
-      if (depth == 1) children.push_back({ev->begin, ev->begin, std::string(ev->name)});
-      ++depth;
-    } else if (ev->is_end()) {
-      if (depth > 0) --depth;
-      if (depth == 1 && !children.empty()) children.back().end = ev->end;
-    } else if (ev->is_empty() && depth == 1) {
-      children.push_back({ev->begin, ev->end, std::string(ev->name)});
-    }
-  }
-  return children;
-}
 
 // An element written as one empty-element tag, opened into a start and an end tag so
 // that children can go inside; anything else unchanged.
@@ -100,16 +69,16 @@ Result<std::string, DocumentError> item_marks_paragraph(const oxml::CT_P& paragr
                                                         RevisionWriteContext& context) {
   TAVRO_ASSIGN_OR_RETURN(std::string written, serialize_paragraph(paragraph));
   const std::string t = item_marks_open_element(std::move(written), "w:p");
-  TAVRO_ASSIGN_OR_RETURN(std::vector<ItemMarksChild> children, item_marks_direct_children(t));
-  const ItemMarksChild* p_pr = nullptr;
-  for (const ItemMarksChild& c : children) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamedXmlSpan> children, direct_child_element_spans(t));
+  const NamedXmlSpan* p_pr = nullptr;
+  for (const NamedXmlSpan& c : children) {
     if (c.name == "w:pPr") {
       p_pr = &c;
       break;
     }
   }
   const std::string_view p_pr_text =
-      p_pr ? std::string_view(t).substr(p_pr->begin, p_pr->end - p_pr->begin) : std::string_view();
+      p_pr ? std::string_view(t).substr(p_pr->span.begin, p_pr->span.end - p_pr->span.begin) : std::string_view();
   std::string properties;
   if (own_mark == ItemMarksOwnMark::Marked) {
     TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
@@ -124,14 +93,14 @@ Result<std::string, DocumentError> item_marks_paragraph(const oxml::CT_P& paragr
   std::string out(std::string_view(t).substr(0, gt + 1));
   size_t cursor = gt + 1;
   if (!p_pr) out += properties;
-  for (const ItemMarksChild& c : children) {
-    out.append(std::string_view(t).substr(cursor, c.begin - cursor));
-    cursor = c.end;
+  for (const NamedXmlSpan& c : children) {
+    out.append(std::string_view(t).substr(cursor, c.span.begin - cursor));
+    cursor = c.span.end;
     if (&c == p_pr) {
       out += properties;
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(std::string_view(t).substr(c.begin, c.end - c.begin),
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(std::string_view(t).substr(c.span.begin, c.span.end - c.span.begin),
                                                                       c.name, kind, move_id, context));
     out += wrapped;
   }

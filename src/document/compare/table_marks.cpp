@@ -13,7 +13,6 @@
 #include "document/compare/revision_marks.h"
 #include "document/compare/serialized_body.h"
 #include "document/compare/signature_alignment.h"
-#include "xml/reader.h"
 
 namespace tavro::document {
 
@@ -69,42 +68,16 @@ Result<std::string, DocumentError> table_marks_controls(std::string_view text,
   return replace_direct_children(text, "sdt", marked);
 }
 
-struct TableMarksCellSpan {
-  XmlSpan span;
-  std::string name;
-};
-
-Result<std::vector<TableMarksCellSpan>, DocumentError> table_marks_cell_item_spans(std::string_view cell_xml) {
-  xml::ReaderSettings settings;
-  settings.check_end_names = false;
-  xml::Reader reader(cell_xml, settings);
-  size_t depth = 0;
-  std::vector<TableMarksCellSpan> spans;
-  constexpr size_t kNone = SIZE_MAX;
-  size_t open = kNone;  // the span of the item element now open
-  const auto wanted = [](std::string_view n) { return n == "w:p" || n == "w:tbl" || n == "w:sdt"; };
-  for (;;) {
-    auto ev = reader.next();
-    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
-    if (ev->is_eof()) break;
-    if (ev->is_start()) {
-      if (depth == 1 && wanted(ev->name)) {
-        TAVRO_TRY(require_comparison_utf8(ev->name));
-        spans.push_back({{ev->begin, ev->begin}, std::string(ev->name)});
-        open = spans.size() - 1;
-      }
-      ++depth;
-    } else if (ev->is_end()) {
-      if (depth > 0) --depth;
-      if (depth == 1 && open != kNone) {
-        spans[open].span.end = ev->end;
-        open = kNone;
-      }
-    } else if (ev->is_empty() && depth == 1 && wanted(ev->name)) {
-      spans.push_back({{ev->begin, ev->end}, std::string(ev->name)});
-    }
+// The cell's paragraphs, tables and content controls, with their names.
+Result<std::vector<NamedXmlSpan>, DocumentError> table_marks_cell_item_spans(std::string_view cell_xml) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamedXmlSpan> children, direct_child_element_spans(cell_xml));
+  std::vector<NamedXmlSpan> items;
+  for (NamedXmlSpan& c : children) {
+    if (c.name != "w:p" && c.name != "w:tbl" && c.name != "w:sdt") continue;
+    TAVRO_TRY(require_comparison_utf8(c.name));
+    items.push_back(std::move(c));
   }
-  return spans;
+  return items;
 }
 
 std::string_view table_marks_cell_item_name(const oxml::CellItem& item) {
@@ -249,7 +222,7 @@ Result<std::string, DocumentError> mark_cell_revisions(const oxml::CT_Tc& base, 
   if (!context.options.ignore_formatting && base.properties != edited.properties) {
     push_formatting_retained_diagnostic(diagnostics, path);
   }
-  TAVRO_ASSIGN_OR_RETURN(std::vector<TableMarksCellSpan> spans, table_marks_cell_item_spans(base_xml));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<NamedXmlSpan> spans, table_marks_cell_item_spans(base_xml));
   // Retained fragments the writer put among the items have spans of their own; skip
   // those whose text is the fragment standing at that position.
   std::vector<XmlSpan> item_spans;

@@ -158,6 +158,8 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"control paragraph changed", p("a") + control(p("x") + p("y")), p("a") + control(p("x") + p("z"))},
       {"control paragraph appended", p("a") + control(p("x")), p("a") + control(p("x") + p("y") + p("w"))},
       {"control paragraph deleted at its end", p("a") + control(p("x") + p("y")), p("a") + control(p("x"))},
+      {"control paragraph deleted after whitespace", p("a") + control(p("x") + "\n" + p("y")),
+       p("a") + control(p("x"))},
       {"with final section", p("a") + p("b") + sect, p("a") + p("c") + p("d") + sect},
   };
   for (const Case& c : cases) {
@@ -223,6 +225,71 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
     SCOPED_TRACE(c.name);
     const BodyMarksRun run = body_marks_mark(c.base, c.edited, true);
     EXPECT_EQ(run.error, c.error) << run.marked;
+  }
+}
+
+TEST(BodyMarks, RefusesStructuresItCannotRevise) {
+  const auto table = [](std::string_view width, std::string_view cells) {
+    return str_cat({p("a"), "<w:tbl><w:tblGrid><w:gridCol w:w=\"", width, "\"/></w:tblGrid><w:tr>", cells,
+                    "</w:tr></w:tbl>", p("b")});
+  };
+  const std::string cell = "<w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const auto control = [](std::string_view alias) {
+    return str_cat({p("a"), "<w:sdt><w:sdtPr><w:alias w:val=\"", alias, "\"/><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>",
+                    p("s"), "</w:sdtContent></w:sdt>", p("b")});
+  };
+  const std::string bookmarked =
+      p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>";
+  struct Case {
+    std::string name, base, edited, error;
+  };
+  const Case cases[] = {
+      {"grid width changed", table("100", cell), table("200", cell),
+       "comparison cannot revise a table grid change at body/table[1]"},
+      {"cell added", table("100", cell), table("100", cell + cell),
+       "comparison cannot revise row boundary structures at body/table[1]/row[0]"},
+      {"paragraph added in a cell", table("100", cell),
+       table("100", "<w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p><w:p/></w:tc>"),
+       "comparison cannot revise cell boundary structures at body/table[1]/row[0]/cell[0]"},
+      {"control alias changed", control("one"), control("two"),
+       "comparison cannot revise content-control properties at body/content-control[1]"},
+      {"bookmark lost beside changed text", bookmarked, p("a") + p("y"),
+       "comparison cannot revise paragraph boundary structures at body/paragraph[1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(body_marks_mark(c.base, c.edited, true).error, c.error);
+  }
+}
+
+// Under word granularity a changed word splits its run; both resolutions still give
+// back the two sides, hyperlink markup included.
+TEST(BodyMarks, WordUnitsResolveToBothSides) {
+  const std::string base = p("a") + "<w:p><w:hyperlink w:anchor=\"h\"><w:r><w:t xml:space=\"preserve\">one two three</w:t>"
+                           "</w:r></w:hyperlink></w:p>" + p("b");
+  const std::string edited = p("a") + "<w:p><w:hyperlink w:anchor=\"h\"><w:r><w:t xml:space=\"preserve\">one six three</w:t>"
+                             "</w:r></w:hyperlink></w:p>" + p("b");
+  RevisionWriteContext context = body_marks_context();
+  context.options.granularity = ComparisonGranularity::Words;
+  const BodyMarksRun run = body_marks_mark(base, edited, true, context);
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.marked.find("<w:hyperlink w:anchor=\"h\">"), std::string::npos) << run.marked;
+  EXPECT_NE(run.marked.find(">two</w:delText>"), std::string::npos) << run.marked;
+  for (const bool reject : {false, true}) {
+    SCOPED_TRACE(reject ? "rejected" : "accepted");
+    const revision_test::ResolvedText resolved = revision_test::resolve_text(body_marks_document(run.marked), reject);
+    ASSERT_TRUE(resolved.ok) << resolved.text;
+    // Splitting leaves the text in several runs, so the sides are compared by text.
+    std::string text;
+    for (const oxml::BodyItem& item : body_marks_body(revision_test::body_content(resolved.text)).items) {
+      for (const oxml::CT_R& r : std::get<oxml::CT_P>(item).runs) {
+        for (const oxml::RunContent& c : r.content) {
+          if (const auto* t = std::get_if<oxml::RunText>(&c)) text += t->value.text;
+        }
+      }
+      text += "|";
+    }
+    EXPECT_EQ(text, reject ? "a|one two three|b|" : "a|one six three|b|") << run.marked;
   }
 }
 
