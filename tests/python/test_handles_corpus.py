@@ -9,6 +9,7 @@ import xml.etree.ElementTree as ET
 import tavro
 
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+STRICT_W = "http://purl.oclc.org/ooxml/wordprocessingml/main"
 
 
 def local(element):
@@ -202,7 +203,9 @@ def cell_text(cell):
 
 def extract(path):
     with zipfile.ZipFile(path) as archive:
-        root = ET.fromstring(archive.read("word/document.xml"))
+        xml = archive.read("word/document.xml")
+    # A strict main part reads with its names taken as their transitional twins.
+    root = ET.fromstring(xml.replace(STRICT_W.encode(), W[1:-1].encode()))
     body = root.find(W + "body")
     items = list(body) if body is not None else []
     paragraphs = [paragraph_runs(p) for p in block_paragraphs(items)]

@@ -17,6 +17,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 TOOLS = ROOT / os.environ.get("TAVRO_TOOLS_DIR", "build/main/tests/tools")  # relative: to ROOT
 TOOL = TOOLS / "open_document"
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+STRICT_W = "{http://purl.oclc.org/ooxml/wordprocessingml/main}"
 STRICT_OFFICE_DOCUMENT = b"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"
 
 pytestmark = pytest.mark.skipif(
@@ -51,11 +52,12 @@ def test_open(corpus_document):
         code, out = inventory(corpus_document)
         assert code == 0, out
         if strict:
-            # Found through the strict relationship types, and kept as read: no reader
-            # models the strict vocabulary, so the body stays empty.
+            # Found through the strict relationship types, and kept as read; its body is
+            # still read, through the transitional names, for reading and layout.
             main = out.splitlines()[0].split(" ", 1)[1]
             assert f"part main {main}: kept as read (strict vocabulary)" in out.splitlines()
-            assert counts(out)["paragraphs"] == 0
+            body = part_root(z, main.lstrip("/")).find(STRICT_W + "body")
+            assert counts(out)["paragraphs"] >= len(body.findall(STRICT_W + "p")) > 0
             return
         found = counts(out)
         assert out.startswith("main /")

@@ -220,3 +220,44 @@ def test_a_theme_package_is_refused_as_no_word_processing_document():
     with pytest.raises(tavro.TavroError) as raised:
         tavro.Document.from_bytes(theme_manager())
     assert str(raised.value) == f"unsupported Word main-part content type: {THEME_MANAGER_TYPE}"
+
+
+STRICT_W = "http://purl.oclc.org/ooxml/wordprocessingml/main"
+STRICT_OFFICE_DOCUMENT = "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"
+
+
+def strict_package():
+    """A package in the strict vocabulary: a strict main part reached by the strict
+    relationship type, with two paragraphs of text."""
+    document = (f'<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="{STRICT_W}"><w:body>'
+                '<w:p><w:r><w:t>Strict first words</w:t></w:r></w:p>'
+                '<w:p><w:r><w:t>Strict second words</w:t></w:r></w:p>'
+                '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/>'
+                '<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>'
+                '</w:body></w:document>')
+    data = package(document=document)
+    rels = parts_of(data)["_rels/.rels"].decode()
+    return with_parts(data, replace={"_rels/.rels": rels.replace(docx_builder.OFFICE_DOCUMENT,
+                                                                   STRICT_OFFICE_DOCUMENT)})
+
+
+def test_a_strict_body_is_shown_and_laid_out_but_kept_as_read(tmp_path):
+    import shutil
+    import subprocess
+
+    import tavro
+    data = strict_package()
+    doc = tavro.Document.from_bytes(data)
+    assert [p.text for p in doc.paragraphs] == ["Strict first words", "Strict second words"]
+    fragments = doc.layout()
+    assert [(f.body_index, f.physical_page) for f in fragments] == [(0, 1), (1, 1)]
+    assert doc.layout_page(1) is None
+    pdf = tmp_path / "strict.pdf"
+    pdf.write_bytes(doc.to_pdf())
+    if shutil.which("pdftotext"):
+        text = subprocess.run(["pdftotext", str(pdf), "-"], capture_output=True, text=True).stdout
+        assert "Strict first words" in text and "Strict second words" in text, text
+    # The part stays as it was read: a save keeps its bytes, an edit is refused.
+    assert parts_of(doc.to_bytes())["word/document.xml"] == parts_of(data)["word/document.xml"]
+    with pytest.raises(tavro.TavroError, match="strict vocabulary"):
+        doc.add_paragraph("more")

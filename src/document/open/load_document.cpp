@@ -310,8 +310,15 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
   if (main_is_strict) {
-    // The body stays empty; the part keeps its bytes (see check_part_editable).
+    // The part keeps its bytes and cannot be edited (see check_part_editable), but its
+    // text is still read, through the transitional names, so that the document shows
+    // and lays out what it holds. A part that does not read that way leaves the body
+    // empty, as before.
     document.strict_vocabulary_parts.push_back(main_name);
+    if (std::optional<std::string> view = oxml::strict_part_as_transitional(*main_bytes)) {
+      if (auto body = oxml::read_document_part(*view))
+        document.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*body), SharedBytes(std::move(*view)));
+    }
   } else {
     auto body = early.body.take(*main_bytes, [](std::string_view b) { return oxml::read_document_part(b); });
     if (!body) return Err(DocumentError::oxml_in_part(std::move(body).error(), main_name));

@@ -203,10 +203,11 @@ std::string finding_of_prefix(std::string prefix) {
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
 Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBody* serialized) {
-  // A strict-vocabulary main part was not read into the body, so writing the body
-  // would replace its content: it keeps its bytes, and a body edited since fails.
+  // A strict-vocabulary main part is read only as a view (or not at all), so writing
+  // the body would replace its content: it keeps its bytes, and a body edited since fails.
   if (auto editable = check_part_editable(document, document.main_part_name); !editable)
-    return document.body == oxml::DocumentBody{} ? Result<void, DocumentError>(Ok{}) : editable;
+    return !document.body.touched() || document.body == oxml::DocumentBody{} ? Result<void, DocumentError>(Ok{})
+                                                                            : editable;
   if (keeps_stored_bytes(document.body, opc::part_data(document.package, document.main_part_name))) return Ok{};
   // The bytes are held shared: put_part below replaces the entry a view would point into.
   const std::optional<SharedBytes> stored = opc::shared_part_data(document.package, document.main_part_name);

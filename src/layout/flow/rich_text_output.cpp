@@ -396,7 +396,11 @@ void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOut
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
                           const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items) {
-  emit_rich_text_lines(lines, paragraph, RichTextContext{}, images, x, y, dy, items);
+  // Paragraph layout settled the direction, so a caller without a record still reads
+  // a right-to-left line's tab leaders the way the paragraph runs.
+  RichTextContext context;
+  context.direction = paragraph.line_settings->direction == text::BaseDirection::RightToLeft ? 2 : 1;
+  emit_rich_text_lines(lines, paragraph, context, images, x, y, dy, items);
 }
 
 void draw_change_bar(const PageGeometry& geometry, std::uint64_t page_index, std::vector<text::PageItem>& items,

@@ -46,7 +46,7 @@ struct RichTextContext {
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
                           const RichTextContext& context, const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items);
-// The same without a record or a direction.
+// The same without a record, in the direction paragraph layout gave the paragraph.
 void emit_rich_text_lines(std::span<const text::LayoutLine> lines, const LaidOutParagraph& paragraph,
                           const ImageTable& images, double x, double y, double dy,
                           std::vector<text::PageItem>& items);

@@ -9,9 +9,16 @@
 //   if (is_strict_vocabulary_part(bytes)) { /* keep the part, build no model */ }
 //
 // Reads only up to the first element: constant memory, linear in the bytes before it.
+//
+// A kept main part is still worth reading for what it shows: `strict_part_as_transitional`
+// gives its bytes with every strict namespace declaration renamed to its transitional
+// twin, which the transitional readers accept. The model read from it is a view for
+// reading and layout only; the part stays kept as read.
 #ifndef TAVRO_OXML_COMMON_STRICT_VOCABULARY_H_
 #define TAVRO_OXML_COMMON_STRICT_VOCABULARY_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavro::oxml {
@@ -25,6 +32,16 @@ inline constexpr std::string_view kStrictWordMainNamespace = "http://purl.oclc.o
 // anything else, including bytes that are not well-formed up to the first element: the
 // part's reader then reports what is wrong.
 bool is_strict_vocabulary_part(std::string_view bytes);
+
+// The transitional twin of a strict namespace name: "http://purl.oclc.org/ooxml/A/B" is
+// "http://schemas.openxmlformats.org/A/2006/B". Nothing for a name outside the strict
+// stem or without the two steps.
+std::optional<std::string> transitional_namespace_of_strict(std::string_view uri);
+
+// `bytes` with the value of every namespace declaration that names a strict namespace
+// replaced by its transitional twin, everything else byte for byte. Nothing when the
+// bytes are not well-formed enough to find the declarations. Linear in the bytes.
+std::optional<std::string> strict_part_as_transitional(std::string_view bytes);
 
 }  // namespace tavro::oxml
 

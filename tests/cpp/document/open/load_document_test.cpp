@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <variant>
 #include <string>
 
 #include "document/integrity/package_signature.h"
@@ -401,7 +402,8 @@ TEST(LoadDocument, SignatureMarkerSetsTheFlag) {
 }
 
 // A package in the strict vocabulary: strict relationship types lead to its parts, and
-// every strict part is kept as read rather than modelled half-way.
+// every strict part is kept as read rather than modelled half-way; the main part's
+// body is still read, as a view that a save never writes.
 TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
   constexpr std::string_view kStrictW = "http://purl.oclc.org/ooxml/wordprocessingml/main";
   constexpr std::string_view kStrictRel = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
@@ -429,7 +431,9 @@ TEST(LoadDocument, StrictVocabularyPartsAreFoundAndKeptAsRead) {
   auto doc = load_document_from_package(std::move(package));
   ASSERT_TRUE(doc) << error_text(doc.error());
   EXPECT_EQ(doc->main_part_name, "/word/document.xml");
-  EXPECT_TRUE(doc->body->body.items.empty());
+  // The body is read through the transitional names, for reading and layout only.
+  ASSERT_EQ(doc->body->body.items.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<oxml::CT_P>(doc->body->body.items[0]));
   EXPECT_EQ(doc->styles, oxml::build_default_styles());
   EXPECT_EQ(doc->styles_part_name, "/word/styles.xml");
   EXPECT_FALSE(doc->settings);

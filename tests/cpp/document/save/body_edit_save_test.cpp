@@ -242,7 +242,8 @@ namespace body_edit_save_test {
 // Every corpus document takes an edit of any one of its first paragraphs, or of the
 // first cell of any of its first tables: the save succeeds, and the main part stays
 // namespace-well-formed with every name outside the Word and XML namespaces in the
-// namespace it had. The two strict-vocabulary documents have no body to edit.
+// namespace it had. The two strict-vocabulary documents are read but kept as read, so
+// an edit of theirs is refused (LoadDocument.StrictVocabularyPartsAreFoundAndKeptAsRead).
 TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
   TAVRO_SKIP_WITHOUT_CORPUS();
   constexpr size_t kParagraphs = 20;
@@ -257,6 +258,7 @@ TEST(BodyEditSave, CorpusDocumentsTakeAnEditedParagraph) {
   for (const ::tavro::testing::CorpusPackage& corpus : ::tavro::testing::corpus_packages()) {
     auto loaded = load_document_from_package(corpus.package);
     if (!loaded) continue;  // the open tests judge these
+    if (!check_part_editable(*loaded, loaded->main_part_name)) continue;
     const std::string name = corpus.file.filename().string();
     const auto stored = opc::part_data(corpus.package, loaded->main_part_name);
     if (!stored) continue;

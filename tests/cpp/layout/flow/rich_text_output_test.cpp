@@ -233,6 +233,31 @@ TEST(RichTextOutput, TabLeadersTakeTheTabBetweenTheirNeighbours) {
   EXPECT_EQ(texts_of(items), (std::vector<std::string>{"a", "b", "..."}));
 }
 
+// A leader with a text item on one side only reads in the paragraph's direction: the
+// tab before "a" in a left-to-right paragraph, the one after it in a right-to-left one,
+// also when the caller passes no context.
+TEST(RichTextOutput, ALoneLeaderReadsInTheParagraphsDirection) {
+  LineItem a = sourced("a", 1, 0);
+  ShapedRun dots = std::get<line_item::Text>(run_of("...")).run;
+  LineItem tab = line_item::Tab{40, dots};
+  const struct {
+    BaseDirection direction;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {BaseDirection::LeftToRight, {"...", "a"}},
+      {BaseDirection::RightToLeft, {"a", "..."}},
+  };
+  for (const auto& c : cases) {
+    LaidOutParagraph p;
+    p.line_settings->direction = c.direction;
+    p.line_settings->items = {rich_item::Tab{}, rich_item::Text{std::get<line_item::Text>(a).run}, rich_item::Tab{}};
+    std::vector<LayoutLine> lines = {line_of({tab, a}, 500)};
+    std::vector<PageItem> items;
+    emit_rich_text_lines(lines, p, ImageTable{}, 0, 0, 0, items);
+    EXPECT_EQ(texts_of(items), c.texts) << (c.direction == BaseDirection::RightToLeft ? "right to left" : "left to right");
+  }
+}
+
 TEST(RichTextOutput, StructureGroups) {
   LaidOutParagraph p;
   p.structure_node = 5;
