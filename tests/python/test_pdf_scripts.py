@@ -49,17 +49,18 @@ def test_script_words_read_back_in_logical_order(tmp_path, text, bidi):
         assert scripts_normalised(extracted) == text
 
 
-SCRIPTS_NO_CLUSTERS = ("right-to-left plain runs carry no clusters; their ligatures and marks read back "
-                       "through a replacement span, which pdftotext reverses")
+SCRIPTS_SEVERAL_PER_GLYPH = ("pdftotext spreads the characters of one right-to-left glyph (the lam-alef "
+                             "ligature) left to right and then reverses them, and places zero-width marks by "
+                             "where they are drawn")
 LINES = [
     pytest.param("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", id="arabic-words"),
-    # A word shaped into fewer or more glyphs than letters (the lam-alef ligature,
-    # marks) is drawn as a run without clusters, so its text comes from a replacement
-    # span, which pdftotext reads reversed (see the module text).
+    # Words shaped into fewer glyphs than letters (the lam-alef ligature, marks) read
+    # back through their clusters' glyphs, whose map gives a glyph its characters in
+    # logical order; pdftotext reorders those of one glyph again.
     pytest.param("\u0644\u0627 \u0633\u0644\u0627\u0645 \u0643\u062a\u0627\u0628", id="lam-alef",
-                 marks=pytest.mark.xfail(reason=SCRIPTS_NO_CLUSTERS)),
+                 marks=pytest.mark.xfail(reason=SCRIPTS_SEVERAL_PER_GLYPH)),
     pytest.param("\u0627\u0644\u0633\u0651\u064e\u0644\u0627\u0645\u064f \u0639\u0644\u064a\u0643\u0645", id="marks",
-                 marks=pytest.mark.xfail(reason=SCRIPTS_NO_CLUSTERS)),
+                 marks=pytest.mark.xfail(reason=SCRIPTS_SEVERAL_PER_GLYPH)),
     pytest.param("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d2\u05d3\u05d5\u05dc", id="hebrew-words"),
 ]
 

@@ -6,6 +6,7 @@
 // objects (a text box in a text box) are not drawn: only the box's own lines are.
 #include "layout/float/anchored_objects.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -98,6 +99,17 @@ void place_anchored_objects(std::span<const AnchorRecord> anchors, const AnchorP
     }
     std::vector<text::PageItem> drawn = draw_anchored_object(record, rect, images);
     std::vector<text::PageItem>& target = record.behind_text ? floats.behind_items : page_items;
+    target.insert(target.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
+  }
+}
+
+void draw_story_anchored_objects(std::span<const AnchorRecord> anchors, const PageGeometry& geometry,
+                                 double left_indent, double paragraph_y, const ImageTable& images,
+                                 std::vector<text::PageItem>& front, std::vector<text::PageItem>& behind) {
+  for (const AnchorRecord& record : anchors) {
+    const text::Rect rect = position_anchored_object(record, geometry, left_indent, paragraph_y);
+    std::vector<text::PageItem> drawn = draw_anchored_object(record, rect, images);
+    std::vector<text::PageItem>& target = record.behind_text ? behind : front;
     target.insert(target.end(), std::make_move_iterator(drawn.begin()), std::make_move_iterator(drawn.end()));
   }
 }

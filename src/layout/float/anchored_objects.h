@@ -61,6 +61,14 @@ void place_anchored_objects(std::span<const AnchorRecord> anchors, const AnchorP
                             const PageGeometry& geometry, const ImageTable& images, PageFloats& floats,
                             std::vector<text::PageItem>& page_items);
 
+// The objects of a header or footer paragraph whose top stands `paragraph_y` below the
+// top margin (negative above it): positioned like a body paragraph's and drawn, the
+// behind-text ones into `behind`, the others into `front`. A story's objects wrap no
+// text and are not kept as floats: the story is drawn once the page's body is set.
+void draw_story_anchored_objects(std::span<const AnchorRecord> anchors, const PageGeometry& geometry,
+                                 double left_indent, double paragraph_y, const ImageTable& images,
+                                 std::vector<text::PageItem>& front, std::vector<text::PageItem>& behind);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_FLOAT_ANCHORED_OBJECTS_H_

@@ -68,7 +68,7 @@ std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph
         position_anchored_object(record, c.geometry, paragraph.left_indent, c.used + c.space_before);
     out.push_back(float_rect_of(record, rect));
   }
-  collect_following_floats(c, out);
+  if (!c.ends_page) collect_following_floats(c, out);
   return out;
 }
 
@@ -99,6 +99,31 @@ std::optional<LaidOutParagraph> wrap_paragraph_around_floats(const LaidOutParagr
   wrapped.extra_height = paragraph.extra_height + push_down;
   wrapped.line_settings = Box<ParagraphLineInput>(std::move(input));
   return wrapped;
+}
+
+ParagraphLineInput piece_line_input(const ParagraphLineInput& whole, std::size_t piece) {
+  ParagraphLineInput out;
+  out.settings = whole.settings;
+  out.settings.lines.line_left_insets.clear();
+  out.settings.lines.line_right_insets.clear();
+  if (piece > 0) {
+    out.settings.lines.first_line_indent = 0;
+    out.settings.lines.hanging_indent = 0;
+  }
+  out.direction = whole.direction;
+  out.empty_line = whole.empty_line;
+  out.bidi_lines = whole.bidi_lines;
+  std::size_t breaks = 0;
+  for (const text::RichTextItem& item : whole.items) {
+    const bool ends_piece = std::holds_alternative<text::rich_item::PageBreak>(item) ||
+                            std::holds_alternative<text::rich_item::ColumnBreak>(item);
+    if (ends_piece) {
+      if (breaks++ == piece) break;
+      continue;
+    }
+    if (breaks == piece) out.items.push_back(item);
+  }
+  return out;
 }
 
 }  // namespace tavro::layout

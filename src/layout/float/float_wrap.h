@@ -39,6 +39,7 @@ struct FloatWrapContext {
   std::span<const FloatRect> page_floats;
   const AnchorMap* earlier_pass = nullptr;  // the first pass's map, on the second
   const text::FontContext& fonts;
+  bool ends_page = false;          // a piece before a page break: nothing after it shares the page
 };
 
 // The wrapping floats the paragraph's lines may meet, in page coordinates.
@@ -49,6 +50,14 @@ std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph
 // items to break again, or when breaking fails.
 std::optional<LaidOutParagraph> wrap_paragraph_around_floats(const LaidOutParagraph& paragraph,
                                                              const FloatWrapContext& context);
+
+// What the piece of a paragraph between its page (or column) breaks was broken from,
+// so that the piece can be wrapped on its own page: piece 0 is what stands before the
+// first break, piece k what stands between breaks k and k + 1 (the breaks themselves
+// left out). A later piece's first line continues the paragraph, so it has neither
+// first-line nor hanging indent. Only breaks among the paragraph's own items count, as
+// they are the ones that end its lines; a piece past the last break has no items.
+ParagraphLineInput piece_line_input(const ParagraphLineInput& whole, std::size_t piece);
 
 }  // namespace tavro::layout
 

@@ -354,12 +354,16 @@ class Paginator {
       result_.outline.push_back({p.outline->title, page_index_ - 1, geometry_.top + used_, p.outline->level});
     }
     std::size_t start = 0;
+    std::size_t pieces = 0;
     bool broken = false;
     for (std::size_t k = 0; k < p.lines.size(); ++k) {
       if (!ends_in_page_break(p, k)) continue;
       broken = true;
       LaidOutParagraph piece = start == 0 ? piece_of(p, std::span(p.lines).subspan(0, k + 1))
                                           : remainder_of(p, std::span(p.lines).subspan(start, k + 1 - start));
+      // Each piece wraps around the floats of its own page.
+      piece.line_settings = Box<ParagraphLineInput>(piece_line_input(*p.line_settings, pieces++));
+      piece_ends_page_ = true;
       piece.space_after = 0;
       piece.keep_next = false;
       // The box around the paragraph opens on its first piece and closes on its last.
@@ -367,6 +371,7 @@ class Paginator {
       if (start != 0) piece.borders.top.reset();
       if (start == 0) piece.anchored = p.anchored;
       place_paragraph(piece, flow, index);
+      piece_ends_page_ = false;
       if (result_.stopped) return;
       open_outline_.reset();
       placing_rest_ = true;
@@ -378,6 +383,7 @@ class Paginator {
       place_paragraph(p, flow, index);
     } else if (start < p.lines.size()) {
       LaidOutParagraph last = remainder_of(p, std::span(p.lines).subspan(start));
+      last.line_settings = Box<ParagraphLineInput>(piece_line_input(*p.line_settings, pieces));
       last.borders.top.reset();
       place_paragraph(last, flow, index);
     }
@@ -440,7 +446,8 @@ class Paginator {
   std::optional<LaidOutParagraph> wrapped_around_floats(const LaidOutParagraph& p, std::size_t index) const {
     if (options_.fonts == nullptr || p.line_settings->items.empty()) return std::nullopt;
     const FloatWrapContext context{geometry_,   items_,          index,           used_, used_ != 0 ? p.space_before : 0,
-                                   page_index_, floats_.floats, options_.anchor_map, *options_.fonts};
+                                   page_index_, floats_.floats, options_.anchor_map, *options_.fonts,
+                                   piece_ends_page_};
     return wrap_paragraph_around_floats(p, context);
   }
 
@@ -851,6 +858,7 @@ class Paginator {
   std::vector<NoteRef> pending_;
   std::vector<CarriedNote> carried_;
   PageFloats floats_;
+  bool piece_ends_page_ = false;  // placing a paragraph's piece that a page break ends
   std::size_t placing_item_ = 0;  // the flow item of the paragraph being placed
   bool placing_rest_ = false;                 // a paragraph's later pieces: no checkpoints
   std::optional<std::size_t> open_outline_;   // the outline entry of a heading not drawn yet

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <span>
 
+#include "layout/float/anchored_objects.h"
 #include "layout/flow/rich_text_output.h"
 #include "layout/table/table_row_drawing.h"
 
@@ -14,9 +17,12 @@ double emit_header_footer_story(const HeaderFooterStory& story, const PageGeomet
                                 std::uint64_t page_index, const ImageTable& images, double y,
                                 std::vector<text::PageItem>& items) {
   const double start = y;
+  const std::size_t first = items.size();
+  std::vector<text::PageItem> behind;  // painted before everything the story draws
   for (const HeaderFooterBlock& block : story.blocks) {
     if (block.paragraph) {
       const LaidOutParagraph& p = *block.paragraph;
+      draw_story_anchored_objects(p.anchored, geometry, p.left_indent, y - geometry.top, images, items, behind);
       emit_rich_text_lines(p.lines, p, images, geometry.left, y, 0, items);
       double h = p.extra_height;
       for (const text::LayoutLine& line : p.lines) h += line.height;
@@ -28,6 +34,8 @@ double emit_header_footer_story(const HeaderFooterStory& story, const PageGeomet
       y += draw_table(table, geometry.left + table.x_offset, y, target);
     }
   }
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(behind.begin()),
+               std::make_move_iterator(behind.end()));
   return y - start;
 }
 

@@ -29,8 +29,9 @@ namespace tavro::layout {
 inline constexpr double kMinimumBodyShare = 0.25;
 
 // Draws the story's blocks from y down at the left margin: paragraphs through the
-// rich-text output (with the change bar beside a changed one), each table row as a
-// transformed group of its items. Returns the height drawn.
+// rich-text output (with the change bar beside a changed one) after their floating
+// objects, each table row as a transformed group of its items. Behind-text objects
+// come first, before all else the story draws. Returns the height drawn.
 double emit_header_footer_story(const HeaderFooterStory& story, const PageGeometry& geometry,
                                 std::uint64_t page_index, const ImageTable& images, double y,
                                 std::vector<text::PageItem>& items);

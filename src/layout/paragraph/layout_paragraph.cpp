@@ -13,6 +13,7 @@
 #include "layout/math/paragraph_math.h"
 #include "layout/paragraph/inline_items.h"
 #include "layout/paragraph/line_building.h"
+#include "layout/paragraph/multilingual_shaping.h"
 #include "layout/paragraph/numbering_label.h"
 #include "layout/paragraph/paragraph_geometry.h"
 #include "layout/paragraph/run_formatting.h"
@@ -160,6 +161,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   const FieldLayoutContext fields{registry.fields, &registry, &diagnostics, source_id};
   const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
   std::vector<bool> hidden_runs;  // by listing position, for the anchored drawings
+  std::vector<std::optional<RunScriptFacts>> script_facts;  // by item, for the multilingual path
   for (std::size_t position = 0; position <= listing.size(); ++position) {
     // Where the bookmarks that page references name start, before the run there; a
     // bookmark after the last run is marked too.
@@ -194,6 +196,13 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     if (format.rtl && std::any_of(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(), is_run_text)) {
       run_direction_set = true;
     }
+    script_facts.resize(items.size());
+    for (std::size_t k = first; k < items.size(); ++k) {
+      if (is_run_text(items[k])) {
+        script_facts[k] = RunScriptFacts{format.language, format.language_east_asia, format.language_bidi,
+                                         format.character_spacing};
+      }
+    }
   }
 
   TAVRO_TRY(lay_out_paragraph_math(equations, math_cursor, kAfterLastRun, items, math, diagnostics));
@@ -222,7 +231,11 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   // paragraph's end) is as high as the paragraph mark, not the breaker's 12 points.
   line_input.bidi_lines =
       takes_multilingual_path(LinePathFacts{ppr.bidi.has_value(), run_direction_set}, line_input.items);
-  if (line_input.bidi_lines && ppr.line_spacing && ppr.line_rule == "exact") use_exact_rule_ascents(line_input.items);
+  if (line_input.bidi_lines) {
+    script_facts.resize(line_input.items.size());
+    TAVRO_TRY(shape_multilingual_items(line_input.items, script_facts, line_input.direction, fonts));
+    if (ppr.line_spacing && ppr.line_rule == "exact") use_exact_rule_ascents(line_input.items);
+  }
   TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts,
                                                           line_input.direction, line_input.bidi_lines));
   if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {

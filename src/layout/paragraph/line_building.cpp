@@ -54,6 +54,9 @@ void use_exact_rule_ascents(std::vector<text::RichTextItem>& items) {
     if (auto* h = std::get_if<text::rich_item::LanguageText>(current)) {
       h->run.ascent = kExactAscentFactor * h->run.font_size;
     }
+    if (auto* s = std::get_if<text::rich_item::Shaped>(current)) {
+      s->glyphs.run.ascent = kExactAscentFactor * s->glyphs.run.font_size;
+    }
   }
 }
 

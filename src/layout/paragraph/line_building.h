@@ -3,9 +3,9 @@
 // path (a paragraph direction of their own, a run with an explicit direction, or
 // right-to-left, CJK, Devanagari or Thai text) have the same items broken by the
 // bidirectional line layout, which reorders each line's items visually in the
-// paragraph direction. What the multilingual path does before that (runs split by
-// script class, shaped with per-script fallback and rebuilt as glyph runs) is not
-// built yet: each run keeps the one face of the simple path.
+// paragraph direction. Before that, paragraph layout has the runs of such a
+// paragraph split by script class, shaped with per-script fallback and rebuilt as
+// glyph runs (multilingual_shaping.h).
 // Tested by tests/cpp/layout/paragraph/line_building_test.cpp.
 #ifndef TAVRO_LAYOUT_PARAGRAPH_LINE_BUILDING_H_
 #define TAVRO_LAYOUT_PARAGRAPH_LINE_BUILDING_H_
@@ -36,7 +36,7 @@ struct LinePathFacts {
 };
 bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::RichTextItem> items);
 
-// The multilingual path's first step under an exact line rule: every text item (links
+// The multilingual path under an exact line rule: every text item and glyph run (links
 // looked through) stands on an ascent of 0.8 × its font size.
 void use_exact_rule_ascents(std::vector<text::RichTextItem>& items);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "pdf/detail/font_usage.h"
 #include "pdf/detail/marked_content.h"
 #include "pdf/detail/page_walk.h"
 #include "text/font/glyph_run_rules.h"
@@ -176,9 +177,11 @@ class PageContentWriter {
   void draw(Frame& frame, size_t index, const text::RichText& t) {
     const EmbeddedFont* f = font(t.font);
     if (f == nullptr || !text_is_placeable(t.size, t.x, t.baseline)) return;
-    const std::string actual = choose_text(frame, index, t);
+    // A right-to-left run whose glyphs map to its characters is read through them.
+    const bool spanned = frame.inherited || !rich_glyphs_carry_text(t);
+    const std::string actual = spanned ? choose_text(frame, index, t) : std::string();
     out_.op("q");
-    open_span(frame.accumulated, actual);
+    if (spanned) open_span(frame.accumulated, actual);
     color(t.color, "rg");
     alpha_state(t.color.a);
     begin_text(t.font, t.size, t.x, t.baseline);
@@ -220,7 +223,7 @@ class PageContentWriter {
       }
     }
     out_.op("ET");
-    out_.op("EMC");
+    if (spanned) out_.op("EMC");
     out_.op("Q");
   }
 
@@ -464,7 +467,8 @@ class PageContentWriter {
   void draw(Frame& frame, size_t index, const text::Group& g) {
     std::optional<std::string> inherited = frame.inherited;
     if (!inherited && g.children.size() == 1) {
-      if (const auto* run = std::get_if<text::RichText>(&g.children[0])) inherited = choose_text(frame, index, *run);
+      const auto* run = std::get_if<text::RichText>(&g.children[0]);
+      if (run != nullptr && !rich_glyphs_carry_text(*run)) inherited = choose_text(frame, index, *run);
     }
     const text::Transform accumulated = frame.accumulated;
     std::string_view closer;

@@ -19,6 +19,15 @@ PlainPairing plain_glyph_pairing(const text::PlainText& run) {
   return rtl + spaces == count ? PlainPairing::Reversed : PlainPairing::None;
 }
 
+bool rich_glyphs_carry_text(const text::RichText& run) {
+  if (run.bidi_level % 2 == 0 || run.clusters.empty()) return false;
+  for (const text::GlyphCluster& cluster : run.clusters) {
+    if (cluster.glyph_end <= cluster.glyph_start || cluster.char_end <= cluster.char_start) return false;
+    if (cluster.glyph_end - cluster.glyph_start > cluster.char_end - cluster.char_start) return false;
+  }
+  return true;
+}
+
 void CidMap::add(uint16_t glyph) {
   if (glyphs_.size() >= kMaxSubsetGlyphs || index_[glyph] != kNone) return;
   index_[glyph] = static_cast<uint16_t>(glyphs_.size());
@@ -32,6 +41,21 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
     FontUsage& u = usage[run->font];
     thread_local std::vector<char32_t> chars;  // reused: one text item after another
     decode_chars_into(run->text, chars);
+    if (rich_glyphs_carry_text(*run)) {
+      // Right to left: the cluster's glyphs come in drawing order, the last first.
+      for (const text::GlyphCluster& cluster : run->clusters) {
+        if (cluster.char_end > chars.size() || cluster.glyph_end > run->glyph_ids.size()) continue;
+        const size_t glyphs = cluster.glyph_end - cluster.glyph_start;
+        for (size_t j = 0; j < glyphs; ++j) {
+          const uint16_t glyph = run->glyph_ids[cluster.glyph_end - 1 - j];
+          u.cid_map.add(glyph);
+          const size_t from = cluster.char_start + j;
+          const size_t to = j + 1 == glyphs ? cluster.char_end : from + 1;
+          u.chart(glyph, std::u32string_view(chars.data() + from, to - from));
+        }
+      }
+      return;
+    }
     for (const text::GlyphCluster& cluster : run->clusters) {
       if (cluster.char_start >= chars.size()) continue;
       for (size_t k = cluster.glyph_start; k < cluster.glyph_end && k < run->glyph_ids.size(); ++k) {

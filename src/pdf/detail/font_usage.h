@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/font_id.h"
@@ -38,6 +40,9 @@ class CidMap {
 struct FontUsage {
   CidMap cid_map;
   std::map<uint16_t, char32_t> glyph_chars;        // the first character recorded wins
+  // Glyphs that stand for several characters (a ligature, marks shaped as one glyph),
+  // in logical order; glyph_chars holds their first.
+  std::map<uint16_t, std::u32string> glyph_strings;
   // Glyphs that glyph_chars holds, so that the walk over every glyph of a document
   // looks each one up in the map only once.
   std::vector<bool> charted = std::vector<bool>(65536, false);
@@ -47,7 +52,19 @@ struct FontUsage {
     charted[glyph] = true;
     glyph_chars.emplace(glyph, c);
   }
+  void chart(uint16_t glyph, std::u32string_view chars) {
+    if (charted[glyph] || chars.empty()) return;
+    chart(glyph, chars.front());
+    if (chars.size() > 1) glyph_strings.emplace(glyph, chars);
+  }
 };
+
+// Whether the glyphs of a rich text run carry its characters themselves, so that it
+// needs no replacement-text span: a right-to-left run (drawn against its text, which a
+// replacement span would have readers reverse) whose every cluster has no more glyphs
+// than characters. In logical order, each glyph of such a cluster stands for one
+// character and its last glyph for the rest.
+bool rich_glyphs_carry_text(const text::RichText& run);
 
 using FontUsageMap = std::map<text::FontId, FontUsage>;
 

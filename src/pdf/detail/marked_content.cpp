@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "pdf/detail/font_usage.h"
 #include "pdf/detail/page_walk.h"
 #include "text/font/glyph_run_rules.h"
 
@@ -12,16 +13,18 @@ namespace tavro::pdf::detail {
 namespace {
 
 // A ShapedText, or a Group holding exactly one, and its tag (0 for a bare run).
+// Runs whose glyphs carry their own text join no group: a replacement span over
+// right-to-left text is read reversed.
 const text::RichText* candidate(const text::PageItem& item, uint32_t& tag) {
   if (const auto* run = std::get_if<text::RichText>(&item)) {
     tag = 0;
-    return run;
+    return rich_glyphs_carry_text(*run) ? nullptr : run;
   }
   if (const auto* group = std::get_if<text::Group>(&item)) {
     if (group->children.size() != 1) return nullptr;
     if (const auto* run = std::get_if<text::RichText>(&group->children[0])) {
       tag = group->structure_element;
-      return run;
+      return rich_glyphs_carry_text(*run) ? nullptr : run;
     }
   }
   return nullptr;

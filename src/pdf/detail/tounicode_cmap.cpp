@@ -66,7 +66,11 @@ std::string build_tounicode_cmap(const FontUsage& usage) {
     line += '<';
     append_hex4(line, *cid);
     line += "> <";
-    append_utf16_hex(line, c);
+    if (const auto several = usage.glyph_strings.find(glyph); several != usage.glyph_strings.end()) {
+      for (const char32_t each : several->second) append_utf16_hex(line, each);
+    } else {
+      append_utf16_hex(line, c);
+    }
     line += ">\n";
     if (++builder.pending_count == kMaxBfcharLines) flush_bfchar_block(builder);
   }

@@ -7,9 +7,11 @@
 #include "pdf/detail/font_tables.h"
 #include "pdf/detail/font_usage.h"
 #include "pdf/detail/sfnt_builder.h"
+#include "pdf/detail/tounicode_cmap.h"
 #include "pdf/document_writer.h"
 #include "pdf_test_support.h"
 #include "text/font/builtin_fonts.h"
+#include "text/font/glyph_run_rules.h"
 
 namespace font_registry_test {
 
@@ -271,6 +273,50 @@ TEST(FontRegistry, Cff2FacesAreRedrawnAsCff) {
     std::erase(text, ' ');  // the squares' advances differ from the text's, which may read as a space
     EXPECT_NE(text.find("AB"), std::string::npos) << text;
   }
+}
+
+}  // namespace font_registry_test
+
+namespace font_registry_test {
+
+// A right-to-left glyph run carries its text through its glyphs: in logical order each
+// glyph of a cluster stands for one character and the cluster's last glyph for the
+// rest (a ligature, marks shaped as one), so a reader needs no replacement span, which
+// it would read reversed. Clusters with more glyphs than characters, and left-to-right
+// runs, keep the span.
+TEST(FontRegistry, RightToLeftRichTextChartsClustersInLogicalOrder) {
+  const text::FontId sans = font("Liberation Sans");
+  const text::PlainText letters = plain_text(sans, "abcde", 0, 0);
+  const uint16_t a = letters.glyph_ids[0], d = letters.glyph_ids[3], e = letters.glyph_ids[4];
+  text::RichText run = rich_text(sans, "abcde", 0, 0);
+  run.bidi_level = 1;
+  run.glyph_ids = {e, d, a};  // drawing order: "cde" as two glyphs, then "ab" as one
+  run.x_advances.assign(3, 5);
+  run.y_advances.assign(3, 0);
+  run.x_offsets.assign(3, 0);
+  run.y_offsets.assign(3, 0);
+  run.clusters = {{0, 2, 2, 5}, {2, 3, 0, 2}};
+  ASSERT_TRUE(text::glyph_run_is_consistent(run));
+  EXPECT_TRUE(rich_glyphs_carry_text(run));
+  FontUsageMap usage;
+  collect_font_usage(usage, text::PageItem(run));
+  const FontUsage& u = usage.at(sans);
+  EXPECT_EQ(u.glyph_chars.at(d), U'c');
+  EXPECT_EQ(u.glyph_chars.at(e), U'd');
+  EXPECT_EQ(u.glyph_strings.at(e), U"de");
+  EXPECT_EQ(u.glyph_strings.at(a), U"ab");
+  EXPECT_FALSE(u.glyph_strings.contains(d));
+  const std::string cmap = build_tounicode_cmap(u);
+  EXPECT_NE(cmap.find("<00640065>"), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find("<00610062>"), std::string::npos) << cmap;
+
+  text::RichText left_to_right = run;
+  left_to_right.bidi_level = 0;
+  EXPECT_FALSE(rich_glyphs_carry_text(left_to_right));
+  text::RichText more_glyphs = run;  // two glyphs for "e"
+  more_glyphs.clusters = {{0, 2, 4, 5}, {2, 3, 0, 4}};
+  ASSERT_TRUE(text::glyph_run_is_consistent(more_glyphs));
+  EXPECT_FALSE(rich_glyphs_carry_text(more_glyphs));
 }
 
 }  // namespace font_registry_test

@@ -333,3 +333,87 @@ TEST(FloatLayout, AChartWithoutItsPartShowsItsPlaceholder) {
 }
 
 }  // namespace float_layout_test
+
+namespace float_layout_test {
+
+// The floating objects of headers and footers are drawn on every page that shows the
+// story: a behind-text one before all else the story draws, the others before their
+// paragraph's lines, a paragraph-relative one from its paragraph's top. The body text
+// stays after the header's items and before the footer's.
+TEST(FloatLayout, HeaderAndFooterFloatsAreDrawnOnEveryPage) {
+  FloatSpec behind;
+  behind.behind = true;
+  behind.wrap = "<wp:wrapNone/>";
+  FloatSpec front = behind;
+  front.behind = false;
+  front.x = 300;
+  front.rel_v = "paragraph";
+  front.y = 6;
+  FloatSpec box;
+  box.x = 200;
+  box.y = 20;
+  box.rel_v = "paragraph";
+  box.height = 30;
+  box.wrap = "<wp:wrapNone/>";
+  box.graphic = text_box_graphic(exact_paragraph("box", 1));
+  DocxFixture fixture;
+  fixture.body_xml = exact_paragraph("A", 30) +
+                     exact_section(20, "<w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
+                                       "<w:footerReference w:type=\"default\" r:id=\"rIdT\"/>");
+  add_story(fixture, true, "rIdH", with_run(with_run(exact_paragraph("H", 1), float_run(front)), float_run(behind)));
+  add_story(fixture, false, "rIdT", with_run(exact_paragraph("F", 1), float_run(box)));
+  SharedLayoutResult result = lay_out(fixture);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  for (const SharedPage& page : result->pages) {
+    std::vector<std::string> kinds;
+    for (const text::PageItem* item : painted(page->items)) {
+      if (const auto* t = std::get_if<text::PlainText>(item)) {
+        if (t->text == "H-1" || t->text == "F-1" || t->text == "box-1" || t->text == "A-1" || t->text == "A-21") {
+          kinds.push_back(t->text == "A-21" ? "A-1" : t->text);
+        }
+      }
+      if (const auto* image = std::get_if<text::Image>(item)) {
+        kinds.push_back(image->rect.x == 0 ? "behind" : "front");
+        // The header stands 36 points from the page's top.
+        if (image->rect.x != 0) {
+          EXPECT_NEAR(image->rect.y, 36 + 6, 0.01);
+        }
+      }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"behind", "front", "H-1", "A-1", "box-1", "F-1"}));
+    const auto places = text_places(*page);
+    ASSERT_TRUE(places.count("box-1"));
+    EXPECT_NEAR(places.at("box-1").first, 200, 0.01);
+    ASSERT_TRUE(places.count("F-1"));
+    // The box's top is 20 below its footer paragraph's top.
+    EXPECT_GT(places.at("box-1").second, places.at("F-1").second + 20 - 12);
+  }
+}
+
+}  // namespace float_layout_test
+
+namespace float_layout_test {
+
+// The pieces of a paragraph between its page breaks are each wrapped on their own
+// page: the second piece of A wraps around the float of B, the paragraph after it on
+// the second page, while the first piece, which a page break ends, keeps its lines.
+TEST(FloatLayout, PiecesAfterAPageBreakWrapOnTheirOwnPage) {
+  std::string broken = exact_paragraph("A", 3);
+  const std::string line_break = "<w:r><w:br/></w:r>";
+  broken.replace(broken.find(line_break), line_break.size(), "<w:r><w:br w:type=\"page\"/></w:r>");
+  FloatSpec beside;
+  beside.x = 90;
+  beside.y = 72;  // the top margin: beside on the second page
+  DocxFixture fixture;
+  fixture.body_xml = broken + with_run(exact_paragraph("B", 1), float_run(beside)) + exact_section(20);
+  SharedLayoutResult result = lay_out(fixture);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pages.size(), 2u);
+  EXPECT_NEAR(text_places(*result->pages[0]).at("A-1").first, 90, 0.01);
+  const auto places = text_places(*result->pages[1]);
+  for (const char* line : {"A-2", "A-3"}) EXPECT_NEAR(places.at(line).first, 190, 0.01) << line;
+  EXPECT_NEAR(places.at("B-1").first, 90, 0.01);  // below the float's 24 points
+}
+
+}  // namespace float_layout_test

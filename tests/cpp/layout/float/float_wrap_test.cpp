@@ -96,3 +96,44 @@ TEST(WrapParagraphAroundFloats, NothingToBreakOrNothingMet) {
 }
 
 }  // namespace float_wrap_test
+
+namespace float_wrap_test {
+
+// The items of each piece between page and column breaks, with a later piece's first
+// line indented like the paragraph's other lines.
+TEST(PieceLineInput, ItemsBetweenBreaks) {
+  const auto word = [](const char* t) {
+    text::ShapedRun run;
+    run.text = t;
+    return text::RichTextItem(text::rich_item::Text{run});
+  };
+  ParagraphLineInput whole;
+  whole.items = {word("a"), text::rich_item::LineBreak{}, word("b"), text::rich_item::PageBreak{},
+                 word("c"), text::rich_item::ColumnBreak{}, text::rich_item::PageBreak{}, word("d")};
+  whole.settings.lines.first_line_indent = 20;
+  whole.settings.lines.hanging_indent = 10;
+  whole.settings.lines.line_left_insets = {5};
+  whole.bidi_lines = true;
+  struct Case {
+    std::size_t piece;
+    std::vector<std::string> texts;  // "|" for the line break
+  };
+  const std::vector<Case> cases = {
+      {0, {"a", "|", "b"}}, {1, {"c"}}, {2, {}}, {3, {"d"}}, {4, {}},
+  };
+  for (const Case& c : cases) {
+    const ParagraphLineInput piece = piece_line_input(whole, c.piece);
+    std::vector<std::string> texts;
+    for (const text::RichTextItem& item : piece.items) {
+      if (const auto* t = std::get_if<text::rich_item::Text>(&item)) texts.push_back(t->run.text);
+      if (std::holds_alternative<text::rich_item::LineBreak>(item)) texts.push_back("|");
+    }
+    EXPECT_EQ(texts, c.texts) << c.piece;
+    EXPECT_DOUBLE_EQ(piece.settings.lines.first_line_indent, c.piece == 0 ? 20 : 0) << c.piece;
+    EXPECT_DOUBLE_EQ(piece.settings.lines.hanging_indent, c.piece == 0 ? 10 : 0) << c.piece;
+    EXPECT_TRUE(piece.settings.lines.line_left_insets.empty());
+    EXPECT_TRUE(piece.bidi_lines);
+  }
+}
+
+}  // namespace float_wrap_test

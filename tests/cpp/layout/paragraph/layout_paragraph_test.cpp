@@ -492,7 +492,7 @@ TEST_F(LayoutParagraphTest, MultilingualParagraphsInVisualOrder) {
   const auto texts = [](const LaidOutParagraph& p) {
     std::vector<std::string> out;
     for (const auto& item : p.lines.at(0).items) {
-      if (const auto* t = std::get_if<text::line_item::Text>(&item)) out.push_back(t->run.text);
+      if (const auto* t = std::get_if<text::line_item::Shaped>(&item)) out.push_back(t->glyphs.run.text);
     }
     return out;
   };
@@ -621,6 +621,59 @@ TEST_F(LayoutParagraphTest, StoredFieldDisplayKeepsItsRunsFormats) {
   EXPECT_EQ(text_runs(lay(paragraph_of({field_run("plain strong")})).paragraph), as_read);
   const std::vector<std::pair<std::string, bool>> changed = {{"changed ", false}, {"result", false}};
   EXPECT_EQ(text_runs(lay(paragraph_of({field_run("changed result")})).paragraph), changed);
+}
+
+}  // namespace layout_paragraph_test
+}  // namespace tavro::layout
+
+namespace tavro::layout {
+namespace layout_paragraph_test {
+
+// On the multilingual path run text reaches the lines as glyph runs with clusters, in
+// the run's formatting, each span with its own source range and language; a number
+// label, a page number and a note mark stay as they were.
+TEST_F(LayoutParagraphTest, MultilingualRunsBecomeGlyphRunsWithClusters) {
+  oxml::CT_RPr rpr;
+  rpr.language_bidi = "ar-SA";
+  rpr.language = "en-US";
+  rpr.color = "FF0000";
+  oxml::CT_R run = text_run("abc \u0644\u0627 ", rpr);
+  run.content.push_back(oxml::FootnoteRef{3});
+  oxml::CT_PPr ppr;
+  ppr.bidi = true;
+  const Laid laid = lay(paragraph_of({run}, ppr), 1000.0, 5);
+  std::vector<const text::GlyphRun*> runs;
+  std::size_t marks = 0;
+  for (const auto& item : laid.paragraph.lines.at(0).items) {
+    if (const auto* s = std::get_if<text::line_item::Shaped>(&item)) runs.push_back(&s->glyphs);
+    if (const auto* t = std::get_if<text::line_item::Text>(&item)) marks += t->run.note_reference.has_value();
+  }
+  EXPECT_EQ(marks, 1u);
+  const text::GlyphRun* lam_alef = nullptr;
+  const text::GlyphRun* latin = nullptr;
+  for (const text::GlyphRun* g : runs) {
+    EXPECT_FALSE(g->clusters.empty()) << g->run.text;
+    EXPECT_EQ(g->run.color, (text::Color{1, 0, 0, 1})) << g->run.text;
+    EXPECT_EQ(g->run.source, 5u);
+    if (g->run.text == "\u0644\u0627") lam_alef = g;
+    if (g->run.text == "abc") latin = g;
+  }
+  ASSERT_NE(lam_alef, nullptr);
+  ASSERT_NE(latin, nullptr);
+  // The ligature: one cluster for both letters, right to left, in the bidi language,
+  // with the span's own range of the paragraph's text.
+  ASSERT_EQ(lam_alef->clusters.size(), 1u);
+  EXPECT_EQ(lam_alef->clusters[0].char_start, 0u);
+  EXPECT_EQ(lam_alef->clusters[0].char_end, 2u);
+  EXPECT_EQ(lam_alef->direction, text::TextDirection::RightToLeft);
+  EXPECT_EQ(lam_alef->bidi_level % 2, 1);
+  EXPECT_EQ(lam_alef->language, "ar-SA");
+  EXPECT_EQ(lam_alef->run.source_start, 4u);
+  EXPECT_EQ(lam_alef->run.source_end, 6u);
+  EXPECT_EQ(latin->language, "en-US");
+  EXPECT_EQ(latin->direction, text::TextDirection::LeftToRight);
+  EXPECT_EQ(latin->run.source_start, 0u);
+  EXPECT_EQ(latin->run.source_end, 3u);
 }
 
 }  // namespace layout_paragraph_test
