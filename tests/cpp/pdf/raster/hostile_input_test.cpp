@@ -89,6 +89,9 @@ text::Image picture(ByteVector data, std::string hint) {
 TEST(HostileInput, PicturesAndDashesUnderLimits) {
   const ByteVector grey_pixels(9 * 7 * 3, 77);
   const ByteVector baseline = media::testing::encode_test_jpeg(64, 64, 3, ByteVector(64 * 64 * 3, 10));
+  // Made here rather than in the limited child: compressing its 131 MB of zeros is the
+  // fixture's cost, not the decoder's, and would eat the child's CPU allowance.
+  const ByteVector bomb = png_claiming(4096, 4096, (4096 * 4 + 1) * 4096 + (64 << 20));
   struct Case {
     const char* name;
     std::function<bool()> check;
@@ -98,9 +101,8 @@ TEST(HostileInput, PicturesAndDashesUnderLimits) {
        [] { return !media::inspect_image(png_claiming(100000, 100000, 1 << 16), "").has_value(); }},
       // Inflates without end: only the 4,096 × 4,096 image's own bytes are taken.
       {"PNG bomb within the pixel limit",
-       [] {
-         const ByteVector png = png_claiming(4096, 4096, (4096 * 4 + 1) * 4096 + (64 << 20));
-         const Painted p = paint_with(picture(png, "image/png"), 50, 50);
+       [&] {
+         const Painted p = paint_with(picture(bomb, "image/png"), 50, 50);
          return p.square_intact && p.red_at_probe == 255;  // transparent black over white
        }},
       {"interlaced PNG painted correctly",
