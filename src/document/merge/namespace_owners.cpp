@@ -14,19 +14,38 @@
 #include "document/merge/detail/merge_events.h"
 #include "document/merge/detail/owner_cache.h"
 #include "document/merge/detail/owner_spans.h"
+#include "xml/attributes.h"
 #include "xml/event.h"
+#include "xml/oxml_error.h"
 #include "xml/reader.h"
 
 namespace tavro::document {
 namespace detail {
 
-Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
-  OwnerSpans out;
+namespace {
+
+// namespace_declarations_of_start_tag for a tag that holds no "xmlns", and so no
+// declaration: only its attribute syntax can fail, with the same error.
+Result<void, MergeError> check_undeclaring_start_tag(std::string_view tag) {
+  xml::Attributes attrs(tag);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(MergeError(xml::OxmlError::xml_attr(std::move(a).error())));
+    if (!a->has_value()) return Ok{};
+  }
+}
+
+// One pass of the owner reader. Recording, it fills `out`; otherwise it keeps no span
+// and stops at the first owner that declares a namespace, answering true: the same
+// reads and checks in the same order up to that point, so the same first error.
+template <bool kRecord>
+Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out) {
   out.scopes.emplace_back();
   struct Open {
     size_t scope_index;
     bool is_body;
-    std::optional<size_t> span;  // index into out.spans for an owner
+    bool is_owner;
+    size_t span;  // index into out.spans for a recorded owner
   };
   std::vector<Open> open;
   size_t body_depth = 0;  // open body elements of the main namespace
@@ -46,8 +65,14 @@ Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
     if (ev.is_tag()) {
       const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;
       size_t scope_index = parent_scope;
-      TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
-      if (!own.empty()) {
+      NamespaceScope own;
+      if (ev.content.find("xmlns") != std::string_view::npos) {
+        TAVRO_ASSIGN_OR_RETURN(own, namespace_declarations_of_start_tag(ev.content));
+      } else {
+        TAVRO_TRY(check_undeclaring_start_tag(ev.content));
+      }
+      const bool declares = !own.empty();
+      if (declares) {
         NamespaceScope scope = out.scopes[parent_scope];
         for (NamespaceDeclaration& d : own) {
           std::erase_if(scope, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
@@ -66,31 +91,44 @@ Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
         known_in_word = uri && *uri == kWordMainNamespace;
       }
       const bool in_word = known_in_word;
-      std::optional<size_t> span;
-      if (in_word && body_depth > 0 && is_namespace_owner_element(local)) {
+      const bool is_owner = in_word && body_depth > 0 && is_namespace_owner_element(local);
+      size_t span = 0;
+      if (is_owner) {
         if (auto v = validate_utf8(ev.name); !v)
           return Err(MergeError::other("invalid nested element name: " + error_text(v.error())));
-        out.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
-        span = out.spans.size() - 1;
+        if constexpr (kRecord) {
+          out.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
+          span = out.spans.size() - 1;
+        } else if (declares) {
+          return true;
+        }
       }
       if (ev.is_start()) {
         const bool is_body = in_word && local == "body";
         if (is_body) ++body_depth;
-        if (span) ++open_owners;
-        open.push_back({scope_index, is_body, span});
+        if (is_owner) ++open_owners;
+        open.push_back({scope_index, is_body, is_owner, span});
       }
     } else if (ev.is_end()) {
       if (open.empty()) continue;
       const Open closing = open.back();
       open.pop_back();
       if (closing.is_body) --body_depth;
-      if (closing.span) {
-        out.spans[*closing.span].end = ev.end;
+      if (closing.is_owner) {
+        if constexpr (kRecord) out.spans[closing.span].end = ev.end;
         --open_owners;
       }
     }
   }
   if (open_owners != 0) return Err(MergeError::other("unterminated modeled namespace owner"));
+  return false;
+}
+
+}  // namespace
+
+Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
+  OwnerSpans out;
+  TAVRO_TRY(walk_owner_spans<true>(part, out));
   return out;
 }
 
@@ -112,6 +150,14 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
   std::vector<RetainedNamespaceOwner> owners;
   if (!stored_main_part) return owners;
   const std::string_view part = *stored_main_part;
+  // Only an owner with declarations of its own can give a record, and as a rule none
+  // has one: a pass that keeps no spans tells, and the spans are read only when it
+  // meets such an owner. Both passes fail alike, at the same first fault.
+  {
+    detail::OwnerSpans scratch;
+    TAVRO_ASSIGN_OR_RETURN(const bool declaring, detail::walk_owner_spans<false>(part, scratch));
+    if (!declaring) return owners;
+  }
   TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
   detail::OwnerAnalysisCache cache(part, found);
   std::map<std::string_view, std::vector<size_t>> by_name;  // filled on first need

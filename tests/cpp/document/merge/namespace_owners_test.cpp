@@ -88,5 +88,47 @@ TEST(NamespaceOwnersTest, TwinFlags) {
   EXPECT_TRUE((*owners)[2].content_twin);
 }
 
+// The records are built only when an owner declares something; whatever the part holds
+// before or after such an owner, the scan fails with the span reader's first fault, and
+// a faulty tag with that of its own declarations.
+TEST(NamespaceOwnersTest, ScanFailsWithTheFirstFault) {
+  const std::string declaring = R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)";
+  const std::string repeated_tag = R"(w:r w:a="1" w:a="2")";
+  const std::string repeated = "<w:p><" + repeated_tag + "/></w:p>";
+  struct Case {
+    const char* label;
+    std::string part;
+    std::string faulty_tag;  // the tag whose own declarations fail, if any
+  };
+  const Case cases[] = {
+      {"a repeated attribute, no owner declares", doc(repeated), repeated_tag},
+      {"a repeated attribute after a declaring owner", doc(declaring + repeated), repeated_tag},
+      {"a repeated attribute before a declaring owner", doc(repeated + declaring), repeated_tag},
+      {"a repeated attribute outside the body",
+       kRoot + R"(<w:x a="1" a="2"/><w:body>)" + declaring + "</w:body></w:document>", R"(w:x a="1" a="2")"},
+      {"an unquoted value", doc("<w:p><w:r w:a=1/></w:p>"), "w:r w:a=1"},
+      {"no space between attributes", doc(R"(<w:p><w:r w:a="1"w:b="2"/></w:p>)"), R"(w:r w:a="1"w:b="2")"},
+      {"xmlns in a value beside a repeat", doc(R"(<w:p><w:r w:a="xmlns" w:a="2"/></w:p>)"),
+       R"(w:r w:a="xmlns" w:a="2")"},
+      {"a bad declaration value on a run", doc(R"(<w:p><w:r xmlns:y="&bad;"/></w:p>)"), R"(w:r xmlns:y="&bad;")"},
+      {"a bad declaration value after a declaring owner", doc(declaring + R"(<w:p xmlns:y="&bad;"/>)"),
+       R"(w:p xmlns:y="&bad;")"},
+      {"an end tag that closes nothing open", doc("<w:p></w:r>"), ""},
+      {"an open owner at the end", kRoot + "<w:body>" + declaring + "<w:p><w:r>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto spans = read_modeled_namespace_owner(c.part);
+    ASSERT_FALSE(spans.ok());
+    auto owners = collect_retained_namespace_owners(c.part);
+    ASSERT_FALSE(owners.ok());
+    EXPECT_EQ(owners.error(), spans.error()) << error_text(owners.error());
+    if (c.faulty_tag.empty()) continue;
+    auto own = namespace_declarations_of_start_tag(c.faulty_tag);
+    ASSERT_FALSE(own.ok());
+    EXPECT_EQ(owners.error(), own.error()) << error_text(owners.error());
+  }
+}
+
 }  // namespace namespace_owners_test
 }  // namespace tavro::document
