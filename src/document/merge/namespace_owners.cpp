@@ -5,11 +5,14 @@
 // the table grows only with declaring elements.
 #include "document/merge/namespace_owners.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
+#include "core/parallel_jobs.h"
 #include "core/utf8.h"
 #include "document/merge/detail/merge_events.h"
 #include "document/merge/detail/owner_cache.h"
@@ -35,6 +38,62 @@ Result<void, MergeError> check_undeclaring_start_tag(std::string_view tag) {
   }
 }
 
+// The attribute checks of the tags without declarations that the pass below has met,
+// in document order, done a batch at a time. Each tag's check stands alone, so a full
+// batch is shared among the pool's threads; whichever thread finds what, the error of
+// the earliest failing tag is the one reported, as a pass checking tag by tag would.
+// A batch holds views only, so it costs kTagBatch views whatever the part's size.
+class PendingTagChecks {
+ public:
+  static constexpr size_t kTagBatch = size_t{1} << 15;
+  static constexpr size_t kTagsPerJob = size_t{1} << 11;
+
+  // Adds a tag; a full batch is checked, with its first error returned.
+  Result<void, MergeError> add(std::string_view tag) {
+    tags_.push_back(tag);
+    if (tags_.size() < kTagBatch) return Ok{};
+    return check();
+  }
+
+  // Checks the tags added since the last check; the first failing tag's error.
+  Result<void, MergeError> check() {
+    const size_t n = tags_.size();
+    const size_t jobs = (n + kTagsPerJob - 1) / kTagsPerJob;
+    std::optional<MergeError> first;
+    if (jobs <= 1) {
+      for (std::string_view tag : tags_) {
+        if (auto r = check_undeclaring_start_tag(tag); !r) {
+          first = std::move(r).error();
+          break;
+        }
+      }
+    } else {
+      std::vector<std::optional<MergeError>> found(jobs);
+      run_parallel_jobs(jobs, 0, [&](size_t job) {
+        const size_t end = std::min(n, (job + 1) * kTagsPerJob);
+        for (size_t i = job * kTagsPerJob; i < end; ++i) {
+          if (auto r = check_undeclaring_start_tag(tags_[i]); !r) {
+            found[job] = std::move(r).error();
+            return;
+          }
+        }
+      });
+      for (std::optional<MergeError>& f : found) {
+        if (f) {
+          first = std::move(f);
+          break;
+        }
+      }
+    }
+    tags_.clear();
+    if (first) return Err(std::move(*first));
+    return Ok{};
+  }
+
+ private:
+  std::vector<std::string_view> tags_;
+};
+
 // One pass of the owner reader. Recording, it fills `out`; otherwise it keeps no span
 // and stops at the first owner that declares a namespace, answering true: the same
 // reads and checks in the same order up to that point, so the same first error.
@@ -56,20 +115,33 @@ Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out
   std::string_view known_prefix;
   bool known_in_word = false;
 
+  // Not recording, the checks of tags without declarations wait in `pending`, and every
+  // fault met in the walk itself (all of which come after those tags in document
+  // order) is returned only once they have passed.
+  PendingTagChecks pending;
+  const auto fail = [&](MergeError e) -> Result<bool, MergeError> {
+    if constexpr (!kRecord) TAVRO_TRY(pending.check());
+    return Err(std::move(e));
+  };
+
   xml::Reader reader(part);
   xml::Event ev;
   for (;;) {
     if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
-      return Err(detail::merge_reader_error("invalid nested namespace scope", *e));
+      return fail(detail::merge_reader_error("invalid nested namespace scope", *e));
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
       const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;
       size_t scope_index = parent_scope;
       NamespaceScope own;
       if (ev.content.find("xmlns") != std::string_view::npos) {
-        TAVRO_ASSIGN_OR_RETURN(own, namespace_declarations_of_start_tag(ev.content));
-      } else {
+        auto declared = namespace_declarations_of_start_tag(ev.content);
+        if (!declared) return fail(std::move(declared).error());
+        own = std::move(*declared);
+      } else if constexpr (kRecord) {
         TAVRO_TRY(check_undeclaring_start_tag(ev.content));
+      } else {
+        TAVRO_TRY(pending.add(ev.content));
       }
       const bool declares = !own.empty();
       if (declares) {
@@ -95,7 +167,7 @@ Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out
       size_t span = 0;
       if (is_owner) {
         if (auto v = validate_utf8(ev.name); !v)
-          return Err(MergeError::other("invalid nested element name: " + error_text(v.error())));
+          return fail(MergeError::other("invalid nested element name: " + error_text(v.error())));
         if constexpr (kRecord) {
           out.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
           span = out.spans.size() - 1;
@@ -120,7 +192,8 @@ Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out
       }
     }
   }
-  if (open_owners != 0) return Err(MergeError::other("unterminated modeled namespace owner"));
+  if (open_owners != 0) return fail(MergeError::other("unterminated modeled namespace owner"));
+  if constexpr (!kRecord) TAVRO_TRY(pending.check());
   return false;
 }
 

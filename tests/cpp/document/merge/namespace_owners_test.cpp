@@ -130,5 +130,50 @@ TEST(NamespaceOwnersTest, ScanFailsWithTheFirstFault) {
   }
 }
 
+// A long part has its tags checked in batches shared among threads: the fault reported
+// is still the first in document order, wherever the others lie.
+TEST(NamespaceOwnersTest, LongPartReportsItsFirstFault) {
+  const auto many_paragraphs = [](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += "<w:p/>";
+    return out;
+  };
+  const std::string repeated_tag = R"(w:r w:a="1" w:a="2")";
+  const std::string unquoted_tag = "w:r w:a=1";
+  struct Case {
+    const char* label;
+    std::string part;
+    std::string faulty_tag;  // the first faulty tag, if the first fault is one
+  };
+  const Case cases[] = {
+      {"two faulty tags far apart",
+       doc(many_paragraphs(50000) + "<" + repeated_tag + "/>" + many_paragraphs(30000) + "<" + unquoted_tag + "/>" +
+           many_paragraphs(10)),
+       repeated_tag},
+      {"two faulty tags in one batch",
+       doc(many_paragraphs(40000) + "<" + unquoted_tag + "/>" + many_paragraphs(5000) + "<" + repeated_tag + "/>" +
+           many_paragraphs(40000)),
+       unquoted_tag},
+      {"a faulty tag before a broken end tag",
+       doc(many_paragraphs(70000) + "<" + repeated_tag + "/>" + many_paragraphs(10) + "</w:r>"), repeated_tag},
+      {"a broken end tag after many sound tags", doc(many_paragraphs(70000) + "</w:r>"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto spans = read_modeled_namespace_owner(c.part);
+    ASSERT_FALSE(spans.ok());
+    auto owners = collect_retained_namespace_owners(c.part);
+    ASSERT_FALSE(owners.ok());
+    EXPECT_EQ(owners.error(), spans.error()) << error_text(owners.error());
+    if (c.faulty_tag.empty()) continue;
+    auto own = namespace_declarations_of_start_tag(c.faulty_tag);
+    ASSERT_FALSE(own.ok());
+    EXPECT_EQ(owners.error(), own.error()) << error_text(owners.error());
+  }
+  auto sound = collect_retained_namespace_owners(doc(many_paragraphs(70000)));
+  ASSERT_TRUE(sound.ok()) << error_text(sound.error());
+  EXPECT_TRUE(sound->empty());
+}
+
 }  // namespace namespace_owners_test
 }  // namespace tavro::document
