@@ -14,6 +14,9 @@
 // Reading the spans is linear in the part. Building the records analyses every owner
 // that declares a namespace against every other owner of the same name: quadratic in
 // the number of such owners in the worst case, linear in the common case of none.
+// collect_retained_namespace_owners first reads the part without keeping spans, which
+// settles that common case alone; the attribute checks of a long part are shared with
+// the threads of core/parallel_jobs.h, so it must not run inside one of its jobs.
 #ifndef TAVRO_DOCUMENT_MERGE_NAMESPACE_OWNERS_H_
 #define TAVRO_DOCUMENT_MERGE_NAMESPACE_OWNERS_H_
 
