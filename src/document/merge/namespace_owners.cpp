@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/parallel_jobs.h"
 #include "core/utf8.h"
@@ -94,9 +95,10 @@ class PendingTagChecks {
   std::vector<std::string_view> tags_;
 };
 
-// One pass of the owner reader. Recording, it fills `out`; otherwise it keeps no span
-// and stops at the first owner that declares a namespace, answering true: the same
-// reads and checks in the same order up to that point, so the same first error.
+// One pass of the owner reader. Recording, it fills `out`. Otherwise it keeps no span
+// and answers false, or the first error a recording pass would return; or it stops at
+// the first owner that declares a namespace and answers true, leaving the tags before
+// it perhaps unchecked, for the recording pass that must follow.
 template <bool kRecord>
 Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out) {
   out.scopes.emplace_back();
