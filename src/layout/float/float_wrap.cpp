@@ -2,6 +2,8 @@
 #include "layout/float/float_wrap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <variant>
 
 #include "layout/float/anchor_position.h"
@@ -22,10 +24,10 @@ double wrap_lines_height(const std::vector<text::LayoutLine>& lines) {
   return sum;
 }
 
-// The floats of the items after the paragraph that are expected on the same page.
-void collect_following_floats(const FloatWrapContext& c, std::vector<FloatRect>& out) {
+// The floats of the items after the paragraph that are expected on the same page,
+// the first of them `s` below the top margin.
+void collect_following_floats(const FloatWrapContext& c, double s, std::vector<FloatRect>& out) {
   const double body = c.geometry.body_height();
-  double s = c.used;
   const std::size_t end = std::min(c.items.size(), c.index + 1 + kMaxFloatLookAhead);
   for (std::size_t j = c.index + 1; j < end && s <= body; ++j) {
     const FlowItem& item = c.items[j];
@@ -55,20 +57,76 @@ void collect_following_floats(const FloatWrapContext& c, std::vector<FloatRect>&
   }
 }
 
+void collect_page_floats(const FloatWrapContext& c, std::vector<FloatRect>& out) {
+  for (const FloatRect& f : c.page_floats) {
+    if (f.wrap != oxml::WrapType::None) out.push_back(f);
+  }
+}
+
+// The insets of the first `count` lines as they were broken, then `more`.
+std::vector<double> kept_then(const std::vector<double>& kept, std::size_t count, std::vector<double> more) {
+  std::vector<double> out(count, 0);
+  std::copy_n(kept.begin(), std::min(count, kept.size()), out.begin());
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+// What a line shows, as far as breaking decides it: the text of its runs, a mark for
+// each other item, in order. The paragraph's kept lines have their consecutive pieces
+// of a run joined (and carry the tags of the present run), the lines broken again
+// have not; this text is the same for both.
+std::string line_content(const text::LayoutLine& line) {
+  std::string out;
+  for (const text::LineItem& item : line.items) {
+    const text::LineItem* current = &item;
+    for (;;) {
+      if (const auto* link = std::get_if<text::line_item::Link>(current)) {
+        current = &*link->item;
+      } else if (const auto* described = std::get_if<text::line_item::Described>(current)) {
+        current = &*described->item;
+      } else {
+        break;
+      }
+    }
+    if (const auto* t = std::get_if<text::line_item::Text>(current)) {
+      out += t->run.text;
+    } else if (const auto* g = std::get_if<text::line_item::Shaped>(current)) {
+      out += g->glyphs.run.text;
+    } else if (const auto* label = std::get_if<text::line_item::ListLabel>(current)) {
+      out += label->run.text;
+    } else {
+      out += '\0';
+    }
+  }
+  return out;
+}
+
+// Whether the first `count` lines of `broken` hold what those of `before` held.
+bool same_leading_lines(std::span<const text::LayoutLine> broken, std::span<const text::LayoutLine> before,
+                        std::size_t count) {
+  if (broken.size() <= count || before.size() < count) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!(std::abs(broken[k].width - before[k].width) <= 0.01)) return false;
+    if (line_content(broken[k]) != line_content(before[k])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph, const FloatWrapContext& c) {
   std::vector<FloatRect> out;
-  for (const FloatRect& f : c.page_floats) {
-    if (f.wrap != oxml::WrapType::None) out.push_back(f);
-  }
+  collect_page_floats(c, out);
   for (const AnchorRecord& record : paragraph.anchored) {
     if (record.wrap == oxml::WrapType::None) continue;
     const text::Rect rect =
         position_anchored_object(record, c.geometry, paragraph.left_indent, c.used + c.space_before);
     out.push_back(float_rect_of(record, rect));
   }
-  if (!c.ends_page) collect_following_floats(c, out);
+  if (!c.ends_page) {
+    const double below = c.used + c.space_before + paragraph.extra_height + wrap_lines_height(paragraph.lines);
+    collect_following_floats(c, below, out);
+  }
   return out;
 }
 
@@ -99,6 +157,41 @@ std::optional<LaidOutParagraph> wrap_paragraph_around_floats(const LaidOutParagr
   wrapped.extra_height = paragraph.extra_height + push_down;
   wrapped.line_settings = Box<ParagraphLineInput>(std::move(input));
   return wrapped;
+}
+
+std::optional<ContinuedLines> wrap_continued_lines(const ParagraphLineInput& input,
+                                                   std::span<const text::LayoutLine> lines, std::size_t placed,
+                                                   double left_indent, double right_indent,
+                                                   const FloatWrapContext& c) {
+  if (input.items.empty() || placed == 0 || placed >= lines.size()) return std::nullopt;
+  std::vector<FloatRect> exclusions;
+  collect_page_floats(c, exclusions);
+  if (!c.ends_page) {
+    double below = c.used + c.space_before;
+    for (std::size_t k = placed; k < lines.size(); ++k) below += lines[k].height;
+    collect_following_floats(c, below, exclusions);
+  }
+  if (exclusions.empty()) return std::nullopt;
+  const double y0 = c.geometry.top + c.used + c.space_before;
+  const double x_left = c.geometry.left + left_indent;
+  const double x_right = c.geometry.width - c.geometry.right - right_indent;
+
+  ContinuedLines out;
+  out.input = input;
+  const std::vector<double>& kept_left = input.settings.lines.line_left_insets;
+  const std::vector<double>& kept_right = input.settings.lines.line_right_insets;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::span<const text::LayoutLine> current = pass == 0 ? lines : std::span<const text::LayoutLine>(out.lines);
+    WrapBands bands = wrap_bands(exclusions, y0, x_left, x_right, current.subspan(placed));
+    if (!bands.narrowed() && bands.push_down == 0) return std::nullopt;
+    out.push_down = bands.push_down;
+    out.input.settings.lines.line_left_insets = kept_then(kept_left, placed, std::move(bands.left));
+    out.input.settings.lines.line_right_insets = kept_then(kept_right, placed, std::move(bands.right));
+    auto broken = break_paragraph_lines(out.input, c.fonts);
+    if (!broken || !same_leading_lines(*broken, lines, placed)) return std::nullopt;
+    out.lines = std::move(*broken);
+  }
+  return out;
 }
 
 ParagraphLineInput piece_line_input(const ParagraphLineInput& whole, std::size_t piece) {

@@ -26,6 +26,7 @@
 #include "layout/float/float_rect.h"
 #include "layout/paragraph/laid_out_paragraph.h"
 #include "text/font/font_context.h"
+#include "text/layout_line.h"
 
 namespace tavro::layout {
 
@@ -42,7 +43,9 @@ struct FloatWrapContext {
   bool ends_page = false;          // a piece before a page break: nothing after it shares the page
 };
 
-// The wrapping floats the paragraph's lines may meet, in page coordinates.
+// The wrapping floats the paragraph's lines may meet, in page coordinates. The items
+// after it are expected on the page while what stands above them, the paragraph
+// itself included, fits on it.
 std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph, const FloatWrapContext& context);
 
 // The paragraph with its new lines and, in its extra height, the push below
@@ -50,6 +53,23 @@ std::vector<FloatRect> collect_wrap_exclusions(const LaidOutParagraph& paragraph
 // items to break again, or when breaking fails.
 std::optional<LaidOutParagraph> wrap_paragraph_around_floats(const LaidOutParagraph& paragraph,
                                                              const FloatWrapContext& context);
+
+// A paragraph continued on a new page, its first `placed` lines on earlier pages:
+// its lines broken again so that those still to come wrap around the floats of the
+// page they continue on. The placed lines keep the insets they were broken with,
+// so, the breaker being greedy, they come out as they were and the text after them
+// starts where it did; the others take the reductions of this page. Nothing when no
+// float meets the continued lines, when the placed lines do not come out the same,
+// or when breaking fails: the continued lines then stay as they are.
+struct ContinuedLines {
+  std::vector<text::LayoutLine> lines;  // all of the paragraph's, the placed ones first
+  ParagraphLineInput input;             // what they were broken from, insets included
+  double push_down = 0;                 // of the first continued line
+};
+std::optional<ContinuedLines> wrap_continued_lines(const ParagraphLineInput& input,
+                                                   std::span<const text::LayoutLine> lines, std::size_t placed,
+                                                   double left_indent, double right_indent,
+                                                   const FloatWrapContext& context);
 
 // What the piece of a paragraph between its page (or column) breaks was broken from,
 // so that the piece can be wrapped on its own page: piece 0 is what stands before the

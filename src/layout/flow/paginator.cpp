@@ -44,6 +44,11 @@ constexpr double kSeparatorGap = 6;
 constexpr double kFitTolerance = 0.01;
 // The most paragraphs a keep-with-next chain is followed through.
 constexpr std::size_t kMaxKeepChain = 32;
+// The most lines broken again, over all its pages, for the continued lines of one
+// paragraph split across pages: each page whose floats meet them breaks the whole
+// paragraph again, so a long paragraph beside floats on many pages would otherwise
+// cost the square of its length. Past it the continued lines stay as they are.
+constexpr std::size_t kMaxContinuedRebreakLines = std::size_t{1} << 18;
 
 struct NoteRef {
   std::uint32_t id = 0;
@@ -574,36 +579,66 @@ class Paginator {
     finish_page();
 
     const LaidOutParagraph rest = remainder_of(p, {});  // the style of every later piece
-    std::span<const text::LayoutLine> remaining_lines = lines.subspan(k);
+    // The lines as last broken: those still to come are broken again on each page
+    // whose floats they meet, the placed ones staying as they were.
+    std::vector<text::LayoutLine> rebroken;
+    std::optional<ParagraphLineInput> rebroken_input;
+    std::span<const text::LayoutLine> all = lines;
+    std::size_t done = k;
+    std::size_t budget = kMaxContinuedRebreakLines;
     for (;;) {
       used_ = 0;
+      if (auto continued = continued_around_floats(p, rebroken_input ? *rebroken_input : *p.line_settings, all,
+                                                   done, budget)) {
+        rebroken = std::move(continued->lines);
+        rebroken_input = std::move(continued->input);
+        all = rebroken;
+        used_ = continued->push_down;
+      }
+      const std::span<const text::LayoutLine> remaining_lines = all.subspan(done);
       const double remaining = line_sum(remaining_lines);
       std::size_t m = remaining_lines.size();
-      if (available_height(remaining_lines) < remaining) {
-        std::size_t fitting = count_fitting_lines(remaining_lines, 0);
+      if (available_height(remaining_lines) - used_ < remaining) {
+        std::size_t fitting = count_fitting_lines(remaining_lines, used_);
         if (fitting > 0 && fitting < remaining_lines.size()) m = fitting;
       }
       const auto piece = remaining_lines.subspan(0, m);
       const double piece_height = m == remaining_lines.size() ? remaining : line_sum(piece);
+      const double y = geometry_.top + used_;
       if (w > 0 && piece_height > 0) {
-        record_fragment(flow.fragments, flow.body_index, {x0, geometry_.top, w, piece_height});
-        draw_shading_and_borders(p, x0, x0 + w, geometry_.top, geometry_.top + piece_height, false,
-                                 m == remaining_lines.size());
+        record_fragment(flow.fragments, flow.body_index, {x0, y, w, piece_height});
+        draw_shading_and_borders(p, x0, x0 + w, y, y + piece_height, false, m == remaining_lines.size());
       }
-      emit_rich_text_lines(piece, rest, images_, geometry_.left, geometry_.top, 0, page_items_);
-      if (p.changed && std::isnormal(piece_height)) {
-        draw_change_bar(geometry_, page_index_, page_items_, geometry_.top, piece_height);
-      }
+      emit_rich_text_lines(piece, rest, images_, geometry_.left, y, 0, page_items_);
+      if (p.changed && std::isnormal(piece_height)) draw_change_bar(geometry_, page_index_, page_items_, y, piece_height);
       register_footnote_references(piece);
-      content_bottom_ = piece_height;
+      content_bottom_ = used_ + piece_height;
       page_has_content_ = true;
       if (m == remaining_lines.size()) {
-        used_ = piece_height + p.space_after;
+        used_ = content_bottom_ + p.space_after;
         return;
       }
       finish_page();
-      remaining_lines = remaining_lines.subspan(m);
+      done += m;
     }
+  }
+
+  // The paragraph's lines broken again so that those after the first `placed` wrap
+  // around the floats of the new page they continue on, while the budget of lines
+  // broken again for it lasts.
+  std::optional<ContinuedLines> continued_around_floats(const LaidOutParagraph& p, const ParagraphLineInput& input,
+                                                        std::span<const text::LayoutLine> lines, std::size_t placed,
+                                                        std::size_t& budget) const {
+    if (options_.fonts == nullptr || input.items.empty() || placed >= lines.size()) return std::nullopt;
+    // Each breaking costs about the paragraph's lines, and a pass breaks at most twice.
+    const std::size_t cost = 2 * lines.size();
+    if (cost > budget) return std::nullopt;
+    const FloatWrapContext context{geometry_,   items_,          placing_item_,       0, 0,
+                                   page_index_, floats_.floats, options_.anchor_map, *options_.fonts,
+                                   piece_ends_page_};
+    auto continued = wrap_continued_lines(input, lines, placed, p.left_indent, p.right_indent, context);
+    if (continued) budget -= cost;
+    return continued;
   }
 
   // Rows go onto the page whole when they fit. One that does not fit starts a new

@@ -417,3 +417,114 @@ TEST(FloatLayout, PiecesAfterAPageBreakWrapOnTheirOwnPage) {
 }
 
 }  // namespace float_layout_test
+
+namespace float_layout_test {
+
+// A paragraph split by overflow continues on the next page around that page's floats:
+// here those of B, the paragraph after it, at the top of the second page's body. The
+// lines on the first page are not narrowed by them, and the lines below the float
+// keep the column's edge.
+TEST(FloatLayout, ContinuedLinesWrapOnTheirNewPage) {
+  FloatSpec beside;
+  beside.x = 90;
+  beside.y = 72;  // the top margin: beside
+  FloatSpec above = beside;
+  above.wrap = "<wp:wrapTopAndBottom/>";
+  struct Case {
+    std::string name;
+    FloatSpec spec;
+    std::map<std::string, double> x;  // page 2
+    double push;                      // of A-7 below the top of the body
+  };
+  const Case cases[] = {
+      {"square", beside, {{"A-7", 190}, {"A-8", 190}, {"A-9", 90}, {"B-1", 90}}, 0},
+      {"top and bottom", above, {{"A-7", 90}, {"A-8", 90}, {"A-9", 90}, {"B-1", 90}}, 24},
+  };
+  for (const Case& c : cases) {
+    DocxFixture fixture;
+    fixture.body_xml = exact_paragraph("A", 9) + with_run(exact_paragraph("B", 1), float_run(c.spec)) +
+                       exact_section(6);
+    SharedLayoutResult result = lay_out(fixture);
+    ASSERT_TRUE(result) << c.name;
+    ASSERT_EQ(result->pages.size(), 2u) << c.name;
+    const auto first = text_places(*result->pages[0]);
+    for (int line = 1; line <= 6; ++line) {
+      const std::string text = "A-" + std::to_string(line);
+      ASSERT_TRUE(first.count(text)) << c.name << " " << text;
+      EXPECT_NEAR(first.at(text).first, 90, 0.01) << c.name << " " << text;
+    }
+    const auto second = text_places(*result->pages[1]);
+    for (const auto& [text, x] : c.x) {
+      ASSERT_TRUE(second.count(text)) << c.name << " " << text;
+      EXPECT_NEAR(second.at(text).first, x, 0.01) << c.name << " " << text;
+    }
+    EXPECT_NEAR(second.at("A-7").second - first.at("A-1").second, c.push, 0.01) << c.name;
+    EXPECT_NEAR(second.at("B-1").second - second.at("A-9").second, kLineHeight, 0.01) << c.name;
+  }
+}
+
+}  // namespace float_layout_test
+
+namespace float_layout_test {
+
+// The words of the page's text items, in paint order.
+std::vector<std::string> page_words(const LayoutPageRecord& page, double min_x = 0) {
+  std::vector<std::string> out;
+  for (const text::PageItem* item : painted(page.items)) {
+    const auto* t = std::get_if<text::PlainText>(item);
+    if (t == nullptr || t->x < min_x) continue;
+    std::string word;
+    for (const char ch : t->text + " ") {
+      if (ch != ' ') {
+        word += ch;
+      } else if (!word.empty()) {
+        out.push_back(word);
+        word.clear();
+      }
+    }
+  }
+  return out;
+}
+
+// Continued lines broken again around a float: every word of the paragraph is shown
+// once and in order over its pages, and those beside the float stand clear of it.
+TEST(FloatLayout, ContinuedTextIsBrokenAgainWithoutLoss) {
+  std::string words;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 160; ++i) {
+    expected.push_back("w" + std::to_string(i));
+    words += expected.back() + " ";
+  }
+  const std::string paragraph =
+      "<w:p>" + exact_ppr() +
+      "<w:r><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/><w:sz w:val=\"20\"/>"
+      "</w:rPr><w:t xml:space=\"preserve\">" + words + "</w:t></w:r></w:p>";
+  FloatSpec beside;
+  beside.x = 90;
+  beside.y = 72;
+  beside.width = 200;
+  beside.height = 36;  // beside the first three lines of the second page
+  DocxFixture fixture;
+  fixture.body_xml = paragraph + with_run(exact_paragraph("B", 1), float_run(beside)) + exact_section(6);
+  SharedLayoutResult result = lay_out(fixture);
+  ASSERT_TRUE(result);
+  ASSERT_GE(result->pages.size(), 2u);
+  std::vector<std::string> shown;
+  for (const SharedPage& page : result->pages) {
+    for (const std::string& word : page_words(*page)) {
+      if (word != "B-1") shown.push_back(word);
+    }
+  }
+  EXPECT_EQ(shown, expected);
+  const auto second = text_places(*result->pages[1]);
+  bool beside_float = false;
+  for (const auto& [text, place] : second) {
+    if (place.second < 72 + 36 && text != "B-1") {
+      beside_float = true;
+      EXPECT_GE(place.first, 290 - 0.01) << text;
+    }
+  }
+  EXPECT_TRUE(beside_float);
+}
+
+}  // namespace float_layout_test

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/paragraph/line_building.h"
 #include "text/font/builtin_fonts.h"
+#include "text/font/shaping_cache.h"
 
 namespace float_wrap_test {
 
@@ -134,6 +136,72 @@ TEST(PieceLineInput, ItemsBetweenBreaks) {
     EXPECT_TRUE(piece.settings.lines.line_left_insets.empty());
     EXPECT_TRUE(piece.bidi_lines);
   }
+}
+
+}  // namespace float_wrap_test
+
+namespace float_wrap_test {
+
+// A paragraph of Carlito words, as the line breaker gets it.
+ParagraphLineInput words_input(text::FontContext& fonts, const PageGeometry& geometry) {
+  std::string words;
+  for (int i = 0; i < 120; ++i) words += "word" + std::to_string(i) + " ";
+  const text::FontId id = *fonts.resolve_font_family("Carlito", false, false, false);
+  auto shaped = text::shape_text_run(fonts, id, words, 10);
+  text::ShapedRun run;
+  run.text = words;
+  run.glyph_ids = shaped->glyph_ids;
+  run.advances = shaped->advances;
+  run.width = shaped->width;
+  run.font_size = 10;
+  run.font_id = id;
+  run.ascent = 8;
+  run.descent = 2;
+  ParagraphLineInput input;
+  input.items.push_back(text::rich_item::Text{run});
+  input.settings.lines.width = geometry.text_width();
+  input.settings.lines.wrap = true;
+  return input;
+}
+
+// The continued lines of a paragraph, its first two on an earlier page, broken again
+// around a float at the top of the new page: the placed lines come out as they were
+// (their insets kept) and the next ones are narrowed; nothing when the float meets
+// none of them, or when the placed lines cannot come out as they were.
+TEST(WrapContinuedLines, KeepsThePlacedLinesAndNarrowsTheRest) {
+  const PageGeometry geometry;
+  text::FontContext fonts(text::load_builtin_fonts());
+  ParagraphLineInput input = words_input(fonts, geometry);
+  input.settings.lines.line_left_insets = {30, 30};  // as the first page broke them
+  const std::vector<text::LayoutLine> lines = *break_paragraph_lines(input, fonts);
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<FlowItem> items{wrap_test_item(wrap_test_paragraph(1))};
+  const FloatRect beside{geometry.left, geometry.top, 100, 20, 0, 0, 0, 0, WrapType::Square};
+  const FloatRect far_below{geometry.left, geometry.top + 600, 100, 20, 0, 0, 0, 0, WrapType::Square};
+  std::vector<text::LayoutLine> altered = lines;
+  altered[1].width += 5;
+
+  const std::vector<FloatRect> near{beside};
+  const FloatWrapContext met{geometry, items, 0, 0, 0, 2, near, nullptr, fonts};
+  const auto continued = wrap_continued_lines(input, lines, 2, 0, 0, met);
+  ASSERT_TRUE(continued);
+  ASSERT_GT(continued->lines.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(continued->lines[k].x, 30, 0.01) << k;
+    EXPECT_NEAR(continued->lines[k].width, lines[k].width, 0.01) << k;
+  }
+  const std::vector<double>& left = continued->input.settings.lines.line_left_insets;
+  ASSERT_GE(left.size(), 3u);
+  EXPECT_EQ(std::vector<double>(left.begin(), left.begin() + 2), (std::vector<double>{30, 30}));
+  EXPECT_NEAR(left[2], 100, 0.01);  // the first continued line, beside the float
+  EXPECT_NEAR(continued->lines[2].x, 100, 0.01);
+  EXPECT_DOUBLE_EQ(continued->push_down, 0);
+
+  const std::vector<FloatRect> far{far_below};
+  const FloatWrapContext missed{geometry, items, 0, 0, 0, 2, far, nullptr, fonts};
+  EXPECT_FALSE(wrap_continued_lines(input, lines, 2, 0, 0, missed));
+  EXPECT_FALSE(wrap_continued_lines(input, altered, 2, 0, 0, met));
+  EXPECT_FALSE(wrap_continued_lines(input, lines, 0, 0, 0, met));  // nothing was placed
 }
 
 }  // namespace float_wrap_test
