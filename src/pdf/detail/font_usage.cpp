@@ -8,6 +8,8 @@
 
 namespace tavro::pdf::detail {
 PlainPairing plain_glyph_pairing(const text::PlainText& run) {
+  // No ASCII character is right to left.
+  if (is_ascii(run.text)) return run.text.size() == run.glyph_ids.size() ? PlainPairing::InOrder : PlainPairing::None;
   size_t count = 0, rtl = 0, spaces = 0;
   for_each_char(run.text, [&](char32_t c) {
     ++count;
@@ -26,12 +28,6 @@ bool rich_glyphs_carry_text(const text::RichText& run) {
     if (cluster.glyph_end - cluster.glyph_start > cluster.char_end - cluster.char_start) return false;
   }
   return true;
-}
-
-void CidMap::add(uint16_t glyph) {
-  if (glyphs_.size() >= kMaxSubsetGlyphs || index_[glyph] != kNone) return;
-  index_[glyph] = static_cast<uint16_t>(glyphs_.size());
-  glyphs_.push_back(glyph);
 }
 
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
@@ -67,10 +63,22 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
   } else if (const auto* plain = std::get_if<text::PlainText>(&item)) {
     if (plain->text.empty() && plain->glyph_ids.empty()) return;
     FontUsage& u = usage[plain->font];
-    thread_local std::vector<char32_t> chars;
-    decode_chars_into(plain->text, chars);
     const PlainPairing pairing = plain_glyph_pairing(*plain);
     const size_t n = plain->glyph_ids.size();
+    if (pairing == PlainPairing::None) {
+      for (const uint16_t glyph : plain->glyph_ids) u.cid_map.add(glyph);
+      return;
+    }
+    if (pairing == PlainPairing::InOrder && is_ascii(plain->text)) {
+      for (size_t k = 0; k < n; ++k) {
+        const uint16_t glyph = plain->glyph_ids[k];
+        u.cid_map.add(glyph);
+        u.chart(glyph, static_cast<char32_t>(plain->text[k]));
+      }
+      return;
+    }
+    thread_local std::vector<char32_t> chars;
+    decode_chars_into(plain->text, chars);
     for (size_t k = 0; k < n; ++k) {
       const uint16_t glyph = plain->glyph_ids[k];
       u.cid_map.add(glyph);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/detail/truetype_subset.h"
 #include "text/font_id.h"
 #include "text/page_item.h"
 
@@ -22,8 +23,13 @@ class CidMap {
   // Holds glyph 0 from the start.
   CidMap() { add(0); }
 
-  // Appends the glyph when absent; a full map (65535 glyphs) takes no more.
-  void add(uint16_t glyph);
+  // Appends the glyph when absent; a full map (65535 glyphs) takes no more. Inline:
+  // the font usage walk calls it for every glyph of the document.
+  void add(uint16_t glyph) {
+    if (index_[glyph] != kNone || glyphs_.size() >= kMaxSubsetGlyphs) return;
+    index_[glyph] = static_cast<uint16_t>(glyphs_.size());
+    glyphs_.push_back(glyph);
+  }
   std::optional<uint16_t> cid(uint16_t glyph) const {
     const uint16_t c = index_[glyph];
     if (c == kNone) return std::nullopt;

@@ -1,9 +1,10 @@
 // Tested by tests/cpp/pdf/pdf_syntax_test.cpp.
 //
-// Reals use std::to_chars on the float in fixed notation without a precision, which
-// gives the shortest digits that read back as the same float.
+// Reals use std::to_chars on the float without a precision, which gives the shortest
+// digits that read back as the same float.
 #include "pdf/detail/pdf_syntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -93,7 +94,7 @@ float pdf_real_value(double value) {
   return static_cast<float>(value);
 }
 
-void append_real(std::string& out, double value) {
+char* put_real(char* p, double value) {
   const float f = pdf_real_value(value);
   // Truncation toward zero, saturating at the 32-bit limits.
   int64_t truncated;
@@ -104,62 +105,92 @@ void append_real(std::string& out, double value) {
   } else {
     truncated = static_cast<int64_t>(f);
   }
-  if (static_cast<float>(truncated) == f) {
-    append_int(out, truncated);
-    return;
+  if (static_cast<float>(truncated) == f) return put_int(p, truncated);
+  // Below 2^31 a float that is not integral is below 2^23, where every integer is a
+  // float: its shortest digits keep the whole integer part, so the shortest fixed form
+  // is the shortest scientific one placed, and to_chars writes it directly.
+  if (std::fabs(f) < 2147483648.0f) {
+    const auto [end, ec] = std::to_chars(p, p + kMaxRealChars, f, std::chars_format::fixed);
+    return ec == std::errc() ? end : p;
   }
   // The shortest digits come in scientific form, d.ddd e±x; they are then placed.
-  char buffer[64];
+  char buffer[kMaxRealChars];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::scientific);
   if (ec != std::errc()) {
-    out += '0';
-    return;
+    *p++ = '0';
+    return p;
   }
   const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const size_t e = text.find('e');
   const bool negative = text[0] == '-';
-  std::string digits;
+  char digits[kMaxRealChars];
+  size_t digit_count = 0;
   for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
-    if (c != '.') digits += c;
+    if (c != '.') digits[digit_count++] = c;
   }
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  if (negative) out += '-';
+  if (negative) *p++ = '-';
   const int point = exponent + 1;  // digits before the decimal point
   if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-point), '0');
-    out += digits;
-  } else if (static_cast<size_t>(point) >= digits.size()) {
-    out += digits;
-    out.append(static_cast<size_t>(point) - digits.size(), '0');
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -point, '0');
+    p = std::copy_n(digits, digit_count, p);
+  } else if (static_cast<size_t>(point) >= digit_count) {
+    p = std::copy_n(digits, digit_count, p);
+    p = std::fill_n(p, static_cast<size_t>(point) - digit_count, '0');
     // Integral: below 10^12 (and above 10^-6) it says so with ".0".
-    if (exponent < 12) out += ".0";
+    if (exponent < 12) {
+      *p++ = '.';
+      *p++ = '0';
+    }
   } else {
-    out.append(digits, 0, static_cast<size_t>(point));
-    out += '.';
-    out.append(digits, static_cast<size_t>(point));
+    p = std::copy_n(digits, static_cast<size_t>(point), p);
+    *p++ = '.';
+    p = std::copy_n(digits + point, digit_count - static_cast<size_t>(point), p);
   }
+  return p;
+}
+
+char* put_int(char* p, int64_t value) {
+  if (value >= 0 && value < 10) {
+    *p++ = static_cast<char>('0' + value);
+    return p;
+  }
+  const auto [end, ec] = std::to_chars(p, p + kMaxIntChars, value);
+  return ec == std::errc() ? end : p;
+}
+
+void append_real(std::string& out, double value) {
+  char buffer[kMaxRealChars];
+  out.append(buffer, put_real(buffer, value));
 }
 
 void append_int(std::string& out, int64_t value) {
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, ec == std::errc() ? end : buffer);
+  char buffer[kMaxIntChars];
+  out.append(buffer, put_int(buffer, value));
 }
 
-void append_name(std::string& out, std::string_view name) {
-  out += '/';
+char* put_name(char* p, std::string_view name) {
+  *p++ = '/';
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x21 || c > 0x7E || is_delimiter(c)) {
-      out += '#';
-      out += kHexDigits[c >> 4];
-      out += kHexDigits[c & 15];
+      *p++ = '#';
+      *p++ = kHexDigits[c >> 4];
+      *p++ = kHexDigits[c & 15];
     } else {
-      out += ch;
+      *p++ = ch;
     }
   }
+  return p;
+}
+
+void append_name(std::string& out, std::string_view name) {
+  const size_t size = out.size();
+  out.resize(size + 1 + 3 * name.size());
+  out.resize(static_cast<size_t>(put_name(out.data() + size, name) - out.data()));
 }
 
 void append_hex(std::string& out, std::string_view bytes) {
@@ -198,24 +229,27 @@ void append_byte_string(std::string& out, std::string_view bytes) {
   append_literal_string(out, bytes);
 }
 
-void append_glyph_code(std::string& out, uint16_t code) {
+char* put_glyph_code(char* p, uint16_t code) {
   const auto high = static_cast<unsigned char>(code >> 8);
   const auto low = static_cast<unsigned char>(code & 0xFF);
   if (high >= 0x80 || low >= 0x80) {
-    out += '<';
-    append_hex4(out, code);
-    out += '>';
-    return;
+    *p++ = '<';
+    for (const int shift : {12, 8, 4, 0}) *p++ = kHexDigits[(code >> shift) & 15];
+    *p++ = '>';
+    return p;
   }
   // Of two bytes, only "()" nests.
   const bool escape_parentheses = !(high == '(' && low == ')');
-  char buffer[10];
-  char* p = buffer;
   *p++ = '(';
   p = put_literal_byte(p, high, escape_parentheses);
   p = put_literal_byte(p, low, escape_parentheses);
   *p++ = ')';
-  out.append(buffer, static_cast<size_t>(p - buffer));
+  return p;
+}
+
+void append_glyph_code(std::string& out, uint16_t code) {
+  char buffer[kMaxGlyphCodeChars];
+  out.append(buffer, put_glyph_code(buffer, code));
 }
 
 void append_text_string(std::string& out, std::string_view utf8) {
