@@ -24,21 +24,6 @@ void ContentStream::put(std::string_view text) {
   commit(p + text.size());
 }
 
-char* ContentStream::operand(char* p) {
-  if (array_depth_ > 0) {
-    if (!array_first_) *p++ = ' ';
-    array_first_ = false;
-    return p;
-  }
-  if (in_operation_) {
-    *p++ = ' ';
-  } else if (used_ != 0) {
-    *p++ = '\n';
-  }
-  in_operation_ = true;
-  return p;
-}
-
 void ContentStream::real(double value) {
   char* p = room(kSeparator + kMaxRealChars);
   commit(put_real(operand(p), value));

@@ -19,7 +19,8 @@
 
 namespace tavro::pdf::detail {
 
-inline constexpr size_t kContentInitialCapacity = 1204;
+// A page of body text takes some tens of kilobytes.
+inline constexpr size_t kContentInitialCapacity = 64 * 1024;
 
 class ContentStream {
  public:
@@ -40,6 +41,23 @@ class ContentStream {
   void end_property_list();
   void op(std::string_view op);
 
+  // Empties the stream; its room stays.
+  void clear() {
+    used_ = 0;
+    in_operation_ = false;
+    array_first_ = false;
+    array_depth_ = 0;
+  }
+  // Gives back the room of a stream that grew beyond `limit` bytes; call when empty or
+  // done with its bytes.
+  void release_room_beyond(size_t limit) {
+    if (bytes_.size() > limit) {
+      used_ = 0;
+      bytes_.resize(kContentInitialCapacity);
+      bytes_.shrink_to_fit();
+    }
+  }
+
   std::string_view bytes() const { return std::string_view(bytes_).substr(0, used_); }
   std::string take() && {
     bytes_.resize(used_);
@@ -56,7 +74,20 @@ class ContentStream {
   void grow(size_t n);
   void put(std::string_view text);
   // The separator before an operand, written at `p`; returns the end.
-  char* operand(char* p);
+  char* operand(char* p) {
+    if (array_depth_ > 0) {
+      if (!array_first_) *p++ = ' ';
+      array_first_ = false;
+      return p;
+    }
+    if (in_operation_) {
+      *p++ = ' ';
+    } else if (used_ != 0) {
+      *p++ = '\n';
+    }
+    in_operation_ = true;
+    return p;
+  }
 
   std::string bytes_;          // the stream in its first used_ bytes, then room
   size_t used_ = 0;

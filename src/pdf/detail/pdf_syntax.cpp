@@ -5,9 +5,11 @@
 #include "pdf/detail/pdf_syntax.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "pdf/detail/utf8_chars.h"
@@ -40,33 +42,46 @@ bool parentheses_nest(std::string_view bytes) {
   return depth == 0;
 }
 
+// The literal-string form of every byte but the parentheses, whose form depends on the
+// string: the escapes, a backslash and three octal digits for the other controls and
+// 0x7F, the byte itself otherwise.
+struct LiteralByte {
+  uint8_t size;
+  char text[4];
+};
+
+constexpr std::array<LiteralByte, 256> make_literal_bytes() {
+  std::array<LiteralByte, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    LiteralByte& e = table[c];
+    const char escape = c == '\b' ? 'b' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\f' ? 'f' : c == '\r' ? 'r'
+                        : c == '\\' ? '\\' : 0;
+    if (escape != 0) {
+      e = {2, {'\\', escape, 0, 0}};
+    } else if (c < 0x20 || c == 0x7F) {
+      e = {4, {'\\', static_cast<char>('0' + ((c >> 6) & 7)), static_cast<char>('0' + ((c >> 3) & 7)),
+               static_cast<char>('0' + (c & 7))}};
+    } else {
+      e = {1, {static_cast<char>(c), 0, 0, 0}};
+    }
+  }
+  return table;
+}
+
+constexpr std::array<LiteralByte, 256> kLiteralBytes = make_literal_bytes();
+
 // Writes the literal-string form of byte `c` at `p` (four bytes at most) and returns
 // the end: callers fill a small buffer and append it whole, since a content stream
 // writes several such bytes per glyph.
 char* put_literal_byte(char* p, unsigned char c, bool escape_parentheses) {
-  switch (c) {
-    case '\b': *p++ = '\\'; *p++ = 'b'; return p;
-    case '\t': *p++ = '\\'; *p++ = 't'; return p;
-    case '\n': *p++ = '\\'; *p++ = 'n'; return p;
-    case '\f': *p++ = '\\'; *p++ = 'f'; return p;
-    case '\r': *p++ = '\\'; *p++ = 'r'; return p;
-    case '\\': *p++ = '\\'; *p++ = '\\'; return p;
-    case '(':
-    case ')':
-      if (escape_parentheses) *p++ = '\\';
-      *p++ = static_cast<char>(c);
-      return p;
-    default:
-      if (c < 0x20 || c == 0x7F) {
-        *p++ = '\\';
-        *p++ = static_cast<char>('0' + ((c >> 6) & 7));
-        *p++ = static_cast<char>('0' + ((c >> 3) & 7));
-        *p++ = static_cast<char>('0' + (c & 7));
-      } else {
-        *p++ = static_cast<char>(c);
-      }
-      return p;
+  if (c == '(' || c == ')') {
+    if (escape_parentheses) *p++ = '\\';
+    *p++ = static_cast<char>(c);
+    return p;
   }
+  const LiteralByte& e = kLiteralBytes[c];
+  std::memcpy(p, e.text, 4);  // the room is there: callers allow four bytes a byte
+  return p + e.size;
 }
 
 void append_literal_string(std::string& out, std::string_view bytes) {
@@ -95,6 +110,11 @@ float pdf_real_value(double value) {
 }
 
 char* put_real(char* p, double value) {
+  // The commonest operand of all, the zero adjustments between glyphs.
+  if (value == 0) {
+    *p++ = '0';
+    return p;
+  }
   const float f = pdf_real_value(value);
   // Truncation toward zero, saturating at the 32-bit limits.
   int64_t truncated;
