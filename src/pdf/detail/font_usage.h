@@ -5,6 +5,7 @@
 #ifndef TAVRO_PDF_DETAIL_FONT_USAGE_H_
 #define TAVRO_PDF_DETAIL_FONT_USAGE_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,11 +27,14 @@ class CidMap {
   // Appends the glyph when absent; a full map (65535 glyphs) takes no more. Inline:
   // the font usage walk calls it for every glyph of the document.
   void add(uint16_t glyph) {
-    if (index_[glyph] != kNone || glyphs_.size() >= kMaxSubsetGlyphs) return;
+    if (glyph < index_.size() && index_[glyph] != kNone) return;
+    if (glyphs_.size() >= kMaxSubsetGlyphs) return;
+    if (glyph >= index_.size()) grow_index(glyph);
     index_[glyph] = static_cast<uint16_t>(glyphs_.size());
     glyphs_.push_back(glyph);
   }
   std::optional<uint16_t> cid(uint16_t glyph) const {
+    if (glyph >= index_.size()) return std::nullopt;
     const uint16_t c = index_[glyph];
     if (c == kNone) return std::nullopt;
     return c;
@@ -39,8 +43,16 @@ class CidMap {
 
  private:
   static constexpr uint16_t kNone = 0xFFFF;        // no CID: the map ends at 65534
+  // Room for glyph ids up to `glyph` and some beyond, by doubling, at most 65536.
+  void grow_index(uint16_t glyph) {
+    size_t size = std::max<size_t>(index_.size() * 2, 256);
+    while (size <= glyph) size *= 2;
+    index_.resize(std::min<size_t>(size, 65536), kNone);
+  }
   std::vector<uint16_t> glyphs_;                   // CID -> face glyph id
-  std::vector<uint16_t> index_ = std::vector<uint16_t>(65536, kNone);  // face glyph id -> CID, 128 KiB
+  // Face glyph id -> CID, as far as the highest glyph seen: a document uses a few
+  // hundred glyphs of a face, and a map is made per face and copied per embedded font.
+  std::vector<uint16_t> index_;
 };
 
 struct FontUsage {
