@@ -1,6 +1,8 @@
 // Tested by tests/cpp/pdf/font_registry_test.cpp.
 #include "pdf/detail/font_usage.h"
 
+#include <algorithm>
+
 #include "pdf/detail/truetype_subset.h"
 #include "pdf/detail/utf8_chars.h"
 #include "text/font/glyph_run_rules.h"
@@ -28,6 +30,17 @@ bool rich_glyphs_carry_text(const text::RichText& run) {
     if (cluster.glyph_end - cluster.glyph_start > cluster.char_end - cluster.char_start) return false;
   }
   return true;
+}
+
+void CidMap::add_new(uint16_t glyph) {
+  if (glyphs_.size() >= kMaxSubsetGlyphs) return;
+  if (glyph >= index_.size()) {
+    size_t size = std::max<size_t>(index_.size() * 2, 256);
+    while (size <= glyph) size *= 2;
+    index_.resize(std::min<size_t>(size, 65536), kNone);
+  }
+  index_[glyph] = static_cast<uint16_t>(glyphs_.size());
+  glyphs_.push_back(glyph);
 }
 
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {

@@ -5,7 +5,6 @@
 #ifndef TAVRO_PDF_DETAIL_FONT_USAGE_H_
 #define TAVRO_PDF_DETAIL_FONT_USAGE_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,10 +27,7 @@ class CidMap {
   // the font usage walk calls it for every glyph of the document.
   void add(uint16_t glyph) {
     if (glyph < index_.size() && index_[glyph] != kNone) return;
-    if (glyphs_.size() >= kMaxSubsetGlyphs) return;
-    if (glyph >= index_.size()) grow_index(glyph);
-    index_[glyph] = static_cast<uint16_t>(glyphs_.size());
-    glyphs_.push_back(glyph);
+    add_new(glyph);
   }
   std::optional<uint16_t> cid(uint16_t glyph) const {
     if (glyph >= index_.size()) return std::nullopt;
@@ -43,12 +39,9 @@ class CidMap {
 
  private:
   static constexpr uint16_t kNone = 0xFFFF;        // no CID: the map ends at 65534
-  // Room for glyph ids up to `glyph` and some beyond, by doubling, at most 65536.
-  void grow_index(uint16_t glyph) {
-    size_t size = std::max<size_t>(index_.size() * 2, 256);
-    while (size <= glyph) size *= 2;
-    index_.resize(std::min<size_t>(size, 65536), kNone);
-  }
+  // Appends a glyph the map does not hold, the index growing by doubling (at most to
+  // 65536 entries) to reach it.
+  void add_new(uint16_t glyph);
   std::vector<uint16_t> glyphs_;                   // CID -> face glyph id
   // Face glyph id -> CID, as far as the highest glyph seen: a document uses a few
   // hundred glyphs of a face, and a map is made per face and copied per embedded font.
