@@ -5,15 +5,16 @@
 
 #include <cassert>
 #include <memory>
+#include <string>
 
 namespace tavro::pdf::detail {
 namespace {
 
-// The room a thread keeps between streams; a larger picture's is given back.
-constexpr size_t kKeptCompressRoom = size_t{4} << 20;
+// The most room a thread keeps for the streams it compresses; a larger stream gets
+// room of its own.
+constexpr size_t kKeptCompressRoom = size_t{1} << 20;
 
 }  // namespace
-
 
 std::string compress_stream_data(std::string_view data) {
   struct Free {
@@ -26,20 +27,23 @@ std::string compress_stream_data(std::string_view data) {
     assert(false && "out of memory");
     return {};
   }
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size());
+  if (bound > kKeptCompressRoom) {
+    // A large picture: compressed in place, the string cut to the compressed size.
+    std::string out(bound, '\0');
+    const size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), bound);
+    assert(size > 0);  // the bound always suffices
+    out.resize(size);
+    return out;
+  }
   // The compressor writes into room the thread keeps (sized to the bound, which a
   // stream seldom approaches), so that only the compressed bytes are copied out and no
   // stream pays for clearing room it does not use.
   thread_local std::string room;
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), data.size());
   if (room.size() < bound) room.resize(bound);
   const size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), room.data(), bound);
   assert(size > 0);  // the bound always suffices
-  std::string out(room.data(), size);
-  if (room.size() > kKeptCompressRoom) {
-    room.clear();
-    room.shrink_to_fit();
-  }
-  return out;
+  return std::string(room.data(), size);
 }
 
 }  // namespace tavro::pdf::detail

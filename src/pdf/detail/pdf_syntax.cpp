@@ -250,6 +250,16 @@ void append_byte_string(std::string& out, std::string_view bytes) {
 }
 
 char* put_glyph_code(char* p, uint16_t code) {
+  // The codes of a subset's first 128 glyphs, nearly every code of a Latin page: a
+  // zero byte, then one of no parenthesis.
+  if (code < 0x80 && code != '(' && code != ')') {
+    std::memcpy(p, "(\\000", 5);
+    const LiteralByte& e = kLiteralBytes[code];
+    std::memcpy(p + 5, e.text, 4);
+    p += 5 + e.size;
+    *p++ = ')';
+    return p;
+  }
   const auto high = static_cast<unsigned char>(code >> 8);
   const auto low = static_cast<unsigned char>(code & 0xFF);
   if (high >= 0x80 || low >= 0x80) {
