@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writing a document of a thousand pages as PDF, against LibreOffice converting it.
 
-    python3 bench/pdf_bench.py BUILD_DIR [--pages N] [--kind NAME] [--rounds N] [--work DIR]
+    python3 bench/pdf_bench.py BUILD_DIR [--pages N] [--kind NAME] [--rounds N] [--work DIR] [--ours-only]
 
 BUILD_DIR is a build configured with -DTAVRO_PYTHON=ON in which `ninja _tavro` has run
 (Release, for figures worth keeping). Not part of any test run. It builds on the layout
@@ -16,6 +16,9 @@ Each round, in turn:
    writer alone); its peak memory is the child's high-water mark during the first call
    less its resident size before it;
 2. LibreOffice: `soffice --headless --convert-to pdf` of the same file, a whole run.
+
+With --ours-only, step 2 is left out (and LibreOffice is not installed): our figures
+alone, to compare two builds of ours on a machine without it.
 
 The best round of each is kept. Printed: the page counts of both files (from pdfinfo),
 their sizes and whether each is tagged (ours carries a structure tree, which weighs in
@@ -86,6 +89,36 @@ def convert(office, path, outdir):
     return timed, pages, size, tagged
 
 
+def report_ours(ours, ours_pdf):
+    """Prints our best figures; returns them (wall, cpu, pages), or None after a failure."""
+    failures = [r for r in ours if "error" in r]
+    if failures:
+        print(f"  tavro to_pdf(): {failures[0]['error']}")
+        return None
+    wall = min(r["wall"] for r in ours)
+    cpu = min(r["cpu"] for r in ours)
+    writer = min(r["writer"] for r in ours)
+    peak = min(r["peak"] for r in ours)
+    pages = layout_fidelity.pdf_page_count(ours_pdf)
+    print(f"  tavro to_pdf(): {pages} pages, {ours[0]['size'] / (1 << 20):.1f} MB {tagging(ours_pdf)}, {wall:.2f} s wall, "
+          f"{cpu:.2f} s CPU (the writer alone, on the cached layout: {writer:.2f} s, "
+          f"{writer * 1000 / pages:.3f} ms per page); peak memory {peak / (1 << 20):.0f} MB")
+    return wall, cpu, pages
+
+
+def ours_only(args, site, work):
+    data = long_documents.build_long_document(args.kind, args.pages)
+    bench_dir = pathlib.Path(tempfile.mkdtemp(prefix="pdf_bench_", dir=work))
+    atexit.register(shutil.rmtree, bench_dir, ignore_errors=True)
+    path = bench_dir / "large.docx"
+    path.write_bytes(data)
+    ours_pdf = bench_dir / "ours.pdf"
+    ours = [our_round(site, path, ours_pdf) for _ in range(args.rounds)]
+    print(f"document: generated ({args.kind}, about {args.pages} pages), {len(data) / (1 << 20):.1f} MB; "
+          f"best of {len(ours)} rounds, without LibreOffice")
+    report_ours(ours, ours_pdf)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", type=pathlib.Path)
@@ -93,12 +126,17 @@ def main():
     parser.add_argument("--kind", default="carlito", choices=sorted(long_documents.KINDS))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--work", type=pathlib.Path)
+    parser.add_argument("--ours-only", action="store_true", help="time our to_pdf() alone, without LibreOffice")
     args = parser.parse_args()
     build = args.build.resolve()
     work = (args.work or build / "layout-fidelity").resolve()
+    work.mkdir(parents=True, exist_ok=True)
+    site = layout_fidelity.tavro_site(build)
+    if args.ours_only:
+        ours_only(args, site, work)
+        return
     version = layout_fidelity.ensure_libreoffice()
     office = layout_fidelity.LibreOffice(work)
-    site = layout_fidelity.tavro_site(build)
 
     data = long_documents.build_long_document(args.kind, args.pages)
     bench_dir = pathlib.Path(tempfile.mkdtemp(prefix="pdf_bench_", dir=work))
@@ -125,20 +163,12 @@ def main():
           f"{len(data) / (1 << 20):.1f} MB; best of {len(theirs)} rounds")
     print(f"  LibreOffice, whole conversion to PDF: {lo_pages} pages, {lo_size / (1 << 20):.1f} MB {lo_tagged}, "
           f"{lo_wall:.2f} s wall, {lo_cpu:.2f} s CPU (its start-up alone {startup_wall:.2f} s)")
-    failures = [r for r in ours if "error" in r]
-    if failures:
-        print(f"  tavro to_pdf(): {failures[0]['error']}")
+    figures = report_ours(ours, ours_pdf)
+    if figures is None:
         return
-    wall = min(r["wall"] for r in ours)
-    cpu = min(r["cpu"] for r in ours)
-    writer = min(r["writer"] for r in ours)
-    peak = min(r["peak"] for r in ours)
-    pages = layout_fidelity.pdf_page_count(ours_pdf)
+    wall, cpu, pages = figures
     if pages < 1000 or lo_pages < 1000:
         print("  (fewer than 1,000 pages: raise --pages)")
-    print(f"  tavro to_pdf(): {pages} pages, {ours[0]['size'] / (1 << 20):.1f} MB {tagging(ours_pdf)}, {wall:.2f} s wall, "
-          f"{cpu:.2f} s CPU (the writer alone, on the cached layout: {writer:.2f} s, "
-          f"{writer * 1000 / pages:.3f} ms per page); peak memory {peak / (1 << 20):.0f} MB")
     ratio = lo_wall / wall
     verdict = "met" if ratio >= TARGET_RATIO else "NOT met"
     print(f"  LibreOffice / tavro: {ratio:.1f}x wall ({lo_cpu / cpu:.1f}x CPU); aim at least "

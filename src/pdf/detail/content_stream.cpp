@@ -1,72 +1,84 @@
 // Tested by tests/cpp/pdf/content_writer_test.cpp.
 #include "pdf/detail/content_stream.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "pdf/detail/pdf_syntax.h"
 
 namespace tavro::pdf::detail {
+namespace {
 
-void ContentStream::operand() {
-  if (array_depth_ > 0) {
-    if (!array_first_) bytes_ += ' ';
-    array_first_ = false;
-    return;
-  }
-  if (in_operation_) {
-    bytes_ += ' ';
-  } else if (!bytes_.empty()) {
-    bytes_ += '\n';
-  }
-  in_operation_ = true;
+// The room an operand's separator takes.
+constexpr size_t kSeparator = 1;
+
+}  // namespace
+
+void ContentStream::grow(size_t n) {
+  bytes_.resize(std::max(bytes_.size() * 2, used_ + n));
+}
+
+void ContentStream::put(std::string_view text) {
+  char* p = room(text.size());
+  std::memcpy(p, text.data(), text.size());
+  commit(p + text.size());
 }
 
 void ContentStream::real(double value) {
-  operand();
-  append_real(bytes_, value);
+  char* p = room(kSeparator + kMaxRealChars);
+  commit(put_real(operand(p), value));
 }
 
 void ContentStream::integer(int64_t value) {
-  operand();
-  append_int(bytes_, value);
-}
-
-void ContentStream::name(std::string_view value) {
-  operand();
-  append_name(bytes_, value);
-}
-
-void ContentStream::byte_string(std::string_view bytes) {
-  operand();
-  append_byte_string(bytes_, bytes);
-}
-
-void ContentStream::text_string(std::string_view utf8) {
-  operand();
-  append_text_string(bytes_, utf8);
+  char* p = room(kSeparator + kMaxIntChars);
+  commit(put_int(operand(p), value));
 }
 
 void ContentStream::code(uint16_t cid) {
-  operand();
-  append_glyph_code(bytes_, cid);
+  char* p = room(kSeparator + kMaxGlyphCodeChars);
+  commit(put_glyph_code(operand(p), cid));
+}
+
+void ContentStream::name(std::string_view value) {
+  char* p = room(kSeparator + 1 + 3 * value.size());
+  commit(put_name(operand(p), value));
+}
+
+// The rarer operands are formed in a string of their own first.
+void ContentStream::byte_string(std::string_view bytes) {
+  std::string text;
+  append_byte_string(text, bytes);
+  commit(operand(room(kSeparator)));
+  put(text);
+}
+
+void ContentStream::text_string(std::string_view utf8) {
+  std::string text;
+  append_text_string(text, utf8);
+  commit(operand(room(kSeparator)));
+  put(text);
 }
 
 void ContentStream::begin_array() {
-  operand();
-  bytes_ += '[';
+  char* p = operand(room(kSeparator + 1));
+  *p++ = '[';
+  commit(p);
   ++array_depth_;
   array_first_ = true;
 }
 
 void ContentStream::end_array() {
-  bytes_ += ']';
+  put("]");
   --array_depth_;
   array_first_ = false;
 }
 
 void ContentStream::begin_property_list(std::string_view key) {
-  operand();
-  bytes_ += "<<\n  ";
-  append_name(bytes_, key);
-  bytes_ += ' ';
+  commit(operand(room(kSeparator)));
+  put("<<\n  ");
+  char* p = put_name(room(1 + 3 * key.size() + 1), key);
+  *p++ = ' ';
+  commit(p);
   // The value follows the key directly, as if it began an operation of its own.
   ++array_depth_;
   array_first_ = true;
@@ -75,16 +87,18 @@ void ContentStream::begin_property_list(std::string_view key) {
 void ContentStream::end_property_list() {
   --array_depth_;
   array_first_ = false;
-  bytes_ += "\n>>";
+  put("\n>>");
 }
 
 void ContentStream::op(std::string_view op) {
+  char* p = room(kSeparator + op.size());
   if (in_operation_) {
-    bytes_ += ' ';
-  } else if (!bytes_.empty()) {
-    bytes_ += '\n';
+    *p++ = ' ';
+  } else if (used_ != 0) {
+    *p++ = '\n';
   }
-  bytes_ += op;
+  std::memcpy(p, op.data(), op.size());
+  commit(p + op.size());
   in_operation_ = false;
 }
 

@@ -3,22 +3,28 @@
 // separates the last from the operator. Reals use the writer's number format.
 // Tested by tests/cpp/pdf/content_writer_test.cpp.
 //
+// A long page writes several numbers and a string per glyph, so the bytes go into
+// room the stream keeps ahead of its end (grown by doubling) rather than through a
+// string append each.
+//
 //   ContentStream s;
 //   s.real(1); s.real(0.5); s.real(0); s.op("rg");   // "1 0.5 0 rg"
 #ifndef TAVRO_PDF_DETAIL_CONTENT_STREAM_H_
 #define TAVRO_PDF_DETAIL_CONTENT_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tavro::pdf::detail {
 
-inline constexpr size_t kContentInitialCapacity = 1204;
+// A page of body text takes some tens of kilobytes.
+inline constexpr size_t kContentInitialCapacity = 64 * 1024;
 
 class ContentStream {
  public:
-  ContentStream() { bytes_.reserve(kContentInitialCapacity); }
+  ContentStream() { bytes_.resize(kContentInitialCapacity); }
 
   void real(double value);
   void integer(int64_t value);
@@ -35,13 +41,56 @@ class ContentStream {
   void end_property_list();
   void op(std::string_view op);
 
-  const std::string& bytes() const { return bytes_; }
-  std::string take() && { return std::move(bytes_); }
+  // Empties the stream; its room stays.
+  void clear() {
+    used_ = 0;
+    in_operation_ = false;
+    array_first_ = false;
+    array_depth_ = 0;
+  }
+  // Gives back the room of a stream that grew beyond `limit` bytes; call when empty or
+  // done with its bytes.
+  void release_room_beyond(size_t limit) {
+    if (bytes_.size() > limit) {
+      used_ = 0;
+      bytes_.resize(kContentInitialCapacity);
+      bytes_.shrink_to_fit();
+    }
+  }
+
+  std::string_view bytes() const { return std::string_view(bytes_).substr(0, used_); }
+  std::string take() && {
+    bytes_.resize(used_);
+    return std::move(bytes_);
+  }
 
  private:
-  void operand();
+  // Where `n` more bytes go; the caller writes at most that many and calls commit.
+  char* room(size_t n) {
+    if (bytes_.size() - used_ < n) grow(n);
+    return bytes_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+  void grow(size_t n);
+  void put(std::string_view text);
+  // The separator before an operand, written at `p`; returns the end.
+  char* operand(char* p) {
+    if (array_depth_ > 0) {
+      if (!array_first_) *p++ = ' ';
+      array_first_ = false;
+      return p;
+    }
+    if (in_operation_) {
+      *p++ = ' ';
+    } else if (used_ != 0) {
+      *p++ = '\n';
+    }
+    in_operation_ = true;
+    return p;
+  }
 
-  std::string bytes_;
+  std::string bytes_;          // the stream in its first used_ bytes, then room
+  size_t used_ = 0;
   bool in_operation_ = false;  // operands written since the last operator
   bool array_first_ = false;   // the next operand is the first of an array
   int array_depth_ = 0;

@@ -6,6 +6,7 @@
 // a marked group.
 #include "pdf/detail/content_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -137,7 +138,9 @@ class PageContentWriter {
 
   void begin_text(text::FontId id, double size, double x, double y) {
     out_.op("BT");
-    out_.name(str_cat({"F", std::to_string(id)}));
+    char font_name[16] = {'F'};
+    const auto [end, ec] = std::to_chars(font_name + 1, font_name + sizeof font_name, id);
+    out_.name(std::string_view(font_name, ec == std::errc() ? end : font_name + 1));
     out_.real(size);
     out_.op("Tf");
     for (const double v : {1.0, 0.0, 0.0, -1.0}) out_.real(v);

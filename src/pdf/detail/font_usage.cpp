@@ -1,6 +1,8 @@
 // Tested by tests/cpp/pdf/font_registry_test.cpp.
 #include "pdf/detail/font_usage.h"
 
+#include <algorithm>
+
 #include "pdf/detail/truetype_subset.h"
 #include "pdf/detail/utf8_chars.h"
 #include "text/font/glyph_run_rules.h"
@@ -8,6 +10,8 @@
 
 namespace tavro::pdf::detail {
 PlainPairing plain_glyph_pairing(const text::PlainText& run) {
+  // No ASCII character is right to left.
+  if (is_ascii(run.text)) return run.text.size() == run.glyph_ids.size() ? PlainPairing::InOrder : PlainPairing::None;
   size_t count = 0, rtl = 0, spaces = 0;
   for_each_char(run.text, [&](char32_t c) {
     ++count;
@@ -28,8 +32,13 @@ bool rich_glyphs_carry_text(const text::RichText& run) {
   return true;
 }
 
-void CidMap::add(uint16_t glyph) {
-  if (glyphs_.size() >= kMaxSubsetGlyphs || index_[glyph] != kNone) return;
+void CidMap::add_new(uint16_t glyph) {
+  if (glyphs_.size() >= kMaxSubsetGlyphs) return;
+  if (glyph >= index_.size()) {
+    size_t size = std::max<size_t>(index_.size() * 2, 256);
+    while (size <= glyph) size *= 2;
+    index_.resize(std::min<size_t>(size, 65536), kNone);
+  }
   index_[glyph] = static_cast<uint16_t>(glyphs_.size());
   glyphs_.push_back(glyph);
 }
@@ -67,10 +76,22 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
   } else if (const auto* plain = std::get_if<text::PlainText>(&item)) {
     if (plain->text.empty() && plain->glyph_ids.empty()) return;
     FontUsage& u = usage[plain->font];
-    thread_local std::vector<char32_t> chars;
-    decode_chars_into(plain->text, chars);
     const PlainPairing pairing = plain_glyph_pairing(*plain);
     const size_t n = plain->glyph_ids.size();
+    if (pairing == PlainPairing::None) {
+      for (const uint16_t glyph : plain->glyph_ids) u.cid_map.add(glyph);
+      return;
+    }
+    if (pairing == PlainPairing::InOrder && is_ascii(plain->text)) {
+      for (size_t k = 0; k < n; ++k) {
+        const uint16_t glyph = plain->glyph_ids[k];
+        u.cid_map.add(glyph);
+        u.chart(glyph, static_cast<char32_t>(plain->text[k]));
+      }
+      return;
+    }
+    thread_local std::vector<char32_t> chars;
+    decode_chars_into(plain->text, chars);
     for (size_t k = 0; k < n; ++k) {
       const uint16_t glyph = plain->glyph_ids[k];
       u.cid_map.add(glyph);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/detail/truetype_subset.h"
 #include "text/font_id.h"
 #include "text/page_item.h"
 
@@ -22,9 +23,14 @@ class CidMap {
   // Holds glyph 0 from the start.
   CidMap() { add(0); }
 
-  // Appends the glyph when absent; a full map (65535 glyphs) takes no more.
-  void add(uint16_t glyph);
+  // Appends the glyph when absent; a full map (65535 glyphs) takes no more. Inline:
+  // the font usage walk calls it for every glyph of the document.
+  void add(uint16_t glyph) {
+    if (glyph < index_.size() && index_[glyph] != kNone) return;
+    add_new(glyph);
+  }
   std::optional<uint16_t> cid(uint16_t glyph) const {
+    if (glyph >= index_.size()) return std::nullopt;
     const uint16_t c = index_[glyph];
     if (c == kNone) return std::nullopt;
     return c;
@@ -33,8 +39,13 @@ class CidMap {
 
  private:
   static constexpr uint16_t kNone = 0xFFFF;        // no CID: the map ends at 65534
+  // Appends a glyph the map does not hold, the index growing by doubling (at most to
+  // 65536 entries) to reach it.
+  void add_new(uint16_t glyph);
   std::vector<uint16_t> glyphs_;                   // CID -> face glyph id
-  std::vector<uint16_t> index_ = std::vector<uint16_t>(65536, kNone);  // face glyph id -> CID, 128 KiB
+  // Face glyph id -> CID, as far as the highest glyph seen: a document uses a few
+  // hundred glyphs of a face, and a map is made per face and copied per embedded font.
+  std::vector<uint16_t> index_;
 };
 
 struct FontUsage {

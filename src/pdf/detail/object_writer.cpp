@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
+#include <cstring>
 
 #include "pdf/detail/pdf_syntax.h"
 
@@ -13,10 +13,18 @@ namespace {
 constexpr size_t kInitialCapacity = 8192;
 constexpr size_t kMaxIndent = 255;
 
+// The cross-reference table's ten-digit fields; a value beyond them keeps all its
+// digits, as a printf field width would.
 void append_padded(std::string& out, uint64_t value, int digits) {
   char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%0*llu", digits, static_cast<unsigned long long>(value));
-  out += buffer;
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (end - p < digits) *--p = '0';
+  out.append(p, end);
 }
 
 }  // namespace
@@ -30,8 +38,10 @@ void ObjectWriter::begin_object(ObjectNumber number) {
   assert(number > 0);
   assert(levels_.empty());
   xref_.emplace_back(number, output_.size());
-  append_int(output_, number);
-  output_ += " 0 obj\n";
+  char buffer[kMaxIntChars + 7];
+  char* p = put_int(buffer, number);
+  std::memcpy(p, " 0 obj\n", 7);
+  output_.append(buffer, p + 7);
 }
 
 void ObjectWriter::end_object() {
@@ -60,12 +70,20 @@ void ObjectWriter::begin_dict() {
   ++dict_depth_;
 }
 
+// A structure tree writes several keys for each of its many elements: the line break,
+// the indentation, the name and its space go in one piece.
 void ObjectWriter::key(std::string_view name) {
   assert(!levels_.empty() && levels_.back().dict);
   levels_.back().has_items = true;
-  newline_indent(dict_depth_);
-  append_name(output_, name);
-  output_ += ' ';
+  const size_t indent = std::min(dict_depth_ * 2, kMaxIndent);
+  const size_t at = output_.size();
+  output_.resize(at + 1 + indent + 1 + 3 * name.size() + 1);
+  char* p = output_.data() + at;
+  *p++ = '\n';
+  p = std::fill_n(p, indent, ' ');
+  p = put_name(p, name);
+  *p++ = ' ';
+  output_.resize(static_cast<size_t>(p - output_.data()));
 }
 
 void ObjectWriter::end_dict() {
@@ -96,7 +114,8 @@ void ObjectWriter::name(std::string_view value) {
 
 void ObjectWriter::integer(int64_t value) {
   before_value();
-  append_int(output_, value);
+  char buffer[kMaxIntChars];
+  output_.append(buffer, put_int(buffer, value));
 }
 
 void ObjectWriter::real(double value) {
@@ -111,8 +130,10 @@ void ObjectWriter::boolean(bool value) {
 
 void ObjectWriter::ref(ObjectNumber number) {
   before_value();
-  append_int(output_, number);
-  output_ += " 0 R";
+  char buffer[kMaxIntChars + 4];
+  char* p = put_int(buffer, number);
+  std::memcpy(p, " 0 R", 4);
+  output_.append(buffer, p + 4);
 }
 
 void ObjectWriter::byte_string(std::string_view bytes) {

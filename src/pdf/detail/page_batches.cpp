@@ -17,7 +17,12 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
   if (count < kParallelPageMinimum) threads = 1;
   run_parallel_jobs(count, threads, [&](size_t k) {
     const size_t i = first + k;
-    out[k] = compress_stream_data(page_content(pages[i], static_cast<uint32_t>(i), registries));
+    // One stream per thread, its room kept from page to page unless a page made it
+    // larger than a page usually needs.
+    thread_local ContentStream stream;
+    write_page_content(stream, pages[i], static_cast<uint32_t>(i), registries);
+    out[k] = compress_stream_data(stream.bytes());
+    stream.release_room_beyond(kKeptContentRoom);
   });
   return out;
 }

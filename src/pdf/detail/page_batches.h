@@ -25,6 +25,8 @@ inline constexpr size_t kPagesPerBatch = 256;
 // more than it saves.
 inline constexpr size_t kParallelPageMinimum = 8;
 inline constexpr unsigned kMaxPageThreads = 4;
+// The room a thread's content stream keeps between pages.
+inline constexpr size_t kKeptContentRoom = size_t{1} << 20;
 
 // The compressed content streams of pages[first, first + count), in that order, made
 // on up to `threads` threads (the caller's among them; 0: as many as the process may

@@ -11,6 +11,13 @@ namespace tavro::pdf::detail {
 
 std::string page_content(const PdfPage& page, uint32_t page_index, const DocumentRegistries& registries) {
   ContentStream out;
+  write_page_content(out, page, page_index, registries);
+  return std::move(out).take();
+}
+
+void write_page_content(ContentStream& out, const PdfPage& page, uint32_t page_index,
+                        const DocumentRegistries& registries) {
+  out.clear();
   out.op("q");
   for (const double v : {1.0, 0.0, 0.0, -1.0, 0.0}) out.real(v);
   out.real(page.height);
@@ -24,7 +31,6 @@ std::string page_content(const PdfPage& page, uint32_t page_index, const Documen
   context.page_height = page.height;
   write_page_items(out, page.items, context, text::Transform{}, std::nullopt);
   out.op("Q");
-  return std::move(out).take();
 }
 
 void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_index, ObjectNumber page_number,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/detail/content_stream.h"
 #include "pdf/detail/font_registry.h"
 #include "pdf/detail/graphics_resources.h"
 #include "pdf/detail/image_registry.h"
@@ -31,6 +32,10 @@ struct DocumentRegistries {
 
 // The bytes of a page's content stream, before compression.
 std::string page_content(const PdfPage& page, uint32_t page_index, const DocumentRegistries& registries);
+// The same into `out`, which is cleared first and keeps its room: a thread writing
+// page after page reuses one stream.
+void write_page_content(ContentStream& out, const PdfPage& page, uint32_t page_index,
+                        const DocumentRegistries& registries);
 
 // The page's content stream, `content` being page_content compressed, then its page object.
 void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_index, ObjectNumber page_number,

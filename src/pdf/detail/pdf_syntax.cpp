@@ -1,12 +1,15 @@
 // Tested by tests/cpp/pdf/pdf_syntax_test.cpp.
 //
-// Reals use std::to_chars on the float in fixed notation without a precision, which
-// gives the shortest digits that read back as the same float.
+// Reals use std::to_chars on the float without a precision, which gives the shortest
+// digits that read back as the same float.
 #include "pdf/detail/pdf_syntax.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "pdf/detail/utf8_chars.h"
@@ -39,33 +42,46 @@ bool parentheses_nest(std::string_view bytes) {
   return depth == 0;
 }
 
+// The literal-string form of every byte but the parentheses, whose form depends on the
+// string: the escapes, a backslash and three octal digits for the other controls and
+// 0x7F, the byte itself otherwise.
+struct LiteralByte {
+  uint8_t size;
+  char text[4];
+};
+
+constexpr std::array<LiteralByte, 256> make_literal_bytes() {
+  std::array<LiteralByte, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    LiteralByte& e = table[c];
+    const char escape = c == '\b' ? 'b' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\f' ? 'f' : c == '\r' ? 'r'
+                        : c == '\\' ? '\\' : 0;
+    if (escape != 0) {
+      e = {2, {'\\', escape, 0, 0}};
+    } else if (c < 0x20 || c == 0x7F) {
+      e = {4, {'\\', static_cast<char>('0' + ((c >> 6) & 7)), static_cast<char>('0' + ((c >> 3) & 7)),
+               static_cast<char>('0' + (c & 7))}};
+    } else {
+      e = {1, {static_cast<char>(c), 0, 0, 0}};
+    }
+  }
+  return table;
+}
+
+constexpr std::array<LiteralByte, 256> kLiteralBytes = make_literal_bytes();
+
 // Writes the literal-string form of byte `c` at `p` (four bytes at most) and returns
 // the end: callers fill a small buffer and append it whole, since a content stream
 // writes several such bytes per glyph.
 char* put_literal_byte(char* p, unsigned char c, bool escape_parentheses) {
-  switch (c) {
-    case '\b': *p++ = '\\'; *p++ = 'b'; return p;
-    case '\t': *p++ = '\\'; *p++ = 't'; return p;
-    case '\n': *p++ = '\\'; *p++ = 'n'; return p;
-    case '\f': *p++ = '\\'; *p++ = 'f'; return p;
-    case '\r': *p++ = '\\'; *p++ = 'r'; return p;
-    case '\\': *p++ = '\\'; *p++ = '\\'; return p;
-    case '(':
-    case ')':
-      if (escape_parentheses) *p++ = '\\';
-      *p++ = static_cast<char>(c);
-      return p;
-    default:
-      if (c < 0x20 || c == 0x7F) {
-        *p++ = '\\';
-        *p++ = static_cast<char>('0' + ((c >> 6) & 7));
-        *p++ = static_cast<char>('0' + ((c >> 3) & 7));
-        *p++ = static_cast<char>('0' + (c & 7));
-      } else {
-        *p++ = static_cast<char>(c);
-      }
-      return p;
+  if (c == '(' || c == ')') {
+    if (escape_parentheses) *p++ = '\\';
+    *p++ = static_cast<char>(c);
+    return p;
   }
+  const LiteralByte& e = kLiteralBytes[c];
+  std::memcpy(p, e.text, 4);  // the room is there: callers allow four bytes a byte
+  return p + e.size;
 }
 
 void append_literal_string(std::string& out, std::string_view bytes) {
@@ -93,7 +109,12 @@ float pdf_real_value(double value) {
   return static_cast<float>(value);
 }
 
-void append_real(std::string& out, double value) {
+char* put_real(char* p, double value) {
+  // The commonest operand of all, the zero adjustments between glyphs.
+  if (value == 0) {
+    *p++ = '0';
+    return p;
+  }
   const float f = pdf_real_value(value);
   // Truncation toward zero, saturating at the 32-bit limits.
   int64_t truncated;
@@ -104,62 +125,92 @@ void append_real(std::string& out, double value) {
   } else {
     truncated = static_cast<int64_t>(f);
   }
-  if (static_cast<float>(truncated) == f) {
-    append_int(out, truncated);
-    return;
+  if (static_cast<float>(truncated) == f) return put_int(p, truncated);
+  // Below 2^31 a float that is not integral is below 2^23, where every integer is a
+  // float: its shortest digits keep the whole integer part, so the shortest fixed form
+  // is the shortest scientific one placed, and to_chars writes it directly.
+  if (std::fabs(f) < 2147483648.0f) {
+    const auto [end, ec] = std::to_chars(p, p + kMaxRealChars, f, std::chars_format::fixed);
+    return ec == std::errc() ? end : p;
   }
   // The shortest digits come in scientific form, d.ddd e±x; they are then placed.
-  char buffer[64];
+  char buffer[kMaxRealChars];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::scientific);
   if (ec != std::errc()) {
-    out += '0';
-    return;
+    *p++ = '0';
+    return p;
   }
   const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const size_t e = text.find('e');
   const bool negative = text[0] == '-';
-  std::string digits;
+  char digits[kMaxRealChars];
+  size_t digit_count = 0;
   for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
-    if (c != '.') digits += c;
+    if (c != '.') digits[digit_count++] = c;
   }
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  if (negative) out += '-';
+  if (negative) *p++ = '-';
   const int point = exponent + 1;  // digits before the decimal point
   if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-point), '0');
-    out += digits;
-  } else if (static_cast<size_t>(point) >= digits.size()) {
-    out += digits;
-    out.append(static_cast<size_t>(point) - digits.size(), '0');
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -point, '0');
+    p = std::copy_n(digits, digit_count, p);
+  } else if (static_cast<size_t>(point) >= digit_count) {
+    p = std::copy_n(digits, digit_count, p);
+    p = std::fill_n(p, static_cast<size_t>(point) - digit_count, '0');
     // Integral: below 10^12 (and above 10^-6) it says so with ".0".
-    if (exponent < 12) out += ".0";
+    if (exponent < 12) {
+      *p++ = '.';
+      *p++ = '0';
+    }
   } else {
-    out.append(digits, 0, static_cast<size_t>(point));
-    out += '.';
-    out.append(digits, static_cast<size_t>(point));
+    p = std::copy_n(digits, static_cast<size_t>(point), p);
+    *p++ = '.';
+    p = std::copy_n(digits + point, digit_count - static_cast<size_t>(point), p);
   }
+  return p;
+}
+
+char* put_int(char* p, int64_t value) {
+  if (value >= 0 && value < 10) {
+    *p++ = static_cast<char>('0' + value);
+    return p;
+  }
+  const auto [end, ec] = std::to_chars(p, p + kMaxIntChars, value);
+  return ec == std::errc() ? end : p;
+}
+
+void append_real(std::string& out, double value) {
+  char buffer[kMaxRealChars];
+  out.append(buffer, put_real(buffer, value));
 }
 
 void append_int(std::string& out, int64_t value) {
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, ec == std::errc() ? end : buffer);
+  char buffer[kMaxIntChars];
+  out.append(buffer, put_int(buffer, value));
 }
 
-void append_name(std::string& out, std::string_view name) {
-  out += '/';
+char* put_name(char* p, std::string_view name) {
+  *p++ = '/';
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x21 || c > 0x7E || is_delimiter(c)) {
-      out += '#';
-      out += kHexDigits[c >> 4];
-      out += kHexDigits[c & 15];
+      *p++ = '#';
+      *p++ = kHexDigits[c >> 4];
+      *p++ = kHexDigits[c & 15];
     } else {
-      out += ch;
+      *p++ = ch;
     }
   }
+  return p;
+}
+
+void append_name(std::string& out, std::string_view name) {
+  const size_t size = out.size();
+  out.resize(size + 1 + 3 * name.size());
+  out.resize(static_cast<size_t>(put_name(out.data() + size, name) - out.data()));
 }
 
 void append_hex(std::string& out, std::string_view bytes) {
@@ -198,24 +249,37 @@ void append_byte_string(std::string& out, std::string_view bytes) {
   append_literal_string(out, bytes);
 }
 
-void append_glyph_code(std::string& out, uint16_t code) {
+char* put_glyph_code(char* p, uint16_t code) {
+  // The codes of a subset's first 128 glyphs, nearly every code of a Latin page: a
+  // zero byte, then one of no parenthesis.
+  if (code < 0x80 && code != '(' && code != ')') {
+    std::memcpy(p, "(\\000", 5);
+    const LiteralByte& e = kLiteralBytes[code];
+    std::memcpy(p + 5, e.text, 4);
+    p += 5 + e.size;
+    *p++ = ')';
+    return p;
+  }
   const auto high = static_cast<unsigned char>(code >> 8);
   const auto low = static_cast<unsigned char>(code & 0xFF);
   if (high >= 0x80 || low >= 0x80) {
-    out += '<';
-    append_hex4(out, code);
-    out += '>';
-    return;
+    *p++ = '<';
+    for (const int shift : {12, 8, 4, 0}) *p++ = kHexDigits[(code >> shift) & 15];
+    *p++ = '>';
+    return p;
   }
   // Of two bytes, only "()" nests.
   const bool escape_parentheses = !(high == '(' && low == ')');
-  char buffer[10];
-  char* p = buffer;
   *p++ = '(';
   p = put_literal_byte(p, high, escape_parentheses);
   p = put_literal_byte(p, low, escape_parentheses);
   *p++ = ')';
-  out.append(buffer, static_cast<size_t>(p - buffer));
+  return p;
+}
+
+void append_glyph_code(std::string& out, uint16_t code) {
+  char buffer[kMaxGlyphCodeChars];
+  out.append(buffer, put_glyph_code(buffer, code));
 }
 
 void append_text_string(std::string& out, std::string_view utf8) {

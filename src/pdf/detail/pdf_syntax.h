@@ -14,6 +14,7 @@
 #ifndef TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
 #define TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,8 +31,19 @@ float pdf_real_value(double value);
 void append_real(std::string& out, double value);
 void append_int(std::string& out, int64_t value);
 
+// The most bytes put_real and put_int write.
+inline constexpr size_t kMaxRealChars = 64;
+inline constexpr size_t kMaxIntChars = 20;
+// The forms of append_real and append_int, written at `p`, which has room for the most
+// they write; they return the end. Writers that put several numbers per glyph keep
+// their own room and use these, so that no number costs a string append of its own.
+char* put_real(char* p, double value);
+char* put_int(char* p, int64_t value);
+
 // "/" and the name; "#", the delimiters and bytes outside 0x21..0x7E as "#XX".
 void append_name(std::string& out, std::string_view name);
+// The same at `p`, which has room for 1 + 3 * name.size() bytes; returns the end.
+char* put_name(char* p, std::string_view name);
 
 // A hexadecimal string when any byte is 0x80 or above, else a literal string with the
 // escapes of the string syntax; parentheses are escaped only when they do not nest.
@@ -39,6 +51,9 @@ void append_byte_string(std::string& out, std::string_view bytes);
 // The byte string of a 2-byte big-endian glyph code, as append_byte_string writes it,
 // without its scans: content streams write one per glyph.
 void append_glyph_code(std::string& out, uint16_t code);
+// The same at `p`, which has room for kMaxGlyphCodeChars; returns the end.
+inline constexpr size_t kMaxGlyphCodeChars = 10;
+char* put_glyph_code(char* p, uint16_t code);
 
 // A literal string when every byte is printable ASCII; otherwise the text in UTF-16BE
 // behind a byte-order mark, as a hexadecimal string. Malformed UTF-8 bytes stand for

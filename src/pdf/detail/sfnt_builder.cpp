@@ -8,14 +8,18 @@
 namespace tavro::pdf::detail {
 namespace {
 
+// The sum of the big-endian 32-bit words, the last one padded with zeros. Whole words
+// are read at once: the glyph outlines run to megabytes.
 uint32_t checksum(const std::string& bytes, size_t begin, size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + begin);
   uint32_t sum = 0;
-  for (size_t i = 0; i < length; i += 4) {
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    sum += (uint32_t{p[i]} << 24) | (uint32_t{p[i + 1]} << 16) | (uint32_t{p[i + 2]} << 8) | uint32_t{p[i + 3]};
+  }
+  if (i < length) {
     uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      word <<= 8;
-      if (i + k < length) word |= static_cast<unsigned char>(bytes[begin + i + k]);
-    }
+    for (size_t k = 0; k < 4; ++k) word = (word << 8) | (i + k < length ? uint32_t{p[i + k]} : 0);
     sum += word;
   }
   return sum;

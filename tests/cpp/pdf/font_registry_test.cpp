@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "pdf/detail/cff_charstring.h"
 #include "pdf/detail/cff_subset.h"
 #include "pdf/detail/font_tables.h"
@@ -58,6 +61,22 @@ TEST(FontRegistry, UsageKeepsFirstUseOrderAndFirstCharacter) {
   FontUsageMap none;
   collect_font_usage(none, text::PageItem(broken));
   EXPECT_TRUE(none.empty());
+}
+
+// The index from glyph ids to CIDs grows with the ids it meets: ids far apart, the
+// highest id of all, and ids beyond the index so far are all answered right.
+TEST(FontRegistry, CidMapAcrossItsWholeRange) {
+  CidMap map;
+  for (const uint16_t glyph : {uint16_t{7}, uint16_t{65535}, uint16_t{300}, uint16_t{7}, uint16_t{1000}}) map.add(glyph);
+  EXPECT_EQ(map.glyphs(), (std::vector<uint16_t>{0, 7, 65535, 300, 1000}));
+  const struct {
+    uint16_t glyph;
+    std::optional<uint16_t> cid;
+  } cases[] = {{0, 0}, {7, 1}, {65535, 2}, {300, 3}, {1000, 4}, {8, std::nullopt}, {65534, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(map.cid(c.glyph), c.cid) << c.glyph;
+  CidMap fresh;
+  EXPECT_EQ(fresh.cid(40000), std::nullopt);  // beyond the index of a new map
+  EXPECT_EQ(fresh.cid(0), 0);
 }
 
 // Former fault: a right-to-left plain run, whose glyphs come in drawing order,

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "pdf/detail/utf8_chars.h"
 
@@ -46,6 +51,45 @@ TEST(PdfSyntax, Reals) {
       {1e300, "340282350000000000000000000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(real(c.value), c.text) << c.value;
+}
+
+// Over floats of every magnitude and the values a layout produces: the written real
+// reads back as the same float, without an exponent, and one written with a point
+// has as few significant digits as the shortest scientific form (a float holding a
+// 32-bit integer is written as that integer, all its digits).
+TEST(PdfSyntax, RealsAreShortestRoundTrips) {
+  std::vector<float> values;
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 65537) {
+    const auto u = static_cast<uint32_t>(bits);
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  for (int k = 1; k < 20000; ++k) {
+    values.push_back(static_cast<float>(k / 64.0 + k * 0.001));
+    values.push_back(static_cast<float>(-k * 0.0137));
+  }
+  for (const float f : values) {
+    const std::string text = real(f);
+    ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), f == 0 ? 0.0f : f) << text;
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, f, std::chars_format::scientific).ptr;
+    const std::string_view sci(shortest, static_cast<size_t>(end - shortest));
+    const auto significant = [](std::string_view digits) {
+      std::string kept;
+      for (const char c : digits) {
+        if (c >= '0' && c <= '9') kept += c;
+      }
+      const size_t first = kept.find_first_not_of('0');
+      if (first == std::string::npos) return size_t{0};
+      const size_t last = kept.find_last_not_of('0');
+      return last - first + 1;
+    };
+    if (text.find('.') != std::string::npos) {
+      ASSERT_EQ(significant(text), significant(sci.substr(0, sci.find('e')))) << text << " " << sci;
+    }
+  }
 }
 
 TEST(PdfSyntax, Names) {
