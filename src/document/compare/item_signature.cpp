@@ -20,8 +20,7 @@
 #include "core/utf8.h"
 #include "document/compare/comparison_unit.h"
 #include "document/compare/detail/signature_text.h"
-#include "oxml/math/office_math_writer.h"
-#include "xml/writer.h"
+#include "oxml/body/comparison_writer.h"
 
 namespace tavro::document {
 namespace {
@@ -67,20 +66,24 @@ void signature_drop_scope(oxml::Preservation& p) {
 
 // An equation as its model reads, whatever namespace scope it was read in: a save
 // writes every equation with its own declarations, which the source it came from may
-// have left to the part's root, so both are compared without them. None when the
-// writer refuses the equation.
-std::optional<std::string> signature_equation_xml(const oxml::OfficeMathContent& content) {
-  oxml::OfficeMathContent copy = content;
-  if (auto* inline_math = std::get_if<oxml::CT_OMath>(&copy)) {
+// have left to the part's root, so both are compared without them. The equation is
+// written alone in a paragraph, in place of its fragment. None when the writer refuses
+// it.
+std::optional<std::string> signature_equation_xml(const oxml::ParagraphEquation& equation,
+                                                  const oxml::ParagraphFragment& fragment) {
+  oxml::CT_P alone;
+  alone.extra_xml.push_back({0, fragment.xml});
+  oxml::ParagraphEquation copy{0, 0, equation.content};
+  if (auto* inline_math = std::get_if<oxml::CT_OMath>(&copy.content)) {
     signature_drop_scope(inline_math->preservation);
   } else {
-    auto& display = std::get<oxml::CT_OMathPara>(copy);
+    auto& display = std::get<oxml::CT_OMathPara>(copy.content);
     signature_drop_scope(display.preservation);
     for (oxml::CT_OMath& e : display.equations) signature_drop_scope(e.preservation);
   }
+  alone.equations.push_back(std::move(copy));
   std::string out;
-  xml::Writer writer(out);
-  if (!oxml::write_office_math_content(writer, copy)) return std::nullopt;
+  if (!oxml::write_paragraph_for_comparison(out, alone)) return std::nullopt;
   return out;
 }
 
@@ -99,7 +102,7 @@ void signature_paragraph_fragments(std::string& out, const oxml::CT_P& p) {
     }
     ++k;
     std::optional<std::string> canonical;
-    if (equation) canonical = signature_equation_xml(equation->content);
+    if (equation) canonical = signature_equation_xml(*equation, f);
     o += "ParagraphFragment { run_index: ";
     render_number(o, f.run_index);
     o += canonical ? ", equation: " : ", xml: ";

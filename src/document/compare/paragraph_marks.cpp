@@ -173,6 +173,18 @@ bool paragraph_marks_field_shows_otherwise(const oxml::Field& a, const oxml::Fie
          oxml::effective_field_instruction(a) != oxml::effective_field_instruction(b);
 }
 
+// Fields sign alike whatever their instructions and results, so equal signatures may
+// still hide a changed field: such a pair goes the same-structure way, where the field
+// pair is marked, rather than being kept as the base has it.
+bool paragraph_marks_field_changed(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  for (size_t j = 0; j < std::min(base.runs.size(), edited.runs.size()); ++j) {
+    const oxml::Field* o = paragraph_marks_lone_field(base.runs[j]);
+    const oxml::Field* ed = paragraph_marks_lone_field(edited.runs[j]);
+    if (o && ed && paragraph_marks_field_shows_otherwise(*o, *ed)) return true;
+  }
+  return false;
+}
+
 bool paragraph_marks_simple(const oxml::CT_P& p) {
   return p.hyperlinks.empty() && p.comment_ranges.empty() && p.bookmark_markers.empty() && p.content_controls.empty() &&
          p.extra_xml.empty() && p.equations.empty() && p.revisions.empty();
@@ -182,7 +194,34 @@ bool paragraph_marks_same_properties(const oxml::CT_P& a, const oxml::CT_P& b) {
   return a.properties == b.properties;
 }
 
+// The structure that marking a changed pair cannot revise is the same on both sides.
+bool paragraph_marks_same_structure(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  return base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
+         bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
+         paragraph_fragments_equivalent(base, edited) &&
+         content_control_anchors(base) == content_control_anchors(edited) && paragraph_marks_same_properties(base, edited);
+}
+
+// The structure test of the unit comparison.
+bool paragraph_marks_unit_structure_equal(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                          const ComparisonOptions& options) {
+  const bool comments_equal = options.ignore_comments || base.comment_ranges == edited.comment_ranges;
+  return hyperlink_signatures(base, options) == hyperlink_signatures(edited, options) && comments_equal &&
+         bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
+         content_control_anchors(base) == content_control_anchors(edited);
+}
+
 }  // namespace
+
+bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options) {
+  if (comparison_uses_units(options)) return paragraph_marks_unit_structure_equal(base, edited, options);
+  if (paragraph_marks_simple(base) && paragraph_marks_simple(edited)) return true;
+  if (!paragraph_marks_field_changed(base, edited) &&
+      paragraph_signature(base, options) == paragraph_signature(edited, options)) {
+    return true;
+  }
+  return paragraph_marks_same_structure(base, edited);
+}
 
 Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml) {
   const std::string head = str_cat({"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns:w=\"",
@@ -429,15 +468,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return out;
     }
 
-    // Fields sign alike whatever their instructions and results, so equal signatures
-    // may still hide a changed field: such a pair goes the same-structure way, where
-    // the field pair is marked, rather than being kept as the base has it.
-    bool field_changed = false;
-    for (size_t j = 0; j < std::min(base.runs.size(), edited.runs.size()) && !field_changed; ++j) {
-      const oxml::Field* o = paragraph_marks_lone_field(base.runs[j]);
-      const oxml::Field* ed = paragraph_marks_lone_field(edited.runs[j]);
-      field_changed = o && ed && paragraph_marks_field_shows_otherwise(*o, *ed);
-    }
+    const bool field_changed = paragraph_marks_field_changed(base, edited);
     if (!field_changed && paragraph_signature(base, options) == paragraph_signature(edited, options)) {
       const bool one_has = base.properties.has_value() != edited.properties.has_value();
       if (one_has || (base.properties && paragraph_properties_for_diagnostics(&*base.properties) !=
@@ -462,12 +493,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return paragraph_marks_text(base, base_xml);
     }
 
-    const bool same_structure = base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
-                                bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
-                                paragraph_fragments_equivalent(base, edited) &&
-                                content_control_anchors(base) == content_control_anchors(edited) &&
-                                paragraph_marks_same_properties(base, edited);
-    if (!same_structure) return boundary_error();
+    if (!paragraph_marks_same_structure(base, edited)) return boundary_error();
     TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_text(base, base_xml));
     TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_marks_model_run_spans(t, base.runs.size()));
     if (spans.size() != base.runs.size()) {
@@ -493,12 +519,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
   }
 
   // Unit comparison.
-  const bool comments_equal = options.ignore_comments || base.comment_ranges == edited.comment_ranges;
-  if (hyperlink_signatures(base, options) != hyperlink_signatures(edited, options) || !comments_equal ||
-      !bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) ||
-      content_control_anchors(base) != content_control_anchors(edited)) {
-    return boundary_error();
-  }
+  if (!paragraph_marks_unit_structure_equal(base, edited, options)) return boundary_error();
   bool parallel = base.runs.size() == edited.runs.size() && base.content_controls == edited.content_controls;
   for (size_t i = 0; parallel && i < base.runs.size(); ++i) {
     parallel = exact_run_signature(base.runs[i]) == exact_run_signature(edited.runs[i]);

@@ -170,6 +170,13 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"control paragraph deleted after whitespace", p("a") + control(p("x") + "\n" + p("y")),
        p("a") + control(p("x"))},
       {"with final section", p("a") + p("b") + sect, p("a") + p("c") + p("d") + sect},
+      // Pairs whose boundary structures differ are deleted and inserted whole.
+      {"bookmark lost beside changed text", p("a") + bookmark, p("a") + p("y")},
+      {"bookmark lost in the middle", p("a") + bookmark + p("c"), p("a") + p("y") + p("c")},
+      {"bookmarked empty paragraph replaced by two",
+       "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + sect,
+       p("x") + p("y") + sect},
+      {"hyperlink gained", p("a") + p("link"), p("a") + link},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,8 +286,6 @@ TEST(BodyMarks, RefusesStructuresItCannotRevise) {
     return str_cat({p("a"), "<w:sdt><w:sdtPr><w:alias w:val=\"", alias, "\"/><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>",
                     p("s"), "</w:sdtContent></w:sdt>", p("b")});
   };
-  const std::string bookmarked =
-      p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>";
   struct Case {
     std::string name, base, edited, error;
   };
@@ -294,8 +299,6 @@ TEST(BodyMarks, RefusesStructuresItCannotRevise) {
        "comparison cannot revise cell boundary structures at body/table[1]/row[0]/cell[0]"},
       {"control alias changed", control("one"), control("two"),
        "comparison cannot revise content-control properties at body/content-control[1]"},
-      {"bookmark lost beside changed text", bookmarked, p("a") + p("y"),
-       "comparison cannot revise paragraph boundary structures at body/paragraph[1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
