@@ -263,16 +263,6 @@ void render_comment_ranges(std::string& out, const CompactVector<oxml::CommentRa
   });
 }
 
-void render_paragraph_fragments(std::string& out, const CompactVector<oxml::ParagraphFragment>& fragments) {
-  render_list(out, fragments, [](std::string& o, const oxml::ParagraphFragment& f) {
-    o += "ParagraphFragment { run_index: ";
-    render_number(o, f.run_index);
-    o += ", xml: ";
-    render_quoted(o, f.xml);
-    o += " }";
-  });
-}
-
 void render_hyperlink_attributes(std::string& out,
                                  const std::vector<std::pair<std::string, std::string>>& attributes) {
   render_list(out, attributes, [](std::string& o, const std::pair<std::string, std::string>& a) {
