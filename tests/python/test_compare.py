@@ -240,6 +240,11 @@ PAIRS = {
     "hyperlink_deleted": (docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
                           docx(para(run("a")), links={"rIdL1": "http://example.com/"})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
+    # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
+    "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
+                                    docx(para(run("a")) + para(BOOKMARK, run("leaf "), FIELD))),
+    "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
+                             docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
@@ -251,18 +256,7 @@ PAIRS = {
 }
 
 
-# Signatures of bookmarks carry the namespace declarations in scope, and retained
-# fragments such as equations their own declarations, so a document written again reads
-# as different from the one it came from.
-KNOWN_FAILURES = {
-    "bookmark_inserted": "bookmark signatures carry the namespace declarations in scope",
-    "bookmark_deleted": "bookmark signatures carry the namespace declarations in scope",
-    "equation_inserted": "an inserted equation is written with its own namespace declaration",
-}
-
-
-@pytest.mark.parametrize("name", [pytest.param(n, marks=pytest.mark.xfail(reason=KNOWN_FAILURES[n], strict=True))
-                                  if n in KNOWN_FAILURES else n for n in sorted(PAIRS)])
+@pytest.mark.parametrize("name", sorted(PAIRS))
 def test_generated_pair_round_trips(name):
     base, edited = PAIRS[name]
     check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
@@ -387,21 +381,7 @@ def _corpus_documents(limit):
     return found[:: max(1, len(found) // limit)][:limit]
 
 
-# What the body marking still refuses, or where signatures differ by namespace scope.
-KNOWN_CORPUS_FAILURES = {
-    "a__docx__golden__headers.docx": "an unmatched content control or opaque body node is not deleted",
-    "b__features_steps_test_files_blk-containing-table.docx": "bookmark signatures carry namespace scope",
-    "b__features_steps_test_files_tbl-col-props.docx": "paragraph boundaries inside a cell are not revised",
-}
-
-
-def _corpus_param(path):
-    reason = KNOWN_CORPUS_FAILURES.get(path.name)
-    marks = [pytest.mark.xfail(reason=reason, strict=True, raises=(AssertionError, tavro.TavroError))] if reason else []
-    return pytest.param(path, marks=marks, id=path.name)
-
-
-@pytest.mark.parametrize("path", [_corpus_param(p) for p in _corpus_documents(6)])
+@pytest.mark.parametrize("path", _corpus_documents(6), ids=lambda p: p.name)
 def test_corpus_pairs_from_random_edit_scripts(path):
     base_bytes = path.read_bytes()
     try:

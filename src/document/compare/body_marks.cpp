@@ -1,6 +1,8 @@
 // Tested by tests/cpp/document/compare/body_marks_test.cpp.
 #include "document/compare/body_marks.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <variant>
 
@@ -11,6 +13,7 @@
 #include "document/compare/paragraph_marks.h"
 #include "document/compare/property_change_marks.h"
 #include "document/compare/revision_marks.h"
+#include "document/compare/serialized_body.h"
 #include "document/compare/signature_alignment.h"
 #include "document/compare/table_marks.h"
 #include "xml/reader.h"
@@ -69,6 +72,26 @@ Result<size_t, DocumentError> body_marks_body_end(std::string_view source, bool 
 
 }  // namespace
 
+bool is_body_range_marker(const oxml::RawXml& raw) {
+  constexpr std::string_view kMarkers[] = {"w:bookmarkStart",   "w:bookmarkEnd", "w:commentRangeStart",
+                                           "w:commentRangeEnd", "w:permStart",   "w:permEnd",
+                                           "w:proofErr"};
+  xml::Reader reader(raw.xml);
+  bool seen = false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return false;
+    if (ev->is_eof()) return seen;
+    if (ev->kind == xml::EventKind::Text &&
+        ev->content.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      continue;
+    }
+    if (seen || !ev->is_empty()) return false;
+    if (std::find(std::begin(kMarkers), std::end(kMarkers), ev->name) == std::end(kMarkers)) return false;
+    seen = true;
+  }
+}
+
 Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base, const oxml::CT_Body& edited,
                                                       std::string_view location,
                                                       const std::optional<ComparisonSource>& source,
@@ -94,6 +117,14 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     } else if (e.base && e.edited && body_marks_is_table(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited])) {
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited]) &&
+               !paragraph_pair_revisable(std::get<oxml::CT_P>(bi[*e.base]), std::get<oxml::CT_P>(ei[*e.edited]),
+                                         context.options)) {
+      // A pair whose bookmarks, links, comment ranges or the like differ cannot be
+      // revised in place; the base paragraph is deleted whole and the edited one
+      // inserted whole instead.
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else {
       entries.push_back(e);
     }
@@ -105,10 +136,19 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
   for (const AlignmentEntry& e : entries) {
     if (!e.base && e.edited) inserted.push_back(*e.edited);
   }
+  // A range marker cannot move: one deleted here and inserted there stays where the
+  // base has it, and the inserted copy is dropped.
+  std::vector<bool> dropped_markers(ei.size(), false);
   for (const AlignmentEntry& e : entries) {
     if (!e.base || e.edited) continue;
+    const auto* raw = std::get_if<oxml::RawXml>(&bi[*e.base]);
+    const bool marker = raw && is_body_range_marker(*raw);
     for (size_t j : inserted) {
-      if (edited_moves[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
+      if (edited_moves[j] || dropped_markers[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
+      if (marker) {
+        dropped_markers[j] = true;
+        break;
+      }
       TAVRO_ASSIGN_OR_RETURN(int32_t id, allocate_revision_id(context.revision_ids));
       base_moves[*e.base] = id;
       edited_moves[j] = id;
@@ -192,6 +232,11 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
         TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
       } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_table(*t, kind, context));
+      } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
+        if (!inserting || !dropped_markers[*e.edited]) {
+          TAVRO_TRY(require_comparison_utf8(raw->xml));
+          xml = raw->xml;
+        }
       } else {
         return Err(DocumentError::other(inserting
                                             ? "comparison cannot insert an unmatched content-control or opaque body node"

@@ -30,9 +30,22 @@ struct ComparisonSource {
   std::vector<XmlSpan> spans;
 };
 
+// Whether a retained block is a range marker that holds no content: one empty
+// w:bookmarkStart, w:bookmarkEnd, w:commentRangeStart, w:commentRangeEnd, w:permStart,
+// w:permEnd or w:proofErr element (surrounding whitespace allowed), named with the w
+// prefix as the body writer writes it. No revision can carry such a marker, so one on
+// a single side is kept where it stands (see mark_body_revisions) and the round-trip
+// check of the stories leaves these markers out.
+bool is_body_range_marker(const oxml::RawXml& raw);
+
 // The text that replaces the base story body's content: the items, then the final
-// section properties. Errors: "comparison cannot insert an unmatched content-control or
-// opaque body node", "comparison cannot delete ...", "comparison cannot replace unlike
+// section properties. A paired paragraph that mark_paragraph_pair cannot revise
+// (paragraph_pair_revisable) is written as the deletion of the base paragraph followed
+// by the insertion of the edited one. A range marker (is_body_range_marker) on one side only is copied
+// as it is: a deleted one stays, an inserted one is added, unless the same marker is
+// deleted elsewhere in the story, which then stays in its base place alone. Errors:
+// "comparison cannot insert an unmatched content-control or opaque body node" (any
+// other retained block, or a content control), "comparison cannot delete ...", "comparison cannot replace unlike
 // body structures at {}", "comparison source span is invalid at {}[{}]", "comparison
 // source spans do not match related-story owners", "comparison related-story owner
 // order is not monotonic", "comparison section properties overlap body content",

@@ -95,6 +95,9 @@ std::vector<std::string> body_item_signatures(const std::vector<oxml::BodyItem>&
   out.reserve(items.size());
   const bool exact = story_options_are_default(options);
   for (const oxml::BodyItem& item : items) {
+    // Range markers on one side are kept on both (mark_body_revisions), so the stories
+    // are compared without them.
+    if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) continue;
     out.push_back(exact ? exact_item_signature(item) : item_signature(item, options));
   }
   return out;
@@ -177,7 +180,7 @@ Result<std::vector<std::string>, DocumentError> story_item_signatures(std::strin
   for (const OwnerRange& range : owners) {
     const std::string_view owner_text = text.substr(range.begin, range.end - range.begin);
     if (kind == ComparisonStoryKind::Footnote || kind == ComparisonStoryKind::Endnote) {
-      TAVRO_ASSIGN_OR_RETURN(bool regular, is_regular_note(owner_text));
+      TAVRO_ASSIGN_OR_RETURN(bool regular, is_regular_note(owner_text, text.substr(0, root.begin)));
       if (!regular) continue;
     }
     TAVRO_ASSIGN_OR_RETURN(XmlSpan inner, owner_inner_range(owner_text, *owner));

@@ -72,6 +72,7 @@ std::string comparison_document_text(std::string_view fragment);
     std::optional<std::string_view> marker_name);
 
 // One signature per item: exact ones under default options, option-aware ones else.
+// Range markers (is_body_range_marker) have none.
 std::vector<std::string> body_item_signatures(const std::vector<oxml::BodyItem>& items,
                                               const ComparisonOptions& options);
 

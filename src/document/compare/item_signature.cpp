@@ -20,6 +20,7 @@
 #include "core/utf8.h"
 #include "document/compare/comparison_unit.h"
 #include "document/compare/detail/signature_text.h"
+#include "oxml/body/comparison_writer.h"
 
 namespace tavro::document {
 namespace {
@@ -52,6 +53,62 @@ std::string signature_without_white_space(std::string_view text) {
     if (!is_white_space(*c)) out.append(text.substr(start, pos - start));
   }
   return out;
+}
+
+bool signature_is_declaration(const std::pair<std::string, std::string>& attribute) {
+  return attribute.first == "xmlns" || attribute.first.starts_with("xmlns:");
+}
+
+void signature_drop_scope(oxml::Preservation& p) {
+  std::erase_if(p.attributes, signature_is_declaration);
+  p.inherited_bindings = {};
+}
+
+// An equation as its model reads, whatever namespace scope it was read in: a save
+// writes every equation with its own declarations, which the source it came from may
+// have left to the part's root, so both are compared without them. The equation is
+// written alone in a paragraph, in place of its fragment. None when the writer refuses
+// it.
+std::optional<std::string> signature_equation_xml(const oxml::ParagraphEquation& equation,
+                                                  const oxml::ParagraphFragment& fragment) {
+  oxml::CT_P alone;
+  alone.extra_xml.push_back({0, fragment.xml});
+  oxml::ParagraphEquation copy{0, 0, equation.content};
+  if (auto* inline_math = std::get_if<oxml::CT_OMath>(&copy.content)) {
+    signature_drop_scope(inline_math->preservation);
+  } else {
+    auto& display = std::get<oxml::CT_OMathPara>(copy.content);
+    signature_drop_scope(display.preservation);
+    for (oxml::CT_OMath& e : display.equations) signature_drop_scope(e.preservation);
+  }
+  alone.equations.push_back(std::move(copy));
+  std::string out;
+  if (!oxml::write_paragraph_for_comparison(out, alone)) return std::nullopt;
+  return out;
+}
+
+// The paragraph's retained fragments; an equation among them by its model.
+void signature_paragraph_fragments(std::string& out, const oxml::CT_P& p) {
+  size_t run = 0;
+  size_t k = 0;
+  render_list(out, p.extra_xml, [&](std::string& o, const oxml::ParagraphFragment& f) {
+    if (f.run_index != run) {
+      run = f.run_index;
+      k = 0;
+    }
+    const oxml::ParagraphEquation* equation = nullptr;
+    for (const oxml::ParagraphEquation& e : p.equations) {
+      if (e.run_index == run && e.fragment_index == k) equation = &e;
+    }
+    ++k;
+    std::optional<std::string> canonical;
+    if (equation) canonical = signature_equation_xml(*equation, f);
+    o += "ParagraphFragment { run_index: ";
+    render_number(o, f.run_index);
+    o += canonical ? ", equation: " : ", xml: ";
+    detail::render_quoted(o, canonical ? *canonical : f.xml);
+    o += " }";
+  });
 }
 
 class SignatureWriter {
@@ -125,7 +182,7 @@ class SignatureWriter {
     out += ':';
     detail::render_bookmark_markers(out, p.bookmark_markers);
     out += ':';
-    detail::render_paragraph_fragments(out, p.extra_xml);
+    signature_paragraph_fragments(out, p);
     out += ':';
 
     // Inline content controls.
@@ -317,6 +374,24 @@ std::string signature_body(const ComparisonOptions* options, const T& value, Wri
 }
 
 }  // namespace
+
+bool bookmark_markers_equivalent(std::span<const oxml::BookmarkMarker> a, std::span<const oxml::BookmarkMarker> b) {
+  const auto same = [](const oxml::BookmarkMarker& x, const oxml::BookmarkMarker& y) {
+    return x.start == y.start && x.id == y.id && x.name == y.name && x.run_index == y.run_index &&
+           x.raw_before == y.raw_before && x.projected_run_index == y.projected_run_index &&
+           x.tracked_run_index == y.tracked_run_index && x.has_child_content == y.has_child_content;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+bool paragraph_fragments_equivalent(const oxml::CT_P& a, const oxml::CT_P& b) {
+  if (a.extra_xml == b.extra_xml) return true;
+  std::string x;
+  std::string y;
+  signature_paragraph_fragments(x, a);
+  signature_paragraph_fragments(y, b);
+  return x == y;
+}
 
 std::string hyperlink_unit_signature(const oxml::HyperlinkSpan& span, std::span<const size_t> unit_positions) {
   const auto unit_position = [&unit_positions](size_t run_position) {

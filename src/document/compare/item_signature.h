@@ -65,6 +65,15 @@ std::string run_signature(const oxml::CT_R& run, const ComparisonOptions& option
 // (projected_unit_indexes).
 std::string hyperlink_unit_signature(const oxml::HyperlinkSpan& span, std::span<const size_t> unit_positions);
 
+// Whether two paragraphs' bookmark markers mark the same places with the same ids and
+// names. The namespace scope each was read in does not count: a document written again
+// may declare its prefixes elsewhere and still mean the same.
+bool bookmark_markers_equivalent(std::span<const oxml::BookmarkMarker> a, std::span<const oxml::BookmarkMarker> b);
+
+// Whether two paragraphs retain the same fragments at the same places, equations
+// compared by their models rather than by the declarations they were written with.
+bool paragraph_fragments_equivalent(const oxml::CT_P& a, const oxml::CT_P& b);
+
 std::string exact_paragraph_signature(const oxml::CT_P& paragraph);
 std::string exact_table_signature(const oxml::CT_Tbl& table);
 std::string exact_row_signature(const oxml::CT_Row& row);

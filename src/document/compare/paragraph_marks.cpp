@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
 #include "document/compare/control_marks.h"
 #include "document/compare/item_marks.h"
 #include "document/compare/item_signature.h"
 #include "document/compare/paragraph_property_marks.h"
 #include "document/compare/revision_marks.h"
 #include "document/compare/run_marks.h"
+#include "xml/attributes.h"
 #include "xml/reader.h"
 
 namespace tavro::document {
@@ -99,6 +101,90 @@ Result<std::string, DocumentError> paragraph_marks_controls(std::string_view tex
   return replace_direct_children(text, "sdt", marked);
 }
 
+// The change in field nesting depth across one run owner: its w:fldChar begins count
+// up, its ends down. The comparison writer writes the w prefix and the attribute in
+// double quotes, so the tags are matched as written.
+Result<std::pair<size_t, size_t>, DocumentError> paragraph_marks_field_chars(std::string_view owner) {
+  const std::string head = comparison_scan_root("w");
+  const std::string whole = str_cat({head, owner, "</tavrocmp:root>"});
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(whole, settings);
+  size_t begins = 0;
+  size_t ends = 0;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) break;
+    if (!ev->is_tag() || ev->name != "w:fldChar") continue;
+    xml::Attributes attributes(*ev);
+    std::string_view type;
+    auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+      if (a.name == "w:fldCharType") type = a.value;
+    });
+    if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+    if (type == "begin") ++begins;
+    if (type == "end") ++ends;
+  }
+  return std::pair<size_t, size_t>{begins, ends};
+}
+
+bool paragraph_marks_blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+// The owner spans of a paragraph's model runs. A complex field is one run of the model
+// but is written as several w:r elements, from its begin run to the end run of the same
+// depth; those owners are joined into one span. When owners and runs already agree, or
+// a field's runs are not contiguous (anything but whitespace between them, such as a
+// bookmark inside the result), the owners are returned as they are and the caller's
+// count check decides.
+Result<std::vector<XmlSpan>, DocumentError> paragraph_marks_model_run_spans(std::string_view t, size_t runs) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> owners, paragraph_run_owner_spans(t));
+  if (owners.size() == runs) return owners;
+  std::vector<XmlSpan> joined;
+  size_t depth = 0;
+  for (const XmlSpan& span : owners) {
+    TAVRO_ASSIGN_OR_RETURN(auto chars, paragraph_marks_field_chars(paragraph_marks_slice(t, span)));
+    if (depth > 0) {
+      if (!paragraph_marks_blank(t.substr(joined.back().end, span.begin - joined.back().end))) return owners;
+      joined.back().end = span.end;
+    } else {
+      joined.push_back(span);
+    }
+    depth += chars.first;
+    if (chars.second > depth) return owners;
+    depth -= chars.second;
+  }
+  if (depth != 0) return owners;
+  return joined;
+}
+
+const oxml::Field* paragraph_marks_lone_field(const oxml::CT_R& run) {
+  if (run.content.size() != 1) return nullptr;
+  const auto* field = std::get_if<Box<oxml::Field>>(&run.content[0]);
+  return field ? &**field : nullptr;
+}
+
+// What a field shows or does differs: its instruction, its cached result, its dirty
+// flag or its form data (how it was written does not count).
+bool paragraph_marks_field_shows_otherwise(const oxml::Field& a, const oxml::Field& b) {
+  return a.cached_result != b.cached_result || a.dirty != b.dirty || a.legacy_form != b.legacy_form ||
+         oxml::effective_field_instruction(a) != oxml::effective_field_instruction(b);
+}
+
+// Fields sign alike whatever their instructions and results, so equal signatures may
+// still hide a changed field: such a pair goes the same-structure way, where the field
+// pair is marked, rather than being kept as the base has it.
+bool paragraph_marks_field_changed(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  for (size_t j = 0; j < std::min(base.runs.size(), edited.runs.size()); ++j) {
+    const oxml::Field* o = paragraph_marks_lone_field(base.runs[j]);
+    const oxml::Field* ed = paragraph_marks_lone_field(edited.runs[j]);
+    if (o && ed && paragraph_marks_field_shows_otherwise(*o, *ed)) return true;
+  }
+  return false;
+}
+
 bool paragraph_marks_simple(const oxml::CT_P& p) {
   return p.hyperlinks.empty() && p.comment_ranges.empty() && p.bookmark_markers.empty() && p.content_controls.empty() &&
          p.extra_xml.empty() && p.equations.empty() && p.revisions.empty();
@@ -108,7 +194,34 @@ bool paragraph_marks_same_properties(const oxml::CT_P& a, const oxml::CT_P& b) {
   return a.properties == b.properties;
 }
 
+// The structure that marking a changed pair cannot revise is the same on both sides.
+bool paragraph_marks_same_structure(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  return base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
+         bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
+         paragraph_fragments_equivalent(base, edited) &&
+         content_control_anchors(base) == content_control_anchors(edited) && paragraph_marks_same_properties(base, edited);
+}
+
+// The structure test of the unit comparison.
+bool paragraph_marks_unit_structure_equal(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                          const ComparisonOptions& options) {
+  const bool comments_equal = options.ignore_comments || base.comment_ranges == edited.comment_ranges;
+  return hyperlink_signatures(base, options) == hyperlink_signatures(edited, options) && comments_equal &&
+         bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
+         content_control_anchors(base) == content_control_anchors(edited);
+}
+
 }  // namespace
+
+bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options) {
+  if (comparison_uses_units(options)) return paragraph_marks_unit_structure_equal(base, edited, options);
+  if (paragraph_marks_simple(base) && paragraph_marks_simple(edited)) return true;
+  if (!paragraph_marks_field_changed(base, edited) &&
+      paragraph_signature(base, options) == paragraph_signature(edited, options)) {
+    return true;
+  }
+  return paragraph_marks_same_structure(base, edited);
+}
 
 Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml) {
   const std::string head = str_cat({"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns:w=\"",
@@ -159,7 +272,7 @@ Result<std::string, DocumentError> reassemble_run_marked_paragraph(const oxml::C
                                                                   std::span<const std::string> run_texts) {
   TAVRO_ASSIGN_OR_RETURN(std::string t0, paragraph_marks_text(base, base_xml));
   TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_slot_properties(t0, properties));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_marks_model_run_spans(t, run_texts.size()));
   if (spans.size() != run_texts.size()) {
     return Err(DocumentError::other(str_cat({"comparison expected ", std::to_string(run_texts.size()),
                                              " paragraph run owners, found ", std::to_string(spans.size())})));
@@ -183,7 +296,7 @@ Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
     std::vector<ComparisonDiagnostic>& diagnostics) {
   TAVRO_ASSIGN_OR_RETURN(std::string t0, paragraph_marks_text(base, base_xml));
   TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_slot_properties(t0, properties));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_marks_model_run_spans(t, base.runs.size()));
   if (spans.size() != base.runs.size()) {
     return Err(DocumentError::other(str_cat({"comparison could not correlate granular run owners at ", location})));
   }
@@ -338,12 +451,11 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
                              mark_paragraph_properties(base, edited, location, context, diagnostics));
       out += properties;
       TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, aligned_runs());
-      // The base XML only lends the text of unchanged runs. A complex field is one run
-      // of the model but several w:r elements, so its paragraph's owners do not line up
-      // with the runs: every run is then written from the model.
+      // The base XML only lends the text of unchanged runs; when its owners cannot be
+      // lined up with the model's runs, every run is written from the model.
       std::vector<XmlSpan> spans;
       if (base_xml) {
-        TAVRO_ASSIGN_OR_RETURN(spans, paragraph_run_owner_spans(*base_xml));
+        TAVRO_ASSIGN_OR_RETURN(spans, paragraph_marks_model_run_spans(*base_xml, base.runs.size()));
       }
       const bool own_texts = base_xml && spans.size() == base.runs.size();
       for (const AlignmentEntry& e : entries) {
@@ -356,7 +468,8 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return out;
     }
 
-    if (paragraph_signature(base, options) == paragraph_signature(edited, options)) {
+    const bool field_changed = paragraph_marks_field_changed(base, edited);
+    if (!field_changed && paragraph_signature(base, options) == paragraph_signature(edited, options)) {
       const bool one_has = base.properties.has_value() != edited.properties.has_value();
       if (one_has || (base.properties && paragraph_properties_for_diagnostics(&*base.properties) !=
                                              paragraph_properties_for_diagnostics(&*edited.properties))) {
@@ -380,13 +493,9 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return paragraph_marks_text(base, base_xml);
     }
 
-    const bool same_structure = base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
-                                base.bookmark_markers == edited.bookmark_markers && base.extra_xml == edited.extra_xml &&
-                                content_control_anchors(base) == content_control_anchors(edited) &&
-                                paragraph_marks_same_properties(base, edited);
-    if (!same_structure) return boundary_error();
+    if (!paragraph_marks_same_structure(base, edited)) return boundary_error();
     TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_text(base, base_xml));
-    TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_run_owner_spans(t));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_marks_model_run_spans(t, base.runs.size()));
     if (spans.size() != base.runs.size()) {
       return Err(DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));
     }
@@ -410,12 +519,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
   }
 
   // Unit comparison.
-  const bool comments_equal = options.ignore_comments || base.comment_ranges == edited.comment_ranges;
-  if (hyperlink_signatures(base, options) != hyperlink_signatures(edited, options) || !comments_equal ||
-      base.bookmark_markers != edited.bookmark_markers ||
-      content_control_anchors(base) != content_control_anchors(edited)) {
-    return boundary_error();
-  }
+  if (!paragraph_marks_unit_structure_equal(base, edited, options)) return boundary_error();
   bool parallel = base.runs.size() == edited.runs.size() && base.content_controls == edited.content_controls;
   for (size_t i = 0; parallel && i < base.runs.size(); ++i) {
     parallel = exact_run_signature(base.runs[i]) == exact_run_signature(edited.runs[i]);
@@ -424,7 +528,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
     TAVRO_ASSIGN_OR_RETURN(std::string properties, mark_paragraph_properties(base, edited, location, context, diagnostics));
     std::vector<XmlSpan> spans;
     if (base_xml) {
-      TAVRO_ASSIGN_OR_RETURN(spans, paragraph_run_owner_spans(*base_xml));
+      TAVRO_ASSIGN_OR_RETURN(spans, paragraph_marks_model_run_spans(*base_xml, base.runs.size()));
       if (spans.size() != base.runs.size()) {
         return Err(DocumentError::other(str_cat({"comparison could not correlate granular run owners at ", location})));
       }

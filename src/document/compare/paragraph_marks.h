@@ -66,6 +66,13 @@ std::optional<oxml::CT_PPr> paragraph_properties_for_diagnostics(const oxml::CT_
     std::span<const XmlSpan> owner_spans, std::string_view location, RevisionWriteContext& context,
     std::vector<ComparisonDiagnostic>& diagnostics);
 
+// False exactly when mark_paragraph_pair would refuse the pair for its boundary
+// structures (hyperlinks, comment ranges, bookmarks, retained fragments, inline
+// control positions, and under plain options the paragraph properties, of a pair whose
+// content changed). Callers that can write such a pair as a deletion and an insertion
+// instead ask this first.
+bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options);
+
 // The paired paragraph's new XML. Errors: "comparison cannot revise paragraph boundary
 // structures at {}", the correlation failures, the field guard's, the markers'.
 [[nodiscard]] Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base,

@@ -76,7 +76,7 @@ Result<std::string, DocumentError> compare_owner_story(std::string_view base, st
     TAVRO_ASSIGN_OR_RETURN(std::string_view edited_tag, owner_start_tag(edited_owner));
     if (base_tag != edited_tag) return Err(related_owner_failure(part, "owner shell", i));
     if (notes) {
-      TAVRO_ASSIGN_OR_RETURN(bool regular, is_regular_note(base_owner));
+      TAVRO_ASSIGN_OR_RETURN(bool regular, is_regular_note(base_owner, base.substr(0, base_root_start)));
       if (!regular) {
         if (base_owner != edited_owner) return Err(related_owner_failure(part, "separator shell", i));
         results.emplace_back(base_owner);

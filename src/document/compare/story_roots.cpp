@@ -78,19 +78,30 @@ Result<std::vector<OwnerRange>, DocumentError> find_owner_ranges(std::string_vie
   return owners;
 }
 
-Result<bool, DocumentError> is_regular_note(std::string_view owner_xml) {
-  xml::NsReader reader(owner_xml);
-  auto ev = reader.next();
-  if (!ev) return Err(story_roots_scan_failed(ev.error()));
-  if (!ev->is_tag()) return Err(DocumentError::other("comparison note has no owner element"));
-  xml::Attributes attributes(*ev);
-  bool special = false;
-  auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
-    const xml::ResolvedName n = reader.resolve_attribute(a.name);
-    if (n.local == "type" && n.ns.is(oxml::kWordMainNamespace) && !a.value.empty()) special = true;
-  });
-  if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
-  return !special;
+Result<bool, DocumentError> is_regular_note(std::string_view owner_xml, std::string_view enclosing_start) {
+  // The owner is read after the root's start tag, so that a prefix declared only on the
+  // root resolves at the owner as it does in the part.
+  const std::string whole = str_cat({enclosing_start, owner_xml});
+  xml::NsReader reader(whole);
+  bool inside_root = enclosing_start.empty();
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(story_roots_scan_failed(ev.error()));
+    if (ev->is_eof() || ev->begin >= enclosing_start.size()) {
+      if (ev->is_eof() || !ev->is_tag() || !inside_root) {
+        return Err(DocumentError::other("comparison note has no owner element"));
+      }
+      xml::Attributes attributes(*ev);
+      bool special = false;
+      auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+        const xml::ResolvedName n = reader.resolve_attribute(a.name);
+        if (n.local == "type" && n.ns.is(oxml::kWordMainNamespace) && !a.value.empty()) special = true;
+      });
+      if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+      return !special;
+    }
+    if (ev->is_start()) inside_root = true;
+  }
 }
 
 Result<std::string_view, DocumentError> owner_start_tag(std::string_view owner_xml) {

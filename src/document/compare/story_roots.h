@@ -48,11 +48,14 @@ struct OwnerRange {
 [[nodiscard]] Result<std::vector<OwnerRange>, DocumentError> find_owner_ranges(std::string_view xml,
                                                                                 std::string_view owner_name);
 
-// False for a note whose own start tag carries a non-empty w:type (separator and
-// continuation notes), true otherwise. The owner text is read by itself: a prefix that
-// only the part's root declares does not resolve here. Errors: "comparison note has
-// no owner element", a malformed attribute's text, "comparison XML scan failed: {}".
-[[nodiscard]] Result<bool, DocumentError> is_regular_note(std::string_view owner_xml);
+// False for a note whose start tag carries a non-empty w:type (separator and
+// continuation notes), true otherwise. `enclosing_start` is the part's text up to the
+// end of its root start tag (prolog included); the declarations made there are in
+// scope at the owner, as they are in the part. With it empty the owner is read by
+// itself. Errors: "comparison note has no owner element", a malformed attribute's
+// text, "comparison XML scan failed: {}".
+[[nodiscard]] Result<bool, DocumentError> is_regular_note(std::string_view owner_xml,
+                                                          std::string_view enclosing_start = {});
 
 // The owner's text up to and including its first '>'. Error: "comparison owner has no
 // start tag".

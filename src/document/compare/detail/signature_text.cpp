@@ -239,8 +239,8 @@ void render_bookmark_markers(std::string& out, const CompactVector<oxml::Bookmar
     render_number(o, m.tracked_run_index);
     o += ", has_child_content: ";
     render_flag(o, m.has_child_content);
-    o += ", word_prefixes: ";
-    render_list(o, m.word_prefixes, [](std::string& p, const std::string& t) { render_quoted(p, t); });
+    // The namespace scope the marker was read in is left out: it tells how the part
+    // around it declares its prefixes (which a save may change), not what it marks.
     o += " }";
   });
 }
@@ -259,16 +259,6 @@ void render_comment_ranges(std::string& out, const CompactVector<oxml::CommentRa
     render_flag(o, m.has_child_content);
     o += ", extra_attributes: ";
     signature_extra_attributes(o, m.extra_attributes);
-    o += " }";
-  });
-}
-
-void render_paragraph_fragments(std::string& out, const CompactVector<oxml::ParagraphFragment>& fragments) {
-  render_list(out, fragments, [](std::string& o, const oxml::ParagraphFragment& f) {
-    o += "ParagraphFragment { run_index: ";
-    render_number(o, f.run_index);
-    o += ", xml: ";
-    render_quoted(o, f.xml);
     o += " }";
   });
 }

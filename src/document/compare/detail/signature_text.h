@@ -85,7 +85,6 @@ void render_position_list(std::string& out, const CompactVector<uint64_t>& posit
 
 void render_bookmark_markers(std::string& out, const CompactVector<oxml::BookmarkMarker>& markers);
 void render_comment_ranges(std::string& out, const CompactVector<oxml::CommentRangeMarker>& markers);
-void render_paragraph_fragments(std::string& out, const CompactVector<oxml::ParagraphFragment>& fragments);
 void render_hyperlink_span(std::string& out, const oxml::HyperlinkSpan& span);
 void render_hyperlink_attributes(std::string& out,
                                  const std::vector<std::pair<std::string, std::string>>& attributes);

@@ -109,6 +109,8 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>3</w:t></w:r>"
       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  std::string field_four = field;
+  field_four.replace(field_four.find("<w:t>3</w:t>"), 12, "<w:t>4</w:t>");
   const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
                             "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
   const std::string table2 = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
@@ -148,6 +150,13 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"equation inserted", p("a") + p("c"),
        p("a") + "<w:p><w:r><w:t>e</w:t></w:r><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath></w:p>" + p("c")},
       {"field deleted", p("a") + field + p("c"), p("a") + p("c")},
+      // Not simple paragraphs (a bookmark): the field's several w:r elements are one run.
+      {"text beside a field changed in a bookmarked paragraph",
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r>" + field.substr(5),
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" + field.substr(5)},
+      {"field result changed in a bookmarked paragraph",
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field.substr(5) + p("b"),
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field_four.substr(5) + p("b")},
       {"table row added", p("a") + table + p("b"), p("a") + table2 + p("b")},
       {"table row deleted", p("a") + table2 + p("b"), p("a") + table + p("b")},
       {"table inserted", p("a") + p("b"), p("a") + table + p("b")},
@@ -161,6 +170,13 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"control paragraph deleted after whitespace", p("a") + control(p("x") + "\n" + p("y")),
        p("a") + control(p("x"))},
       {"with final section", p("a") + p("b") + sect, p("a") + p("c") + p("d") + sect},
+      // Pairs whose boundary structures differ are deleted and inserted whole.
+      {"bookmark lost beside changed text", p("a") + bookmark, p("a") + p("y")},
+      {"bookmark lost in the middle", p("a") + bookmark + p("c"), p("a") + p("y") + p("c")},
+      {"bookmarked empty paragraph replaced by two",
+       "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + sect,
+       p("x") + p("y") + sect},
+      {"hyperlink gained", p("a") + p("link"), p("a") + link},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +233,11 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
        "comparison cannot delete an unmatched content-control or opaque body node"},
+      // Retained blocks other than range markers may hold content a revision cannot carry.
+      {"inserted opaque block", p("a") + p("b"), p("a") + "<w:altChunk r:id=\"rId4\"/>" + p("b"),
+       "comparison cannot insert an unmatched content-control or opaque body node"},
+      {"deleted marker with content", p("a") + "<w:bookmarkStart w:id=\"1\" w:name=\"k\">x</w:bookmarkStart>" + p("b"),
+       p("a") + p("b"), "comparison cannot delete an unmatched content-control or opaque body node"},
       {"final paragraph after a table", p("a") + table, p("a") + table + p("b"),
        "comparison needs an adjacent paragraph for a final paragraph change"},
       {"only item inserted", "", p("b"), "comparison needs an adjacent paragraph for a final paragraph change"},
@@ -226,6 +247,33 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
     const BodyMarksRun run = body_marks_mark(c.base, c.edited, true);
     EXPECT_EQ(run.error, c.error) << run.marked;
   }
+}
+
+// No revision can carry a range marker standing between block items: one on a single
+// side is kept where it stands, once.
+TEST(BodyMarks, RangeMarkersOnOneSideStay) {
+  const std::string start = "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>";
+  const std::string end = "<w:bookmarkEnd w:id=\"3\"/>";
+  struct Case {
+    std::string name, base, edited, marked;
+  };
+  const Case cases[] = {
+      {"deleted", p("a") + start + p("b") + end, p("a") + p("b"), p("a") + start + p("b") + end},
+      {"inserted", p("a") + p("b"), p("a") + start + p("b") + end, p("a") + start + p("b") + end},
+      {"moved", start + p("a") + p("b"), p("a") + p("b") + start, start + p("a") + p("b")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool with_source : {true, false}) {
+      const BodyMarksRun run = body_marks_mark(c.base, c.edited, with_source);
+      ASSERT_EQ(run.error, "");
+      EXPECT_EQ(run.marked, c.marked);
+    }
+  }
+  // A paragraph deleted beside a deleted marker is still a revision.
+  const BodyMarksRun run = body_marks_mark(p("a") + start + p("b") + p("c"), p("a") + p("c"), true);
+  ASSERT_EQ(run.error, "");
+  EXPECT_NE(run.marked.find(start + "<w:p><w:pPr><w:rPr><w:del "), std::string::npos) << run.marked;
 }
 
 TEST(BodyMarks, RefusesStructuresItCannotRevise) {
@@ -238,8 +286,6 @@ TEST(BodyMarks, RefusesStructuresItCannotRevise) {
     return str_cat({p("a"), "<w:sdt><w:sdtPr><w:alias w:val=\"", alias, "\"/><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>",
                     p("s"), "</w:sdtContent></w:sdt>", p("b")});
   };
-  const std::string bookmarked =
-      p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>";
   struct Case {
     std::string name, base, edited, error;
   };
@@ -253,8 +299,6 @@ TEST(BodyMarks, RefusesStructuresItCannotRevise) {
        "comparison cannot revise cell boundary structures at body/table[1]/row[0]/cell[0]"},
       {"control alias changed", control("one"), control("two"),
        "comparison cannot revise content-control properties at body/content-control[1]"},
-      {"bookmark lost beside changed text", bookmarked, p("a") + p("y"),
-       "comparison cannot revise paragraph boundary structures at body/paragraph[1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

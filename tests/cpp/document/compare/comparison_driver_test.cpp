@@ -128,9 +128,9 @@ TEST(StoryCorrelation, MarkerNamesAvoidThoseInUse) {
 }
 
 TEST(RelatedStoryComparison, OwnerShellsMustNotChange) {
-  // The separator declares its own prefix: a note is read by itself when its type is
-  // looked at.
-  const std::string separator = "<w:footnote xmlns:w=\"" + std::string(testing::kW) + "\" w:type=\"separator\" w:id=\"-1\">";
+  // As in usual notes parts, only the root declares w: the separator is recognised by
+  // its type all the same, so it is kept and never handed to the marker.
+  const std::string separator = "<w:footnote w:type=\"separator\" w:id=\"-1\">";
   const auto notes = [&](std::string_view inner) {
     return word_part_xml("footnotes", separator + "<w:p/></w:footnote>" + std::string(inner));
   };

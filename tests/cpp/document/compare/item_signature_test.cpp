@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/str_cat.h"
 #include "document/compare/detail/signature_text.h"
+#include "oxml/body/document_part.h"
 
 namespace tavro::document {
 namespace {
@@ -119,6 +121,51 @@ TEST(ItemSignature, ParagraphsAlikeAndApart) {
       {"text differs, units", plain, signature_test_paragraph({signature_test_run("y")}), &kSignatureWords, false},
   };
   for (const Case& c : cases) EXPECT_EQ(signature_signs_alike(c.a, c.b, c.options), c.alike) << c.name;
+}
+
+// A document written again may declare its prefixes elsewhere (a save adds
+// declarations to the root, and writes each equation with its own): what it reads back
+// signs as what it came from.
+TEST(ItemSignature, NamespaceScopeDoesNotCount) {
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string m = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+  const auto read = [&](std::string_view root_declarations, std::string_view paragraph) {
+    auto doc = oxml::read_document_part(str_cat({"<w:document xmlns:w=\"", w, "\"", root_declarations, "><w:body>",
+                                                 paragraph, "</w:body></w:document>"}));
+    EXPECT_TRUE(doc) << paragraph;
+    const oxml::CT_P* p = doc ? std::get_if<oxml::CT_P>(&doc->body.items.at(0)) : nullptr;
+    return p ? *p : oxml::CT_P{};
+  };
+  const std::string with_m = " xmlns:m=\"" + m + "\"";
+  const std::string more = with_m + " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  const auto bookmark = [](std::string_view name) {
+    return str_cat({"<w:p><w:bookmarkStart w:id=\"0\" w:name=\"", name,
+                    "\"/><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"});
+  };
+  const auto equation = [](std::string_view declaration, std::string_view text) {
+    return str_cat({"<w:p><m:oMath", declaration, "><m:r><m:t>", text, "</m:t></m:r></m:oMath></w:p>"});
+  };
+  struct Case {
+    std::string name, a_root, a, b_root, b;
+    bool alike;
+  };
+  const Case cases[] = {
+      {"bookmark under more declarations", with_m, bookmark("k"), more, bookmark("k"), true},
+      {"bookmark renamed", with_m, bookmark("k"), with_m, bookmark("j"), false},
+      {"equation declaring its own prefix", with_m, equation("", "x=1"), "", equation(with_m, "x=1"), true},
+      {"equation under more declarations", more, equation(with_m, "x=1"), "", equation(with_m, "x=1"), true},
+      {"equation changed", with_m, equation("", "x=1"), with_m, equation("", "x=2"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const oxml::CT_P a = read(c.a_root, c.a);
+    const oxml::CT_P b = read(c.b_root, c.b);
+    EXPECT_EQ(signature_signs_alike(a, b, &kSignatureDefaults), c.alike);
+    EXPECT_EQ(signature_signs_alike(a, b, nullptr), c.alike);
+    const bool equivalent =
+        bookmark_markers_equivalent(a.bookmark_markers, b.bookmark_markers) && paragraph_fragments_equivalent(a, b);
+    EXPECT_EQ(equivalent, c.alike);
+  }
 }
 
 TEST(ItemSignature, Shapes) {

@@ -83,20 +83,29 @@ TEST(StoryRoots, OwnersNotesAndBlanking) {
                                                        "\">\n<owner/><x:comment xmlns:x=\"urn:x\"/><owner/>\n</w:comments>");
 
   struct NoteCase {
+    std::string enclosing;  // the part up to the end of its root start tag
     std::string xml;
     bool regular;
   };
+  const std::string root = "<?xml version=\"1.0\"?>\n<w:footnotes xmlns:w=\"" + w + "\">";
   const NoteCase notes[] = {
-      {"<w:footnote w:id=\"1\"><w:p/></w:footnote>", true},
-      {"<w:footnote xmlns:w=\"" + w + "\" w:type=\"separator\"/>", false},
-      {"<w:footnote xmlns:w=\"" + w + "\" w:type=\"\"/>", true},
-      {"<w:footnote xmlns:w=\"urn:x\" w:type=\"separator\"/>", true},
+      {"", "<w:footnote w:id=\"1\"><w:p/></w:footnote>", true},
+      {"", "<w:footnote xmlns:w=\"" + w + "\" w:type=\"separator\"/>", false},
+      {"", "<w:footnote xmlns:w=\"" + w + "\" w:type=\"\"/>", true},
+      {"", "<w:footnote xmlns:w=\"urn:x\" w:type=\"separator\"/>", true},
+      // Declared on the root only, as usual notes parts do.
+      {root, "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:footnote>", false},
+      {root, "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"/>", false},
+      {root, "<w:footnote w:id=\"1\"><w:p/></w:footnote>", true},
+      {root, "<w:footnote xmlns:w=\"urn:x\" w:type=\"separator\"/>", true},
+      {"<n:footnotes xmlns:n=\"" + w + "\">", "<n:footnote n:type=\"separator\"/>", false},
   };
   for (const NoteCase& n : notes) {
-    auto regular = is_regular_note(n.xml);
-    ASSERT_TRUE(regular) << n.xml;
-    EXPECT_EQ(*regular, n.regular) << n.xml;
+    auto regular = is_regular_note(n.xml, n.enclosing);
+    ASSERT_TRUE(regular) << n.enclosing << n.xml;
+    EXPECT_EQ(*regular, n.regular) << n.enclosing << n.xml;
   }
+  EXPECT_EQ(error_text(is_regular_note("text", root).error()), "comparison note has no owner element");
   EXPECT_EQ(error_text(is_regular_note("text").error()), "comparison note has no owner element");
   EXPECT_EQ(*owner_start_tag("<w:comment w:id=\"1\"><w:p/></w:comment>"), "<w:comment w:id=\"1\">");
   EXPECT_EQ(error_text(owner_start_tag("<w:comment").error()), "comparison owner has no start tag");
