@@ -181,7 +181,8 @@ Result<void, TextLayoutError> slice_counted_into(const ShapedRun& run, std::size
   end = std::min(end, run.text.size());
   start = std::min(start, end);
   const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, fonts.shape_text_run(run.font_id, piece_text, run.font_size, run.kerning));
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped,
+                         fonts.shape_text_run(run.font_id, piece_text, run.font_size, run.kerning));
   detail::assign_run_style(run, piece);
   piece.text.assign(piece_text);
   piece.glyph_ids = std::move(shaped.glyph_ids);
@@ -225,7 +226,8 @@ Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, con
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
 // its pieces keep it.
 Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh, fonts.shaped_extent(run.font_id, run.text, run.font_size, run.kerning));
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh,
+                         fonts.shaped_extent(run.font_id, run.text, run.font_size, run.kerning));
   if (fresh.glyphs != 0 && fresh.glyphs == run.advances.size()) {
     return (run.width - fresh.width) / static_cast<double>(fresh.glyphs);
   }

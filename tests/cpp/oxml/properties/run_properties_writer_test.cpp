@@ -56,7 +56,8 @@ TEST(WriteRunProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
   const std::string_view reversed =
       "<w:rPr><w:lang w:val=\"en\"/><w:rtl/><w:vertAlign w:val=\"superscript\"/><w:shd w:val=\"clear\" "
       "w:fill=\"FF0000\"/><w:u w:val=\"double\"/><w:highlight w:val=\"yellow\"/><w:szCs w:val=\"20\"/>"
-      "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:kern w:val=\"32\"/><w:w w:val=\"90\"/><w:spacing w:val=\"5\"/><w:color "
+      "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:kern w:val=\"32\"/><w:w w:val=\"90\"/>"
+      "<w:spacing w:val=\"5\"/><w:color "
       "w:val=\"00FF00\" w:themeColor=\"accent2\"/><w:vanish/><w:dstrike/><w:strike/><w:smallCaps/><w:caps/>"
       "<w:iCs/><w:i/><w:bCs/><w:b/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:rStyle w:val=\"S\"/></w:rPr>";
   CT_RPr p = read(reversed);
@@ -72,7 +73,8 @@ TEST(WriteRunProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
             "<w:rPr><w:rStyle w:val=\"S\"/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:b/><w:bCs/><w:i/><w:iCs/>"
             "<w:caps/><w:smallCaps/><w:strike/><w:dstrike/><w:vanish/><w:color w:val=\"00FF00\" "
             "w:themeColor=\"accent2\"/><w:spacing w:val=\"5\"/><w:w w:val=\"90\"/><w:kern w:val=\"32\"/>"
-            "<w:position w:val=\"2\"/><w:sz w:val=\"30\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/><w:u w:val=\"double\"/>"
+            "<w:position w:val=\"2\"/><w:sz w:val=\"30\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/>"
+            "<w:u w:val=\"double\"/>"
             "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/>"
             "<w:lang w:val=\"en\"/></w:rPr>");
 }
@@ -136,7 +138,8 @@ TEST(WriteRunProperties, RetainedChildrenAfterEdits) {
   CT_RPr p = read("<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:shd w:fill=\"FF0000\"/>"
                   "<w:vertAlign w:val=\"superscript\"/></w:rPr>");
   p.shading.reset();
-  EXPECT_EQ(written(p), "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>");
+  EXPECT_EQ(written(p),
+            "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>");
   p.vert_align.reset();
   EXPECT_EQ(written(p), "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/></w:rPr>");
 
