@@ -31,7 +31,7 @@ using namespace tavro::text;  // NOLINT: a harness, not a library
 class FuzzFonts : public LineFonts {
  public:
   tavro::Result<ShapedGlyphs, tavro::document::TextLayoutError> shape_text_run(
-      FontId, std::string_view text, double size) override {
+      FontId, std::string_view text, double size, bool) override {
     ShapedGlyphs out;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -86,7 +86,7 @@ std::string random_text(Reader& in, size_t chars) {
 }
 
 ShapedRun run_of(std::string text, double size, FuzzFonts& fonts) {
-  auto shaped = fonts.shape_text_run(0, text, size);
+  auto shaped = fonts.shape_text_run(0, text, size, false);
   ShapedRun run;
   run.text = std::move(text);
   run.glyph_ids = shaped->glyph_ids;

@@ -38,6 +38,7 @@ struct ShapedRun {
   FontId font_id = 0;
   bool bold = false;                      // as requested, for fallback choice
   bool italic = false;
+  bool kerning = false;                   // pair-kerned: a piece cut from it is shaped so again
   BaseDirection embedding_direction = BaseDirection::Auto;
 
   // Style attributes that paragraph layout sets and the writers read; the text

@@ -4,6 +4,8 @@ The promise checked here is the one users rely on most: what nobody changed come
 as it was. Every part but the relationship parts and [Content_Types].xml must keep its
 bytes; those two are written anew and must lose nothing (docx_equiv compares them as
 sets); and saving the saved file again must give the same archive, byte for byte.
+Documents in the strict vocabulary are held to the same promise: their parts are
+found through the strict relationship types and kept as read.
 """
 
 import os
@@ -16,7 +18,6 @@ import pytest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TOOLS = ROOT / os.environ.get("TAVRO_TOOLS_DIR", "build/main/tests/tools")  # relative: to ROOT
 TOOL = TOOLS / "document_roundtrip"
-STRICT_OFFICE_DOCUMENT = b"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"
 
 pytestmark = pytest.mark.skipif(
     not TOOL.is_file(), reason=f"document_roundtrip is not built (looked in {TOOLS}; set TAVRO_TOOLS_DIR)")
@@ -38,9 +39,6 @@ def kept_parts(path):
 
 
 def test_document_roundtrip(corpus_document, tmp_path, equiv):
-    with zipfile.ZipFile(corpus_document) as z:
-        if STRICT_OFFICE_DOCUMENT in z.read("_rels/.rels"):
-            pytest.skip("the open takes the transitional relationship types only; this document is strict")
     first = tmp_path / "1.docx"
     second = tmp_path / "2.docx"
     save(corpus_document, first)

@@ -2,6 +2,8 @@
 the pages of the layout-mode layout, on bodies of exact geometry (12 pt exact lines,
 one-inch top and bottom margins, 1.25-inch side margins), and over the corpus."""
 
+import re
+
 import pytest
 
 import tavro
@@ -126,3 +128,40 @@ def test_deeply_nested_content_controls_lay_out():
     body = "<w:sdt><w:sdtContent>" * depth + paragraph("deep") + "</w:sdtContent></w:sdt>" * depth
     doc = document(body + section(4))
     assert [(f.body_index, f.physical_page) for f in doc.layout()] == [(0, 1)]
+
+
+# Text of pairs that Carlito kerns: kerned, it takes fewer lines of the same width
+# (words a line holds are whole, so the text and sizes are such that one more fits).
+KERNED_TEXT = " ".join(["AVAVAVAVAV"] * 1200)
+
+
+def kerning_height(default_rpr, style_rpr, run_rpr):
+    styles = (f'<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Carlito" w:hAnsi="Carlito"/>'
+              f'<w:sz w:val="22"/>{default_rpr}</w:rPr></w:rPrDefault></w:docDefaults>'
+              f'<w:style w:type="character" w:styleId="K"><w:name w:val="K"/><w:rPr>{style_rpr}</w:rPr></w:style>')
+    body = (f'<w:p><w:pPr><w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="exact"/></w:pPr>'
+            f'<w:r><w:rPr><w:rStyle w:val="K"/>{run_rpr}</w:rPr><w:t>{KERNED_TEXT}</w:t></w:r></w:p>' + section(40))
+    doc = t.Document.from_bytes(package(body, styles=styles))
+    return sum(fragment.bounds.height for fragment in doc.layout())
+
+
+# w:kern from the defaults, a character style or the run itself, the nearest winning;
+# kerning applies at and above its size (the run is 11 pt: 22 half-points), and 0 or
+# none leaves the text unkerned.
+@pytest.mark.parametrize("default_rpr, style_rpr, run_rpr, kerned", [
+    ("", "", "", False),
+    ('<w:kern w:val="2"/>', "", "", True),
+    ('<w:kern w:val="22"/>', "", "", True),
+    ('<w:kern w:val="24"/>', "", "", False),
+    ('<w:kern w:val="2"/>', '<w:kern w:val="0"/>', "", False),
+    ('<w:kern w:val="2"/>', "", '<w:kern w:val="0"/>', False),
+    ("", '<w:kern w:val="28"/>', '<w:sz w:val="30"/>', True),
+    ("", '<w:kern w:val="2"/>', '<w:kern w:val="32"/>', False),
+])
+def test_kerning_follows_the_inherited_threshold(default_rpr, style_rpr, run_rpr, kerned):
+    unkerned = kerning_height("", "", re.sub(r"<w:kern [^>]*/>", "", run_rpr))
+    height = kerning_height(default_rpr, style_rpr, run_rpr)
+    if kerned:
+        assert height < unkerned
+    else:
+        assert height == unkerned

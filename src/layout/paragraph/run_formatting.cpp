@@ -101,6 +101,10 @@ std::optional<text::Color> highlight_color(oxml::ST_HighlightColor value) {
   return std::nullopt;
 }
 
+bool kerns_at_size(const std::optional<oxml::HalfPoint>& threshold, double base_size) {
+  return threshold && threshold->value > 0 && base_size * 2 >= threshold->value;
+}
+
 RunFormat run_format(const oxml::CT_RPr& r, const LayoutInput& input, bool inserted, bool deleted) {
   RunFormat f;
   f.base_size = r.sz ? r.sz->value / 2.0 : kDefaultRunSize;
@@ -124,6 +128,8 @@ RunFormat run_format(const oxml::CT_RPr& r, const LayoutInput& input, bool inser
   if (r.position) f.baseline_shift += *r.position / 2.0;
   f.caps = on(r.caps);
   if (r.spacing) f.character_spacing = r.spacing->value / kTwipsPerPoint;
+  // Against w:sz, before a superscript or subscript shrinks it.
+  f.kerning = kerns_at_size(r.kern, f.base_size);
   f.rtl = r.rtl;
   f.language = r.language;
   f.language_east_asia = r.language_east_asia;
@@ -157,7 +163,7 @@ Result<text::ShapedRun, document::TextLayoutError> shape_styled_text(text::FontC
   TAVRO_ASSIGN_OR_RETURN(const text::FontId id,
                          text::resolve_font_for_text(fonts, requested_family(format), format.bold, format.italic, text));
   TAVRO_ASSIGN_OR_RETURN(const text::FontMetrics metrics, fonts.font_metrics_at_size(id, format.size));
-  TAVRO_ASSIGN_OR_RETURN(text::ShapedGlyphs glyphs, text::shape_text_run(fonts, id, text, format.size));
+  TAVRO_ASSIGN_OR_RETURN(text::ShapedGlyphs glyphs, text::shape_text_run(fonts, id, text, format.size, format.kerning));
   text::ShapedRun run = styled_run(format, id, metrics);
   run.text = std::string(text);
   run.glyph_ids = std::move(glyphs.glyph_ids);
@@ -176,6 +182,7 @@ text::ShapedRun styled_run(const RunFormat& format, text::FontId id, const text:
   run.font_id = id;
   run.bold = format.bold;
   run.italic = format.italic;
+  run.kerning = format.kerning;
   if (format.rtl) {
     run.embedding_direction = *format.rtl ? text::BaseDirection::RightToLeft : text::BaseDirection::LeftToRight;
     run.direction_mark = *format.rtl ? text::DirectionMark::RightToLeft : text::DirectionMark::LeftToRight;

@@ -46,12 +46,19 @@ struct RunFormat {
   double baseline_shift = 0;          // points, positive raises
   bool caps = false;
   double character_spacing = 0;       // points added to every glyph's advance
+  bool kerning = false;               // pair kerning: w:kern reached (kerns_at_size)
   std::optional<bool> rtl;
   std::optional<std::string> language;
   std::optional<std::string> language_east_asia;
   std::optional<std::string> language_bidi;
   bool hidden = false;                // w:vanish: the run makes no items
 };
+
+// Whether a run of w:sz `base_size` points is pair-kerned under w:kern `threshold`:
+// kerning applies at and above the threshold's size, so a run smaller than it is set
+// unkerned. A threshold of 0 turns kerning off, as a style that overrides an inherited
+// threshold writes it; no w:kern at all means no kerning.
+bool kerns_at_size(const std::optional<oxml::HalfPoint>& threshold, double base_size);
 
 // `inserted` and `deleted` are the marks of the inline-item listing: an inserted run
 // is underlined single, a deleted one struck through.

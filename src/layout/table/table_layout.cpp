@@ -9,7 +9,13 @@
 // one, but a grid at most 1 pt too wide is kept as it is.
 //
 // A cell's paragraphs have their space before above their lines and their space after
-// below them, as body paragraphs do.
+// below them, as body paragraphs do. A horizontal border takes room in its row, as in
+// LibreOffice's layout of the same tables: a cell's top edge lies above its content,
+// and on the last row the bottom edge below it (between rows the one edge is counted
+// once, in the lower row). Without that room a thick border covers the first line's
+// top, and a long bordered table gains half a point a row on the other layouts, a page
+// in 1,300 rows. The room is added to the cell's top and bottom margins, so that
+// whatever places the content (drawing, dividing a row between pages) leaves it.
 #include "layout/table/table_layout.h"
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 
 #include "layout/flow/detail/compact_lines.h"
 #include "layout/paragraph/detail/units.h"
+#include "layout/table/border_line.h"
 #include "layout/table/table_style.h"
 #include "text/output/color.h"
 
@@ -122,6 +129,7 @@ class TableBuilder {
     for (double c : out.column_widths) out.width += c;
     out.x_offset = offset_of(effective, available, out.width);
     out.borders = table_borders(effective, styles);
+    borders_ = &out.borders;
     Margins margins;
     if (effective.cell_margin) apply_margins(margins, *effective.cell_margin);
     chain_ = cell_style_chain(effective, styles);
@@ -190,6 +198,14 @@ class TableBuilder {
     for (std::size_t c = in.column; c < in.column + cell.grid_span && c < columns.size(); ++c) cell.width += columns[c];
     Margins margins = in.margins;
     if (own && own->cell_margin) apply_margins(margins, *own->cell_margin);
+    const bool last_row = in.row + 1 == in.row_count;
+    if (const oxml::CT_BorderEdge* top = cell_edge(cell.borders, *borders_, CellSide::Top, in.row == 0)) {
+      margins.top += border_line_extent(*top);
+    }
+    if (const oxml::CT_BorderEdge* bottom = last_row ? cell_edge(cell.borders, *borders_, CellSide::Bottom, true)
+                                                      : nullptr) {
+      margins.bottom += border_line_extent(*bottom);
+    }
     cell.margin_left = margins.left;
     cell.margin_right = margins.right;
     cell.margin_top = margins.top;
@@ -327,6 +343,7 @@ class TableBuilder {
   std::size_t depth_;
   std::vector<const oxml::CT_Style*> chain_;
   TableLookFlags look_;
+  const std::optional<oxml::CT_TblBorders>* borders_ = nullptr;  // the table's, while it is built
 };
 
 }  // namespace

@@ -83,8 +83,8 @@ struct TableCellLayout {
   std::uint32_t grid_span = 1;
   double margin_left = 0;
   double margin_right = 0;
-  double margin_top = 0;
-  double margin_bottom = 0;
+  double margin_top = 0;                     // with the room of the top border
+  double margin_bottom = 0;                  // on the last row, with the room of the bottom border
   bool v_merge_continue = false;
   bool v_merge_restart = false;
   bool clipped = false;                      // content taller than the box, cut to it

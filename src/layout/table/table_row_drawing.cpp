@@ -187,26 +187,10 @@ const TableCellLayout* merge_origin(const TableLayout& table, std::size_t row, c
 void draw_cell_borders(const std::optional<oxml::CT_TblBorders>& cell, const std::optional<oxml::CT_TblBorders>& table,
                        bool first_cell, bool last_cell, bool first_row, bool last_row, text::Rect box,
                        std::vector<text::PageItem>& items) {
-  using Edge = std::optional<oxml::CT_BorderEdge>;
-  auto resolve = [&](const Edge& own, const Edge* table_edge, bool outer) -> const oxml::CT_BorderEdge* {
-    if (own && own->val != oxml::ST_Border::None) return &*own;
-    if (!table || !table_edge || !*table_edge) return nullptr;
-    if (own && !outer) return nullptr;  // style none hides an inner edge
-    return &**table_edge;
-  };
-  const oxml::CT_TblBorders* t = table ? &*table : nullptr;
-  const Edge none;
-  const Edge& own_top = cell ? cell->top : none;
-  const Edge& own_bottom = cell ? cell->bottom : none;
-  const Edge& own_left = cell ? cell->left : none;
-  const Edge& own_right = cell ? cell->right : none;
-  const oxml::CT_BorderEdge* top = resolve(own_top, t ? (first_row ? &t->top : &t->inside_h) : nullptr, first_row);
-  const oxml::CT_BorderEdge* bottom =
-      resolve(own_bottom, t ? (last_row ? &t->bottom : &t->inside_h) : nullptr, last_row);
-  const oxml::CT_BorderEdge* left =
-      resolve(own_left, t ? (first_cell ? &t->left : &t->inside_v) : nullptr, first_cell);
-  const oxml::CT_BorderEdge* right =
-      resolve(own_right, t ? (last_cell ? &t->right : &t->inside_v) : nullptr, last_cell);
+  const oxml::CT_BorderEdge* top = cell_edge(cell, table, CellSide::Top, first_row);
+  const oxml::CT_BorderEdge* bottom = cell_edge(cell, table, CellSide::Bottom, last_row);
+  const oxml::CT_BorderEdge* left = cell_edge(cell, table, CellSide::Left, first_cell);
+  const oxml::CT_BorderEdge* right = cell_edge(cell, table, CellSide::Right, last_cell);
   const double x0 = box.x;
   const double x1 = box.x + box.width;
   const double y0 = box.y;

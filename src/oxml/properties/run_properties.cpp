@@ -40,9 +40,9 @@ constexpr std::array<std::string_view, 17> kHighlightTokens = {
 // The children whose one value the model holds. A later one is read over an earlier
 // one; a repeat written exactly as the one before it changes nothing in the model and
 // is recorded in the source order instead, so that it is not lost.
-constexpr std::array<std::string_view, 22> kRprSingleValueChildren = {
+constexpr std::array<std::string_view, 23> kRprSingleValueChildren = {
     "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "vanish",
-    "color", "spacing", "w", "position", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "lang",
+    "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "lang",
 };
 
 class RunPropertiesReader {
@@ -115,6 +115,16 @@ class RunPropertiesReader {
       field = T{v};
     }
     return keep_extras(tag, child, slot, {"val"});
+  }
+
+  // w:kern was long kept only as written, so a value that is no whole number of half
+  // points (a measure with a unit, say) stays so rather than failing the read: gives
+  // false, with nothing read, for the caller to retain the child.
+  Result<bool, xml::OxmlError> kern(std::string_view tag, const WordPrefixScope& child) {
+    TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> val, read_word_val_attribute(tag, child));
+    if (!val || !parse_u32_value(*val)) return false;
+    TAVRO_TRY(number(rec_.kern, tag, child, detail::rpr_slot("kern"), parse_u32_value));
+    return true;
   }
 
   Result<void, xml::OxmlError> fonts(std::string_view tag, const WordPrefixScope& child) {
@@ -251,6 +261,10 @@ class RunPropertiesReader {
     }
     if (is("spacing")) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_twips_measure);
     if (is("w")) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
+    if (is("kern")) {
+      TAVRO_ASSIGN_OR_RETURN(const bool read, kern(tag, child));
+      if (read) return Ok{};
+    }
     if (is("position")) return number(rec_.position, tag, child, detail::rpr_slot("position"), parse_i32_value);
     if (is("shd")) {
       flush_pending_fragments(detail::rpr_slot("shd"), 0);

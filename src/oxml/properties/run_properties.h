@@ -75,6 +75,7 @@ struct CT_RPr {
   std::optional<std::string> vert_align;        // w:vertAlign w:val, not validated
   std::optional<Twips> spacing;                 // w:spacing w:val
   std::optional<uint32_t> width_scale;          // w:w w:val
+  std::optional<HalfPoint> kern;                // w:kern w:val: the smallest w:sz set kerned
   std::optional<int32_t> position;              // w:position w:val
   std::optional<CT_Shd> shading;                // w:shd
   std::optional<bool> vanish;                   // w:vanish
@@ -117,8 +118,8 @@ inline constexpr uint8_t kRprLastSlot = 41;       // any other name; the contain
 // end of input. `prefixes` is the Word prefix list in force at the tag, `bindings` the
 // declarations with which retained fragments are completed. Fails with Xml (reader
 // error), XmlAttr, Utf8, ParseInt (w:sz, w:szCs, w:spacing, w:w, w:position), and the
-// errors of capturing and completing fragments; unknown tokens and unreadable changes
-// are not failures.
+// errors of capturing and completing fragments; unknown tokens, unreadable changes and a
+// w:kern whose value is no number (it is retained as written) are not failures.
 [[nodiscard]] Result<CT_RPr, xml::OxmlError> read_run_properties(
     xml::Reader& reader, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings);
 

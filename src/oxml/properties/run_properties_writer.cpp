@@ -62,6 +62,7 @@ Result<void, xml::OxmlError> write_modelled(xml::Writer& w, const CT_RPr& p,
   }
   write_number(w, "w:spacing", p.spacing, p, detail::rpr_slot("spacing"));
   if (p.width_scale) write_val_element(w, "w:w", std::to_string(*p.width_scale), x, detail::rpr_slot("w"));
+  write_number(w, "w:kern", p.kern, p, detail::rpr_slot("kern"));
   if (p.position) write_val_element(w, "w:position", std::to_string(*p.position), x, detail::rpr_slot("position"));
   write_number(w, "w:sz", p.sz, p, detail::rpr_slot("sz"));
   write_number(w, "w:szCs", p.sz_cs, p, detail::rpr_slot("szCs"));
@@ -111,7 +112,7 @@ bool rpr_is_empty(const CT_RPr& p) {
   return !p.style_id && !p.font_ascii && !p.font_hansi && !p.font_east_asia && !p.font_cs && !p.font_ascii_theme &&
          !p.font_hansi_theme && !p.bold && !p.bold_cs && !p.italic && !p.italic_cs && !p.underline && !p.strike &&
          !p.dstrike && !p.sz && !p.sz_cs && !p.color && !p.color_theme && !p.highlight && !p.caps && !p.small_caps &&
-         !p.vert_align && !p.spacing && !p.width_scale && !p.position && !p.shading && !p.vanish && !p.rtl &&
+         !p.vert_align && !p.spacing && !p.width_scale && !p.kern && !p.position && !p.shading && !p.vanish && !p.rtl &&
          !p.language && !p.language_east_asia && !p.language_bidi && p.language_extra_attributes.empty() &&
          p.revision_markers.empty() && !p.change && p.revision_xml.empty() && !p.underline_token &&
          !p.highlight_token && p.extra_attributes.empty() && p.attributes.empty();

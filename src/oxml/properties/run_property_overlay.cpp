@@ -43,6 +43,7 @@ void overlay_run_properties(CT_RPr& t, const CT_RPr& s) {
   take(t.vert_align, s.vert_align);
   take(t.spacing, s.spacing);
   take(t.width_scale, s.width_scale);
+  take(t.kern, s.kern);
   take(t.position, s.position);
   take(t.shading, s.shading);  // the whole record: pattern, colour and fill together
   take(t.vanish, s.vanish);
@@ -82,6 +83,7 @@ bool carry_run_property_edits(CT_RPr& t, const CT_RPr& before, const CT_RPr& aft
   edit(&CT_RPr::vert_align);
   edit(&CT_RPr::spacing);
   edit(&CT_RPr::width_scale);
+  edit(&CT_RPr::kern);
   edit(&CT_RPr::position);
   edit(&CT_RPr::shading);
   edit(&CT_RPr::vanish);

@@ -25,6 +25,7 @@ void assign_run_style(const ShapedRun& run, ShapedRun& out) {
   out.font_id = run.font_id;
   out.bold = run.bold;
   out.italic = run.italic;
+  out.kerning = run.kerning;
   out.embedding_direction = run.embedding_direction;
   out.color = run.color;
   out.baseline_shift = run.baseline_shift;

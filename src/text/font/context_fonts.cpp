@@ -7,16 +7,15 @@
 
 namespace tavro::text {
 
-Result<ShapedGlyphs, document::TextLayoutError> ContextLineFonts::shape_text_run(FontId id,
-                                                                                std::string_view text,
-                                                                                double size) {
-  return ::tavro::text::shape_text_run(context_, id, text, size);
+Result<ShapedGlyphs, document::TextLayoutError> ContextLineFonts::shape_text_run(FontId id, std::string_view text,
+                                                                                double size, bool kerning) {
+  return ::tavro::text::shape_text_run(context_, id, text, size, kerning);
 }
 
 Result<ShapedExtent, document::TextLayoutError> ContextLineFonts::shaped_extent(FontId id, std::string_view text,
-                                                                              double size) {
-  if (std::optional<ShapedExtent> known = cached_text_extent(context_, id, text, size)) return *known;
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, ::tavro::text::shape_text_run(context_, id, text, size));
+                                                                              double size, bool kerning) {
+  if (std::optional<ShapedExtent> known = cached_text_extent(context_, id, text, size, kerning)) return *known;
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, ::tavro::text::shape_text_run(context_, id, text, size, kerning));
   return ShapedExtent{shaped.glyph_ids.size(), shaped.width};
 }
 

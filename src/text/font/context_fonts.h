@@ -24,10 +24,10 @@ class ContextLineFonts final : public LineFonts {
  public:
   explicit ContextLineFonts(const FontContext& context) : context_(context) {}
   // shape_text_run through the context's shaping cache.
-  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
-                                                                double size) override;
-  Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text,
-                                                                double size) override;
+  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text, double size,
+                                                                bool kerning) override;
+  Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text, double size,
+                                                                bool kerning) override;
   std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override;
 
  private:

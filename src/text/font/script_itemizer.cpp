@@ -229,7 +229,7 @@ Result<GlyphRun, TextLayoutError> shape_item(const FontContext& context, const S
     hb_buffer_set_language(buffer.get(), hb_language_from_string(language->data(),
                                                                  static_cast<int>(language->size())));
   }
-  hb_shape(font, buffer.get(), &detail::kNoKerning, 1);
+  hb_shape(font, buffer.get(), detail::kerning_feature(run.kerning), 1);
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);

@@ -51,6 +51,13 @@ constexpr size_t kKeptScratchGlyphs = size_t{1} << 16;
 constexpr size_t kIndexSlots = std::bit_ceil(2 * kShapingCacheMaxEntries);
 constexpr uint64_t kIndexMask = kIndexSlots - 1;
 
+// A face id has 32 bits, so kerning takes the bit above them.
+static_assert(sizeof(FontId) == 4);
+uint64_t key_hash(FontId id, double size, bool kerning, std::string_view text) {
+  return detail::shaping_key_hash(static_cast<uint64_t>(id) | (uint64_t{kerning} << 32), std::bit_cast<uint64_t>(size),
+                                  text);
+}
+
 uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
   return text.size() + 2 * g.glyph_ids.size() + 8 * g.advances.size() + 112;
 }
@@ -118,11 +125,12 @@ void ShapingCache::append(Entry entry) {
   entries_.push_back(std::move(entry));
 }
 
-const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double size, std::string_view text) const {
+const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double size, bool kerning,
+                                              std::string_view text) const {
   for (uint64_t i = hash & kIndexMask; index_[i].seq_plus_one != 0; i = (i + 1) & kIndexMask) {
     if (index_[i].hash != hash) continue;
     const Entry& e = entries_[index_[i].seq_plus_one - 1 - first_seq_];
-    if (e.size == size && e.id == id && e.text == text) return &e;
+    if (e.size == size && e.id == id && e.kerning == kerning && e.text == text) return &e;
   }
   return nullptr;
 }
@@ -164,11 +172,11 @@ uint64_t ShapingCache::misses() const {
 }
 
 Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id, std::string_view text,
-                                                    double size) {
+                                                    double size, bool kerning) {
   if (text.empty()) return ShapedGlyphs{};
   // The texts of whole runs are hashed too: eight bytes at a time, collisions only
   // cost a comparison.
-  const uint64_t hash = detail::shaping_key_hash(static_cast<uint64_t>(id), std::bit_cast<uint64_t>(size), text);
+  const uint64_t hash = key_hash(id, size, kerning, text);
   ShapingCache& cache = context.shaping_cache();
   std::lock_guard<std::mutex> lock(cache.mutex_);
   if (cache.damaged_) {
@@ -177,7 +185,7 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   }
   // Two entries never share a key (a hit returns before one is added), so which of
   // several equal hashes is looked at first does not matter.
-  if (const ShapingCache::Entry* e = cache.find(hash, id, size, text)) {
+  if (const ShapingCache::Entry* e = cache.find(hash, id, size, kerning, text)) {
     ++cache.hits_;
     return e->glyphs;
   }
@@ -196,13 +204,13 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   glyph_ids.clear();
   units.clear();
   const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
-                                 static_cast<uint32_t>(direction)};
+                                 static_cast<uint32_t>(direction), kerning};
   if (!cache.pieces_.shape(buffer, how, text, glyph_ids, units)) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_set_script(buffer, buffer_script);
     hb_buffer_set_direction(buffer, direction);
-    hb_shape(font->shaper_data.get(), buffer, &detail::kNoKerning, 1);
+    hb_shape(font->shaper_data.get(), buffer, detail::kerning_feature(kerning), 1);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -233,20 +241,20 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
            (!cache.entries_.empty() && cache.total_ + bytes > kShapingCacheMaxBytes)) {
       cache.drop_oldest();
     }
-    cache.append({hash, id, size, std::string(text), out, bytes});
+    cache.append({hash, id, size, kerning, std::string(text), out, bytes});
   }
   cache.damaged_ = false;
   return out;
 }
 
 std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
-                                               double size) {
+                                               double size, bool kerning) {
   if (text.empty()) return ShapedExtent{};
-  const uint64_t hash = detail::shaping_key_hash(static_cast<uint64_t>(id), std::bit_cast<uint64_t>(size), text);
+  const uint64_t hash = key_hash(id, size, kerning, text);
   ShapingCache& cache = context.shaping_cache();
   std::lock_guard<std::mutex> lock(cache.mutex_);
   if (cache.damaged_) return std::nullopt;  // shape_text_run mends it first
-  const ShapingCache::Entry* e = cache.find(hash, id, size, text);
+  const ShapingCache::Entry* e = cache.find(hash, id, size, kerning, text);
   if (e == nullptr) return std::nullopt;
   ++cache.hits_;
   return ShapedExtent{e->glyphs.glyph_ids.size(), e->glyphs.width};

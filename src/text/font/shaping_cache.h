@@ -3,6 +3,7 @@
 // Tested by tests/cpp/text/font/shaping_cache_test.cpp.
 //
 //   Result<ShapedGlyphs, TextLayoutError> g = shape_text_run(context, id, "Hello", 12.0);
+//   Result<ShapedGlyphs, TextLayoutError> kerned = shape_text_run(context, id, "AV", 12.0, true);
 //
 // The cache is first in, first out (a hit does not make an entry younger), bounded by
 // kShapingCacheMaxEntries entries and kShapingCacheMaxBytes of estimated size (text
@@ -61,13 +62,14 @@ class ShapingCache {
 
  private:
   friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
-                                                             std::string_view text, double size);
+                                                             std::string_view text, double size, bool kerning);
   friend std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
-                                                        double size);
+                                                        double size, bool kerning);
   struct Entry {
     uint64_t hash;
     FontId id;
     double size;
+    bool kerning;
     std::string text;
     ShapedGlyphs glyphs;
     uint64_t bytes;  // estimated size
@@ -82,7 +84,7 @@ class ShapingCache {
   void drop_oldest();
   void append(Entry entry);
   // The entry with this key, or null.
-  const Entry* find(uint64_t hash, FontId id, double size, std::string_view text) const;
+  const Entry* find(uint64_t hash, FontId id, double size, bool kerning, std::string_view text) const;
 
   mutable std::mutex mutex_;
   bool damaged_ = false;         // set while an update is under way; found set only after a throw
@@ -108,17 +110,25 @@ class ShapingCache {
 // shaped in loaded face `id`. Script and direction come from the first character
 // whose script is neither Common, Inherited nor Unknown (left to right when there is
 // none); no language is set, so the result never depends on the process's locale.
-// Pair kerning is off (text is kerned only on request, which the model does not read);
-// the engine's other default features apply. An empty text gives an empty result without looking at `id`.
+// Pair kerning (the face's `kern` feature) is on only when `kerning` is set, as a run
+// whose size reaches its w:kern threshold asks; kerned and unkerned shapings of a text
+// are cached apart. The engine's other default features apply. An empty text gives an
+// empty result without looking at `id`.
 // Needs the context shared only: the cache has its own mutex, held for the whole call.
 // Errors: FontNotFound "FontId({}) not loaded".
 [[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
-                                                                  std::string_view text, double size);
+                                                                  std::string_view text, double size, bool kerning);
+
+// The same unkerned.
+[[nodiscard]] inline Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
+                                                                         std::string_view text, double size) {
+  return shape_text_run(context, id, text, size, false);
+}
 
 // The glyph count and width of `text` when the cache holds it (counted as a hit), else
 // nothing and the cache unchanged: a measurement without copying the glyphs.
 std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
-                                               double size);
+                                               double size, bool kerning);
 
 }  // namespace tavro::text
 

@@ -181,7 +181,8 @@ Result<void, TextLayoutError> slice_counted_into(const ShapedRun& run, std::size
   end = std::min(end, run.text.size());
   start = std::min(start, end);
   const std::string_view piece_text = std::string_view(run.text).substr(start, end - start);
-  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped, fonts.shape_text_run(run.font_id, piece_text, run.font_size));
+  TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs shaped,
+                         fonts.shape_text_run(run.font_id, piece_text, run.font_size, run.kerning));
   detail::assign_run_style(run, piece);
   piece.text.assign(piece_text);
   piece.glyph_ids = std::move(shaped.glyph_ids);
@@ -217,7 +218,7 @@ Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, con
   }
   TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content,
                          fonts.shaped_extent(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
-                                             piece.font_size));
+                                             piece.font_size, piece.kerning));
   const double content_width = content.width + extra * static_cast<double>(content.glyphs);
   return std::max(0.0, piece.width - content_width);
 }
@@ -225,7 +226,8 @@ Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, con
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
 // its pieces keep it.
 Result<double, TextLayoutError> extra_spacing(const ShapedRun& run, LineFonts& fonts) {
-  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh, fonts.shaped_extent(run.font_id, run.text, run.font_size));
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent fresh,
+                         fonts.shaped_extent(run.font_id, run.text, run.font_size, run.kerning));
   if (fresh.glyphs != 0 && fresh.glyphs == run.advances.size()) {
     return (run.width - fresh.width) / static_cast<double>(fresh.glyphs);
   }
@@ -386,7 +388,7 @@ std::optional<ShapedRun> tab_leader(const LeaderChoice& choice, double width,
   if (!font || !(width >= 1.0)) return std::nullopt;
   std::string character;
   append_utf8(character, choice.character);
-  auto shaped = fonts.shape_text_run(font->id, character, font->size);
+  auto shaped = fonts.shape_text_run(font->id, character, font->size, false);
   if (!shaped.ok() || shaped->glyph_ids.empty()) return std::nullopt;
   const double a = shaped->advances[0];
   if (!(a >= 0.5)) return std::nullopt;
@@ -597,7 +599,7 @@ Result<void, TextLayoutError> place_hyphenatable(LineFiller& line, HyphenatableW
   LineFonts& fonts = line.fonts();
   TAVRO_ASSIGN_OR_RETURN(const double extra, extra_spacing(word.run, fonts));
   TAVRO_ASSIGN_OR_RETURN(ShapedGlyphs hyphen_glyphs,
-                         fonts.shape_text_run(word.run.font_id, "-", word.run.font_size));
+                         fonts.shape_text_run(word.run.font_id, "-", word.run.font_size, word.run.kerning));
   ShapedRun hyphen = detail::copy_run_style(word.run);
   // Assigning the literal trips a false -Wrestrict of GCC 12 once inlined here.
   hyphen.text.assign(1, '-');

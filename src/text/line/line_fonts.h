@@ -19,17 +19,18 @@ namespace tavro::text {
 class LineFonts {
  public:
   virtual ~LineFonts() = default;
-  // `text` shaped in face `id` at `size` points, through the shaping cache. Fails with
-  // FontNotFound "FontId({}) not loaded" or a Shaping error; an empty text gives no
-  // glyphs without looking the face up.
+  // `text` shaped in face `id` at `size` points, pair-kerned when `kerning` is set
+  // (ShapedRun::kerning), through the shaping cache. Fails with FontNotFound
+  // "FontId({}) not loaded" or a Shaping error; an empty text gives no glyphs without
+  // looking the face up.
   [[nodiscard]] virtual Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(
-      FontId id, std::string_view text, double size) = 0;
+      FontId id, std::string_view text, double size, bool kerning) = 0;
   // The glyph count and width of what shape_text_run gives for the same arguments, the
   // same numbers and errors, for callers that need no arrays: a font context answers
   // them from its cache without copying the glyphs.
   [[nodiscard]] virtual Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text,
-                                                                                      double size) {
-    Result<ShapedGlyphs, document::TextLayoutError> shaped = shape_text_run(id, text, size);
+                                                                                      double size, bool kerning) {
+    Result<ShapedGlyphs, document::TextLayoutError> shaped = shape_text_run(id, text, size, kerning);
     if (!shaped) return Err(shaped.error());
     return ShapedExtent{shaped->glyph_ids.size(), shaped->width};
   }

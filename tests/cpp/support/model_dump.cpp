@@ -226,6 +226,7 @@ std::string dump_run_properties(const CT_RPr& r) {
   f.opt("vert_align", r.vert_align);
   f.opt("spacing", r.spacing);
   f.opt("width_scale", r.width_scale);
+  f.opt("kern", r.kern);
   f.opt("position", r.position);
   if (r.shading) f.group("shading", dump_shading(*r.shading), true);
   f.opt("vanish", r.vanish);

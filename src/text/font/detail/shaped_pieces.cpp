@@ -27,7 +27,10 @@ uint64_t piece_hash_mix(uint64_t h, uint64_t v) {
   return h ^ (h >> 29);
 }
 
-uint64_t piece_properties(const PieceShaping& how) { return how.script | (uint64_t{how.direction} << 32); }
+// The direction is one of four small values, so the top bit is free for kerning.
+uint64_t piece_properties(const PieceShaping& how) {
+  return how.script | (uint64_t{how.direction} << 32) | (uint64_t{how.kerning} << 63);
+}
 
 uint64_t piece_bytes(const std::string& text, size_t glyphs) { return text.size() + 6 * glyphs + 96; }
 
@@ -69,6 +72,13 @@ bool some_lookup_skips_bases(hb_face_t* face, hb_tag_t table, const hb_set_t* lo
   return skips;
 }
 
+bool has_table(hb_face_t* face, hb_tag_t tag) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  const bool present = hb_blob_get_length(blob) > 0;
+  hb_blob_destroy(blob);
+  return present;
+}
+
 }  // namespace
 
 uint64_t shaping_key_hash(uint64_t a, uint64_t b, std::string_view text) {
@@ -93,7 +103,7 @@ uint64_t shaping_key_hash(uint64_t a, uint64_t b, std::string_view text) {
   return hash;
 }
 
-std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t direction) {
+std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t direction, bool kerning) {
   std::bitset<128> none;
   hb_face_t* face = hb_font_get_face(font);
   hb_codepoint_t space = 0;
@@ -102,10 +112,13 @@ std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t dir
       hb_aat_layout_has_tracking(face)) {
     return none;
   }
+  // The engine kerns from an old-style kern table outside the lookups read below, and
+  // such tables kern pairs with a space, so a kerned text of such a face is shaped whole.
+  if (kerning && has_table(face, HB_TAG('k', 'e', 'r', 'n'))) return none;
   hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
   props.direction = HB_DIRECTION_LTR;
   props.script = static_cast<hb_script_t>(script);
-  hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, &kNoKerning, 1, nullptr);
+  hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, kerning_feature(kerning), 1, nullptr);
   const OwnedSet substitutions = new_set(), positionings = new_set();
   hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, substitutions.get());
   hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GPOS, positionings.get());
@@ -191,7 +204,7 @@ const std::bitset<128>& ShapedPieces::allowed(const PieceShaping& how, uint64_t 
   for (const Face& f : faces_) {
     if (f.id == how.id && f.properties == properties) return f.allowed;
   }
-  faces_.push_back({how.id, properties, piece_characters(how.font, how.script, how.direction)});
+  faces_.push_back({how.id, properties, piece_characters(how.font, how.script, how.direction, how.kerning)});
   return faces_.back().allowed;
 }
 
@@ -206,7 +219,7 @@ const ShapedPieces::Piece& ShapedPieces::piece(hb_buffer_t* buffer, const PieceS
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_set_script(buffer, static_cast<hb_script_t>(how.script));
   hb_buffer_set_direction(buffer, static_cast<hb_direction_t>(how.direction));
-  hb_shape(how.font, buffer, &kNoKerning, 1);
+  hb_shape(how.font, buffer, kerning_feature(how.kerning), 1);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);

@@ -8,7 +8,8 @@
 // substitution or positioning can reach across the space that ends a piece. That is
 // read once per face and script from the lookups the engine's plan applies (with the
 // features of every shaping here): the face qualifies when
-// - it maps U+0020 and has no extended (AAT) layout tables;
+// - it maps U+0020 and has no extended (AAT) layout tables, nor, for kerned texts, an
+//   old-style kern table;
 // - no lookup skips base glyphs (so a rule crosses a space only by matching it);
 // - no lookup substitutes, positions or produces the space glyph itself;
 // - a lookup that has the space only as context before or after its input has input
@@ -47,20 +48,22 @@ inline constexpr size_t kMaxPieceTextBytes = 256;
 uint64_t shaping_key_hash(uint64_t a, uint64_t b, std::string_view text);
 
 // How every piece of one text is shaped: the face and the segment properties that the
-// whole text was given. The features are those of every shaping of the text primitives
-// (detail/shaping_features.h). The script and direction are the engine's hb_script_t
-// and hb_direction_t values, kept as integers so that this header needs none of the
-// engine's.
+// whole text was given, and whether it is kerned. The features are those of every
+// shaping of the text primitives (detail/shaping_features.h). The script and direction
+// are the engine's hb_script_t and hb_direction_t values, kept as integers so that
+// this header needs none of the engine's.
 struct PieceShaping {
   hb_font_t* font = nullptr;
   FontId id = 0;
   uint32_t script = 0;
   uint32_t direction = 0;
+  bool kerning = false;
 };
 
 // Which characters pieces of a face and script may hold (bit c for ASCII character c;
-// none when the face does not qualify), as described above.
-std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t direction);
+// none when the face does not qualify), as described above. Kerning adds the face's
+// kerning lookups to those looked at, so a face may qualify unkerned and not kerned.
+std::bitset<128> piece_characters(hb_font_t* font, uint32_t script, uint32_t direction, bool kerning = false);
 
 class ShapedPieces {
  public:
@@ -80,7 +83,7 @@ class ShapedPieces {
   struct Piece {
     uint64_t hash;
     FontId id;
-    uint64_t properties;  // script and direction
+    uint64_t properties;  // script, direction and kerning
     std::string text;
     std::vector<uint16_t> glyphs;
     std::vector<int32_t> advances;

@@ -40,6 +40,35 @@ TEST(RunFormat, SizesShiftsAndToggles) {
   EXPECT_TRUE(f.hidden);
 }
 
+// Kerning applies at and above w:kern's size, measured against w:sz before a
+// superscript shrinks it; 0 and no w:kern set the run unkerned.
+TEST(RunFormat, KerningThreshold) {
+  const LayoutInput input;
+  struct Case {
+    std::optional<unsigned> kern;
+    std::optional<unsigned> sz;
+    const char* vert_align;
+    bool kerned;
+  };
+  const Case cases[] = {
+      {std::nullopt, 24, nullptr, false},
+      {0, 24, nullptr, false},
+      {2, std::nullopt, nullptr, true},   // 11 pt without w:sz
+      {22, std::nullopt, nullptr, true},
+      {23, std::nullopt, nullptr, false},
+      {24, 24, nullptr, true},            // at the threshold
+      {24, 23, nullptr, false},           // just below it
+      {28, 32, "superscript", true},      // w:sz reaches it; the smaller set size does not matter
+  };
+  for (const Case& c : cases) {
+    oxml::CT_RPr r;
+    if (c.kern) r.kern = oxml::HalfPoint{*c.kern};
+    if (c.sz) r.sz = oxml::HalfPoint{*c.sz};
+    if (c.vert_align) r.vert_align = c.vert_align;
+    EXPECT_EQ(run_format(r, input).kerning, c.kerned) << c.kern.value_or(99) << " " << c.sz.value_or(99);
+  }
+}
+
 TEST(RunFormat, UnderlineAndStrikeFromTheRevisionMarks) {
   const LayoutInput input;
   oxml::CT_RPr r;
@@ -112,6 +141,23 @@ TEST(ShapeStyledText, MetricsSpacingAndStyle) {
   EXPECT_EQ(run.color, f.color);
   EXPECT_EQ(run.underline, text::UnderlineKind::Wave);
   EXPECT_DOUBLE_EQ(run.font_size, 12);
+  EXPECT_FALSE(run.kerning);
+}
+
+// A kerned format shapes its pairs closer and marks the run, so that the line breaker
+// shapes the pieces it cuts kerned too.
+TEST(ShapeStyledText, KerningNarrowsKernedPairs) {
+  text::FontContext fonts{text::load_builtin_fonts()};
+  RunFormat f;
+  f.family = "Carlito";
+  f.size = 12;
+  const text::ShapedRun plain = *shape_styled_text(fonts, f, "AVATAR");
+  f.kerning = true;
+  const text::ShapedRun kerned = *shape_styled_text(fonts, f, "AVATAR");
+  EXPECT_TRUE(kerned.kerning);
+  EXPECT_NEAR(plain.width, text_width(fonts, "Carlito", "AVATAR", 12), 1e-9);
+  EXPECT_LT(kerned.width, plain.width - 0.5);
+  EXPECT_EQ(kerned.glyph_ids, plain.glyph_ids);
 }
 
 }  // namespace run_formatting_test

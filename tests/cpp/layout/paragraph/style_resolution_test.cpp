@@ -155,6 +155,7 @@ TEST(RunProperties, StyleLayersAndLinks) {
   oxml::CT_Styles styles;
   oxml::CT_DocDefaults defaults;
   defaults.run_properties = rpr_font("Carlito", 22);
+  defaults.run_properties->kern = oxml::HalfPoint{2};
   styles.doc_defaults = defaults;
   oxml::CT_Style normal = style(ST_StyleType::Paragraph, "Normal");
   normal.is_default = true;
@@ -166,6 +167,7 @@ TEST(RunProperties, StyleLayersAndLinks) {
   oxml::CT_RPr heading_rpr;
   heading_rpr.bold = true;
   heading_rpr.sz = oxml::HalfPoint{32};
+  heading_rpr.kern = oxml::HalfPoint{32};
   heading.run_properties = heading_rpr;
   oxml::CT_Style emphasis_base = style(ST_StyleType::Character, "Base");
   oxml::CT_RPr base_rpr;
@@ -175,6 +177,7 @@ TEST(RunProperties, StyleLayersAndLinks) {
   oxml::CT_Style emphasis = style(ST_StyleType::Character, "Emphasis", "Base");
   oxml::CT_RPr emphasis_rpr;
   emphasis_rpr.italic = false;
+  emphasis_rpr.kern = oxml::HalfPoint{0};
   emphasis.run_properties = emphasis_rpr;
   oxml::CT_Style heading_char = style(ST_StyleType::Character, "Heading1Char");
   oxml::CT_RPr heading_char_rpr;
@@ -190,11 +193,14 @@ TEST(RunProperties, StyleLayersAndLinks) {
     const oxml::CT_RPr plain = resolve_run_style_properties(std::nullopt, std::nullopt, styles, c);
     EXPECT_EQ(plain.sz, oxml::HalfPoint{24});
     EXPECT_EQ(plain.font_ascii, "Carlito");
+    EXPECT_EQ(plain.kern, oxml::HalfPoint{2});
+    EXPECT_EQ(resolve_run_style_properties("Heading1", std::nullopt, styles, c).kern, oxml::HalfPoint{32});
     const oxml::CT_RPr in_heading = resolve_run_style_properties("Heading1", "Emphasis", styles, c);
     EXPECT_EQ(in_heading.sz, oxml::HalfPoint{32});
     EXPECT_EQ(in_heading.bold, true);
     EXPECT_EQ(in_heading.italic, false);  // Emphasis over Base
     EXPECT_EQ(in_heading.color, "FF0000");
+    EXPECT_EQ(in_heading.kern, oxml::HalfPoint{0});  // the character style's, over the heading's
     // A paragraph style as run style: its linked character style, not its own set.
     const oxml::CT_RPr linked = resolve_run_style_properties(std::nullopt, "Heading1", styles, c);
     EXPECT_EQ(linked.caps, true);

@@ -143,6 +143,50 @@ TEST(TableLayout, RowHeightsAndVerticalMerges) {
   }
 }
 
+// Horizontal borders take room: every row its top edge (the table's top on the first
+// row, its inside edge below), the last row its bottom edge too; an edge between rows
+// is counted once. Each lands in the cell's margins, so the content sits below it.
+TEST(TableLayout, HorizontalBordersTakeRoomInTheirRows) {
+  const auto edge = [](const char* side, const char* val, int eighths) {
+    return std::string("<w:") + side + " w:val=\"" + val + "\" w:sz=\"" + std::to_string(eighths) + "\"/>";
+  };
+  const std::string all = "<w:tblBorders>" + edge("top", "single", 8) + edge("bottom", "single", 16) +
+                          edge("insideH", "single", 4) + "</w:tblBorders>";
+  const std::string three = row_of(cell_of(1) + cell_of(1)) + row_of(cell_of(1) + cell_of(2)) + row_of(cell_of(1));
+  struct Case {
+    const char* name;
+    std::string tblpr;
+    std::string rows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no borders take nothing", "", three, "[12 ok ok][24 ok ok][12 ok]"},
+      {"top, inside and bottom edges", all, three, "[13 ok ok][24.5 ok ok][14.5 ok]"},
+      {"a double edge takes three widths",
+       "<w:tblBorders>" + edge("top", "double", 4) + "</w:tblBorders>", three, "[13.5 ok ok][24 ok ok][12 ok]"},
+      {"an edge of style none takes nothing",
+       "<w:tblBorders>" + edge("top", "none", 48) + edge("insideH", "nil", 48) + "</w:tblBorders>", three,
+       "[12 ok ok][24 ok ok][12 ok]"},
+      // A cell's own none hides the inside edge above it, so its row takes the room of
+      // the other cell's edge only; its own edge counts where the table has none.
+      {"a cell's own edges", all,
+       row_of(cell_of(1) + cell_of(1)) +
+           row_of(cell_of(1, "<w:tcBorders>" + edge("top", "none", 0) + "</w:tcBorders>") + cell_of(1)) +
+           row_of(cell_of(1, "<w:tcBorders>" + edge("top", "single", 24) + "</w:tcBorders>")),
+       "[13 ok ok][12.5 ok ok][17 ok]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaidTable laid(fixture_of(table_of(c.tblpr, kTwoColumns, c.rows)), kWidth);
+    EXPECT_EQ(heights_of(laid.table()), c.expected);
+  }
+  LaidTable laid(fixture_of(table_of(all, kTwoColumns, three)), kWidth);
+  EXPECT_DOUBLE_EQ(laid.table().rows[0].cells[0].margin_top, 1);
+  EXPECT_DOUBLE_EQ(laid.table().rows[1].cells[0].margin_top, 0.5);
+  EXPECT_DOUBLE_EQ(laid.table().rows[1].cells[0].margin_bottom, 0);
+  EXPECT_DOUBLE_EQ(laid.table().rows[2].cells[0].margin_bottom, 2);
+}
+
 // A merged cell's continuation has no content, and its box is the merge's last row.
 TEST(TableLayout, MergeFlags) {
   const std::string rows = row_of(cell_of(1, "<w:vMerge w:val=\"restart\"/>") + cell_of(1)) +

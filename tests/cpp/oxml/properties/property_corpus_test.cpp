@@ -112,7 +112,7 @@ const std::map<std::string, std::set<std::string>>& named_attributes(std::string
       {"rStyle", {"val"}}, {"b", {"val"}}, {"bCs", {"val"}}, {"i", {"val"}}, {"iCs", {"val"}}, {"u", {"val"}},
       {"strike", {"val"}}, {"dstrike", {"val"}}, {"sz", {"val"}}, {"szCs", {"val"}}, {"highlight", {"val"}},
       {"caps", {"val"}}, {"smallCaps", {"val"}}, {"vertAlign", {"val"}}, {"spacing", {"val"}}, {"w", {"val"}},
-      {"position", {"val"}}, {"vanish", {"val"}}, {"rtl", {"val"}}, {"color", {"val", "themeColor"}},
+      {"kern", {"val"}}, {"position", {"val"}}, {"vanish", {"val"}}, {"rtl", {"val"}}, {"color", {"val", "themeColor"}},
       {"shd", {"val", "color", "fill"}}, {"lang", {"val", "eastAsia", "bidi"}},
       {"rFonts", {"ascii", "hAnsi", "eastAsia", "cs", "asciiTheme", "hAnsiTheme"}},
   };

@@ -58,12 +58,12 @@ TEST(RunProperties, ReadsChildrenIntoTheModel) {
        "<w:color w:val=\"FF0000\" w:themeColor=\"accent1\" w:themeTint=\"99\" w:themeShade=\"BF\"/>"
        "<w:sz w:val=\"24\"/><w:szCs w:val=\"+20\"/>"
        "<w:highlight w:val=\"yellow\"/><w:u w:val=\"single\" w:color=\"00FF00\"/>"
-       "<w:vertAlign w:val=\"superscript\"/><w:spacing w:val=\"-20\"/><w:w w:val=\"90\"/>"
+       "<w:vertAlign w:val=\"superscript\"/><w:spacing w:val=\"-20\"/><w:w w:val=\"90\"/><w:kern w:val=\"28\"/>"
        "<w:position w:val=\"-4\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"EEEEEE\" w:themeFill=\"bg1\"/>"
        "<w:lang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\" x:y=\"1\" xmlns:x=\"urn:x\"/>",
        "style_id=Emph font_ascii=A font_hansi=H font_east_asia=E font_cs=C font_ascii_theme=minorHAnsi"
        " font_hansi_theme=minorHAnsi underline=single sz=24 sz_cs=20 color=FF0000 color_theme=accent1"
-       " highlight=yellow vert_align=superscript spacing=-20 width_scale=90 position=-4"
+       " highlight=yellow vert_align=superscript spacing=-20 width_scale=90 kern=28 position=-4"
        " shading[val=clear color=auto fill=EEEEEE extra[w:themeFill=bg1(w)]]"
        " language=en-US language_east_asia=ja-JP language_bidi=ar-SA"
        " language_extra_attributes[x:y=1 xmlns:x=urn:x]"
@@ -149,7 +149,9 @@ TEST(RunProperties, RetainedPositions) {
   const Case cases[] = {
       // A start-tag w:b is not modelled: retained at its slot.
       {"<w:b></w:b>", "2:0=<w:b></w:b>"},
-      {"<w:kern w:val=\"28\"/>", "21:0=<w:kern w:val=\"28\"/>"},
+      // A w:kern that is no number of half points stays as written.
+      {"<w:kern w:val=\"14pt\"/>", "21:0=<w:kern w:val=\"14pt\"/>"},
+      {"<w:kern/>", "21:0=<w:kern/>"},
       {"<x:y xmlns:x=\"urn:x\"/><w:sz w:val=\"2\"/>", "23:0=<x:y xmlns:x=\"urn:x\"/>"},
       {"<w:sz w:val=\"2\"/><w:foo/>", "41:0=<w:foo/>"},
       // A known child is anchored at once without flushing the pending ones.

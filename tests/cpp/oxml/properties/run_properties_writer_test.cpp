@@ -29,6 +29,7 @@ TEST(WriteRunProperties, ModelledValues) {
   negative.spacing = Twips{-20};
   negative.sz = HalfPoint{24};
   negative.position = 0;
+  negative.kern = HalfPoint{0};
   CT_RPr lang_extra;
   lang_extra.language_extra_attributes = {{"w14:x", "1"}};
   CT_RPr bold_false;
@@ -44,7 +45,7 @@ TEST(WriteRunProperties, ModelledValues) {
       // Former bug: the theme colour was lost.
       {"theme colour without colour", color_only_theme, "<w:rPr><w:color w:themeColor=\"accent1\"/></w:rPr>"},
       {"signed numbers and zero", negative,
-       "<w:rPr><w:spacing w:val=\"-20\"/><w:position w:val=\"0\"/><w:sz w:val=\"24\"/></w:rPr>"},
+       "<w:rPr><w:spacing w:val=\"-20\"/><w:kern w:val=\"0\"/><w:position w:val=\"0\"/><w:sz w:val=\"24\"/></w:rPr>"},
       {"only extra language attributes", lang_extra, "<w:rPr><w:lang w14:x=\"1\"/></w:rPr>"},
       {"false is w:val false, true is bare", bold_false, "<w:rPr><w:b w:val=\"false\"/><w:i/></w:rPr>"},
   };
@@ -55,7 +56,8 @@ TEST(WriteRunProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
   const std::string_view reversed =
       "<w:rPr><w:lang w:val=\"en\"/><w:rtl/><w:vertAlign w:val=\"superscript\"/><w:shd w:val=\"clear\" "
       "w:fill=\"FF0000\"/><w:u w:val=\"double\"/><w:highlight w:val=\"yellow\"/><w:szCs w:val=\"20\"/>"
-      "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:w w:val=\"90\"/><w:spacing w:val=\"5\"/><w:color "
+      "<w:sz w:val=\"22\"/><w:position w:val=\"2\"/><w:kern w:val=\"32\"/><w:w w:val=\"90\"/>"
+      "<w:spacing w:val=\"5\"/><w:color "
       "w:val=\"00FF00\" w:themeColor=\"accent2\"/><w:vanish/><w:dstrike/><w:strike/><w:smallCaps/><w:caps/>"
       "<w:iCs/><w:i/><w:bCs/><w:b/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:rStyle w:val=\"S\"/></w:rPr>";
   CT_RPr p = read(reversed);
@@ -70,8 +72,9 @@ TEST(WriteRunProperties, SourceOrderKeptWhileTheSameChildrenAreWritten) {
   EXPECT_EQ(written(p),
             "<w:rPr><w:rStyle w:val=\"S\"/><w:rFonts w:ascii=\"A\" w:cs=\"C\"/><w:b/><w:bCs/><w:i/><w:iCs/>"
             "<w:caps/><w:smallCaps/><w:strike/><w:dstrike/><w:vanish/><w:color w:val=\"00FF00\" "
-            "w:themeColor=\"accent2\"/><w:spacing w:val=\"5\"/><w:w w:val=\"90\"/><w:position w:val=\"2\"/>"
-            "<w:sz w:val=\"30\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/><w:u w:val=\"double\"/>"
+            "w:themeColor=\"accent2\"/><w:spacing w:val=\"5\"/><w:w w:val=\"90\"/><w:kern w:val=\"32\"/>"
+            "<w:position w:val=\"2\"/><w:sz w:val=\"30\"/><w:szCs w:val=\"20\"/><w:highlight w:val=\"yellow\"/>"
+            "<w:u w:val=\"double\"/>"
             "<w:shd w:val=\"clear\" w:fill=\"FF0000\"/><w:vertAlign w:val=\"superscript\"/>"
             "<w:lang w:val=\"en\"/></w:rPr>");
 }
@@ -106,8 +109,10 @@ TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
       {"<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>", "<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"},
       {"<w:rPr><w:kern w:val=\"2\"/></w:rPr>", "<w:rPr><w:kern w:val=\"2\"/></w:rPr>"},
       // Retained children between modelled ones stay where they stood.
-      {"<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/></w:rPr>",
-       "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/></w:rPr>"},
+      {"<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"14pt\"/><w:sz w:val=\"22\"/></w:rPr>",
+       "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"14pt\"/><w:sz w:val=\"22\"/></w:rPr>"},
+      {"<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>",
+       "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>"},
       // A foreign attribute of w:rtl survives on the modelled element, with the
       // declaration its source copy was completed with.
       {"<w:rPr xmlns:x=\"urn:x\"><w:rtl x:a=\"1\"/></w:rPr>",
@@ -130,11 +135,13 @@ TEST(WriteRunProperties, WhatTheReaderKeptBeyondTheModelGoesBack) {
 }
 
 TEST(WriteRunProperties, RetainedChildrenAfterEdits) {
-  CT_RPr p = read("<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"2\"/></w:rPr>");
-  p.sz.reset();
-  EXPECT_EQ(written(p), "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr>");
-  p.sz_cs.reset();
-  EXPECT_EQ(written(p), "<w:rPr><w:w w:val=\"90\"/><w:kern w:val=\"2\"/></w:rPr>");
+  CT_RPr p = read("<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:shd w:fill=\"FF0000\"/>"
+                  "<w:vertAlign w:val=\"superscript\"/></w:rPr>");
+  p.shading.reset();
+  EXPECT_EQ(written(p),
+            "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>");
+  p.vert_align.reset();
+  EXPECT_EQ(written(p), "<w:rPr><w:u w:val=\"single\"/><w:effect w:val=\"shimmer\"/></w:rPr>");
 
   // A retained child of an unknown name goes last, but before a w:rPrChange.
   CT_RPr q = read("<w:rPr><w:b/><w:x/></w:rPr>");

@@ -62,9 +62,11 @@ TEST(RunPropertyOverlay, Table) {
   {
     CT_RPr s;
     s.sz = HalfPoint{0};
+    s.kern = HalfPoint{0};
     s.style_id = "";
     CT_RPr e = base();
     e.sz = HalfPoint{0};
+    e.kern = HalfPoint{0};
     e.style_id = "";
     cases.push_back({"zero and empty are set", s, e});
   }
@@ -83,6 +85,7 @@ TEST(CarryRunPropertyEdits, OnlyWhatTheEditChanged) {
   CT_RPr after = before;
   after.bold.reset();               // cleared
   after.italic = true;              // set
+  after.kern = HalfPoint{28};       // set
   after.underline = ST_Underline::Single;  // set, with its kept token dropped
   after.underline_token.reset();
   after.revision_xml = {"<w:kern/>"};  // not a property the edit carries
@@ -94,6 +97,7 @@ TEST(CarryRunPropertyEdits, OnlyWhatTheEditChanged) {
   CT_RPr expected = other;
   expected.bold.reset();
   expected.italic = true;
+  expected.kern = HalfPoint{28};
   expected.underline = ST_Underline::Single;
   expected.underline_token.reset();
   EXPECT_TRUE(carry_run_property_edits(other, before, after));

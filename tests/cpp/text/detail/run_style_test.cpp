@@ -22,6 +22,7 @@ TEST(CopyRunStyle, KeepsEveryFieldButTheArrays) {
   run.font_id = 7;
   run.bold = true;
   run.italic = true;
+  run.kerning = true;
   run.embedding_direction = BaseDirection::RightToLeft;
   run.color = Color{0.5, 0.25, 0.125, 0.75};
   run.baseline_shift = 2;

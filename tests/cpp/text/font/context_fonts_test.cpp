@@ -12,27 +12,32 @@ TEST(ContextLineFonts, AnswersAsTheContextDoes) {
   FontContext context(load_builtin_fonts());
   const FontId id = *context.resolve_font_family("Calibri", false, false, false);
   ContextLineFonts fonts(context);
-  EXPECT_EQ(*fonts.shape_text_run(id, "Hello", 11), *shape_text_run(context, id, "Hello", 11));
+  for (const bool kerning : {false, true}) {
+    EXPECT_EQ(*fonts.shape_text_run(id, "AWAY", 11, kerning), *shape_text_run(context, id, "AWAY", 11, kerning));
+  }
   const FontMetrics metrics = *fonts.font_metrics_at_size(id, 11);
   EXPECT_EQ(metrics, *context.font_metrics_at_size(id, 11));
   EXPECT_DOUBLE_EQ(metrics.ascent + metrics.descent + metrics.line_gap, 11.0 * 2500 / 2048);
   EXPECT_EQ(fonts.font_metrics_at_size(99, 11), std::nullopt);
-  EXPECT_FALSE(fonts.shape_text_run(99, "x", 11));
-  // The extent, shaped or from the cache, is that of the glyphs; an unknown face fails alike.
-  for (const char* text : {"Hello", "affine flow"}) {
-    const ShapedGlyphs g = *shape_text_run(context, id, text, 11);
-    for (int pass = 0; pass < 2; ++pass) {
-      FontContext fresh(load_builtin_fonts());
-      const FontId fresh_id = *fresh.resolve_font_family("Calibri", false, false, false);
-      ContextLineFonts measured(pass == 0 ? fresh : context);
-      const ShapedExtent e = *measured.shaped_extent(pass == 0 ? fresh_id : id, text, 11);
-      EXPECT_EQ(e.glyphs, g.glyph_ids.size()) << text << pass;
-      EXPECT_EQ(e.width, g.width) << text << pass;
+  EXPECT_FALSE(fonts.shape_text_run(99, "x", 11, false));
+  // The extent, shaped or from the cache, is that of the glyphs, kerned or not; an
+  // unknown face fails alike.
+  for (const bool kerning : {false, true}) {
+    for (const char* text : {"Hello", "affine flow", "AWAY To"}) {
+      const ShapedGlyphs g = *shape_text_run(context, id, text, 11, kerning);
+      for (int pass = 0; pass < 2; ++pass) {
+        FontContext fresh(load_builtin_fonts());
+        const FontId fresh_id = *fresh.resolve_font_family("Calibri", false, false, false);
+        ContextLineFonts measured(pass == 0 ? fresh : context);
+        const ShapedExtent e = *measured.shaped_extent(pass == 0 ? fresh_id : id, text, 11, kerning);
+        EXPECT_EQ(e.glyphs, g.glyph_ids.size()) << text << pass << kerning;
+        EXPECT_EQ(e.width, g.width) << text << pass << kerning;
+      }
     }
   }
-  ASSERT_FALSE(fonts.shaped_extent(99, "x", 11));
-  EXPECT_EQ(document::error_text(fonts.shaped_extent(99, "x", 11).error()),
-            document::error_text(fonts.shape_text_run(99, "x", 11).error()));
+  ASSERT_FALSE(fonts.shaped_extent(99, "x", 11, false));
+  EXPECT_EQ(document::error_text(fonts.shaped_extent(99, "x", 11, false).error()),
+            document::error_text(fonts.shape_text_run(99, "x", 11, false).error()));
 }
 
 // Lines of real Carlito text measured through the context: each piece is reshaped in
@@ -65,6 +70,31 @@ TEST(ContextLineFonts, BreaksCarlitoTextThroughTheContext) {
   auto bidi = layout_bidi_lines(items, options, context, BaseDirection::LeftToRight);
   ASSERT_TRUE(bidi) << document::error_text(bidi.error());
   EXPECT_EQ(*bidi, *lines);
+}
+
+// A kerned run is cut into kerned pieces: each line is as wide as its text shaped
+// kerned, narrower than unkerned.
+TEST(ContextLineFonts, KernedRunsBreakIntoKernedPieces) {
+  FontContext context(load_builtin_fonts());
+  const FontId id = *context.resolve_font_family("Calibri", false, false, false);
+  ShapedRun run;
+  run.text = "AVATAR WAVY";
+  run.font_size = 11;
+  run.font_id = id;
+  run.kerning = true;
+  const ShapedGlyphs whole = *shape_text_run(context, id, run.text, 11, true);
+  run.glyph_ids = whole.glyph_ids;
+  run.advances = whole.advances;
+  run.width = whole.width;
+  const std::vector<RichTextItem> items = {rich_item::Text{run}};
+  ParagraphLineOptions options;
+  options.width = whole.width - 1;
+  auto lines = break_text_into_lines(items, options, context);
+  ASSERT_TRUE(lines) << document::error_text(lines.error());
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_DOUBLE_EQ((*lines)[0].width, shape_text_run(context, id, "AVATAR ", 11, true)->width);
+  EXPECT_DOUBLE_EQ((*lines)[1].width, shape_text_run(context, id, "WAVY", 11, true)->width);
+  EXPECT_LT((*lines)[1].width, shape_text_run(context, id, "WAVY", 11)->width);
 }
 
 }  // namespace context_fonts_test

@@ -46,17 +46,22 @@ TEST(ShapeTextRun, AdvancesInPoints) {
   EXPECT_DOUBLE_EQ(half.width * 2, g.width);
 }
 
-// Text is kerned only on request (w:kern, which the model does not read): a pair that
-// Carlito kerns measures as its two letters apart. Former bug: the engine's default
-// kerning applied to every run.
-TEST(ShapeTextRun, PairsAreNotKerned) {
+// Text is kerned only on request: unkerned, a pair that Carlito kerns measures as its
+// two letters apart; kerned, closer, while a pair the face does not kern is the same
+// either way. Former bug: the engine's default kerning applied to every run.
+TEST(ShapeTextRun, PairsAreKernedOnlyOnRequest) {
   Fixture f;
   for (const char* pair : {"AV", "To", "Yo", "LT"}) {
     const ShapedGlyphs both = *shape_text_run(f.context, f.carlito, pair, 2048);
     const ShapedGlyphs first = *shape_text_run(f.context, f.carlito, std::string_view(pair, 1), 2048);
     const ShapedGlyphs second = *shape_text_run(f.context, f.carlito, std::string_view(pair + 1, 1), 2048);
     EXPECT_EQ(both.width, first.width + second.width) << pair;
+    const ShapedGlyphs kerned = *shape_text_run(f.context, f.carlito, pair, 2048, true);
+    EXPECT_LT(kerned.width, both.width) << pair;
+    EXPECT_EQ(kerned.glyph_ids, both.glyph_ids) << pair;
   }
+  EXPECT_EQ(shape_text_run(f.context, f.carlito, "ll", 2048, true)->width,
+            shape_text_run(f.context, f.carlito, "ll", 2048)->width);
 }
 
 TEST(ShapeTextRun, KeysOfTheCache) {
@@ -75,6 +80,13 @@ TEST(ShapeTextRun, KeysOfTheCache) {
   shape(f.carlito, NAN);
   EXPECT_EQ(f.cache().entry_count(), 5u);
   EXPECT_EQ(f.cache().hits(), 1u);
+  // Kerned is another key, and asked again a hit; the unkerned entry still answers.
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "text", 12, true));
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "text", 12, true));
+  EXPECT_EQ(f.cache().entry_count(), 6u);
+  EXPECT_EQ(f.cache().hits(), 2u);
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "text", 12, false));
+  EXPECT_EQ(f.cache().hits(), 3u);
 }
 
 TEST(ShapeTextRun, The2049thEntryEvictsTheOldestEvenWhenItWasJustHit) {
@@ -134,21 +146,22 @@ TEST(ShapeTextRun, DirectionFromTheScript) {
 // shaping gives: the line breaker's extra spacing depends on them being the same.
 TEST(ShapeTextRun, CachedExtentOnlyOnAHit) {
   Fixture f;
-  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "office ffi", 11));
+  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "office ffi", 11, false));
   EXPECT_EQ(f.cache().entry_count(), 0u);
   EXPECT_EQ(f.cache().hits() + f.cache().misses(), 0u);
   const std::tuple<FontId, const char*, double> cases[] = {{f.carlito, "office ffi", 11.0},
                                                             {f.arabic, "\u0645\u0631\u062d\u0628\u0627", 9.5}};
   for (const auto& [id, text, size] : cases) {
     const ShapedGlyphs g = *shape_text_run(f.context, id, text, size);
-    const std::optional<ShapedExtent> e = cached_text_extent(f.context, id, text, size);
+    const std::optional<ShapedExtent> e = cached_text_extent(f.context, id, text, size, false);
     ASSERT_TRUE(e) << text;
     EXPECT_EQ(e->glyphs, g.glyph_ids.size()) << text;
     EXPECT_EQ(e->width, g.width) << text;
-    EXPECT_FALSE(cached_text_extent(f.context, id, text, size + 1)) << text;  // the size is in the key
+    EXPECT_FALSE(cached_text_extent(f.context, id, text, size + 1, false)) << text;  // the size is in the key
+    EXPECT_FALSE(cached_text_extent(f.context, id, text, size, true)) << text;       // and kerning
   }
   EXPECT_EQ(f.cache().hits(), 2u);
-  const std::optional<ShapedExtent> empty = cached_text_extent(f.context, 99, "", 12);
+  const std::optional<ShapedExtent> empty = cached_text_extent(f.context, 99, "", 12, false);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->glyphs, 0u);
 }

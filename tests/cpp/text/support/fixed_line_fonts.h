@@ -18,8 +18,8 @@ inline constexpr FontId kMissingFont = 99;
 
 class FixedLineFonts : public LineFonts {
  public:
-  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text,
-                                                                   double size) override {
+  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text, double size,
+                                                                   bool /*kerning*/) override {
     ++shape_calls;
     ShapedGlyphs out;
     if (text.empty()) return out;
@@ -50,7 +50,7 @@ class FixedLineFonts : public LineFonts {
 inline ShapedRun fixed_run(std::string_view text, double size = 10, FontId font = 0,
                            double extra = 0) {
   FixedLineFonts fonts;
-  auto shaped = fonts.shape_text_run(0, text, size);
+  auto shaped = fonts.shape_text_run(0, text, size, false);
   ShapedRun run;
   run.text = std::string(text);
   run.glyph_ids = shaped->glyph_ids;

@@ -24,7 +24,7 @@ Shaped shape_whole(hb_buffer_t* buffer, const PieceShaping& how, std::string_vie
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_set_script(buffer, static_cast<hb_script_t>(how.script));
   hb_buffer_set_direction(buffer, static_cast<hb_direction_t>(how.direction));
-  hb_shape(how.font, buffer, &kNoKerning, 1);
+  hb_shape(how.font, buffer, kerning_feature(how.kerning), 1);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -51,7 +51,8 @@ struct Fixture {
 // face: ligatures inside words and words that would make one across a space, digits
 // and punctuation under a script their own text would not guess, one-letter words,
 // runs of spaces. A deterministic stream of words made of every printable character
-// runs through each face too.
+// runs through each face too, kerned and not; one memo serves both, so a kerned piece
+// must never answer for an unkerned one.
 TEST(ShapedPieces, PutTogetherAsTheWholeTextShapes) {
   Fixture f;
   std::vector<std::string> texts = {
@@ -79,24 +80,29 @@ TEST(ShapedPieces, PutTogetherAsTheWholeTextShapes) {
   } faces[] = {{"Carlito", false, false},        {"Carlito", true, true},         {"Caladea", false, false},
                {"Caladea", true, false},         {"Liberation Sans", false, true}, {"Liberation Serif", false, false},
                {"Liberation Mono", false, false}};
-  size_t put_together = 0;
+  size_t put_together[2] = {0, 0};  // unkerned, kerned
   for (const auto& face : faces) {
     for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON}) {
-      const PieceShaping how = f.how(face.family, script, face.bold, face.italic);
       ShapedPieces pieces;
-      for (const std::string& text : texts) {
-        const Shaped whole = shape_whole(f.buffer, how, text);
-        for (int round = 0; round < 2; ++round) {  // shaped, then remembered
-          Shaped put;
-          if (pieces.shape(f.buffer, how, text, put.glyphs, put.advances)) {
-            ++put_together;
-            EXPECT_EQ(put, whole) << face.family << " " << text << " round " << round;
+      for (const bool kerning : {false, true}) {
+        PieceShaping how = f.how(face.family, script, face.bold, face.italic);
+        how.kerning = kerning;
+        for (const std::string& text : texts) {
+          const Shaped whole = shape_whole(f.buffer, how, text);
+          for (int round = 0; round < 2; ++round) {  // shaped, then remembered
+            Shaped put;
+            if (pieces.shape(f.buffer, how, text, put.glyphs, put.advances)) {
+              ++put_together[kerning];
+              EXPECT_EQ(put, whole) << face.family << " " << text << " round " << round << " kerning " << kerning;
+            }
           }
         }
       }
     }
   }
-  EXPECT_GT(put_together, 0u);  // some face qualifies, or this test shows nothing
+  // Some face qualifies either way, or this test shows nothing.
+  EXPECT_GT(put_together[0], 0u);
+  EXPECT_GT(put_together[1], 0u);
 }
 
 TEST(ShapedPieces, RemembersEachWordOnce) {
