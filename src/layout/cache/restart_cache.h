@@ -7,26 +7,34 @@
 //
 // paginate_with_restart compares the new body with the kept one item by item (the
 // fingerprint first, then the whole model, so a bold-only edit counts as a change),
-// restarts pagination at the last checkpoint before the first changed item, and
-// stops where it meets a checkpoint of the unchanged tail again at the same page: the
-// kept pages before and after are taken as they are. Before block layout,
+// from the front and from the back, so that an inserted or removed item leaves the
+// items after it unchanged; it restarts pagination at the last checkpoint before the
+// first changed item, and stops where it meets a checkpoint of the unchanged tail
+// again at the same page: the kept pages before and after are taken as they are, or,
+// when an insertion or removal moved the source ids and structure nodes of what they
+// show, as copies whose items carry the ids this pass handed out. Before block layout,
 // plan_restart_layout tells which body items lie on kept pages only, so that they are
 // not laid out at all (a long document would otherwise shape every paragraph again, or
 // keep them all laid out beyond the engine's budget): such a pass is "lazy", and when
 // pagination does not meet the old pages within the laid-out stretch, block flow lays
 // the rest out and paginates again. Only a body of one section whose
-// items are all cache-safe paragraphs (block_cache_safety.h), with as many items as
-// before, the same structure entries and unchanged document-wide inputs, restarts;
-// anything else paginates from the start. A cache is kept only for at most
-// kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes.
+// items are all cache-safe paragraphs (block_cache_safety.h), with unchanged
+// document-wide inputs and kept items whose structure entries match item for item,
+// restarts; anything else paginates from the start. A cache is kept only for at most
+// kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes; its pages count
+// at their packed size (compact_page.h), which is what it holds of them once the pass
+// that made them is over.
 #ifndef TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "layout/cache/compact_page.h"
 #include "layout/flow/flow_item.h"
+#include "layout/flow/source_table.h"
 #include "layout/flow/paginator.h"
 #include "layout/structure/structure_index.h"
 #include "oxml/body/document_part.h"
@@ -37,14 +45,36 @@ namespace tavro::layout {
 inline constexpr std::size_t kRestartMaxPages = 1024;
 inline constexpr std::uint64_t kRestartMaxBytes = 67108864;
 
+// A page as the restart cache keeps it. During the pass that made it, and for a page
+// that does not pack, the record itself; once the pass is committed, a packed page is
+// held in its compact form only, with a weak reference to its record for as long as a
+// layout result still holds it, so that an unchanged page stays the same shared record.
+struct KeptPage {
+  SharedPage held;
+  std::weak_ptr<const LayoutPageRecord> live;
+  std::optional<CompactPage> packed;
+  std::vector<text::FontId> fonts;  // what its text items draw with, each once
+};
+
+// The record: held, still alive, or unpacked again; null for a page kept in neither form.
+SharedPage kept_page_record(const KeptPage& page);
+
+// Once the pass that made the cache is over (its pages finished): packed pages are
+// held in their compact form only from then on.
+struct RestartCache;
+void release_kept_pages(RestartCache& cache);
+
 struct RestartCache {
   std::vector<oxml::CT_P> paragraphs;        // the body's top-level items, all paragraphs
   std::vector<std::uint64_t> fingerprints;   // of each, compared first
-  std::vector<SharedPage> pages;             // as paginated
+  std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
   std::vector<HeadingOutlineEntry> outline;
   std::vector<PaginationCheckpoint> checkpoints;  // by flow item, ascending
   StructureIndex structure;                  // what the items' layouts were stamped with
+  std::vector<std::uint32_t> sources;        // the source id of each body item
+  std::uint32_t source_count = 0;            // ids the pass handed out in all
+  std::uint32_t body_source_count = 0;       // of them in the body, which come first
   // What a lazy pass needs of the items it does not lay out, per body item: whether it
   // keeps with the next one (restart planning looks along such chains), and the fonts
   // its layout recorded, recorded again in its place so that the run uses its fonts in
@@ -73,12 +103,13 @@ struct RestartLayoutPlan {
 // change the laid-out stretch reaches.
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const StructureIndex& structure);
+                                      const SourceTable& sources, const StructureIndex& structure);
 
 // What a pagination through the restart cache did, for the engine's counters.
 struct RestartOutcome {
   std::uint64_t pages_paginated = 0;  // made by the paginator in this pass
   std::uint64_t pages_reused = 0;     // taken from the cache
+  std::uint64_t pages_retagged = 0;   // of those, copies with the ids moved
 };
 
 struct RestartPagination {
@@ -99,7 +130,8 @@ struct RestartPagination {
 // the run has appended no diagnostic.
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                        const ImageTable& images, const StructureIndex& structure,
+                                        const ImageTable& images, const SourceTable& sources,
+                                        const StructureIndex& structure,
                                         const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean);
 
 }  // namespace tavro::layout
