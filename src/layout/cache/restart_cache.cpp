@@ -462,16 +462,13 @@ std::optional<PaginationResult> restart_unchanged_result(const RestartCache& cac
 
 SharedPage kept_page_record(const KeptPage& page) {
   if (page.held) return page.held;
-  if (SharedPage live = page.live.lock()) return live;
   if (!page.packed) return nullptr;
   return std::make_shared<LayoutPageRecord>(expand_page(*page.packed));
 }
 
 void release_kept_pages(RestartCache& cache) {
   for (KeptPage& page : cache.pages) {
-    if (!page.packed) continue;
-    page.live = page.held;
-    page.held.reset();
+    if (page.packed) page.held.reset();
   }
 }
 

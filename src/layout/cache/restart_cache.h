@@ -28,7 +28,6 @@
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,18 +44,16 @@ namespace tavro::layout {
 inline constexpr std::size_t kRestartMaxPages = 1024;
 inline constexpr std::uint64_t kRestartMaxBytes = 67108864;
 
-// A page as the restart cache keeps it. During the pass that made it, and for a page
-// that does not pack, the record itself; once the pass is committed, a packed page is
-// held in its compact form only, with a weak reference to its record for as long as a
-// layout result still holds it, so that an unchanged page stays the same shared record.
+// A page as the restart cache keeps it: during the pass that made it, and for a page
+// that does not pack, the record itself; once the pass is over, a packed page in its
+// compact form only (page finishing works on copies, so no result shares the record).
 struct KeptPage {
   SharedPage held;
-  std::weak_ptr<const LayoutPageRecord> live;
   std::optional<CompactPage> packed;
   std::vector<text::FontId> fonts;  // what its text items draw with, each once
 };
 
-// The record: held, still alive, or unpacked again; null for a page kept in neither form.
+// The record: held, or unpacked again; null for a page kept in neither form.
 SharedPage kept_page_record(const KeptPage& page);
 
 // Once the pass that made the cache is over (its pages finished): packed pages are
