@@ -18,6 +18,12 @@ namespace {
 
 enum class PackedKind : std::uint8_t { Plain, Rich, Line, Rect, Link, Group };
 
+// Exact in single precision, negative zero and all (infinities and NaNs as they are).
+bool is_single(double v) {
+  const float f = static_cast<float>(v);
+  return std::bit_cast<std::uint64_t>(static_cast<double>(f)) == std::bit_cast<std::uint64_t>(v);
+}
+
 class PageWriter {
  public:
   explicit PageWriter(std::vector<std::uint8_t>& out) : out_(out) {}
@@ -43,16 +49,47 @@ class PageWriter {
     byte(s ? 1 : 0);
     if (s) text(*s);
   }
-  // Most glyph arrays beside the advances are all zero.
+  void single(float v) {
+    std::uint8_t raw[sizeof(float)];
+    std::memcpy(raw, &v, sizeof raw);
+    out_.insert(out_.end(), raw, raw + sizeof raw);
+  }
+  // Most glyph arrays beside the advances are all zero, and advances of a font size in
+  // whole or half points are mostly exact in single precision.
   void reals(const std::vector<double>& values) {
     count(values.size());
     bool zero = true;
-    for (double v : values) zero = zero && std::bit_cast<std::uint64_t>(v) == 0;
-    byte(zero ? 0 : 1);
-    if (!zero) {
-      for (double v : values) real(v);
+    bool single_exact = true;
+    for (double v : values) {
+      zero = zero && std::bit_cast<std::uint64_t>(v) == 0;
+      single_exact = single_exact && is_single(v);
+    }
+    byte(zero ? 0 : single_exact ? 2 : 1);
+    if (zero) return;
+    for (double v : values) {
+      if (single_exact) {
+        single(static_cast<float>(v));
+      } else {
+        real(v);
+      }
     }
   }
+  // A value of a text item: the same as the previous item's in one byte, else as
+  // short as it is exact.
+  void scalar(double v, double& previous) {
+    if (std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(previous)) {
+      byte(0);
+    } else if (is_single(v)) {
+      byte(1);
+      single(static_cast<float>(v));
+    } else {
+      byte(2);
+      real(v);
+    }
+    previous = v;
+  }
+  // Per-page state of scalar(): x, baseline and size of the text items.
+  double previous[3] = {0, 0, 0};
   void glyphs(const std::vector<std::uint16_t>& ids) {
     count(ids.size());
     for (std::uint16_t id : ids) count(id);
@@ -138,13 +175,29 @@ class PageReader {
     if (byte() == 0) return std::nullopt;
     return text();
   }
+  float single() {
+    float v = 0;
+    std::memcpy(&v, in_.data() + at_, sizeof v);
+    at_ += sizeof v;
+    return v;
+  }
   std::vector<double> reals() {
     std::vector<double> values(count());
-    if (byte() != 0) {
+    const std::uint8_t mode = byte();
+    if (mode == 1) {
       for (double& v : values) v = real();
+    } else if (mode == 2) {
+      for (double& v : values) v = single();
     }
     return values;
   }
+  double scalar(double& previous) {
+    const std::uint8_t mode = byte();
+    if (mode == 1) previous = single();
+    if (mode == 2) previous = real();
+    return previous;
+  }
+  double previous[3] = {0, 0, 0};
   std::vector<std::uint16_t> glyphs() {
     std::vector<std::uint16_t> ids(count());
     for (std::uint16_t& id : ids) id = static_cast<std::uint16_t>(count());
@@ -212,9 +265,9 @@ void pack_plain(PageWriter& w, const text::PlainText& t) {
   w.reals(t.advances);
   w.text(t.text);
   w.note(t.note_reference);
-  w.real(t.x);
-  w.real(t.baseline);
-  w.real(t.size);
+  w.scalar(t.x, w.previous[0]);
+  w.scalar(t.baseline, w.previous[1]);
+  w.scalar(t.size, w.previous[2]);
   w.color(t.color);
   w.count(t.font);
   w.count(t.source);
@@ -231,9 +284,9 @@ text::PlainText unpack_plain(PageReader& r) {
   t.advances = r.reals();
   t.text = r.text();
   t.note_reference = r.note();
-  t.x = r.real();
-  t.baseline = r.real();
-  t.size = r.real();
+  t.x = r.scalar(r.previous[0]);
+  t.baseline = r.scalar(r.previous[1]);
+  t.size = r.scalar(r.previous[2]);
   t.color = r.color();
   t.font = r.count32();
   t.source = r.count32();
@@ -261,9 +314,9 @@ void pack_rich(PageWriter& w, const text::RichText& t) {
   w.text(t.text);
   w.optional_text(t.language);
   w.note(t.note_reference);
-  w.real(t.x);
-  w.real(t.baseline);
-  w.real(t.size);
+  w.scalar(t.x, w.previous[0]);
+  w.scalar(t.baseline, w.previous[1]);
+  w.scalar(t.size, w.previous[2]);
   w.count(t.source_offset);
   w.color(t.color);
   w.count(t.font);
@@ -295,9 +348,9 @@ text::RichText unpack_rich(PageReader& r) {
   t.text = r.text();
   t.language = r.optional_text();
   t.note_reference = r.note();
-  t.x = r.real();
-  t.baseline = r.real();
-  t.size = r.real();
+  t.x = r.scalar(r.previous[0]);
+  t.baseline = r.scalar(r.previous[1]);
+  t.size = r.scalar(r.previous[2]);
   t.source_offset = r.count();
   t.color = r.color();
   t.font = r.count32();

@@ -20,6 +20,7 @@
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/reuse_queue.h"
 #include "layout/float/anchor_pass.h"
+#include "oxml/body/comparison_writer.h"
 
 namespace tavro::layout {
 namespace {
@@ -70,7 +71,7 @@ bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem
   return true;
 }
 
-bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const oxml::CT_P& paragraph,
+bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph,
                             std::uint64_t fingerprint) {
   return cache.fingerprints[old_index] == fingerprint && cache.paragraphs[old_index] == paragraph;
 }
@@ -97,7 +98,7 @@ struct RestartPlan {
 // `keeps(flow_index)`: whether that item keeps with the next one; asked only of items
 // before the first change.
 template <class KeepsWithNext>
-RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml::CT_P*>& paragraphs,
+RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
                          const std::vector<std::uint64_t>& fingerprints, const KeepsWithNext& keeps) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
@@ -106,7 +107,7 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
   plan.old_count = m;
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < common && restart_item_unchanged(cache, prefix, *paragraphs[prefix], fingerprints[prefix])) {
+  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix], fingerprints[prefix])) {
     ++prefix;
   }
   plan.prefix = prefix;
@@ -115,7 +116,7 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, *paragraphs[n - 1 - suffix],
+  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix],
                                                             fingerprints[n - 1 - suffix])) {
     ++suffix;
   }
@@ -335,10 +336,11 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
   return kept;
 }
 
-// The body's items as paragraphs with their fingerprints; none when one is not a
-// cache-safe paragraph.
+// The body's items as paragraphs with their fingerprints and, unless `serialized` is
+// already one per item, the bytes a save writes of each; false when one is not a
+// cache-safe paragraph or cannot be written.
 bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
-                             std::vector<std::uint64_t>& fingerprints) {
+                             std::vector<std::uint64_t>& fingerprints, std::vector<std::string>& serialized) {
   paragraphs.reserve(body.items.size());
   fingerprints.reserve(body.items.size());
   for (const oxml::BodyItem& item : body.items) {
@@ -347,6 +349,12 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
     paragraphs.push_back(paragraph);
     fingerprints.push_back(paragraph_content_fingerprint(*paragraph));
   }
+  if (serialized.size() == paragraphs.size()) return true;
+  serialized.assign(paragraphs.size(), std::string());
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) return false;
+    serialized[i].shrink_to_fit();
+  }
   return true;
 }
 
@@ -354,8 +362,8 @@ bool restart_cache_usable(const RestartCache* cache, bool allowed) { return allo
 
 std::uint64_t restart_cache_cost(const RestartCache& cache) {
   std::uint64_t cost = sizeof(RestartCache);
-  for (const oxml::CT_P& paragraph : cache.paragraphs) {
-    cost = saturating_add(cost, sizeof(oxml::CT_P) + 8 + paragraph_source_heap_size(paragraph));
+  for (const std::string& paragraph : cache.paragraphs) {
+    cost = saturating_add(cost, sizeof(std::string) + 8 + paragraph.capacity());
   }
   for (const KeptPage& page : cache.pages) {
     cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * sizeof(text::FontId));
@@ -482,10 +490,13 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  if (!restart_body_paragraphs(body, paragraphs, fingerprints)) return plan;
+  if (!restart_body_paragraphs(body, paragraphs, fingerprints, plan.serialized)) {
+    plan.serialized.clear();
+    return plan;
+  }
   // Before the change every item equals the kept one, so it keeps with the next as it did.
-  RestartPlan restart =
-      plan_restart(*cache, paragraphs, fingerprints, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  RestartPlan restart = plan_restart(*cache, plan.serialized, fingerprints,
+                                     [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
@@ -521,7 +532,10 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints);
+  // What planning wrote of the body, which is the body this pass lays out.
+  std::vector<std::string> serialized =
+      plan.serialized.size() == body.items.size() ? plan.serialized : std::vector<std::string>();
+  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints, serialized);
   const bool usable = eligible && restart_cache_usable(cache, allowed);
   if (plan.lazy && !usable) {
     out.incomplete = true;
@@ -540,7 +554,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPlan planned;
   std::vector<std::size_t> origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    planned = plan_restart(*cache, paragraphs, fingerprints, keeps);
+    planned = plan_restart(*cache, serialized, fingerprints, keeps);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
@@ -608,8 +622,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
     return out;
   }
   RestartCache next;
-  next.paragraphs.reserve(paragraphs.size());
-  for (const oxml::CT_P* paragraph : paragraphs) next.paragraphs.push_back(*paragraph);
+  next.paragraphs = std::move(serialized);
   next.fingerprints = std::move(fingerprints);
   next.pages.reserve(out.result.pages.size());
   for (std::size_t i = 0; i < out.result.pages.size(); ++i) {

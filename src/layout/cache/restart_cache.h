@@ -6,7 +6,8 @@
 // Tested by tests/cpp/layout/cache/incremental_layout_test.cpp.
 //
 // paginate_with_restart compares the new body with the kept one item by item (the
-// fingerprint first, then the whole model, so a bold-only edit counts as a change),
+// fingerprint first, then the bytes a save writes of it, so a bold-only edit counts as
+// a change),
 // from the front and from the back, so that an inserted or removed item leaves the
 // items after it unchanged; it restarts pagination at the last checkpoint before the
 // first changed item, and stops where it meets a checkpoint of the unchanged tail
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "layout/cache/compact_page.h"
@@ -62,7 +64,10 @@ struct RestartCache;
 void release_kept_pages(RestartCache& cache);
 
 struct RestartCache {
-  std::vector<oxml::CT_P> paragraphs;        // the body's top-level items, all paragraphs
+  // The body's top-level items, all paragraphs, in the form a save writes them: what
+  // tells an unchanged item from a changed one once the fingerprints agree, at a small
+  // part of what the models take in memory.
+  std::vector<std::string> paragraphs;
   std::vector<std::uint64_t> fingerprints;   // of each, compared first
   std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
@@ -90,6 +95,7 @@ struct RestartLayoutPlan {
   std::size_t first = 0;  // body items [first, end) are laid out; the rest are placeholders
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
+  std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 

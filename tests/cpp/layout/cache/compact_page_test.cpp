@@ -27,6 +27,15 @@ text::PlainText compact_plain(std::uint32_t source) {
   return t;
 }
 
+// Values with no exact single-precision form.
+text::PlainText compact_odd() {
+  text::PlainText t = compact_plain(3);
+  t.x = 0.1;
+  t.size = 10.5;
+  t.advances = {0.1, 5.5};
+  return t;
+}
+
 text::RichText compact_rich() {
   text::RichText t;
   t.glyph_ids = {12, 13};
@@ -95,7 +104,7 @@ TEST(CompactPage, PacksAndUnpacksEveryKindItHoldsExactly) {
       {"groups in groups",
        {compact_group(4, {compact_plain(1)}), compact_group(0, {}),
         compact_group(5, {compact_group(6, {compact_rich(), compact_plain(2)}), text::Link{"#x", {}}}),
-        compact_plain(3)}},
+        compact_odd()}},
       {"an empty text item", {text::PlainText{}, text::RichText{}}},
   };
   for (const Case& c : cases) {
