@@ -26,12 +26,12 @@ round of each is kept; the page count is the PDF's. Where the engine keeps its l
 pagination, a paragraph that lies on a kept page is not laid out at all: only the
 stretch from the page before the edit to where pagination meets the kept pages again
 is, so the layout part after an edit is a few pages' worth. The kept pages count
-against the engine's 64 MiB budget at what their items hold (every glyph with its
-advances and offsets): pages of this dense text cost well over 100 KB each, so a few
-hundred of them are kept (355 are, 577 are not), and past that (the default document
-among them) the budget keeps none, and every paragraph is laid out again through the
-paragraph cache.
-`--pages 400` shows what reuse does within the budgets.
+against the engine's 64 MiB budget at their packed size (layout/cache/compact_page.h:
+one byte string per page instead of a tree of items), and the kept body items at the
+bytes a save writes of them, so the default document keeps its pages (dense pages
+pack to about 25 KB each); laid-out paragraphs give way to them. `--pages 1400` shows
+a document past the 1,024-page limit, which keeps no pages: every paragraph is laid
+out again through the paragraph cache.
 """
 
 import argparse

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "layout/cache/block_cache_safety.h"
+#include "layout/cache/block_retag.h"
 #include "layout/cache/layout_snapshot.h"
 #include "layout/entry/layout_engine.h"
 #include "layout/float/anchor_pass.h"
@@ -16,27 +17,10 @@ bool engine_fonts_loaded(const text::FontContext& fonts, const std::vector<text:
   return std::all_of(ids.begin(), ids.end(), [&](text::FontId id) { return fonts.find_loaded(id) != nullptr; });
 }
 
-// Fonts that pages of a restart cache draw with, found in their text items.
+// Fonts that pages of a restart cache draw with, noted per page as it was kept.
 bool restart_pages_fonts_loaded(const text::FontContext& fonts, const RestartCache& cache) {
-  for (const SharedPage& page : cache.pages) {
-    std::vector<const std::vector<text::PageItem>*> work{&page->items};
-    while (!work.empty()) {
-      const std::vector<text::PageItem>* list = work.back();
-      work.pop_back();
-      for (const text::PageItem& item : *list) {
-        if (const auto* plain = std::get_if<text::PlainText>(&item)) {
-          if (fonts.find_loaded(plain->font) == nullptr) return false;
-        } else if (const auto* rich = std::get_if<text::RichText>(&item)) {
-          if (fonts.find_loaded(rich->font) == nullptr) return false;
-        } else if (const auto* group = std::get_if<text::Group>(&item)) {
-          work.push_back(&group->children);
-        } else if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) {
-          work.push_back(&transformed->children);
-        }
-      }
-    }
-  }
-  return true;
+  return std::all_of(cache.pages.begin(), cache.pages.end(),
+                     [&](const KeptPage& page) { return engine_fonts_loaded(fonts, page.fonts); });
 }
 
 std::size_t engine_body_source_count(const SourceTable& sources) {
@@ -150,7 +134,24 @@ ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& par
   reuse.key.structure = structure != nullptr ? structure->find(source) : nullptr;
   const CachedParagraphLayout* hit =
       engine.inputs_unchanged ? find_cached_paragraph(engine.paragraph_cache, reuse.key) : nullptr;
+  if (hit == nullptr && engine.inputs_unchanged) {
+    // An insertion or removal before it moved its id: its layout holds, its tags do not.
+    hit = find_retaggable_paragraph(engine.paragraph_cache, reuse.key);
+    if (hit != nullptr) {
+      auto copy = std::make_shared<LaidOutParagraph>(*hit->layout);
+      assign_block_item_tags(*copy, source);
+      stamp_paragraph_structure(*copy, structure, source);
+      reuse.retagged = std::move(copy);
+      ++engine.cache_statistics.paragraph_retags;
+    }
+  }
   engine_look_up(engine, reuse, hit, engine.cache_statistics.paragraph_hits, diagnostics);
+  if (reuse.retagged && engine.new_paragraph_cache) {
+    // Kept under its new ids, so that the next run hits it as it is.
+    engine.new_paragraph_cache->push(
+        make_cached_paragraph(reuse.key, reuse.retagged, hit->direction, hit->diagnostics, hit->font_ids),
+        kParagraphCacheBudget);
+  }
   return reuse;
 }
 
@@ -186,10 +187,11 @@ void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shar
       kTableCacheBudget);
 }
 
-RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const StructureIndex& structure) {
+RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const SourceTable& sources,
+                                   const StructureIndex& structure) {
   if (!engine.retains) return {};
   return plan_restart_layout(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed, body,
-                             structure);
+                             sources, structure);
 }
 
 void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index) {
@@ -205,8 +207,9 @@ void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const
 
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                                 const ImageTable& images, const StructureIndex& structure,
-                                                 const RestartLayoutPlan& plan, bool clean) {
+                                                 const ImageTable& images, const SourceTable& sources,
+                                                 const StructureIndex& structure, const RestartLayoutPlan& plan,
+                                                 bool clean) {
   RestartPagination out;
   if (!engine.retains) {
     PaginationOptions whole;
@@ -215,7 +218,7 @@ RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxm
     out.outcome.pages_paginated = out.result.pages.size();
   } else {
     out = paginate_with_restart(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed,
-                                body, items, notes, images, structure, &engine.font_context, plan, clean);
+                                body, items, notes, images, sources, structure, &engine.font_context, plan, clean);
     // The engine's whole budget: what both generations of the paragraph and table
     // caches hold plus the restart cache stays within the restart limit. The kept
     // pages are worth more than laid-out paragraphs (a lazy pass lays out only a few
@@ -237,10 +240,12 @@ RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxm
   }
   engine.cache_statistics.pages_paginated += out.outcome.pages_paginated;
   engine.cache_statistics.pages_reused += out.outcome.pages_reused;
+  engine.cache_statistics.pages_retagged += out.outcome.pages_retagged;
   return out;
 }
 
 void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next) {
+  if (next) release_kept_pages(*next);
   engine.restart_cache = std::move(next);
 }
 

@@ -26,10 +26,14 @@ struct LayoutEngine;
 
 struct ParagraphReuse {
   const CachedParagraphLayout* hit = nullptr;  // shared by the block; diagnostics replayed
+  SharedParagraph retagged;                    // the hit's copy with this run's ids, when they moved
   bool store = false;                          // lay out, then keep it
   ParagraphReuseKey key;
   std::size_t diagnostics_before = 0;
   std::optional<std::vector<text::FontId>> fonts;  // what the layout recorded (or the hit's), when known
+
+  // What a hit places.
+  const SharedParagraph& layout() const { return retagged ? retagged : hit->layout; }
 };
 
 // Looks a body paragraph up (when the run allows reuse) and, on a miss of a cache-safe
@@ -65,7 +69,8 @@ void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const
 
 // Before block layout: which body items the pass may leave unlaid-out (restart_cache.h).
 // A placeholder's fonts are recorded by block flow in its place (record_skipped_paragraph).
-RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const StructureIndex& structure);
+RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const SourceTable& sources,
+                                   const StructureIndex& structure);
 void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index);
 // What a body paragraph's layout (or hit) recorded, for the next restart cache.
 void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const ParagraphReuse& reuse);
@@ -75,8 +80,9 @@ void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const
 // diagnostic so far.
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                                 const ImageTable& images, const StructureIndex& structure,
-                                                 const RestartLayoutPlan& plan, bool clean);
+                                                 const ImageTable& images, const SourceTable& sources,
+                                                 const StructureIndex& structure, const RestartLayoutPlan& plan,
+                                                 bool clean);
 void commit_restart_cache(LayoutEngine& engine, std::optional<RestartCache> next);
 
 // Around a run: compares the input with the snapshot and sets the flags; after it,

@@ -70,6 +70,15 @@ const CachedParagraphLayout* find_cached_paragraph(const ParagraphReuseCache& ca
   });
 }
 
+const CachedParagraphLayout* find_retaggable_paragraph(const ParagraphReuseCache& cache,
+                                                       const ParagraphReuseKey& key) {
+  if (key.source == 0) return nullptr;
+  const std::uint64_t width_bits = std::bit_cast<std::uint64_t>(key.width);
+  return cache.find(key.fingerprint, [&](const CachedParagraphLayout& entry) {
+    return entry.width_bits == width_bits && entry.source != 0 && entry.paragraph == *key.paragraph;
+  });
+}
+
 std::uint64_t paragraph_source_heap_size(const oxml::CT_P& paragraph) {
   std::uint64_t size = paragraph.runs.size() * sizeof(oxml::CT_R);
   if (paragraph.properties) size = saturating_add(size, sizeof(oxml::CT_PPr));

@@ -7,7 +7,8 @@
 // A hit needs the same fingerprint first, then the whole paragraph model equal (a
 // bold-only or colour-only edit misses), the same text width bit for bit, the same
 // source id and the same structure entry, since the laid-out form carries the last
-// two in its items. Only cache-safe paragraphs are kept (block_cache_safety.h), and
+// two in its items; an entry that differs in those two alone is reused as a retagged
+// copy. Only cache-safe paragraphs are kept (block_cache_safety.h), and
 // only while the document-wide inputs stay those of the snapshot.
 #ifndef TAVRO_LAYOUT_CACHE_PARAGRAPH_REUSE_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_PARAGRAPH_REUSE_CACHE_H_
@@ -51,6 +52,11 @@ struct ParagraphReuseKey {
 };
 
 const CachedParagraphLayout* find_cached_paragraph(const ParagraphReuseCache& cache, const ParagraphReuseKey& key);
+// An entry that differs from the key only in the source id or structure entry its
+// items carry: reusable once retagged (block_retag.h). Both ids must be non-zero,
+// since an untagged layout cannot tell which of its runs a tagged one would tag.
+const CachedParagraphLayout* find_retaggable_paragraph(const ParagraphReuseCache& cache,
+                                                       const ParagraphReuseKey& key);
 
 // The entry for a paragraph just laid out, its cost estimated.
 CachedParagraphLayout make_cached_paragraph(const ParagraphReuseKey& key, SharedParagraph layout,

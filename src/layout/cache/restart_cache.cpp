@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <variant>
 
 #include "layout/cache/block_cache_safety.h"
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/reuse_queue.h"
 #include "layout/float/anchor_pass.h"
+#include "oxml/body/comparison_writer.h"
 
 namespace tavro::layout {
 namespace {
@@ -69,35 +71,56 @@ bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem
   return true;
 }
 
-bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const oxml::CT_P& paragraph,
+bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph,
                             std::uint64_t fingerprint) {
   return cache.fingerprints[old_index] == fingerprint && cache.paragraphs[old_index] == paragraph;
 }
 
+// The items equal to the kept ones from the front (`prefix`) and, of the rest, from the
+// back (`suffix`); the tail of `suffix` items stands `shift` places later than it did
+// (an insertion) or earlier (a removal).
 struct RestartPlan {
   bool unchanged = false;
+  std::size_t prefix = 0;
+  std::size_t suffix = 0;
+  std::size_t count = 0;      // body items now
+  std::size_t old_count = 0;  // and in the cache
   std::optional<PaginationCheckpoint> restart;
-  std::vector<PaginationCheckpoint> stops;
+  std::vector<PaginationCheckpoint> stops;  // numbered as the new flow items
+
+  // The kept index of an unchanged body item.
+  std::size_t old_index(std::size_t body_index) const {
+    return body_index < prefix ? body_index : body_index + old_count - count;
+  }
+  std::size_t new_flow_item(std::size_t old_item) const { return old_item + count - old_count; }
 };
 
 // `keeps(flow_index)`: whether that item keeps with the next one; asked only of items
 // before the first change.
 template <class KeepsWithNext>
-RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml::CT_P*>& paragraphs,
+RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
                          const std::vector<std::uint64_t>& fingerprints, const KeepsWithNext& keeps) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
+  const std::size_t m = cache.paragraphs.size();
+  plan.count = n;
+  plan.old_count = m;
+  const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < n && restart_item_unchanged(cache, prefix, *paragraphs[prefix], fingerprints[prefix])) ++prefix;
-  if (prefix == n) {
+  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix], fingerprints[prefix])) {
+    ++prefix;
+  }
+  plan.prefix = prefix;
+  if (prefix == n && n == m) {
     plan.unchanged = true;
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < n - prefix &&
-         restart_item_unchanged(cache, n - 1 - suffix, *paragraphs[n - 1 - suffix], fingerprints[n - 1 - suffix])) {
+  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix],
+                                                            fingerprints[n - 1 - suffix])) {
     ++suffix;
   }
+  plan.suffix = suffix;
   const std::size_t first_changed = prefix + 1;  // as a flow item
   // Strictly before the change: an item began a clean page because it did not fit
   // where it stood, which a changed item may now do.
@@ -112,18 +135,212 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<const oxml
     plan.restart = *it;
     break;
   }
-  const std::size_t tail = n - suffix + 1;  // the first unchanged flow item of the tail
+  const std::size_t tail = m - suffix + 1;  // the first unchanged flow item of the tail, as kept
   const std::size_t after = plan.restart ? plan.restart->item : 0;
   for (const PaginationCheckpoint& checkpoint : cache.checkpoints) {
-    if (checkpoint.item >= tail && checkpoint.item > after) plan.stops.push_back(checkpoint);
+    if (checkpoint.item < tail) continue;
+    PaginationCheckpoint moved = checkpoint;
+    moved.item = plan.new_flow_item(checkpoint.item);
+    if (moved.item > after) plan.stops.push_back(moved);
   }
   return plan;
 }
 
-// The body's items as paragraphs with their fingerprints; none when one is not a
-// cache-safe paragraph.
+// How the ids that kept pages carry become the ones this pass hands out. Source ids
+// are numbered body first, so an inserted or removed body paragraph moves the ids of
+// every later body paragraph and of every header, footer and note paragraph; the
+// structure nodes of later paragraphs move with them. Only the ids of unchanged items
+// are mapped: kept pages show nothing else of the body.
+struct RestartIdMap {
+  std::unordered_map<std::uint32_t, std::uint32_t> sources;  // body: kept id to new id
+  std::unordered_map<std::uint32_t, std::uint32_t> nodes;
+  std::uint32_t old_body_sources = 0;
+  std::int64_t story_shift = 0;  // what a header, footer or note id moves by
+  bool identity = true;
+
+  std::optional<std::uint32_t> source(std::uint32_t id) const {
+    if (auto found = sources.find(id); found != sources.end()) return found->second;
+    if (id <= old_body_sources) return std::nullopt;
+    const std::int64_t moved = static_cast<std::int64_t>(id) + story_shift;
+    if (moved <= 0 || moved > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(moved);
+  }
+  std::optional<std::uint32_t> node(std::uint32_t id) const {
+    if (auto found = nodes.find(id); found != nodes.end()) return found->second;
+    return std::nullopt;
+  }
+};
+
+bool restart_map_id(std::unordered_map<std::uint32_t, std::uint32_t>& map, std::uint32_t from, std::uint32_t to,
+                    bool& identity) {
+  if (from == 0 || to == 0) return from == to;
+  auto [at, inserted] = map.emplace(from, to);
+  if (!inserted) return at->second == to;
+  identity = identity && from == to;
+  return true;
+}
+
+std::uint32_t restart_body_source_count(const SourceTable& sources) {
+  std::uint32_t count = 0;
+  for (const SourceKey& key : sources.keys) count += key.story.kind == SourceStoryKind::Body ? 1 : 0;
+  return count;
+}
+
+// None when an unchanged item's structure entry does not match its kept one in shape,
+// or the stories around the body were numbered differently.
+std::optional<RestartIdMap> restart_id_map(const RestartCache& cache, const RestartPlan& plan,
+                                           const SourceTable& sources, const StructureIndex& structure) {
+  const std::uint32_t body_sources = restart_body_source_count(sources);
+  if (cache.sources.size() != cache.paragraphs.size() || cache.body_source_count > cache.source_count ||
+      body_sources > sources.keys.size() ||
+      cache.source_count - cache.body_source_count != sources.keys.size() - body_sources) {
+    return std::nullopt;
+  }
+  RestartIdMap map;
+  map.old_body_sources = cache.body_source_count;
+  map.story_shift = static_cast<std::int64_t>(body_sources) - static_cast<std::int64_t>(cache.body_source_count);
+  map.identity = map.story_shift == 0;
+  const auto pair = [&](std::size_t body_index) {
+    const std::uint32_t was = cache.sources[plan.old_index(body_index)];
+    const std::uint32_t now = body_id_at(sources, body_index);
+    if (!restart_map_id(map.sources, was, now, map.identity)) return false;
+    if (was == 0) return true;
+    const ParagraphStructure* before = cache.structure.find(was);
+    const ParagraphStructure* after = structure.find(now);
+    if ((before == nullptr) != (after == nullptr)) return false;
+    if (before == nullptr) return true;
+    if (before->figures.size() != after->figures.size() || before->anchored.size() != after->anchored.size()) {
+      return false;
+    }
+    bool same = restart_map_id(map.nodes, before->node, after->node, map.identity) &&
+                restart_map_id(map.nodes, before->list_item, after->list_item, map.identity);
+    for (std::size_t i = 0; same && i < before->figures.size(); ++i) {
+      same = restart_map_id(map.nodes, before->figures[i], after->figures[i], map.identity);
+    }
+    for (std::size_t i = 0; same && i < before->anchored.size(); ++i) {
+      same = restart_map_id(map.nodes, before->anchored[i], after->anchored[i], map.identity);
+    }
+    return same;
+  };
+  for (std::size_t i = 0; i < plan.prefix; ++i) {
+    if (!pair(i)) return std::nullopt;
+  }
+  for (std::size_t i = plan.count - plan.suffix; i < plan.count; ++i) {
+    if (!pair(i)) return std::nullopt;
+  }
+  return map;
+}
+
+// Visits the source id of every tagged text item and the node of every structure
+// group of a page, at any depth, as `visit(id, is_node)`; stops when it returns false.
+template <class Items, class Visit>
+bool restart_visit_ids(Items& top, const Visit& visit) {
+  std::vector<Items*> work{&top};
+  while (!work.empty()) {
+    Items* list = work.back();
+    work.pop_back();
+    for (auto& item : *list) {
+      if (auto* plain = std::get_if<text::PlainText>(&item)) {
+        if (plain->source != 0 && !visit(plain->source, false)) return false;
+      } else if (auto* rich = std::get_if<text::RichText>(&item)) {
+        if (rich->source != 0 && !visit(rich->source, false)) return false;
+      } else if (auto* group = std::get_if<text::Group>(&item)) {
+        if (group->structure_element != 0 && !visit(group->structure_element, true)) return false;
+        work.push_back(&group->children);
+      } else if (auto* transformed = std::get_if<text::TransformedGroup>(&item)) {
+        work.push_back(&transformed->children);
+      }
+    }
+  }
+  return true;
+}
+
+// The kept page with its items' ids rewritten, or the page itself when none of them
+// moves; null when it shows an id the map does not know.
+SharedPage restart_retagged_page(const SharedPage& page, const RestartIdMap& map) {
+  if (map.identity) return page;
+  bool moves = false;
+  const bool known = restart_visit_ids(page->items, [&](const std::uint32_t& id, bool is_node) {
+    const std::optional<std::uint32_t> moved = is_node ? map.node(id) : map.source(id);
+    if (!moved) return false;
+    moves = moves || *moved != id;
+    return true;
+  });
+  if (!known) return nullptr;
+  if (!moves) return page;
+  auto copy = std::make_shared<LayoutPageRecord>(*page);
+  restart_visit_ids(copy->items, [&](std::uint32_t& id, bool is_node) {
+    id = *(is_node ? map.node(id) : map.source(id));
+    return true;
+  });
+  return copy;
+}
+
+inline constexpr std::size_t kFreshPage = std::numeric_limits<std::size_t>::max();
+
+// Appends the kept pages [from, to) as this pass numbers their ids, and for each the
+// kept index when it is the kept page as it was (kFreshPage when retagged); false when
+// one cannot be.
+bool restart_take_pages(const RestartCache& cache, std::uint64_t from, std::uint64_t to, const RestartIdMap& map,
+                        std::vector<SharedPage>& pages, std::vector<std::size_t>& origins, std::uint64_t& retagged) {
+  if (to > cache.pages.size() || from > to) return false;
+  for (std::uint64_t i = from; i < to; ++i) {
+    const SharedPage kept = kept_page_record(cache.pages[i]);
+    if (!kept) return false;
+    SharedPage page = restart_retagged_page(kept, map);
+    if (!page) return false;
+    if (page != kept) {
+      ++retagged;
+      origins.push_back(kFreshPage);
+    } else {
+      origins.push_back(static_cast<std::size_t>(i));
+    }
+    pages.push_back(std::move(page));
+  }
+  return true;
+}
+
+std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
+  std::vector<text::FontId> fonts;
+  const auto note = [&](text::FontId id) {
+    if (std::find(fonts.begin(), fonts.end(), id) == fonts.end()) fonts.push_back(id);
+  };
+  std::vector<const std::vector<text::PageItem>*> work{&page.items};
+  while (!work.empty()) {
+    const std::vector<text::PageItem>* list = work.back();
+    work.pop_back();
+    for (const text::PageItem& item : *list) {
+      if (const auto* plain = std::get_if<text::PlainText>(&item)) note(plain->font);
+      if (const auto* rich = std::get_if<text::RichText>(&item)) note(rich->font);
+      if (const auto* group = std::get_if<text::Group>(&item)) work.push_back(&group->children);
+      if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) work.push_back(&transformed->children);
+    }
+  }
+  return fonts;
+}
+
+// The next cache's form of a page of this pass: the kept form again when the page is
+// the kept one, else packed anew (or held whole when it does not pack).
+KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, std::size_t origin) {
+  KeptPage kept;
+  kept.held = page;
+  if (cache != nullptr && origin != kFreshPage && origin < cache->pages.size()) {
+    kept.packed = cache->pages[origin].packed;
+    kept.fonts = cache->pages[origin].fonts;
+    return kept;
+  }
+  kept.packed = compact_page(*page);
+  kept.fonts = restart_page_fonts(*page);
+  return kept;
+}
+
+// The body's items as paragraphs with their fingerprints and, unless `serialized` is
+// already one per item, the bytes a save writes of each; false when one is not a
+// cache-safe paragraph or cannot be written.
 bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
-                             std::vector<std::uint64_t>& fingerprints) {
+                             std::vector<std::uint64_t>& fingerprints, std::vector<std::string>& serialized) {
   paragraphs.reserve(body.items.size());
   fingerprints.reserve(body.items.size());
   for (const oxml::BodyItem& item : body.items) {
@@ -132,22 +349,26 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
     paragraphs.push_back(paragraph);
     fingerprints.push_back(paragraph_content_fingerprint(*paragraph));
   }
+  if (serialized.size() == paragraphs.size()) return true;
+  serialized.assign(paragraphs.size(), std::string());
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) return false;
+    serialized[i].shrink_to_fit();
+  }
   return true;
 }
 
-bool restart_cache_usable(const RestartCache* cache, bool allowed, std::size_t count,
-                          const StructureIndex& structure) {
-  return allowed && cache != nullptr && cache->paragraphs.size() == count &&
-         cache->structure.paragraphs == structure.paragraphs;
-}
+bool restart_cache_usable(const RestartCache* cache, bool allowed) { return allowed && cache != nullptr; }
 
 std::uint64_t restart_cache_cost(const RestartCache& cache) {
   std::uint64_t cost = sizeof(RestartCache);
-  for (const oxml::CT_P& paragraph : cache.paragraphs) {
-    cost = saturating_add(cost, sizeof(oxml::CT_P) + 8 + paragraph_source_heap_size(paragraph));
+  for (const std::string& paragraph : cache.paragraphs) {
+    cost = saturating_add(cost, sizeof(std::string) + 8 + paragraph.capacity());
   }
-  for (const SharedPage& page : cache.pages) {
-    cost = saturating_add(cost, sizeof(LayoutPageRecord) + restart_page_item_heap_size(page->items));
+  for (const KeptPage& page : cache.pages) {
+    cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * sizeof(text::FontId));
+    cost = saturating_add(cost, page.packed ? page.packed->heap_size()
+                                            : sizeof(LayoutPageRecord) + restart_page_item_heap_size(page.held->items));
   }
   for (const auto& list : cache.fragments) {
     cost = saturating_add(cost, sizeof(list) + list.capacity() * sizeof(LayoutFragmentRecord));
@@ -157,7 +378,7 @@ std::uint64_t restart_cache_cost(const RestartCache& cache) {
   }
   cost = saturating_add(cost, cache.checkpoints.capacity() * sizeof(PaginationCheckpoint));
   cost = saturating_add(cost, cache.structure.paragraphs.size() * (sizeof(ParagraphStructure) + 16));
-  cost = saturating_add(cost, cache.keep_next.capacity());
+  cost = saturating_add(cost, cache.keep_next.capacity() + 4 * cache.sources.capacity());
   for (const auto& fonts : cache.item_fonts) {
     cost = saturating_add(cost, sizeof(fonts) + fonts.capacity() * sizeof(text::FontId));
   }
@@ -174,13 +395,20 @@ std::vector<std::vector<LayoutFragmentRecord>> restart_fragments_by_item(
 }
 
 // Kept pages, fragments, outline entries and checkpoints before `restart`, then the
-// new ones, then the kept ones from the stop checkpoint that was met.
-PaginationResult merge_restarted(const RestartCache& cache, const PaginationCheckpoint& restart,
-                                 PaginationResult fresh, std::size_t body_count) {
+// new ones, then the kept ones from the stop checkpoint that was met (numbered as the
+// new flow items); none when a kept page cannot take this pass's ids.
+std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const RestartPlan& plan,
+                                                const RestartIdMap& ids, PaginationResult fresh,
+                                                std::vector<std::size_t>& origins, std::uint64_t& retagged) {
+  const PaginationCheckpoint& restart = *plan.restart;
+  const std::size_t body_count = plan.count;
   PaginationResult merged;
   const std::uint64_t head_pages = restart.page_index;
-  merged.pages.assign(cache.pages.begin(), cache.pages.begin() + static_cast<std::ptrdiff_t>(head_pages));
-  for (SharedPage& page : fresh.pages) merged.pages.push_back(std::move(page));
+  if (!restart_take_pages(cache, 0, head_pages, ids, merged.pages, origins, retagged)) return std::nullopt;
+  for (SharedPage& page : fresh.pages) {
+    merged.pages.push_back(std::move(page));
+    origins.push_back(kFreshPage);
+  }
   const std::size_t restart_body = restart.item - 1;
   for (std::size_t i = 0; i < restart_body && i < body_count; ++i) {
     for (const LayoutFragmentRecord& fragment : cache.fragments[i]) merged.fragments.emplace_back(i, fragment);
@@ -201,16 +429,22 @@ PaginationResult merge_restarted(const RestartCache& cache, const PaginationChec
   for (const PaginationCheckpoint& checkpoint : fresh.checkpoints) merged.checkpoints.push_back(checkpoint);
   if (fresh.stopped && fresh.matched) {
     const PaginationCheckpoint& stop = *fresh.matched;
-    merged.pages.insert(merged.pages.end(), cache.pages.begin() + static_cast<std::ptrdiff_t>(stop.page_index),
-                        cache.pages.end());
+    if (!restart_take_pages(cache, stop.page_index, cache.pages.size(), ids, merged.pages, origins, retagged)) {
+      return std::nullopt;
+    }
     for (std::size_t i = stop.item - 1; i < body_count; ++i) {
-      for (const LayoutFragmentRecord& fragment : cache.fragments[i]) merged.fragments.emplace_back(i, fragment);
+      for (const LayoutFragmentRecord& fragment : cache.fragments[plan.old_index(i)]) {
+        merged.fragments.emplace_back(i, fragment);
+      }
     }
     for (const HeadingOutlineEntry& entry : cache.outline) {
       if (entry.page_index >= stop.page_index) merged.outline.push_back(entry);
     }
     for (const PaginationCheckpoint& checkpoint : cache.checkpoints) {
-      if (checkpoint.item > stop.item) merged.checkpoints.push_back(checkpoint);
+      if (checkpoint.item + plan.count <= stop.item + plan.old_count) continue;
+      PaginationCheckpoint moved = checkpoint;
+      moved.item = plan.new_flow_item(checkpoint.item);
+      merged.checkpoints.push_back(moved);
     }
   }
   std::stable_sort(merged.checkpoints.begin(), merged.checkpoints.end(),
@@ -220,9 +454,10 @@ PaginationResult merge_restarted(const RestartCache& cache, const PaginationChec
   return merged;
 }
 
-PaginationResult restart_unchanged_result(const RestartCache& cache) {
+std::optional<PaginationResult> restart_unchanged_result(const RestartCache& cache, const RestartIdMap& ids,
+                                                         std::vector<std::size_t>& origins, std::uint64_t& retagged) {
   PaginationResult result;
-  result.pages = cache.pages;
+  if (!restart_take_pages(cache, 0, cache.pages.size(), ids, result.pages, origins, retagged)) return std::nullopt;
   for (std::size_t i = 0; i < cache.fragments.size(); ++i) {
     for (const LayoutFragmentRecord& fragment : cache.fragments[i]) result.fragments.emplace_back(i, fragment);
   }
@@ -233,22 +468,37 @@ PaginationResult restart_unchanged_result(const RestartCache& cache) {
 
 }  // namespace
 
+SharedPage kept_page_record(const KeptPage& page) {
+  if (page.held) return page.held;
+  if (!page.packed) return nullptr;
+  return std::make_shared<LayoutPageRecord>(expand_page(*page.packed));
+}
+
+void release_kept_pages(RestartCache& cache) {
+  for (KeptPage& page : cache.pages) {
+    if (page.packed) page.held.reset();
+  }
+}
+
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const StructureIndex& structure) {
+                                      const SourceTable& sources, const StructureIndex& structure) {
   RestartLayoutPlan plan;
   const std::size_t n = body.items.size();
   plan.fonts.assign(n, std::nullopt);
-  if (!restart_cache_usable(cache, allowed, n, structure) || !cache->lazy_ready || cache->keep_next.size() != n ||
-      cache->item_fonts.size() != n) {
-    return plan;
-  }
+  if (!restart_cache_usable(cache, allowed) || !cache->lazy_ready) return plan;
+  const std::size_t m = cache->paragraphs.size();
+  if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  if (!restart_body_paragraphs(body, paragraphs, fingerprints)) return plan;
+  if (!restart_body_paragraphs(body, paragraphs, fingerprints, plan.serialized)) {
+    plan.serialized.clear();
+    return plan;
+  }
   // Before the change every item equals the kept one, so it keeps with the next as it did.
-  RestartPlan restart =
-      plan_restart(*cache, paragraphs, fingerprints, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  RestartPlan restart = plan_restart(*cache, plan.serialized, fingerprints,
+                                     [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
   if (!restart.unchanged && !restart.restart) return plan;
+  if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
   if (restart.unchanged) {
     plan.first = plan.end = n;
@@ -260,49 +510,66 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
     std::size_t end_flow = n + 1;
     if (restart.stops.size() >= kLazyStopWindow) {
       end_flow = restart.stops[kLazyStopWindow - 1].item + 2;
-      while (end_flow < n + 1 && cache->keep_next[end_flow - 2] != 0) ++end_flow;
+      while (end_flow < n + 1 && cache->keep_next[restart.old_index(end_flow - 2)] != 0) ++end_flow;
       end_flow = std::min(end_flow, n + 1);
     }
     plan.end = end_flow - 1;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    if (plan.skips(i)) plan.fonts[i] = cache->item_fonts[i];
+    if (plan.skips(i)) plan.fonts[i] = cache->item_fonts[restart.old_index(i)];
   }
   return plan;
 }
 
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                        const ImageTable& images, const StructureIndex& structure,
-                                        const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean) {
+                                        const ImageTable& images, const SourceTable& sources,
+                                        const StructureIndex& structure, const text::FontContext* fonts,
+                                        const RestartLayoutPlan& plan, bool clean) {
   RestartPagination out;
   PaginationOptions whole;
   whole.fonts = fonts;
   bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints);
-  const bool usable = eligible && restart_cache_usable(cache, allowed, paragraphs.size(), structure);
+  // What planning wrote of the body, which is the body this pass lays out.
+  std::vector<std::string> serialized =
+      plan.serialized.size() == body.items.size() ? plan.serialized : std::vector<std::string>();
+  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints, serialized);
+  const bool usable = eligible && restart_cache_usable(cache, allowed);
   if (plan.lazy && !usable) {
     out.incomplete = true;
     return out;
   }
+  // Placeholders stand for unchanged items: what they keep with is what the kept item
+  // did. Before planning only items ahead of the change are asked, which keep their index.
+  const RestartPlan* mapping = nullptr;
   const auto keeps = [&](std::size_t flow) {
     const auto* paragraph = std::get_if<FlowParagraph>(&items[flow]);
     if (paragraph != nullptr && paragraph->paragraph) return paragraph->paragraph->keep_next;
-    return cache != nullptr && flow - 1 < cache->keep_next.size() && cache->keep_next[flow - 1] != 0;
+    const std::size_t old = mapping != nullptr ? mapping->old_index(flow - 1) : flow - 1;
+    return cache != nullptr && old < cache->keep_next.size() && cache->keep_next[old] != 0;
   };
-  std::optional<PaginationCheckpoint> restart;
+  bool paginated = false;
+  RestartPlan planned;
+  std::vector<std::size_t> origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    RestartPlan planned = plan_restart(*cache, paragraphs, fingerprints, keeps);
-    if (plan.lazy && !planned.unchanged && !planned.restart) {
+    planned = plan_restart(*cache, serialized, fingerprints, keeps);
+    mapping = &planned;
+    std::optional<RestartIdMap> ids;
+    if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
+    if (plan.lazy && !ids) {
       out.incomplete = true;
       return out;
     }
-    if (planned.unchanged) {
-      out.result = restart_unchanged_result(*cache);
-      out.outcome.pages_reused = cache->pages.size();
-    } else if (planned.restart) {
+    if (ids && planned.unchanged) {
+      if (std::optional<PaginationResult> kept =
+              restart_unchanged_result(*cache, *ids, origins, out.outcome.pages_retagged)) {
+        out.result = std::move(*kept);
+        out.outcome.pages_reused = cache->pages.size();
+        paginated = true;
+      }
+    } else if (ids && planned.restart) {
       PaginationOptions options;
       options.start_item = planned.restart->item;
       options.fresh = false;
@@ -318,38 +585,57 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
           if (stop.item < laid_out.size()) options.targets.push_back(stop);
         }
       } else {
-        options.targets = std::move(planned.stops);
+        options.targets = planned.stops;
       }
       PaginationResult fresh = paginate_flow(stretch ? laid_out : items, notes, images, options);
-      out.outcome.pages_paginated = fresh.pages.size();
       if (stretch && !(fresh.stopped && fresh.matched)) {
+        out.outcome.pages_paginated = fresh.pages.size();
         out.incomplete = true;
         return out;
       }
-      out.outcome.pages_reused = planned.restart->page_index;
-      if (fresh.stopped && fresh.matched) out.outcome.pages_reused += cache->pages.size() - fresh.matched->page_index;
-      out.result = merge_restarted(*cache, *planned.restart, std::move(fresh), paragraphs.size());
-      restart = planned.restart;
-    } else {
-      out.result = paginate_with_anchor_pass(items, notes, images, whole);
-      out.outcome.pages_paginated = out.result.pages.size();
+      const std::uint64_t made = fresh.pages.size();
+      std::uint64_t reused = planned.restart->page_index;
+      if (fresh.stopped && fresh.matched) reused += cache->pages.size() - fresh.matched->page_index;
+      if (std::optional<PaginationResult> merged =
+              merge_restarted(*cache, planned, *ids, std::move(fresh), origins, out.outcome.pages_retagged)) {
+        out.result = std::move(*merged);
+        out.outcome.pages_paginated = made;
+        out.outcome.pages_reused = reused;
+        paginated = true;
+      } else {
+        out.outcome.pages_paginated = made;
+        out.outcome.pages_retagged = 0;
+        origins.clear();
+        if (plan.lazy) {
+          out.incomplete = true;
+          return out;
+        }
+      }
     }
-  } else {
+  }
+  if (!paginated) {
+    origins.clear();
     out.result = paginate_with_anchor_pass(items, notes, images, whole);
-    out.outcome.pages_paginated = out.result.pages.size();
+    out.outcome.pages_paginated += out.result.pages.size();
   }
   if (!eligible || out.result.pages.size() > kRestartMaxPages || out.result.checkpoints.size() > kRestartMaxPages) {
     return out;
   }
   RestartCache next;
-  next.paragraphs.reserve(paragraphs.size());
-  for (const oxml::CT_P* paragraph : paragraphs) next.paragraphs.push_back(*paragraph);
+  next.paragraphs = std::move(serialized);
   next.fingerprints = std::move(fingerprints);
-  next.pages = out.result.pages;
+  next.pages.reserve(out.result.pages.size());
+  for (std::size_t i = 0; i < out.result.pages.size(); ++i) {
+    next.pages.push_back(restart_keep_page(cache, out.result.pages[i], i < origins.size() ? origins[i] : kFreshPage));
+  }
   next.fragments = restart_fragments_by_item(out.result.fragments, paragraphs.size());
   next.outline = out.result.outline;
   next.checkpoints = out.result.checkpoints;
   next.structure = structure;
+  next.sources.reserve(paragraphs.size());
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) next.sources.push_back(body_id_at(sources, i));
+  next.source_count = static_cast<std::uint32_t>(sources.keys.size());
+  next.body_source_count = restart_body_source_count(sources);
   next.keep_next.resize(paragraphs.size());
   next.item_fonts.resize(paragraphs.size());
   next.lazy_ready = clean && plan.fonts.size() == paragraphs.size();

@@ -6,27 +6,36 @@
 // Tested by tests/cpp/layout/cache/incremental_layout_test.cpp.
 //
 // paginate_with_restart compares the new body with the kept one item by item (the
-// fingerprint first, then the whole model, so a bold-only edit counts as a change),
-// restarts pagination at the last checkpoint before the first changed item, and
-// stops where it meets a checkpoint of the unchanged tail again at the same page: the
-// kept pages before and after are taken as they are. Before block layout,
+// fingerprint first, then the bytes a save writes of it, so a bold-only edit counts as
+// a change),
+// from the front and from the back, so that an inserted or removed item leaves the
+// items after it unchanged; it restarts pagination at the last checkpoint before the
+// first changed item, and stops where it meets a checkpoint of the unchanged tail
+// again at the same page: the kept pages before and after are taken as they are, or,
+// when an insertion or removal moved the source ids and structure nodes of what they
+// show, as copies whose items carry the ids this pass handed out. Before block layout,
 // plan_restart_layout tells which body items lie on kept pages only, so that they are
 // not laid out at all (a long document would otherwise shape every paragraph again, or
 // keep them all laid out beyond the engine's budget): such a pass is "lazy", and when
 // pagination does not meet the old pages within the laid-out stretch, block flow lays
 // the rest out and paginates again. Only a body of one section whose
-// items are all cache-safe paragraphs (block_cache_safety.h), with as many items as
-// before, the same structure entries and unchanged document-wide inputs, restarts;
-// anything else paginates from the start. A cache is kept only for at most
-// kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes.
+// items are all cache-safe paragraphs (block_cache_safety.h), with unchanged
+// document-wide inputs and kept items whose structure entries match item for item,
+// restarts; anything else paginates from the start. A cache is kept only for at most
+// kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes; its pages count
+// at their packed size (compact_page.h), which is what it holds of them once the pass
+// that made them is over.
 #ifndef TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "layout/cache/compact_page.h"
 #include "layout/flow/flow_item.h"
+#include "layout/flow/source_table.h"
 #include "layout/flow/paginator.h"
 #include "layout/structure/structure_index.h"
 #include "oxml/body/document_part.h"
@@ -37,14 +46,37 @@ namespace tavro::layout {
 inline constexpr std::size_t kRestartMaxPages = 1024;
 inline constexpr std::uint64_t kRestartMaxBytes = 67108864;
 
+// A page as the restart cache keeps it: during the pass that made it, and for a page
+// that does not pack, the record itself; once the pass is over, a packed page in its
+// compact form only (page finishing works on copies, so no result shares the record).
+struct KeptPage {
+  SharedPage held;
+  std::optional<CompactPage> packed;
+  std::vector<text::FontId> fonts;  // what its text items draw with, each once
+};
+
+// The record: held, or unpacked again; null for a page kept in neither form.
+SharedPage kept_page_record(const KeptPage& page);
+
+// Once the pass that made the cache is over (its pages finished): packed pages are
+// held in their compact form only from then on.
+struct RestartCache;
+void release_kept_pages(RestartCache& cache);
+
 struct RestartCache {
-  std::vector<oxml::CT_P> paragraphs;        // the body's top-level items, all paragraphs
+  // The body's top-level items, all paragraphs, in the form a save writes them: what
+  // tells an unchanged item from a changed one once the fingerprints agree, at a small
+  // part of what the models take in memory.
+  std::vector<std::string> paragraphs;
   std::vector<std::uint64_t> fingerprints;   // of each, compared first
-  std::vector<SharedPage> pages;             // as paginated
+  std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
   std::vector<HeadingOutlineEntry> outline;
   std::vector<PaginationCheckpoint> checkpoints;  // by flow item, ascending
   StructureIndex structure;                  // what the items' layouts were stamped with
+  std::vector<std::uint32_t> sources;        // the source id of each body item
+  std::uint32_t source_count = 0;            // ids the pass handed out in all
+  std::uint32_t body_source_count = 0;       // of them in the body, which come first
   // What a lazy pass needs of the items it does not lay out, per body item: whether it
   // keeps with the next one (restart planning looks along such chains), and the fonts
   // its layout recorded, recorded again in its place so that the run uses its fonts in
@@ -63,6 +95,7 @@ struct RestartLayoutPlan {
   std::size_t first = 0;  // body items [first, end) are laid out; the rest are placeholders
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
+  std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
@@ -73,12 +106,13 @@ struct RestartLayoutPlan {
 // change the laid-out stretch reaches.
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const StructureIndex& structure);
+                                      const SourceTable& sources, const StructureIndex& structure);
 
 // What a pagination through the restart cache did, for the engine's counters.
 struct RestartOutcome {
   std::uint64_t pages_paginated = 0;  // made by the paginator in this pass
   std::uint64_t pages_reused = 0;     // taken from the cache
+  std::uint64_t pages_retagged = 0;   // of those, copies with the ids moved
 };
 
 struct RestartPagination {
@@ -99,7 +133,8 @@ struct RestartPagination {
 // the run has appended no diagnostic.
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
-                                        const ImageTable& images, const StructureIndex& structure,
+                                        const ImageTable& images, const SourceTable& sources,
+                                        const StructureIndex& structure,
                                         const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean);
 
 }  // namespace tavro::layout

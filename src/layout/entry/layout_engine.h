@@ -43,12 +43,14 @@ namespace tavro::layout {
 struct CacheStatistics {
   std::uint64_t paragraph_hits = 0;
   std::uint64_t paragraph_layouts = 0;     // body paragraphs laid out (cache-safe or not)
+  std::uint64_t paragraph_retags = 0;      // of the hits, copies given moved source ids
   std::uint64_t table_hits = 0;
   std::uint64_t table_layouts = 0;
   std::uint64_t header_footer_hits = 0;
   std::uint64_t header_footer_layouts = 0;
   std::uint64_t pages_paginated = 0;       // pages the paginator made
   std::uint64_t pages_reused = 0;          // pages taken from the restart cache
+  std::uint64_t pages_retagged = 0;        // of those, copies with moved source ids and nodes
   std::uint64_t paragraphs_on_kept_pages = 0;  // body paragraphs not laid out: their pages were kept
 };
 

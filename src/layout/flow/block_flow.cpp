@@ -112,7 +112,7 @@ class BlockFlow {
     const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
       return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
     });
-    plan_ = plan_body_layout(engine_, input_.body.body, structure_.index);
+    plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index);
     std::vector<FlowItem> items;
     std::vector<double> widths;
     const oxml::CT_SectPr* open = nullptr;
@@ -162,8 +162,8 @@ class BlockFlow {
     FootnoteCache notes;
     TAVRO_TRY(layout_notes(widths, notes));
 
-    RestartPagination restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_,
-                                                                 structure_.index, plan_, diagnostics_.empty());
+    RestartPagination restarted = paginate_through_restart_cache(
+        engine_, input_.body.body, items, notes, images_, sources_, structure_.index, plan_, diagnostics_.empty());
     if (restarted.incomplete) {
       // Pagination did not meet the kept pages where it was expected to: everything is
       // laid out, and pagination runs through the restart cache as for a full layout.
@@ -172,8 +172,8 @@ class BlockFlow {
                                body_paragraph(blocks[placeholder.block], placeholder.width, wrapping_floats));
       }
       plan_.lazy = false;
-      restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, structure_.index,
-                                                 plan_, diagnostics_.empty());
+      restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, sources_,
+                                                 structure_.index, plan_, diagnostics_.empty());
     }
     PaginationResult paginated = std::move(restarted.result);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
@@ -221,7 +221,7 @@ class BlockFlow {
         begin_paragraph_reuse(engine_, *block.paragraph, width, id, registry_.structure, diagnostics_);
     if (reuse.hit) {
       if (block.path.size() == 1) note_paragraph_fonts(plan_, block.path[0], reuse);
-      return FlowParagraph{reuse.hit->layout, true, block.path[0], reuse.hit->direction};
+      return FlowParagraph{reuse.layout(), true, block.path[0], reuse.hit->direction};
     }
     std::uint8_t direction = 0;
     auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_, diagnostics_,

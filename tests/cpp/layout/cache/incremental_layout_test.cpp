@@ -150,6 +150,94 @@ TEST(IncrementalLayout, SuccessiveEditsOfALongDocument) {
   }
 }
 
+// A body of `count` one-line paragraphs, every tenth beginning a new page: pagination
+// meets the kept pages again at the next such paragraph after an edit.
+LayoutInput incremental_chapters_input(std::size_t count) {
+  LayoutInput input = incremental_plain_input(count);
+  for (std::size_t i = 0; i < count; i += 10) {
+    std::get<oxml::CT_P>(input.body.body.items[i]).properties.emplace().page_break_before = true;
+  }
+  return input;
+}
+
+// Insertions and removals move the source ids and structure nodes of every later
+// paragraph: the kept pages after the change are still reused, as copies carrying the
+// new ids, and what a fresh engine lays out is what the kept one gives.
+TEST(IncrementalLayout, InsertionsAndRemovalsReuseTheKeptPagesAfterThem) {
+  struct Edit {
+    const char* name;
+    std::size_t at;
+    int inserted;  // paragraphs inserted at `at`; negative: removed from `at` on
+    bool meets;    // pagination meets the kept pages again after the change
+  };
+  const Edit edits[] = {
+      {"one inserted", 55, 1, true},
+      {"three inserted", 201, 3, true},
+      {"one removed", 123, -1, true},
+      {"a page-beginning paragraph removed", 150, -1, true},
+      {"two removed across a page start: the pages close up", 309, -2, false},
+      {"one inserted before everything", 0, 1, false},
+      {"one appended", 400, 1, false},
+      {"eight inserted: the page fills", 75, 8, true},
+      {"nine inserted: the page runs over", 75, 9, false},
+  };
+  for (const Edit& edit : edits) {
+    LayoutInput input = incremental_chapters_input(400);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    ASSERT_EQ(first.pages.size(), 40u) << edit.name;
+    auto& items = input.body.body.items;
+    if (edit.inserted > 0) {
+      for (int k = 0; k < edit.inserted; ++k) {
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(edit.at),
+                     document::new_text_paragraph("inserted " + std::to_string(k)));
+      }
+    } else {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(edit.at),
+                  items.begin() + static_cast<std::ptrdiff_t>(edit.at) - edit.inserted);
+    }
+    const CacheStatistics before = engine->cache_statistics;
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << edit.name;
+    const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+    const std::uint64_t reused = engine->cache_statistics.pages_reused - before.pages_reused;
+    const std::uint64_t retagged = engine->cache_statistics.pages_retagged - before.pages_retagged;
+    if (edit.meets) {
+      EXPECT_LE(paginated, 2u) << edit.name;
+      EXPECT_EQ(reused + paginated, edited.pages.size()) << edit.name;
+      // The pages after the change show paragraphs whose ids moved; those before do not.
+      EXPECT_GT(retagged, 0u) << edit.name;
+      EXPECT_LT(retagged, edited.pages.size() - edit.at / 10) << edit.name;
+      EXPECT_LE(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts,
+                static_cast<std::uint64_t>(std::max(edit.inserted, 0)))
+          << edit.name;
+    }
+    // The pages as retagged are kept for the next layout, which lays nothing out.
+    const CacheStatistics settled = engine->cache_statistics;
+    EXPECT_EQ(script::script_layout_difference(edited, incremental_run(*engine, input)), "") << edit.name;
+    EXPECT_EQ(engine->cache_statistics.paragraph_layouts, settled.paragraph_layouts) << edit.name;
+    EXPECT_EQ(engine->cache_statistics.pages_paginated, settled.pages_paginated) << edit.name;
+    EXPECT_EQ(engine->cache_statistics.pages_retagged, settled.pages_retagged) << edit.name;
+  }
+}
+
+// Paragraphs laid out again after an insertion (the stretch from the restart page on)
+// come from the paragraph cache with their runs retagged, not shaped again.
+TEST(IncrementalLayout, ParagraphsWhoseIdsMovedAreRetaggedNotLaidOut) {
+  LayoutInput input = incremental_plain_input(60);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  auto& items = input.body.body.items;
+  items.insert(items.begin() + 3, document::new_text_paragraph("inserted"));
+  const CacheStatistics before = engine->cache_statistics;
+  LayoutResult edited = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(edited, input), "");
+  EXPECT_EQ(engine->cache_statistics.paragraph_layouts - before.paragraph_layouts, 1u);
+  EXPECT_GE(engine->cache_statistics.paragraph_retags - before.paragraph_retags, 50u);
+  items.erase(items.begin() + 10);
+  EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "");
+}
+
 // Former faults, each edit tried at every position of a small document:
 // - a paragraph that began a page because it did not fit was restarted on that page
 //   after it shrank, though it now fits on the page before;
