@@ -115,18 +115,43 @@ struct EmptyScalar {
 };
 Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, const detail::StyleScalar& scalar,
                                                       const WordPrefixScope& scope) {
-  std::optional<std::string> val;
+  // A value that decodes as itself is looked at where it stands; only a text scalar
+  // keeps a copy, and a toggle or a priority is parsed from the bytes of the tag.
+  // Any other value is decoded as the walk meets it, so its errors come in the same
+  // order as before.
+  std::optional<std::string_view> as_written;
+  std::optional<std::string> decoded;
   bool val_seen = false;
   bool other = false;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     if (!val_seen && is_word_attribute(a.name, "val", scope)) {
       val_seen = true;
-      TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(a.value));
+      if (attribute_decodes_as_itself(a.value)) {
+        as_written = a.value;
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(a.value));
+      }
     }
     if (a.name != "w:val") other = true;  // is_word_attribute(a.name, "val", writer_prefixes())
     return Ok{};
   }));
-  return EmptyScalar{scalar_value(scalar, std::move(val)), other};
+  EmptyScalar out;
+  out.other_attributes = other;
+  if (!val_seen) {
+    out.value = scalar_value(scalar, std::nullopt);
+    return out;
+  }
+  const std::string_view val = as_written ? *as_written : std::string_view(*decoded);
+  if (scalar.toggle != nullptr) {
+    out.value.toggle = parse_on_off_token(val);
+  } else if (scalar.text == nullptr) {
+    out.value.number = parse_style_priority(val);
+  } else if (as_written) {
+    out.value.text.emplace(*as_written);
+  } else {
+    out.value.text = std::move(decoded);
+  }
+  return out;
 }
 
 void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
@@ -609,9 +634,11 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   const size_t colon = qname.find(':');
   const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
   const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-  if (qname.empty()) return style_rank::kOther;
+  if (qname.empty() || local.empty()) return style_rank::kOther;
+  // Most names fail on their length or first byte, without a call to compare the rest.
   for (const RankName& r : kRanks) {
-    if (r.local.empty() || r.local != local) continue;
+    if (r.local.size() != local.size() || r.local[0] != local[0]) continue;
+    if (std::memcmp(r.local.data() + 1, local.data() + 1, local.size() - 1) != 0) continue;
     return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
   }
   return style_rank::kOther;
