@@ -309,10 +309,20 @@ Result<void, xml::OxmlError> read_through_element(xml::Reader& reader, const xml
 // detail::capture_completed and detail::retain_completed with the bytes taken from the
 // part in one copy where capturing could not change them, instead of rebuilt event by
 // event: kept root children (w:latentStyles above all) are a good part of a styles part.
+//
+// An element whose content begins with a blank (an indented part) cannot be copied so:
+// it is captured as it is read, instead of read through and then read again from its
+// bytes, which gives the same text and the same errors.
 Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const xml::Event& start,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_TRY(read_through_element(reader, start));
-  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_read_element(reader, start.begin));
+  const std::string_view input = reader.input();
+  std::string raw;
+  if (start.end < input.size() && xml::is_xml_space(input[start.end])) {
+    TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, start));
+  } else {
+    TAVRO_TRY(read_through_element(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(raw, copy_read_element(reader, start.begin));
+  }
   return detail::complete_fragment(std::move(raw), bindings);
 }
 Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const xml::Event& ev,
