@@ -135,16 +135,17 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
   std::vector<ExtraAttribute> kept;
   std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
-    if (is_namespace_declaration(attr.name)) {
+    // Nearly every name fails on its first byte, without a call.
+    if (!attr.name.empty() && attr.name[0] == 'x' && is_namespace_declaration(attr.name)) {
       TAVRO_ASSIGN_OR_RETURN(std::string uri, decode_attribute_value(attr.value));
       const std::string_view prefix = attr.name == "xmlns" ? std::string_view() : attr.name.substr(6);
       own.push_back(NamespaceBinding{std::string(prefix), std::move(uri)});
       return Ok{};
     }
-    const std::string_view prefix = xml::name_prefix(attr.name);
-    const bool word = attr.name.find(':') != std::string_view::npos && detail::is_word_prefix(prefix, prefixes);
-    if (!keep_all && word &&
-        std::find(named.begin(), named.end(), xml::local_name(attr.name)) != named.end())
+    const size_t colon = attr.name.find(':');
+    const bool word = colon != std::string_view::npos && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
+    // The local name is what follows the first colon, found above.
+    if (!keep_all && word && std::find(named.begin(), named.end(), attr.name.substr(colon + 1)) != named.end())
       return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
