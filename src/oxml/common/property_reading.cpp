@@ -37,21 +37,17 @@ bool is_namespace_declaration(std::string_view qname) {
   return qname == "xmlns" || qname.starts_with("xmlns:");
 }
 
-namespace {
-
-// True when `raw` is printable ASCII without '&': then it decodes to itself, valid and
-// free of forbidden characters, and the three scans below can be spared. Nearly every
-// attribute value of a part is such a token, number or identifier.
-bool decodes_as_itself(std::string_view raw) {
+// Printable ASCII without '&' decodes to itself, valid and free of forbidden
+// characters, and the three scans below can be spared. Nearly every attribute value of
+// a part is such a token, number or identifier.
+bool attribute_decodes_as_itself(std::string_view raw) {
   for (const char c : raw)
     if (c < 0x20 || c > 0x7E || c == '&') return false;  // a byte from 0x80 fails one test, signed or not
   return true;
 }
 
-}  // namespace
-
 Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw) {
-  if (decodes_as_itself(raw)) return std::string(raw);
+  if (attribute_decodes_as_itself(raw)) return std::string(raw);
   // Normalised as an XML reader must: a literal tab or line break is a space, while a
   // character reference keeps its character (and the writer writes it back as one).
   auto decoded = xml::normalize_attribute_value(raw);
@@ -139,35 +135,41 @@ Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
   std::vector<ExtraAttribute> kept;
   std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
-    if (is_namespace_declaration(attr.name)) {
+    // Nearly every name fails on its first byte, without a call.
+    if (!attr.name.empty() && attr.name[0] == 'x' && is_namespace_declaration(attr.name)) {
       TAVRO_ASSIGN_OR_RETURN(std::string uri, decode_attribute_value(attr.value));
       const std::string_view prefix = attr.name == "xmlns" ? std::string_view() : attr.name.substr(6);
       own.push_back(NamespaceBinding{std::string(prefix), std::move(uri)});
       return Ok{};
     }
-    const std::string_view prefix = xml::name_prefix(attr.name);
-    const bool word = attr.name.find(':') != std::string_view::npos && detail::is_word_prefix(prefix, prefixes);
-    if (!keep_all && word &&
-        std::find(named.begin(), named.end(), xml::local_name(attr.name)) != named.end())
+    const size_t colon = attr.name.find(':');
+    const bool word = colon != std::string_view::npos && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
+    // The local name is what follows the first colon, found above.
+    if (!keep_all && word && std::find(named.begin(), named.end(), attr.name.substr(colon + 1)) != named.end())
       return Ok{};
     TAVRO_ASSIGN_OR_RETURN(std::string value, decode_attribute_value(attr.value));
     kept.push_back(ExtraAttribute{std::string(attr.name), std::move(value), word});
     return Ok{};
   }));
   // Declarations for the non-Word prefixes the kept attributes use, once each; hashed,
-  // so a tag with many prefixes stays linear.
-  std::unordered_map<std::string_view, std::string_view> declared;
-  for (const NamespaceBinding& b : bindings) declared[b.prefix] = b.namespace_uri;
-  for (const NamespaceBinding& b : own) declared[b.prefix] = b.namespace_uri;  // the tag's own win
+  // so a tag with many prefixes stays linear. Most tags keep nothing, or Word
+  // attributes alone, and need no table.
   std::unordered_set<std::string> done;
-  const size_t count = kept.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (kept[i].is_word) continue;
-    const std::string prefix(xml::name_prefix(kept[i].name));
-    if (prefix.empty() || prefix == "xml" || !done.insert(prefix).second) continue;
-    auto found = declared.find(prefix);
-    if (found != declared.end())
-      kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
+  const bool any_foreign =
+      std::any_of(kept.begin(), kept.end(), [](const ExtraAttribute& a) { return !a.is_word; });
+  if (any_foreign) {
+    std::unordered_map<std::string_view, std::string_view> declared;
+    for (const NamespaceBinding& b : bindings) declared[b.prefix] = b.namespace_uri;
+    for (const NamespaceBinding& b : own) declared[b.prefix] = b.namespace_uri;  // the tag's own win
+    const size_t count = kept.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (kept[i].is_word) continue;
+      const std::string prefix(xml::name_prefix(kept[i].name));
+      if (prefix.empty() || prefix == "xml" || !done.insert(prefix).second) continue;
+      auto found = declared.find(prefix);
+      if (found != declared.end())
+        kept.push_back(ExtraAttribute{"xmlns:" + prefix, std::string(found->second), false});
+    }
   }
   // A container keeps its own declarations besides: the retained children written inside
   // it use them. Those of w and r are the writers' own.

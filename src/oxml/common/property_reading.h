@@ -38,6 +38,10 @@ bool is_namespace_declaration(std::string_view qname);
 // XML 1.0 forbids (a reference such as &#x1;).
 [[nodiscard]] Result<std::string, xml::OxmlError> decode_attribute_value(std::string_view raw);
 
+// True when `raw` is printable ASCII without '&', so that decode_attribute_value gives
+// it back unchanged and cannot fail: a reader may then use the bytes as they stand.
+bool attribute_decodes_as_itself(std::string_view raw);
+
 // Numbers: an optional sign ("+" only for unsigned) and ASCII digits, in range. Fails with
 // ParseInt and the kind's text.
 [[nodiscard]] Result<uint32_t, xml::OxmlError> parse_u32_value(std::string_view text);

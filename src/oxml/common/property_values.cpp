@@ -71,10 +71,15 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_BorderEdge edge;
   edge.val_absent = true;
+  // Whether every attribute is one of the four typed here; then none is kept beside
+  // them, and the walk that collects kept attributes (which can fail only where this
+  // one already has) is spared. A name that might declare a namespace counts as kept.
+  bool only_typed = true;
   // Every value is decoded first: one that does not decode fails the read whatever
   // the attribute is.
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
+        if (attr.name.starts_with("xmlns")) only_typed = false;
         if (is_word_attribute(attr.name, "val", prefixes)) {
           edge.val_absent = false;
           if (std::optional<ST_Border> v = st_border_from_token(value)) {
@@ -93,9 +98,12 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
           edge.space = space;
         } else if (is_word_attribute(attr.name, "color", prefixes)) {
           edge.color = std::move(value);
+        } else {
+          only_typed = false;
         }
         return Ok{};
       }));
+  if (only_typed) return edge;
   TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
                          collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
   return edge;

@@ -115,18 +115,43 @@ struct EmptyScalar {
 };
 Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, const detail::StyleScalar& scalar,
                                                       const WordPrefixScope& scope) {
-  std::optional<std::string> val;
+  // A value that decodes as itself is looked at where it stands; only a text scalar
+  // keeps a copy, and a toggle or a priority is parsed from the bytes of the tag.
+  // Any other value is decoded as the walk meets it, so its errors come in the same
+  // order as before.
+  std::optional<std::string_view> as_written;
+  std::optional<std::string> decoded;
   bool val_seen = false;
   bool other = false;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& a) -> detail::AttributeStep {
     if (!val_seen && is_word_attribute(a.name, "val", scope)) {
       val_seen = true;
-      TAVRO_ASSIGN_OR_RETURN(val, decode_attribute_value(a.value));
+      if (attribute_decodes_as_itself(a.value)) {
+        as_written = a.value;
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(decoded, decode_attribute_value(a.value));
+      }
     }
     if (a.name != "w:val") other = true;  // is_word_attribute(a.name, "val", writer_prefixes())
     return Ok{};
   }));
-  return EmptyScalar{scalar_value(scalar, std::move(val)), other};
+  EmptyScalar out;
+  out.other_attributes = other;
+  if (!val_seen) {
+    out.value = scalar_value(scalar, std::nullopt);
+    return out;
+  }
+  const std::string_view val = as_written ? *as_written : std::string_view(*decoded);
+  if (scalar.toggle != nullptr) {
+    out.value.toggle = parse_on_off_token(val);
+  } else if (scalar.text == nullptr) {
+    out.value.number = parse_style_priority(val);
+  } else if (as_written) {
+    out.value.text.emplace(*as_written);
+  } else {
+    out.value.text = std::move(decoded);
+  }
+  return out;
 }
 
 void set_scalar(CT_Style& s, const detail::StyleScalar& scalar, ScalarValue v) {
@@ -284,10 +309,20 @@ Result<void, xml::OxmlError> read_through_element(xml::Reader& reader, const xml
 // detail::capture_completed and detail::retain_completed with the bytes taken from the
 // part in one copy where capturing could not change them, instead of rebuilt event by
 // event: kept root children (w:latentStyles above all) are a good part of a styles part.
+//
+// An element whose content begins with a blank (an indented part) cannot be copied so:
+// it is captured as it is read, instead of read through and then read again from its
+// bytes, which gives the same text and the same errors.
 Result<std::string, xml::OxmlError> capture_from_part(xml::Reader& reader, const xml::Event& start,
                                                       const std::vector<NamespaceBinding>& bindings) {
-  TAVRO_TRY(read_through_element(reader, start));
-  TAVRO_ASSIGN_OR_RETURN(std::string raw, copy_read_element(reader, start.begin));
+  const std::string_view input = reader.input();
+  std::string raw;
+  if (start.end < input.size() && xml::is_xml_space(input[start.end])) {
+    TAVRO_ASSIGN_OR_RETURN(raw, xml::capture_element_as_raw_xml(reader, start));
+  } else {
+    TAVRO_TRY(read_through_element(reader, start));
+    TAVRO_ASSIGN_OR_RETURN(raw, copy_read_element(reader, start.begin));
+  }
   return detail::complete_fragment(std::move(raw), bindings);
 }
 Result<std::string, xml::OxmlError> retain_from_part(xml::Reader& reader, const xml::Event& ev,
@@ -609,9 +644,11 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   const size_t colon = qname.find(':');
   const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
   const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-  if (qname.empty()) return style_rank::kOther;
+  if (qname.empty() || local.empty()) return style_rank::kOther;
+  // Most names fail on their length or first byte, without a call to compare the rest.
   for (const RankName& r : kRanks) {
-    if (r.local.empty() || r.local != local) continue;
+    if (r.local.size() != local.size() || r.local[0] != local[0]) continue;
+    if (std::memcmp(r.local.data() + 1, local.data() + 1, local.size() - 1) != 0) continue;
     return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
   }
   return style_rank::kOther;

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/limits.h"
 
 namespace tavro::oxml::detail {
@@ -22,6 +26,24 @@ bool same_settings(const xml::ReaderSettings& a, const xml::ReaderSettings& b) {
   return a.trim_text_start == b.trim_text_start && a.trim_text_end == b.trim_text_end &&
          a.check_end_names == b.check_end_names && a.skip_bom == b.skip_bom &&
          a.expand_empty_elements == b.expand_empty_elements && a.strict == b.strict;
+}
+
+// The count of '<' in `bytes`, sixteen bytes at a time: a remembered element is mostly
+// markup, and counting it byte by byte cost a good part of remembering it.
+size_t count_markup(std::string_view bytes) {
+  const char* d = bytes.data();
+  const size_t n = bytes.size();
+  size_t count = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    count += static_cast<size_t>(__builtin_popcount(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))));
+  }
+#endif
+  for (; i < n; ++i) count += d[i] == '<' ? 1 : 0;
+  return count;
 }
 
 // The key's hash: eight bytes a step, each mixed in by a multiply. It only spreads
@@ -139,7 +161,7 @@ void InternTable::remember(const InternProbe& probe, const xml::Reader& reader, 
     last_bindings_ = std::make_shared<const std::vector<NamespaceBinding>>(bindings);
   Entry e;
   e.bytes.assign(reader.input().substr(probe.begin, end - probe.begin));
-  e.markup = static_cast<size_t>(std::count(e.bytes.begin(), e.bytes.end(), '<'));
+  e.markup = count_markup(e.bytes);
   e.key_size = probe.key_size;
   e.type = value.index();
   e.depth = probe.depth;

@@ -105,6 +105,16 @@ TEST(StylesReader, ScalarChildrenAndSources) {
   EXPECT_EQ(s.hidden, false);
   EXPECT_EQ(s.priority, 99u);
   EXPECT_EQ(s.name, "b & c");
+  // Values that do not stand for themselves are decoded before they are typed: a
+  // literal tab is a space, a character reference keeps its character.
+  CT_Style decoded = only_style(
+      "<w:style><w:basedOn w:val=\"a\tb\"/><w:next w:val=\"c&#9;d\"/><w:semiHidden w:val=\"&#48;\"/>"
+      "<w:uiPriority w:val=\"&#55;\"/><w:link w:val=\"\"/></w:style>");
+  EXPECT_EQ(decoded.based_on, "a b");
+  EXPECT_EQ(decoded.next_style, "c\td");
+  EXPECT_EQ(decoded.semi_hidden, false);
+  EXPECT_EQ(decoded.priority, 7u);
+  EXPECT_EQ(decoded.linked_style, "");
 }
 
 TEST(StylesReader, RanksOfRetainedChildren) {
@@ -321,6 +331,11 @@ TEST(StylesReader, Errors) {
       {styles_part("<w:style><w:rPr x=\"1\" x=\"2\"><w:b/></w:rPr></w:style>"), ""},
       {styles_part("<w:style><w:pPr><w:jc w:val=\"left\" w:val=\"right\"/></w:pPr></w:style>"), ""},
       {styles_part("<w:style><w:aliases w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      // A value that does not decode fails the part, before a fault later in the tag.
+      {styles_part("<w:style><w:name w:val=\"&bogus;\"/></w:style>"), ""},
+      {styles_part("<w:style><w:qFormat w:val=\"&#1;\"/></w:style>"), ""},
+      {styles_part("<w:style><w:name w:val=\"&bogus;\" x=\"1\" x=\"2\"/></w:style>"),
+       "XML error: unknown entity &bogus; at byte 0"},
       // A style that rebinds r itself, after styles that do not.
       {styles_part("<w:style/><w:style xmlns:r=\"urn:o\"/>"),
        "invalid value: xmlns:r conflicts with the fixed style writer namespace"},
