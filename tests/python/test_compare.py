@@ -250,6 +250,19 @@ PAIRS = {
     "picture_inserted_under_a_taken_id": (
         docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A}),
         docx(para(run("a")) + para(picture("rIdP1")) + para(picture("rIdP2", 2)), media={"rIdP1": PNG_A, "rIdP2": PNG_B})),
+    # No paragraph mark stands between the table and the paragraphs after it.
+    "appended_after_a_table": (docx(table(cell_row("a", "b"))),
+                               docx(table(cell_row("a", "b")) + para(run("two")) + para(run("three")))),
+    "deleted_after_a_table": (docx(table(cell_row("a", "b")) + para(run("two"))), docx(table(cell_row("a", "b")))),
+    # The range closes between the last paragraph and the one appended after it.
+    "appended_after_a_range_end": (
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>'),
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
+             para(run("two")))),
+    "deleted_after_a_range_end": (
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
+             para(run("two")) + para(run("three"))),
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>')),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
     "header_changed": (docx(para(run("body")), header=para(run("old head"))),
                        docx(para(run("body")), header=para(run("new head")))),

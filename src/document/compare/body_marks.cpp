@@ -171,7 +171,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       group_start.reset();
       const oxml::BodyItem& b = bi[*e.base];
       const oxml::BodyItem& ed = ei[*e.edited];
-      MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed)};
+      const auto* raw_marker = std::get_if<oxml::RawXml>(&ed);
+      MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed),
+                        .range_marker = raw_marker && is_body_range_marker(*raw_marker),
+                        .table = body_marks_is_table(ed)};
       if (const auto* p = std::get_if<oxml::CT_P>(&b)) piece.base_paragraph = p;
       if (const auto* p = std::get_if<oxml::CT_P>(&ed)) piece.edited_paragraph = p;
       const std::optional<std::string_view> slice =
@@ -228,11 +231,13 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     if (!paragraph) {
       group_start.reset();
       std::string xml;
+      bool range_marker = false;
       if (move_id) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
       } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_table(*t, kind, context));
       } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
+        range_marker = true;
         if (!inserting || !dropped_markers[*e.edited]) {
           TAVRO_TRY(require_comparison_utf8(raw->xml));
           xml = raw->xml;
@@ -242,7 +247,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
                                             ? "comparison cannot insert an unmatched content-control or opaque body node"
                                             : "comparison cannot delete an unmatched content-control or opaque body node"));
       }
-      pieces.push_back({.paragraph = false, .xml = std::move(xml)});
+      pieces.push_back({.paragraph = false,
+                        .range_marker = range_marker,
+                        .table = std::holds_alternative<oxml::CT_Tbl>(item),
+                        .xml = std::move(xml)});
       continue;
     }
     if (!group_start || group_kind != kind) {
