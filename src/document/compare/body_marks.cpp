@@ -24,6 +24,9 @@ namespace {
 
 bool body_marks_is_paragraph(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_P>(item); }
 bool body_marks_is_table(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
+bool body_marks_is_block(const oxml::BodyItem& item) {
+  return std::holds_alternative<oxml::CT_Tbl>(item) || std::holds_alternative<oxml::CT_Sdt>(item);
+}
 
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
   switch (item.index()) {
@@ -174,7 +177,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       const auto* raw_marker = std::get_if<oxml::RawXml>(&ed);
       MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed),
                         .range_marker = raw_marker && is_body_range_marker(*raw_marker),
-                        .table = body_marks_is_table(ed)};
+                        .block = body_marks_is_block(ed)};
       if (const auto* p = std::get_if<oxml::CT_P>(&b)) piece.base_paragraph = p;
       if (const auto* p = std::get_if<oxml::CT_P>(&ed)) piece.edited_paragraph = p;
       const std::optional<std::string_view> slice =
@@ -249,7 +252,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       }
       pieces.push_back({.paragraph = false,
                         .range_marker = range_marker,
-                        .table = std::holds_alternative<oxml::CT_Tbl>(item),
+                        .block = body_marks_is_block(item),
                         .xml = std::move(xml)});
       continue;
     }
@@ -257,14 +260,20 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       group_start = pieces.size();
       group_kind = kind;
     }
+    // Range markers do not stand between paragraphs when they join.
     bool final_paragraph = true;
-    if (k + 1 < entries.size()) {
-      const AlignmentEntry& next = entries[k + 1];
-      final_paragraph = !body_marks_is_paragraph(next.edited ? ei[*next.edited] : bi[*next.base]);
+    bool block_after = false;
+    for (size_t j = k + 1; j < entries.size(); ++j) {
+      const oxml::BodyItem& next = entries[j].edited ? ei[*entries[j].edited] : bi[*entries[j].base];
+      if (const auto* raw = std::get_if<oxml::RawXml>(&next); raw && is_body_range_marker(*raw)) continue;
+      final_paragraph = !body_marks_is_paragraph(next);
+      block_after = body_marks_is_block(next);
+      break;
     }
     const std::string path = str_cat({location, "/paragraph[", std::to_string(e.edited.value_or(*e.base)), "]"});
     if (final_paragraph) {
-      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id, path, context, diagnostics));
+      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id, block_after, path, context,
+                                       diagnostics));
       group_start.reset();
       continue;
     }

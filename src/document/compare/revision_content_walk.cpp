@@ -27,6 +27,11 @@ bool content_walk_range_marker(const RevisionScan& scan, uint32_t e) {
   return false;
 }
 
+// A block that keeps a parent from being left without one when a run goes whole.
+bool content_walk_block(const RevisionScan& scan, uint32_t e, bool paragraph) {
+  return scan.is_word(e, "tbl") || scan.is_word(e, "sdt") || (paragraph && scan.is_word(e, "p"));
+}
+
 // Every child but the properties goes with the resolution: nothing of the paragraph stays.
 bool content_walk_content_removed(const RevisionScan& scan, const RevisionResolutionContext& context, uint32_t p) {
   for (uint32_t c = scan.element(p).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
@@ -38,17 +43,23 @@ bool content_walk_content_removed(const RevisionScan& scan, const RevisionResolu
 }
 
 // Appends the joined paragraph that starts with `first` (whose mark goes) to `plan`;
-// returns the last paragraph of the run. Range markers between the paragraphs follow
-// the joined paragraph: they stood after a mark that goes, and the joined paragraph
-// ends with the first mark that stays after them. When no paragraph follows to join
-// and the run's whole content goes too, the run goes as a whole, provided a block
-// before it keeps its parent from being left without one.
+// returns the last paragraph of the run. Range markers between the paragraphs are
+// passed. When no paragraph follows to join and the run's whole content goes too, the
+// run goes as a whole, provided a block before it (past range markers) or a table or
+// content control after it keeps its parent from being left without one.
 Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, const RevisionResolutionContext& context,
                                                     uint32_t previous, uint32_t first, RevisionPlan& plan) {
   std::vector<uint32_t> run{first};
   std::vector<uint32_t> passed;  // the run's paragraphs and the markers between them, in order
   std::vector<uint32_t> markers;
   passed.push_back(first);
+  // A range's start goes before the joined paragraph and every other marker after it,
+  // so that a range keeps all the content it held.
+  const auto is_start = [&scan](uint32_t m) { return scan.local_name(m).ends_with("Start"); };
+  const auto add_markers = [&](bool starts) {
+    for (const uint32_t m : markers)
+      if (is_start(m) == starts) plan.add_text(scan.text(m));
+  };
   bool dropped = false;
   for (;;) {
     uint32_t next = scan.element(run.back()).next_sibling;
@@ -58,8 +69,9 @@ Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, co
       next = scan.element(next).next_sibling;
     }
     if (next == kNoScannedElement || !scan.is_word(next, "p")) {
-      const bool block_before = previous != kNoScannedElement && (scan.is_word(previous, "p") || scan.is_word(previous, "tbl"));
-      bool removed = block_before;
+      const bool block_kept = (previous != kNoScannedElement && content_walk_block(scan, previous, true)) ||
+                              (next != kNoScannedElement && content_walk_block(scan, next, false));
+      bool removed = block_kept;
       for (const uint32_t p : run) removed = removed && content_walk_content_removed(scan, context, p);
       if (removed) {
         dropped = true;
@@ -81,10 +93,12 @@ Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, co
     plan.add_text(source.substr(from, scan.element(passed[i]).start - from));
   }
   if (dropped) {
-    for (const uint32_t m : markers) plan.add_text(scan.text(m));
+    add_markers(true);
+    add_markers(false);
     for (const uint32_t p : run) plan.add_sub({RevisionTaskKind::Discard, p, false, nullptr, {}});
     return last;
   }
+  add_markers(true);
   plan.add_text(scan.start_tag(first));
   if (const uint32_t properties = content_walk_first_child(scan, last, "pPr"); properties != kNoScannedElement)
     plan.add_sub({RevisionTaskKind::Transform, properties, false, nullptr, {}});
@@ -103,7 +117,7 @@ Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, co
   } else {
     plan.add_text(scan.end_tag(last));
   }
-  for (const uint32_t m : markers) plan.add_text(scan.text(m));
+  add_markers(false);
   return last;
 }
 
@@ -127,7 +141,7 @@ Result<RevisionExpansion, DocumentError> expand_content(RevisionWalk& walk, cons
       plan.add_sub({RevisionTaskKind::Transform, c, task.restoring, task.extra, {}});
     }
     cursor = scan.element(c).end;
-    previous = c;
+    if (!content_walk_range_marker(scan, c)) previous = c;
   }
   plan.add_text(source.substr(cursor, scan.element(e).end_tag_start - cursor));
   return plan;

@@ -8,9 +8,11 @@
 // the first whose mark stays: the joined paragraph has the first one's start tag, the
 // last one's properties and end tag, and the inline content of all of them in order;
 // the text that stood between them moves before it. Empty range markers (bookmark,
-// comment range, permission, proofing) between them are passed and follow the joined
-// paragraph. A run with no paragraph after it to join, whose whole content goes as well
-// and which follows a paragraph or a table, goes whole (its markers stay). Joining is
+// comment range, permission, proofing) between them are passed: starts go before the
+// joined paragraph, the others after it. A run with no paragraph after it to join,
+// whose whole content goes as well, and which follows a paragraph, table or content
+// control (past range markers) or ends at a table or content control, goes whole (its
+// markers stay). Joining is
 // among siblings, so it works alike in a body, a cell, a content control, a header, a
 // note or a comment.
 #ifndef TAVRO_DOCUMENT_COMPARE_REVISION_CONTENT_WALK_H_

@@ -183,6 +183,12 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"moved after a table", p("b") + p("a") + table, p("a") + table + p("b")},
       {"appended after a range end", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + sect,
        p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b") + p("c") + sect},
+      {"appended after a table and a range end", p("a") + table + "<w:bookmarkEnd w:id=\"3\"/>",
+       p("a") + table + "<w:bookmarkEnd w:id=\"3\"/>" + p("b")},
+      {"appended after a content control", p("a") + control(p("x")), p("a") + control(p("x")) + p("b")},
+      {"deleted before a table at the start", p("a") + p("b") + table + sect, table + sect},
+      {"deleted before a range start", p("a") + "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c"),
+       "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c")},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };

@@ -71,6 +71,12 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
        false,
        "\n<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") + walk_test_run("b") +
            "</w:p><w:bookmarkEnd w:id=\"4\"/><w:proofErr w:type=\"gramEnd\"/>"},
+      {"a range start goes before the joined paragraph",
+       walk_test_paragraph("left", del, "a") + "<w:bookmarkStart w:id=\"4\" w:name=\"k\"/><w:bookmarkEnd w:id=\"5\"/>" +
+           walk_test_paragraph("right", "", "b"),
+       false,
+       "<w:bookmarkStart w:id=\"4\" w:name=\"k\"/><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") +
+           walk_test_run("b") + "</w:p><w:bookmarkEnd w:id=\"5\"/>"},
       {"a marker with content is no range marker to pass",
        walk_test_paragraph("left", del, "a") + "<w:bookmarkEnd w:id=\"4\"></w:bookmarkEnd>" +
            walk_test_paragraph("right", "", "b"),
@@ -80,6 +86,9 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
       {"removed whole after a paragraph, a marker passed",
        walk_test_paragraph("left", "", "a") + del_paragraph + "<w:bookmarkEnd w:id=\"4\"/>" + del_paragraph3, false,
        walk_test_paragraph("left", "", "a") + "<w:bookmarkEnd w:id=\"4\"/>"},
+      {"removed whole before a table", del_paragraph + "<w:tbl/><w:sectPr/>", false, "<w:tbl/><w:sectPr/>"},
+      {"removed whole after a table and a marker", "<w:tbl/><w:bookmarkEnd w:id=\"4\"/>" + del_paragraph + "<w:sectPr/>",
+       false, "<w:tbl/><w:bookmarkEnd w:id=\"4\"/><w:sectPr/>"},
       {"content left: not removed whole", "<w:tbl/>" + walk_test_paragraph("left", del, "a") + "<w:sectPr/>", false,
        last_mark_gone},
       {"nothing before: not removed whole", del_paragraph + "<w:sectPr/>", false, last_mark_gone},
