@@ -263,6 +263,8 @@ PAIRS = {
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
              para(run("two")) + para(run("three"))),
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>')),
+    "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
+    "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
     "header_changed": (docx(para(run("body")), header=para(run("old head"))),
                        docx(para(run("body")), header=para(run("new head")))),

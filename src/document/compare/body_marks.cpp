@@ -272,8 +272,9 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     }
     const std::string path = str_cat({location, "/paragraph[", std::to_string(e.edited.value_or(*e.base)), "]"});
     if (final_paragraph) {
-      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id, block_after, path, context,
-                                       diagnostics));
+      // The main body may be left with no paragraph, as one side has it.
+      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id,
+                                       block_after || location == "body", path, context, diagnostics));
       group_start.reset();
       continue;
     }

@@ -339,7 +339,7 @@ Result<std::string, DocumentError> replace_direct_children(std::string_view elem
 
 Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces, size_t group_start,
                                                   const oxml::CT_P& paragraph, std::string_view kind,
-                                                  std::optional<int32_t> move_id, bool block_after,
+                                                  std::optional<int32_t> move_id, bool whole_allowed,
                                                   std::string_view location, RevisionWriteContext& context,
                                                   std::vector<ComparisonDiagnostic>& diagnostics) {
   const bool deleting = item_marks_deleting(kind);
@@ -350,7 +350,7 @@ Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pie
     preceding = i;
   }
   const bool no_paragraph = !preceding || !pieces[*preceding].paragraph;
-  if (no_paragraph && ((preceding && pieces[*preceding].block) || block_after)) {
+  if (no_paragraph && ((preceding && pieces[*preceding].block) || whole_allowed)) {
     TAVRO_ASSIGN_OR_RETURN(std::string xml, item_marks_paragraph(paragraph, kind, move_id, ItemMarksOwnMark::Marked,
                                                                   std::nullopt, context));
     MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};

@@ -119,13 +119,14 @@ struct MarkedPiece {
 // piece before them (past range markers) is marked once (with `move_id` for a move),
 // and the final paragraph is appended with its own mark unmarked and carrying the
 // properties that piece's paragraph has on the other side, so that resolving either way
-// restores them. With no paragraph there but a block before the group or after it
-// (`block_after`), no mark can take the revision: the final paragraph is written whole,
-// mark and all, and resolution removes the group as a whole where it goes.
+// restores them. With no paragraph there but a block before the group, or with
+// `whole_allowed` (a block after it, or a story that may be left without a paragraph),
+// no mark can take the revision: the final paragraph is written whole, mark and all,
+// and resolution removes the group as a whole where it goes.
 [[nodiscard]] Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces,
                                                                 size_t group_start, const oxml::CT_P& paragraph,
                                                                 std::string_view kind, std::optional<int32_t> move_id,
-                                                                bool block_after, std::string_view location,
+                                                                bool whole_allowed, std::string_view location,
                                                                 RevisionWriteContext& context,
                                                                 std::vector<ComparisonDiagnostic>& diagnostics);
 

@@ -45,8 +45,9 @@ bool content_walk_content_removed(const RevisionScan& scan, const RevisionResolu
 // Appends the joined paragraph that starts with `first` (whose mark goes) to `plan`;
 // returns the last paragraph of the run. Range markers between the paragraphs are
 // passed. When no paragraph follows to join and the run's whole content goes too, the
-// run goes as a whole, provided a block before it (past range markers) or a table or
-// content control after it keeps its parent from being left without one.
+// run goes as a whole, provided its parent is a body or a block before it (past range
+// markers) or a table or content control after it keeps the parent from being left
+// without one.
 Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, const RevisionResolutionContext& context,
                                                     uint32_t previous, uint32_t first, RevisionPlan& plan) {
   std::vector<uint32_t> run{first};
@@ -69,8 +70,11 @@ Result<uint32_t, DocumentError> plan_paragraph_join(const RevisionScan& scan, co
       next = scan.element(next).next_sibling;
     }
     if (next == kNoScannedElement || !scan.is_word(next, "p")) {
+      // A document body may hold no block at all; other parents need one.
+      const uint32_t parent = scan.element(first).parent;
       const bool block_kept = (previous != kNoScannedElement && content_walk_block(scan, previous, true)) ||
-                              (next != kNoScannedElement && content_walk_block(scan, next, false));
+                              (next != kNoScannedElement && content_walk_block(scan, next, false)) ||
+                              (parent != kNoScannedElement && scan.is_word(parent, "body"));
       bool removed = block_kept;
       for (const uint32_t p : run) removed = removed && content_walk_content_removed(scan, context, p);
       if (removed) {

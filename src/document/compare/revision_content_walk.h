@@ -10,9 +10,9 @@
 // the text that stood between them moves before it. Empty range markers (bookmark,
 // comment range, permission, proofing) between them are passed: starts go before the
 // joined paragraph, the others after it. A run with no paragraph after it to join,
-// whose whole content goes as well, and which follows a paragraph, table or content
-// control (past range markers) or ends at a table or content control, goes whole (its
-// markers stay). Joining is
+// whose whole content goes as well, and which stands in a body, follows a paragraph,
+// table or content control (past range markers) or ends at a table or content control,
+// goes whole (its markers stay). Joining is
 // among siblings, so it works alike in a body, a cell, a content control, a header, a
 // note or a comment.
 #ifndef TAVRO_DOCUMENT_COMPARE_REVISION_CONTENT_WALK_H_

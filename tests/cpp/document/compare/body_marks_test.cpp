@@ -189,6 +189,8 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"deleted before a table at the start", p("a") + p("b") + table + sect, table + sect},
       {"deleted before a range start", p("a") + "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c"),
        "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c")},
+      {"only item inserted", "", p("b")},
+      {"every item deleted", p("a") + p("b") + sect, sect},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
@@ -252,7 +254,6 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted marker with content", p("a") + "<w:bookmarkStart w:id=\"1\" w:name=\"k\">x</w:bookmarkStart>" + p("b"),
        p("a") + p("b"), "comparison cannot delete an unmatched content-control or opaque body node"},
-      {"only item inserted", "", p("b"), "comparison needs an adjacent paragraph for a final paragraph change"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

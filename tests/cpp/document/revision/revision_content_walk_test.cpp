@@ -91,7 +91,9 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
        false, "<w:tbl/><w:bookmarkEnd w:id=\"4\"/><w:sectPr/>"},
       {"content left: not removed whole", "<w:tbl/>" + walk_test_paragraph("left", del, "a") + "<w:sectPr/>", false,
        last_mark_gone},
-      {"nothing before: not removed whole", del_paragraph + "<w:sectPr/>", false, last_mark_gone},
+      {"a body left with no paragraph", del_paragraph + "<w:sectPr/>", false, "<w:sectPr/>"},
+      {"a cell is not left without a paragraph", "<w:tbl><w:tr><w:tc>" + del_paragraph + "</w:tc></w:tr></w:tbl>",
+       false, "cannot remove the final paragraph mark"},
       {"a deleted paragraph is kept on reject", "<w:tbl/>" + del_paragraph + "<w:sectPr/>", true,
        "<w:tbl/><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + walk_test_run("a") + "</w:p><w:sectPr/>"},
   };
