@@ -284,6 +284,28 @@ def test_picture_carried_over_points_at_the_edited_picture():
     assert [refs for _, _, refs in accepted] == [[], [("part", PNG_A)], [("part", PNG_B)]]
 
 
+def _with_drawing_prefix_on_header_root(package):
+    """The package with the header's picture taking its drawing prefix from the header's root."""
+    wp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for name in source.namelist():
+            data = source.read(name)
+            if name == "word/header1.xml":
+                data = data.replace(f' xmlns:wp="{wp}"'.encode(), b"").replace(b"<w:hdr ", f'<w:hdr xmlns:wp="{wp}" '.encode())
+            target.writestr(name, data)
+    return out.getvalue()
+
+
+@pytest.mark.xfail(strict=True, reason="a story's fragment is read without its part root's declarations")
+def test_header_picture_declared_at_the_header_root():
+    header = para(picture("rIdP1"))
+    base = _with_drawing_prefix_on_header_root(docx(para(run("a")), header=header, media={"rIdP1": PNG_A}))
+    edited = _with_drawing_prefix_on_header_root(
+        docx(para(run("a")) + para(run("b")), header=header, media={"rIdP1": PNG_A}))
+    check_round_trip(base, edited)
+
+
 def test_equal_documents_change_nothing():
     base = tavro.Document.from_bytes(PAIRS["insertion"][0])
     edited = tavro.Document.from_bytes(PAIRS["insertion"][0])
