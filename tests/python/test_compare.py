@@ -250,6 +250,21 @@ PAIRS = {
     "picture_inserted_under_a_taken_id": (
         docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A}),
         docx(para(run("a")) + para(picture("rIdP1")) + para(picture("rIdP2", 2)), media={"rIdP1": PNG_A, "rIdP2": PNG_B})),
+    # No paragraph mark stands between the table and the paragraphs after it.
+    "appended_after_a_table": (docx(table(cell_row("a", "b"))),
+                               docx(table(cell_row("a", "b")) + para(run("two")) + para(run("three")))),
+    "deleted_after_a_table": (docx(table(cell_row("a", "b")) + para(run("two"))), docx(table(cell_row("a", "b")))),
+    # The range closes between the last paragraph and the one appended after it.
+    "appended_after_a_range_end": (
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>'),
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
+             para(run("two")))),
+    "deleted_after_a_range_end": (
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
+             para(run("two")) + para(run("three"))),
+        docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>')),
+    "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
+    "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
     "header_changed": (docx(para(run("body")), header=para(run("old head"))),
                        docx(para(run("body")), header=para(run("new head")))),
@@ -267,6 +282,28 @@ def test_picture_carried_over_points_at_the_edited_picture():
     result = check_round_trip(base, edited)
     accepted = story_view(resolved(result, False))
     assert [refs for _, _, refs in accepted] == [[], [("part", PNG_A)], [("part", PNG_B)]]
+
+
+def _with_drawing_prefix_on_header_root(package):
+    """The package with the header's picture taking its drawing prefix from the header's root."""
+    wp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for name in source.namelist():
+            data = source.read(name)
+            if name == "word/header1.xml":
+                data = data.replace(f' xmlns:wp="{wp}"'.encode(), b"").replace(b"<w:hdr ", f'<w:hdr xmlns:wp="{wp}" '.encode())
+            target.writestr(name, data)
+    return out.getvalue()
+
+
+@pytest.mark.xfail(strict=True, reason="a story's fragment is read without its part root's declarations")
+def test_header_picture_declared_at_the_header_root():
+    header = para(picture("rIdP1"))
+    base = _with_drawing_prefix_on_header_root(docx(para(run("a")), header=header, media={"rIdP1": PNG_A}))
+    edited = _with_drawing_prefix_on_header_root(
+        docx(para(run("a")) + para(run("b")), header=header, media={"rIdP1": PNG_A}))
+    check_round_trip(base, edited)
 
 
 def test_equal_documents_change_nothing():

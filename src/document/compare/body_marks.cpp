@@ -24,6 +24,9 @@ namespace {
 
 bool body_marks_is_paragraph(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_P>(item); }
 bool body_marks_is_table(const oxml::BodyItem& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
+bool body_marks_is_block(const oxml::BodyItem& item) {
+  return std::holds_alternative<oxml::CT_Tbl>(item) || std::holds_alternative<oxml::CT_Sdt>(item);
+}
 
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
   switch (item.index()) {
@@ -171,7 +174,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       group_start.reset();
       const oxml::BodyItem& b = bi[*e.base];
       const oxml::BodyItem& ed = ei[*e.edited];
-      MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed)};
+      const auto* raw_marker = std::get_if<oxml::RawXml>(&ed);
+      MarkedPiece piece{.paragraph = body_marks_is_paragraph(ed),
+                        .range_marker = raw_marker && is_body_range_marker(*raw_marker),
+                        .block = body_marks_is_block(ed)};
       if (const auto* p = std::get_if<oxml::CT_P>(&b)) piece.base_paragraph = p;
       if (const auto* p = std::get_if<oxml::CT_P>(&ed)) piece.edited_paragraph = p;
       const std::optional<std::string_view> slice =
@@ -228,11 +234,13 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     if (!paragraph) {
       group_start.reset();
       std::string xml;
+      bool range_marker = false;
       if (move_id) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
       } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_table(*t, kind, context));
       } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
+        range_marker = true;
         if (!inserting || !dropped_markers[*e.edited]) {
           TAVRO_TRY(require_comparison_utf8(raw->xml));
           xml = raw->xml;
@@ -242,21 +250,31 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
                                             ? "comparison cannot insert an unmatched content-control or opaque body node"
                                             : "comparison cannot delete an unmatched content-control or opaque body node"));
       }
-      pieces.push_back({.paragraph = false, .xml = std::move(xml)});
+      pieces.push_back({.paragraph = false,
+                        .range_marker = range_marker,
+                        .block = body_marks_is_block(item),
+                        .xml = std::move(xml)});
       continue;
     }
     if (!group_start || group_kind != kind) {
       group_start = pieces.size();
       group_kind = kind;
     }
+    // Range markers do not stand between paragraphs when they join.
     bool final_paragraph = true;
-    if (k + 1 < entries.size()) {
-      const AlignmentEntry& next = entries[k + 1];
-      final_paragraph = !body_marks_is_paragraph(next.edited ? ei[*next.edited] : bi[*next.base]);
+    bool block_after = false;
+    for (size_t j = k + 1; j < entries.size(); ++j) {
+      const oxml::BodyItem& next = entries[j].edited ? ei[*entries[j].edited] : bi[*entries[j].base];
+      if (const auto* raw = std::get_if<oxml::RawXml>(&next); raw && is_body_range_marker(*raw)) continue;
+      final_paragraph = !body_marks_is_paragraph(next);
+      block_after = body_marks_is_block(next);
+      break;
     }
     const std::string path = str_cat({location, "/paragraph[", std::to_string(e.edited.value_or(*e.base)), "]"});
     if (final_paragraph) {
-      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id, path, context, diagnostics));
+      // The main body may be left with no paragraph, as one side has it.
+      TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, move_id,
+                                       block_after || location == "body", path, context, diagnostics));
       group_start.reset();
       continue;
     }

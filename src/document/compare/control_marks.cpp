@@ -283,7 +283,8 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
       pieces.push_back(std::move(piece));
       continue;
     }
-    TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, std::nullopt, at, context, diagnostics));
+    TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, std::nullopt, false, at, context,
+                                       diagnostics));
     group_start.reset();
   }
   std::string content;

@@ -339,16 +339,29 @@ Result<std::string, DocumentError> replace_direct_children(std::string_view elem
 
 Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces, size_t group_start,
                                                   const oxml::CT_P& paragraph, std::string_view kind,
-                                                  std::optional<int32_t> move_id, std::string_view location,
-                                                  RevisionWriteContext& context,
+                                                  std::optional<int32_t> move_id, bool whole_allowed,
+                                                  std::string_view location, RevisionWriteContext& context,
                                                   std::vector<ComparisonDiagnostic>& diagnostics) {
-  const std::optional<size_t> preceding =
-      group_start == 0 || group_start > pieces.size() ? std::nullopt : std::optional<size_t>(group_start - 1);
+  const bool deleting = item_marks_deleting(kind);
+  std::optional<size_t> preceding;
+  if (group_start > 0 && group_start <= pieces.size()) {
+    size_t i = group_start - 1;
+    while (i > 0 && pieces[i].range_marker) --i;
+    preceding = i;
+  }
+  const bool no_paragraph = !preceding || !pieces[*preceding].paragraph;
+  if (no_paragraph && ((preceding && pieces[*preceding].block) || whole_allowed)) {
+    TAVRO_ASSIGN_OR_RETURN(std::string xml, item_marks_paragraph(paragraph, kind, move_id, ItemMarksOwnMark::Marked,
+                                                                  std::nullopt, context));
+    MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
+    (deleting ? piece.base_paragraph : piece.edited_paragraph) = &paragraph;
+    pieces.push_back(std::move(piece));
+    return {};
+  }
   TAVRO_TRY(mark_paragraph_mark_of_piece(pieces, preceding, kind, move_id, context));
   // Resolving joins the preceding paragraph's content to this mark; the mark takes this
   // paragraph's properties on the side that has it and the preceding paragraph's on the
   // other. A section break on either stays as written: it cannot ride in the record.
-  const bool deleting = item_marks_deleting(kind);
   const MarkedPiece& before = pieces[*preceding];
   const oxml::CT_P* other = deleting ? before.edited_paragraph : before.base_paragraph;
   const auto has_section = [](const oxml::CT_P& p) { return p.properties && p.properties->sect_pr; };

@@ -28,9 +28,13 @@ namespace tavro::document {
 
 // One piece of a marked item sequence. The paragraph flag lets the final-paragraph rule
 // mark the piece's paragraph mark; the paragraphs it was written from (either may be
-// absent) give the properties the mark must restore when it is resolved.
+// absent) give the properties the mark must restore when it is resolved. The rule looks
+// past range markers for that paragraph; a block (table or content control) there lets
+// the final paragraph be written whole instead.
 struct MarkedPiece {
   bool paragraph = false;
+  bool range_marker = false;
+  bool block = false;
   std::string xml;
   const oxml::CT_P* base_paragraph = nullptr;
   const oxml::CT_P* edited_paragraph = nullptr;
@@ -112,13 +116,17 @@ struct MarkedPiece {
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or
 // "moveTo") that no paragraph follows. Consecutive one-sided paragraphs of one kind
 // before it were written whole from piece `group_start` on; the mark of the paragraph
-// piece before them is marked once (with `move_id` for a move), and the final paragraph
-// is appended with its own mark unmarked and carrying the properties that piece's
-// paragraph has on the other side, so that resolving either way restores them.
+// piece before them (past range markers) is marked once (with `move_id` for a move),
+// and the final paragraph is appended with its own mark unmarked and carrying the
+// properties that piece's paragraph has on the other side, so that resolving either way
+// restores them. With no paragraph there but a block before the group, or with
+// `whole_allowed` (a block after it, or a story that may be left without a paragraph),
+// no mark can take the revision: the final paragraph is written whole, mark and all,
+// and resolution removes the group as a whole where it goes.
 [[nodiscard]] Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces,
                                                                 size_t group_start, const oxml::CT_P& paragraph,
                                                                 std::string_view kind, std::optional<int32_t> move_id,
-                                                                std::string_view location,
+                                                                bool whole_allowed, std::string_view location,
                                                                 RevisionWriteContext& context,
                                                                 std::vector<ComparisonDiagnostic>& diagnostics);
 

@@ -7,8 +7,14 @@
 // inserted one on reject) is joined with the paragraphs after it, up to and including
 // the first whose mark stays: the joined paragraph has the first one's start tag, the
 // last one's properties and end tag, and the inline content of all of them in order;
-// the text that stood between them moves before it. Joining is among siblings, so it
-// works alike in a body, a cell, a content control, a header, a note or a comment.
+// the text that stood between them moves before it. Empty range markers (bookmark,
+// comment range, permission, proofing) between them are passed: starts go before the
+// joined paragraph, the others after it. A run with no paragraph after it to join,
+// whose whole content goes as well, and which stands in a body, follows a paragraph,
+// table or content control (past range markers) or ends at a table or content control,
+// goes whole (its markers stay). Joining is
+// among siblings, so it works alike in a body, a cell, a content control, a header, a
+// note or a comment.
 #ifndef TAVRO_DOCUMENT_COMPARE_REVISION_CONTENT_WALK_H_
 #define TAVRO_DOCUMENT_COMPARE_REVISION_CONTENT_WALK_H_
 
@@ -25,7 +31,8 @@ namespace tavro::document {
 
 // Errors (the Other variant): "cannot remove the final paragraph mark" (a paragraph
 // whose mark goes is its parent's last child), "paragraph mark removal requires an
-// adjacent paragraph" (the next sibling is no paragraph); the children's failures.
+// adjacent paragraph" (the next sibling past any range markers is no paragraph), unless
+// the run goes whole; the children's failures.
 [[nodiscard]] Result<std::string, DocumentError> keep_element_content(const RevisionScan& scan, uint32_t element,
                                                                       RevisionResolutionContext& context,
                                                                       bool restoring,

@@ -177,6 +177,22 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + sect,
        p("x") + p("y") + sect},
       {"hyperlink gained", p("a") + p("link"), p("a") + link},
+      // No mark before the one-sided paragraphs to carry their revision.
+      {"appended after a table", p("a") + table, p("a") + table + p("b") + p("c")},
+      {"deleted after a table", p("a") + table + p("b") + sect, p("a") + table + sect},
+      {"moved after a table", p("b") + p("a") + table, p("a") + table + p("b")},
+      {"appended after a range end", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + sect,
+       p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b") + p("c") + sect},
+      {"appended after a table and a range end", p("a") + table + "<w:bookmarkEnd w:id=\"3\"/>",
+       p("a") + table + "<w:bookmarkEnd w:id=\"3\"/>" + p("b")},
+      {"appended after a content control", p("a") + control(p("x")), p("a") + control(p("x")) + p("b")},
+      {"deleted before a table at the start", p("a") + p("b") + table + sect, table + sect},
+      {"deleted before a range start", p("a") + "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c"),
+       "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c")},
+      {"only item inserted", "", p("b")},
+      {"every item deleted", p("a") + p("b") + sect, sect},
+      {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
+       p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,9 +254,6 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted marker with content", p("a") + "<w:bookmarkStart w:id=\"1\" w:name=\"k\">x</w:bookmarkStart>" + p("b"),
        p("a") + p("b"), "comparison cannot delete an unmatched content-control or opaque body node"},
-      {"final paragraph after a table", p("a") + table, p("a") + table + p("b"),
-       "comparison needs an adjacent paragraph for a final paragraph change"},
-      {"only item inserted", "", p("b"), "comparison needs an adjacent paragraph for a final paragraph change"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,6 +25,11 @@ std::string walk_test_paragraph(std::string_view jc, std::string_view marker, st
 TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
   const std::string ins = rev_empty("ins", 1), del = rev_empty("del", 2), del3 = rev_empty("del", 3);
   const std::string last_mark_gone = "paragraph mark removal requires an adjacent paragraph";
+  // Paragraphs whose mark and content are both deleted.
+  const std::string del_paragraph = "<w:p><w:pPr><w:jc w:val=\"left\"/><w:rPr>" + rev_empty("del", 4) +
+                                    "</w:rPr></w:pPr>" + revision_test::rev_open("del", 5) + revision_test::deleted_run("a") + "</w:del>" + "</w:p>";
+  const std::string del_paragraph3 = "<w:p><w:pPr><w:rPr>" + rev_empty("del", 6) + "</w:rPr></w:pPr>" +
+                                     revision_test::rev_open("del", 7) + revision_test::deleted_run("b") + "</w:del>" + "</w:p>";
   struct Case {
     std::string_view what;
     std::string input;
@@ -60,6 +65,37 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
        walk_test_paragraph("left", rev_empty("del", 1, "B"), "a") + "<w:sectPr/>"},
       {"joined with a paragraph written as an empty element", walk_test_paragraph("left", del, "a") + "<w:p/>", false,
        "<w:p>" + walk_test_run("a") + "</w:p>"},
+      {"range markers between joined paragraphs follow them",
+       walk_test_paragraph("left", del, "a") + "\n<w:bookmarkEnd w:id=\"4\"/><w:proofErr w:type=\"gramEnd\"/>" +
+           walk_test_paragraph("right", "", "b"),
+       false,
+       "\n<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") + walk_test_run("b") +
+           "</w:p><w:bookmarkEnd w:id=\"4\"/><w:proofErr w:type=\"gramEnd\"/>"},
+      {"a range start goes before the joined paragraph",
+       walk_test_paragraph("left", del, "a") + "<w:bookmarkStart w:id=\"4\" w:name=\"k\"/><w:bookmarkEnd w:id=\"5\"/>" +
+           walk_test_paragraph("right", "", "b"),
+       false,
+       "<w:bookmarkStart w:id=\"4\" w:name=\"k\"/><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" + walk_test_run("a") +
+           walk_test_run("b") + "</w:p><w:bookmarkEnd w:id=\"5\"/>"},
+      {"a marker with content is no range marker to pass",
+       walk_test_paragraph("left", del, "a") + "<w:bookmarkEnd w:id=\"4\"></w:bookmarkEnd>" +
+           walk_test_paragraph("right", "", "b"),
+       false, last_mark_gone},
+      {"removed whole after a table",
+       "<w:tbl/>" + del_paragraph + del_paragraph3 + "<w:sectPr/>", false, "<w:tbl/><w:sectPr/>"},
+      {"removed whole after a paragraph, a marker passed",
+       walk_test_paragraph("left", "", "a") + del_paragraph + "<w:bookmarkEnd w:id=\"4\"/>" + del_paragraph3, false,
+       walk_test_paragraph("left", "", "a") + "<w:bookmarkEnd w:id=\"4\"/>"},
+      {"removed whole before a table", del_paragraph + "<w:tbl/><w:sectPr/>", false, "<w:tbl/><w:sectPr/>"},
+      {"removed whole after a table and a marker", "<w:tbl/><w:bookmarkEnd w:id=\"4\"/>" + del_paragraph + "<w:sectPr/>",
+       false, "<w:tbl/><w:bookmarkEnd w:id=\"4\"/><w:sectPr/>"},
+      {"content left: not removed whole", "<w:tbl/>" + walk_test_paragraph("left", del, "a") + "<w:sectPr/>", false,
+       last_mark_gone},
+      {"a body left with no paragraph", del_paragraph + "<w:sectPr/>", false, "<w:sectPr/>"},
+      {"a cell is not left without a paragraph", "<w:tbl><w:tr><w:tc>" + del_paragraph + "</w:tc></w:tr></w:tbl>",
+       false, "cannot remove the final paragraph mark"},
+      {"a deleted paragraph is kept on reject", "<w:tbl/>" + del_paragraph + "<w:sectPr/>", true,
+       "<w:tbl/><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + walk_test_run("a") + "</w:p><w:sectPr/>"},
   };
   for (const Case& c : cases) {
     const RevisionSelection selection =
