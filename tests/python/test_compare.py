@@ -215,6 +215,8 @@ BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/
 FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+COMMENT_START = '<w:commentRangeStart w:id="7"/>'
+COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
 
 # name: (base package, edited package, parts to check)
@@ -245,6 +247,21 @@ PAIRS = {
                                     docx(para(run("a")) + para(BOOKMARK, run("leaf "), FIELD))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
+    # Markers make these paragraphs ones that sign alike whatever their formatting, so
+    # the formatting is all that tells them apart.
+    "bold_beside_a_bookmark": (docx(para(run("a "), BOOKMARK, run("b"))),
+                               docx(para(run("a ", "<w:b/>"), BOOKMARK, run("b")))),
+    "bold_dropped_beside_a_comment_range": (
+        docx(para(run("a ", "<w:b/>"), COMMENT_START, run("b"), COMMENT_END)),
+        docx(para(run("a "), COMMENT_START, run("b"), COMMENT_END))),
+    "italic_inside_a_hyperlink": (docx(para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
+                                  docx(para(run("see "), LINK.replace(run("site"), run("site", "<w:i/>"))),
+                                       links={"rIdL1": "http://example.com/"})),
+    "centred_beside_a_hyperlink": (docx(para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
+                                   docx(para(run("see "), LINK, props='<w:jc w:val="center"/>'),
+                                        links={"rIdL1": "http://example.com/"})),
+    "centred_and_reworded_beside_a_bookmark": (docx(para(BOOKMARK, run("b"))),
+                                               docx(para(BOOKMARK, run("c"), props='<w:jc w:val="center"/>'))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
