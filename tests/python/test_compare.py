@@ -343,7 +343,12 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
+# Deleting the paragraph after a section break is marked on the break's own paragraph
+# mark, so accepting it would lose the section: the comparison refuses instead.
+SECTION_BREAK = para(props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
+
+
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "section break lost"])
 def test_failed_compare_leaves_both_documents_and_their_handles(case):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
@@ -351,8 +356,11 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case):
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    else:
+    elif case == "different shells":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
+    else:
+        base_bytes = docx(para(run("one")) + SECTION_BREAK + para(run("two")))
+        edited_bytes = docx(para(run("one")) + SECTION_BREAK)
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])

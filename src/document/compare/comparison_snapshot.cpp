@@ -18,24 +18,37 @@ void snapshot_quoted_list(std::string& out, const std::vector<std::string>& text
   detail::render_list(out, texts, [](std::string& o, const std::string& t) { detail::render_quoted(o, t); });
 }
 
-// The comparable properties of one paragraph as the comparison writer writes them.
+// The comparable properties of one paragraph as the comparison writer writes them,
+// then its section break's properties when it ends a section.
 void snapshot_paragraph_properties(std::string& out, const oxml::CT_P& paragraph) {
-  std::optional<oxml::CT_PPr> comparable =
-      comparable_paragraph_properties(paragraph.properties ? &*paragraph.properties : nullptr);
+  const oxml::CT_PPr* own = paragraph.properties ? &*paragraph.properties : nullptr;
+  std::optional<oxml::CT_PPr> comparable = comparable_paragraph_properties(own);
   out += "|";
-  if (!comparable) return;
-  // The paragraph mark's formatting is compared as a run's is. Empty properties, such
-  // as resolving revision marks may leave, show as none.
-  if (comparable->rpr) {
-    oxml::CT_R mark;
-    mark.properties = *comparable->rpr;
-    std::optional<oxml::CT_RPr> rpr = comparable_run_properties(mark);
-    comparable->rpr.reset();
-    if (rpr && *rpr != oxml::CT_RPr{}) comparable->rpr = std::move(*rpr);
+  if (comparable) {
+    // The paragraph mark's formatting is compared as a run's is. Empty properties,
+    // such as resolving revision marks may leave, show as none.
+    if (comparable->rpr) {
+      oxml::CT_R mark;
+      mark.properties = *comparable->rpr;
+      std::optional<oxml::CT_RPr> rpr = comparable_run_properties(mark);
+      comparable->rpr.reset();
+      if (rpr && *rpr != oxml::CT_RPr{}) comparable->rpr = std::move(*rpr);
+    }
+    if (*comparable != oxml::CT_PPr{}) {
+      auto text = write_paragraph_properties_text(*comparable);
+      detail::render_quoted(out, text ? *text : std::string("unwritable properties"));
+    }
   }
-  if (*comparable == oxml::CT_PPr{}) return;
-  auto text = write_paragraph_properties_text(*comparable);
-  detail::render_quoted(out, text ? *text : std::string("unwritable properties"));
+  if (own != nullptr && own->sect_pr) {
+    // A section break that went missing on resolution loses a whole section's layout.
+    oxml::CT_PPr section;
+    section.sect_pr = *own->sect_pr;
+    section.sect_pr->change.reset();
+    section.sect_pr->attributes.clear();
+    auto text = write_paragraph_properties_text(section);
+    out += "|s";
+    detail::render_quoted(out, text ? *text : std::string("unwritable section"));
+  }
 }
 
 // A stretch of content shown with the same run formatting, and how much content it

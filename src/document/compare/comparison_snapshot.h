@@ -35,10 +35,11 @@ struct ComparisonSnapshot {
 
 // The formatting of one block item as the round-trip check sees it, to follow its
 // signature: the comparable properties of every paragraph in it (cells and content
-// controls included) and the run formatting along each paragraph's and each inline
-// control's content, in document order; empty when formatting is ignored. Signatures
-// leave formatting out, so without it a marking that dropped a run's bold or moved a
-// paragraph's properties onto its neighbour would pass the check.
+// controls included), the section properties of a paragraph that ends a section, and
+// the run formatting along each paragraph's and each inline control's content, in
+// document order; empty when formatting is ignored. Signatures leave formatting out,
+// so without it a marking that dropped a run's bold, moved a paragraph's properties
+// onto its neighbour or lost a section break would pass the check.
 std::string snapshot_item_formatting(const oxml::BodyItem& item, const ComparisonOptions& options);
 
 // Equal lengths and equal members position by position, throughout.

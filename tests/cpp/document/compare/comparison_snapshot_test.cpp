@@ -114,6 +114,10 @@ TEST(ComparisonSnapshot, ItemFormattingCarriesParagraphAndRunFormatting) {
       {"the same bold cut into two runs", runs(bold_ab), runs(bold_a_b), true},
       {"only what a change record cannot carry differs", runs(bold_with_language), runs(bold_with_language_extra),
        true},
+      {"a section break lost", "<w:p><w:pPr><w:sectPr><w:type w:val=\"evenPage\"/></w:sectPr></w:pPr></w:p>",
+       "<w:p/>", false},
+      {"a section break's type changed", "<w:p><w:pPr><w:sectPr><w:type w:val=\"evenPage\"/></w:sectPr></w:pPr></w:p>",
+       "<w:p><w:pPr><w:sectPr><w:type w:val=\"oddPage\"/></w:sectPr></w:pPr></w:p>", false},
       {"formatting ignored", runs(ab), "<w:p>" + centred + bold_ab + "</w:p>", true, ignoring},
   };
   for (const Case& c : cases) {
