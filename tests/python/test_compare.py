@@ -262,6 +262,11 @@ PAIRS = {
                                         links={"rIdL1": "http://example.com/"})),
     "centred_and_reworded_beside_a_bookmark": (docx(para(BOOKMARK, run("b"))),
                                                docx(para(BOOKMARK, run("c"), props='<w:jc w:val="center"/>'))),
+    # A paragraph property change does not carry the paragraph mark's own formatting.
+    "paragraph_mark_formatted": (docx(para(run("a"), props='<w:jc w:val="right"/>')),
+                                 docx(para(run("a"), props='<w:rPr><w:b/></w:rPr>'))),
+    "paragraph_mark_unformatted": (docx(para(run("a"), props='<w:rPr><w:lang w:val="en-US"/></w:rPr>')),
+                                   docx(para(run("a"), props='<w:jc w:val="right"/>'))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
