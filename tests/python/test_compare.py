@@ -139,19 +139,26 @@ def story_view(package, part="word/document.xml"):
     return view
 
 
+# How the same on/off value may be spelt; a toggle whose value is on reads as the bare toggle.
+_ON_OFF = {"0": "false", "off": "false", "false": "false", "1": "true", "on": "true", "true": "true"}
+
+
+def _canonical(element):
+    """An element as what it says: attributes in name order, on/off values in one
+    spelling, children in order of their own canonical forms, no indentation."""
+    attributes = tuple(sorted((_local(k), _ON_OFF.get(v, v) if _local(k) == "val" else v)
+                              for k, v in element.attrib.items()))
+    if attributes == (("val", "true"),) and len(element) == 0:
+        attributes = ()
+    return (_local(element.tag), attributes, (element.text or "").strip(),
+            tuple(sorted(_canonical(child) for child in element)))
+
+
 def _props(element):
     if element is None:
-        return b""
-    kept = []
-    for child in element:
-        if _local(child.tag) in ("rPrChange", "pPrChange", "ins", "del", "rPr"):
-            continue
-        for node in child.iter():  # pretty-printed sources indent their properties
-            node.tail = None
-            if node.text is not None and not node.text.strip():
-                node.text = None
-        kept.append(ET.tostring(child))
-    return b"".join(sorted(kept))
+        return ()
+    return tuple(sorted(_canonical(child) for child in element
+                        if _local(child.tag) not in ("rPrChange", "pPrChange", "ins", "del", "rPr")))
 
 
 def _paragraph_view(p, targets):
@@ -169,7 +176,7 @@ def _paragraph_view(p, targets):
             if key.startswith("{" + R + "}"):
                 refs.append(targets.get(value, ("missing", value)))
         if tag == "oMath":
-            runs.append(("".join(t.text or "" for t in element.iter() if _local(t.tag) == "t"), b"math"))
+            runs.append(("".join(t.text or "" for t in element.iter() if _local(t.tag) == "t"), ("math",)))
             continue
         if element is not p and tag == "p":
             continue
