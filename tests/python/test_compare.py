@@ -139,19 +139,26 @@ def story_view(package, part="word/document.xml"):
     return view
 
 
+# How the same on/off value may be spelt; a toggle whose value is on reads as the bare toggle.
+_ON_OFF = {"0": "false", "off": "false", "false": "false", "1": "true", "on": "true", "true": "true"}
+
+
+def _canonical(element):
+    """An element as what it says: attributes in name order, on/off values in one
+    spelling, children in order of their own canonical forms, no indentation."""
+    attributes = tuple(sorted((_local(k), _ON_OFF.get(v, v) if _local(k) == "val" else v)
+                              for k, v in element.attrib.items()))
+    if attributes == (("val", "true"),) and len(element) == 0:
+        attributes = ()
+    return (_local(element.tag), attributes, (element.text or "").strip(),
+            tuple(sorted(_canonical(child) for child in element)))
+
+
 def _props(element):
     if element is None:
-        return b""
-    kept = []
-    for child in element:
-        if _local(child.tag) in ("rPrChange", "pPrChange", "ins", "del", "rPr"):
-            continue
-        for node in child.iter():  # pretty-printed sources indent their properties
-            node.tail = None
-            if node.text is not None and not node.text.strip():
-                node.text = None
-        kept.append(ET.tostring(child))
-    return b"".join(sorted(kept))
+        return ()
+    return tuple(sorted(_canonical(child) for child in element
+                        if _local(child.tag) not in ("rPrChange", "pPrChange", "ins", "del", "rPr")))
 
 
 def _paragraph_view(p, targets):
@@ -169,7 +176,7 @@ def _paragraph_view(p, targets):
             if key.startswith("{" + R + "}"):
                 refs.append(targets.get(value, ("missing", value)))
         if tag == "oMath":
-            runs.append(("".join(t.text or "" for t in element.iter() if _local(t.tag) == "t"), b"math"))
+            runs.append(("".join(t.text or "" for t in element.iter() if _local(t.tag) == "t"), ("math",)))
             continue
         if element is not p and tag == "p":
             continue
@@ -215,6 +222,8 @@ BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/
 FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+COMMENT_START = '<w:commentRangeStart w:id="7"/>'
+COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
 
 # name: (base package, edited package, parts to check)
@@ -245,6 +254,26 @@ PAIRS = {
                                     docx(para(run("a")) + para(BOOKMARK, run("leaf "), FIELD))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
+    # Markers make these paragraphs ones that sign alike whatever their formatting, so
+    # the formatting is all that tells them apart.
+    "bold_beside_a_bookmark": (docx(para(run("a "), BOOKMARK, run("b"))),
+                               docx(para(run("a ", "<w:b/>"), BOOKMARK, run("b")))),
+    "bold_dropped_beside_a_comment_range": (
+        docx(para(run("a ", "<w:b/>"), COMMENT_START, run("b"), COMMENT_END)),
+        docx(para(run("a "), COMMENT_START, run("b"), COMMENT_END))),
+    "italic_inside_a_hyperlink": (docx(para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
+                                  docx(para(run("see "), LINK.replace(run("site"), run("site", "<w:i/>"))),
+                                       links={"rIdL1": "http://example.com/"})),
+    "centred_beside_a_hyperlink": (docx(para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
+                                   docx(para(run("see "), LINK, props='<w:jc w:val="center"/>'),
+                                        links={"rIdL1": "http://example.com/"})),
+    "centred_and_reworded_beside_a_bookmark": (docx(para(BOOKMARK, run("b"))),
+                                               docx(para(BOOKMARK, run("c"), props='<w:jc w:val="center"/>'))),
+    # A paragraph property change does not carry the paragraph mark's own formatting.
+    "paragraph_mark_formatted": (docx(para(run("a"), props='<w:jc w:val="right"/>')),
+                                 docx(para(run("a"), props='<w:rPr><w:b/></w:rPr>'))),
+    "paragraph_mark_unformatted": (docx(para(run("a"), props='<w:rPr><w:lang w:val="en-US"/></w:rPr>')),
+                                   docx(para(run("a"), props='<w:jc w:val="right"/>'))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
@@ -326,7 +355,12 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
+# Deleting the paragraph after a section break is marked on the break's own paragraph
+# mark, so accepting it would lose the section: the comparison refuses instead.
+SECTION_BREAK = para(props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
+
+
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "section break lost"])
 def test_failed_compare_leaves_both_documents_and_their_handles(case):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
@@ -334,8 +368,11 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case):
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    else:
+    elif case == "different shells":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
+    else:
+        base_bytes = docx(para(run("one")) + SECTION_BREAK + para(run("two")))
+        edited_bytes = docx(para(run("one")) + SECTION_BREAK)
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])

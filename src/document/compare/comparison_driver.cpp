@@ -110,7 +110,7 @@ Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument
   }
   auto body = oxml::read_document_part(text);
   if (!body) return Err(driver_oxml_error(std::move(body).error(), document.main_part_name));
-  return body_item_signatures(body->body.items, options);
+  return body_item_signatures(body->body.items, options, ItemSignatureUse::Snapshot);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ Result<ComparisonSnapshot, DocumentError> build_comparison_snapshot(const WordDo
       if (found != host_names.part_markers.end()) marker = found->second;
     }
     TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> signatures,
-                           story_item_signatures(text, part.kind, options, marker));
+                           story_item_signatures(text, part.kind, options, marker, ItemSignatureUse::Snapshot));
     snapshot.related.push_back({part.part_name, part.kind, std::move(signatures)});
   }
   TAVRO_ASSIGN_OR_RETURN(snapshot.main, main_snapshot(document, options, host_names));

@@ -33,11 +33,14 @@ struct ComparisonSnapshot {
   friend bool operator==(const ComparisonSnapshot&, const ComparisonSnapshot&) = default;
 };
 
-// The snapshot text of one block item: its exact signature followed by the comparable
-// properties of every paragraph in it (cells and content controls included), in
-// document order. Signatures alone leave paragraph formatting out, so a marking that
-// moved a paragraph's properties onto its neighbour would pass the round-trip check.
-std::string snapshot_item_signature(const oxml::BodyItem& item);
+// The formatting of one block item as the round-trip check sees it, to follow its
+// signature: the comparable properties of every paragraph in it (cells and content
+// controls included), the section properties of a paragraph that ends a section, and
+// the run formatting along each paragraph's and each inline control's content, in
+// document order; empty when formatting is ignored. Signatures leave formatting out,
+// so without it a marking that dropped a run's bold, moved a paragraph's properties
+// onto its neighbour or lost a section break would pass the check.
+std::string snapshot_item_formatting(const oxml::BodyItem& item, const ComparisonOptions& options);
 
 // Equal lengths and equal members position by position, throughout.
 inline bool comparison_snapshots_equal(const ComparisonSnapshot& a, const ComparisonSnapshot& b) { return a == b; }

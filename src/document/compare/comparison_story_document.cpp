@@ -6,6 +6,7 @@
 
 #include "core/str_cat.h"
 #include "document/compare/body_marks.h"
+#include "document/compare/comparison_snapshot.h"
 #include "document/compare/item_signature.h"
 #include "document/compare/serialized_body.h"
 #include "document/compare/story_kinds.h"
@@ -90,7 +91,7 @@ DocumentError wrap_comparison_failure(std::string_view location, const DocumentE
 }
 
 std::vector<std::string> body_item_signatures(const std::vector<oxml::BodyItem>& items,
-                                              const ComparisonOptions& options) {
+                                              const ComparisonOptions& options, ItemSignatureUse use) {
   std::vector<std::string> out;
   out.reserve(items.size());
   const bool exact = story_options_are_default(options);
@@ -99,6 +100,7 @@ std::vector<std::string> body_item_signatures(const std::vector<oxml::BodyItem>&
     // are compared without them.
     if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) continue;
     out.push_back(exact ? exact_item_signature(item) : item_signature(item, options));
+    if (use == ItemSignatureUse::Snapshot) out.back() += snapshot_item_formatting(item, options);
   }
   return out;
 }
@@ -156,7 +158,8 @@ Result<std::string, DocumentError> build_comparison_story_document(std::string_v
 
 Result<std::vector<std::string>, DocumentError> story_item_signatures(std::string_view part, ComparisonStoryKind kind,
                                                                       const ComparisonOptions& options,
-                                                                      std::optional<std::string_view> marker_name) {
+                                                                      std::optional<std::string_view> marker_name,
+                                                                      ItemSignatureUse use) {
   TAVRO_TRY(require_comparison_utf8(part));
   const std::string_view root_name = story_root_name(kind);
   std::string marked;
@@ -173,7 +176,7 @@ Result<std::vector<std::string>, DocumentError> story_item_signatures(std::strin
   if (!owner) {
     TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body,
                            read_comparison_fragment(text.substr(root.begin, root.end - root.begin)));
-    return body_item_signatures(body.body.items, options);
+    return body_item_signatures(body.body.items, options, use);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<OwnerRange> owners, find_owner_ranges(text, *owner));
   std::vector<std::string> out;
@@ -185,7 +188,7 @@ Result<std::vector<std::string>, DocumentError> story_item_signatures(std::strin
     }
     TAVRO_ASSIGN_OR_RETURN(XmlSpan inner, owner_inner_range(owner_text, *owner));
     TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body, read_comparison_fragment(story_span_text(owner_text, inner)));
-    std::vector<std::string> signatures = body_item_signatures(body.body.items, options);
+    std::vector<std::string> signatures = body_item_signatures(body.body.items, options, use);
     out.insert(out.end(), std::make_move_iterator(signatures.begin()), std::make_move_iterator(signatures.end()));
   }
   return out;

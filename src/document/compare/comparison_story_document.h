@@ -11,6 +11,7 @@
 #ifndef TAVRO_DOCUMENT_COMPARE_COMPARISON_STORY_DOCUMENT_H_
 #define TAVRO_DOCUMENT_COMPARE_COMPARISON_STORY_DOCUMENT_H_
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ std::string comparison_document_text(std::string_view fragment);
     RevisionWriteContext& context, std::vector<ComparisonDiagnostic>& diagnostics, bool handle_text_boxes,
     const StoryBodyMarker& marker = mark_story_body);
 
+// What item signatures are for: lining items up (content only), or the round-trip
+// check's snapshots, which also hold each item's formatting (snapshot_item_formatting).
+enum class ItemSignatureUse : uint8_t { Alignment, Snapshot };
+
 // The signature texts of a serialized story part's block items (every regular owner's,
 // in order, for comments and notes). With text boxes ignored the hosts are first
 // replaced by markers named `marker_name`. Errors: "comparison XML is not UTF-8: {}",
@@ -69,12 +74,13 @@ std::string comparison_document_text(std::string_view fragment);
 // reader's (Oxml).
 [[nodiscard]] Result<std::vector<std::string>, DocumentError> story_item_signatures(
     std::string_view part, ComparisonStoryKind kind, const ComparisonOptions& options,
-    std::optional<std::string_view> marker_name);
+    std::optional<std::string_view> marker_name, ItemSignatureUse use = ItemSignatureUse::Alignment);
 
 // One signature per item: exact ones under default options, option-aware ones else.
 // Range markers (is_body_range_marker) have none.
 std::vector<std::string> body_item_signatures(const std::vector<oxml::BodyItem>& items,
-                                              const ComparisonOptions& options);
+                                              const ComparisonOptions& options,
+                                              ItemSignatureUse use = ItemSignatureUse::Alignment);
 
 // Other "comparison failed in {location}: {error's text}".
 DocumentError wrap_comparison_failure(std::string_view location, const DocumentError& error);

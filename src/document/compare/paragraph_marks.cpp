@@ -190,16 +190,43 @@ bool paragraph_marks_simple(const oxml::CT_P& p) {
          p.extra_xml.empty() && p.equations.empty() && p.revisions.empty();
 }
 
-bool paragraph_marks_same_properties(const oxml::CT_P& a, const oxml::CT_P& b) {
-  return a.properties == b.properties;
+const oxml::CT_PPr* paragraph_pair_properties(const oxml::CT_P& p) { return p.properties ? &*p.properties : nullptr; }
+
+const oxml::CT_SectPr* paragraph_pair_section(const oxml::CT_P& p) {
+  return p.properties && p.properties->sect_pr ? &*p.properties->sect_pr : nullptr;
+}
+
+// Signatures leave formatting out, so a pair that signs alike may still differ in what
+// a w:pPrChange, a section's marking or a w:rPrChange records. Keeping the base's
+// paragraph for such a pair would lose the edited formatting on acceptance.
+bool paragraph_marks_formatting_changed(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  if (comparable_paragraph_properties(paragraph_pair_properties(base)) !=
+      comparable_paragraph_properties(paragraph_pair_properties(edited))) {
+    return true;
+  }
+  const oxml::CT_SectPr* a = paragraph_pair_section(base);
+  const oxml::CT_SectPr* b = paragraph_pair_section(edited);
+  if ((a == nullptr) != (b == nullptr) || (a && *a != *b)) return true;
+  for (size_t j = 0; j < std::min(base.runs.size(), edited.runs.size()); ++j) {
+    if (comparable_run_properties(base.runs[j]) != comparable_run_properties(edited.runs[j])) return true;
+  }
+  return false;
 }
 
 // The structure that marking a changed pair cannot revise is the same on both sides.
+// The paragraph properties are not part of it: they are marked in place.
 bool paragraph_marks_same_structure(const oxml::CT_P& base, const oxml::CT_P& edited) {
   return base.hyperlinks == edited.hyperlinks && base.comment_ranges == edited.comment_ranges &&
          bookmark_markers_equivalent(base.bookmark_markers, edited.bookmark_markers) &&
          paragraph_fragments_equivalent(base, edited) &&
-         content_control_anchors(base) == content_control_anchors(edited) && paragraph_marks_same_properties(base, edited);
+         content_control_anchors(base) == content_control_anchors(edited);
+}
+
+// Unchanged as comparison sees it: same signature, no field that shows otherwise and no
+// formatting to record.
+bool paragraph_marks_unchanged(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options) {
+  return !paragraph_marks_field_changed(base, edited) && !paragraph_marks_formatting_changed(base, edited) &&
+         paragraph_signature(base, options) == paragraph_signature(edited, options);
 }
 
 // The structure test of the unit comparison.
@@ -216,10 +243,7 @@ bool paragraph_marks_unit_structure_equal(const oxml::CT_P& base, const oxml::CT
 bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options) {
   if (comparison_uses_units(options)) return paragraph_marks_unit_structure_equal(base, edited, options);
   if (paragraph_marks_simple(base) && paragraph_marks_simple(edited)) return true;
-  if (!paragraph_marks_field_changed(base, edited) &&
-      paragraph_signature(base, options) == paragraph_signature(edited, options)) {
-    return true;
-  }
+  if (paragraph_marks_unchanged(base, edited, options)) return true;
   return paragraph_marks_same_structure(base, edited);
 }
 
@@ -468,8 +492,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return out;
     }
 
-    const bool field_changed = paragraph_marks_field_changed(base, edited);
-    if (!field_changed && paragraph_signature(base, options) == paragraph_signature(edited, options)) {
+    if (paragraph_marks_unchanged(base, edited, options)) {
       const bool one_has = base.properties.has_value() != edited.properties.has_value();
       if (one_has || (base.properties && paragraph_properties_for_diagnostics(&*base.properties) !=
                                              paragraph_properties_for_diagnostics(&*edited.properties))) {
@@ -495,6 +518,11 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
 
     if (!paragraph_marks_same_structure(base, edited)) return boundary_error();
     TAVRO_ASSIGN_OR_RETURN(std::string t, paragraph_marks_text(base, base_xml));
+    if (base.properties != edited.properties) {
+      TAVRO_ASSIGN_OR_RETURN(std::string properties,
+                             mark_paragraph_properties(base, edited, location, context, diagnostics));
+      TAVRO_ASSIGN_OR_RETURN(t, paragraph_marks_slot_properties(t, properties));
+    }
     TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> spans, paragraph_marks_model_run_spans(t, base.runs.size()));
     if (spans.size() != base.runs.size()) {
       return Err(DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));

@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
 #include "document/compare/property_change_marks.h"
+#include "document/compare/revision_markup.h"
+#include "document/compare/run_marks.h"
 #include "oxml/body/comparison_writer.h"
 
 namespace tavro::document {
@@ -39,6 +42,41 @@ void paragraph_take_retained_pieces(oxml::CT_PPr& properties, ParagraphRetainedP
   properties.numbering_revision_position = pieces.numbering_revision_position;
   properties.revision_xml = std::move(pieces.revision_xml);
   properties.revision_xml_positions = std::move(pieces.revision_xml_positions);
+}
+
+std::optional<oxml::CT_RPr> paragraph_mark_comparable(const std::optional<oxml::CT_PPr>& properties) {
+  if (!properties || !properties->rpr) return std::nullopt;
+  oxml::CT_R mark;
+  mark.properties = *properties->rpr;
+  std::optional<oxml::CT_RPr> comparable = comparable_run_properties(mark);
+  if (comparable && *comparable == oxml::CT_RPr{}) return std::nullopt;
+  return comparable;
+}
+
+// A w:pPrChange does not govern the paragraph mark's own w:rPr: rejecting it would keep
+// the edited mark's formatting. A change there is recorded as the mark's w:rPrChange.
+Result<std::string, DocumentError> paragraph_mark_formatting_change(std::string text,
+                                                                    const std::optional<oxml::CT_PPr>& base,
+                                                                    const std::optional<oxml::CT_PPr>& edited,
+                                                                    RevisionWriteContext& context) {
+  const std::optional<oxml::CT_RPr> a = paragraph_mark_comparable(base);
+  if (a == paragraph_mark_comparable(edited)) return text;
+  std::string prior;
+  if (a) {
+    auto written = oxml::write_run_properties_for_comparison(prior, *a);
+    TAVRO_ASSIGN_OR_RETURN(prior, comparison_written_text(std::move(written), std::move(prior)));
+  }
+  if (prior.empty()) prior = "<w:rPr/>";
+  TAVRO_ASSIGN_OR_RETURN(std::string change, wrap_with_new_revision(context, "rPrChange", prior));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> marks, find_child_element_spans(text, "rPr"));
+  if (!marks.empty()) {
+    const XmlSpan m = marks.front();
+    TAVRO_ASSIGN_OR_RETURN(std::string with_change,
+                           insert_into_property_container(std::string_view(text).substr(m.begin, m.end - m.begin),
+                                                          "rPr", change));
+    return str_cat({std::string_view(text).substr(0, m.begin), with_change, std::string_view(text).substr(m.end)});
+  }
+  return insert_before_closing_tag(text, kParagraphMarksClose, str_cat({"<w:rPr>", change, "</w:rPr>"}));
 }
 
 }  // namespace
@@ -94,6 +132,9 @@ Result<std::string, DocumentError> mark_paragraph_properties(const oxml::CT_P& b
   if (same && base_pr == nullptr && section.empty()) return std::string();
   TAVRO_ASSIGN_OR_RETURN(std::string text, write_paragraph_properties_text(written));
   if (text.empty()) text = "<w:pPr></w:pPr>";
+  if (!same) {
+    TAVRO_ASSIGN_OR_RETURN(text, paragraph_mark_formatting_change(text, base_cmp, edited_cmp, context));
+  }
   if (!section.empty()) {
     TAVRO_ASSIGN_OR_RETURN(text, insert_before_closing_tag(text, kParagraphMarksClose, section));
   }

@@ -23,17 +23,6 @@ bool run_marks_unit_is_lone_field(const ComparisonUnit& unit) {
   return unit.content.size() == 1 && std::holds_alternative<Box<oxml::Field>>(unit.content[0]);
 }
 
-std::optional<oxml::CT_RPr> run_marks_comparable_properties(const oxml::CT_R& run) {
-  if (!run.properties) return std::nullopt;
-  oxml::CT_RPr copy = *run.properties;
-  copy.language_extra_attributes.clear();
-  copy.revision_markers.clear();
-  copy.change.reset();
-  copy.revision_xml.clear();
-  copy.revision_xml_positions.clear();
-  return copy;
-}
-
 // How a field's source counts for the choice between revising its result and replacing it.
 enum class RunMarksFieldForm : uint8_t { Simple, Complex, New };
 
@@ -84,6 +73,17 @@ bool run_marks_retained_properties_differ(const oxml::CT_R& base, const oxml::CT
 
 }  // namespace
 
+std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run) {
+  if (!run.properties) return std::nullopt;
+  oxml::CT_RPr copy = *run.properties;
+  copy.language_extra_attributes.clear();
+  copy.revision_markers.clear();
+  copy.change.reset();
+  copy.revision_xml.clear();
+  copy.revision_xml_positions.clear();
+  return copy;
+}
+
 Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base, const oxml::CT_R& edited,
                                                         std::string_view location, RevisionWriteContext& context,
                                                         std::vector<ComparisonDiagnostic>& diagnostics) {
@@ -93,8 +93,8 @@ Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base,
   if ((options.ignore_fields && (o_field || e_field)) || options.ignore_formatting) return serialize_unit_run(base);
   if (o_field && e_field) return run_marks_field_pair(*o_field, *e_field, context);
 
-  const std::optional<oxml::CT_RPr> a = run_marks_comparable_properties(base);
-  const std::optional<oxml::CT_RPr> b = run_marks_comparable_properties(edited);
+  const std::optional<oxml::CT_RPr> a = comparable_run_properties(base);
+  const std::optional<oxml::CT_RPr> b = comparable_run_properties(edited);
   if (a == b) {
     if (base.properties != edited.properties) push_formatting_retained_diagnostic(diagnostics, location);
     return serialize_unit_run(base);

@@ -26,6 +26,11 @@
 
 namespace tavro::document {
 
+// A run's properties as a w:rPrChange records them: without the unmodelled language
+// attributes, revision markers, change record and retained children; absent when the
+// run has none.
+std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run);
+
 // The XML for two runs whose signatures are equal: the base run, the edited run with a
 // w:rPrChange holding the base formatting, or for two fields the revised result or the
 // whole field replaced. Formatting a w:rPrChange cannot carry keeps the base's, with a

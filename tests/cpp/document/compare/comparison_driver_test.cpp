@@ -254,6 +254,16 @@ TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
        std::string(kAt), {}, "comparison cannot represent a move between Word stories"},
       {"a marker that loses the edit", document_with(para("a")), document_with(para("b")), std::string(kAt), {},
        "comparison acceptance does not reproduce the edited stories: "},
+      // Signatures leave formatting out; the check must not.
+      {"a marker that loses a run's new bold", document_with(para("a")),
+       document_with("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>"), std::string(kAt), {},
+       "comparison acceptance does not reproduce the edited stories: "},
+      {"a marker that loses a paragraph's new alignment", document_with(para("a")),
+       document_with("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>"), std::string(kAt),
+       {}, "comparison acceptance does not reproduce the edited stories: "},
+      {"a marker that loses a footer run's new italic", document_with(para("a"), para("f")),
+       document_with(para("a"), "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>f</w:t></w:r></w:p>"), std::string(kAt), {},
+       "comparison acceptance does not reproduce the edited stories: "},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,7 +76,7 @@ TEST(ComparisonSnapshot, EqualityIsMemberByMemberInOrder) {
 namespace tavro::document {
 namespace {
 
-TEST(ComparisonSnapshot, ItemTextsCarryParagraphProperties) {
+TEST(ComparisonSnapshot, ItemFormattingCarriesParagraphAndRunFormatting) {
   const auto item = [](std::string_view xml) {
     oxml::DocumentBody doc = compare_test::body_of(xml);
     return doc.body.items.empty() ? oxml::BodyItem{} : doc.body.items[0];
@@ -85,21 +85,45 @@ TEST(ComparisonSnapshot, ItemTextsCarryParagraphProperties) {
     return str_cat({"<w:tbl><w:tblGrid><w:gridCol w:w=\"10\"/></w:tblGrid><w:tr><w:tc><w:p>", p_pr,
                     "<w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"});
   };
+  const auto runs = [](std::string_view content) { return str_cat({"<w:p>", content, "</w:p>"}); };
   const std::string centred = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
+  const std::string bold = "<w:rPr><w:b/></w:rPr>";
+  const std::string ab = "<w:r><w:t>ab</w:t></w:r>";
+  const std::string bold_ab = "<w:r>" + bold + "<w:t>ab</w:t></w:r>";
+  const std::string bold_a_b = "<w:r>" + bold + "<w:t>a</w:t></w:r><w:r>" + bold + "<w:t>b</w:t></w:r>";
+  const std::string bold_a_plain_b = "<w:r>" + bold + "<w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r>";
+  const std::string plain_a_bold_b = "<w:r><w:t>a</w:t></w:r><w:r>" + bold + "<w:t>b</w:t></w:r>";
+  const std::string bold_with_language = "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\"/></w:rPr><w:t>ab</w:t></w:r>";
+  const std::string bold_with_language_extra =
+      "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" w:x=\"1\"/></w:rPr><w:t>ab</w:t></w:r>";
+  ComparisonOptions ignoring;
+  ignoring.ignore_formatting = true;
   struct Case {
     std::string name, a, b;
     bool equal;
+    ComparisonOptions options = {};
   };
   const Case cases[] = {
-      {"same", "<w:p><w:r><w:t>a</w:t></w:r></w:p>", "<w:p><w:r><w:t>a</w:t></w:r></w:p>", true},
-      {"properties differ", "<w:p><w:r><w:t>a</w:t></w:r></w:p>",
-       "<w:p>" + centred + "<w:r><w:t>a</w:t></w:r></w:p>", false},
+      {"same", runs(ab), runs(ab), true},
+      {"paragraph properties differ", runs(ab), "<w:p>" + centred + ab + "</w:p>", false},
       {"cell paragraph properties differ", cell_table(""), cell_table(centred), false},
       {"cell paragraphs the same", cell_table(centred), cell_table(centred), true},
+      {"a run made bold", runs(ab), runs(bold_ab), false},
+      {"bold moved to the next run", runs(bold_a_plain_b), runs(plain_a_bold_b), false},
+      // Where the runs are cut is the signature's business; the formatting reads alike.
+      {"the same bold cut into two runs", runs(bold_ab), runs(bold_a_b), true},
+      {"only what a change record cannot carry differs", runs(bold_with_language), runs(bold_with_language_extra),
+       true},
+      {"a section break lost", "<w:p><w:pPr><w:sectPr><w:type w:val=\"evenPage\"/></w:sectPr></w:pPr></w:p>",
+       "<w:p/>", false},
+      {"a section break's type changed", "<w:p><w:pPr><w:sectPr><w:type w:val=\"evenPage\"/></w:sectPr></w:pPr></w:p>",
+       "<w:p><w:pPr><w:sectPr><w:type w:val=\"oddPage\"/></w:sectPr></w:pPr></w:p>", false},
+      {"formatting ignored", runs(ab), "<w:p>" + centred + bold_ab + "</w:p>", true, ignoring},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(snapshot_item_signature(item(c.a)) == snapshot_item_signature(item(c.b)), c.equal);
+    EXPECT_EQ(snapshot_item_formatting(item(c.a), c.options) == snapshot_item_formatting(item(c.b), c.options),
+              c.equal);
   }
 }
 
