@@ -61,13 +61,7 @@ Result<std::string, DocumentError> paragraph_mark_formatting_change(std::string 
                                                                     RevisionWriteContext& context) {
   const std::optional<oxml::CT_RPr> a = paragraph_mark_comparable(base);
   if (a == paragraph_mark_comparable(edited)) return text;
-  std::string prior;
-  if (a) {
-    auto written = oxml::write_run_properties_for_comparison(prior, *a);
-    TAVRO_ASSIGN_OR_RETURN(prior, comparison_written_text(std::move(written), std::move(prior)));
-  }
-  if (prior.empty()) prior = "<w:rPr/>";
-  TAVRO_ASSIGN_OR_RETURN(std::string change, wrap_with_new_revision(context, "rPrChange", prior));
+  TAVRO_ASSIGN_OR_RETURN(std::string change, run_property_change_element(context, a));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> marks, find_child_element_spans(text, "rPr"));
   if (!marks.empty()) {
     const XmlSpan m = marks.front();

@@ -84,6 +84,17 @@ std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run) {
   return copy;
 }
 
+Result<std::string, DocumentError> run_property_change_element(RevisionWriteContext& context,
+                                                               const std::optional<oxml::CT_RPr>& prior) {
+  std::string text;
+  if (prior) {
+    auto written = oxml::write_run_properties_for_comparison(text, *prior);
+    TAVRO_ASSIGN_OR_RETURN(text, comparison_written_text(std::move(written), std::move(text)));
+  }
+  if (text.empty()) text = "<w:rPr/>";
+  return wrap_with_new_revision(context, "rPrChange", text);
+}
+
 Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base, const oxml::CT_R& edited,
                                                         std::string_view location, RevisionWriteContext& context,
                                                         std::vector<ComparisonDiagnostic>& diagnostics) {
@@ -100,13 +111,7 @@ Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base,
     return serialize_unit_run(base);
   }
 
-  std::string prior;
-  if (a) {
-    auto written = oxml::write_run_properties_for_comparison(prior, *a);
-    TAVRO_ASSIGN_OR_RETURN(prior, comparison_written_text(std::move(written), std::move(prior)));
-  }
-  if (prior.empty()) prior = "<w:rPr/>";
-  TAVRO_ASSIGN_OR_RETURN(std::string change, wrap_with_new_revision(context, "rPrChange", prior));
+  TAVRO_ASSIGN_OR_RETURN(std::string change, run_property_change_element(context, a));
   if (run_marks_retained_properties_differ(base, edited)) push_formatting_retained_diagnostic(diagnostics, location);
 
   // What a w:rPrChange cannot carry (unmodelled language attributes, retained children)

@@ -31,6 +31,11 @@ namespace tavro::document {
 // run has none.
 std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run);
 
+// A new w:rPrChange recording `prior` (an empty w:rPr when absent). Errors: the writer's
+// and the revision ids'.
+[[nodiscard]] Result<std::string, DocumentError> run_property_change_element(RevisionWriteContext& context,
+                                                                           const std::optional<oxml::CT_RPr>& prior);
+
 // The XML for two runs whose signatures are equal: the base run, the edited run with a
 // w:rPrChange holding the base formatting, or for two fields the revised result or the
 // whole field replaced. Formatting a w:rPrChange cannot carry keeps the base's, with a
