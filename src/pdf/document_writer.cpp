@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <set>
 
 #include "pdf/detail/font_registry.h"
@@ -32,7 +33,7 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 
 }  // namespace
 
-std::string write_document_pdf(const PdfInput& input) {
+std::string write_document_pdf(const PdfInput& input, unsigned threads) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
   const bool tagged = document_is_tagged(input);
@@ -44,16 +45,7 @@ std::string write_document_pdf(const PdfInput& input) {
   for (size_t i = 0; i < pages.size(); ++i) content_numbers.push_back(next++);
 
   DocumentRegistries registries;
-  {
-    FontUsageMap usage;
-    for (const PdfPage& page : pages) {
-      walk_page_items_with_transform(page.items, text::Transform{},
-                                     [&](const text::PageItem& item, const text::Transform&) {
-                                       collect_font_usage(usage, item);
-                                     });
-    }
-    registries.fonts = prepare_embedded_fonts(input.fonts, usage, next);
-  }
+  registries.fonts = prepare_embedded_fonts(input.fonts, collect_pages_font_usage(pages, threads), next);
   registries.images = register_images(pages, next);
   registries.links = register_link_annotations(pages, next);
   {
@@ -108,18 +100,26 @@ std::string write_document_pdf(const PdfInput& input) {
   write_image_objects(w, registries.images);
   write_alpha_states(w, registries.graphics);
   write_gradient_patterns(w, registries.graphics);
+  // What follows the pages depends on nothing the pages write: it is written apart,
+  // beside the first pages' streams, and joined after the last page.
+  ObjectWriter tail{ObjectWriter::Fragment{}};
+  const std::function<void()> write_tail = [&] {
+    write_link_annotations(tail, pages, registries.links);
+    write_outline_objects(tail, input.outline, outline_numbers, page_numbers, pages);
+    if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers);
+  };
+  if (pages.empty()) write_tail();
   for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
     const size_t count = std::min(kPagesPerBatch, pages.size() - first);
-    const std::vector<std::string> contents = compress_page_contents(pages, first, count, registries);
+    const std::vector<std::string> contents =
+        compress_page_contents(pages, first, count, registries, threads, first == 0 ? write_tail : nullptr);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = first + k;
       write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
                          registries);
     }
   }
-  write_link_annotations(w, pages, registries.links);
-  write_outline_objects(w, input.outline, outline_numbers, page_numbers, pages);
-  if (tagged) write_structure_tree(w, *input.structure, structure, page_numbers);
+  w.append(std::move(tail));
   return std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
 }
 

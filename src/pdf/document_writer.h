@@ -23,7 +23,9 @@
 
 namespace tavro::pdf {
 
-std::string write_document_pdf(const PdfInput& input);
+// `threads`: the most threads the call uses, the caller's among them (0: as many as
+// the writer takes on this machine). The bytes never depend on it.
+std::string write_document_pdf(const PdfInput& input, unsigned threads = 0);
 
 }  // namespace tavro::pdf
 

@@ -101,4 +101,19 @@ void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
   }
 }
 
+void merge_font_usage(FontUsageMap& into, const FontUsageMap& later) {
+  for (const auto& [id, from] : later) {
+    FontUsage& to = into[id];
+    for (const uint16_t glyph : from.cid_map.glyphs()) to.cid_map.add(glyph);
+    for (const auto& [glyph, c] : from.glyph_chars) {
+      if (to.charted[glyph]) continue;
+      to.chart(glyph, c);
+      // The strings go with the recording that set the glyph's character.
+      if (const auto several = from.glyph_strings.find(glyph); several != from.glyph_strings.end()) {
+        to.glyph_strings.emplace(glyph, several->second);
+      }
+    }
+  }
+}
+
 }  // namespace tavro::pdf::detail

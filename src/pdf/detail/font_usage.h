@@ -95,6 +95,12 @@ PlainPairing plain_glyph_pairing(const text::PlainText& run);
 // text whose glyphs do not pair with its characters records its glyphs only.
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item);
 
+// Adds to `into` what `later` recorded of the items that follow those `into` holds,
+// giving what recording all of them into `into` in that order would have: glyphs in
+// first-use order, the first character of a glyph winning. Runs of pages are recorded
+// apart (on several threads) and merged in page order this way.
+void merge_font_usage(FontUsageMap& into, const FontUsageMap& later);
+
 }  // namespace tavro::pdf::detail
 
 #endif  // TAVRO_PDF_DETAIL_FONT_USAGE_H_

@@ -34,6 +34,18 @@ ObjectWriter::ObjectWriter() {
   output_ += "%PDF-1.7\n%\x80\x80\x80\x80\n\n";
 }
 
+ObjectWriter::ObjectWriter(Fragment) {}
+
+void ObjectWriter::append(ObjectWriter&& fragment) {
+  assert(levels_.empty() && fragment.levels_.empty());
+  const size_t shift = output_.size();
+  xref_.reserve(xref_.size() + fragment.xref_.size());
+  for (const auto& [number, offset] : fragment.xref_) xref_.emplace_back(number, offset + shift);
+  output_.append(fragment.output_);
+  fragment.output_.clear();
+  fragment.xref_.clear();
+}
+
 void ObjectWriter::begin_object(ObjectNumber number) {
   assert(number > 0);
   assert(levels_.empty());

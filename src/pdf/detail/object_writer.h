@@ -36,7 +36,12 @@ inline constexpr size_t kMaxStreamLength = 2147483647;
 
 class ObjectWriter {
  public:
+  // A file: starts with the header.
   ObjectWriter();
+  // Objects to be joined to a file later (append): no header. Parts of the file that
+  // do not depend on each other are written this way on several threads.
+  struct Fragment {};
+  explicit ObjectWriter(Fragment);
 
   // "N 0 obj" and a line feed; records the offset for the cross-reference table.
   void begin_object(ObjectNumber number);
@@ -73,6 +78,10 @@ class ObjectWriter {
     output_ += "\nendstream";
     end_object();
   }
+
+  // Moves the objects of a fragment to the end of this file, their cross-reference
+  // offsets shifted to where they now stand. Both must be between objects.
+  void append(ObjectWriter&& fragment);
 
   // The cross-reference table and the trailer (with /Info when `info` is given); the
   // file ends with "%%EOF" and no line feed.

@@ -5,17 +5,33 @@
 
 #include "core/parallel_jobs.h"
 #include "pdf/detail/compress.h"
+#include "pdf/detail/page_walk.h"
 
 namespace tavro::pdf::detail {
 
 // The jobs run on the process's shared pool, so a long document starts no threads of
 // its own; a job that throws (out of memory) reaches the caller as on its own thread.
-std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, size_t first, size_t count,
-                                                const DocumentRegistries& registries, unsigned threads) {
-  std::vector<std::string> out(count);
+
+namespace {
+
+unsigned page_threads(unsigned threads, size_t pages) {
   if (threads == 0) threads = std::min(usable_cpus(), kMaxPageThreads);
-  if (count < kParallelPageMinimum) threads = 1;
-  run_parallel_jobs(count, threads, [&](size_t k) {
+  return pages < kParallelPageMinimum ? 1 : threads;
+}
+
+}  // namespace
+
+std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, size_t first, size_t count,
+                                                const DocumentRegistries& registries, unsigned threads,
+                                                const std::function<void()>& beside) {
+  std::vector<std::string> out(count);
+  const size_t extra = beside ? 1 : 0;
+  run_parallel_jobs(count + extra, page_threads(threads, count), [&](size_t job) {
+    if (job < extra) {
+      beside();
+      return;
+    }
+    const size_t k = job - extra;
     const size_t i = first + k;
     // One stream per thread, its room kept from page to page unless a page made it
     // larger than a page usually needs.
@@ -25,6 +41,24 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
     stream.release_room_beyond(kKeptContentRoom);
   });
   return out;
+}
+
+FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads) {
+  const size_t runs = (pages.size() + kFontUsagePagesPerRun - 1) / kFontUsagePagesPerRun;
+  std::vector<FontUsageMap> usage(runs);
+  run_parallel_jobs(runs, page_threads(threads, pages.size()), [&](size_t run) {
+    const size_t end = std::min(pages.size(), (run + 1) * kFontUsagePagesPerRun);
+    for (size_t i = run * kFontUsagePagesPerRun; i < end; ++i) {
+      walk_page_items_with_transform(pages[i].items, text::Transform{},
+                                     [&](const text::PageItem& item, const text::Transform&) {
+                                       collect_font_usage(usage[run], item);
+                                     });
+    }
+  });
+  if (usage.empty()) return {};
+  FontUsageMap all = std::move(usage.front());
+  for (size_t run = 1; run < runs; ++run) merge_font_usage(all, usage[run]);
+  return all;
 }
 
 }  // namespace tavro::pdf::detail

@@ -1,6 +1,8 @@
 // compress_page_contents: the compressed content streams of a run of pages, made on
 // several threads when there are enough pages, so that writing a long document is not
-// bound by the compressor on one core.
+// bound by the compressor on one core; beside them, one job of the caller's that does
+// not depend on them. collect_pages_font_usage: the fonts' glyphs of all pages, read
+// on several threads the same way.
 // Tested by tests/cpp/pdf/page_batches_test.cpp.
 //
 // Each stream depends only on its page and the registries (which are only read), and
@@ -12,10 +14,12 @@
 #define TAVRO_PDF_DETAIL_PAGE_BATCHES_H_
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pdf/detail/font_usage.h"
 #include "pdf/detail/page_writer.h"
 
 namespace tavro::pdf::detail {
@@ -25,14 +29,23 @@ inline constexpr size_t kPagesPerBatch = 256;
 // more than it saves.
 inline constexpr size_t kParallelPageMinimum = 8;
 inline constexpr unsigned kMaxPageThreads = 4;
+// Pages whose font usage one job records; each run's usage is held until it is merged.
+inline constexpr size_t kFontUsagePagesPerRun = 32;
 // The room a thread's content stream keeps between pages.
 inline constexpr size_t kKeptContentRoom = size_t{1} << 20;
 
 // The compressed content streams of pages[first, first + count), in that order, made
 // on up to `threads` threads (the caller's among them; 0: as many as the process may
 // use, at most kMaxPageThreads).
+// `beside`, when given, runs once during the call, on some thread, started before any
+// page (it is taken to be the longest job).
 std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, size_t first, size_t count,
-                                                const DocumentRegistries& registries, unsigned threads = 0);
+                                                const DocumentRegistries& registries, unsigned threads = 0,
+                                                const std::function<void()>& beside = {});
+
+// What collect_font_usage records over every leaf item of the pages in page order, on
+// up to `threads` threads as above; the same whatever the thread count.
+FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads = 0);
 
 }  // namespace tavro::pdf::detail
 

@@ -161,6 +161,29 @@ TEST(DocumentWriter, UntaggedSampleChecksOut) {
   }
 }
 
+// A long tagged document with links and an outline is written on several threads
+// (the pages, what follows them, the fonts' glyphs): the bytes are those of one thread.
+TEST(DocumentWriter, BytesDoNotDependOnTheThreadCount) {
+  for (const bool tagged : {true, false}) {
+    Sample s = sample(tagged);
+    std::vector<pdf::PdfPage> pages;
+    for (int i = 0; i < 300; ++i) pages.push_back(s.input.pages[i % 2]);
+    s.input.pages = pages;
+    for (uint32_t i = 0; i < 40; ++i) s.input.outline.push_back({"Entry " + std::to_string(i), 7 * i, 50, 1 + i % 3});
+    const std::string one = pdf::write_document_pdf(s.input, 1);
+    EXPECT_NE(one.find("/Subtype /Link"), std::string::npos);
+    EXPECT_EQ(one.find("/StructTreeRoot") != std::string::npos, tagged);
+    for (const unsigned threads : {2u, 4u, 0u}) {
+      EXPECT_EQ(pdf::write_document_pdf(s.input, threads), one) << threads << " threads, tagged " << tagged;
+    }
+    if (tagged && have_tool("qpdf")) {
+      int status = 0;
+      const std::string out = run("qpdf --check " + write_temp(one, "threads.pdf"), &status);
+      EXPECT_EQ(status, 0) << out;
+    }
+  }
+}
+
 TEST(DocumentWriter, ConformanceClaimNeedsALanguage) {
   const Sample with = sample(true);
   const std::string file = pdf::write_document_pdf(with.input);

@@ -70,6 +70,39 @@ TEST(ObjectWriter, CrossReferenceEntriesAreTwentyBytes) {
   EXPECT_NE(file.find("trailer\n<<\n  /Size 7\n  /Root 1 0 R\n>>\nstartxref\n"), std::string::npos);
 }
 
+// Objects written apart and joined end up as if written in place: the same bytes and
+// cross-reference offsets that point at their headers.
+TEST(ObjectWriter, FragmentsJoinAsIfWrittenInPlace) {
+  const auto object = [](ObjectWriter& w, ObjectNumber n) {
+    w.begin_object(n);
+    w.begin_dict();
+    w.key("N");
+    w.integer(n);
+    w.end_dict();
+    w.end_object();
+  };
+  ObjectWriter whole;
+  for (const ObjectNumber n : {1, 2, 5, 3}) object(whole, n);
+  ObjectWriter joined;
+  object(joined, 1);
+  ObjectWriter first{ObjectWriter::Fragment{}}, second{ObjectWriter::Fragment{}}, empty{ObjectWriter::Fragment{}};
+  object(first, 2);
+  object(first, 5);
+  object(second, 3);
+  EXPECT_EQ(first.output().rfind("%PDF", 0), std::string::npos);  // a fragment has no header
+  joined.append(std::move(first));
+  joined.append(std::move(empty));
+  joined.append(std::move(second));
+  const std::string expected = std::move(whole).finish(std::nullopt);
+  const std::string file = std::move(joined).finish(std::nullopt);
+  EXPECT_EQ(file, expected);
+  const size_t table = file.find("xref\n0 6\n") + 9;
+  for (const int n : {1, 2, 3, 5}) {
+    const size_t offset = std::stoul(file.substr(table + n * 20, 10));
+    EXPECT_EQ(file.substr(offset, std::to_string(n).size() + 6), std::to_string(n) + " 0 obj") << n;
+  }
+}
+
 TEST(Compress, ZlibFormatRoundTrips) {
   const std::string data(10000, 'x');
   const std::string packed = compress_stream_data(data);
