@@ -7,13 +7,6 @@
 #include "pdf/detail/pdf_syntax.h"
 
 namespace tavro::pdf::detail {
-namespace {
-
-// The room an operand's separator takes.
-constexpr size_t kSeparator = 1;
-
-}  // namespace
-
 void ContentStream::grow(size_t n) {
   bytes_.resize(std::max(bytes_.size() * 2, used_ + n));
 }

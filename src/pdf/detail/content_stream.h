@@ -12,15 +12,43 @@
 #ifndef TAVRO_PDF_DETAIL_CONTENT_STREAM_H_
 #define TAVRO_PDF_DETAIL_CONTENT_STREAM_H_
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "pdf/detail/pdf_syntax.h"
+
 namespace tavro::pdf::detail {
 
 // A page of body text takes some tens of kilobytes.
 inline constexpr size_t kContentInitialCapacity = 64 * 1024;
+
+// Operands of one array written straight into a stream's room (see array_entries):
+// the same bytes as ContentStream::code and ContentStream::real.
+class ArrayOperands {
+ public:
+  void code(uint16_t cid) {
+    separate();
+    p_ = put_glyph_code(p_, cid);
+  }
+  void real(double value) {
+    separate();
+    p_ = put_real(p_, value);
+  }
+
+ private:
+  friend class ContentStream;
+  ArrayOperands(char* p, bool first) : p_(p), first_(first) {}
+  void separate() {
+    if (!first_) *p_++ = ' ';
+    first_ = false;
+  }
+  char* p_;
+  bool first_;
+};
 
 class ContentStream {
  public:
@@ -35,6 +63,23 @@ class ContentStream {
   void code(uint16_t cid);
   void begin_array();
   void end_array();
+  // Inside an array: `count` items of at most `per_item` operands each, item k written
+  // by `item(k, operands)` through ArrayOperands. A line of text puts two operands per
+  // glyph; formed this way they skip the stream's bookkeeping of each operand.
+  template <class Item>
+  void array_entries(size_t count, size_t per_item, Item&& item) {
+    assert(array_depth_ > 0);
+    // Room is asked for a run of items at a time, so that a hostile run of glyphs
+    // takes no more room than it fills.
+    constexpr size_t kItemsPerRun = 256;
+    for (size_t k = 0; k < count;) {
+      const size_t end = std::min(count, k + kItemsPerRun);
+      ArrayOperands operands(room((end - k) * per_item * (kSeparator + kMaxRealChars)), array_first_);
+      for (; k < end; ++k) item(k, operands);
+      array_first_ = operands.first_;
+      commit(operands.p_);
+    }
+  }
   // "<<", a line feed, two spaces, the key, a space; the caller writes the value.
   void begin_property_list(std::string_view key);
   // A line feed and ">>".
@@ -88,6 +133,9 @@ class ContentStream {
     in_operation_ = true;
     return p;
   }
+
+  // The room an operand's separator takes.
+  static constexpr size_t kSeparator = 1;
 
   std::string bytes_;          // the stream in its first used_ bytes, then room
   size_t used_ = 0;

@@ -162,14 +162,15 @@ class PageContentWriter {
     alpha_state(t.color.a);
     begin_text(t.font, t.size, t.x, t.baseline);
     out_.begin_array();
-    for (size_t k = 0; k < t.glyph_ids.size(); ++k) {
+    const size_t count = t.glyph_ids.size();
+    out_.array_entries(count, 2, [&](size_t k, ArrayOperands& operands) {
       const uint16_t cid = f->cid_map.cid(t.glyph_ids[k]).value_or(0);
-      out_.code(cid);
-      if (k + 1 < t.glyph_ids.size()) {
+      operands.code(cid);
+      if (k + 1 < count) {
         const double advance = k < t.advances.size() ? t.advances[k] : 0.0;
-        out_.real(f->width(cid) - advance * 1000 / t.size);
+        operands.real(f->width(cid) - advance * 1000 / t.size);
       }
-    }
+    });
     out_.end_array();
     out_.op("TJ");
     out_.op("ET");
@@ -194,15 +195,15 @@ class PageContentWriter {
       if (flat) {
         double pen = 0, expected = 0;
         out_.begin_array();
-        for (size_t k = 0; k < t.glyph_ids.size(); ++k) {
+        out_.array_entries(t.glyph_ids.size(), 2, [&](size_t k, ArrayOperands& operands) {
           const double target = pen + t.x_offsets[k];
           const double n = (expected - target) / t.size * 1000;
-          if (n != 0) out_.real(n);
+          if (n != 0) operands.real(n);
           const uint16_t cid = f->cid_map.cid(t.glyph_ids[k]).value_or(0);
-          out_.code(cid);
+          operands.code(cid);
           expected = target + t.size * f->width(cid) / 1000;
           pen += t.x_advances[k];
-        }
+        });
         out_.end_array();
         out_.op("TJ");
       } else {

@@ -127,6 +127,35 @@ TEST(ContentWriter, PlainTextWritesEveryAdjustment) {
       << stream;
 }
 
+// The operands of a text line formed in one piece are the bytes that writing them one
+// at a time gives: separators after the bracket and between runs of items, every kind
+// of code and real, items without operands, and a line long enough to outgrow the room.
+TEST(ContentWriter, ArrayEntriesMatchOperandsWrittenOneByOne) {
+  const double reals[] = {0, -0.0, 12, -250.5, 0.0000001, 1e20, std::nan(""), 3.4e39};
+  const uint16_t codes[] = {1, '(', ')', '\\', 0x7F, 0x0A, 0x2829, 0x80, 0xFFFF, 0x1234};
+  const auto operands = [&](size_t k, auto& out) {
+    if (k % 7 == 3) return;  // an item that writes nothing
+    if (k % 3 != 0) out.real(reals[k % std::size(reals)]);
+    out.code(codes[k % std::size(codes)]);
+  };
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{5}, size_t{300}, size_t{20000}}) {
+    pdf::detail::ContentStream one, batched;
+    for (pdf::detail::ContentStream* s : {&one, &batched}) {
+      s->op("BT");
+      s->integer(1);
+      s->begin_array();
+    }
+    for (size_t k = 0; k < count; ++k) operands(k, one);
+    batched.array_entries(count, 2, [&](size_t k, pdf::detail::ArrayOperands& out) { operands(k, out); });
+    for (pdf::detail::ContentStream* s : {&one, &batched}) {
+      s->code(9);
+      s->end_array();
+      s->op("TJ");
+    }
+    EXPECT_EQ(batched.bytes(), one.bytes()) << count << " items";
+  }
+}
+
 TEST(ContentWriter, RichTextSpansAndMoves) {
   const text::FontId sans = font("Liberation Sans");
   text::RichText run = rich_text(sans, "Hi", 10, 20);
