@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,24 @@ class ArrayOperands {
  public:
   void code(uint16_t cid) {
     separate();
+    // A printable code below 0x80 with nothing to escape, the commonest of a Latin
+    // page, is formed here; put_glyph_code writes the same bytes for it.
+    if (cid >= 0x20 && cid < 0x7F && cid != '(' && cid != ')' && cid != '\\') {
+      std::memcpy(p_, "(\\000", 5);
+      p_[5] = static_cast<char>(cid);
+      p_[6] = ')';
+      p_ += 7;
+      return;
+    }
     p_ = put_glyph_code(p_, cid);
   }
   void real(double value) {
     separate();
+    // The adjustment between glyphs that agree with the font's widths.
+    if (value == 0) {
+      *p_++ = '0';
+      return;
+    }
     p_ = put_real(p_, value);
   }
 

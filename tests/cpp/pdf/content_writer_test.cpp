@@ -132,7 +132,7 @@ TEST(ContentWriter, PlainTextWritesEveryAdjustment) {
 // of code and real, items without operands, and a line long enough to outgrow the room.
 TEST(ContentWriter, ArrayEntriesMatchOperandsWrittenOneByOne) {
   const double reals[] = {0, -0.0, 12, -250.5, 0.0000001, 1e20, std::nan(""), 3.4e39};
-  const uint16_t codes[] = {1, '(', ')', '\\', 0x7F, 0x0A, 0x2829, 0x80, 0xFFFF, 0x1234};
+  const uint16_t codes[] = {1, 0x20, '(', 'A', ')', '\\', 0x7E, 0x7F, 0x0A, 0x2829, 0x80, 0xFFFF, 0x1234};
   const auto operands = [&](size_t k, auto& out) {
     if (k % 7 == 3) return;  // an item that writes nothing
     if (k % 3 != 0) out.real(reals[k % std::size(reals)]);
