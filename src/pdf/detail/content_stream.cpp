@@ -22,6 +22,12 @@ void ContentStream::real(double value) {
   commit(put_real(operand(p), value));
 }
 
+void ContentStream::written_operands(std::string_view text) {
+  char* p = operand(room(kSeparator + text.size()));
+  std::memcpy(p, text.data(), text.size());
+  commit(p + text.size());
+}
+
 void ContentStream::integer(int64_t value) {
   char* p = room(kSeparator + kMaxIntChars);
   commit(put_int(operand(p), value));

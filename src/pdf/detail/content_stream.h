@@ -33,15 +33,6 @@ class ArrayOperands {
  public:
   void code(uint16_t cid) {
     separate();
-    // A printable code below 0x80 with nothing to escape, the commonest of a Latin
-    // page, is formed here; put_glyph_code writes the same bytes for it.
-    if (cid >= 0x20 && cid < 0x7F && cid != '(' && cid != ')' && cid != '\\') {
-      std::memcpy(p_, "(\\000", 5);
-      p_[5] = static_cast<char>(cid);
-      p_[6] = ')';
-      p_ += 7;
-      return;
-    }
     p_ = put_glyph_code(p_, cid);
   }
   void real(double value) {
@@ -71,6 +62,9 @@ class ContentStream {
 
   void real(double value);
   void integer(int64_t value);
+  // Several operands already in their written form, separated by single spaces: the
+  // fixed ones of an operation written for every run of text.
+  void written_operands(std::string_view text);
   void name(std::string_view value);
   void byte_string(std::string_view bytes);
   void text_string(std::string_view utf8);

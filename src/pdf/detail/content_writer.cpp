@@ -102,13 +102,15 @@ class PageContentWriter {
     f.closer = closer;
   }
 
-  // The replacement text of the run or single-run group at `index`.
-  std::string choose_text(Frame& f, size_t index, const text::RichText& run) {
+  // The replacement text of the run or single-run group at `index`: a view of the
+  // frame's or the run's own text, to be used before another frame is pushed (which
+  // may move the frames).
+  std::string_view choose_text(Frame& f, size_t index, const text::RichText& run) {
     if (f.inherited) return *f.inherited;
     while (f.group_cursor < f.groups.size() && f.groups[f.group_cursor].last < index) ++f.group_cursor;
     if (f.group_cursor < f.groups.size() && f.groups[f.group_cursor].first <= index) {
       const ActualTextGroup& g = f.groups[f.group_cursor];
-      return index == g.first ? g.text : std::string();
+      return index == g.first ? std::string_view(g.text) : std::string_view();
     }
     return run.text;
   }
@@ -143,7 +145,7 @@ class PageContentWriter {
     out_.name(std::string_view(font_name, ec == std::errc() ? end : font_name + 1));
     out_.real(size);
     out_.op("Tf");
-    for (const double v : {1.0, 0.0, 0.0, -1.0}) out_.real(v);
+    out_.written_operands("1 0 0 -1");  // as real() writes them
     out_.real(x);
     out_.real(y);
     out_.op("Tm");
@@ -183,7 +185,7 @@ class PageContentWriter {
     if (f == nullptr || !text_is_placeable(t.size, t.x, t.baseline)) return;
     // A right-to-left run whose glyphs map to its characters is read through them.
     const bool spanned = frame.inherited || !rich_glyphs_carry_text(t);
-    const std::string actual = spanned ? choose_text(frame, index, t) : std::string();
+    const std::string_view actual = spanned ? choose_text(frame, index, t) : std::string_view();
     out_.op("q");
     if (spanned) open_span(frame.accumulated, actual);
     color(t.color, "rg");
@@ -472,7 +474,7 @@ class PageContentWriter {
     std::optional<std::string> inherited = frame.inherited;
     if (!inherited && g.children.size() == 1) {
       const auto* run = std::get_if<text::RichText>(&g.children[0]);
-      if (run != nullptr && !rich_glyphs_carry_text(*run)) inherited = choose_text(frame, index, *run);
+      if (run != nullptr && !rich_glyphs_carry_text(*run)) inherited = std::string(choose_text(frame, index, *run));
     }
     const text::Transform accumulated = frame.accumulated;
     std::string_view closer;

@@ -42,33 +42,6 @@ bool parentheses_nest(std::string_view bytes) {
   return depth == 0;
 }
 
-// The literal-string form of every byte but the parentheses, whose form depends on the
-// string: the escapes, a backslash and three octal digits for the other controls and
-// 0x7F, the byte itself otherwise.
-struct LiteralByte {
-  uint8_t size;
-  char text[4];
-};
-
-constexpr std::array<LiteralByte, 256> make_literal_bytes() {
-  std::array<LiteralByte, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    LiteralByte& e = table[c];
-    const char escape = c == '\b' ? 'b' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\f' ? 'f' : c == '\r' ? 'r'
-                        : c == '\\' ? '\\' : 0;
-    if (escape != 0) {
-      e = {2, {'\\', escape, 0, 0}};
-    } else if (c < 0x20 || c == 0x7F) {
-      e = {4, {'\\', static_cast<char>('0' + ((c >> 6) & 7)), static_cast<char>('0' + ((c >> 3) & 7)),
-               static_cast<char>('0' + (c & 7))}};
-    } else {
-      e = {1, {static_cast<char>(c), 0, 0, 0}};
-    }
-  }
-  return table;
-}
-
-constexpr std::array<LiteralByte, 256> kLiteralBytes = make_literal_bytes();
 
 // Writes the literal-string form of byte `c` at `p` (four bytes at most) and returns
 // the end: callers fill a small buffer and append it whole, since a content stream
@@ -90,8 +63,16 @@ void append_literal_string(std::string& out, std::string_view bytes) {
   constexpr size_t kChunk = 64;
   char buffer[kChunk * 4];
   for (size_t i = 0; i < bytes.size(); i += kChunk) {
+    const std::string_view chunk = bytes.substr(i, kChunk);
+    // Most of a text is bytes that stand for themselves: such a chunk goes as it is.
+    if (std::all_of(chunk.begin(), chunk.end(), [](char ch) {
+          return ch >= 0x20 && ch < 0x7F && ch != '(' && ch != ')' && ch != '\\';
+        })) {
+      out.append(chunk);
+      continue;
+    }
     char* p = buffer;
-    for (const char ch : bytes.substr(i, kChunk)) {
+    for (const char ch : chunk) {
       p = put_literal_byte(p, static_cast<unsigned char>(ch), escape_parentheses);
     }
     out.append(buffer, static_cast<size_t>(p - buffer));
@@ -249,17 +230,7 @@ void append_byte_string(std::string& out, std::string_view bytes) {
   append_literal_string(out, bytes);
 }
 
-char* put_glyph_code(char* p, uint16_t code) {
-  // The codes of a subset's first 128 glyphs, nearly every code of a Latin page: a
-  // zero byte, then one of no parenthesis.
-  if (code < 0x80 && code != '(' && code != ')') {
-    std::memcpy(p, "(\\000", 5);
-    const LiteralByte& e = kLiteralBytes[code];
-    std::memcpy(p + 5, e.text, 4);
-    p += 5 + e.size;
-    *p++ = ')';
-    return p;
-  }
+char* put_wide_glyph_code(char* p, uint16_t code) {
   const auto high = static_cast<unsigned char>(code >> 8);
   const auto low = static_cast<unsigned char>(code & 0xFF);
   if (high >= 0x80 || low >= 0x80) {

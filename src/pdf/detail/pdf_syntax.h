@@ -14,8 +14,10 @@
 #ifndef TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
 #define TAVRO_PDF_DETAIL_PDF_SYNTAX_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,9 +53,54 @@ void append_byte_string(std::string& out, std::string_view bytes);
 // The byte string of a 2-byte big-endian glyph code, as append_byte_string writes it,
 // without its scans: content streams write one per glyph.
 void append_glyph_code(std::string& out, uint16_t code);
-// The same at `p`, which has room for kMaxGlyphCodeChars; returns the end.
+// The most bytes of a glyph code's string (put_glyph_code below).
 inline constexpr size_t kMaxGlyphCodeChars = 10;
-char* put_glyph_code(char* p, uint16_t code);
+
+// The literal-string form of every byte but the parentheses, whose form depends on the
+// string: the escapes, a backslash and three octal digits for the other controls and
+// 0x7F, the byte itself otherwise.
+struct LiteralByte {
+  uint8_t size;
+  char text[4];
+};
+
+constexpr std::array<LiteralByte, 256> make_literal_bytes() {
+  std::array<LiteralByte, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    LiteralByte& e = table[c];
+    const char escape = c == '\b' ? 'b' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\f' ? 'f' : c == '\r' ? 'r'
+                        : c == '\\' ? '\\' : 0;
+    if (escape != 0) {
+      e = {2, {'\\', escape, 0, 0}};
+    } else if (c < 0x20 || c == 0x7F) {
+      e = {4, {'\\', static_cast<char>('0' + ((c >> 6) & 7)), static_cast<char>('0' + ((c >> 3) & 7)),
+               static_cast<char>('0' + (c & 7))}};
+    } else {
+      e = {1, {static_cast<char>(c), 0, 0, 0}};
+    }
+  }
+  return table;
+}
+
+inline constexpr std::array<LiteralByte, 256> kLiteralBytes = make_literal_bytes();
+
+// put_glyph_code for codes of 0x80 and above and for the two parentheses.
+char* put_wide_glyph_code(char* p, uint16_t code);
+
+// append_glyph_code at `p`, which has room for kMaxGlyphCodeChars; returns the end.
+inline char* put_glyph_code(char* p, uint16_t code) {
+  // The codes of a subset's first 128 glyphs, nearly every code of a Latin page: a
+  // zero byte, then one of no parenthesis. Inline: a page writes one per glyph.
+  if (code < 0x80 && code != '(' && code != ')') {
+    std::memcpy(p, "(\\000", 5);
+    const LiteralByte& e = kLiteralBytes[code];
+    std::memcpy(p + 5, e.text, 4);  // the room is there: kMaxGlyphCodeChars
+    p += 5 + e.size;
+    *p++ = ')';
+    return p;
+  }
+  return put_wide_glyph_code(p, code);
+}
 
 // A literal string when every byte is printable ASCII; otherwise the text in UTF-16BE
 // behind a byte-order mark, as a hexadecimal string. Malformed UTF-8 bytes stand for

@@ -103,7 +103,7 @@ TEST(PdfSyntax, Names) {
 TEST(PdfSyntax, ByteStrings) {
   const struct {
     std::string bytes;
-    const char* text;
+    std::string text;
   } cases[] = {
       {"plain", "(plain)"},
       {"a(b)c", "(a(b)c)"},
@@ -114,6 +114,12 @@ TEST(PdfSyntax, ByteStrings) {
       {"\x7F\x1F", "(\\177\\037)"},
       {"\xC8", "<C8>"},
       {std::string("\x00\xC8", 2), "<00C8>"},
+      // Long strings: plain stretches beside escapes, the parentheses judged over the
+      // whole string whatever stretch they stand in.
+      {std::string(100, 'x') + "a(b", "(" + std::string(100, 'x') + "a\\(b)"},
+      {"(" + std::string(130, 'y') + ")\n" + std::string(70, 'z'),
+       "((" + std::string(130, 'y') + ")\\n" + std::string(70, 'z') + ")"},
+      {std::string(64, 'p') + std::string(64, 'q'), "(" + std::string(64, 'p') + std::string(64, 'q') + ")"},
   };
   for (const auto& c : cases) {
     std::string out;
