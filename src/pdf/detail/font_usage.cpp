@@ -43,6 +43,11 @@ void CidMap::add_new(uint16_t glyph) {
   glyphs_.push_back(glyph);
 }
 
+void FontUsage::chart_new(uint16_t glyph, char32_t c) {
+  charted[glyph] = true;
+  glyph_chars.emplace(glyph, c);
+}
+
 void collect_font_usage(FontUsageMap& usage, const text::PageItem& item) {
   if (const auto* run = std::get_if<text::RichText>(&item)) {
     if (run->text.empty() && run->glyph_ids.empty()) return;

@@ -58,16 +58,18 @@ struct FontUsage {
   // looks each one up in the map only once.
   std::vector<bool> charted = std::vector<bool>(65536, false);
 
+  // Inline, the check of a glyph already charted: the walk calls it for every glyph.
   void chart(uint16_t glyph, char32_t c) {
-    if (charted[glyph]) return;
-    charted[glyph] = true;
-    glyph_chars.emplace(glyph, c);
+    if (!charted[glyph]) chart_new(glyph, c);
   }
   void chart(uint16_t glyph, std::u32string_view chars) {
     if (charted[glyph] || chars.empty()) return;
     chart(glyph, chars.front());
     if (chars.size() > 1) glyph_strings.emplace(glyph, chars);
   }
+
+ private:
+  void chart_new(uint16_t glyph, char32_t c);
 };
 
 // Whether the glyphs of a rich text run carry its characters themselves, so that it
