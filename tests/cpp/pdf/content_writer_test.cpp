@@ -127,7 +127,7 @@ TEST(ContentWriter, PlainTextWritesEveryAdjustment) {
       << stream;
 }
 
-// The operands of a text line formed in one piece are the bytes that writing them one
+// The operands of a text line formed together are the bytes that writing them one
 // at a time gives: separators after the bracket and between runs of items, every kind
 // of code and real, items without operands, and a line long enough to outgrow the room.
 TEST(ContentWriter, ArrayEntriesMatchOperandsWrittenOneByOne) {
