@@ -14,9 +14,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "opc/detail/deflate_walk.h"
 
 namespace tavro::opc::detail {
 
@@ -27,6 +29,8 @@ constexpr int kMemLevel = 8;
 constexpr size_t kDictionarySize = size_t{32} << 10;
 // A sync flush ends a block with at most an empty stored block and a few bits.
 constexpr size_t kFlushSlack = 16;
+// The joint after a block: one byte for the stored block's header bits, four for its lengths.
+constexpr size_t kJointSlack = 5;
 
 struct ThreadCompressors {
   ThreadCompressors() { std::memset(&z, 0, sizeof z); }
@@ -61,14 +65,15 @@ ThreadCompressors& thread_compressors() {
 
 char* allocate(size_t n) { return static_cast<char*>(std::malloc(std::max<size_t>(n, 1))); }
 
-void compress_whole(std::string_view in, DeflatePiece& piece) {
+// `slack` spare bytes after the bound, for the joint of a block.
+void compress_whole(std::string_view in, DeflatePiece& piece, size_t slack = 0) {
   libdeflate_compressor* c = thread_compressors().libdeflate();
   if (c == nullptr) {
     piece.failed = true;
     return;
   }
   const size_t bound = libdeflate_deflate_compress_bound(c, in.size());
-  piece.bytes.reset(allocate(bound));
+  piece.bytes.reset(allocate(bound + slack));
   if (!piece.bytes) {
     piece.failed = true;
     return;
@@ -77,7 +82,9 @@ void compress_whole(std::string_view in, DeflatePiece& piece) {
   piece.failed = piece.size == 0;  // cannot happen within the bound
 }
 
-void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
+// The fallback for a block whose libdeflate stream the walk does not vouch for: zlib,
+// primed with the 32 KiB before the block, ending in a sync flush unless last.
+void compress_block_with_zlib(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
   z_stream* z = thread_compressors().zlib();
   if (z == nullptr) {
     piece.failed = true;
@@ -125,6 +132,36 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = produced;
 }
 
+
+// A block of a split entry: libdeflate's stream of the block alone. Every block but the
+// last becomes non-final (its final block's flag cleared) and ends in an empty stored
+// block, which brings the stream to a byte boundary where the next block's stream
+// starts. Where the walk cannot find the final block, zlib makes the block instead;
+// both depend on the block's bytes alone.
+void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
+  const std::string_view in = entry.substr(offset, size);
+  compress_whole(in, piece, kJointSlack);
+  if (piece.failed || offset + size == entry.size()) return;
+  const std::optional<DeflateLayout> layout =
+      walk_deflate(std::string_view(piece.bytes.get(), piece.size), size);
+  if (!layout || layout->output_size != size) {
+    piece.bytes.reset();
+    piece.size = 0;
+    compress_block_with_zlib(entry, offset, size, piece);
+    return;
+  }
+  auto* b = reinterpret_cast<unsigned char*>(piece.bytes.get());
+  b[layout->final_header_bit / 8] &= static_cast<unsigned char>(~(1u << (layout->final_header_bit % 8)));
+  // Three zero bits at the end (not final, stored), zeros to the byte boundary, then
+  // LEN 0 and NLEN 0xFFFF.
+  const uint64_t end = layout->end_bit;
+  const size_t bytes = static_cast<size_t>((end + 3 + 7) / 8);
+  if (end % 8 != 0) b[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+  for (size_t i = static_cast<size_t>((end + 7) / 8); i < bytes; ++i) b[i] = 0;
+  static constexpr unsigned char kEmptyStoredLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+  std::memcpy(b + bytes, kEmptyStoredLengths, sizeof kEmptyStoredLengths);
+  piece.size = bytes + sizeof kEmptyStoredLengths;
+}
 }  // namespace
 
 struct DeflatePipeline::State {

@@ -1,0 +1,45 @@
+// walk_deflate: follows a raw DEFLATE stream block by block, decoding every symbol but
+// writing nothing, and says where its final block starts and ends.
+// Tested by tests/cpp/opc/deflate_walk_test.cpp.
+//
+// Two callers need this. The reader inflates whole in-memory entries with libdeflate,
+// which decodes some malformed streams that zlib refuses (symbols 286, 287, 30 and 31,
+// more length or distance codes than DEFLATE allows, a code-length repeat running past
+// the lengths a block declares, the unused codeword of a one-symbol code, a match
+// under an empty distance code); the walk accepts a stream only when zlib would decode
+// it too, so an entry libdeflate read is kept only when zlib would have read the same
+// bytes, and anything else goes back through zlib for its verdict. The writer cuts a
+// large entry into blocks compressed independently by libdeflate, and needs the bit at
+// which each block's final header starts (to clear its final flag) and the bit at which
+// its data ends (to pad the joint to a byte).
+//
+// The walk is conservative: every stream it accepts is one zlib decodes, in full, to
+// `output_size` bytes; a stream zlib decodes may still be refused (a code zlib allows
+// but this walk does not expect), which costs only the slower path. Time: linear in the
+// stream; memory: two decoding tables on the stack.
+//
+//   if (auto layout = walk_deflate(stream)) clear_bit(stream, layout->final_header_bit);
+#ifndef TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
+#define TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavro::opc::detail {
+
+struct DeflateLayout {
+  uint64_t final_header_bit = 0;  // bit offset (from bit 0 of byte 0) of the final block's first header bit
+  uint64_t end_bit = 0;           // bit offset just past the final block
+  uint64_t output_size = 0;       // bytes the stream decodes to
+};
+
+// Nothing when zlib would refuse the stream (or the walk cannot vouch for it), when it
+// ends before its final block does, or when it would decode to more than `max_output`
+// bytes. Bytes after the final block are not looked at.
+[[nodiscard]] std::optional<DeflateLayout> walk_deflate(std::string_view stream,
+                                                        uint64_t max_output = UINT64_MAX);
+
+}  // namespace tavro::opc::detail
+
+#endif  // TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
