@@ -2,21 +2,24 @@
 // writing nothing, and says where its final block starts and ends.
 // Tested by tests/cpp/opc/deflate_walk_test.cpp.
 //
-// Two callers need this. The reader inflates whole in-memory entries with libdeflate,
-// which decodes some malformed streams that zlib refuses (symbols 286, 287, 30 and 31,
-// more length or distance codes than DEFLATE allows, a code-length repeat running past
-// the lengths a block declares, the unused codeword of a one-symbol code, a match
-// under an empty distance code); the walk accepts a stream only when zlib would decode
-// it too, so an entry libdeflate read is kept only when zlib would have read the same
-// bytes, and anything else goes back through zlib for its verdict. The writer cuts a
-// large entry into blocks compressed independently by libdeflate, and needs the bit at
-// which each block's final header starts (to clear its final flag) and the bit at which
-// its data ends (to pad the joint to a byte).
+// The writer cuts a large entry into blocks that libdeflate compresses independently;
+// to join them into one stream it needs the bit at which each block's final header
+// starts (to clear its final flag) and the bit at which its data ends (to bring the
+// joint to a byte boundary). The walk holds every stream to zlib's rules, so a joined
+// stream is one that zlib, and the reader, decode.
+//
+// The reader does not use it to let libdeflate inflate: libdeflate decodes some
+// malformed streams that zlib refuses (symbols 286, 287, 30 and 31, more length or
+// distance codes than DEFLATE allows, a code-length repeat running past the lengths a
+// block declares, the unused codeword of a one-symbol code, a match under an empty
+// distance code), and a walk to vouch for its result costs about as much as libdeflate
+// itself, so the pair is no faster than zlib alone (measured on an 11.9 MB document
+// body: zlib 36 M instructions, libdeflate 18.5 M, the walk 24 M).
 //
 // The walk is conservative: every stream it accepts is one zlib decodes, in full, to
 // `output_size` bytes; a stream zlib decodes may still be refused (a code zlib allows
-// but this walk does not expect), which costs only the slower path. Time: linear in the
-// stream; memory: two decoding tables on the stack.
+// but this walk does not expect). Time: linear in the stream; memory: two decoding
+// tables on the stack.
 //
 //   if (auto layout = walk_deflate(stream)) clear_bit(stream, layout->final_header_bit);
 #ifndef TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
