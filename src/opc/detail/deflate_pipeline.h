@@ -41,8 +41,8 @@ namespace tavro::opc::detail {
 inline constexpr size_t kDeflateBlockSize = size_t{1024} << 10;
 inline constexpr size_t kWholeEntryLimit = size_t{1024} << 10;
 inline constexpr size_t kParallelMinimum = size_t{16} << 10;
-inline constexpr size_t kWindowPerThread = 4;
-inline constexpr size_t kMaxWindow = 32;
+inline constexpr size_t kWindowPerThread = 2;
+inline constexpr size_t kMaxWindow = 16;
 
 struct FreeDeleter {
   void operator()(char* p) const noexcept { std::free(p); }
