@@ -29,8 +29,6 @@ constexpr int kMemLevel = 8;
 constexpr size_t kDictionarySize = size_t{32} << 10;
 // A sync flush ends a block with at most an empty stored block and a few bits.
 constexpr size_t kFlushSlack = 16;
-// The joint after a block: one byte for the stored block's header bits, four for its lengths.
-constexpr size_t kJointSlack = 5;
 
 struct ThreadCompressors {
   ThreadCompressors() { std::memset(&z, 0, sizeof z); }
@@ -140,7 +138,7 @@ void compress_block_with_zlib(std::string_view entry, size_t offset, size_t size
 // both depend on the block's bytes alone.
 void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
   const std::string_view in = entry.substr(offset, size);
-  compress_whole(in, piece, kJointSlack);
+  compress_whole(in, piece, kJoinSlack);
   if (piece.failed || offset + size == entry.size()) return;
   const std::optional<DeflateLayout> layout =
       walk_deflate(std::string_view(piece.bytes.get(), piece.size), size);
@@ -150,17 +148,7 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
     compress_block_with_zlib(entry, offset, size, piece);
     return;
   }
-  auto* b = reinterpret_cast<unsigned char*>(piece.bytes.get());
-  b[layout->final_header_bit / 8] &= static_cast<unsigned char>(~(1u << (layout->final_header_bit % 8)));
-  // Three zero bits at the end (not final, stored), zeros to the byte boundary, then
-  // LEN 0 and NLEN 0xFFFF.
-  const uint64_t end = layout->end_bit;
-  const size_t bytes = static_cast<size_t>((end + 3 + 7) / 8);
-  if (end % 8 != 0) b[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
-  for (size_t i = static_cast<size_t>((end + 7) / 8); i < bytes; ++i) b[i] = 0;
-  static constexpr unsigned char kEmptyStoredLengths[] = {0x00, 0x00, 0xFF, 0xFF};
-  std::memcpy(b + bytes, kEmptyStoredLengths, sizeof kEmptyStoredLengths);
-  piece.size = bytes + sizeof kEmptyStoredLengths;
+  piece.size = make_joinable(reinterpret_cast<unsigned char*>(piece.bytes.get()), *layout);
 }
 }  // namespace
 

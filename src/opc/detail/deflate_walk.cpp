@@ -319,4 +319,16 @@ std::optional<DeflateLayout> walk_deflate(std::string_view stream, uint64_t max_
   }
 }
 
+size_t make_joinable(unsigned char* bytes, const DeflateLayout& layout) {
+  bytes[layout.final_header_bit / 8] &= static_cast<unsigned char>(~(1u << (layout.final_header_bit % 8)));
+  const uint64_t end = layout.end_bit;
+  const auto header_end = static_cast<size_t>((end + 3 + 7) / 8);  // the stored block's header bits
+  if (end % 8 != 0) bytes[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+  for (auto i = static_cast<size_t>((end + 7) / 8); i < header_end; ++i) bytes[i] = 0;
+  static constexpr unsigned char kEmptyStoredLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+  static_assert(sizeof kEmptyStoredLengths + 1 == kJoinSlack);
+  std::memcpy(bytes + header_end, kEmptyStoredLengths, sizeof kEmptyStoredLengths);
+  return header_end + sizeof kEmptyStoredLengths;
+}
+
 }  // namespace tavro::opc::detail

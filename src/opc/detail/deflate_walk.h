@@ -1,5 +1,6 @@
 // walk_deflate: follows a raw DEFLATE stream block by block, decoding every symbol but
-// writing nothing, and says where its final block starts and ends.
+// writing nothing, and says where its final block starts and ends; make_joinable then
+// lets another stream follow it.
 // Tested by tests/cpp/opc/deflate_walk_test.cpp.
 //
 // The writer cuts a large entry into blocks that libdeflate compresses independently;
@@ -25,6 +26,7 @@
 #ifndef TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
 #define TAVRO_OPC_DETAIL_DEFLATE_WALK_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -42,6 +44,15 @@ struct DeflateLayout {
 // bytes. Bytes after the final block are not looked at.
 [[nodiscard]] std::optional<DeflateLayout> walk_deflate(std::string_view stream,
                                                         uint64_t max_output = UINT64_MAX);
+
+// Bytes make_joinable may add after the stream's last byte.
+inline constexpr size_t kJoinSlack = 5;
+
+// Makes the stream `bytes` (whose layout walk_deflate gave) one that another stream can
+// follow from its next byte: clears the final block's flag and ends the data with an
+// empty stored block (three zero bits, zeros to the byte boundary, LEN 0, NLEN 0xFFFF).
+// `bytes` must have room for kJoinSlack bytes after the stream. Returns the new size.
+size_t make_joinable(unsigned char* bytes, const DeflateLayout& layout);
 
 }  // namespace tavro::opc::detail
 

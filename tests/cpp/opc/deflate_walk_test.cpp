@@ -161,8 +161,8 @@ std::vector<unsigned> small_litlen(size_t symbols = 258) {
   return l;
 }
 
-// zlib's verdict: the decoded size, or nothing when it refuses or the stream ends early.
-std::optional<size_t> zlib_size(const std::string& stream) {
+// zlib's output, or nothing when it refuses the stream or the stream ends early.
+std::optional<std::string> zlib_output(const std::string& stream) {
   z_stream z{};
   EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
   std::string out(size_t{1} << 20, '\0');
@@ -171,10 +171,10 @@ std::optional<size_t> zlib_size(const std::string& stream) {
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = static_cast<uInt>(out.size());
   const int rc = inflate(&z, Z_FINISH);
-  const size_t n = z.total_out;
+  out.resize(z.total_out);
   inflateEnd(&z);
   if (rc != Z_STREAM_END) return std::nullopt;
-  return n;
+  return out;
 }
 
 std::string stored(std::string_view data, bool final, uint16_t nlen_xor = 0xFFFF) {
@@ -242,12 +242,12 @@ TEST(DeflateWalk, AcceptsWhatZlibDecodesAndNothingElse) {
       {"empty input", "", false},
   };
   for (const auto& c : cases) {
-    const std::optional<size_t> zlib = zlib_size(c.stream);
+    const std::optional<std::string> zlib = zlib_output(c.stream);
     EXPECT_EQ(zlib.has_value(), c.accepted) << c.what << ": the case is not what it claims";
     const std::optional<DeflateLayout> walk = walk_deflate(c.stream);
     EXPECT_EQ(walk.has_value(), c.accepted) << c.what;
     if (walk && zlib) {
-      EXPECT_EQ(walk->output_size, *zlib) << c.what;
+      EXPECT_EQ(walk->output_size, zlib->size()) << c.what;
     }
   }
 }
@@ -292,6 +292,29 @@ TEST(DeflateWalk, FindsTheFinalBlockAndTheEnd) {
   EXPECT_EQ(l2->output_size, data.size());
   EXPECT_EQ((l2->end_bit + 7) / 8, ld.size());
   EXPECT_NE(static_cast<uint8_t>(ld[l2->final_header_bit / 8]) & (1u << (l2->final_header_bit % 8)), 0u);
+}
+
+// A stream made joinable and followed by another decodes to both outputs, whichever bit
+// of its last byte the first one ends on: k literals of 9 bits in a fixed block end on
+// bit (10 + 9k) mod 8, every residue once for k from 0 to 7.
+TEST(DeflateWalk, AJoinableStreamIsFollowedByTheNextAtAnyBitOfItsLastByte) {
+  const std::string second = fixed_block({lit('b'), match(257, 0)});
+  for (int k = 0; k < 8; ++k) {
+    std::vector<Token> literals(static_cast<size_t>(k), lit(200));
+    std::string first = fixed_block(literals);
+    const std::optional<DeflateLayout> layout = walk_deflate(first);
+    ASSERT_TRUE(layout) << k;
+    EXPECT_EQ(layout->end_bit % 8, static_cast<uint64_t>(10 + 9 * k) % 8) << k;
+    const size_t size = first.size();
+    first.append(kJoinSlack, '\xAA');  // whatever the spare bytes hold is overwritten or dropped
+    first.resize(make_joinable(reinterpret_cast<unsigned char*>(first.data()), *layout));
+    EXPECT_LE(first.size(), size + kJoinSlack) << k;
+    const std::string joined = first + second;
+    EXPECT_EQ(zlib_output(joined), std::string(static_cast<size_t>(k), '\xC8') + "bbbb") << k;
+    const std::optional<DeflateLayout> whole = walk_deflate(joined);
+    ASSERT_TRUE(whole) << k;
+    EXPECT_EQ(whole->final_header_bit, first.size() * 8) << k;
+  }
 }
 
 }  // namespace deflate_walk_test
