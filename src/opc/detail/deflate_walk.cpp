@@ -55,17 +55,21 @@ class BitReader {
   explicit BitReader(std::string_view s)
       : begin_(reinterpret_cast<const uint8_t*>(s.data())), p_(begin_), end_(begin_ + s.size()) {}
 
-  // At least 56 bits buffered afterwards.
-  void refill() {
-    if (end_ - p_ >= 8) {
+  // At least 56 bits buffered afterwards. False once so many zero bytes have been fed
+  // past the end that the stream cannot be whole (the check costs nothing before the end).
+  bool refill() {
+    if (end_ - p_ >= 8) [[likely]] {
       uint64_t w;
       std::memcpy(&w, p_, 8);
       if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
       buf_ |= w << count_;
       p_ += (63 - count_) >> 3;
       count_ |= 56;
-      return;
+      return true;
     }
+    return refill_at_end();
+  }
+  bool refill_at_end() {
     while (count_ <= 56) {
       uint64_t b = 0;
       if (p_ < end_) {
@@ -76,6 +80,7 @@ class BitReader {
       buf_ |= b << count_;
       count_ += 8;
     }
+    return overrun_ <= kMaxOverrunBytes;
   }
   uint32_t peek(unsigned n) const { return static_cast<uint32_t>(buf_ & ((uint64_t{1} << n) - 1)); }
   void drop(unsigned n) {
@@ -90,7 +95,6 @@ class BitReader {
   uint64_t bit_position() const { return (static_cast<uint64_t>(p_ - begin_) + overrun_) * 8 - count_; }
   uint64_t size() const { return static_cast<uint64_t>(end_ - begin_); }
   bool past_end() const { return bit_position() > size() * 8; }
-  bool exhausted() const { return overrun_ > kMaxOverrunBytes; }
   // Continues at byte `at` (at most size()), dropping whatever is buffered.
   void seek_byte(uint64_t at) {
     p_ = begin_ + at;
@@ -111,10 +115,10 @@ class BitReader {
 enum class CodeKind { CodeLengths, LitLen, Distance };
 
 struct Huffman {
-  std::array<uint16_t, 1u << kLitLenFastBits> fast;  // (symbol << 4) | length; 0: longer or unused
+  std::array<uint16_t, 1u << kLitLenFastBits> fast;  // (symbol << 4) | length; 0: longer or unused;
+                                                     // the first 1 << fast_bits entries of build()
   std::array<uint16_t, kMaxCodeLength + 1> count;    // codes per length
   std::array<uint16_t, kFixedLitLenCodes> symbol;    // in canonical order
-  unsigned fast_bits = 0;
 };
 
 unsigned reverse_bits(unsigned code, unsigned length) {
@@ -125,7 +129,6 @@ unsigned reverse_bits(unsigned code, unsigned length) {
 
 // zlib's rules for which sets of lengths make a usable code.
 bool build(Huffman& h, const uint8_t* lengths, unsigned n, CodeKind kind, unsigned fast_bits) {
-  h.fast_bits = fast_bits;
   h.count.fill(0);
   for (unsigned i = 0; i < n; ++i) ++h.count[lengths[i]];
   h.count[0] = 0;
@@ -176,9 +179,11 @@ bool build(Huffman& h, const uint8_t* lengths, unsigned n, CodeKind kind, unsign
   return 0;
 }
 
-// The next symbol, or -1 for a codeword the code does not use.
+// The next symbol, or -1 for a codeword the code does not use. `FastBits` is the
+// `fast_bits` the table was built with.
+template <unsigned FastBits>
 [[gnu::always_inline]] inline int decode(const Huffman& h, BitReader& br) {
-  uint16_t e = h.fast[br.peek(h.fast_bits)];
+  uint16_t e = h.fast[br.peek(FastBits)];
   if (e == 0) [[unlikely]] {
     e = long_entry(h, br.peek(kMaxCodeLength));
     if (e == 0) return -1;
@@ -222,9 +227,8 @@ bool read_dynamic_header(BitReader& br, Huffman& litlen, Huffman& distance) {
   const unsigned total = nlen + ndist;
   unsigned have = 0;
   while (have < total) {
-    br.refill();
-    if (br.exhausted()) return false;
-    const int sym = decode(pre, br);
+    if (!br.refill()) return false;
+    const int sym = decode<kCodeLengthFastBits>(pre, br);
     if (sym < 0) return false;
     if (sym < 16) {
       lengths[have++] = static_cast<uint8_t>(sym);
@@ -258,9 +262,8 @@ bool walk_block(const Huffman& litlen, const Huffman& distance, BitReader& reade
   uint64_t out = produced;
   bool ok = false;
   for (;;) {
-    br.refill();
-    if (br.exhausted()) break;
-    const int sym = decode(litlen, br);
+    if (!br.refill()) break;
+    const int sym = decode<kLitLenFastBits>(litlen, br);
     if (sym < kEndOfBlock) {
       if (sym < 0 || ++out > max_output) break;
       continue;
@@ -272,7 +275,7 @@ bool walk_block(const Huffman& litlen, const Huffman& distance, BitReader& reade
     const auto l = static_cast<unsigned>(sym - kEndOfBlock - 1);
     if (l >= kLengthSymbols) break;
     const uint64_t length = kLengthBase[l] + br.take(kLengthExtra[l]);
-    const int d = decode(distance, br);
+    const int d = decode<kDistanceFastBits>(distance, br);
     if (d < 0 || d >= static_cast<int>(kMaxDistanceCodes)) break;
     const uint64_t dist = kDistanceBase[d] + br.take(kDistanceExtra[d]);
     if (dist > out) break;
