@@ -130,12 +130,11 @@ void compress_block_with_zlib(std::string_view entry, size_t offset, size_t size
   piece.size = produced;
 }
 
-
 // A block of a split entry: libdeflate's stream of the block alone. Every block but the
 // last becomes non-final (its final block's flag cleared) and ends in an empty stored
 // block, which brings the stream to a byte boundary where the next block's stream
 // starts. Where the walk cannot find the final block, zlib makes the block instead;
-// both depend on the block's bytes alone.
+// which of the two runs, and their bytes, depend on the entry's bytes alone.
 void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
   const std::string_view in = entry.substr(offset, size);
   compress_whole(in, piece, kJoinSlack);
@@ -150,6 +149,7 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   }
   piece.size = make_joinable(reinterpret_cast<unsigned char*>(piece.bytes.get()), *layout);
 }
+
 }  // namespace
 
 struct DeflatePipeline::State {
