@@ -12,7 +12,9 @@
 // zlib stays the inflater although libdeflate inflates XML about twice as fast:
 // libdeflate decodes some malformed streams that zlib refuses (a code-length repeat
 // running past the code lengths a block declares, for one), and an entry that fails
-// with "corrupt compressed data" today must go on failing so.
+// with "corrupt compressed data" today must go on failing so. Checking libdeflate's
+// result with the strict walk of detail/deflate_walk.h costs about as much as the
+// inflate it would save (see there).
 #include "opc/zip_reader.h"
 
 #include <libdeflate.h>

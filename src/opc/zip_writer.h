@@ -1,14 +1,14 @@
 // ZipWriter: writes a ZIP archive entry by entry in one fixed form, so that the same
-// entries always give the same bytes: DEFLATE level 6 with a 15-bit window and
-// memLevel 8, MS-DOS date 0x0021 and time 0 (1980-01-01 00:00:00), external
+// entries always give the same bytes: DEFLATE level 6 (libdeflate's; zlib's with a
+// 15-bit window and memLevel 8 where a block falls back to it), MS-DOS date 0x0021 and time 0 (1980-01-01 00:00:00), external
 // attributes 0o100644 << 16 with Unix as the host system, the UTF-8 name flag only
 // on names that are not pure ASCII, no extra fields, no comments, no data
 // descriptors. ZIP64 end records are written only when the entry count needs them
 // (65535 entries or more); sizes and offsets must fit in 32 bits.
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
 //
-// Entries up to 1 MiB are compressed whole by libdeflate; larger ones in 256 KiB blocks
-// by zlib, each primed with the 32 KiB before it and joined into one stream (see
+// Entries up to 1 MiB are compressed whole by libdeflate; larger ones in 1 MiB blocks,
+// each compressed alone by libdeflate and joined into one stream (see
 // detail/deflate_pipeline.h); the bytes depend on the entries alone, never on the
 // thread count. write_entries compresses the entries of one call on several threads
 // when they hold enough bytes to pay for them.

@@ -14,9 +14,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "opc/detail/deflate_walk.h"
 
 namespace tavro::opc::detail {
 
@@ -61,14 +63,15 @@ ThreadCompressors& thread_compressors() {
 
 char* allocate(size_t n) { return static_cast<char*>(std::malloc(std::max<size_t>(n, 1))); }
 
-void compress_whole(std::string_view in, DeflatePiece& piece) {
+// `slack` spare bytes after the bound, for the joint of a block.
+void compress_whole(std::string_view in, DeflatePiece& piece, size_t slack = 0) {
   libdeflate_compressor* c = thread_compressors().libdeflate();
   if (c == nullptr) {
     piece.failed = true;
     return;
   }
   const size_t bound = libdeflate_deflate_compress_bound(c, in.size());
-  piece.bytes.reset(allocate(bound));
+  piece.bytes.reset(allocate(bound + slack));
   if (!piece.bytes) {
     piece.failed = true;
     return;
@@ -77,7 +80,9 @@ void compress_whole(std::string_view in, DeflatePiece& piece) {
   piece.failed = piece.size == 0;  // cannot happen within the bound
 }
 
-void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
+// The fallback for a block whose libdeflate stream the walk does not vouch for: zlib,
+// primed with the 32 KiB before the block, ending in a sync flush unless last.
+void compress_block_with_zlib(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
   z_stream* z = thread_compressors().zlib();
   if (z == nullptr) {
     piece.failed = true;
@@ -123,6 +128,26 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
     capacity *= 2;
   }
   piece.size = produced;
+}
+
+// A block of a split entry: libdeflate's stream of the block alone. Every block but the
+// last becomes non-final (its final block's flag cleared) and ends in an empty stored
+// block, which brings the stream to a byte boundary where the next block's stream
+// starts. Where the walk cannot find the final block, zlib makes the block instead;
+// which of the two runs, and their bytes, depend on the entry's bytes alone.
+void compress_block(std::string_view entry, size_t offset, size_t size, DeflatePiece& piece) {
+  const std::string_view in = entry.substr(offset, size);
+  compress_whole(in, piece, kJoinSlack);
+  if (piece.failed || offset + size == entry.size()) return;
+  const std::optional<DeflateLayout> layout =
+      walk_deflate(std::string_view(piece.bytes.get(), piece.size), size);
+  if (!layout || layout->output_size != size) {
+    piece.bytes.reset();
+    piece.size = 0;
+    compress_block_with_zlib(entry, offset, size, piece);
+    return;
+  }
+  piece.size = make_joinable(reinterpret_cast<unsigned char*>(piece.bytes.get()), *layout);
 }
 
 }  // namespace

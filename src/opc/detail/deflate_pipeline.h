@@ -4,11 +4,15 @@
 //
 // An entry up to kWholeEntryLimit bytes is one piece, a whole raw-DEFLATE stream made
 // by libdeflate at level 6. A larger entry is cut into kDeflateBlockSize blocks, one
-// piece each, made by zlib (level 6, 15-bit window, memLevel 8) with the 32 KiB before
-// the block as its dictionary; every block but the last ends with a sync flush (byte
-// aligned, not final), so the pieces laid end to end are one valid stream. Which
-// compressor runs and where the cuts fall depend only on the entry's size, so with the
-// same two libraries the bytes never depend on the thread count or the machine.
+// piece each, compressed independently by libdeflate at level 6; every block but the
+// last has its final flag cleared and ends in an empty stored block (byte aligned, not
+// final), so the pieces laid end to end are one valid stream. A block starts without
+// the 32 KiB before it (libdeflate cannot be primed): at 1 MiB blocks that costs about
+// 2% of the compressed size of a long document body, against a compressor several
+// nearly twice as fast as zlib's. A block whose stream the walk of detail/deflate_walk.h
+// cannot follow is made by zlib instead (primed, sync-flushed). Which compressor runs
+// and where the cuts fall depend only on the entry's bytes, so with the same two
+// libraries the bytes never depend on the thread count or the machine.
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
 // piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
@@ -18,10 +22,10 @@
 // across saves: setting one up costs more than compressing a typical small part.
 //
 // Memory: each thread that compressed keeps its compressors (about 660 KiB for
-// libdeflate's, 260 KiB for zlib's). Pieces are made at most kWindowPerThread per
-// thread (kMaxWindow in all) ahead of the one the caller takes next, and a piece's
-// buffer is freed by release(), so a large entry never holds more than that window of
-// compressed blocks beside the archive.
+// libdeflate's; 260 KiB for zlib's, made only once a block falls back to it). Pieces
+// are made at most kWindowPerThread per thread (kMaxWindow in all) ahead of the one
+// the caller takes next, and a piece's buffer is freed by release(), so a large entry
+// never holds more than that window of compressed blocks beside the archive.
 #ifndef TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 #define TAVRO_OPC_DETAIL_DEFLATE_PIPELINE_H_
 
@@ -34,11 +38,11 @@
 
 namespace tavro::opc::detail {
 
-inline constexpr size_t kDeflateBlockSize = size_t{256} << 10;
+inline constexpr size_t kDeflateBlockSize = size_t{1024} << 10;
 inline constexpr size_t kWholeEntryLimit = size_t{1024} << 10;
 inline constexpr size_t kParallelMinimum = size_t{16} << 10;
-inline constexpr size_t kWindowPerThread = 4;
-inline constexpr size_t kMaxWindow = 32;
+inline constexpr size_t kWindowPerThread = 2;
+inline constexpr size_t kMaxWindow = 16;
 
 struct FreeDeleter {
   void operator()(char* p) const noexcept { std::free(p); }
