@@ -20,6 +20,7 @@
 #include "pdf/detail/object_writer.h"
 #include "pdf/detail/outline_writer.h"
 #include "pdf/detail/page_batches.h"
+#include "pdf/detail/page_content_pass.h"
 #include "pdf/detail/page_walk.h"
 #include "pdf/detail/page_writer.h"
 #include "pdf/detail/structure_writer.h"
@@ -32,7 +33,7 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 
 }  // namespace
 
-std::string write_document_pdf(const PdfInput& input) {
+std::string write_document_pdf(const PdfInput& input, PageContentCache* cache) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
   const bool tagged = document_is_tagged(input);
@@ -108,9 +109,10 @@ std::string write_document_pdf(const PdfInput& input) {
   write_image_objects(w, registries.images);
   write_alpha_states(w, registries.graphics);
   write_gradient_patterns(w, registries.graphics);
+  PageContentPass contents_pass(cache);
   for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
     const size_t count = std::min(kPagesPerBatch, pages.size() - first);
-    const std::vector<std::string> contents = compress_page_contents(pages, first, count, registries);
+    const std::vector<std::string> contents = contents_pass.contents(pages, first, count, registries);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = first + k;
       write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
@@ -120,7 +122,9 @@ std::string write_document_pdf(const PdfInput& input) {
   write_link_annotations(w, pages, registries.links);
   write_outline_objects(w, input.outline, outline_numbers, page_numbers, pages);
   if (tagged) write_structure_tree(w, *input.structure, structure, page_numbers);
-  return std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
+  std::string file = std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
+  contents_pass.finish();
+  return file;
 }
 
 }  // namespace tavro::pdf

@@ -80,6 +80,10 @@ struct LayoutEngine {
   // Whether this engine keeps anything between runs: the output engine does; a
   // Layout-mode engine serves one layout and would only pay for the copies.
   bool retains = true;
+  // What the PDF writer keeps of the last file it wrote from this engine's results
+  // (pdf/page_content_cache.h), of a type the layout does not know and never reads;
+  // reached through lock_output_writer_state.
+  std::shared_ptr<void> writer_state;
 };
 
 // new_layout_engine: takes the font context over; nothing cached, no fragments.
