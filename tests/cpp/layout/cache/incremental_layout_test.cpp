@@ -325,6 +325,29 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
     LayoutResult third = incremental_run(*engine, input);
     EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
     EXPECT_EQ(incremental_fresh_difference(third, input), "");
+    // An insertion or removal in the body moves the stories' ids (they follow the
+    // body's): they are kept all the same, carrying the moved ids.
+    (void)incremental_run(*engine, input);
+    std::uint64_t hits = engine->cache_statistics.header_footer_hits;
+    const std::uint64_t layouts = engine->cache_statistics.header_footer_layouts;
+    auto& items = input.body.body.items;
+    for (const char* edit : {"insert", "insert two", "remove", "remove at the end"}) {
+      const std::string_view e = edit;
+      if (e == "insert") items.insert(items.begin() + 10, oxml::BodyItem(document::new_text_paragraph("new")));
+      if (e == "insert two") {
+        items.insert(items.begin(), oxml::BodyItem(document::new_text_paragraph("one")));
+        items.insert(items.begin() + 40, oxml::BodyItem(document::new_text_paragraph("two")));
+      }
+      if (e == "remove") items.erase(items.begin() + 5);
+      if (e == "remove at the end") items.erase(items.end() - 1);
+      LayoutResult moved = incremental_run(*engine, input);
+      if (!page_number) hits += 2;
+      EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << edit;
+      if (!page_number) {
+        EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts) << edit;
+      }
+      EXPECT_EQ(incremental_fresh_difference(moved, input), "") << edit;
+    }
   }
 }
 
