@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <set>
+#include <string_view>
 
 #include "pdf/detail/font_registry.h"
 #include "pdf/detail/graphics_resources.h"
@@ -112,7 +113,7 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache) {
   PageContentPass contents_pass(cache);
   for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
     const size_t count = std::min(kPagesPerBatch, pages.size() - first);
-    const std::vector<std::string> contents = contents_pass.contents(pages, first, count, registries);
+    const std::vector<std::string_view> contents = contents_pass.contents(pages, first, count, registries);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = first + k;
       write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],

@@ -52,12 +52,18 @@ constexpr std::size_t kKeptKeyRoom = std::size_t{1} << 20;
 
 PageContentPass::PageContentPass(PageContentCache* cache) : cache_(cache) {}
 
-std::vector<std::string> PageContentPass::contents(std::span<const PdfPage> pages, std::size_t first,
-                                                   std::size_t count, const DocumentRegistries& registries) {
-  if (cache_ == nullptr) return compress_page_contents(pages, first, count, registries);
+std::vector<std::string_view> PageContentPass::contents(std::span<const PdfPage> pages, std::size_t first,
+                                                        std::size_t count, const DocumentRegistries& registries) {
+  std::vector<std::string_view> out(count);
+  if (cache_ == nullptr) {
+    written_ = compress_page_contents(pages, first, count, registries);
+    for (std::size_t k = 0; k < count; ++k) out[k] = written_[k];
+    return out;
+  }
   PageContentCache::State& state = *cache_->state_;
   std::vector<std::optional<PageContentDigest>> keys(count);
-  std::vector<std::shared_ptr<const std::string>> kept(count);
+  kept_.assign(count, nullptr);
+  written_.assign(count, std::string());
   unsigned threads = std::min(usable_cpus(), kMaxPageThreads);
   if (count < kParallelPageMinimum) threads = 1;
   run_parallel_jobs(count, threads, [&](std::size_t k) {
@@ -66,31 +72,30 @@ std::vector<std::string> PageContentPass::contents(std::span<const PdfPage> page
     if (scratch.capacity() > kKeptKeyRoom) std::string().swap(scratch);
     if (!keys[k]) return;
     const auto it = state.streams.find(*keys[k]);
-    if (it != state.streams.end()) kept[k] = it->second;
+    if (it != state.streams.end()) kept_[k] = it->second;
   });
 
-  std::vector<std::string> out(count);
   for (std::size_t k = 0; k < count;) {
-    if (kept[k]) {
-      out[k] = *kept[k];
+    if (kept_[k]) {
       ++statistics_.reused;
       ++k;
       continue;
     }
     std::size_t end = k;
-    while (end < count && !kept[end]) ++end;
+    while (end < count && !kept_[end]) ++end;
     std::vector<std::string> written = compress_page_contents(pages, first + k, end - k, registries);
-    for (std::size_t j = k; j < end; ++j) out[j] = std::move(written[j - k]);
+    for (std::size_t j = k; j < end; ++j) written_[j] = std::move(written[j - k]);
     statistics_.written += end - k;
     k = end;
   }
   statistics_.pages += count;
 
   for (std::size_t k = 0; k < count; ++k) {
+    out[k] = kept_[k] ? std::string_view(*kept_[k]) : std::string_view(written_[k]);
     if (!keys[k] || next_.contains(*keys[k])) continue;
     const std::uint64_t cost = kEntryOverhead + out[k].size();
     if (next_.size() >= state.max_entries || cost > state.max_bytes || next_bytes_ + cost > state.max_bytes) continue;
-    next_.emplace(*keys[k], kept[k] ? std::move(kept[k]) : std::make_shared<const std::string>(out[k]));
+    next_.emplace(*keys[k], kept_[k] ? kept_[k] : std::make_shared<const std::string>(written_[k]));
     next_bytes_ += cost;
   }
   return out;

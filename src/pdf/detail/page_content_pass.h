@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,14 +32,16 @@ class PageContentPass {
   explicit PageContentPass(PageContentCache* cache);
 
   // The compressed streams of pages[first, first + count), as compress_page_contents
-  // gives them. Batches come in page order.
-  std::vector<std::string> contents(std::span<const PdfPage> pages, std::size_t first, std::size_t count,
-                                    const DocumentRegistries& registries);
+  // gives them; the views hold until the next call. Batches come in page order.
+  std::vector<std::string_view> contents(std::span<const PdfPage> pages, std::size_t first, std::size_t count,
+                                         const DocumentRegistries& registries);
 
   void finish();
 
  private:
   PageContentCache* cache_;
+  std::vector<std::string> written_;                      // of the batch, where not kept
+  std::vector<std::shared_ptr<const std::string>> kept_;  // of the batch, where kept
   KeptStreams next_;
   std::uint64_t next_bytes_ = 0;
   PageContentStatistics statistics_;
