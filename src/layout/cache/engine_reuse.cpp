@@ -200,7 +200,20 @@ TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, do
   if (!engine.new_table_cache || !table_is_cache_safe(table)) return reuse;
   reuse.key = table_reuse_key(table, width, path, sources, structure);
   const CachedTableLayout* hit = engine.inputs_unchanged ? find_cached_table(engine.table_cache, reuse.key) : nullptr;
+  if (hit == nullptr && engine.inputs_unchanged) {
+    // An insertion or removal before it moved its paragraphs' ids: its layout holds.
+    hit = find_retaggable_table(engine.table_cache, reuse.key);
+    if (hit != nullptr) {
+      reuse.retagged = retag_cached_table(*hit, reuse.key, structure);
+      ++engine.cache_statistics.table_retags;
+    }
+  }
   engine_look_up(engine, reuse, hit, engine.cache_statistics.table_hits, diagnostics);
+  if (reuse.retagged && engine.new_table_cache) {
+    // Kept under its new ids, so that the next run hits it as it is.
+    engine.new_table_cache->push(make_cached_table(reuse.key, reuse.retagged, hit->diagnostics, hit->font_ids),
+                                 kTableCacheBudget);
+  }
   return reuse;
 }
 

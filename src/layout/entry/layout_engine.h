@@ -46,6 +46,7 @@ struct CacheStatistics {
   std::uint64_t paragraph_retags = 0;      // of the hits, copies given moved source ids
   std::uint64_t table_hits = 0;
   std::uint64_t table_layouts = 0;
+  std::uint64_t table_retags = 0;          // of the hits, copies given moved source ids
   std::uint64_t header_footer_hits = 0;
   std::uint64_t header_footer_layouts = 0;
   std::uint64_t pages_paginated = 0;       // pages the paginator made

@@ -296,11 +296,26 @@ TEST(IncrementalLayout, UnchangedTablesAreShared) {
   EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
   EXPECT_EQ(engine->cache_statistics.table_hits, 11u);
   EXPECT_EQ(incremental_fresh_difference(third, input), "");
-  // A paragraph inserted before them gives their cell paragraphs other source ids.
+  // A paragraph inserted before them gives their cell paragraphs, nested ones too, other
+  // source ids: the tables are taken as copies carrying the moved ids.
   input.body.body.items.insert(input.body.body.items.begin(), oxml::BodyItem(document::new_text_paragraph("new")));
   LayoutResult fourth = incremental_run(*engine, input);
-  EXPECT_EQ(engine->cache_statistics.table_layouts, 13u);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 17u);
+  EXPECT_EQ(engine->cache_statistics.table_retags, 6u);
   EXPECT_EQ(incremental_fresh_difference(fourth, input), "");
+  // Kept under the moved ids: the next run takes them as they are.
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 23u);
+  EXPECT_EQ(engine->cache_statistics.table_retags, 6u);
+  // A removal moves them back (to ids they may still be kept under); an edited table
+  // among them is laid out.
+  input.body.body.items.erase(input.body.body.items.begin());
+  document::set_cell_text(std::get<oxml::CT_Tbl>(input.body.body.items[3]).rows[0].cells[0].content, "again");
+  LayoutResult sixth = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 8u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 28u);
+  EXPECT_EQ(incremental_fresh_difference(sixth, input), "");
 }
 
 TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
