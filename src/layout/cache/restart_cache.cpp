@@ -325,13 +325,17 @@ std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
 // the kept one, else packed anew (or held whole when it does not pack).
 KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, std::size_t origin) {
   KeptPage kept;
-  kept.held = page;
   if (cache != nullptr && origin != kFreshPage && origin < cache->pages.size()) {
     kept.packed = cache->pages[origin].packed;
+    if (!kept.packed) kept.held = page;
     kept.fonts = cache->pages[origin].fonts;
     return kept;
   }
-  kept.packed = compact_page(*page);
+  if (std::optional<CompactPage> packed = compact_page(*page)) {
+    kept.packed = std::make_shared<const CompactPage>(std::move(*packed));
+  } else {
+    kept.held = page;
+  }
   kept.fonts = restart_page_fonts(*page);
   return kept;
 }

@@ -62,7 +62,16 @@ struct SipState {
   }
 };
 
+// Whole words are one load where the platform is little-endian: the digest is most of
+// the cost of a kept page, and a byte loop here halves its speed.
 std::uint64_t load_le(const unsigned char* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n == 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+  }
   std::uint64_t v = 0;
   for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
   return v;
@@ -194,10 +203,17 @@ class KeyWriter {
     const EmbeddedFont* f = r_.fonts.find(id);
     byte(f != nullptr ? 1 : 0);
     if (f == nullptr) return;
+    // One growth for all of them: this is the bulk of a text page's dump.
+    constexpr std::size_t kEach = sizeof(std::uint16_t) + sizeof(std::uint64_t);
+    const std::size_t at = out_.size();
+    out_.resize(at + glyphs.size() * kEach);
+    char* to = out_.data() + at;
     for (const std::uint16_t glyph : glyphs) {
       const std::uint16_t cid = f->cid_map.cid(glyph).value_or(0);
-      raw(cid);
-      real(f->width(cid));
+      const std::uint64_t width = std::bit_cast<std::uint64_t>(f->width(cid));
+      std::memcpy(to, &cid, sizeof cid);
+      std::memcpy(to + sizeof cid, &width, sizeof width);
+      to += kEach;
     }
   }
 

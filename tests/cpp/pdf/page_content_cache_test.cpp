@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "pdf/detail/page_content_key.h"
 #include "pdf/document_writer.h"
@@ -29,6 +32,28 @@ TEST(PageContentKey, SipHashGivesTheReferenceDigests) {
   const pdf::detail::PageContentDigest one = pdf::detail::siphash128(key, message, 1);
   EXPECT_EQ(one.low, 0x44af996bd8c187daULL);
   EXPECT_EQ(one.high, 0x45fc229b11597634ULL);
+}
+
+TEST(PageContentKey, SipHashReadsWholeWordsWhereverTheyLie) {
+  // The same bytes give the same digest at every alignment, and each byte of a whole
+  // word counts in its place (a word read in the wrong order would be the same digest
+  // for the message with two of its bytes swapped).
+  const SipKey key{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
+  for (const std::size_t size : {8, 15, 16, 17, 64}) {
+    std::vector<unsigned char> aligned(size);
+    for (std::size_t i = 0; i < size; ++i) aligned[i] = static_cast<unsigned char>(i * 37 + 11);
+    unsigned char buffer[80];
+    const pdf::detail::PageContentDigest digest = pdf::detail::siphash128(key, aligned.data(), size);
+    for (std::size_t offset = 1; offset < 8; ++offset) {
+      std::memmove(buffer + offset, aligned.data(), size);
+      EXPECT_EQ(pdf::detail::siphash128(key, buffer + offset, size), digest) << size << " at " << offset;
+    }
+    for (std::size_t i = 0; i + 1 < 8; ++i) {
+      std::vector<unsigned char> swapped = aligned;
+      std::swap(swapped[i], swapped[i + 1]);
+      EXPECT_NE(pdf::detail::siphash128(key, swapped.data(), size), digest) << size << " swap " << i;
+    }
+  }
 }
 
 // One item of every kind a kept page may hold, in a marked group.

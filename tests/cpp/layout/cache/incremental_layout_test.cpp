@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "../../../../fuzz/incremental_layout_script.h"
 #include "document/edit/body_edits.h"
 #include "document/open/load_document.h"
+#include "layout/cache/restart_cache.h"
 #include "layout/entry/layout_document.h"
 #include "layout/input/layout_input.h"
 #include "support/corpus.h"
@@ -439,6 +441,40 @@ TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// The cache keeps a page that packs in its packed form only, so that finishing the
+// result changes the page in place rather than copying it; a page kept as it was
+// shares its packed form with the cache before instead of holding a copy of it.
+TEST(IncrementalLayout, KeptPagesShareTheirPackedFormAndHoldNoRecord) {
+  LayoutInput input = incremental_chapters_input(200);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  ASSERT_TRUE(engine->restart_cache.has_value());
+  std::vector<std::shared_ptr<const CompactPage>> before;
+  for (const KeptPage& page : engine->restart_cache->pages) {
+    EXPECT_TRUE(page.packed != nullptr);
+    EXPECT_TRUE(page.held == nullptr);
+    before.push_back(page.packed);
+  }
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[105]), "edited");
+  LayoutResult edited = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(edited, input), "");
+  ASSERT_TRUE(engine->restart_cache.has_value());
+  const std::vector<KeptPage>& after = engine->restart_cache->pages;
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_TRUE(after[i].packed != nullptr) << i;
+    EXPECT_TRUE(after[i].held == nullptr) << i;
+    if (after[i].packed == before[i]) ++shared;
+  }
+  // Every page but the edited chapter's, and the one before it where pagination restarts.
+  EXPECT_GE(shared, after.size() - 2);
+  EXPECT_LT(shared, after.size());
+  // The kept pages still give a fresh engine's result after the next edit.
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[12]), "edited again");
+  EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "");
 }
 
 TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
