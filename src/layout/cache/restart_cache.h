@@ -23,8 +23,7 @@
 // document-wide inputs and kept items whose structure entries match item for item,
 // restarts; anything else paginates from the start. A cache is kept only for at most
 // kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes; its pages count
-// at their packed size (compact_page.h), which is what it holds of them once the pass
-// that made them is over.
+// at their packed size (compact_page.h), which is all it holds of a page that packs.
 #ifndef TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
