@@ -15,14 +15,16 @@ saves). Each round, in a child process that opened the document (not timed):
    paginated, then the writer;
 2. edited: the text of one run of a body paragraph at FRACTION of the body is changed
    (a word replaced by another of the same length, as typing does), then `to_pdf()`
-   again: the output engine keeps the laid-out paragraphs and its last pagination;
-3. writer: `to_pdf()` once more without an edit: the layout is cached, so this is the
-   writer alone, the part of the second figure that no layout reuse can save.
+   again: the output engine keeps the laid-out paragraphs and its last pagination, and
+   the writer the compressed content stream of every page (pdf/page_content_cache.h);
+3. repeat: `to_pdf()` once more without an edit: the layout is cached and every page's
+   stream is taken as it was, so this is the writer's part that no reuse saves (the
+   fonts subset again, the structure tree, the page objects, the file itself).
 
 The baseline of the second figure is the first: the aim is edited <= first / 10. The
-third figure bounds what layout reuse can reach, since the writer writes every page
-again; the layout part of each figure (less the third) is printed as well. The best
-round of each is kept; the page count is the PDF's. Where the engine keeps its last
+third figure bounds what reuse can reach; the second less the third (the layout after
+the edit and the pages it changed) is printed as well. The best round of each is
+kept; the page count is the PDF's. Where the engine keeps its last
 pagination, a paragraph that lies on a kept page is not laid out at all: only the
 stretch from the page before the edit to where pagination meets the kept pages again
 is, so the layout part after an edit is a few pages' worth. The kept pages count
@@ -70,10 +72,10 @@ text = run.text
 # One word replaced by another of the same length.
 run.text = text[:4] + ("X" * 4) + text[8:]
 edited, edited_wall = timed(document.to_pdf)
-writer, writer_wall = timed(document.to_pdf)
+repeat, repeat_wall = timed(document.to_pdf)
 pages = first.count(b"/Type /Page") - first.count(b"/Type /Pages")
-print(json.dumps({"first": first_wall, "edited": edited_wall, "writer": writer_wall, "pages": pages,
-                  "same_size": len(first) == len(edited)}))
+print(json.dumps({"first": first_wall, "edited": edited_wall, "repeat": repeat_wall, "pages": pages,
+                  "same_size": len(first) == len(edited), "repeat_same": repeat == edited}))
 """
 
 
@@ -138,18 +140,16 @@ def main():
     path = work / f"incremental-{args.pages}.docx"
     path.write_bytes(data)
     rounds = [our_round(site, path, args.at) for _ in range(args.rounds)]
-    best = {key: min(r[key] for r in rounds) for key in ("first", "edited", "writer")}
+    best = {key: min(r[key] for r in rounds) for key in ("first", "edited", "repeat")}
     print(f"document: {path} ({blocks} body paragraphs, {rounds[0]['pages']} pages)")
     print(f"to_pdf, new engine:        {best['first'] * 1000:9.1f} ms")
     print(f"to_pdf after a one-paragraph edit: {best['edited'] * 1000:9.1f} ms "
           f"(first / edited = {best['first'] / best['edited']:.1f}; aim at least {TARGET_RATIO:.0f})")
-    print(f"to_pdf, layout cached (writer alone): {best['writer'] * 1000:9.1f} ms")
-    first_layout = best["first"] - best["writer"]
-    edited_layout = best["edited"] - best["writer"]
-    if edited_layout > 0:
-        print(f"layout part (to_pdf less the writer): first {first_layout * 1000:.1f} ms, after the edit "
-              f"{edited_layout * 1000:.1f} ms (ratio {first_layout / edited_layout:.1f})")
-
+    print(f"to_pdf again without an edit (layout and page streams kept): {best['repeat'] * 1000:9.1f} ms")
+    print(f"after the edit, less that: {(best['edited'] - best['repeat']) * 1000:.1f} ms "
+          f"(the layout of the edit and the pages it changed)")
+    if not all(r["repeat_same"] for r in rounds):
+        sys.exit("incremental_bench: a repeated to_pdf gave another file")
 
 if __name__ == "__main__":
     main()

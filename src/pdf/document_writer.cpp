@@ -12,6 +12,7 @@
 #include <cassert>
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "pdf/detail/font_registry.h"
 #include "pdf/detail/graphics_resources.h"
@@ -21,6 +22,7 @@
 #include "pdf/detail/object_writer.h"
 #include "pdf/detail/outline_writer.h"
 #include "pdf/detail/page_batches.h"
+#include "pdf/detail/page_content_pass.h"
 #include "pdf/detail/page_walk.h"
 #include "pdf/detail/page_writer.h"
 #include "pdf/detail/structure_writer.h"
@@ -33,7 +35,7 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 
 }  // namespace
 
-std::string write_document_pdf(const PdfInput& input, unsigned threads) {
+std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, unsigned threads) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
   const bool tagged = document_is_tagged(input);
@@ -109,10 +111,11 @@ std::string write_document_pdf(const PdfInput& input, unsigned threads) {
     if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers);
   };
   if (pages.empty()) write_tail();
+  PageContentPass contents_pass(cache);
   for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
     const size_t count = std::min(kPagesPerBatch, pages.size() - first);
-    const std::vector<std::string> contents =
-        compress_page_contents(pages, first, count, registries, threads, first == 0 ? write_tail : nullptr);
+    const std::vector<std::string_view> contents =
+        contents_pass.contents(pages, first, count, registries, threads, first == 0 ? write_tail : nullptr);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = first + k;
       write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
@@ -120,7 +123,9 @@ std::string write_document_pdf(const PdfInput& input, unsigned threads) {
     }
   }
   w.append(std::move(tail));
-  return std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
+  std::string file = std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
+  contents_pass.finish();
+  return file;
 }
 
 }  // namespace tavro::pdf

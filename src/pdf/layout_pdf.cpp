@@ -40,8 +40,8 @@ PdfInput pdf_input_from_layout(const layout::LayoutResult& result) {
   return input;
 }
 
-std::string write_layout_pdf(const layout::LayoutResult& result) {
-  return write_document_pdf(pdf_input_from_layout(result));
+std::string write_layout_pdf(const layout::LayoutResult& result, PageContentCache* cache) {
+  return write_document_pdf(pdf_input_from_layout(result), cache);
 }
 
 }  // namespace tavro::pdf

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "layout/entry/layout_result.h"
+#include "pdf/page_content_cache.h"
 #include "pdf/pdf_input.h"
 
 namespace tavro::pdf {
@@ -21,8 +22,8 @@ namespace tavro::pdf {
 // The views in the input point into `result`, which must outlive it.
 PdfInput pdf_input_from_layout(const layout::LayoutResult& result);
 
-// Infallible, like write_document_pdf.
-std::string write_layout_pdf(const layout::LayoutResult& result);
+// Infallible, like write_document_pdf, and with the same use of the cache.
+std::string write_layout_pdf(const layout::LayoutResult& result, PageContentCache* cache = nullptr);
 
 }  // namespace tavro::pdf
 

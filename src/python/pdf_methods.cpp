@@ -1,6 +1,7 @@
 // Tested by tests/python/test_to_pdf.py.
 #include "python/pdf_methods.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,15 @@ PyObject* document_to_pdf(PyObject* self, PyObject*) {
         error = std::move(result).error();
         return {};
       }
-      return pdf::write_layout_pdf(**result);
+      // The writer's kept page contents live beside the output engine, so they outlive
+      // edits as it does and go with it.
+      layout::OutputWriterState kept = layout::lock_output_writer_state(document);
+      pdf::PageContentCache* cache = nullptr;
+      if (kept.state != nullptr) {
+        if (*kept.state == nullptr) *kept.state = std::make_shared<pdf::PageContentCache>();
+        cache = static_cast<pdf::PageContentCache*>(kept.state->get());
+      }
+      return pdf::write_layout_pdf(**result, cache);
     });
     if (error) return map_document_error(*error);
     PyObject* bytes = PyBytes_FromStringAndSize(file.data(), static_cast<Py_ssize_t>(file.size()));

@@ -39,10 +39,32 @@ def edit_italic_far(document):
     document.paragraphs[200].runs[0].font.italic = True
 
 
+# The embedded fonts number glyphs in the order the document first uses them: letters
+# used nowhere else, first on a late page and then on an early one in the other order,
+# renumber the glyphs that the late page (unchanged itself) draws.
+def edit_new_letters_late(document):
+    document.paragraphs[220].runs[0].text = "quartz jinx"
+
+
+def edit_new_letters_early(document):
+    document.paragraphs[2].runs[0].text = "jinx quartz"
+
+
+def edit_colour_far(document):
+    document.paragraphs[180].runs[0].font.color = (0, 0, 255)
+
+
+def edit_size_early(document):
+    document.paragraphs[5].runs[0].font.size = 14
+
+
 @pytest.mark.parametrize("edits", [[edit_text], [edit_bold], [edit_add], [edit_first], [edit_pages_longer],
                                    [edit_text, edit_bold, edit_first],
-                                   [edit_italic_far, edit_pages_longer, edit_text]],
-                         ids=["text", "bold", "added", "first", "pages-longer", "several", "moving"])
+                                   [edit_italic_far, edit_pages_longer, edit_text],
+                                   [edit_new_letters_late, edit_new_letters_early], [edit_colour_far],
+                                   [edit_size_early, edit_colour_far, edit_add]],
+                         ids=["text", "bold", "added", "first", "pages-longer", "several", "moving",
+                              "glyphs-renumbered", "colour", "size-colour-added"])
 def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
     document = long_document()
     before = document.to_pdf()
@@ -51,6 +73,8 @@ def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
         document.to_pdf()
     after = document.to_pdf()
     assert after != before
+    # Written again with nothing changed: every page taken as it was, the same file.
+    assert document.to_pdf() == after
     path = tmp_path / "edited.docx"
     document.save(str(path))
     assert tavro.Document.open(str(path)).to_pdf() == after

@@ -6,23 +6,20 @@
 namespace tavro::layout {
 namespace {
 
-void retag_run(text::ShapedRun& run, std::uint32_t source) {
-  if (run.source != 0) run.source = source;
-}
-
 // Links and described pictures hold their item boxed: walked with a loop.
-void retag_line_item(text::LineItem& item, std::uint32_t source) {
+template <class Retag>
+void retag_line_item(text::LineItem& item, const Retag& retag_run) {
   text::LineItem* current = &item;
   while (current != nullptr) {
     text::LineItem* inner = nullptr;
     if (auto* t = std::get_if<text::line_item::Text>(current)) {
-      retag_run(t->run, source);
+      retag_run(t->run);
     } else if (auto* s = std::get_if<text::line_item::Shaped>(current)) {
-      retag_run(s->glyphs.run, source);
+      retag_run(s->glyphs.run);
     } else if (auto* tab = std::get_if<text::line_item::Tab>(current)) {
-      if (tab->leader) retag_run(*tab->leader, source);
+      if (tab->leader) retag_run(*tab->leader);
     } else if (auto* label = std::get_if<text::line_item::ListLabel>(current)) {
-      retag_run(label->run, source);
+      retag_run(label->run);
     } else if (auto* link = std::get_if<text::line_item::Link>(current)) {
       inner = &*link->item;
     } else if (auto* described = std::get_if<text::line_item::Described>(current)) {
@@ -32,18 +29,19 @@ void retag_line_item(text::LineItem& item, std::uint32_t source) {
   }
 }
 
-void retag_rich_item(text::RichTextItem& item, std::uint32_t source) {
+template <class Retag>
+void retag_rich_item(text::RichTextItem& item, const Retag& retag_run) {
   text::RichTextItem* current = &item;
   while (current != nullptr) {
     text::RichTextItem* inner = nullptr;
     if (auto* t = std::get_if<text::rich_item::Text>(current)) {
-      retag_run(t->run, source);
+      retag_run(t->run);
     } else if (auto* s = std::get_if<text::rich_item::Shaped>(current)) {
-      retag_run(s->glyphs.run, source);
+      retag_run(s->glyphs.run);
     } else if (auto* language = std::get_if<text::rich_item::LanguageText>(current)) {
-      retag_run(language->run, source);
+      retag_run(language->run);
     } else if (auto* label = std::get_if<text::rich_item::ListLabel>(current)) {
-      retag_run(label->run, source);
+      retag_run(label->run);
     } else if (auto* link = std::get_if<text::rich_item::Link>(current)) {
       inner = &*link->item;
     } else if (auto* described = std::get_if<text::rich_item::Described>(current)) {
@@ -53,13 +51,28 @@ void retag_rich_item(text::RichTextItem& item, std::uint32_t source) {
   }
 }
 
+template <class Retag>
+void retag_paragraph(LaidOutParagraph& paragraph, const Retag& retag_run) {
+  for (text::LayoutLine& line : paragraph.lines) {
+    for (text::LineItem& item : line.items) retag_line_item(item, retag_run);
+  }
+  for (text::RichTextItem& item : paragraph.line_settings->items) retag_rich_item(item, retag_run);
+}
+
 }  // namespace
 
 void assign_block_item_tags(LaidOutParagraph& paragraph, std::uint32_t source) {
-  for (text::LayoutLine& line : paragraph.lines) {
-    for (text::LineItem& item : line.items) retag_line_item(item, source);
-  }
-  for (text::RichTextItem& item : paragraph.line_settings->items) retag_rich_item(item, source);
+  retag_paragraph(paragraph, [source](text::ShapedRun& run) {
+    if (run.source != 0) run.source = source;
+  });
+}
+
+void move_block_item_tags(LaidOutParagraph& paragraph, std::uint32_t first_moved, std::int64_t by) {
+  retag_paragraph(paragraph, [first_moved, by](text::ShapedRun& run) {
+    if (run.source >= first_moved && run.source != 0) {
+      run.source = static_cast<std::uint32_t>(static_cast<std::int64_t>(run.source) + by);
+    }
+  });
 }
 
 }  // namespace tavro::layout

@@ -16,6 +16,11 @@ namespace tavro::layout {
 
 void assign_block_item_tags(LaidOutParagraph& paragraph, std::uint32_t source);
 
+// Every tagged run whose id is at least `first_moved` has it moved by `by`: a story laid
+// out after the body, whose ids follow the body's, once the body has more or fewer
+// paragraphs than when it was laid out. The caller keeps the ids in range.
+void move_block_item_tags(LaidOutParagraph& paragraph, std::uint32_t first_moved, std::int64_t by);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_CACHE_BLOCK_RETAG_H_

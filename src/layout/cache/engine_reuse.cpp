@@ -56,7 +56,34 @@ bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFoo
 HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable& sources) {
   if (!engine.retains || !engine.inputs_unchanged || !engine.header_footers) return {};
   const RetainedHeaderFooters& kept = *engine.header_footers;
-  if (kept.source_count != sources.keys.size() || kept.body_sources != engine_body_source_count(sources)) return {};
+  const std::size_t body = engine_body_source_count(sources);
+  if (kept.source_count != sources.keys.size() || kept.body_sources != body) {
+    // The stories' ids follow the body's: when only the body has more or fewer ids (and
+    // the notes after the stories are as they were), the stories are the same ones
+    // under ids moved by as many, and are kept as copies carrying the moved ids.
+    if (!engine.stories_unchanged || kept.source_count < kept.body_sources || sources.keys.size() < body ||
+        kept.source_count - kept.body_sources != sources.keys.size() - body) {
+      return {};
+    }
+    const std::int64_t by = static_cast<std::int64_t>(body) - static_cast<std::int64_t>(kept.body_sources);
+    const auto first_moved = static_cast<std::uint32_t>(kept.body_sources + 1);
+    HeaderFooterMemo moved;
+    for (const auto& [key, story] : kept.memo.stories) {
+      auto copy = std::make_shared<HeaderFooterStory>(*story);
+      for (HeaderFooterBlock& block : copy->blocks) {
+        if (!block.paragraph) continue;
+        auto paragraph = std::make_shared<LaidOutParagraph>(*block.paragraph);
+        move_block_item_tags(*paragraph, first_moved, by);
+        block.paragraph = std::move(paragraph);
+      }
+      moved.stories.emplace(key, std::move(copy));
+    }
+    // Kept under the moved ids from now on, so that the copies count as taken (not laid
+    // out) at the end of the run, and the next run takes them as they are.
+    engine.header_footers = RetainedHeaderFooters{std::move(moved), sources.keys.size(), body};
+    engine.cache_statistics.header_footer_hits += engine.header_footers->memo.stories.size();
+    return engine.header_footers->memo;
+  }
   engine.cache_statistics.header_footer_hits += kept.memo.stories.size();
   return kept.memo;
 }
@@ -173,7 +200,20 @@ TableReuse begin_table_reuse(LayoutEngine& engine, const oxml::CT_Tbl& table, do
   if (!engine.new_table_cache || !table_is_cache_safe(table)) return reuse;
   reuse.key = table_reuse_key(table, width, path, sources, structure);
   const CachedTableLayout* hit = engine.inputs_unchanged ? find_cached_table(engine.table_cache, reuse.key) : nullptr;
+  if (hit == nullptr && engine.inputs_unchanged) {
+    // An insertion or removal before it moved its paragraphs' ids: its layout holds.
+    hit = find_retaggable_table(engine.table_cache, reuse.key);
+    if (hit != nullptr) {
+      reuse.retagged = retag_cached_table(*hit, reuse.key, structure);
+      ++engine.cache_statistics.table_retags;
+    }
+  }
   engine_look_up(engine, reuse, hit, engine.cache_statistics.table_hits, diagnostics);
+  if (reuse.retagged && engine.new_table_cache) {
+    // Kept under its new ids, so that the next run hits it as it is.
+    engine.new_table_cache->push(make_cached_table(reuse.key, reuse.retagged, hit->diagnostics, hit->font_ids),
+                                 kTableCacheBudget);
+  }
   return reuse;
 }
 

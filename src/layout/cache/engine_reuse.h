@@ -48,10 +48,14 @@ void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const S
 
 struct TableReuse {
   const CachedTableLayout* hit = nullptr;
+  std::shared_ptr<const TableLayout> retagged;  // the hit's copy with this run's ids, when they moved
   bool store = false;
   TableReuseKey key;
   std::size_t diagnostics_before = 0;
   std::optional<std::vector<text::FontId>> fonts;
+
+  // What a hit places.
+  const std::shared_ptr<const TableLayout>& layout() const { return retagged ? retagged : hit->layout; }
 };
 
 // The same for a body table at `path`.

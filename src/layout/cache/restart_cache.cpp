@@ -257,25 +257,25 @@ bool restart_visit_ids(Items& top, const Visit& visit) {
   return true;
 }
 
-// The kept page with its items' ids rewritten, or the page itself when none of them
-// moves; null when it shows an id the map does not know.
-SharedPage restart_retagged_page(const SharedPage& page, const RestartIdMap& map) {
-  if (map.identity) return page;
-  bool moves = false;
+// The kept page with its items' ids rewritten (in place when nothing else holds it:
+// a page just unpacked), or the page as it was when none of them moves; false when it
+// shows an id the map does not know. `moved`: whether any id moved.
+bool restart_retag_page(SharedPage& page, const RestartIdMap& map, bool& moved) {
+  moved = false;
+  if (map.identity) return true;
   const bool known = restart_visit_ids(page->items, [&](const std::uint32_t& id, bool is_node) {
-    const std::optional<std::uint32_t> moved = is_node ? map.node(id) : map.source(id);
-    if (!moved) return false;
-    moves = moves || *moved != id;
+    const std::optional<std::uint32_t> to = is_node ? map.node(id) : map.source(id);
+    if (!to) return false;
+    moved = moved || *to != id;
     return true;
   });
-  if (!known) return nullptr;
-  if (!moves) return page;
-  auto copy = std::make_shared<LayoutPageRecord>(*page);
-  restart_visit_ids(copy->items, [&](std::uint32_t& id, bool is_node) {
+  if (!known) return false;
+  if (!moved) return true;
+  restart_visit_ids(page_make_mut(page).items, [&](std::uint32_t& id, bool is_node) {
     id = *(is_node ? map.node(id) : map.source(id));
     return true;
   });
-  return copy;
+  return true;
 }
 
 inline constexpr std::size_t kFreshPage = std::numeric_limits<std::size_t>::max();
@@ -287,11 +287,11 @@ bool restart_take_pages(const RestartCache& cache, std::uint64_t from, std::uint
                         std::vector<SharedPage>& pages, std::vector<std::size_t>& origins, std::uint64_t& retagged) {
   if (to > cache.pages.size() || from > to) return false;
   for (std::uint64_t i = from; i < to; ++i) {
-    const SharedPage kept = kept_page_record(cache.pages[i]);
-    if (!kept) return false;
-    SharedPage page = restart_retagged_page(kept, map);
+    SharedPage page = kept_page_record(cache.pages[i]);
     if (!page) return false;
-    if (page != kept) {
+    bool moved = false;
+    if (!restart_retag_page(page, map, moved)) return false;
+    if (moved) {
       ++retagged;
       origins.push_back(kFreshPage);
     } else {
@@ -325,13 +325,17 @@ std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
 // the kept one, else packed anew (or held whole when it does not pack).
 KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, std::size_t origin) {
   KeptPage kept;
-  kept.held = page;
   if (cache != nullptr && origin != kFreshPage && origin < cache->pages.size()) {
     kept.packed = cache->pages[origin].packed;
+    if (!kept.packed) kept.held = page;
     kept.fonts = cache->pages[origin].fonts;
     return kept;
   }
-  kept.packed = compact_page(*page);
+  if (std::optional<CompactPage> packed = compact_page(*page)) {
+    kept.packed = std::make_shared<const CompactPage>(std::move(*packed));
+  } else {
+    kept.held = page;
+  }
   kept.fonts = restart_page_fonts(*page);
   return kept;
 }

@@ -23,12 +23,12 @@
 // document-wide inputs and kept items whose structure entries match item for item,
 // restarts; anything else paginates from the start. A cache is kept only for at most
 // kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes; its pages count
-// at their packed size (compact_page.h), which is what it holds of them once the pass
-// that made them is over.
+// at their packed size (compact_page.h), which is all it holds of a page that packs.
 #ifndef TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,20 +46,22 @@ namespace tavro::layout {
 inline constexpr std::size_t kRestartMaxPages = 1024;
 inline constexpr std::uint64_t kRestartMaxBytes = 67108864;
 
-// A page as the restart cache keeps it: during the pass that made it, and for a page
-// that does not pack, the record itself; once the pass is over, a packed page in its
-// compact form only (page finishing works on copies, so no result shares the record).
+// A page as the restart cache keeps it: a page that packs in its compact form only, a
+// page that does not as the record itself. The record of a packed page is left to the
+// pass's result alone, so that page finishing changes it in place instead of copying
+// it; the compact form is shared, not copied, by the caches of later passes that keep
+// the page as it was.
 struct KeptPage {
   SharedPage held;
-  std::optional<CompactPage> packed;
+  std::shared_ptr<const CompactPage> packed;
   std::vector<text::FontId> fonts;  // what its text items draw with, each once
 };
 
 // The record: held, or unpacked again; null for a page kept in neither form.
 SharedPage kept_page_record(const KeptPage& page);
 
-// Once the pass that made the cache is over (its pages finished): packed pages are
-// held in their compact form only from then on.
+// Drops the record of every page that is packed as well (a cache made by a pass holds
+// none already).
 struct RestartCache;
 void release_kept_pages(RestartCache& cache);
 

@@ -7,7 +7,10 @@
 // the run wrote no diagnostics, since a reused story neither records anything in the
 // run's registry nor repeats its diagnostics. They are taken only while the
 // document-wide inputs (the parts themselves, styles and sections among them) are
-// the snapshot's and the source table numbers the stories' paragraphs as before.
+// the snapshot's and the source table numbers the stories' paragraphs as before, or,
+// the notes being unchanged too, only the body has more or fewer ids: the stories'
+// ids follow the body's, so they are then taken as copies with their ids moved by as
+// many (retained_header_footers in engine_reuse.h).
 #ifndef TAVRO_LAYOUT_CACHE_RETAINED_HEADER_FOOTERS_H_
 #define TAVRO_LAYOUT_CACHE_RETAINED_HEADER_FOOTERS_H_
 

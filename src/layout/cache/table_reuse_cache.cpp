@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <unordered_map>
 #include <variant>
 
 #include "layout/cache/block_cache_safety.h"
+#include "layout/cache/block_retag.h"
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/paragraph/table_index_paths.h"
+#include "layout/structure/structure_index.h"
 
 namespace tavro::layout {
 namespace {
@@ -163,6 +167,65 @@ const CachedTableLayout* find_cached_table(const TableReuseCache& cache, const T
     return entry.width_bits == width_bits && entry.sources == key.sources && entry.structures == key.structures &&
            entry.table == *key.table;
   });
+}
+
+const CachedTableLayout* find_retaggable_table(const TableReuseCache& cache, const TableReuseKey& key) {
+  if (std::find(key.sources.begin(), key.sources.end(), SourceId{0}) != key.sources.end()) return nullptr;
+  const std::uint64_t width_bits = std::bit_cast<std::uint64_t>(key.width);
+  return cache.find(key.hash, [&](const CachedTableLayout& entry) {
+    return entry.width_bits == width_bits && entry.sources.size() == key.sources.size() &&
+           std::find(entry.sources.begin(), entry.sources.end(), SourceId{0}) == entry.sources.end() &&
+           entry.table == *key.table;
+  });
+}
+
+namespace {
+
+// The cell paragraphs of a layout and their source tree entries are walked together:
+// the tree has the layout's rows, cells and blocks (table_layout.h), a nested table's
+// entry holding a copy of the nested layout's own tree.
+void retag_table_layout(TableLayout& layout, const std::unordered_map<SourceId, SourceId>& ids,
+                        const StructureIndex* structure) {
+  const auto moved = [&](SourceId id) {
+    const auto it = ids.find(id);
+    return it != ids.end() ? it->second : id;
+  };
+  for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+    for (std::size_t c = 0; c < layout.rows[r].cells.size(); ++c) {
+      std::vector<CellBlock>& blocks = layout.rows[r].cells[c].blocks;
+      std::vector<CellSourceEntry>* entries = r < layout.cell_sources.size() && c < layout.cell_sources[r].size()
+                                                  ? &layout.cell_sources[r][c]
+                                                  : nullptr;
+      for (std::size_t b = 0; b < blocks.size(); ++b) {
+        CellSourceEntry* entry = entries != nullptr && b < entries->size() ? &(*entries)[b] : nullptr;
+        if (auto* p = std::get_if<LaidOutParagraph>(&blocks[b])) {
+          auto* source = entry != nullptr ? std::get_if<CellSourceEntry::Paragraph>(&entry->value) : nullptr;
+          if (source == nullptr) continue;
+          source->id = moved(source->id);
+          assign_block_item_tags(*p, source->id);
+          stamp_paragraph_structure(*p, structure, source->id);
+        } else if (auto* t = std::get_if<Box<TableLayout>>(&blocks[b])) {
+          retag_table_layout(**t, ids, structure);
+          if (entry != nullptr && std::holds_alternative<Box<CellSourceTree>>(entry->value)) {
+            entry->value = Box<CellSourceTree>((*t)->cell_sources);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const TableLayout> retag_cached_table(const CachedTableLayout& entry, const TableReuseKey& key,
+                                                      const StructureIndex* structure) {
+  std::unordered_map<SourceId, SourceId> ids;
+  for (std::size_t i = 0; i < entry.sources.size() && i < key.sources.size(); ++i) {
+    ids.emplace(entry.sources[i], key.sources[i]);
+  }
+  auto copy = std::make_shared<TableLayout>(*entry.layout);
+  retag_table_layout(*copy, ids, structure);
+  return copy;
 }
 
 CachedTableLayout make_cached_table(TableReuseKey key, std::shared_ptr<const TableLayout> layout,

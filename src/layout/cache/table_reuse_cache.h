@@ -9,6 +9,8 @@
 // numbered or holding floating objects. A hit needs the cheap topology hash first,
 // then the whole table model equal, the same text width bit for bit, and the same
 // source ids and structure entries of its cell paragraphs, which its items carry.
+// When only those ids moved (an insertion or removal before the table), the layout
+// still holds: it is taken as a copy given the new ids (retag_cached_table).
 #ifndef TAVRO_LAYOUT_CACHE_TABLE_REUSE_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_TABLE_REUSE_CACHE_H_
 
@@ -64,6 +66,17 @@ TableReuseKey table_reuse_key(const oxml::CT_Tbl& table, double width, const Ind
                               const SourceTable& sources, const StructureIndex* structure);
 
 const CachedTableLayout* find_cached_table(const TableReuseCache& cache, const TableReuseKey& key);
+
+// An entry of the same table at the same width whose cell paragraphs had other ids (an
+// insertion or removal before it moved them), so that its layout holds but not its
+// ids; none when an id of the key is 0.
+const CachedTableLayout* find_retaggable_table(const TableReuseCache& cache, const TableReuseKey& key);
+
+// The entry's layout carrying the key's ids: each cell paragraph's runs, structure
+// entries (from `structure`, which may be null) and source tree entry take the id of
+// the key at the entry's position of that paragraph, nested tables alike.
+std::shared_ptr<const TableLayout> retag_cached_table(const CachedTableLayout& entry, const TableReuseKey& key,
+                                                      const StructureIndex* structure);
 
 CachedTableLayout make_cached_table(TableReuseKey key, std::shared_ptr<const TableLayout> layout,
                                     std::vector<std::string> diagnostics, std::vector<text::FontId> font_ids);

@@ -117,6 +117,14 @@ Result<SharedLayoutResult, document::DocumentError> layout_document_cached(docum
   return result;
 }
 
+OutputWriterState lock_output_writer_state(document::WordDocument& document) {
+  auto engine_slot = document.output_engine.lock();
+  OutputWriterState out;
+  if (engine_slot.value) out.state = &static_cast<LayoutEngine*>(engine_slot.value.get())->writer_state;
+  out.lock = std::move(engine_slot.lock);
+  return out;
+}
+
 void invalidate_layout_caches(document::WordDocument& document) { document::drop_cached_layouts(document); }
 
 }  // namespace tavro::layout

@@ -18,6 +18,8 @@
 #define TAVRO_LAYOUT_ENTRY_LAYOUT_DOCUMENT_H_
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "core/result.h"
 #include "document/document_error.h"
@@ -39,6 +41,15 @@ enum class LayoutCacheMode : std::uint8_t { Output = 0, Layout = 1 };
 // Drops both cached results (the output engine stays). For a document borrowed
 // exclusively.
 void invalidate_layout_caches(document::WordDocument& document);
+
+// The output engine's writer_state, with the engine's lock held for as long as the
+// value lives (take it after layout_document_cached has returned, never inside it).
+// `state` is null when the document has no output engine.
+struct OutputWriterState {
+  std::unique_lock<std::mutex> lock;
+  std::shared_ptr<void>* state = nullptr;
+};
+OutputWriterState lock_output_writer_state(document::WordDocument& document);
 
 // One layout run on an engine: the sources numbered, block flow run, the result
 // assembled. Errors: those of block flow.

@@ -46,6 +46,7 @@ struct CacheStatistics {
   std::uint64_t paragraph_retags = 0;      // of the hits, copies given moved source ids
   std::uint64_t table_hits = 0;
   std::uint64_t table_layouts = 0;
+  std::uint64_t table_retags = 0;          // of the hits, copies given moved source ids
   std::uint64_t header_footer_hits = 0;
   std::uint64_t header_footer_layouts = 0;
   std::uint64_t pages_paginated = 0;       // pages the paginator made
@@ -80,6 +81,10 @@ struct LayoutEngine {
   // Whether this engine keeps anything between runs: the output engine does; a
   // Layout-mode engine serves one layout and would only pay for the copies.
   bool retains = true;
+  // What the PDF writer keeps of the last file it wrote from this engine's results
+  // (pdf/page_content_cache.h), of a type the layout does not know and never reads;
+  // reached through lock_output_writer_state.
+  std::shared_ptr<void> writer_state;
 };
 
 // new_layout_engine: takes the font context over; nothing cached, no fragments.

@@ -142,7 +142,7 @@ class BlockFlow {
         TableReuse reuse = begin_table_reuse(engine_, *block.table, width, block.path, sources_, registry_.structure,
                                              diagnostics_);
         if (reuse.hit) {
-          items.push_back(FlowTable{reuse.hit->layout, true, block.path[0]});
+          items.push_back(FlowTable{reuse.layout(), true, block.path[0]});
           continue;
         }
         TableContext table_context{input_, objects_, engine_.font_context, registry_, diagnostics_, sources_};

@@ -170,11 +170,11 @@ TEST(DocumentWriter, BytesDoNotDependOnTheThreadCount) {
     for (int i = 0; i < 300; ++i) pages.push_back(s.input.pages[i % 2]);
     s.input.pages = pages;
     for (uint32_t i = 0; i < 40; ++i) s.input.outline.push_back({"Entry " + std::to_string(i), 7 * i, 50, 1 + i % 3});
-    const std::string one = pdf::write_document_pdf(s.input, 1);
+    const std::string one = pdf::write_document_pdf(s.input, nullptr, 1);
     EXPECT_NE(one.find("/Subtype /Link"), std::string::npos);
     EXPECT_EQ(one.find("/StructTreeRoot") != std::string::npos, tagged);
     for (const unsigned threads : {2u, 4u, 0u}) {
-      EXPECT_EQ(pdf::write_document_pdf(s.input, threads), one) << threads << " threads, tagged " << tagged;
+      EXPECT_EQ(pdf::write_document_pdf(s.input, nullptr, threads), one) << threads << " threads, tagged " << tagged;
     }
     if (tagged && have_tool("qpdf")) {
       int status = 0;

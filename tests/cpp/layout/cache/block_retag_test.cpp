@@ -111,4 +111,26 @@ TEST(BlockRetag, TaggedRunsTakeTheNewIdAndUntaggedOnesStayUntagged) {
   }
 }
 
+TEST(BlockRetag, MovedIdsAreOnlyThoseFromTheFirstMoved) {
+  struct Case {
+    const char* name;
+    std::uint32_t tagged_with;
+    std::uint32_t first_moved;
+    std::int64_t by;
+    std::uint32_t expected;  // the tagged runs' id after
+  };
+  const Case cases[] = {
+      {"after the body: moved up", 12, 11, 3, 15},
+      {"after the body: moved down", 12, 11, -2, 10},
+      {"the first moved id itself", 11, 11, 1, 12},
+      {"an id before the moved ones stays", 10, 11, 3, 10},
+      {"untagged stays untagged", 0, 0, 4, 0},
+  };
+  for (const Case& c : cases) {
+    LaidOutParagraph paragraph = retag_paragraph(c.tagged_with);
+    move_block_item_tags(paragraph, c.first_moved, c.by);
+    EXPECT_EQ(paragraph, retag_paragraph(c.expected)) << c.name;
+  }
+}
+
 }  // namespace block_retag_test

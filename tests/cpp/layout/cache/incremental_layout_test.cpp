@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "../../../../fuzz/incremental_layout_script.h"
 #include "document/edit/body_edits.h"
 #include "document/open/load_document.h"
+#include "layout/cache/restart_cache.h"
 #include "layout/entry/layout_document.h"
 #include "layout/input/layout_input.h"
 #include "support/corpus.h"
@@ -296,11 +298,26 @@ TEST(IncrementalLayout, UnchangedTablesAreShared) {
   EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
   EXPECT_EQ(engine->cache_statistics.table_hits, 11u);
   EXPECT_EQ(incremental_fresh_difference(third, input), "");
-  // A paragraph inserted before them gives their cell paragraphs other source ids.
+  // A paragraph inserted before them gives their cell paragraphs, nested ones too, other
+  // source ids: the tables are taken as copies carrying the moved ids.
   input.body.body.items.insert(input.body.body.items.begin(), oxml::BodyItem(document::new_text_paragraph("new")));
   LayoutResult fourth = incremental_run(*engine, input);
-  EXPECT_EQ(engine->cache_statistics.table_layouts, 13u);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 7u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 17u);
+  EXPECT_EQ(engine->cache_statistics.table_retags, 6u);
   EXPECT_EQ(incremental_fresh_difference(fourth, input), "");
+  // Kept under the moved ids: the next run takes them as they are.
+  (void)incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 23u);
+  EXPECT_EQ(engine->cache_statistics.table_retags, 6u);
+  // A removal moves them back (to ids they may still be kept under); an edited table
+  // among them is laid out.
+  input.body.body.items.erase(input.body.body.items.begin());
+  document::set_cell_text(std::get<oxml::CT_Tbl>(input.body.body.items[3]).rows[0].cells[0].content, "again");
+  LayoutResult sixth = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.table_layouts, 8u);
+  EXPECT_EQ(engine->cache_statistics.table_hits, 28u);
+  EXPECT_EQ(incremental_fresh_difference(sixth, input), "");
 }
 
 TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
@@ -325,6 +342,29 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
     LayoutResult third = incremental_run(*engine, input);
     EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
     EXPECT_EQ(incremental_fresh_difference(third, input), "");
+    // An insertion or removal in the body moves the stories' ids (they follow the
+    // body's): they are kept all the same, carrying the moved ids.
+    (void)incremental_run(*engine, input);
+    std::uint64_t hits = engine->cache_statistics.header_footer_hits;
+    const std::uint64_t layouts = engine->cache_statistics.header_footer_layouts;
+    auto& items = input.body.body.items;
+    for (const char* edit : {"insert", "insert two", "remove", "remove at the end"}) {
+      const std::string_view e = edit;
+      if (e == "insert") items.insert(items.begin() + 10, oxml::BodyItem(document::new_text_paragraph("new")));
+      if (e == "insert two") {
+        items.insert(items.begin(), oxml::BodyItem(document::new_text_paragraph("one")));
+        items.insert(items.begin() + 40, oxml::BodyItem(document::new_text_paragraph("two")));
+      }
+      if (e == "remove") items.erase(items.begin() + 5);
+      if (e == "remove at the end") items.erase(items.end() - 1);
+      LayoutResult moved = incremental_run(*engine, input);
+      if (!page_number) hits += 2;
+      EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << edit;
+      if (!page_number) {
+        EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts) << edit;
+      }
+      EXPECT_EQ(incremental_fresh_difference(moved, input), "") << edit;
+    }
   }
 }
 
@@ -401,6 +441,40 @@ TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// The cache keeps a page that packs in its packed form only, so that finishing the
+// result changes the page in place rather than copying it; a page kept as it was
+// shares its packed form with the cache before instead of holding a copy of it.
+TEST(IncrementalLayout, KeptPagesShareTheirPackedFormAndHoldNoRecord) {
+  LayoutInput input = incremental_chapters_input(200);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  ASSERT_TRUE(engine->restart_cache.has_value());
+  std::vector<std::shared_ptr<const CompactPage>> before;
+  for (const KeptPage& page : engine->restart_cache->pages) {
+    EXPECT_TRUE(page.packed != nullptr);
+    EXPECT_TRUE(page.held == nullptr);
+    before.push_back(page.packed);
+  }
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[105]), "edited");
+  LayoutResult edited = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(edited, input), "");
+  ASSERT_TRUE(engine->restart_cache.has_value());
+  const std::vector<KeptPage>& after = engine->restart_cache->pages;
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_TRUE(after[i].packed != nullptr) << i;
+    EXPECT_TRUE(after[i].held == nullptr) << i;
+    if (after[i].packed == before[i]) ++shared;
+  }
+  // Every page but the edited chapter's, and the one before it where pagination restarts.
+  EXPECT_GE(shared, after.size() - 2);
+  EXPECT_LT(shared, after.size());
+  // The kept pages still give a fresh engine's result after the next edit.
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[12]), "edited again");
+  EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "");
 }
 
 TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {

@@ -1,0 +1,344 @@
+// Tested by tests/cpp/pdf/page_content_cache_test.cpp.
+//
+// The page is written into `scratch` as a tagged, length-prefixed dump (every list with
+// its count, every text with its length, every group before its children with their
+// count), so that two pages give the same bytes only when they are the same page; the
+// registry answers follow the item they belong to. The dump is then hashed once.
+#include "pdf/detail/page_content_key.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "pdf/detail/font_registry.h"
+#include "pdf/detail/graphics_resources.h"
+
+namespace tavro::pdf::detail {
+namespace {
+
+// Every field of these records enters the key; one added to them must be added below
+// as well, and the sizes say when that is due (on the platform they were taken on).
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+static_assert(sizeof(text::PlainText) == 256);
+static_assert(sizeof(text::RichText) == 400);
+static_assert(sizeof(text::Line) == 96);
+static_assert(sizeof(text::FilledRect) == 64);
+static_assert(sizeof(text::Link) == 64);
+static_assert(sizeof(text::Group) == 32);
+static_assert(sizeof(text::Color) == 32);
+static_assert(sizeof(text::GlyphCluster) == 16);
+static_assert(sizeof(text::NoteReference) == 8);
+static_assert(sizeof(text::NumberSwitches) == 64);
+static_assert(sizeof(text::DynamicNumber) == 80);
+#endif
+
+std::uint64_t rotl(std::uint64_t v, int b) { return (v << b) | (v >> (64 - b)); }
+
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+  void round() {
+    v0 += v1;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
+  }
+  void absorb(std::uint64_t m) {
+    v3 ^= m;
+    round();
+    round();
+    v0 ^= m;
+  }
+};
+
+// Whole words are one load where the platform is little-endian: the digest is most of
+// the cost of a kept page, and a byte loop here halves its speed.
+std::uint64_t load_le(const unsigned char* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n == 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+  }
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  return v;
+}
+
+// Appends the dump of a page.
+class KeyWriter {
+ public:
+  KeyWriter(std::string& out, const DocumentRegistries& registries) : out_(out), r_(registries) {}
+
+  // False for a page that gets no key.
+  bool page(const PdfPage& page) {
+    real(page.height);
+    byte(r_.structure != nullptr ? 1 : 0);
+    bool ok = true;
+    std::vector<std::pair<std::span<const text::PageItem>, std::size_t>> stack;
+    stack.emplace_back(page.items, 0);
+    count(page.items.size());
+    while (ok && !stack.empty()) {
+      auto& [list, next] = stack.back();
+      if (next == list.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const text::PageItem& item = list[next++];
+      byte(static_cast<std::uint8_t>(item.index()));
+      if (const auto* g = std::get_if<text::Group>(&item)) {
+        if (!group(*g)) return false;
+        count(g->children.size());
+        stack.emplace_back(g->children, 0);
+        continue;
+      }
+      std::visit([&](const auto& v) { ok = leaf(v); }, item.variant());
+    }
+    return ok;
+  }
+
+ private:
+  template <class T>
+  void raw(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const std::size_t at = out_.size();
+    out_.resize(at + sizeof v);
+    std::memcpy(out_.data() + at, &v, sizeof v);
+  }
+  void byte(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void count(std::uint64_t v) { raw(v); }
+  void real(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
+  void text(std::string_view s) {
+    count(s.size());
+    out_.append(s);
+  }
+  void optional_text(const std::optional<std::string>& s) {
+    byte(s ? 1 : 0);
+    if (s) text(*s);
+  }
+  void reals(const std::vector<double>& values) {
+    count(values.size());
+    const std::size_t at = out_.size();
+    out_.resize(at + values.size() * sizeof(double));
+    if (!values.empty()) std::memcpy(out_.data() + at, values.data(), values.size() * sizeof(double));
+  }
+  void glyph_ids(const std::vector<std::uint16_t>& ids) {
+    count(ids.size());
+    const std::size_t at = out_.size();
+    out_.resize(at + ids.size() * sizeof(std::uint16_t));
+    if (!ids.empty()) std::memcpy(out_.data() + at, ids.data(), ids.size() * sizeof(std::uint16_t));
+  }
+  void point(const text::Point& p) {
+    real(p.x);
+    real(p.y);
+  }
+  void rect(const text::Rect& r) {
+    real(r.x);
+    real(r.y);
+    real(r.width);
+    real(r.height);
+  }
+  // The colour, then the graphics state its alpha is drawn with.
+  void color(const text::Color& c) {
+    real(c.r);
+    real(c.g);
+    real(c.b);
+    real(c.a);
+    const AlphaState* state = r_.graphics.alpha_state(c.a);
+    byte(state != nullptr ? 1 : 0);
+    if (state != nullptr) text(state->name);
+  }
+  void switches(const text::NumberSwitches& s) {
+    optional_text(s.picture);
+    count(s.formats.size());
+    for (const std::string& f : s.formats) text(f);
+  }
+  void dynamic(const text::DynamicNumber& number) {
+    byte(static_cast<std::uint8_t>(number.index()));
+    std::visit(
+        [&](const auto& n) {
+          using T = std::decay_t<decltype(n)>;
+          if constexpr (std::is_same_v<T, text::CurrentPage> || std::is_same_v<T, text::TotalPages>) {
+            switches(n.switches);
+          } else if constexpr (std::is_same_v<T, text::KeyedPage>) {
+            count(n.key);
+            switches(n.switches);
+          } else if constexpr (std::is_same_v<T, text::PageReferenceTarget>) {
+            count(n.target);
+          }
+        },
+        number);
+  }
+  void note(const std::optional<text::NoteReference>& note) {
+    byte(note ? 1 : 0);
+    if (note) {
+      count(note->note_id);
+      byte(note->endnote);
+    }
+  }
+  // Ids by their first appearance on the page, 0 kept as 0.
+  static std::uint32_t first_seen(std::vector<std::uint32_t>& seen, std::uint32_t id) {
+    if (id == 0) return 0;
+    for (std::size_t i = seen.size(); i-- > 0;) {
+      if (seen[i] == id) return static_cast<std::uint32_t>(i + 1);
+    }
+    seen.push_back(id);
+    return static_cast<std::uint32_t>(seen.size());
+  }
+  // Whether the font is embedded, then the CID and width of each glyph in it.
+  void glyph_resources(text::FontId id, const std::vector<std::uint16_t>& glyphs) {
+    raw(id);
+    const EmbeddedFont* f = r_.fonts.find(id);
+    byte(f != nullptr ? 1 : 0);
+    if (f == nullptr) return;
+    // One growth for all of them: this is the bulk of a text page's dump.
+    constexpr std::size_t kEach = sizeof(std::uint16_t) + sizeof(std::uint64_t);
+    const std::size_t at = out_.size();
+    out_.resize(at + glyphs.size() * kEach);
+    char* to = out_.data() + at;
+    for (const std::uint16_t glyph : glyphs) {
+      const std::uint16_t cid = f->cid_map.cid(glyph).value_or(0);
+      const std::uint64_t width = std::bit_cast<std::uint64_t>(f->width(cid));
+      std::memcpy(to, &cid, sizeof cid);
+      std::memcpy(to + sizeof cid, &width, sizeof width);
+      to += kEach;
+    }
+  }
+
+  bool group(const text::Group& g) {
+    const std::uint32_t id = g.structure_element;
+    raw(first_seen(structures_, id));
+    if (id != 0 && r_.structure != nullptr) {
+      if (id > r_.structure->nodes.size()) return false;
+      const StructureNode& node = r_.structure->nodes[id - 1];
+      byte(node.kind);
+      byte(node.heading_level);
+    }
+    return true;
+  }
+
+  bool leaf(const text::PlainText& t) {
+    dynamic(t.dynamic_number);
+    glyph_ids(t.glyph_ids);
+    reals(t.advances);
+    text(t.text);
+    note(t.note_reference);
+    real(t.x);
+    real(t.baseline);
+    real(t.size);
+    color(t.color);
+    raw(first_seen(sources_, t.source));
+    raw(t.source_start);
+    raw(t.source_end);
+    byte(t.bold);
+    byte(t.italic);
+    glyph_resources(t.font, t.glyph_ids);
+    return true;
+  }
+  bool leaf(const text::RichText& t) {
+    dynamic(t.dynamic_number);
+    glyph_ids(t.glyph_ids);
+    reals(t.x_advances);
+    reals(t.y_advances);
+    reals(t.x_offsets);
+    reals(t.y_offsets);
+    count(t.clusters.size());
+    for (const text::GlyphCluster& c : t.clusters) {
+      raw(c.glyph_start);
+      raw(c.glyph_end);
+      raw(c.char_start);
+      raw(c.char_end);
+    }
+    text(t.text);
+    optional_text(t.language);
+    note(t.note_reference);
+    real(t.x);
+    real(t.baseline);
+    real(t.size);
+    count(t.source_offset);
+    color(t.color);
+    raw(first_seen(sources_, t.source));
+    raw(t.source_start);
+    raw(t.source_end);
+    byte(t.bold);
+    byte(t.italic);
+    byte(t.direction);
+    byte(t.script);
+    byte(t.bidi_level);
+    glyph_resources(t.font, t.glyph_ids);
+    return true;
+  }
+  bool leaf(const text::Line& l) {
+    byte(l.dash ? 1 : 0);
+    if (l.dash) {
+      real(l.dash->first);
+      real(l.dash->second);
+    }
+    point(l.from);
+    point(l.to);
+    real(l.width);
+    color(l.color);
+    return true;
+  }
+  bool leaf(const text::FilledRect& f) {
+    rect(f.rect);
+    color(f.color);
+    return true;
+  }
+  bool leaf(const text::Link& l) {
+    text(l.target);
+    rect(l.rect);
+    return true;
+  }
+  bool leaf(const text::Image&) { return false; }
+  bool leaf(const text::Shape&) { return false; }
+  bool leaf(const text::TransformedGroup&) { return false; }
+  bool leaf(const text::Group&) { return false; }  // entered by page(), never a leaf
+
+  std::string& out_;
+  const DocumentRegistries& r_;
+  std::vector<std::uint32_t> sources_;
+  std::vector<std::uint32_t> structures_;
+};
+
+}  // namespace
+
+PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t size) {
+  SipState s{key.k0 ^ 0x736f6d6570736575ULL, key.k1 ^ 0x646f72616e646f6dULL, key.k0 ^ 0x6c7967656e657261ULL,
+             key.k1 ^ 0x7465646279746573ULL};
+  s.v1 ^= 0xee;
+  const auto* p = static_cast<const unsigned char*>(data);
+  const std::size_t whole = size - size % 8;
+  for (std::size_t i = 0; i < whole; i += 8) s.absorb(load_le(p + i, 8));
+  s.absorb((static_cast<std::uint64_t>(size) << 56) | load_le(p + whole, size % 8));
+  s.v2 ^= 0xee;
+  for (int i = 0; i < 4; ++i) s.round();
+  PageContentDigest d;
+  d.low = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  s.v1 ^= 0xdd;
+  for (int i = 0; i < 4; ++i) s.round();
+  d.high = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return d;
+}
+
+std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
+                                                  const SipKey& key, std::string& scratch) {
+  scratch.clear();
+  KeyWriter writer(scratch, registries);
+  if (!writer.page(page)) return std::nullopt;
+  return siphash128(key, scratch.data(), scratch.size());
+}
+
+}  // namespace tavro::pdf::detail

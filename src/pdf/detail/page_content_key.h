@@ -1,0 +1,62 @@
+// page_content_key: a digest of everything a page's content stream is made from, so
+// that a stream written for one file can stand for the page in a later file.
+// Tested by tests/cpp/pdf/page_content_cache_test.cpp.
+//
+// A content stream is a function of the page's items and height and of what the
+// registries answer for them: the CID and width of every glyph in its embedded font
+// (CIDs follow the order in which the whole document first uses each glyph, so an
+// edit elsewhere can move them), whether a font was embedded at all, the graphics
+// state named for each alpha, and the role of each structure node a group marks. The
+// key covers each of those, and every field of every item whether the writer reads it
+// or not, with two exceptions that keep kept pages hitting after an insertion moved
+// the ids of what they show: source ids and structure ids enter only as the order in
+// which they first appear on the page (0 staying 0), since the writer only compares
+// them with each other and with 0, and looks a structure id up for its role, which
+// enters beside it.
+//
+// Pages with pictures, paths or transformed groups get no key: their streams name
+// resources by page index and item ordinal (pictures, gradient patterns), which an
+// edit elsewhere shifts; they are always written afresh.
+//
+// The digest is SipHash-2-4 with 128 bits of output under a key drawn per cache, so
+// that no document can be made to give two different pages one digest. Linear in the
+// page's items and glyphs; the bytes hashed are gathered in `scratch` first, which the
+// caller keeps from page to page.
+#ifndef TAVRO_PDF_DETAIL_PAGE_CONTENT_KEY_H_
+#define TAVRO_PDF_DETAIL_PAGE_CONTENT_KEY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pdf/detail/page_writer.h"
+#include "pdf/pdf_input.h"
+
+namespace tavro::pdf::detail {
+
+struct PageContentDigest {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  friend bool operator==(const PageContentDigest&, const PageContentDigest&) = default;
+};
+
+struct PageContentDigestHash {
+  std::size_t operator()(const PageContentDigest& d) const { return static_cast<std::size_t>(d.low ^ d.high); }
+};
+
+struct SipKey {
+  std::uint64_t k0 = 0;
+  std::uint64_t k1 = 0;
+};
+
+// SipHash-2-4, 128-bit output.
+PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t size);
+
+// The digest of the page's stream, or none for a page that is always written afresh.
+std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
+                                                  const SipKey& key, std::string& scratch);
+
+}  // namespace tavro::pdf::detail
+
+#endif  // TAVRO_PDF_DETAIL_PAGE_CONTENT_KEY_H_

@@ -1,0 +1,122 @@
+// Tested by tests/cpp/pdf/page_content_cache_test.cpp.
+//
+// The cache's state is one generation of streams by key; a pass reads it while it
+// builds the next one and swaps that in when the file is complete. A stream taken
+// from the cache is shared between the generations, not copied.
+#include "pdf/page_content_cache.h"
+
+#include <algorithm>
+#include <random>
+
+#include "core/parallel_jobs.h"
+#include "pdf/detail/page_batches.h"
+#include "pdf/detail/page_content_pass.h"
+
+namespace tavro::pdf {
+
+struct PageContentCache::State {
+  std::uint64_t max_bytes = 0;
+  std::size_t max_entries = 0;
+  detail::SipKey key;
+  detail::KeptStreams streams;
+  std::uint64_t bytes = 0;
+  PageContentStatistics last_file;
+};
+
+PageContentCache::PageContentCache(std::uint64_t max_bytes, std::size_t max_entries)
+    : state_(std::make_unique<State>()) {
+  state_->max_bytes = max_bytes;
+  state_->max_entries = max_entries;
+  std::random_device seed;
+  const auto word = [&] { return (static_cast<std::uint64_t>(seed()) << 32) ^ seed(); };
+  state_->key = {word(), word()};
+}
+
+PageContentCache::~PageContentCache() = default;
+
+std::size_t PageContentCache::entries() const { return state_->streams.size(); }
+std::uint64_t PageContentCache::bytes() const { return state_->bytes; }
+const PageContentStatistics& PageContentCache::last_file() const { return state_->last_file; }
+
+namespace detail {
+namespace {
+
+// What one kept stream costs beyond its bytes: its string, the shared count and the
+// map node around its key.
+constexpr std::uint64_t kEntryOverhead = sizeof(std::string) + 16 + sizeof(PageContentDigest) + 48;
+
+// The room a thread's key dump keeps between pages.
+constexpr std::size_t kKeptKeyRoom = std::size_t{1} << 20;
+
+}  // namespace
+
+PageContentPass::PageContentPass(PageContentCache* cache) : cache_(cache) {}
+
+std::vector<std::string_view> PageContentPass::contents(std::span<const PdfPage> pages, std::size_t first,
+                                                        std::size_t count, const DocumentRegistries& registries,
+                                                        unsigned threads, const std::function<void()>& beside) {
+  std::vector<std::string_view> out(count);
+  if (cache_ == nullptr) {
+    written_ = compress_page_contents(pages, first, count, registries, threads, beside);
+    for (std::size_t k = 0; k < count; ++k) out[k] = written_[k];
+    return out;
+  }
+  PageContentCache::State& state = *cache_->state_;
+  std::vector<std::optional<PageContentDigest>> keys(count);
+  kept_.assign(count, nullptr);
+  written_.assign(count, std::string());
+  if (threads == 0) threads = std::min(usable_cpus(), kMaxPageThreads);
+  const std::size_t extra = beside ? 1 : 0;
+  run_parallel_jobs(count + extra, count < kParallelPageMinimum ? 1 : threads, [&](std::size_t job) {
+    if (job < extra) {
+      beside();
+      return;
+    }
+    const std::size_t k = job - extra;
+    thread_local std::string scratch;
+    keys[k] = page_content_key(pages[first + k], registries, state.key, scratch);
+    if (scratch.capacity() > kKeptKeyRoom) std::string().swap(scratch);
+    if (!keys[k]) return;
+    const auto it = state.streams.find(*keys[k]);
+    if (it != state.streams.end()) kept_[k] = it->second;
+  });
+
+  for (std::size_t k = 0; k < count;) {
+    if (kept_[k]) {
+      ++statistics_.reused;
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < count && !kept_[end]) ++end;
+    std::vector<std::string> written = compress_page_contents(pages, first + k, end - k, registries, threads);
+    for (std::size_t j = k; j < end; ++j) written_[j] = std::move(written[j - k]);
+    statistics_.written += end - k;
+    k = end;
+  }
+  statistics_.pages += count;
+
+  for (std::size_t k = 0; k < count; ++k) {
+    out[k] = kept_[k] ? std::string_view(*kept_[k]) : std::string_view(written_[k]);
+    if (!keys[k] || next_.contains(*keys[k])) continue;
+    const std::uint64_t cost = kEntryOverhead + out[k].size();
+    if (next_.size() >= state.max_entries || cost > state.max_bytes || next_bytes_ + cost > state.max_bytes) continue;
+    next_.emplace(*keys[k], kept_[k] ? kept_[k] : std::make_shared<const std::string>(written_[k]));
+    next_bytes_ += cost;
+  }
+  return out;
+}
+
+void PageContentPass::finish() {
+  if (cache_ == nullptr) return;
+  PageContentCache::State& state = *cache_->state_;
+  state.streams = std::move(next_);
+  state.bytes = next_bytes_;
+  state.last_file = statistics_;
+  next_ = {};
+  next_bytes_ = 0;
+  statistics_ = {};
+}
+
+}  // namespace detail
+}  // namespace tavro::pdf
