@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "pdf/page_content_cache.h"
+
 #include "pdf_test_support.h"
 
 namespace document_writer_test {
@@ -175,6 +177,10 @@ TEST(DocumentWriter, BytesDoNotDependOnTheThreadCount) {
     EXPECT_EQ(one.find("/StructTreeRoot") != std::string::npos, tagged);
     for (const unsigned threads : {2u, 4u, 0u}) {
       EXPECT_EQ(pdf::write_document_pdf(s.input, nullptr, threads), one) << threads << " threads, tagged " << tagged;
+      // With a page cache, first filled and then answering every page.
+      pdf::PageContentCache cache;
+      EXPECT_EQ(pdf::write_document_pdf(s.input, &cache, threads), one) << threads << " threads, first, cached";
+      EXPECT_EQ(pdf::write_document_pdf(s.input, &cache, threads), one) << threads << " threads, reused, cached";
     }
     if (tagged && have_tool("qpdf")) {
       int status = 0;
