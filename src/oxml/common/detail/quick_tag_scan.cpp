@@ -5,7 +5,8 @@
 // optional white space, '=', optional white space, a quoted value up to the same quote;
 // white space must separate a value from the next name. A printable name stops at
 // white space or '=', exactly where the iterator's name stops, so both read the same
-// names. Names and values are searched eight bytes at a time.
+// names. Names and values are searched eight bytes at a time, and a name's first ':' is
+// found in the words searched for its end.
 #include "oxml/common/detail/quick_tag_scan.h"
 
 #include <bit>
@@ -65,6 +66,30 @@ size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
   return p;
 }
 
+// The end of the plain name from `p` on (as find_stop with name_stops gives it), and in
+// `colon` the position of its first ':', or kNoColon: each word tried for stops is tried
+// for a colon before them too, while no colon is found.
+size_t find_name_end(const char* d, size_t p, size_t n, size_t& colon) {
+  colon = TagAttributeMemo::kNoColon;
+  const size_t start = p;
+  while (n - p >= 8) {
+    const uint64_t x = load_word(d + p);
+    const uint64_t m = name_stops(x);
+    const size_t stop = m != 0 ? static_cast<size_t>(std::countr_zero(m)) / 8 : 8;
+    if (colon == TagAttributeMemo::kNoColon) {
+      if (const uint64_t c = bytes_equal(x, ':'); c != 0) {
+        const size_t at = static_cast<size_t>(std::countr_zero(c)) / 8;
+        if (at < stop) colon = p + at - start;
+      }
+    }
+    if (m != 0) return p + stop;
+    p += 8;
+  }
+  for (; p < n && !is_name_stop(d[p]); ++p)
+    if (d[p] == ':' && colon == TagAttributeMemo::kNoColon) colon = p - start;
+  return p;
+}
+
 // Whether two names of `size` bytes are equal: the first eight bytes at once, which
 // tell most distinct names apart (w14:paraId and w14:textId differ there).
 bool same_name(const char* a, const char* b, size_t size) {
@@ -103,18 +128,11 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     if (p >= n) break;
     if (need_space && p == start) return false;
     const size_t name_at = p;
-    p = find_stop(d, p, n, name_stops, is_name_stop);
+    size_t colon;
+    p = find_name_end(d, p, n, colon);
     const size_t name_size = p - name_at;
     if (name_size == 0 || (p < n && d[p] != '=' && !is_space(d[p]))) return false;
     if (name_size >= 5 && std::memcmp(d + name_at, "xmlns", 5) == 0) return false;
-    // A prefix is a byte or a few: a loop finds the ':' sooner than a call would.
-    size_t colon = TagAttributeMemo::kNoColon;
-    for (size_t i = 0; i < name_size; ++i) {
-      if (d[name_at + i] == ':') {
-        colon = i;
-        break;
-      }
-    }
     while (p < n && is_space(d[p])) ++p;
     if (p >= n || d[p] != '=') return false;
     ++p;
