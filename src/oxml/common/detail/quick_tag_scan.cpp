@@ -5,13 +5,18 @@
 // optional white space, '=', optional white space, a quoted value up to the same quote;
 // white space must separate a value from the next name. A printable name stops at
 // white space or '=', exactly where the iterator's name stops, so both read the same
-// names. Names and values are searched eight bytes at a time, and a name's first ':' is
-// found in the words searched for its end.
+// names. Names and values are searched sixteen bytes at a time where SSE2 is there, then
+// eight, and a name's first ':' is found in the blocks searched for its end.
 #include "oxml/common/detail/quick_tag_scan.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavro::oxml::detail {
 
@@ -54,10 +59,48 @@ bool is_value_stop(char c) {
   return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time, where the SSE2 instructions are there: a mask whose bit i is
+// set when byte i is one of name_stops or value_stops. The comparison below a bound is
+// signed, so that it also takes the non-ASCII bytes, which are negative.
+__m128i load_block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+uint32_t block_mask(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+__m128i block_equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+uint32_t block_name_stops(__m128i v) {
+  return block_mask(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x21)), block_equal(v, '=')),
+                                 block_equal(v, 0x7F)));
+}
+uint32_t block_value_stops(__m128i v) {
+  const __m128i quotes = _mm_or_si128(block_equal(v, '"'), block_equal(v, '\''));
+  const __m128i spoils = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                      _mm_or_si128(block_equal(v, '&'), block_equal(v, 0x7F)));
+  return block_mask(_mm_or_si128(quotes, spoils));
+}
+#endif
+
+// No search sixteen bytes at a time.
+struct NoBlockStops {};
+constexpr NoBlockStops kNoBlockStops;
+#if defined(__SSE2__)
+constexpr auto kBlockValueStops = block_value_stops;
+#else
+constexpr NoBlockStops kBlockValueStops;
+#endif
+
 // The first position from `p` on whose byte `stops` (eight at a time) or `stop` (one at
-// a time, near the end) flags, or `n`.
-template <class Stops, class Stop>
-size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
+// a time, near the end) flags, or `n`; `block_stops` tries sixteen at a time first
+// where it can.
+template <class BlockStops, class Stops, class Stop>
+size_t find_stop(const char* d, size_t p, size_t n, [[maybe_unused]] BlockStops block_stops, Stops stops,
+                 Stop stop) {
+#if defined(__SSE2__)
+  if constexpr (!std::is_same_v<BlockStops, NoBlockStops>) {
+    while (n - p >= 16) {
+      if (const uint32_t m = block_stops(load_block(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m));
+      p += 16;
+    }
+  }
+#endif
   while (n - p >= 8) {
     if (const uint64_t m = stops(load_word(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m)) / 8;
     p += 8;
@@ -66,27 +109,35 @@ size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
   return p;
 }
 
-// The end of the plain name from `p` on (as find_stop with name_stops gives it), and in
-// `colon` the position of its first ':', or kNoColon: each word tried for stops is tried
-// for a colon before them too, while no colon is found.
+// The end of the plain name from `p` on, and in `colon` the position of its first ':'
+// within it, or kNoColon. Sixteen bytes at a time the colon is found with the end; past
+// those blocks a loop over the name finds it (a prefix is a byte or a few: sooner than
+// a call would, or a test of every word).
 size_t find_name_end(const char* d, size_t p, size_t n, size_t& colon) {
   colon = TagAttributeMemo::kNoColon;
   const size_t start = p;
-  while (n - p >= 8) {
-    const uint64_t x = load_word(d + p);
-    const uint64_t m = name_stops(x);
-    const size_t stop = m != 0 ? static_cast<size_t>(std::countr_zero(m)) / 8 : 8;
-    if (colon == TagAttributeMemo::kNoColon) {
-      if (const uint64_t c = bytes_equal(x, ':'); c != 0) {
-        const size_t at = static_cast<size_t>(std::countr_zero(c)) / 8;
-        if (at < stop) colon = p + at - start;
+#if defined(__SSE2__)
+  while (n - p >= 16) {
+    const __m128i v = load_block(d + p);
+    const uint32_t m = block_name_stops(v);
+    if (const uint32_t c = block_mask(block_equal(v, ':')); c != 0 && colon == TagAttributeMemo::kNoColon) {
+      const size_t at = static_cast<size_t>(std::countr_zero(c));
+      if (m == 0 || at < static_cast<size_t>(std::countr_zero(m))) colon = p + at - start;
+    }
+    if (m != 0) return p + static_cast<size_t>(std::countr_zero(m));
+    p += 16;
+  }
+#endif
+  const size_t rest = p;
+  p = find_stop(d, p, n, kNoBlockStops, name_stops, is_name_stop);
+  if (colon == TagAttributeMemo::kNoColon) {
+    for (size_t i = rest; i < p; ++i) {
+      if (d[i] == ':') {
+        colon = i - start;
+        break;
       }
     }
-    if (m != 0) return p + stop;
-    p += 8;
   }
-  for (; p < n && !is_name_stop(d[p]); ++p)
-    if (d[p] == ':' && colon == TagAttributeMemo::kNoColon) colon = p - start;
   return p;
 }
 
@@ -142,7 +193,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     const size_t value_at = p + 1;
     bool as_is = true;
     for (p = value_at;; ++p) {
-      p = find_stop(d, p, n, value_stops, is_value_stop);
+      p = find_stop(d, p, n, kBlockValueStops, value_stops, is_value_stop);
       if (p >= n) return false;
       if (d[p] == quote) break;
       if (d[p] != '"' && d[p] != '\'') as_is = false;
