@@ -151,16 +151,23 @@ bool same_name(const char* a, const char* b, size_t size) {
 }
 
 // Whether the recording has room for one more attribute and holds none of the name at
-// `name_at` (the duplicate check of the iterator).
+// `name_at` (the duplicate check of the iterator). `seen` has a bit set for each name
+// recorded, chosen by its size and last byte: names are compared only with a bit alike,
+// and the few attributes of a tag mostly differ there (w14:paraId and w14:textId do not,
+// and are told apart by their first eight bytes).
 bool add_distinct(std::string_view tag, const TagAttributeMemo::Recording& recording, size_t name_at,
-                  size_t name_size) {
+                  size_t name_size, uint64_t& seen) {
   const size_t count = recording.size();
   if (count == TagAttributeMemo::kMaxAttributes) return false;
   const char* d = tag.data();
-  for (size_t i = 0; i < count; ++i) {
-    const TagAttributeMemo::Span& s = recording.span(i);
-    if (s.name_size == name_size && same_name(d + s.name_at, d + name_at, name_size)) return false;
+  const uint64_t bit = uint64_t{1} << ((name_size * 7 + static_cast<unsigned char>(d[name_at + name_size - 1])) & 63);
+  if ((seen & bit) != 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const TagAttributeMemo::Span& s = recording.span(i);
+      if (s.name_size == name_size && same_name(d + s.name_at, d + name_at, name_size)) return false;
+    }
   }
+  seen |= bit;
   return true;
 }
 
@@ -173,6 +180,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
   size_t p = 0;
   while (p < n && !is_space(d[p])) ++p;
   bool need_space = false;
+  uint64_t seen = 0;  // see add_distinct
   for (;;) {
     const size_t start = p;
     while (p < n && is_space(d[p])) ++p;
@@ -198,7 +206,7 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
       if (d[p] == quote) break;
       if (d[p] != '"' && d[p] != '\'') as_is = false;
     }
-    if (!add_distinct(tag, recording, name_at, name_size)) return false;
+    if (!add_distinct(tag, recording, name_at, name_size, seen)) return false;
     recording.add_plain(TagAttributeMemo::Span{static_cast<uint16_t>(name_at), static_cast<uint16_t>(name_size),
                                                static_cast<uint16_t>(value_at), static_cast<uint16_t>(p - value_at),
                                                static_cast<uint16_t>(colon), quote, as_is});
