@@ -129,9 +129,22 @@ std::vector<NamespaceBinding> apply_namespace_declarations(std::vector<Namespace
 
 namespace {
 
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the raw tag is its name alone, with at most white space after it: then there
+// is nothing to keep and nothing that could fail.
+bool names_no_attribute(std::string_view tag) {
+  size_t i = 0;
+  while (i < tag.size() && !is_xml_space(tag[i])) ++i;
+  while (i < tag.size() && is_xml_space(tag[i])) ++i;
+  return i == tag.size();
+}
+
 Result<std::vector<ExtraAttribute>, xml::OxmlError> collect_attributes(
     std::string_view tag, const WordPrefixScope& prefixes, const std::vector<NamespaceBinding>& bindings,
     std::initializer_list<std::string_view> named, bool keep_all) {
+  // Most property children are a name and a value or two; many are the name alone.
+  if (names_no_attribute(tag)) return std::vector<ExtraAttribute>();
   std::vector<ExtraAttribute> kept;
   std::vector<NamespaceBinding> own;  // the tag's own declarations, for prefixes used
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {

@@ -45,6 +45,32 @@ constexpr std::array<std::string_view, 23> kRprSingleValueChildren = {
     "color", "spacing", "w", "kern", "position", "sz", "szCs", "highlight", "u", "shd", "vertAlign", "lang",
 };
 
+// Whether a slot holds one of kRprSingleValueChildren, by slot.
+constexpr std::array<bool, kRprLastSlot> kRprSingleValueSlots = []() consteval {
+  std::array<bool, kRprLastSlot> single{};
+  for (std::string_view local : kRprSingleValueChildren) single[detail::slot_in(detail::kRprSlots, local)] = true;
+  return single;
+}();
+
+// A child's name, told once for all the tests made on it: its slot (by the local name
+// after the first colon) and whether it is a Word name there. Local names own their
+// slots, but for w:ins and w:del, which share one, so a Word name's slot says which
+// name it is.
+struct RprChildName {
+  uint8_t slot = kRprLastSlot;
+  bool word = false;  // a Word name with a slot of its own
+};
+
+RprChildName rpr_child_name(std::string_view qname, const WordPrefixScope& child) {
+  const std::string_view local = xml::local_name(qname);
+  RprChildName n;
+  n.slot = rpr_child_schema_slot(local);
+  if (n.slot == kRprLastSlot) return n;
+  n.word = has_word_entry(child, local.size() == qname.size() ? std::string_view()
+                                                                 : qname.substr(0, qname.size() - local.size() - 1));
+  return n;
+}
+
 class RunPropertiesReader {
  public:
   RunPropertiesReader(xml::Reader& reader, const WordPrefixScope& prefixes,
@@ -55,8 +81,10 @@ class RunPropertiesReader {
     // Text, comments and the rest are dropped.
     TAVRO_TRY(detail::walk_children(reader_, detail::end_tag_named("rPr"), detail::word_prefixes_of(prefixes_),
                                     [&](const xml::Event& ev, const WordPrefixScope& child) {
-                                      source_order_.add(rpr_child_schema_slot(xml::local_name(ev.name)));
-                                      return ev.is_empty() ? empty_child(ev, child) : start_child(ev, child);
+                                      const RprChildName name = rpr_child_name(ev.name, child);
+                                      source_order_.add(name.slot);
+                                      return ev.is_empty() ? empty_child(ev, child, name)
+                                                           : start_child(ev, child, name);
                                     }));
     flush_pending_fragments(rec_.change ? kRprChangeSlot : kRprLastSlot, 0);
     settle_dual_recorded_copies(rec_.revision_xml, rec_.revision_xml_positions, kRprDirectionSlot,
@@ -80,10 +108,9 @@ class RunPropertiesReader {
   }
 
   // An unmodelled child: anchored at its slot when it is a known Word child, else pending.
-  void retain(std::string fragment, std::string_view qname, const WordPrefixScope& child) {
-    const RprChildClass c = classify_rpr_child(qname, child);
-    if (c.known_word_child) {
-      push_anchored_fragment(std::move(fragment), c.slot);
+  void retain(std::string fragment, RprChildName name) {
+    if (name.word) {
+      push_anchored_fragment(std::move(fragment), name.slot);
     } else {
       pending_.push_back(std::move(fragment));
     }
@@ -219,10 +246,9 @@ class RunPropertiesReader {
   // True when `ev` repeats the single-value child before it of its name byte for byte.
   // Reading it again would change nothing; the source order records it as a repeat, so
   // that the writer writes that child twice while it is there.
-  bool is_identical_repeat(const xml::Event& ev, const WordPrefixScope& child) {
-    const RprChildClass c = classify_rpr_child(ev.name, child);
-    if (!c.known_word_child || !token_index(kRprSingleValueChildren, xml::local_name(ev.name))) return false;
-    std::optional<std::string_view>& last = last_single_value_tag_[c.slot];
+  bool is_identical_repeat(const xml::Event& ev, RprChildName name) {
+    if (!name.word || !kRprSingleValueSlots[name.slot]) return false;
+    std::optional<std::string_view>& last = last_single_value_tag_[name.slot];
     if (last == ev.content) {
       source_order_.mark_last_as_repeat();
       return true;
@@ -231,78 +257,78 @@ class RunPropertiesReader {
     return false;
   }
 
-  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> empty_child(const xml::Event& ev, const WordPrefixScope& child, RprChildName name) {
     const std::string_view tag = ev.content;
-    const auto is = [&](std::string_view local) { return is_word_qname(ev.name, local, child); };
-    if (is_identical_repeat(ev, child)) return Ok{};
-    if (is("rStyle")) {
+    // The name's slot stands for the name (see RprChildName).
+    const auto is = [name](uint8_t slot) { return name.word && name.slot == slot; };
+    if (is_identical_repeat(ev, name)) return Ok{};
+    if (is(detail::rpr_slot("rStyle"))) {
       flush_pending_fragments(detail::rpr_slot("rStyle"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.style_id, read_word_val_attribute(tag, child));
       return keep_extras(tag, child, detail::rpr_slot("rStyle"), {"val"});
     }
-    if (is("rFonts")) return fonts(tag, child);
-    if (is("b")) return on_off(rec_.bold, tag, child, detail::rpr_slot("b"));
-    if (is("bCs")) return on_off(rec_.bold_cs, tag, child, detail::rpr_slot("bCs"));
-    if (is("i")) return on_off(rec_.italic, tag, child, detail::rpr_slot("i"));
-    if (is("iCs")) return on_off(rec_.italic_cs, tag, child, detail::rpr_slot("iCs"));
-    if (is("u")) return underline(tag, child);
-    if (is("strike")) return on_off(rec_.strike, tag, child, detail::rpr_slot("strike"));
-    if (is("dstrike")) return on_off(rec_.dstrike, tag, child, detail::rpr_slot("dstrike"));
-    if (is("sz")) return number(rec_.sz, tag, child, detail::rpr_slot("sz"), parse_u32_value);
-    if (is("szCs")) return number(rec_.sz_cs, tag, child, detail::rpr_slot("szCs"), parse_u32_value);
-    if (is("color")) return color(tag, child);
-    if (is("highlight")) return highlight(tag, child);
-    if (is("caps")) return on_off(rec_.caps, tag, child, detail::rpr_slot("caps"));
-    if (is("smallCaps")) return on_off(rec_.small_caps, tag, child, detail::rpr_slot("smallCaps"));
-    if (is("vertAlign")) {
+    if (is(detail::rpr_slot("rFonts"))) return fonts(tag, child);
+    if (is(detail::rpr_slot("b"))) return on_off(rec_.bold, tag, child, detail::rpr_slot("b"));
+    if (is(detail::rpr_slot("bCs"))) return on_off(rec_.bold_cs, tag, child, detail::rpr_slot("bCs"));
+    if (is(detail::rpr_slot("i"))) return on_off(rec_.italic, tag, child, detail::rpr_slot("i"));
+    if (is(detail::rpr_slot("iCs"))) return on_off(rec_.italic_cs, tag, child, detail::rpr_slot("iCs"));
+    if (is(detail::rpr_slot("u"))) return underline(tag, child);
+    if (is(detail::rpr_slot("strike"))) return on_off(rec_.strike, tag, child, detail::rpr_slot("strike"));
+    if (is(detail::rpr_slot("dstrike"))) return on_off(rec_.dstrike, tag, child, detail::rpr_slot("dstrike"));
+    if (is(detail::rpr_slot("sz"))) return number(rec_.sz, tag, child, detail::rpr_slot("sz"), parse_u32_value);
+    if (is(detail::rpr_slot("szCs"))) return number(rec_.sz_cs, tag, child, detail::rpr_slot("szCs"), parse_u32_value);
+    if (is(detail::rpr_slot("color"))) return color(tag, child);
+    if (is(detail::rpr_slot("highlight"))) return highlight(tag, child);
+    if (is(detail::rpr_slot("caps"))) return on_off(rec_.caps, tag, child, detail::rpr_slot("caps"));
+    if (is(detail::rpr_slot("smallCaps"))) return on_off(rec_.small_caps, tag, child, detail::rpr_slot("smallCaps"));
+    if (is(detail::rpr_slot("vertAlign"))) {
       flush_pending_fragments(detail::rpr_slot("vertAlign"), 0);
       TAVRO_ASSIGN_OR_RETURN(rec_.vert_align, read_word_val_attribute(tag, child));
       return keep_extras(tag, child, detail::rpr_slot("vertAlign"), {"val"});
     }
-    if (is("spacing")) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_twips_measure);
-    if (is("w")) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
-    if (is("kern")) {
+    if (is(detail::rpr_slot("spacing"))) return number(rec_.spacing, tag, child, detail::rpr_slot("spacing"), parse_twips_measure);
+    if (is(detail::rpr_slot("w"))) return number(rec_.width_scale, tag, child, detail::rpr_slot("w"), parse_u32_value);
+    if (is(detail::rpr_slot("kern"))) {
       TAVRO_ASSIGN_OR_RETURN(const bool read, kern(tag, child));
       if (read) return Ok{};
     }
-    if (is("position")) return number(rec_.position, tag, child, detail::rpr_slot("position"), parse_i32_value);
-    if (is("shd")) {
+    if (is(detail::rpr_slot("position"))) return number(rec_.position, tag, child, detail::rpr_slot("position"), parse_i32_value);
+    if (is(detail::rpr_slot("shd"))) {
       flush_pending_fragments(detail::rpr_slot("shd"), 0);
       TAVRO_ASSIGN_OR_RETURN(CT_Shd shd, read_shading(tag, child, bindings_));
       rec_.shading = std::move(shd);
       return Ok{};
     }
-    if (is("vanish")) return on_off(rec_.vanish, tag, child, detail::rpr_slot("vanish"));
-    if (is("rtl")) {
+    if (is(detail::rpr_slot("vanish"))) return on_off(rec_.vanish, tag, child, detail::rpr_slot("vanish"));
+    if (is(detail::rpr_slot("rtl"))) {
       TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
       TAVRO_TRY(rtl_modelled(tag, child, std::move(fragment)));
       ++rtl_count_;
       return Ok{};
     }
-    if (is("lang")) {
+    if (is(detail::rpr_slot("lang"))) {
       flush_pending_fragments(detail::rpr_slot("lang"), 0);
       TAVRO_TRY(read_language_attributes(tag, rec_, child));
       ++lang_count_;
       return Ok{};
     }
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::serialize_completed(ev, bindings_));
-    if (is("ins") || is("del")) {
+    if (is(kRprMarkerSlot)) {
       marker(std::move(fragment));
-    } else if (is("rPrChange")) {
+    } else if (is(detail::rpr_slot("rPrChange"))) {
       property_change(std::move(fragment));
     } else {
-      retain(std::move(fragment), ev.name, child);
+      retain(std::move(fragment), name);
     }
     return Ok{};
   }
 
-  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child) {
+  Result<void, xml::OxmlError> start_child(const xml::Event& ev, const WordPrefixScope& child, RprChildName name) {
     const std::string_view tag = ev.content;
-    const std::string name(ev.name);  // the capture advances the reader past the child
-    const auto is = [&](std::string_view local) { return is_word_qname(name, local, child); };
+    const auto is = [name](uint8_t slot) { return name.word && name.slot == slot; };
     const std::string tag_copy(tag);
     TAVRO_ASSIGN_OR_RETURN(std::string fragment, detail::capture_completed(reader_, ev, bindings_));
-    if (is("rtl")) {
+    if (is(detail::rpr_slot("rtl"))) {
       TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
       if (empty) {
         TAVRO_TRY(rtl_modelled(tag_copy, child, std::move(fragment)));
@@ -313,7 +339,7 @@ class RunPropertiesReader {
       ++rtl_count_;
       return Ok{};
     }
-    if (is("lang")) {
+    if (is(detail::rpr_slot("lang"))) {
       TAVRO_ASSIGN_OR_RETURN(bool empty, fragment_has_no_content(fragment));
       if (empty) {
         flush_pending_fragments(detail::rpr_slot("lang"), 0);
@@ -325,12 +351,12 @@ class RunPropertiesReader {
       }
       return Ok{};
     }
-    if (is("ins") || is("del")) {
+    if (is(kRprMarkerSlot)) {
       marker(std::move(fragment));
-    } else if (is("rPrChange")) {
+    } else if (is(detail::rpr_slot("rPrChange"))) {
       property_change(std::move(fragment));
     } else {
-      retain(std::move(fragment), name, child);
+      retain(std::move(fragment), name);
     }
     return Ok{};
   }

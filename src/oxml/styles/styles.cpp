@@ -349,17 +349,38 @@ Result<KeptPropertyText, xml::OxmlError> read_kept_property_text(const xml::Read
   return t;
 }
 
-Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read_table_properties_text(std::string_view text,
-                                                                          const WordPrefixScope& scope) {
-  xml::Reader r(text);
+// Reads the rest of the element open at `depth` (the reader's depth just after its start
+// tag) as capturing it would: up to its end tag or the end of input, with the reader's
+// errors.
+Result<void, xml::OxmlError> finish_open_element(xml::Reader& reader, size_t depth) {
   for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(r));
-    if (ev.is_eof()) return BoxedOptional<CT_TblPr>(CT_TblPr{});
-    if (!ev.is_start()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope inner, extend_namespace_scope(ev.content, scope));
-    if (is_word_qname(ev.name, "tblPr", inner))
-      return detail::read_interned<CT_TblPr>(r, ev, inner, {}, [&] { return read_table_properties(r, inner, {}); });
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof() || (ev.is_end() && reader.depth() < depth)) return Ok{};
   }
+}
+
+// A style's w:tblPr, whose start tag the reader has just delivered (`scope` is the tag's
+// own), read straight from the part, and its text as read. The text is copied once the
+// element is read, instead of captured first and read again from the copy; a fault is
+// reported as that capture and that reading would report it: the reader's faults in the
+// element first, then those of completing its text, then the first fault of the reading.
+struct StyleTableProperties {
+  BoxedOptional<CT_TblPr> properties;
+  std::string text;  // completed with the bindings given
+};
+Result<StyleTableProperties, xml::OxmlError> read_style_table_properties(
+    xml::Reader& reader, const xml::Event& start, const WordPrefixScope& scope,
+    const std::vector<NamespaceBinding>& bindings) {
+  const size_t depth = reader.depth();
+  Result<BoxedOptional<CT_TblPr>, xml::OxmlError> read = detail::read_interned<CT_TblPr>(
+      reader, start, scope, {}, [&] { return read_table_properties(reader, scope, {}); });
+  if (!read) {
+    TAVRO_TRY(finish_open_element(reader, depth));
+    TAVRO_TRY(read_kept_property_text(reader, start.begin, bindings));
+    return Err(std::move(read).error());
+  }
+  TAVRO_ASSIGN_OR_RETURN(KeptPropertyText text, read_kept_property_text(reader, start.begin, bindings));
+  return StyleTableProperties{std::move(*read), text.take_completed()};
 }
 
 // What the overrides of one part were read as, by their kept text: the content is a
@@ -535,11 +556,10 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
         modelled_here();
       }
     } else if (ev.is_start() && rank == style_rank::kTblPr && !s.table_properties) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, capture_from_part(reader, ev, bindings));
-      TAVRO_ASSIGN_OR_RETURN(BoxedOptional<CT_TblPr> tblpr, read_table_properties_text(raw, scope));
-      s.table_properties = tblpr;
-      s.table_properties_as_read = std::move(tblpr);
-      s.table_properties_xml = std::move(raw);
+      TAVRO_ASSIGN_OR_RETURN(StyleTableProperties tblpr, read_style_table_properties(reader, ev, child, bindings));
+      s.table_properties = tblpr.properties;
+      s.table_properties_as_read = std::move(tblpr.properties);
+      s.table_properties_xml = std::move(tblpr.text);
       modelled_here();
     } else if (ev.is_start() && rank == style_rank::kTblStylePr) {
       TAVRO_ASSIGN_OR_RETURN(CT_TblStylePr o,

@@ -5,12 +5,18 @@
 // optional white space, '=', optional white space, a quoted value up to the same quote;
 // white space must separate a value from the next name. A printable name stops at
 // white space or '=', exactly where the iterator's name stops, so both read the same
-// names. Names and values are searched eight bytes at a time.
+// names. Names and values are searched sixteen bytes at a time where SSE2 is there, then
+// eight, and a name's first ':' is found in the blocks searched for its end.
 #include "oxml/common/detail/quick_tag_scan.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavro::oxml::detail {
 
@@ -53,15 +59,85 @@ bool is_value_stop(char c) {
   return b < 0x20 || b == '&' || b == '"' || b == '\'' || b >= 0x7F;
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time, where the SSE2 instructions are there: a mask whose bit i is
+// set when byte i is one of name_stops or value_stops. The comparison below a bound is
+// signed, so that it also takes the non-ASCII bytes, which are negative.
+__m128i load_block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+uint32_t block_mask(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+__m128i block_equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+uint32_t block_name_stops(__m128i v) {
+  return block_mask(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x21)), block_equal(v, '=')),
+                                 block_equal(v, 0x7F)));
+}
+uint32_t block_value_stops(__m128i v) {
+  const __m128i quotes = _mm_or_si128(block_equal(v, '"'), block_equal(v, '\''));
+  const __m128i spoils = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                      _mm_or_si128(block_equal(v, '&'), block_equal(v, 0x7F)));
+  return block_mask(_mm_or_si128(quotes, spoils));
+}
+#endif
+
+// No search sixteen bytes at a time.
+struct NoBlockStops {};
+constexpr NoBlockStops kNoBlockStops;
+#if defined(__SSE2__)
+constexpr auto kBlockValueStops = block_value_stops;
+#else
+constexpr NoBlockStops kBlockValueStops;
+#endif
+
 // The first position from `p` on whose byte `stops` (eight at a time) or `stop` (one at
-// a time, near the end) flags, or `n`.
-template <class Stops, class Stop>
-size_t find_stop(const char* d, size_t p, size_t n, Stops stops, Stop stop) {
+// a time, near the end) flags, or `n`; `block_stops` tries sixteen at a time first
+// where it can.
+template <class BlockStops, class Stops, class Stop>
+size_t find_stop(const char* d, size_t p, size_t n, [[maybe_unused]] BlockStops block_stops, Stops stops,
+                 Stop stop) {
+#if defined(__SSE2__)
+  if constexpr (!std::is_same_v<BlockStops, NoBlockStops>) {
+    while (n - p >= 16) {
+      if (const uint32_t m = block_stops(load_block(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m));
+      p += 16;
+    }
+  }
+#endif
   while (n - p >= 8) {
     if (const uint64_t m = stops(load_word(d + p)); m != 0) return p + static_cast<size_t>(std::countr_zero(m)) / 8;
     p += 8;
   }
   while (p < n && !stop(d[p])) ++p;
+  return p;
+}
+
+// The end of the plain name from `p` on, and in `colon` the position of its first ':'
+// within it, or kNoColon. Sixteen bytes at a time the colon is found with the end; past
+// those blocks a loop over the name finds it (a prefix is a byte or a few: sooner than
+// a call would, or a test of every word).
+size_t find_name_end(const char* d, size_t p, size_t n, size_t& colon) {
+  colon = TagAttributeMemo::kNoColon;
+  const size_t start = p;
+#if defined(__SSE2__)
+  while (n - p >= 16) {
+    const __m128i v = load_block(d + p);
+    const uint32_t m = block_name_stops(v);
+    if (const uint32_t c = block_mask(block_equal(v, ':')); c != 0 && colon == TagAttributeMemo::kNoColon) {
+      const size_t at = static_cast<size_t>(std::countr_zero(c));
+      if (m == 0 || at < static_cast<size_t>(std::countr_zero(m))) colon = p + at - start;
+    }
+    if (m != 0) return p + static_cast<size_t>(std::countr_zero(m));
+    p += 16;
+  }
+#endif
+  const size_t rest = p;
+  p = find_stop(d, p, n, kNoBlockStops, name_stops, is_name_stop);
+  if (colon == TagAttributeMemo::kNoColon) {
+    for (size_t i = rest; i < p; ++i) {
+      if (d[i] == ':') {
+        colon = i - start;
+        break;
+      }
+    }
+  }
   return p;
 }
 
@@ -75,16 +151,23 @@ bool same_name(const char* a, const char* b, size_t size) {
 }
 
 // Whether the recording has room for one more attribute and holds none of the name at
-// `name_at` (the duplicate check of the iterator).
+// `name_at` (the duplicate check of the iterator). `seen` has a bit set for each name
+// recorded, chosen by its size and last byte: names are compared only with a bit alike,
+// and the few attributes of a tag mostly differ there (w14:paraId and w14:textId do not,
+// and are told apart by their first eight bytes).
 bool add_distinct(std::string_view tag, const TagAttributeMemo::Recording& recording, size_t name_at,
-                  size_t name_size) {
+                  size_t name_size, uint64_t& seen) {
   const size_t count = recording.size();
   if (count == TagAttributeMemo::kMaxAttributes) return false;
   const char* d = tag.data();
-  for (size_t i = 0; i < count; ++i) {
-    const TagAttributeMemo::Span& s = recording.span(i);
-    if (s.name_size == name_size && same_name(d + s.name_at, d + name_at, name_size)) return false;
+  const uint64_t bit = uint64_t{1} << ((name_size * 7 + static_cast<unsigned char>(d[name_at + name_size - 1])) & 63);
+  if ((seen & bit) != 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const TagAttributeMemo::Span& s = recording.span(i);
+      if (s.name_size == name_size && same_name(d + s.name_at, d + name_at, name_size)) return false;
+    }
   }
+  seen |= bit;
   return true;
 }
 
@@ -97,24 +180,18 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
   size_t p = 0;
   while (p < n && !is_space(d[p])) ++p;
   bool need_space = false;
+  uint64_t seen = 0;  // see add_distinct
   for (;;) {
     const size_t start = p;
     while (p < n && is_space(d[p])) ++p;
     if (p >= n) break;
     if (need_space && p == start) return false;
     const size_t name_at = p;
-    p = find_stop(d, p, n, name_stops, is_name_stop);
+    size_t colon;
+    p = find_name_end(d, p, n, colon);
     const size_t name_size = p - name_at;
     if (name_size == 0 || (p < n && d[p] != '=' && !is_space(d[p]))) return false;
     if (name_size >= 5 && std::memcmp(d + name_at, "xmlns", 5) == 0) return false;
-    // A prefix is a byte or a few: a loop finds the ':' sooner than a call would.
-    size_t colon = TagAttributeMemo::kNoColon;
-    for (size_t i = 0; i < name_size; ++i) {
-      if (d[name_at + i] == ':') {
-        colon = i;
-        break;
-      }
-    }
     while (p < n && is_space(d[p])) ++p;
     if (p >= n || d[p] != '=') return false;
     ++p;
@@ -124,12 +201,12 @@ bool scan_plain_tag(std::string_view tag, TagAttributeMemo::Recording& recording
     const size_t value_at = p + 1;
     bool as_is = true;
     for (p = value_at;; ++p) {
-      p = find_stop(d, p, n, value_stops, is_value_stop);
+      p = find_stop(d, p, n, kBlockValueStops, value_stops, is_value_stop);
       if (p >= n) return false;
       if (d[p] == quote) break;
       if (d[p] != '"' && d[p] != '\'') as_is = false;
     }
-    if (!add_distinct(tag, recording, name_at, name_size)) return false;
+    if (!add_distinct(tag, recording, name_at, name_size, seen)) return false;
     recording.add_plain(TagAttributeMemo::Span{static_cast<uint16_t>(name_at), static_cast<uint16_t>(name_size),
                                                static_cast<uint16_t>(value_at), static_cast<uint16_t>(p - value_at),
                                                static_cast<uint16_t>(colon), quote, as_is});

@@ -124,5 +124,36 @@ TEST(PropertyReading, ExtraAttributes) {
                                              {"xmlns:r", "urn:r", false}}));
 }
 
+// A tag that is its name alone keeps nothing; one whose attribute follows any kind of
+// white space keeps it, and one whose attribute is malformed still fails.
+TEST(PropertyReading, ExtraAttributesByTheWhiteSpaceAfterTheName) {
+  struct Case {
+    std::string_view tag;
+    std::vector<ExtraAttribute> kept;
+  };
+  const Case cases[] = {
+      {"w:b", {}},
+      {"w:b \t\r\n", {}},
+      {"w:b w:val=\"0\"", {}},
+      {"w:b q=\"1\"", {{"q", "1", false}}},
+      {"w:b\tq=\"1\"", {{"q", "1", false}}},
+      {"w:b\nq=\"1\" ", {{"q", "1", false}}},
+      {"w:b\r w:other=\"2\"", {{"w:other", "2", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag));
+    auto extra = collect_extra_attributes(c.tag, {"w"}, {}, {"val"});
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(*extra, c.kept);
+  }
+  for (std::string_view bad : {"w:b\tq", "w:b q=1", "w:b\nw:val=\"0\" w:val=\"1\""}) {
+    SCOPED_TRACE(std::string(bad));
+    EXPECT_FALSE(collect_extra_attributes(bad, {"w"}, {}, {"val"}));
+  }
+  auto all = collect_all_attributes("w:b\t", {"w"}, {});
+  ASSERT_TRUE(all);
+  EXPECT_TRUE(all->empty());
+}
+
 }  // namespace property_reading_test
 }  // namespace tavro::oxml

@@ -135,7 +135,7 @@ TEST(QuickTagScan, MixedTagsReadAsTheExactWalk) {
 }
 
 // Each byte that matters to the grammar at every place of tags of every length around the
-// scan's eight-byte steps and around the memo's limit, each tag in a buffer of its own
+// scan's eight- and sixteen-byte steps and around the memo's limit, each tag in a buffer of its own
 // size (so that a read past it shows under the sanitizers): the scan is sound, and the
 // reading equals the exact one.
 TEST(QuickTagScan, EveryByteAtEveryPlaceReadsAsTheExactWalk) {
@@ -152,6 +152,9 @@ TEST(QuickTagScan, EveryByteAtEveryPlaceReadsAsTheExactWalk) {
     for (int i = 0; many.size() + 9 <= length; ++i) many += str_cat({" x", std::to_string(i % 10), ":b=\"1\""});
     many += std::string(length - many.size(), ' ');
     bases.push_back(many);
+    // One attribute whose name fills the rest, so that a ':' put anywhere in it lands
+    // inside, at the end of or past the scan's sixteen-byte block.
+    bases.push_back("w:p " + std::string(length - 8, 'n') + "=\"1\"");
   }
   const WordPrefixScope parent{"w"};
   for (const std::string& base : bases) {

@@ -160,6 +160,11 @@ TEST(RunProperties, RetainedPositions) {
       {"<!-- c -->text<w:b/>", ""},
       // w:lang with content is retained at its slot and occurrence.
       {"<w:lang w:val=\"a\"/><w:lang><x/></w:lang>", "35:1=<w:lang><x/></w:lang>"},
+      // A modelled local name under a prefix that is not Word's, or with no prefix where
+      // the default namespace is not Word's, is no modelled child: it waits for the next.
+      {"<x:b xmlns:x=\"urn:x\"/><w:i/>", "4:0=<x:b xmlns:x=\"urn:x\"/>"},
+      {"<b/><w:sz w:val=\"2\"/>", "23:0=<b/>"},
+      {"<x:rtl xmlns:x=\"urn:x\"></x:rtl>", "41:0=<x:rtl xmlns:x=\"urn:x\"></x:rtl>"},
   };
   for (const Case& c : cases) {
     auto r = rpr_of(c.children);

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "oxml/common/fragment_namespaces.h"
 #include "oxml/styles/styles_writer.h"
+#include "oxml/table/table_properties.h"
 #include "styles_test_util.h"
 #include "xml/capture.h"
 #include "xml/reader.h"
@@ -283,6 +285,94 @@ TEST(StylesReader, TableStyle) {
   EXPECT_TRUE(o.paragraph_properties && o.cell_properties);
   EXPECT_FALSE(o.table_properties);
   EXPECT_NE(o.xml.find("<w:b/>"), std::string::npos);
+}
+
+// A style's w:tblPr gives what capturing it from the part, completing the copy with the
+// bindings of the root and reading the copy give: the same properties and text, or the
+// same first fault (the reader's in the element, then the completion's, then the
+// reading's), whatever order the faults stand in.
+TEST(StylesReader, TablePropertiesAreWhatTheirCaptureReadsAs) {
+  constexpr std::string_view kRoot =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:x=\"urn:x\">";
+  const std::string_view children[] = {
+      "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:foo/></w:tblPr>",
+      "<w:tblPr>\n  <w:tblStyleRowBandSize w:val=\"1\"/>\n  <x:ext x:a=\"1\"><x:b/></x:ext>\n</w:tblPr >",
+      "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/></w:tblBorders><!-- c --></w:tblPr>",
+      "<w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>",
+      "<w:tblPr/>",
+      "<w:tblPr></w:tblPr>",
+      // A fault of the reading, then one of the reader: the reader's is reported.
+      "<w:tblPr><w:tblInd w:w=\"0\" w:w=\"1\"/><w:a></w:b></w:tblPr>",
+      "<w:tblPr><w:tblW w:w=\"&bogus;\"/><w:tblLook w:val=\"04A0\"></w:tblPr>",
+      // A fault of the reading, then one that completing the copy meets.
+      "<w:tblPr><w:tblInd w:w=\"0\" w:w=\"1\"/><x:ext a=\"1\" a=\"2\"/></w:tblPr>",
+      "<w:tblPr><w:tblW w:w=\"&bogus;\"/><x:ext><x:b a=\"1\" a=\"2\"/></x:ext></w:tblPr>",
+      // Faults of the reading alone; the first one is reported.
+      "<w:tblPr><w:tblW w:w=\"&bogus;\"/><w:tblInd w:w=\"0\" w:w=\"1\"/></w:tblPr>",
+      "<w:tblPr><w:tblInd w:w=\"0\" w:w=\"1\"/><w:tblW w:w=\"&bogus;\"/></w:tblPr>",
+      // The part ends inside the element, after a fault or none.
+      "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/>",
+      "<w:tblPr><w:tblInd w:w=\"0\" w:w=\"1\"/><x:ext>",
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const bool cut = child.find("</w:tblPr") == std::string_view::npos && child != "<w:tblPr/>";
+    std::string part = std::string(kRoot) + "<w:style w:type=\"table\">" + std::string(child);
+    if (!cut) part += "</w:style></w:styles>";
+
+    // What the capture and the reading of its copy give.
+    std::optional<CT_TblPr> expected_properties;
+    std::string expected_text;
+    std::string expected_error;
+    {
+      xml::Reader reader(part, xml::ReaderSettings::trimming());
+      Result<xml::Event, xml::Error> ev = reader.next();
+      while (ev && !(ev->is_tag() && ev->name == "w:tblPr")) ev = reader.next();
+      ASSERT_TRUE(ev);
+      const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
+      Result<std::string, xml::OxmlError> copy =
+          ev->is_empty() ? Result<std::string, xml::OxmlError>(xml::serialize_empty_element(ev->content))
+                         : xml::capture_element_as_raw_xml(reader, *ev);
+      if (copy) copy = analyze_fragment_namespaces(*copy, bindings);
+      if (!copy) {
+        expected_error = copy.error().to_string();
+      } else {
+        expected_text = *copy;
+        xml::Reader again(expected_text);
+        Result<xml::Event, xml::Error> root = again.next();
+        ASSERT_TRUE(root);
+        const WordPrefixScope w{"w"};
+        Result<WordPrefixScope, xml::OxmlError> inner = extend_namespace_scope(root->content, w);
+        ASSERT_TRUE(inner);
+        Result<CT_TblPr, xml::OxmlError> read =
+            root->is_start() ? read_table_properties(again, *inner, {}) : Result<CT_TblPr, xml::OxmlError>(CT_TblPr{});
+        if (read) {
+          expected_properties = std::move(*read);
+        } else {
+          expected_error = read.error().to_string();
+        }
+      }
+    }
+
+    auto styles = read_styles_part(part);
+    if (!expected_error.empty()) {
+      ASSERT_FALSE(styles.ok());
+      EXPECT_EQ(styles.error().to_string(), expected_error);
+      continue;
+    }
+    ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+    ASSERT_EQ(styles->styles.size(), 1u);
+    const CT_Style& style = styles->styles[0];
+    if (child.starts_with("<w:tblPr/>")) {
+      // An empty element is kept as read, not modelled.
+      EXPECT_FALSE(style.table_properties);
+      continue;
+    }
+    ASSERT_TRUE(style.table_properties && style.table_properties_xml);
+    EXPECT_EQ(*style.table_properties, *expected_properties);
+    EXPECT_EQ(*style.table_properties_xml, expected_text);
+  }
 }
 
 TEST(StylesReader, DefaultsRootAttributesAndRootChildren) {
