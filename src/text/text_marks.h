@@ -52,6 +52,39 @@ struct NoteReference {
   friend bool operator==(const NoteReference&, const NoteReference&) = default;
 };
 
+// The fields of the marks, in one fixed order, through a writer with byte(), count()
+// and optional_text(): a packed page and a page's content key both rely on it.
+template <class Writer>
+void write_number_switches(Writer& w, const NumberSwitches& s) {
+  w.optional_text(s.picture);
+  w.count(s.formats.size());
+  for (const std::string& f : s.formats) w.text(f);
+}
+
+template <class Writer>
+void write_dynamic_number(Writer& w, const DynamicNumber& number) {
+  w.byte(static_cast<std::uint8_t>(number.index()));
+  if (const auto* n = std::get_if<CurrentPage>(&number)) {
+    write_number_switches(w, n->switches);
+  } else if (const auto* t = std::get_if<TotalPages>(&number)) {
+    write_number_switches(w, t->switches);
+  } else if (const auto* k = std::get_if<KeyedPage>(&number)) {
+    w.count(k->key);
+    write_number_switches(w, k->switches);
+  } else if (const auto* r = std::get_if<PageReferenceTarget>(&number)) {
+    w.count(r->target);
+  }
+}
+
+template <class Writer>
+void write_note_reference(Writer& w, const std::optional<NoteReference>& note) {
+  w.byte(note ? 1 : 0);
+  if (note) {
+    w.count(note->note_id);
+    w.byte(note->endnote);
+  }
+}
+
 }  // namespace tavro::text
 
 #endif  // TAVRO_TEXT_TEXT_MARKS_H_

@@ -111,34 +111,8 @@ class PageWriter {
     real(r.width);
     real(r.height);
   }
-  void switches(const text::NumberSwitches& s) {
-    optional_text(s.picture);
-    count(s.formats.size());
-    for (const std::string& f : s.formats) text(f);
-  }
-  void dynamic(const text::DynamicNumber& number) {
-    byte(static_cast<std::uint8_t>(number.index()));
-    std::visit(
-        [&](const auto& n) {
-          using T = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<T, text::CurrentPage> || std::is_same_v<T, text::TotalPages>) {
-            switches(n.switches);
-          } else if constexpr (std::is_same_v<T, text::KeyedPage>) {
-            count(n.key);
-            switches(n.switches);
-          } else if constexpr (std::is_same_v<T, text::PageReferenceTarget>) {
-            count(n.target);
-          }
-        },
-        number);
-  }
-  void note(const std::optional<text::NoteReference>& note) {
-    byte(note ? 1 : 0);
-    if (note) {
-      count(note->note_id);
-      byte(note->endnote);
-    }
-  }
+  void dynamic(const text::DynamicNumber& number) { text::write_dynamic_number(*this, number); }
+  void note(const std::optional<text::NoteReference>& note) { text::write_note_reference(*this, note); }
 
  private:
   std::vector<std::uint8_t>& out_;

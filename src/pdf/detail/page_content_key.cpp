@@ -117,6 +117,8 @@ class KeyWriter {
     out_.resize(at + sizeof v);
     std::memcpy(out_.data() + at, &v, sizeof v);
   }
+
+ public:  // what text::write_dynamic_number and write_note_reference write through
   void byte(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
   void count(std::uint64_t v) { raw(v); }
   void real(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
@@ -128,6 +130,8 @@ class KeyWriter {
     byte(s ? 1 : 0);
     if (s) text(*s);
   }
+
+ private:
   void reals(const std::vector<double>& values) {
     count(values.size());
     const std::size_t at = out_.size();
@@ -160,34 +164,8 @@ class KeyWriter {
     byte(state != nullptr ? 1 : 0);
     if (state != nullptr) text(state->name);
   }
-  void switches(const text::NumberSwitches& s) {
-    optional_text(s.picture);
-    count(s.formats.size());
-    for (const std::string& f : s.formats) text(f);
-  }
-  void dynamic(const text::DynamicNumber& number) {
-    byte(static_cast<std::uint8_t>(number.index()));
-    std::visit(
-        [&](const auto& n) {
-          using T = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<T, text::CurrentPage> || std::is_same_v<T, text::TotalPages>) {
-            switches(n.switches);
-          } else if constexpr (std::is_same_v<T, text::KeyedPage>) {
-            count(n.key);
-            switches(n.switches);
-          } else if constexpr (std::is_same_v<T, text::PageReferenceTarget>) {
-            count(n.target);
-          }
-        },
-        number);
-  }
-  void note(const std::optional<text::NoteReference>& note) {
-    byte(note ? 1 : 0);
-    if (note) {
-      count(note->note_id);
-      byte(note->endnote);
-    }
-  }
+  void dynamic(const text::DynamicNumber& number) { text::write_dynamic_number(*this, number); }
+  void note(const std::optional<text::NoteReference>& note) { text::write_note_reference(*this, note); }
   // Ids by their first appearance on the page, 0 kept as 0.
   static std::uint32_t first_seen(std::vector<std::uint32_t>& seen, std::uint32_t id) {
     if (id == 0) return 0;
