@@ -19,13 +19,13 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "core/overloaded.h"
 #include "core/unicode.h"
@@ -33,6 +33,7 @@
 #include "text/font/glyph_run_rules.h"
 #include "text/detail/next_char.h"
 #include "text/detail/run_style.h"
+#include "text/line/detail/segment_ends.h"
 #include "text/line/hyphenator.h"
 
 namespace tavro::text {
@@ -101,31 +102,6 @@ icu::BreakIterator* line_iterator() {
   if (prototype == nullptr) return nullptr;
   thread_local const std::unique_ptr<icu::BreakIterator> clone(prototype->clone());
   return clone.get();
-}
-
-// Appends to `ends` the ends of the segments of `text`: every break opportunity after
-// 0, ending with the text's length.
-void append_segment_ends(icu::BreakIterator* it, std::string_view text, std::vector<std::size_t>& ends) {
-  const std::size_t first = ends.size();
-  if (it != nullptr && !text.empty()) {
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_SUCCESS(status)) {
-      it->setText(ut, status);
-      if (U_SUCCESS(status)) {
-        for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) {
-          if (p > 0 && static_cast<std::size_t>(p) <= text.size() &&
-              (ends.size() == first || static_cast<std::size_t>(p) > ends.back())) {
-            ends.push_back(static_cast<std::size_t>(p));
-          }
-        }
-      }
-      // The iterator keeps its own shallow copy of the UText; the text view stays
-      // valid for the whole loop above.
-      utext_close(ut);
-    }
-  }
-  if (ends.size() == first || ends.back() != text.size()) ends.push_back(text.size());
 }
 
 bool starts_with_white_space(std::string_view text) {
@@ -267,7 +243,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
     if (run == nullptr || run->text.empty()) continue;
     if (breaker == nullptr) breaker = line_iterator();
     ends_begin.push_back(all_ends.size());
-    append_segment_ends(breaker, run->text, all_ends);
+    detail::append_segment_ends(breaker, run->text, all_ends);
   }
   ends_begin.push_back(all_ends.size());
   Groups out;
@@ -506,7 +482,8 @@ class LineFiller {
       height_ = std::max(height_, text->ascent + text->descent + text->line_gap);
       font_size_ = std::max(font_size_, text->font_size);
       if (std::holds_alternative<rich_item::Text>(item)) leader_ = LeaderFont{text->font_id, text->font_size};
-      items_.emplace_back(line_item::Text{std::move(*text)});
+      // Made in place: a temporary would cost a second move of the run and its destruction.
+      items_.emplace_back(std::in_place_type<line_item::Text>, std::move(*text));
       return;
     }
     const ItemMetrics m = item_metrics(item);
