@@ -296,7 +296,8 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
           TAVRO_ASSIGN_OR_RETURN(word.trailing_white, trailing_white_width(word.run, shape, extra, fonts));
           word.offsets = std::move(offsets);
         } else {
-          ShapedRun& piece = std::get<rich_item::Text>(out.items.emplace_back(rich_item::Text{}).variant()).run;
+          ShapedRun& piece =
+              std::get<rich_item::Text>(out.items.emplace_back(std::in_place_type<rich_item::Text>).variant()).run;
           TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
                                        piece));
           TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));

@@ -12,28 +12,44 @@
 
 #include <unicode/utext.h>
 
+#include <array>
+
 namespace tavro::text::detail {
 namespace {
 
-constexpr bool word_byte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// What the scan knows of a byte: 0 for what it does not decide on.
+enum ByteClass : unsigned char { kOther = 0, kWord, kSpace, kSeparator };
+
+constexpr std::array<unsigned char, 256> byte_classes() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kWord;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kWord;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kWord;
+  classes[' '] = kSpace;
+  for (unsigned char c : {',', '.', ':', ';'}) classes[c] = kSeparator;
+  return classes;
 }
 
-constexpr bool plain_prose_byte(unsigned char c) {
-  return word_byte(c) || c == ' ' || c == ',' || c == '.' || c == ':' || c == ';';
-}
+constexpr std::array<unsigned char, 256> kByteClasses = byte_classes();
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool append_plain_segment_ends(std::string_view text, std::vector<std::size_t>& ends) {
-  for (char c : text) {
-    if (!plain_prose_byte(static_cast<unsigned char>(c))) return false;
-  }
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i - 1] != ' ') continue;
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool number_starts = c != ' ' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
-    if (word_byte(c) || number_starts) ends.push_back(i);
+  const std::size_t first = ends.size();
+  unsigned char previous = kWord;  // no break at the start
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = kByteClasses[static_cast<unsigned char>(text[i])];
+    if (c == kOther) {
+      ends.resize(first);
+      return false;
+    }
+    if (previous == kSpace &&
+        (c == kWord || (c == kSeparator && i + 1 < text.size() && is_digit(text[i + 1])))) {
+      ends.push_back(i);
+    }
+    previous = c;
   }
   ends.push_back(text.size());
   return true;
