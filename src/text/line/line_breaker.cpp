@@ -104,7 +104,14 @@ icu::BreakIterator* line_iterator() {
   return clone.get();
 }
 
+// ASCII white space, as is_white_space has it: a test without a call, for the scans
+// below that read mostly ASCII.
+constexpr bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
 bool starts_with_white_space(std::string_view text) {
+  if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
+    return is_ascii_white_space(static_cast<unsigned char>(text[0]));
+  }
   size_t pos = 0;
   auto c = decode_utf8(text, pos);
   return c && is_white_space(*c);
@@ -132,10 +139,19 @@ SegmentShape measure_segment(std::string_view segment) {
   SegmentShape shape;
   size_t pos = 0;
   while (pos < segment.size()) {
-    const std::optional<char32_t> c = detail::next_char(segment, pos);
-    if (!c) ++pos;
+    const auto byte = static_cast<unsigned char>(segment[pos]);
+    bool content = false;
+    if (byte < 0x80) {
+      // No ASCII white space glues words, so all of it hangs.
+      ++pos;
+      content = !is_ascii_white_space(byte);
+    } else {
+      const std::optional<char32_t> c = detail::next_char(segment, pos);
+      if (!c) ++pos;
+      content = !c || !is_hanging_white_space(*c);
+    }
     ++shape.chars;
-    if (!c || !is_hanging_white_space(*c)) {
+    if (content) {
       shape.content_bytes = pos;
       shape.content_chars = shape.chars;
     }
