@@ -17,20 +17,20 @@
 namespace tavro::text::detail {
 namespace {
 
-// What the scan knows of a byte: 0 for what it does not decide on.
-enum ByteClass : unsigned char { kOther = 0, kWord, kSpace, kSeparator };
+// What the scan knows of a byte; Other is what it does not decide on.
+enum class ByteClass : unsigned char { Other, Word, Space, Separator };
 
-constexpr std::array<unsigned char, 256> byte_classes() {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kWord;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kWord;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kWord;
-  classes[' '] = kSpace;
-  for (unsigned char c : {',', '.', ':', ';'}) classes[c] = kSeparator;
+constexpr std::array<ByteClass, 256> byte_classes() {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = ByteClass::Word;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = ByteClass::Word;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = ByteClass::Word;
+  classes[' '] = ByteClass::Space;
+  for (unsigned char c : {',', '.', ':', ';'}) classes[c] = ByteClass::Separator;
   return classes;
 }
 
-constexpr std::array<unsigned char, 256> kByteClasses = byte_classes();
+constexpr std::array<ByteClass, 256> kByteClasses = byte_classes();
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -38,15 +38,15 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool append_plain_segment_ends(std::string_view text, std::vector<std::size_t>& ends) {
   const std::size_t first = ends.size();
-  unsigned char previous = kWord;  // no break at the start
+  ByteClass previous = ByteClass::Word;  // no break at the start
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = kByteClasses[static_cast<unsigned char>(text[i])];
-    if (c == kOther) {
+    const ByteClass c = kByteClasses[static_cast<unsigned char>(text[i])];
+    if (c == ByteClass::Other) {
       ends.resize(first);
       return false;
     }
-    if (previous == kSpace &&
-        (c == kWord || (c == kSeparator && i + 1 < text.size() && is_digit(text[i + 1])))) {
+    if (previous == ByteClass::Space &&
+        (c == ByteClass::Word || (c == ByteClass::Separator && i + 1 < text.size() && is_digit(text[i + 1])))) {
       ends.push_back(i);
     }
     previous = c;

@@ -4,9 +4,13 @@
 //
 // Most runs are plain prose of ASCII letters, digits, spaces and the four separators
 // , . : ; and for such a text the rules come down to one: a line may break after
-// spaces, before a letter or a digit or a separator that starts a number. Those runs are cut by a byte scan, which
-// gives exactly the iterator's answer at a small part of its cost; every other text
-// goes to the iterator.
+// spaces, before a letter, a digit or a separator that starts a number. Those runs are
+// cut by a byte scan, which gives exactly the iterator's answer at a small part of its
+// cost; every other text goes to the iterator. Both are linear in the text; the scan
+// allocates nothing beyond the ends it appends.
+//
+//   std::vector<std::size_t> ends;
+//   append_segment_ends(iterator, "Two words.", ends);  // ends == {4, 10}
 // Tested by tests/cpp/text/line/segment_ends_test.cpp.
 #ifndef TAVRO_TEXT_LINE_DETAIL_SEGMENT_ENDS_H_
 #define TAVRO_TEXT_LINE_DETAIL_SEGMENT_ENDS_H_
