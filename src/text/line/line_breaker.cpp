@@ -1,7 +1,8 @@
 // Line breaking in two passes.
 //
 // Pass 1 cuts the items into groups that must stay on one line: a text run is cut at
-// its UAX #14 break opportunities (ICU's line break iterator of the root locale), each
+// its UAX #14 break opportunities (ICU's line break iterator of the root locale, or for
+// plain prose a byte scan that gives the same: detail/segment_ends.h), each
 // segment becomes a piece of its own, reshaped unless it is the whole run, and the
 // items that stick to the next word (pictures, drawings, links, list labels) join the
 // segment that follows them unless that segment starts with white space. A segment of
