@@ -2,11 +2,13 @@
 // opportunities after 0, as ICU's line break iterator gives them, ending with the
 // text's length.
 //
-// Most runs are plain prose of ASCII letters, digits, spaces and the four separators
-// , . : ; and for such a text the rules come down to one: a line may break after
-// spaces, before a letter, a digit or a separator that starts a number. Those runs are
-// cut by a byte scan, which gives exactly the iterator's answer at a small part of its
-// cost; every other text goes to the iterator. Both are linear in the text; the scan
+// Most runs are plain prose of ASCII letters, digits, spaces, the four separators
+// , . : ; straight quotes, apostrophes and hyphens, and for such a text the rules come
+// down to two: a line may break after spaces, before anything but a space or a
+// separator that does not start a number; and after a hyphen before a letter, unless
+// the hyphen starts the text or follows a space. Those runs are cut by a byte scan,
+// which gives exactly the iterator's answer at a small part of its cost; every other
+// text goes to the iterator. Both are linear in the text; the scan
 // allocates nothing beyond the ends it appends.
 //
 //   std::vector<std::size_t> ends;

@@ -33,6 +33,8 @@ TEST(SegmentEnds, ScanAgreesWithTheIteratorOnPlainProse) {
       "3.14 and 2,5", "10:30 am",     "a .b",           "x , y",        "list; of: items", "e.g. this",
       "A1 b2 C3",     "1. 2. 3.",     "Chapter 12: Xy", " ",            "   ",             "a",
       "word.",        ". starts",     "a ;b",           "99 bottles.",  "x:y;z,w.v",       "1 .5",          "at ,5 and ;7", "a ,,1",        "x :a",
+      "well-known fact", "\"quoted\" word", "it's here", "x - y",   "-a b",         "a -b -1",      "--a",
+      "pre- and post-war", "e-mail 2-3",   "rock 'n' roll", "say \"-5\"",  "'-a",          "1-a a-1",      "x--y",
   };
   for (const char* text : cases) {
     std::vector<std::size_t> scanned;
@@ -41,12 +43,13 @@ TEST(SegmentEnds, ScanAgreesWithTheIteratorOnPlainProse) {
   }
 }
 
-// Every text of up to six characters over one letter, one digit, a space and the four
-// separators: each pair and triple of classes the scan decides on, in every position.
+// Every text of up to six characters over one letter, one digit, a space, the four
+// separators, both quotes and the hyphen: each pair, triple and four of classes the
+// scan decides on, in every position.
 TEST(SegmentEnds, ScanAgreesWithTheIteratorOnEveryShortText) {
   auto it = root_line_iterator();
   ASSERT_NE(it, nullptr);
-  const std::string alphabet = "a1 ,.:;";
+  const std::string alphabet = "a1 ,.:;'\"-";
   std::vector<std::string> texts = {""};
   for (std::size_t length = 1; length <= 6; ++length) {
     std::vector<std::string> longer;
@@ -66,11 +69,11 @@ TEST(SegmentEnds, ScanAgreesWithTheIteratorOnEveryShortText) {
 TEST(SegmentEnds, TextsBeyondPlainProseGoToTheIterator) {
   auto it = root_line_iterator();
   ASSERT_NE(it, nullptr);
-  // Each holds something the scan does not decide on: a hyphen, a tab, quotes,
-  // brackets, '!', '?', '/', non-ASCII letters and spaces.
+  // Each holds something the scan does not decide on: a tab, brackets, '!', '?', '/',
+  // typographic quotes and dashes, non-ASCII letters and spaces.
   const char* const cases[] = {
-      "well-known fact", "a\tb",   "\"quoted\" word", "it's here", "(aside) text", "why? because",
-      "wow!then",        "and/or", "caf\xC3\xA9 au lait", "no\xC2\xA0" "break", "x - y",
+      "a\tb",   "(aside) text", "why? because", "wow!then", "and/or", "caf\xC3\xA9 au lait",
+      "no\xC2\xA0" "break", "it\xE2\x80\x99s", "\xE2\x80\x9Cquoted\xE2\x80\x9D", "a \xE2\x80\x93 b",
   };
   for (const char* text : cases) {
     std::vector<std::size_t> scanned = {7};
