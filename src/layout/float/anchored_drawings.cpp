@@ -128,8 +128,15 @@ std::string text_box_depth_diagnostic() {
 Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
     const oxml::CT_P& paragraph, const LayoutInput& input, const ObjectLookup& objects, text::FontContext& fonts,
     ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics, const std::vector<bool>& hidden) {
+  return collect_anchored_drawings(collect_paragraph_inline_items(paragraph, input.revision_markup), input, objects,
+                                   fonts, registry, diagnostics, hidden);
+}
+
+Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
+    std::span<const InlineRunItem> listing, const LayoutInput& input, const ObjectLookup& objects,
+    text::FontContext& fonts, ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics,
+    const std::vector<bool>& hidden) {
   AnchorCollector collector{input, objects, fonts, registry, diagnostics, {}};
-  const std::vector<InlineRunItem> listing = collect_paragraph_inline_items(paragraph, input.revision_markup);
   for (std::size_t i = 0; i < listing.size(); ++i) {
     if (i < hidden.size() && hidden[i]) continue;
     const oxml::CT_R& run = *listing[i].run;

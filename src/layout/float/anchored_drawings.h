@@ -17,6 +17,7 @@
 #define TAVRO_LAYOUT_FLOAT_ANCHORED_DRAWINGS_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "document/text_layout_error.h"
 #include "layout/input/layout_input.h"
 #include "layout/paragraph/anchor_record.h"
+#include "layout/paragraph/inline_items.h"
 #include "layout/paragraph/layout_paragraph.h"
 #include "layout/paragraph/paragraph_layout_registry.h"
 #include "oxml/body/paragraph.h"
@@ -50,6 +52,13 @@ std::string text_box_depth_diagnostic();
 [[nodiscard]] Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
     const oxml::CT_P& paragraph, const LayoutInput& input, const ObjectLookup& objects, text::FontContext& fonts,
     ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics, const std::vector<bool>& hidden = {});
+
+// The same from the paragraph's listing, as collect_paragraph_inline_items gives it
+// with the input's revision markup, for a caller that holds it already.
+[[nodiscard]] Result<std::vector<AnchorRecord>, document::TextLayoutError> collect_anchored_drawings(
+    std::span<const InlineRunItem> listing, const LayoutInput& input, const ObjectLookup& objects,
+    text::FontContext& fonts, ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics,
+    const std::vector<bool>& hidden = {});
 
 }  // namespace tavro::layout
 

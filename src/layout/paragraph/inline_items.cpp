@@ -302,6 +302,17 @@ bool run_has_wrapping_anchor(const CT_R& run) {
 }  // namespace
 
 std::vector<InlineRunItem> collect_paragraph_inline_items(const CT_P& paragraph, bool revision_markup) {
+  if (paragraph.content_controls.empty() && paragraph.revisions.empty()) {
+    // Most paragraphs: their own runs only, listed as the walk lists them, without its
+    // stack of tasks. Several scans list every paragraph of a document.
+    std::vector<InlineRunItem> items(paragraph.runs.size());
+    for (std::size_t b = 0; b < items.size(); ++b) {
+      items[b].run = &paragraph.runs[b];
+      items[b].run_index = b;
+      items[b].run_boundary = b;
+    }
+    return items;
+  }
   return Walker(revision_markup).run(paragraph);
 }
 

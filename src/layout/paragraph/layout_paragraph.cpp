@@ -248,7 +248,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.changed = input.revision_markup && paragraph_has_tracked_changes(paragraph);
 
   // 11. Anchored drawings, laid out for the paginator to place (layout/float/).
-  TAVRO_ASSIGN_OR_RETURN(out.anchored, collect_anchored_drawings(paragraph, input, objects, fonts, registry,
+  TAVRO_ASSIGN_OR_RETURN(out.anchored, collect_anchored_drawings(listing, input, objects, fonts, registry,
                                                                  diagnostics, hidden_runs));
 
   // 12. Assembly.

@@ -47,15 +47,20 @@ hb_script_t text_script(std::string_view text) {
 // Glyphs of scratch room a cache keeps between misses.
 constexpr size_t kKeptScratchGlyphs = size_t{1} << 16;
 
-// Twice the most entries, a power of two: probe runs stay short.
-constexpr size_t kIndexSlots = std::bit_ceil(2 * kShapingCacheMaxEntries);
-constexpr uint64_t kIndexMask = kIndexSlots - 1;
-
 // A face id has 32 bits, so kerning takes the bit above them.
 static_assert(sizeof(FontId) == 4);
 uint64_t key_hash(FontId id, double size, bool kerning, std::string_view text) {
   return detail::shaping_key_hash(static_cast<uint64_t>(id) | (uint64_t{kerning} << 32), std::bit_cast<uint64_t>(size),
                                   text);
+}
+
+// Whether `text` holds more than one piece as ShapedPieces cuts them: a space followed
+// by another character.
+bool has_piece_cut(std::string_view text) {
+  for (size_t i = text.find(' '); i != std::string_view::npos && i + 1 < text.size(); i = text.find(' ', i + 1)) {
+    if (text[i + 1] != ' ') return true;
+  }
+  return false;
 }
 
 uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
@@ -64,47 +69,31 @@ uint64_t entry_bytes(std::string_view text, const ShapedGlyphs& g) {
 
 }  // namespace
 
-ShapingCache::ShapingCache() : index_(kIndexSlots), buffer_(hb_buffer_create()) {}
-ShapingCache::~ShapingCache() { hb_buffer_destroy(buffer_); }
+ShapingCache::Fifo::Fifo(size_t max_entries, uint64_t max_bytes)
+    : max_entries_(max_entries),
+      max_bytes_(max_bytes),
+      // Twice the most entries, a power of two: probe runs stay short.
+      mask_(std::bit_ceil(2 * max_entries) - 1),
+      index_(mask_ + 1) {}
 
-ShapingCache::ShapingCache(ShapingCache&& other) noexcept : index_(kIndexSlots), buffer_(hb_buffer_create()) {
-  *this = std::move(other);
-}
-
-ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
-  if (this == &other) return *this;
-  std::scoped_lock lock(mutex_, other.mutex_);
-  damaged_ = other.damaged_;
-  entries_ = std::move(other.entries_);
-  index_ = std::move(other.index_);
-  other.index_.assign(kIndexSlots, Slot{});
-  first_seq_ = other.first_seq_;
-  total_ = other.total_;
-  pieces_ = std::move(other.pieces_);
-  other.pieces_.clear();
-  other.drop_all();
-  return *this;
-}
-
-void ShapingCache::drop_all() {
+void ShapingCache::Fifo::clear() {
   entries_.clear();
-  std::fill(index_.begin(), index_.end(), Slot{});
+  index_.assign(mask_ + 1, Slot{});
   total_ = 0;
-  damaged_ = false;
 }
 
-void ShapingCache::drop_oldest() {
+void ShapingCache::Fifo::drop_oldest() {
   const Entry& e = entries_.front();
-  uint64_t i = e.hash & kIndexMask;
-  while (index_[i].seq_plus_one != 0 && index_[i].seq_plus_one != first_seq_ + 1) i = (i + 1) & kIndexMask;
+  uint64_t i = e.hash & mask_;
+  while (index_[i].seq_plus_one != 0 && index_[i].seq_plus_one != first_seq_ + 1) i = (i + 1) & mask_;
   if (index_[i].seq_plus_one != 0) {
     // Backward shift: every later slot of the probe run whose home lies at or before
     // the hole moves into it, so that no look-up stops early at the hole.
     uint64_t j = i;
     for (;;) {
-      j = (j + 1) & kIndexMask;
+      j = (j + 1) & mask_;
       if (index_[j].seq_plus_one == 0) break;
-      const uint64_t home = index_[j].hash & kIndexMask;
+      const uint64_t home = index_[j].hash & mask_;
       const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
       if (between) continue;
       index_[i] = index_[j];
@@ -117,22 +106,66 @@ void ShapingCache::drop_oldest() {
   ++first_seq_;
 }
 
-void ShapingCache::append(Entry entry) {
-  uint64_t i = entry.hash & kIndexMask;
-  while (index_[i].seq_plus_one != 0) i = (i + 1) & kIndexMask;
+void ShapingCache::Fifo::append(Entry entry) {
+  uint64_t i = entry.hash & mask_;
+  while (index_[i].seq_plus_one != 0) i = (i + 1) & mask_;
   index_[i] = Slot{entry.hash, first_seq_ + entries_.size() + 1};
   total_ += entry.bytes;
   entries_.push_back(std::move(entry));
 }
 
-const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double size, bool kerning,
-                                              std::string_view text) const {
-  for (uint64_t i = hash & kIndexMask; index_[i].seq_plus_one != 0; i = (i + 1) & kIndexMask) {
+void ShapingCache::Fifo::add(Entry entry) {
+  if (entry.bytes > max_bytes_) return;
+  while (entries_.size() >= max_entries_ || (!entries_.empty() && total_ + entry.bytes > max_bytes_)) drop_oldest();
+  append(std::move(entry));
+}
+
+void ShapingCache::Fifo::retain_fonts(const std::function<bool(FontId)>& keep) {
+  std::deque<Entry> old = std::move(entries_);
+  clear();
+  for (Entry& e : old) {
+    if (keep(e.id)) append(std::move(e));
+  }
+}
+
+const ShapingCache::Entry* ShapingCache::Fifo::find(uint64_t hash, FontId id, double size, bool kerning,
+                                                    std::string_view text) const {
+  for (uint64_t i = hash & mask_; index_[i].seq_plus_one != 0; i = (i + 1) & mask_) {
     if (index_[i].hash != hash) continue;
     const Entry& e = entries_[index_[i].seq_plus_one - 1 - first_seq_];
     if (e.size == size && e.id == id && e.kerning == kerning && e.text == text) return &e;
   }
   return nullptr;
+}
+
+ShapingCache::ShapingCache() : buffer_(hb_buffer_create()) {}
+ShapingCache::~ShapingCache() { hb_buffer_destroy(buffer_); }
+
+ShapingCache::ShapingCache(ShapingCache&& other) noexcept : buffer_(hb_buffer_create()) { *this = std::move(other); }
+
+ShapingCache& ShapingCache::operator=(ShapingCache&& other) noexcept {
+  if (this == &other) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  damaged_ = other.damaged_;
+  main_ = std::move(other.main_);
+  joined_ = std::move(other.joined_);
+  pieces_ = std::move(other.pieces_);
+  other.pieces_.clear();
+  other.drop_all();
+  return *this;
+}
+
+void ShapingCache::drop_all() {
+  main_.clear();
+  joined_.clear();
+  damaged_ = false;
+}
+
+const ShapingCache::Entry* ShapingCache::find(uint64_t hash, FontId id, double size, bool kerning,
+                                              std::string_view text) const {
+  // A text of several pieces is only ever kept apart, and any other only in the main store.
+  if (const Entry* e = main_.find(hash, id, size, kerning, text)) return e;
+  return joined_.find(hash, id, size, kerning, text);
 }
 
 void ShapingCache::clear() {
@@ -144,21 +177,18 @@ void ShapingCache::clear() {
 void ShapingCache::retain_fonts(const std::function<bool(FontId)>& keep) {
   std::lock_guard<std::mutex> lock(mutex_);
   pieces_.retain_fonts(keep);
-  std::deque<Entry> old = std::move(entries_);
-  drop_all();
-  for (Entry& e : old) {
-    if (keep(e.id)) append(std::move(e));
-  }
+  main_.retain_fonts(keep);
+  joined_.retain_fonts(keep);
 }
 
 size_t ShapingCache::entry_count() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return entries_.size();
+  return main_.size() + joined_.size();
 }
 
 uint64_t ShapingCache::total_bytes() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return total_;
+  return main_.bytes() + joined_.bytes();
 }
 
 uint64_t ShapingCache::hits() const {
@@ -205,7 +235,8 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   units.clear();
   const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
                                  static_cast<uint32_t>(direction), kerning};
-  if (!cache.pieces_.shape(buffer, how, text, glyph_ids, units)) {
+  const bool from_pieces = cache.pieces_.shape(buffer, how, text, glyph_ids, units);
+  if (!from_pieces) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_set_script(buffer, buffer_script);
@@ -236,13 +267,8 @@ Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context,
   }
 
   const uint64_t bytes = entry_bytes(text, out);
-  if (bytes <= kShapingCacheMaxBytes) {
-    while (cache.entries_.size() >= kShapingCacheMaxEntries ||
-           (!cache.entries_.empty() && cache.total_ + bytes > kShapingCacheMaxBytes)) {
-      cache.drop_oldest();
-    }
-    cache.append({hash, id, size, kerning, std::string(text), out, bytes});
-  }
+  ShapingCache::Fifo& store = from_pieces && has_piece_cut(text) ? cache.joined_ : cache.main_;
+  store.add({hash, id, size, kerning, std::string(text), out, bytes});
   cache.damaged_ = false;
   return out;
 }

@@ -5,11 +5,16 @@
 //   Result<ShapedGlyphs, TextLayoutError> g = shape_text_run(context, id, "Hello", 12.0);
 //   Result<ShapedGlyphs, TextLayoutError> kerned = shape_text_run(context, id, "AV", 12.0, true);
 //
-// The cache is first in, first out (a hit does not make an entry younger), bounded by
-// kShapingCacheMaxEntries entries and kShapingCacheMaxBytes of estimated size (text
-// bytes + 2 per glyph + 8 per advance + 112); a text whose entry alone exceeds the
-// byte bound is shaped every time. A hit costs a hash, a look-up and a copy; so does a miss
-// before the shaping, which for a text of words already met is a look-up per word.
+// The cache keeps two first-in-first-out stores (a hit does not make an entry younger).
+// Texts put together from several remembered words (detail/shaped_pieces.h), mostly
+// whole runs and lines, are asked for again soon or never; they go to a store of their
+// own, bounded by kShapingCacheMaxTexts entries and kShapingCacheMaxTextBytes, so that
+// they never push out the words, which recur all through a document. Every other text
+// goes to the main store, bounded by kShapingCacheMaxEntries entries and
+// kShapingCacheMaxBytes. Sizes are estimated (text bytes + 2 per glyph + 8 per advance
+// + 112); a text whose entry alone exceeds its store's byte bound is shaped every time.
+// A hit costs a hash, look-ups and a copy; so does a miss before the shaping, which
+// for a text of words already met is a look-up per word.
 #ifndef TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 #define TAVRO_TEXT_FONT_SHAPING_CACHE_H_
 
@@ -40,6 +45,8 @@ class FontContext;
 
 inline constexpr size_t kShapingCacheMaxEntries = 2048;
 inline constexpr uint64_t kShapingCacheMaxBytes = uint64_t{16} << 20;
+inline constexpr size_t kShapingCacheMaxTexts = 256;
+inline constexpr uint64_t kShapingCacheMaxTextBytes = uint64_t{4} << 20;
 
 class ShapingCache {
  public:
@@ -80,22 +87,43 @@ class ShapingCache {
     uint64_t hash = 0;
     uint64_t seq_plus_one = 0;
   };
+  // One first-in-first-out store. Key hash -> sequence number of the entry
+  // (entries_[seq - first_seq_]), so that a look-up costs a probe or two instead of a
+  // scan of every entry: open addressing with linear probing, twice as many slots as
+  // entries at most, and deletion by shifting the probe run back (no tombstones).
+  class Fifo {
+   public:
+    Fifo(size_t max_entries, uint64_t max_bytes);
+    // The entry with this key, or null.
+    const Entry* find(uint64_t hash, FontId id, double size, bool kerning, std::string_view text) const;
+    // Keeps `entry`, dropping the oldest ones as the bounds ask; an entry over the byte
+    // bound alone is not kept.
+    void add(Entry entry);
+    void clear();
+    // Drops the entries of the faces for which `keep` is false.
+    void retain_fonts(const std::function<bool(FontId)>& keep);
+    size_t size() const { return entries_.size(); }
+    uint64_t bytes() const { return total_; }
+
+   private:
+    void drop_oldest();
+    void append(Entry entry);
+
+    size_t max_entries_;
+    uint64_t max_bytes_;
+    uint64_t mask_;                // index slots - 1
+    std::deque<Entry> entries_;    // oldest first
+    std::vector<Slot> index_;
+    uint64_t first_seq_ = 0;       // sequence number of entries_.front()
+    uint64_t total_ = 0;
+  };
   void drop_all();
-  void drop_oldest();
-  void append(Entry entry);
-  // The entry with this key, or null.
   const Entry* find(uint64_t hash, FontId id, double size, bool kerning, std::string_view text) const;
 
   mutable std::mutex mutex_;
   bool damaged_ = false;         // set while an update is under way; found set only after a throw
-  std::deque<Entry> entries_;    // oldest first
-  // Key hash -> sequence number of the entry (entries_[seq - first_seq_]), so that a
-  // look-up costs a probe or two instead of a scan of up to 2048 entries: open
-  // addressing with linear probing, twice as many slots as entries at most, and
-  // deletion by shifting the probe run back (no tombstones).
-  std::vector<Slot> index_;
-  uint64_t first_seq_ = 0;       // sequence number of entries_.front()
-  uint64_t total_ = 0;
+  Fifo main_{kShapingCacheMaxEntries, kShapingCacheMaxBytes};
+  Fifo joined_{kShapingCacheMaxTexts, kShapingCacheMaxTextBytes};  // texts put together from several words
   uint64_t hits_ = 0;
   uint64_t misses_ = 0;
   hb_buffer_t* buffer_ = nullptr;  // reused by every shaping call, under the mutex

@@ -1,7 +1,8 @@
 // Line breaking in two passes.
 //
 // Pass 1 cuts the items into groups that must stay on one line: a text run is cut at
-// its UAX #14 break opportunities (ICU's line break iterator of the root locale), each
+// its UAX #14 break opportunities (ICU's line break iterator of the root locale, or for
+// plain prose a byte scan that gives the same: detail/segment_ends.h), each
 // segment becomes a piece of its own, reshaped unless it is the whole run, and the
 // items that stick to the next word (pictures, drawings, links, list labels) join the
 // segment that follows them unless that segment starts with white space. A segment of
@@ -19,13 +20,13 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "core/overloaded.h"
 #include "core/unicode.h"
@@ -33,6 +34,7 @@
 #include "text/font/glyph_run_rules.h"
 #include "text/detail/next_char.h"
 #include "text/detail/run_style.h"
+#include "text/line/detail/segment_ends.h"
 #include "text/line/hyphenator.h"
 
 namespace tavro::text {
@@ -103,32 +105,14 @@ icu::BreakIterator* line_iterator() {
   return clone.get();
 }
 
-// Appends to `ends` the ends of the segments of `text`: every break opportunity after
-// 0, ending with the text's length.
-void append_segment_ends(icu::BreakIterator* it, std::string_view text, std::vector<std::size_t>& ends) {
-  const std::size_t first = ends.size();
-  if (it != nullptr && !text.empty()) {
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_SUCCESS(status)) {
-      it->setText(ut, status);
-      if (U_SUCCESS(status)) {
-        for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) {
-          if (p > 0 && static_cast<std::size_t>(p) <= text.size() &&
-              (ends.size() == first || static_cast<std::size_t>(p) > ends.back())) {
-            ends.push_back(static_cast<std::size_t>(p));
-          }
-        }
-      }
-      // The iterator keeps its own shallow copy of the UText; the text view stays
-      // valid for the whole loop above.
-      utext_close(ut);
-    }
-  }
-  if (ends.size() == first || ends.back() != text.size()) ends.push_back(text.size());
-}
+// ASCII white space, as is_white_space has it: a test without a call, for the scans
+// below that read mostly ASCII.
+constexpr bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
 
 bool starts_with_white_space(std::string_view text) {
+  if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
+    return is_ascii_white_space(static_cast<unsigned char>(text[0]));
+  }
   size_t pos = 0;
   auto c = decode_utf8(text, pos);
   return c && is_white_space(*c);
@@ -156,10 +140,19 @@ SegmentShape measure_segment(std::string_view segment) {
   SegmentShape shape;
   size_t pos = 0;
   while (pos < segment.size()) {
-    const std::optional<char32_t> c = detail::next_char(segment, pos);
-    if (!c) ++pos;
+    const auto byte = static_cast<unsigned char>(segment[pos]);
+    bool content = false;
+    if (byte < 0x80) {
+      // No ASCII white space glues words, so all of it hangs.
+      ++pos;
+      content = !is_ascii_white_space(byte);
+    } else {
+      const std::optional<char32_t> c = detail::next_char(segment, pos);
+      if (!c) ++pos;
+      content = !c || !is_hanging_white_space(*c);
+    }
     ++shape.chars;
-    if (!c || !is_hanging_white_space(*c)) {
+    if (content) {
       shape.content_bytes = pos;
       shape.content_chars = shape.chars;
     }
@@ -267,7 +260,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
     if (run == nullptr || run->text.empty()) continue;
     if (breaker == nullptr) breaker = line_iterator();
     ends_begin.push_back(all_ends.size());
-    append_segment_ends(breaker, run->text, all_ends);
+    detail::append_segment_ends(breaker, run->text, all_ends);
   }
   ends_begin.push_back(all_ends.size());
   Groups out;
@@ -320,7 +313,8 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
           TAVRO_ASSIGN_OR_RETURN(word.trailing_white, trailing_white_width(word.run, shape, extra, fonts));
           word.offsets = std::move(offsets);
         } else {
-          ShapedRun& piece = std::get<rich_item::Text>(out.items.emplace_back(rich_item::Text{}).variant()).run;
+          ShapedRun& piece =
+              std::get<rich_item::Text>(out.items.emplace_back(std::in_place_type<rich_item::Text>).variant()).run;
           TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
                                        piece));
           TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
@@ -506,7 +500,8 @@ class LineFiller {
       height_ = std::max(height_, text->ascent + text->descent + text->line_gap);
       font_size_ = std::max(font_size_, text->font_size);
       if (std::holds_alternative<rich_item::Text>(item)) leader_ = LeaderFont{text->font_id, text->font_size};
-      items_.emplace_back(line_item::Text{std::move(*text)});
+      // Made in place: a temporary would cost a second move of the run and its destruction.
+      items_.emplace_back(std::in_place_type<line_item::Text>, std::move(*text));
       return;
     }
     const ItemMetrics m = item_metrics(item);

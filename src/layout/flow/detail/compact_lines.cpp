@@ -1,6 +1,8 @@
 // Tested by tests/cpp/layout/flow/compact_lines_test.cpp.
 #include "layout/flow/detail/compact_lines.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <variant>
 
@@ -21,16 +23,42 @@ bool same_style(const text::ShapedRun& a, const text::ShapedRun& b) {
          a.source_start == b.source_start && a.source_end == b.source_end;
 }
 
-void append(text::ShapedRun& to, text::ShapedRun&& from) {
-  to.text += from.text;
-  to.glyph_ids.insert(to.glyph_ids.end(), from.glyph_ids.begin(), from.glyph_ids.end());
-  to.advances.insert(to.advances.end(), from.advances.begin(), from.advances.end());
-  to.width += from.width;
-  if (to.char_range && from.char_range) {
-    to.char_range->first = std::min(to.char_range->first, from.char_range->first);
-    to.char_range->second = std::max(to.char_range->second, from.char_range->second);
-  } else {
-    to.char_range.reset();
+// Where a text piece may be joined to its neighbours: right-to-left pieces stand in
+// drawing order, against their text, so joined, the text of the words would read
+// backwards; each keeps its own.
+const text::ShapedRun* joinable_run(const text::LineItem& item) {
+  const auto* t = std::get_if<text::line_item::Text>(&item);
+  if (t == nullptr || text::has_right_to_left_char(t->run.text)) return nullptr;
+  return &t->run;
+}
+
+// Items [first, last) of one style joined into `first`'s run, each array grown once.
+void join_into(std::vector<text::LineItem>& items, std::size_t first, std::size_t last) {
+  text::ShapedRun& to = std::get<text::line_item::Text>(items[first]).run;
+  std::size_t text_size = to.text.size();
+  std::size_t glyphs = to.glyph_ids.size();
+  std::size_t advances = to.advances.size();
+  for (std::size_t k = first + 1; k < last; ++k) {
+    const text::ShapedRun& from = std::get<text::line_item::Text>(items[k]).run;
+    text_size += from.text.size();
+    glyphs += from.glyph_ids.size();
+    advances += from.advances.size();
+  }
+  to.text.reserve(text_size);
+  to.glyph_ids.reserve(glyphs);
+  to.advances.reserve(advances);
+  for (std::size_t k = first + 1; k < last; ++k) {
+    const text::ShapedRun& from = std::get<text::line_item::Text>(items[k]).run;
+    to.text += from.text;
+    to.glyph_ids.insert(to.glyph_ids.end(), from.glyph_ids.begin(), from.glyph_ids.end());
+    to.advances.insert(to.advances.end(), from.advances.begin(), from.advances.end());
+    to.width += from.width;
+    if (to.char_range && from.char_range) {
+      to.char_range->first = std::min(to.char_range->first, from.char_range->first);
+      to.char_range->second = std::max(to.char_range->second, from.char_range->second);
+    } else {
+      to.char_range.reset();
+    }
   }
 }
 
@@ -38,24 +66,25 @@ void append(text::ShapedRun& to, text::ShapedRun&& from) {
 
 void compact_lines(std::vector<text::LayoutLine>& lines) {
   for (text::LayoutLine& line : lines) {
-    std::vector<text::LineItem> joined;
-    joined.reserve(line.items.size());
-    for (text::LineItem& item : line.items) {
-      auto* next = std::get_if<text::line_item::Text>(&item);
-      auto* last = joined.empty() ? nullptr : std::get_if<text::line_item::Text>(&joined.back());
-      // Right-to-left pieces stand in drawing order, against their text: joined, the
-      // text of the words would read backwards, so each keeps its own.
-      const bool joinable = next && last && same_style(last->run, next->run) &&
-                            !text::has_right_to_left_char(next->run.text) &&
-                            !text::has_right_to_left_char(last->run.text);
-      if (joinable) {
-        append(last->run, std::move(next->run));
-        continue;
+    std::vector<text::LineItem>& items = line.items;
+    const std::size_t count = items.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count;) {
+      std::size_t end = i + 1;
+      if (const text::ShapedRun* run = joinable_run(items[i])) {
+        while (end < count) {
+          const text::ShapedRun* next = joinable_run(items[end]);
+          if (next == nullptr || !same_style(*run, *next)) break;
+          ++end;
+        }
+        if (end > i + 1) join_into(items, i, end);
       }
-      joined.push_back(std::move(item));
+      if (kept != i) items[kept] = std::move(items[i]);
+      ++kept;
+      i = end;
     }
-    joined.shrink_to_fit();  // a line keeps what it holds, not room for its pieces
-    line.items = std::move(joined);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    items.shrink_to_fit();  // a line keeps what it holds, not room for its pieces
   }
 }
 

@@ -241,16 +241,18 @@ bool ShapedPieces::shape(hb_buffer_t* buffer, const PieceShaping& how, std::stri
   const uint64_t properties = piece_properties(how);
   const std::bitset<128>& chars = allowed(how, properties);
   if (chars.none()) return false;
-  size_t longest = 0;
-  for (size_t start = 0, end = 0; start < text.size(); start = end) {
-    end = piece_end(text, start);
-    longest = std::max(longest, end - start);
+  // One pass: every character allowed, and no piece (cut as piece_end cuts) too long.
+  size_t piece_start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == ' ') continue;
+    if (c >= 128 || !chars.test(c)) return false;
+    if (i > 0 && text[i - 1] == ' ') {
+      if (i - piece_start > kMaxPieceTextBytes) return false;
+      piece_start = i;
+    }
   }
-  if (longest > kMaxPieceTextBytes) return false;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c != ' ' && (c >= 128 || !chars.test(c))) return false;
-  }
+  if (text.size() - piece_start > kMaxPieceTextBytes) return false;
   for (size_t start = 0, end = 0; start < text.size(); start = end) {
     end = piece_end(text, start);
     const Piece& p = piece(buffer, how, properties, text.substr(start, end - start));

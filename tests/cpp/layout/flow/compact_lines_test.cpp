@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace compact_lines_test {
 
 using namespace tavro::text;
@@ -45,6 +51,40 @@ TEST(CompactLines, KeepsRightToLeftPiecesApart) {
   EXPECT_EQ(std::get<line_item::Text>(lines[0].items[0]).run.text, olam);
   EXPECT_EQ(std::get<line_item::Text>(lines[0].items[1]).run.text, shalom);
   EXPECT_EQ(std::get<line_item::Text>(lines[0].items[2]).run.text, "ab cd");
+}
+
+// A joined run spans its pieces' character ranges, or has none when a piece has none;
+// its arrays hold every piece's glyphs and advances in order.
+TEST(CompactLines, JoinedRunKeepsRangesAndGlyphsInOrder) {
+  struct Case {
+    std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> ranges;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> joined;
+  };
+  const Case cases[] = {
+      {{{{4, 7}}, {{7, 9}}, {{9, 12}}}, {{4, 12}}},
+      {{{{4, 7}}, std::nullopt, {{9, 12}}}, std::nullopt},
+      {{std::nullopt, {{7, 9}}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LayoutLine line;
+    for (std::size_t k = 0; k < c.ranges.size(); ++k) {
+      LineItem item = piece(std::string(k + 1, static_cast<char>('a' + k)));
+      ShapedRun& run = std::get<line_item::Text>(item).run;
+      run.char_range = c.ranges[k];
+      run.glyph_ids.assign(k + 1, static_cast<std::uint16_t>(k + 10));
+      line.items.push_back(std::move(item));
+    }
+    std::vector<LayoutLine> lines = {line};
+    tavro::layout::detail::compact_lines(lines);
+    ASSERT_EQ(lines[0].items.size(), 1u);
+    const ShapedRun& joined = std::get<line_item::Text>(lines[0].items[0]).run;
+    EXPECT_EQ(joined.char_range, c.joined);
+    EXPECT_EQ(joined.text.substr(0, 3), "abb");
+    EXPECT_EQ(joined.glyph_ids.front(), 10);
+    EXPECT_EQ(joined.glyph_ids.back(), static_cast<std::uint16_t>(9 + c.ranges.size()));
+    EXPECT_EQ(joined.advances.size(), joined.text.size());
+    EXPECT_EQ(lines[0].items.capacity(), 1u);
+  }
 }
 
 }  // namespace compact_lines_test

@@ -65,6 +65,8 @@ TEST(InlineItems, Listing) {
   std::vector<Case> cases;
   {
     cases.push_back({"direct runs", paragraph_of({text_run("a"), text_run("b")}), false, "a@0D0 b@1D1"});
+    cases.push_back({"direct runs, markup", paragraph_of({text_run("a"), text_run("b")}), true, "a@0D0 b@1D1"});
+    cases.push_back({"no runs", oxml::CT_P{}, false, ""});
   }
   {
     oxml::CT_P p;

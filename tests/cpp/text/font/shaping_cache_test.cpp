@@ -96,7 +96,7 @@ TEST(ShapeTextRun, The2049thEntryEvictsTheOldestEvenWhenItWasJustHit) {
   }
   ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w0", 12));
   EXPECT_EQ(f.cache().hits(), 1u);
-  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "one more", 12));
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "onemore", 12));
   EXPECT_EQ(f.cache().entry_count(), kShapingCacheMaxEntries);
   const uint64_t misses = f.cache().misses();
   ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w1", 12));  // still there
@@ -146,10 +146,10 @@ TEST(ShapeTextRun, DirectionFromTheScript) {
 // shaping gives: the line breaker's extra spacing depends on them being the same.
 TEST(ShapeTextRun, CachedExtentOnlyOnAHit) {
   Fixture f;
-  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "office ffi", 11, false));
+  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "office\u00A0ffi", 11, false));
   EXPECT_EQ(f.cache().entry_count(), 0u);
   EXPECT_EQ(f.cache().hits() + f.cache().misses(), 0u);
-  const std::tuple<FontId, const char*, double> cases[] = {{f.carlito, "office ffi", 11.0},
+  const std::tuple<FontId, const char*, double> cases[] = {{f.carlito, "office\u00A0ffi", 11.0},
                                                             {f.arabic, "\u0645\u0631\u062d\u0628\u0627", 9.5}};
   for (const auto& [id, text, size] : cases) {
     const ShapedGlyphs g = *shape_text_run(f.context, id, text, size);
@@ -164,6 +164,43 @@ TEST(ShapeTextRun, CachedExtentOnlyOnAHit) {
   const std::optional<ShapedExtent> empty = cached_text_extent(f.context, 99, "", 12, false);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->glyphs, 0u);
+}
+
+// Texts put together from several remembered words (runs, lines) are kept apart, so
+// that however many of them come, the words stay.
+TEST(ShapeTextRun, TextsOfSeveralWordsDoNotPushOutWords) {
+  Fixture f;
+  for (size_t i = 0; i < kShapingCacheMaxEntries; ++i) {
+    ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w" + std::to_string(i), 12));
+  }
+  const ShapedGlyphs first = *shape_text_run(f.context, f.carlito, "w5 w6 office", 12);
+  EXPECT_EQ(f.cache().entry_count(), kShapingCacheMaxEntries + 1);
+  const std::optional<ShapedExtent> e = cached_text_extent(f.context, f.carlito, "w5 w6 office", 12, false);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->width, first.width);
+  for (size_t i = 0; i < kShapingCacheMaxTexts; ++i) {
+    ASSERT_TRUE(shape_text_run(f.context, f.carlito, "x" + std::to_string(i) + " y", 12));
+  }
+  EXPECT_EQ(f.cache().entry_count(), kShapingCacheMaxEntries + kShapingCacheMaxTexts);
+  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "w5 w6 office", 12, false));  // the oldest apart
+  const uint64_t hits = f.cache().hits();
+  ASSERT_TRUE(shape_text_run(f.context, f.carlito, "w0", 12));  // the oldest word is still there
+  EXPECT_EQ(f.cache().hits(), hits + 1);
+  const ShapedGlyphs again = *shape_text_run(f.context, f.carlito, "w5 w6 office", 12);
+  EXPECT_EQ(again.glyph_ids, first.glyph_ids);
+  EXPECT_EQ(again.advances, first.advances);
+  // Words, with their trailing spaces, and texts shaped whole go with the words: each
+  // pushes out the oldest word.
+  const char* words[] = {"alone", "trailing  ", "caf\u00E9 au lait", "tab\there"};
+  for (const char* text : words) {
+    ASSERT_TRUE(shape_text_run(f.context, f.carlito, text, 12)) << text;
+    EXPECT_TRUE(cached_text_extent(f.context, f.carlito, text, 12, false)) << text;
+  }
+  EXPECT_EQ(f.cache().entry_count(), kShapingCacheMaxEntries + kShapingCacheMaxTexts);
+  EXPECT_FALSE(cached_text_extent(f.context, f.carlito, "w1", 12, false));
+  f.context.shaping_cache().clear();
+  EXPECT_EQ(f.cache().entry_count(), 0u);
+  EXPECT_EQ(f.cache().total_bytes(), 0u);
 }
 
 TEST(ShapingCache, RetainFontsAndClear) {

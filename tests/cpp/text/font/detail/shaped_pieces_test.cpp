@@ -138,5 +138,36 @@ TEST(ShapedPieces, LeavesOtherTextsToTheCaller) {
   EXPECT_EQ(advances, std::vector<int32_t>{9});
 }
 
+// A piece, its spaces included, may hold kMaxPieceTextBytes and no more, wherever it
+// stands in the text.
+TEST(ShapedPieces, RefusesTextsWithAPieceTooLong) {
+  Fixture f;
+  const PieceShaping ltr = f.how("Liberation Serif", HB_SCRIPT_LATIN);
+  const std::string most(kMaxPieceTextBytes, 'x');
+  const std::string beyond(kMaxPieceTextBytes + 1, 'x');
+  const std::string most_less_one(kMaxPieceTextBytes - 1, 'x');
+  const struct {
+    std::string text;
+    bool put_together;
+  } cases[] = {
+      {most, true},
+      {beyond, false},
+      {"a " + most, true},
+      {"a " + beyond, false},
+      {most_less_one + " y", true},
+      {most_less_one + "  y", false},
+      {"  " + std::string(kMaxPieceTextBytes - 2, 'x'), true},
+      {"  " + std::string(kMaxPieceTextBytes - 1, 'x'), true},
+      {"  " + beyond, false},
+  };
+  for (const auto& c : cases) {
+    ShapedPieces pieces;
+    std::vector<uint16_t> glyphs;
+    std::vector<int32_t> advances;
+    EXPECT_EQ(pieces.shape(f.buffer, ltr, c.text, glyphs, advances), c.put_together) << c.text.size();
+    EXPECT_EQ(glyphs.empty(), !c.put_together);
+  }
+}
+
 }  // namespace shaped_pieces_test
 }  // namespace tavro::text::detail
