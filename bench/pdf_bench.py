@@ -12,8 +12,8 @@ first time, for this script only.
 Each round, in turn:
 
 1. ours: a child process opens the document (not timed), then times `to_pdf()` (the
-   output-mode layout and the writer), then `to_pdf()` again (the layout is cached: the
-   writer alone); its peak memory is the child's high-water mark during the first call
+   output-mode layout and the writer), then `to_pdf()` again (the layout and every page's
+   content stream are cached: the writer's fixed part); its peak memory is the child's high-water mark during the first call
    less its resident size before it;
 2. LibreOffice: `soffice --headless --convert-to pdf` of the same file, a whole run.
 
@@ -101,7 +101,7 @@ def report_ours(ours, ours_pdf):
     peak = min(r["peak"] for r in ours)
     pages = layout_fidelity.pdf_page_count(ours_pdf)
     print(f"  tavro to_pdf(): {pages} pages, {ours[0]['size'] / (1 << 20):.1f} MB {tagging(ours_pdf)}, {wall:.2f} s wall, "
-          f"{cpu:.2f} s CPU (the writer alone, on the cached layout: {writer:.2f} s, "
+          f"{cpu:.2f} s CPU (again, on the cached layout and page streams: {writer:.2f} s, "
           f"{writer * 1000 / pages:.3f} ms per page); peak memory {peak / (1 << 20):.0f} MB")
     return wall, cpu, pages
 
