@@ -222,9 +222,13 @@ BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/
 FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
+
+SECTION_BREAK = para(run("end of part"),
+                     props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
 
 # name: (base package, edited package, parts to check)
 PAIRS = {
@@ -248,6 +252,12 @@ PAIRS = {
     "hyperlink_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"})),
     "hyperlink_deleted": (docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
                           docx(para(run("a")), links={"rIdL1": "http://example.com/"})),
+    "anchor_hyperlink_inserted_between": (docx(para(run("a")) + para(run("c"))),
+                                          docx(para(run("a")) + para(ANCHOR_LINK, run(" b")) + para(run("c")))),
+    "anchor_hyperlink_deleted_between": (docx(para(run("a")) + para(ANCHOR_LINK) + para(run("c"))),
+                                         docx(para(run("a")) + para(run("c")))),
+    "hyperlink_moved": (docx(para(run("alpha"), LINK) + para(run("beta")) + para(run("gamma")), links={"rIdL1": "http://example.com/"}),
+                        docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), LINK), links={"rIdL1": "http://example.com/"})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
@@ -292,6 +302,15 @@ PAIRS = {
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
              para(run("two")) + para(run("three"))),
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>')),
+    # The section break's paragraph mark cannot take the revision of the paragraphs
+    # after it: joining them to it would lose the break (or gain one).
+    "deleted_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK + para(run("two"))),
+                                      docx(para(run("one")) + SECTION_BREAK)),
+    "two_deleted_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK + para(run("two")) + para(run("three"))),
+                                          docx(para(run("one")) + SECTION_BREAK)),
+    "appended_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK),
+                                       docx(para(run("one")) + SECTION_BREAK + para(run("two")))),
+    "section_break_appended": (docx(para(run("one"))), docx(para(run("one")) + SECTION_BREAK)),
     "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
     "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
@@ -304,6 +323,30 @@ PAIRS = {
 def test_generated_pair_round_trips(name):
     base, edited = PAIRS[name]
     check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
+
+
+def _hyperlinks(package):
+    with zipfile.ZipFile(io.BytesIO(package)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    return [e for e in root.iter() if _local(e.tag) == "hyperlink"]
+
+
+@pytest.mark.parametrize("name", ["hyperlink_inserted", "hyperlink_deleted", "anchor_hyperlink_inserted_between",
+                                  "anchor_hyperlink_deleted_between", "hyperlink_moved"])
+def test_revisions_stand_inside_hyperlinks(name):
+    """A revision element admits runs, not hyperlinks: the link's runs are marked inside it,
+    and resolving either way leaves no hyperlink without content."""
+    result = check_round_trip(*PAIRS[name])
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    revisions = [e for e in root.iter() if _local(e.tag) in ("ins", "del", "moveFrom", "moveTo")]
+    assert not [e for e in revisions if any(_local(c.tag) == "hyperlink" for c in e)]
+    assert all(_local(c.tag) in ("ins", "del", "moveFrom", "moveTo") for h in _hyperlinks(result) for c in h)
+    base, edited = PAIRS[name]
+    for reject, side in ((False, edited), (True, base)):
+        links = _hyperlinks(resolved(result, reject))
+        assert all(len(h) for h in links), reject
+        assert len(links) == len(_hyperlinks(side)), reject
 
 
 def test_picture_carried_over_points_at_the_edited_picture():
@@ -326,7 +369,6 @@ def _with_drawing_prefix_on_header_root(package):
     return out.getvalue()
 
 
-@pytest.mark.xfail(strict=True, reason="a story's fragment is read without its part root's declarations")
 def test_header_picture_declared_at_the_header_root():
     header = para(picture("rIdP1"))
     base = _with_drawing_prefix_on_header_root(docx(para(run("a")), header=header, media={"rIdP1": PNG_A}))
@@ -355,12 +397,7 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-# Deleting the paragraph after a section break is marked on the break's own paragraph
-# mark, so accepting it would lose the section: the comparison refuses instead.
-SECTION_BREAK = para(props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
-
-
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "section break lost"])
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
 def test_failed_compare_leaves_both_documents_and_their_handles(case):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
@@ -368,11 +405,8 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case):
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    elif case == "different shells":
-        edited_bytes = docx(para(run("one")), header=para(run("h")))
     else:
-        base_bytes = docx(para(run("one")) + SECTION_BREAK + para(run("two")))
-        edited_bytes = docx(para(run("one")) + SECTION_BREAK)
+        edited_bytes = docx(para(run("one")), header=para(run("h")))
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])

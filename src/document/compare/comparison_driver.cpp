@@ -15,6 +15,8 @@
 #include "document/compare/revision_selection.h"
 #include "document/compare/revision_timestamp.h"
 #include "document/compare/serialized_body.h"
+#include "document/compare/snapshot_ids.h"
+#include "document/compare/story_roots.h"
 #include "document/compare/text_box_hosts.h"
 #include "document/model/commit_document_edit.h"
 #include "document/save/reload_document.h"
@@ -87,7 +89,14 @@ Result<std::string, DocumentError> mark_main_story(const WordDocument& base, con
   TAVRO_ASSIGN_OR_RETURN(std::string_view edited_part, main_story_bytes(edited));
   TAVRO_ASSIGN_OR_RETURN(std::string_view edited_body, extract_serialized_body(edited_part));
   if (story_kind_ignored(ignored, ComparisonStoryKind::TextBox)) {
-    return build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics, true, marker);
+    TAVRO_ASSIGN_OR_RETURN(StoryRootRange base_root, find_story_root(base_part, "document"));
+    TAVRO_ASSIGN_OR_RETURN(StoryRootRange edited_root, find_story_root(edited_part, "document"));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> base_scope,
+                           story_scope_declarations(story_root_start_tag(base_part, base_root)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_scope,
+                           story_scope_declarations(story_root_start_tag(edited_part, edited_root)));
+    return build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics, true, marker,
+                                           base_scope, edited_scope);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base_body, "w"));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited_body, "w"));
@@ -102,8 +111,9 @@ Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument
                                                               const TextBoxHostNames& host_names) {
   TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(document));
   TAVRO_TRY(require_comparison_utf8(bytes));
-  TAVRO_ASSIGN_OR_RETURN(std::string text,
+  TAVRO_ASSIGN_OR_RETURN(std::string described,
                          describe_relationship_references(bytes, document.package, document.main_part_name));
+  TAVRO_ASSIGN_OR_RETURN(std::string text, canonical_pairing_ids(described));
   if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::TextBox)) {
     TAVRO_ASSIGN_OR_RETURN(IndexMarkedFragment marked, comparison_index_marker(text, "w", host_names.main_marker));
     text = std::move(marked.marked);
@@ -147,8 +157,9 @@ Result<ComparisonSnapshot, DocumentError> build_comparison_snapshot(const WordDo
   for (const RelatedStoryPart& part : parts) {
     TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(document, part));
     TAVRO_TRY(require_comparison_utf8(bytes));
-    TAVRO_ASSIGN_OR_RETURN(std::string text,
+    TAVRO_ASSIGN_OR_RETURN(std::string described,
                            describe_relationship_references(bytes, document.package, part.part_name));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, canonical_pairing_ids(described));
     std::optional<std::string_view> marker;
     if (!host_names.part_markers.empty()) {
       auto found = host_names.part_markers.find(part.part_name);

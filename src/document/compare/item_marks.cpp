@@ -1,6 +1,9 @@
 // Tested by tests/cpp/document/compare/item_marks_test.cpp.
 #include "document/compare/item_marks.h"
 
+#include <charconv>
+#include <map>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -10,6 +13,8 @@
 #include "document/compare/revision_marks.h"
 #include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
+#include "xml/attributes.h"
+#include "xml/reader.h"
 
 namespace tavro::document {
 
@@ -44,18 +49,77 @@ Result<std::string, DocumentError> item_marks_properties_with_marker(std::string
   return str_cat({p_pr.substr(0, s.begin), r_pr, p_pr.substr(s.end)});
 }
 
-// One child of a one-sided paragraph in a revision wrapper. A hyperlink goes in whole,
-// so that rejecting an insertion leaves no empty hyperlink behind. Only the text of
-// runs (in a hyperlink too) becomes deleted text: resolution restores deleted text in
-// the runs it reaches and leaves what stands inside other elements as it is.
+// One child of a one-sided paragraph in a revision wrapper. Only the text of runs
+// becomes deleted text: resolution restores deleted text in the runs it reaches and
+// leaves what stands inside other elements as it is.
 Result<std::string, DocumentError> item_marks_wrap_child(std::string_view child, std::string_view name,
                                                          std::string_view kind, std::optional<int32_t> move_id,
                                                          RevisionWriteContext& context) {
   TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
-  const bool runs = name == "w:r" || name == "w:hyperlink";
   const std::string text =
-      item_marks_deleting(kind) && runs ? rename_text_to_deleted_text(child) : std::string(child);
+      item_marks_deleting(kind) && name == "w:r" ? rename_text_to_deleted_text(child) : std::string(child);
   return write_revision_wrapper(kind, context.author, context.date, text, id);
+}
+
+// A hyperlink that holds elements is opened rather than wrapped: a revision element
+// admits runs but no hyperlink, so each child goes into a wrapper of its own inside the
+// hyperlink's tags (nested hyperlinks opened the same way, on an explicit stack).
+// Resolution drops a hyperlink that it leaves without content, so rejecting an
+// insertion leaves no empty hyperlink behind. A hyperlink without children has nothing
+// to open and is wrapped whole.
+bool item_marks_opens(std::string_view name, std::string_view text) {
+  const size_t gt = text.find('>');
+  return name == "w:hyperlink" && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
+}
+
+Result<void, DocumentError> item_marks_append_child(std::string& out, std::string_view child, std::string_view name,
+                                                    std::string_view kind, std::optional<int32_t> move_id,
+                                                    RevisionWriteContext& context) {
+  if (!item_marks_opens(name, child)) {
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
+    out += wrapped;
+    return {};
+  }
+  struct Open {
+    std::string_view text;
+    std::vector<NamedXmlSpan> children;
+    size_t next = 0;
+    size_t cursor = 0;
+  };
+  std::vector<Open> stack;
+  const auto open = [&stack](std::string_view text) -> Result<void, DocumentError> {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamedXmlSpan> children, direct_child_element_spans(text));
+    if (children.empty()) return {};
+    stack.push_back({text, std::move(children), 0, 0});
+    return {};
+  };
+  TAVRO_TRY(open(child));
+  if (stack.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
+    out += wrapped;
+    return {};
+  }
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    if (top.next == top.children.size()) {
+      out.append(top.text.substr(top.cursor));
+      stack.pop_back();
+      continue;
+    }
+    const NamedXmlSpan& c = top.children[top.next++];
+    out.append(top.text.substr(top.cursor, c.span.begin - top.cursor));
+    top.cursor = c.span.end;
+    const std::string_view text = top.text.substr(c.span.begin, c.span.end - c.span.begin);
+    const std::string child_name = c.name;
+    if (item_marks_opens(child_name, text)) {
+      const size_t depth = stack.size();
+      TAVRO_TRY(open(text));  // `top` and `c` are stale once it pushes
+      if (stack.size() > depth) continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(text, child_name, kind, move_id, context));
+    out += wrapped;
+  }
+  return {};
 }
 
 enum class ItemMarksOwnMark : uint8_t { Marked, Unmarked };
@@ -100,9 +164,8 @@ Result<std::string, DocumentError> item_marks_paragraph(const oxml::CT_P& paragr
       out += properties;
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(std::string_view(t).substr(c.span.begin, c.span.end - c.span.begin),
-                                                                      c.name, kind, move_id, context));
-    out += wrapped;
+    TAVRO_TRY(item_marks_append_child(out, std::string_view(t).substr(c.span.begin, c.span.end - c.span.begin),
+                                      c.name, kind, move_id, context));
   }
   out.append(std::string_view(t).substr(cursor));
   if (item_marks_deleting(kind)) return out;
@@ -201,7 +264,97 @@ Result<std::string, DocumentError> item_marks_edited_side(std::string_view kind,
   return edited_side_xml(context, std::move(xml));
 }
 
+// One id of a bookmark marker or a drawing in a piece's text.
+struct PairingIdUse {
+  bool drawing = false;
+  bool start = false;  // a w:bookmarkStart
+  size_t offset = 0;   // of the value in the text
+  std::string value;
+};
+
+Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::string_view xml) {
+  std::vector<PairingIdUse> uses;
+  if (xml.find("w:bookmark") == std::string_view::npos && xml.find("wp:docPr") == std::string_view::npos) return uses;
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) return uses;
+    if (!ev->is_tag()) continue;
+    const bool start = ev->name == "w:bookmarkStart";
+    const bool bookmark = start || ev->name == "w:bookmarkEnd";
+    const bool drawing = ev->name == "wp:docPr";
+    if (!bookmark && !drawing) continue;
+    xml::Attributes attributes(*ev);
+    auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+      if (a.name != (drawing ? "id" : "w:id")) return;
+      uses.push_back({drawing, start, static_cast<size_t>(a.value.data() - xml.data()), std::string(a.value)});
+    });
+    if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+  }
+}
+
 }  // namespace
+
+Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
+                                                    const std::vector<bool>& inserted_only,
+                                                    RevisionWriteContext& context) {
+  std::set<std::string, std::less<>> bookmarks;
+  std::set<std::string, std::less<>> drawings;
+  std::set<int64_t> drawing_numbers;
+  std::vector<std::vector<PairingIdUse>> uses(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    TAVRO_ASSIGN_OR_RETURN(uses[k], item_marks_pairing_ids(pieces[k].xml));
+    for (const PairingIdUse& u : uses[k]) {
+      if (u.drawing) {
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(u.value.data(), u.value.data() + u.value.size(), n);
+        if (ec == std::errc() && end == u.value.data() + u.value.size()) drawing_numbers.insert(n);
+      }
+      if (k < inserted_only.size() && inserted_only[k]) continue;
+      (u.drawing ? drawings : bookmarks).insert(u.value);
+    }
+  }
+  if (bookmarks.empty() && drawings.empty()) return {};
+  for (size_t k = 0; k < pieces.size() && k < inserted_only.size(); ++k) {
+    if (!inserted_only[k] || uses[k].empty()) continue;
+    std::map<std::string, std::pair<bool, bool>, std::less<>> ends;  // bookmark id: start seen, end seen
+    for (const PairingIdUse& u : uses[k]) {
+      if (u.drawing) continue;
+      auto& e = ends[u.value];
+      (u.start ? e.first : e.second) = true;
+    }
+    std::map<std::string, std::string, std::less<>> bookmark_renamed;
+    std::map<std::string, std::string, std::less<>> drawing_renamed;
+    std::string out;
+    size_t cursor = 0;
+    const std::string& xml = pieces[k].xml;
+    for (const PairingIdUse& u : uses[k]) {
+      auto& renamed = u.drawing ? drawing_renamed : bookmark_renamed;
+      auto found = renamed.find(u.value);
+      if (found == renamed.end()) {
+        const bool shared = u.drawing ? drawings.contains(u.value)
+                                      : bookmarks.contains(u.value) && ends[u.value].first && ends[u.value].second;
+        if (!shared) continue;
+        int32_t id = 0;
+        do {
+          TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
+        } while (u.drawing && drawing_numbers.contains(id));
+        if (u.drawing) drawing_numbers.insert(id);
+        found = renamed.emplace(u.value, std::to_string(id)).first;
+      }
+      out.append(xml, cursor, u.offset - cursor);
+      out += found->second;
+      cursor = u.offset + u.value.size();
+    }
+    if (cursor == 0) continue;
+    out.append(xml, cursor, std::string::npos);
+    pieces[k].xml = std::move(out);
+  }
+  return {};
+}
 
 Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,
                                                                     std::string_view kind,
@@ -350,7 +503,14 @@ Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pie
     preceding = i;
   }
   const bool no_paragraph = !preceding || !pieces[*preceding].paragraph;
-  if (no_paragraph && ((preceding && pieces[*preceding].block) || whole_allowed)) {
+  const auto has_section = [](const oxml::CT_P* p) { return p && p->properties && p->properties->sect_pr; };
+  // Resolving joins the preceding paragraph's content to the final one's mark, which
+  // takes the final paragraph's properties: a section break on either would be lost or
+  // appear, so where the story allows it the final paragraph goes whole instead.
+  const bool section_break = !no_paragraph && (has_section(pieces[*preceding].base_paragraph) ||
+                                               has_section(pieces[*preceding].edited_paragraph) ||
+                                               has_section(&paragraph));
+  if ((no_paragraph && preceding && pieces[*preceding].block) || ((no_paragraph || section_break) && whole_allowed)) {
     TAVRO_ASSIGN_OR_RETURN(std::string xml, item_marks_paragraph(paragraph, kind, move_id, ItemMarksOwnMark::Marked,
                                                                   std::nullopt, context));
     MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
@@ -364,9 +524,8 @@ Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pie
   // other. A section break on either stays as written: it cannot ride in the record.
   const MarkedPiece& before = pieces[*preceding];
   const oxml::CT_P* other = deleting ? before.edited_paragraph : before.base_paragraph;
-  const auto has_section = [](const oxml::CT_P& p) { return p.properties && p.properties->sect_pr; };
   std::optional<std::string> own;
-  if (other && !has_section(*other) && !has_section(paragraph)) {
+  if (other && !has_section(other) && !has_section(&paragraph)) {
     const oxml::CT_P& base = deleting ? paragraph : *other;
     const oxml::CT_P& edited = deleting ? *other : paragraph;
     TAVRO_ASSIGN_OR_RETURN(own, mark_paragraph_properties(base, edited, location, context, diagnostics));

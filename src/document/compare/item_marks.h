@@ -113,6 +113,18 @@ struct MarkedPiece {
                                                                         std::string_view local_name,
                                                                         std::span<const std::string> replacements);
 
+// Gives the pieces written for the edited side alone (`inserted_only`, one flag per
+// piece) fresh ids for the bookmarks and drawings (wp:docPr) whose ids another piece
+// holds too: a changed paragraph written as a deleted and an inserted copy, or a moved
+// one, holds them twice, and the format wants them unique. A bookmark is renumbered only
+// when its start and its end both stand in the piece, so that it stays paired. Fresh
+// ids come from the revision id allocator (drawing ids also avoid every drawing id of
+// the pieces). Errors: "comparison XML scan failed: {}", an attribute's text, the
+// allocator's.
+[[nodiscard]] Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
+                                                                  const std::vector<bool>& inserted_only,
+                                                                  RevisionWriteContext& context);
+
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or
 // "moveTo") that no paragraph follows. Consecutive one-sided paragraphs of one kind
 // before it were written whole from piece `group_start` on; the mark of the paragraph
@@ -122,7 +134,9 @@ struct MarkedPiece {
 // restores them. With no paragraph there but a block before the group, or with
 // `whole_allowed` (a block after it, or a story that may be left without a paragraph),
 // no mark can take the revision: the final paragraph is written whole, mark and all,
-// and resolution removes the group as a whole where it goes.
+// and resolution removes the group as a whole where it goes. With `whole_allowed` the
+// same is done when that paragraph or the final one carries a section break, which the
+// joined paragraph would lose or gain.
 [[nodiscard]] Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces,
                                                                 size_t group_start, const oxml::CT_P& paragraph,
                                                                 std::string_view kind, std::optional<int32_t> move_id,

@@ -42,7 +42,7 @@ constexpr std::array<RevisionGrammarRow, 27> kRevisionGrammar = {{
     {"pPr", {"rPr", "numPr", "sectPr"}, {"pPrChange"}},
     {"rPr", {}, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}},
     {"numPr", {}, {"ins"}},
-    {"hyperlink", {"r"}, kContentRevisionNames},
+    {"hyperlink", {"r", "hyperlink"}, kContentRevisionNames},
     {"ins", {"r", "hyperlink"}, kContentRevisionNames},
     {"del", {"r", "hyperlink"}, kContentRevisionNames},
     {"moveFrom", {"r", "hyperlink"}, kContentRevisionNames},

@@ -52,9 +52,20 @@ TEST(ItemMarks, WholeParagraphs) {
            "</w:hyperlink><w:bookmarkEnd w:id=\"5\"/>",
        false,
        "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" + item_marks_attrs(1) +
-           "><w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/></w:ins><w:ins" + item_marks_attrs(2) +
-           "><w:hyperlink w:anchor=\"x\">" + a + "</w:hyperlink></w:ins><w:ins" + item_marks_attrs(3) +
+           "><w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/></w:ins><w:hyperlink w:anchor=\"x\"><w:ins" +
+           item_marks_attrs(2) + ">" + a + "</w:ins></w:hyperlink><w:ins" + item_marks_attrs(3) +
            "><w:bookmarkEnd w:id=\"5\"/></w:ins></w:p>"},
+      // A revision element admits runs, not hyperlinks: the revisions go inside.
+      {"deleted hyperlink keeps its tags outside",
+       "<w:hyperlink w:anchor=\"x\">" + a + "<w:r><w:t>b</w:t></w:r></w:hyperlink>", true,
+       "<w:p><w:pPr><w:rPr><w:del" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:hyperlink w:anchor=\"x\"><w:del" +
+           item_marks_attrs(1) + "><w:r><w:delText>a</w:delText></w:r></w:del><w:del" + item_marks_attrs(2) +
+           "><w:r><w:delText>b</w:delText></w:r></w:del></w:hyperlink></w:p>"},
+      {"hyperlink inside a hyperlink opened too",
+       "<w:hyperlink w:anchor=\"x\"><w:hyperlink w:anchor=\"y\">" + a + "</w:hyperlink></w:hyperlink>", false,
+       "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) +
+           "/></w:rPr></w:pPr><w:hyperlink w:anchor=\"x\"><w:hyperlink w:anchor=\"y\"><w:ins" + item_marks_attrs(1) +
+           ">" + a + "</w:ins></w:hyperlink></w:hyperlink></w:p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
