@@ -258,6 +258,13 @@ PAIRS = {
                                          docx(para(run("a")) + para(run("c")))),
     "hyperlink_moved": (docx(para(run("alpha"), LINK) + para(run("beta")) + para(run("gamma")), links={"rIdL1": "http://example.com/"}),
                         docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), LINK), links={"rIdL1": "http://example.com/"})),
+    # The bookmark stands after another run on one side, so the paragraph is written as
+    # a deleted and an inserted copy, each holding the bookmark (and the picture).
+    "bookmark_moved_within_a_changed_paragraph": (docx(para(run("a "), BOOKMARK, run("b"))),
+                                                  docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, run("b")))),
+    "picture_in_a_split_paragraph": (
+        docx(para(run("a "), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A}),
+        docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
@@ -347,6 +354,25 @@ def test_revisions_stand_inside_hyperlinks(name):
         links = _hyperlinks(resolved(result, reject))
         assert all(len(h) for h in links), reject
         assert len(links) == len(_hyperlinks(side)), reject
+
+
+@pytest.mark.parametrize("name", ["bookmark_moved_within_a_changed_paragraph", "picture_in_a_split_paragraph"])
+def test_split_copies_hold_unique_ids(name):
+    """The deleted and the inserted copy of a paragraph do not share bookmark or drawing
+    ids, and each resolution keeps one bookmark paired under its name."""
+    result = check_round_trip(*PAIRS[name])
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    starts = [e.get(f"{{{W}}}id") for e in root.iter(f"{{{W}}}bookmarkStart")]
+    drawings = [e.get("id") for e in root.iter() if _local(e.tag) == "docPr"]
+    assert len(starts) == 2 and len(set(starts)) == 2
+    assert len(set(drawings)) == len(drawings)
+    for reject in (False, True):
+        with zipfile.ZipFile(io.BytesIO(resolved(result, reject))) as z:
+            side = ET.fromstring(z.read("word/document.xml"))
+        starts = [(e.get(f"{{{W}}}id"), e.get(f"{{{W}}}name")) for e in side.iter(f"{{{W}}}bookmarkStart")]
+        ends = [e.get(f"{{{W}}}id") for e in side.iter(f"{{{W}}}bookmarkEnd")]
+        assert [name for _, name in starts] == ["_GoBack"] and ends == [starts[0][0]], reject
 
 
 def test_picture_carried_over_points_at_the_edited_picture():

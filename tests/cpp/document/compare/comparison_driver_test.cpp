@@ -13,6 +13,7 @@
 #include "document/compare/comparison_story_document.h"
 #include "document/compare/related_story_comparison.h"
 #include "document/compare/relationship_carry_over.h"
+#include "document/compare/snapshot_ids.h"
 #include "document/compare/story_correlation.h"
 #include "document/ids/relationship_types.h"
 #include "document/save/serialize_document.h"
@@ -208,6 +209,37 @@ TEST(RelatedStoryComparison, StoriesAreReadWithTheDeclarationsOfTheirPart) {
     auto signatures = story_item_signatures(c.edited, c.part.kind, options, std::nullopt);
     ASSERT_TRUE(signatures) << error_text(signatures.error());
     EXPECT_EQ(signatures->size(), 2u);
+  }
+}
+
+TEST(SnapshotIds, PairingIdsAreNumberedByFirstAppearance) {
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string wp = "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"";
+  struct Case {
+    std::string_view what;
+    std::string story, expected;
+  };
+  const Case cases[] = {
+      {"a start and its end share one number",
+       "<w:b " + w + "><w:bookmarkStart w:id=\"9\" w:name=\"a\"/><w:bookmarkStart w:id=\"4\" w:name=\"b\"/>"
+                     "<w:bookmarkEnd w:id=\"9\"/><w:bookmarkEnd w:id=\"4\"/></w:b>",
+       "<w:b " + w + "><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:bookmarkStart w:id=\"1\" w:name=\"b\"/>"
+                     "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:b>"},
+      {"drawings numbered apart from bookmarks, by any prefix",
+       "<w:b " + w + " xmlns:d=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                     "<d:docPr id=\"7\" name=\"x\"/><w:bookmarkEnd w:id=\"7\"/></w:b>",
+       "<w:b " + w + " xmlns:d=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                     "<d:docPr id=\"0\" name=\"x\"/><w:bookmarkEnd w:id=\"0\"/></w:b>"},
+      {"other ids and other namespaces stay",
+       "<w:b " + w + " " + wp + "><w:ins w:id=\"5\"/><x:bookmarkStart xmlns:x=\"urn:x\" x:id=\"5\"/>"
+                                "<wp:docPr w:id=\"5\"/></w:b>",
+       "<w:b " + w + " " + wp + "><w:ins w:id=\"5\"/><x:bookmarkStart xmlns:x=\"urn:x\" x:id=\"5\"/>"
+                                "<wp:docPr w:id=\"5\"/></w:b>"},
+  };
+  for (const Case& c : cases) {
+    auto renamed = canonical_pairing_ids(c.story);
+    ASSERT_TRUE(renamed) << c.what << ": " << error_text(renamed.error());
+    EXPECT_EQ(*renamed, c.expected) << c.what;
   }
 }
 

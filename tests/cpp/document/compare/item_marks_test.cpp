@@ -140,6 +140,46 @@ TEST(ItemMarks, RowsAndTables) {
   EXPECT_EQ(error_text(count.error()), "comparison expected 1 direct w:r elements, found 2");
 }
 
+TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
+  const std::string bookmark = "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/><w:bookmarkEnd w:id=\"3\"/>";
+  const std::string drawing = "<wp:docPr id=\"5\" name=\"P\"/>";
+  struct Case {
+    std::string what;
+    std::vector<std::string> pieces;
+    std::vector<bool> inserted_only;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a bookmark and a drawing held by the deleted copy too",
+       {"<w:p>" + bookmark + drawing + "</w:p>", "<w:p>" + bookmark + drawing + "</w:p>"},
+       {false, true},
+       {"<w:p>" + bookmark + drawing + "</w:p>",
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:bookmarkEnd w:id=\"0\"/><wp:docPr id=\"1\" "
+        "name=\"P\"/></w:p>"}},
+      {"ids no other piece holds stay", {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}, {false, true},
+       {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}},
+      // Renumbering a start whose end stands elsewhere would unpair them.
+      {"a bookmark that ends outside the piece stays",
+       {"<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>", "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>",
+        "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"},
+       {false, true, false},
+       {"<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>", "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>",
+        "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"}},
+      {"a fresh drawing id passes those in use",
+       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"0\"/></w:p>"}, {false, true},
+       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"2\"/></w:p>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context = item_marks_context();
+    std::vector<MarkedPiece> pieces;
+    for (const std::string& xml : c.pieces) pieces.push_back({.paragraph = true, .xml = xml});
+    auto renewed = renew_shared_pairing_ids(pieces, c.inserted_only, context);
+    ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
+    for (size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(pieces[k].xml, c.expected[k]) << k;
+  }
+}
+
 TEST(ItemMarks, RelationshipIdsOfEditedXml) {
   const std::map<std::string, std::string, std::less<>> remap{{"rId1", "rId9"}, {"rId2", "rId8"}};
   struct Case {
