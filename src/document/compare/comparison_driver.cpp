@@ -9,6 +9,7 @@
 #include "core/str_cat.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/detail/story_attribute_scan.h"
+#include "document/compare/item_marks.h"
 #include "document/compare/related_story_comparison.h"
 #include "document/compare/relationship_carry_over.h"
 #include "document/compare/revision_resolution.h"
@@ -95,15 +96,19 @@ Result<std::string, DocumentError> mark_main_story(const WordDocument& base, con
                            story_scope_declarations(story_root_start_tag(base_part, base_root)));
     TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_scope,
                            story_scope_declarations(story_root_start_tag(edited_part, edited_root)));
-    return build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics, true, marker,
-                                           base_scope, edited_scope);
+    TAVRO_ASSIGN_OR_RETURN(std::string marked,
+                           build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics,
+                                                           true, marker, base_scope, edited_scope));
+    return renew_inserted_drawing_ids(std::move(marked), context);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base_body, "w"));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited_body, "w"));
   if (base_spans.size() != base.body->body.items.size() || edited_spans.size() != edited.body->body.items.size()) {
     return Err(DocumentError::other("comparison could not correlate main-story owners"));
   }
-  return marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics);
+  TAVRO_ASSIGN_OR_RETURN(std::string marked,
+                         marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics));
+  return renew_inserted_drawing_ids(std::move(marked), context);
 }
 
 Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument& document,

@@ -356,6 +356,59 @@ Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& p
   return {};
 }
 
+Result<std::string, DocumentError> renew_inserted_drawing_ids(std::string story, RevisionWriteContext& context) {
+  if (story.find("wp:docPr") == std::string::npos) return story;
+  struct Use {
+    size_t offset;
+    std::string value;
+    bool inserted;
+  };
+  std::vector<Use> uses;
+  std::set<std::string, std::less<>> outside;
+  std::set<int64_t> numbers;
+  {
+    xml::ReaderSettings settings;
+    settings.check_end_names = false;
+    xml::Reader reader(story, settings);
+    size_t inserting = 0;  // open w:ins and w:moveTo elements
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+      if (ev->is_eof()) break;
+      const bool insertion = ev->name == "w:ins" || ev->name == "w:moveTo";
+      if (ev->is_start() && insertion) ++inserting;
+      if (ev->is_end() && insertion && inserting > 0) --inserting;
+      if (!ev->is_tag() || ev->name != "wp:docPr") continue;
+      xml::Attributes attributes(*ev);
+      auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+        if (a.name != "id") return;
+        uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), inserting > 0});
+        if (inserting == 0) outside.insert(std::string(a.value));
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), n);
+        if (ec == std::errc() && end == a.value.data() + a.value.size()) numbers.insert(n);
+      });
+      if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+    }
+  }
+  std::string out;
+  size_t cursor = 0;
+  for (const Use& u : uses) {
+    if (!u.inserted || !outside.contains(u.value)) continue;
+    int32_t id = 0;
+    do {
+      TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
+    } while (numbers.contains(id));
+    numbers.insert(id);
+    out.append(story, cursor, u.offset - cursor);
+    out += std::to_string(id);
+    cursor = u.offset + u.value.size();
+  }
+  if (cursor == 0) return story;
+  out.append(story, cursor, std::string::npos);
+  return out;
+}
+
 Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,
                                                                     std::string_view kind,
                                                                     RevisionWriteContext& context) {

@@ -125,6 +125,14 @@ struct MarkedPiece {
                                                                   const std::vector<bool>& inserted_only,
                                                                   RevisionWriteContext& context);
 
+// The marked story with every drawing id (wp:docPr) inside an insertion or a move's
+// destination that a drawing outside them holds too renumbered: a paragraph written as
+// a deleted and an inserted copy can also hold a drawing that was not in the pieces
+// (a text box host put back after marking). Fresh ids avoid every drawing id of the
+// story. Errors: "comparison XML scan failed: {}", an attribute's text, the allocator's.
+[[nodiscard]] Result<std::string, DocumentError> renew_inserted_drawing_ids(std::string story,
+                                                                           RevisionWriteContext& context);
+
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or
 // "moveTo") that no paragraph follows. Consecutive one-sided paragraphs of one kind
 // before it were written whole from piece `group_start` on; the mark of the paragraph

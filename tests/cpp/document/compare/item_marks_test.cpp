@@ -180,6 +180,30 @@ TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
   }
 }
 
+TEST(ItemMarks, InsertedDrawingsOfAStoryTakeFreshIds) {
+  const std::string ins = "<w:ins" + item_marks_attrs(9) + ">";
+  struct Case {
+    std::string what, story, expected;
+  };
+  const Case cases[] = {
+      {"a drawing inside an insertion whose id one outside holds",
+       "<w:p><wp:docPr id=\"0\"/></w:p><w:p>" + ins + "<w:r><wp:docPr id=\"0\"/></w:r></w:ins></w:p>",
+       "<w:p><wp:docPr id=\"0\"/></w:p><w:p>" + ins + "<w:r><wp:docPr id=\"1\"/></w:r></w:ins></w:p>"},
+      {"inside a move's destination too, past ids in use",
+       "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"1\"/></w:moveTo>",
+       "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"2\"/></w:moveTo>"},
+      {"ids held only inside insertions stay", ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>",
+       ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context = item_marks_context();
+    auto renewed = renew_inserted_drawing_ids("<w:body>" + c.story + "</w:body>", context);
+    ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
+    EXPECT_EQ(*renewed, "<w:body>" + c.expected + "</w:body>");
+  }
+}
+
 TEST(ItemMarks, RelationshipIdsOfEditedXml) {
   const std::map<std::string, std::string, std::less<>> remap{{"rId1", "rId9"}, {"rId2", "rId8"}};
   struct Case {
