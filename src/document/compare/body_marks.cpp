@@ -291,9 +291,13 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     pieces.push_back(std::move(piece));
   }
 
-  std::vector<bool> inserted_only(entries.size());
-  for (size_t k = 0; k < entries.size(); ++k) inserted_only[k] = !entries[k].base && entries[k].edited;
-  TAVRO_TRY(renew_shared_pairing_ids(pieces, inserted_only, context));
+  std::vector<PieceSide> sides(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    sides[k] = entries[k].base && entries[k].edited ? PieceSide::Both
+               : entries[k].base                     ? PieceSide::Deleted
+                                                     : PieceSide::Inserted;
+  }
+  TAVRO_TRY(renew_shared_pairing_ids(pieces, sides, context));
 
   TAVRO_ASSIGN_OR_RETURN(std::string section,
                          mark_section_properties(base.section_properties ? &*base.section_properties : nullptr,

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/compare/item_marks_test.cpp.
 #include "document/compare/item_marks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
@@ -270,6 +271,8 @@ struct PairingIdUse {
   bool start = false;  // a w:bookmarkStart
   size_t offset = 0;   // of the value in the text
   std::string value;
+  XmlSpan tag;                // the element, when it is an empty one
+  bool in_paragraph = false;  // its parent is a w:p or a w:hyperlink, where a revision may hold it
 };
 
 Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::string_view xml) {
@@ -278,19 +281,26 @@ Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::str
   xml::ReaderSettings settings;
   settings.check_end_names = false;
   xml::Reader reader(xml, settings);
+  std::vector<std::string_view> open;
   for (;;) {
     auto ev = reader.next();
     if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
     if (ev->is_eof()) return uses;
+    if (ev->is_start()) open.push_back(ev->name);
+    if (ev->is_end() && !open.empty()) open.pop_back();
     if (!ev->is_tag()) continue;
     const bool start = ev->name == "w:bookmarkStart";
     const bool bookmark = start || ev->name == "w:bookmarkEnd";
     const bool drawing = ev->name == "wp:docPr";
     if (!bookmark && !drawing) continue;
+    const size_t parent = open.size() - (ev->is_start() ? 1 : 0);
+    const bool in_paragraph =
+        ev->is_empty() && parent > 0 && (open[parent - 1] == "w:p" || open[parent - 1] == "w:hyperlink");
     xml::Attributes attributes(*ev);
     auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
       if (a.name != (drawing ? "id" : "w:id")) return;
-      uses.push_back({drawing, start, static_cast<size_t>(a.value.data() - xml.data()), std::string(a.value)});
+      uses.push_back({drawing, start, static_cast<size_t>(a.value.data() - xml.data()), std::string(a.value),
+                      {ev->begin, ev->end}, in_paragraph});
     });
     if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
   }
@@ -299,8 +309,9 @@ Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::str
 }  // namespace
 
 Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
-                                                    const std::vector<bool>& inserted_only,
+                                                    const std::vector<PieceSide>& sides,
                                                     RevisionWriteContext& context) {
+  const auto side_of = [&sides](size_t k) { return k < sides.size() ? sides[k] : PieceSide::Both; };
   std::set<std::string, std::less<>> bookmarks;
   std::set<std::string, std::less<>> drawings;
   std::set<int64_t> drawing_numbers;
@@ -313,13 +324,33 @@ Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& p
         const auto [end, ec] = std::from_chars(u.value.data(), u.value.data() + u.value.size(), n);
         if (ec == std::errc() && end == u.value.data() + u.value.size()) drawing_numbers.insert(n);
       }
-      if (k < inserted_only.size() && inserted_only[k]) continue;
+      if (side_of(k) == PieceSide::Inserted) continue;
       (u.drawing ? drawings : bookmarks).insert(u.value);
     }
   }
   if (bookmarks.empty() && drawings.empty()) return {};
-  for (size_t k = 0; k < pieces.size() && k < inserted_only.size(); ++k) {
-    if (!inserted_only[k] || uses[k].empty()) continue;
+  const auto fresh = [&](bool drawing) -> Result<std::string, DocumentError> {
+    int32_t id = 0;
+    do {
+      TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
+    } while (drawing && drawing_numbers.contains(id));
+    if (drawing) drawing_numbers.insert(id);
+    return std::to_string(id);
+  };
+  // Per piece, per use: the text that replaces the use's value (or, for `whole`, its tag).
+  struct Replacement {
+    size_t use;
+    bool whole;
+    std::string text;
+  };
+  std::vector<std::vector<Replacement>> replacements(pieces.size());
+  // A shared bookmark whose start the inserted piece holds and whose end stands in other
+  // pieces: the inserted pieces' ends take the fresh id too, the deleted ones keep theirs,
+  // and an end both sides share is written twice, deleted under the old id and inserted
+  // under the new one. Without such a place for every end the bookmark stays as it is.
+  std::map<std::string, std::string, std::less<>> renamed_elsewhere;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (side_of(k) != PieceSide::Inserted || uses[k].empty()) continue;
     std::map<std::string, std::pair<bool, bool>, std::less<>> ends;  // bookmark id: start seen, end seen
     for (const PairingIdUse& u : uses[k]) {
       if (u.drawing) continue;
@@ -328,28 +359,65 @@ Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& p
     }
     std::map<std::string, std::string, std::less<>> bookmark_renamed;
     std::map<std::string, std::string, std::less<>> drawing_renamed;
-    std::string out;
-    size_t cursor = 0;
-    const std::string& xml = pieces[k].xml;
-    for (const PairingIdUse& u : uses[k]) {
+    for (size_t i = 0; i < uses[k].size(); ++i) {
+      const PairingIdUse& u = uses[k][i];
       auto& renamed = u.drawing ? drawing_renamed : bookmark_renamed;
       auto found = renamed.find(u.value);
       if (found == renamed.end()) {
-        const bool shared = u.drawing ? drawings.contains(u.value)
-                                      : bookmarks.contains(u.value) && ends[u.value].first && ends[u.value].second;
+        bool shared = u.drawing ? drawings.contains(u.value) : bookmarks.contains(u.value) && ends[u.value].first;
+        if (shared && !u.drawing && !ends[u.value].second) {
+          // Every end elsewhere must have a place to take the fresh id.
+          for (size_t j = 0; j < pieces.size() && shared; ++j) {
+            if (j == k) continue;
+            for (const PairingIdUse& o : uses[j]) {
+              if (o.drawing || o.start || o.value != u.value) continue;
+              if (side_of(j) == PieceSide::Both && !o.in_paragraph) shared = false;
+            }
+          }
+        }
         if (!shared) continue;
-        int32_t id = 0;
-        do {
-          TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
-        } while (u.drawing && drawing_numbers.contains(id));
-        if (u.drawing) drawing_numbers.insert(id);
-        found = renamed.emplace(u.value, std::to_string(id)).first;
+        TAVRO_ASSIGN_OR_RETURN(std::string id, fresh(u.drawing));
+        found = renamed.emplace(u.value, std::move(id)).first;
+        if (!u.drawing && !ends[u.value].second) renamed_elsewhere.emplace(u.value, found->second);
       }
-      out.append(xml, cursor, u.offset - cursor);
-      out += found->second;
-      cursor = u.offset + u.value.size();
+      replacements[k].push_back({i, false, found->second});
     }
-    if (cursor == 0) continue;
+  }
+  for (const auto& [old_id, new_id] : renamed_elsewhere) {
+    for (size_t j = 0; j < pieces.size(); ++j) {
+      for (size_t i = 0; i < uses[j].size(); ++i) {
+        const PairingIdUse& o = uses[j][i];
+        if (o.drawing || o.start || o.value != old_id) continue;
+        if (side_of(j) == PieceSide::Inserted) {
+          replacements[j].push_back({i, false, new_id});
+        } else if (side_of(j) == PieceSide::Both) {
+          const std::string_view tag = std::string_view(pieces[j].xml).substr(o.tag.begin, o.tag.end - o.tag.begin);
+          const size_t at = o.offset - o.tag.begin;
+          const std::string renewed = str_cat({tag.substr(0, at), new_id, tag.substr(at + o.value.size())});
+          TAVRO_ASSIGN_OR_RETURN(const int32_t del, allocate_revision_id(context.revision_ids));
+          TAVRO_ASSIGN_OR_RETURN(const int32_t ins, allocate_revision_id(context.revision_ids));
+          replacements[j].push_back({i, true,
+                                     write_revision_wrapper("del", context.author, context.date, tag, del) +
+                                         write_revision_wrapper("ins", context.author, context.date, renewed, ins)});
+        }
+      }
+    }
+  }
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (replacements[k].empty()) continue;
+    std::sort(replacements[k].begin(), replacements[k].end(),
+              [](const Replacement& a, const Replacement& b) { return a.use < b.use; });
+    const std::string& xml = pieces[k].xml;
+    std::string out;
+    size_t cursor = 0;
+    for (const Replacement& r : replacements[k]) {
+      const PairingIdUse& u = uses[k][r.use];
+      const size_t begin = r.whole ? u.tag.begin : u.offset;
+      const size_t end = r.whole ? u.tag.end : u.offset + u.value.size();
+      out.append(xml, cursor, begin - cursor);
+      out += r.text;
+      cursor = end;
+    }
     out.append(xml, cursor, std::string::npos);
     pieces[k].xml = std::move(out);
   }

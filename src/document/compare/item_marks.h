@@ -113,16 +113,22 @@ struct MarkedPiece {
                                                                         std::string_view local_name,
                                                                         std::span<const std::string> replacements);
 
-// Gives the pieces written for the edited side alone (`inserted_only`, one flag per
-// piece) fresh ids for the bookmarks and drawings (wp:docPr) whose ids another piece
-// holds too: a changed paragraph written as a deleted and an inserted copy, or a moved
-// one, holds them twice, and the format wants them unique. A bookmark is renumbered only
-// when its start and its end both stand in the piece, so that it stays paired. Fresh
-// ids come from the revision id allocator (drawing ids also avoid every drawing id of
-// the pieces). Errors: "comparison XML scan failed: {}", an attribute's text, the
-// allocator's.
+// Which side of the comparison a piece was written for: an item on both (paired or
+// unchanged), on the base alone (deleted, a move's source) or on the edited alone.
+enum class PieceSide : uint8_t { Both, Deleted, Inserted };
+
+// Gives the pieces written for the edited side alone (one side per piece) fresh ids for
+// the bookmarks and drawings (wp:docPr) whose ids another piece holds too: a changed
+// paragraph written as a deleted and an inserted copy, or a moved one, holds them
+// twice, and the format wants them unique. A bookmark whose end stands in another piece
+// is renumbered only when every end can follow: ends in inserted pieces take the fresh
+// id, ends in deleted ones keep theirs, and an end in a piece of both sides, inside a
+// paragraph or hyperlink, is written as a deleted end under the old id followed by an
+// inserted one under the new. Fresh ids come from the revision id allocator (drawing
+// ids also avoid every drawing id of the pieces). Errors: "comparison XML scan failed:
+// {}", an attribute's text, the allocator's.
 [[nodiscard]] Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
-                                                                  const std::vector<bool>& inserted_only,
+                                                                  const std::vector<PieceSide>& sides,
                                                                   RevisionWriteContext& context);
 
 // The marked story with every drawing id (wp:docPr) inside an insertion or a move's

@@ -146,27 +146,41 @@ TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
   struct Case {
     std::string what;
     std::vector<std::string> pieces;
-    std::vector<bool> inserted_only;
+    std::vector<PieceSide> sides;
     std::vector<std::string> expected;
   };
+  constexpr PieceSide kB = PieceSide::Both, kD = PieceSide::Deleted, kI = PieceSide::Inserted;
+  const std::string start = "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>";
+  const std::string fresh_start = "<w:bookmarkStart w:id=\"0\" w:name=\"k\"/>";
   const Case cases[] = {
       {"a bookmark and a drawing held by the deleted copy too",
        {"<w:p>" + bookmark + drawing + "</w:p>", "<w:p>" + bookmark + drawing + "</w:p>"},
-       {false, true},
+       {kD, kI},
        {"<w:p>" + bookmark + drawing + "</w:p>",
         "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:bookmarkEnd w:id=\"0\"/><wp:docPr id=\"1\" "
         "name=\"P\"/></w:p>"}},
-      {"ids no other piece holds stay", {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}, {false, true},
+      {"ids no other piece holds stay", {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}, {kD, kI},
        {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}},
-      // Renumbering a start whose end stands elsewhere would unpair them.
-      {"a bookmark that ends outside the piece stays",
-       {"<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>", "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>",
+      // The end both sides share is written for each side under its own id.
+      {"a bookmark that ends in a paragraph of both sides",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"},
+       {kD, kI, kB},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + fresh_start + "</w:p>",
+        "<w:p><w:del" + item_marks_attrs(1) + "><w:bookmarkEnd w:id=\"3\"/></w:del><w:ins" + item_marks_attrs(2) +
+            "><w:bookmarkEnd w:id=\"0\"/></w:ins></w:p>"}},
+      {"a bookmark that ends in split copies",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>",
         "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"},
-       {false, true, false},
-       {"<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>", "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"k\"/></w:p>",
-        "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"}},
+       {kD, kI, kD, kI},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + fresh_start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>",
+        "<w:p><w:bookmarkEnd w:id=\"0\"/></w:p>"}},
+      // Between blocks a revision cannot hold the end: renumbering would unpair it.
+      {"a bookmark that ends between blocks stays",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:bookmarkEnd w:id=\"3\"/>"},
+       {kD, kI, kB},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:bookmarkEnd w:id=\"3\"/>"}},
       {"a fresh drawing id passes those in use",
-       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"0\"/></w:p>"}, {false, true},
+       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"0\"/></w:p>"}, {kD, kI},
        {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"2\"/></w:p>"}},
   };
   for (const Case& c : cases) {
@@ -174,7 +188,7 @@ TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
     RevisionWriteContext context = item_marks_context();
     std::vector<MarkedPiece> pieces;
     for (const std::string& xml : c.pieces) pieces.push_back({.paragraph = true, .xml = xml});
-    auto renewed = renew_shared_pairing_ids(pieces, c.inserted_only, context);
+    auto renewed = renew_shared_pairing_ids(pieces, c.sides, context);
     ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
     for (size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(pieces[k].xml, c.expected[k]) << k;
   }
