@@ -99,7 +99,7 @@ Result<std::string, DocumentError> mark_main_story(const WordDocument& base, con
     TAVRO_ASSIGN_OR_RETURN(std::string marked,
                            build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics,
                                                            true, marker, base_scope, edited_scope));
-    return renew_inserted_drawing_ids(std::move(marked), context);
+    return renew_inserted_pairing_ids(std::move(marked), context);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base_body, "w"));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited_body, "w"));
@@ -108,7 +108,7 @@ Result<std::string, DocumentError> mark_main_story(const WordDocument& base, con
   }
   TAVRO_ASSIGN_OR_RETURN(std::string marked,
                          marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics));
-  return renew_inserted_drawing_ids(std::move(marked), context);
+  return renew_inserted_pairing_ids(std::move(marked), context);
 }
 
 Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument& document,

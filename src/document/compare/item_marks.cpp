@@ -424,34 +424,44 @@ Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& p
   return {};
 }
 
-Result<std::string, DocumentError> renew_inserted_drawing_ids(std::string story, RevisionWriteContext& context) {
-  if (story.find("wp:docPr") == std::string::npos) return story;
+Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story, RevisionWriteContext& context) {
+  if (story.find("wp:docPr") == std::string::npos && story.find("w:bookmark") == std::string::npos) return story;
+  constexpr size_t kOutside = static_cast<size_t>(-1);
   struct Use {
     size_t offset;
     std::string value;
-    bool inserted;
+    size_t insertion;  // the outermost insertion holding it, kOutside for none
+    bool drawing;
+    bool start;
   };
   std::vector<Use> uses;
-  std::set<std::string, std::less<>> outside;
+  std::set<std::string, std::less<>> drawings_outside;
+  std::set<std::string, std::less<>> bookmarks_outside;
   std::set<int64_t> numbers;
   {
     xml::ReaderSettings settings;
     settings.check_end_names = false;
     xml::Reader reader(story, settings);
     size_t inserting = 0;  // open w:ins and w:moveTo elements
+    size_t insertions = 0;
     for (;;) {
       auto ev = reader.next();
       if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
       if (ev->is_eof()) break;
       const bool insertion = ev->name == "w:ins" || ev->name == "w:moveTo";
-      if (ev->is_start() && insertion) ++inserting;
+      if (ev->is_start() && insertion && inserting++ == 0) ++insertions;
       if (ev->is_end() && insertion && inserting > 0) --inserting;
-      if (!ev->is_tag() || ev->name != "wp:docPr") continue;
+      if (!ev->is_tag()) continue;
+      const bool drawing = ev->name == "wp:docPr";
+      const bool start = ev->name == "w:bookmarkStart";
+      if (!drawing && !start && ev->name != "w:bookmarkEnd") continue;
+      const size_t where = inserting > 0 ? insertions - 1 : kOutside;
       xml::Attributes attributes(*ev);
       auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
-        if (a.name != "id") return;
-        uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), inserting > 0});
-        if (inserting == 0) outside.insert(std::string(a.value));
+        if (a.name != (drawing ? "id" : "w:id")) return;
+        uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), where, drawing, start});
+        if (where == kOutside) (drawing ? drawings_outside : bookmarks_outside).insert(std::string(a.value));
+        if (!drawing) return;
         int64_t n = 0;
         const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), n);
         if (ec == std::errc() && end == a.value.data() + a.value.size()) numbers.insert(n);
@@ -459,17 +469,39 @@ Result<std::string, DocumentError> renew_inserted_drawing_ids(std::string story,
       if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
     }
   }
+  // A bookmark is renumbered within one insertion only when both its ends stand there.
+  std::set<std::pair<size_t, std::string>> starts;
+  std::set<std::pair<size_t, std::string>> ends;
+  for (const Use& u : uses) {
+    if (u.drawing || u.insertion == kOutside) continue;
+    (u.start ? starts : ends).insert({u.insertion, u.value});
+  }
+  std::map<std::pair<size_t, std::string>, std::string> bookmark_renamed;
   std::string out;
   size_t cursor = 0;
   for (const Use& u : uses) {
-    if (!u.inserted || !outside.contains(u.value)) continue;
-    int32_t id = 0;
-    do {
-      TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
-    } while (numbers.contains(id));
-    numbers.insert(id);
+    if (u.insertion == kOutside) continue;
+    std::string id;
+    if (u.drawing) {
+      if (!drawings_outside.contains(u.value)) continue;
+      int32_t n = 0;
+      do {
+        TAVRO_ASSIGN_OR_RETURN(n, allocate_revision_id(context.revision_ids));
+      } while (numbers.contains(n));
+      numbers.insert(n);
+      id = std::to_string(n);
+    } else {
+      const std::pair<size_t, std::string> key{u.insertion, u.value};
+      if (!bookmarks_outside.contains(u.value) || !starts.contains(key) || !ends.contains(key)) continue;
+      auto found = bookmark_renamed.find(key);
+      if (found == bookmark_renamed.end()) {
+        TAVRO_ASSIGN_OR_RETURN(const int32_t n, allocate_revision_id(context.revision_ids));
+        found = bookmark_renamed.emplace(key, std::to_string(n)).first;
+      }
+      id = found->second;
+    }
     out.append(story, cursor, u.offset - cursor);
-    out += std::to_string(id);
+    out += id;
     cursor = u.offset + u.value.size();
   }
   if (cursor == 0) return story;

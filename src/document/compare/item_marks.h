@@ -131,12 +131,15 @@ enum class PieceSide : uint8_t { Both, Deleted, Inserted };
                                                                   const std::vector<PieceSide>& sides,
                                                                   RevisionWriteContext& context);
 
-// The marked story with every drawing id (wp:docPr) inside an insertion or a move's
-// destination that a drawing outside them holds too renumbered: a paragraph written as
-// a deleted and an inserted copy can also hold a drawing that was not in the pieces
-// (a text box host put back after marking). Fresh ids avoid every drawing id of the
-// story. Errors: "comparison XML scan failed: {}", an attribute's text, the allocator's.
-[[nodiscard]] Result<std::string, DocumentError> renew_inserted_drawing_ids(std::string story,
+// The marked story with the ids inside each insertion or move destination renumbered
+// where the same ids stand outside them: every drawing id (wp:docPr), and every bookmark
+// id whose start and end both stand inside that one insertion. Marking the pieces
+// cannot see everything a paragraph written as a deleted and an inserted copy holds (a
+// text box host is put back after marking, and a host may hold its text box twice, as
+// a choice and its fallback). Fresh ids come from the revision id allocator; drawing ids
+// also avoid every drawing id of the story. Errors: "comparison XML scan failed: {}",
+// an attribute's text, the allocator's.
+[[nodiscard]] Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story,
                                                                            RevisionWriteContext& context);
 
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or

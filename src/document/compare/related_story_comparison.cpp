@@ -51,7 +51,7 @@ Result<std::string, DocumentError> compare_related_story(std::string_view base, 
                                         true, marker, base_scope, edited_scope));
     revised = str_cat({base.substr(0, base_root.begin), content, base.substr(base_root.end)});
   }
-  TAVRO_ASSIGN_OR_RETURN(revised, renew_inserted_drawing_ids(std::move(revised), context));
+  TAVRO_ASSIGN_OR_RETURN(revised, renew_inserted_pairing_ids(std::move(revised), context));
   // Proves that resolution will be able to read what was written.
   TAVRO_TRY(count_revisions_in_xml(revised));
   return revised;

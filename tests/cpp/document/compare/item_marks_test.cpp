@@ -194,7 +194,7 @@ TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
   }
 }
 
-TEST(ItemMarks, InsertedDrawingsOfAStoryTakeFreshIds) {
+TEST(ItemMarks, InsertedDrawingsAndBookmarksOfAStoryTakeFreshIds) {
   const std::string ins = "<w:ins" + item_marks_attrs(9) + ">";
   struct Case {
     std::string what, story, expected;
@@ -206,13 +206,22 @@ TEST(ItemMarks, InsertedDrawingsOfAStoryTakeFreshIds) {
       {"inside a move's destination too, past ids in use",
        "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"1\"/></w:moveTo>",
        "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"2\"/></w:moveTo>"},
+      // A text box held twice inside one insertion: both copies of the bookmark follow.
+      {"a bookmark whose ends stand inside one insertion",
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>"
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/></w:ins>",
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd w:id=\"0\"/>"
+       "<w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd w:id=\"0\"/></w:ins>"},
+      {"a bookmark whose end stands outside the insertion stays",
+       "<w:bookmarkStart w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/></w:ins><w:bookmarkEnd w:id=\"4\"/>",
+       "<w:bookmarkStart w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/></w:ins><w:bookmarkEnd w:id=\"4\"/>"},
       {"ids held only inside insertions stay", ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>",
        ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RevisionWriteContext context = item_marks_context();
-    auto renewed = renew_inserted_drawing_ids("<w:body>" + c.story + "</w:body>", context);
+    auto renewed = renew_inserted_pairing_ids("<w:body>" + c.story + "</w:body>", context);
     ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
     EXPECT_EQ(*renewed, "<w:body>" + c.expected + "</w:body>");
   }
