@@ -318,6 +318,11 @@ PAIRS = {
     "appended_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK),
                                        docx(para(run("one")) + SECTION_BREAK + para(run("two")))),
     "section_break_appended": (docx(para(run("one"))), docx(para(run("one")) + SECTION_BREAK)),
+    # The alignment lines the range's deleted start up with the reworded paragraph.
+    "range_start_deleted_beside_a_reworded_paragraph": (
+        docx('<w:bookmarkStart w:id="11" w:name="r"/>' + para(run("A footnote")) + para(run("Test")) +
+             '<w:bookmarkEnd w:id="11"/>'),
+        docx(para(run("changed footnote")) + '<w:bookmarkEnd w:id="11"/>')),
     "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
     "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
