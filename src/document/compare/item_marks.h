@@ -1,5 +1,6 @@
 // Items present on one side only, written whole as inserted, deleted or moved:
-// paragraphs (every child wrapped, the paragraph mark marked), tables and rows (a
+// paragraphs (every child wrapped, a hyperlink's children inside it, the paragraph mark
+// marked), tables and rows (a
 // marker in each row's properties) and the rows inside a table's row-level content
 // controls; and the final-paragraph rule, which moves the revision of a paragraph
 // mark that no paragraph follows onto the mark of the paragraph before it.
@@ -47,7 +48,7 @@ struct MarkedPiece {
                                                                                   RevisionWriteContext& context);
 
 // The whole paragraph, every child but its properties wrapped in w:ins / w:del (deleted
-// text as w:delText), its mark marked.
+// text as w:delText; a hyperlink's children each wrapped inside it), its mark marked.
 // The mark's id is taken first, then one per wrapped child in document order.
 [[nodiscard]] Result<std::string, DocumentError> write_inserted_paragraph(const oxml::CT_P& paragraph,
                                                                          RevisionWriteContext& context);
