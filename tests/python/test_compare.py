@@ -7,6 +7,7 @@ bytes and handles as they were."""
 import io
 import pathlib
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -406,6 +407,46 @@ def test_header_picture_declared_at_the_header_root():
     edited = _with_drawing_prefix_on_header_root(
         docx(para(run("a")) + para(run("b")), header=header, media={"rIdP1": PNG_A}))
     check_round_trip(base, edited)
+
+
+def _respelled(package, prefix):
+    """The package with the main part's Word names under `prefix` instead of w; with no
+    prefix, elements take the default namespace and attributes keep w."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for name in source.namelist():
+            data = source.read(name)
+            if name == "word/document.xml":
+                text = data.decode()
+                element = f"{prefix}:" if prefix else ""
+                text = re.sub(r"<(/?)w:", lambda m: f"<{m.group(1)}{element}", text)
+                if prefix:
+                    text = re.sub(r"(\s)w:(?=[A-Za-z]+=)", lambda m: f"{m.group(1)}{prefix}:", text)
+                    text = text.replace(f'xmlns:w="{W}"', f'xmlns:{prefix}="{W}"')
+                else:
+                    text = text.replace(f'xmlns:w="{W}"', f'xmlns="{W}" xmlns:w="{W}"')
+                data = text.encode()
+            target.writestr(name, data)
+    return out.getvalue()
+
+
+@pytest.mark.parametrize("base_prefix,edited_prefix", [("ns0", "w"), ("w", "ns0"), ("ns0", "ns0"), ("", "w")])
+def test_main_part_under_another_word_prefix(base_prefix, edited_prefix):
+    base, edited = PAIRS["insertion"]
+    base, edited = _respelled(base, base_prefix), _respelled(edited, edited_prefix)
+    with zipfile.ZipFile(io.BytesIO(base)) as z:
+        assert (b"<w:body" in z.read("word/document.xml")) == (base_prefix == "w")
+    check_round_trip(base, edited)
+
+
+def test_equal_documents_under_another_word_prefix_change_nothing():
+    spelled = _respelled(PAIRS["insertion"][0], "ns0")
+    base, edited = tavro.Document.from_bytes(spelled), tavro.Document.from_bytes(spelled)
+    before = base.to_bytes()
+    assert base.compare(edited, "Reviewer", AT) == ()
+    assert base.to_bytes() == before
+    with zipfile.ZipFile(io.BytesIO(before)) as z:
+        assert b"<ns0:body" in z.read("word/document.xml")  # kept as stored
 
 
 def test_equal_documents_change_nothing():

@@ -43,6 +43,39 @@ DocumentError driver_oxml_error(xml::OxmlError e, const std::string& part_name) 
   return DocumentError::oxml_in_part(std::move(e), part_name);
 }
 
+// Whether the main part's root is w:document with w bound there to the Word namespace.
+bool main_part_spells_w(std::string_view part) {
+  auto root = find_story_root(part, "document");
+  if (!root) return false;
+  auto prefix = story_root_prefix(part, "document");
+  if (!prefix || *prefix != "w") return false;
+  auto declarations = story_scope_declarations(story_root_start_tag(part, *root));
+  if (!declarations) return false;
+  const auto bound = std::find_if(declarations->begin(), declarations->end(),
+                                  [](const StoryNamespaceDeclaration& d) { return d.name == "xmlns:w"; });
+  return bound != declarations->end() && bound->value == oxml::kWordMainNamespace;
+}
+
+// The main story is cut out and marked as text whose Word names are spelled w, and the
+// marks themselves are written with w. A part stored with another prefix for the Word
+// namespace (or with it as the default) is written afresh from its model, which spells
+// every Word name w and declares it on the root.
+Result<void, DocumentError> spell_main_part_with_w(WordDocument& copy) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(copy));
+  if (main_part_spells_w(bytes)) return {};
+  auto written = oxml::write_document_part(*copy.body);
+  if (!written) return Err(driver_oxml_error(std::move(written).error(), copy.main_part_name));
+  if (!main_part_spells_w(*written)) {
+    return Err(DocumentError::other("comparison needs the main part's Word names in the w prefix"));
+  }
+  auto read = oxml::read_document_part(*written);
+  if (!read) return Err(driver_oxml_error(std::move(read).error(), copy.main_part_name));
+  SharedBytes stored(std::move(*written));
+  copy.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*read), stored);
+  opc::put_part(copy.package, copy.main_part_name, std::move(stored));
+  return {};
+}
+
 // Whether any compared story differs byte for byte.
 Result<bool, DocumentError> stories_differ(const WordDocument& base, const WordDocument& edited,
                                            const std::vector<RelatedStoryPart>& parts) {
@@ -189,8 +222,10 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
 
   WordDocument base_copy = base;
   TAVRO_TRY(serialize_document_to_package(base_copy));
+  TAVRO_TRY(spell_main_part_with_w(base_copy));
   WordDocument edited_copy = edited;
   TAVRO_TRY(serialize_document_to_package(edited_copy));
+  TAVRO_TRY(spell_main_part_with_w(edited_copy));
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));
