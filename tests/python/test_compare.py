@@ -223,6 +223,7 @@ BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/
 FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+FIELD = '<w:fldSimple w:instr=" PAGE ">' + run("1") + "</w:fldSimple>"
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
@@ -257,6 +258,10 @@ PAIRS = {
                                           docx(para(run("a")) + para(ANCHOR_LINK, run(" b")) + para(run("c")))),
     "anchor_hyperlink_deleted_between": (docx(para(run("a")) + para(ANCHOR_LINK) + para(run("c"))),
                                          docx(para(run("a")) + para(run("c")))),
+    "field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), FIELD))),
+    "field_deleted": (docx(para(run("a")) + para(run("page "), FIELD)), docx(para(run("a")))),
+    "field_moved": (docx(para(run("alpha"), FIELD) + para(run("beta")) + para(run("gamma"))),
+                    docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), FIELD))),
     "hyperlink_moved": (docx(para(run("alpha"), LINK) + para(run("beta")) + para(run("gamma")), links={"rIdL1": "http://example.com/"}),
                         docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), LINK), links={"rIdL1": "http://example.com/"})),
     # The bookmark stands after another run on one side, so the paragraph is written as
@@ -338,28 +343,31 @@ def test_generated_pair_round_trips(name):
     check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
 
 
-def _hyperlinks(package):
+def _hyperlinks(package, owner="hyperlink"):
     with zipfile.ZipFile(io.BytesIO(package)) as z:
         root = ET.fromstring(z.read("word/document.xml"))
-    return [e for e in root.iter() if _local(e.tag) == "hyperlink"]
+    return [e for e in root.iter() if _local(e.tag) == owner]
 
 
-@pytest.mark.parametrize("name", ["hyperlink_inserted", "hyperlink_deleted", "anchor_hyperlink_inserted_between",
-                                  "anchor_hyperlink_deleted_between", "hyperlink_moved"])
-def test_revisions_stand_inside_hyperlinks(name):
-    """A revision element admits runs, not hyperlinks: the link's runs are marked inside it,
-    and resolving either way leaves no hyperlink without content."""
+@pytest.mark.parametrize("name,owner", [("hyperlink_inserted", "hyperlink"), ("hyperlink_deleted", "hyperlink"),
+                                        ("anchor_hyperlink_inserted_between", "hyperlink"),
+                                        ("anchor_hyperlink_deleted_between", "hyperlink"),
+                                        ("hyperlink_moved", "hyperlink"), ("field_inserted", "fldSimple"),
+                                        ("field_deleted", "fldSimple"), ("field_moved", "fldSimple")])
+def test_revisions_stand_inside_hyperlinks(name, owner):
+    """A revision element admits runs, not hyperlinks or simple fields: the owner's runs are
+    marked inside it, and resolving either way leaves no owner without content."""
     result = check_round_trip(*PAIRS[name])
     with zipfile.ZipFile(io.BytesIO(result)) as z:
         root = ET.fromstring(z.read("word/document.xml"))
     revisions = [e for e in root.iter() if _local(e.tag) in ("ins", "del", "moveFrom", "moveTo")]
-    assert not [e for e in revisions if any(_local(c.tag) == "hyperlink" for c in e)]
-    assert all(_local(c.tag) in ("ins", "del", "moveFrom", "moveTo") for h in _hyperlinks(result) for c in h)
+    assert not [e for e in revisions if any(_local(c.tag) == owner for c in e)]
+    assert all(_local(c.tag) in ("ins", "del", "moveFrom", "moveTo") for h in _hyperlinks(result, owner) for c in h)
     base, edited = PAIRS[name]
     for reject, side in ((False, edited), (True, base)):
-        links = _hyperlinks(resolved(result, reject))
+        links = _hyperlinks(resolved(result, reject), owner)
         assert all(len(h) for h in links), reject
-        assert len(links) == len(_hyperlinks(side)), reject
+        assert len(links) == len(_hyperlinks(side, owner)), reject
 
 
 @pytest.mark.parametrize("name", ["bookmark_moved_within_a_changed_paragraph", "picture_in_a_split_paragraph"])

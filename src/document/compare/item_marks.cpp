@@ -62,15 +62,15 @@ Result<std::string, DocumentError> item_marks_wrap_child(std::string_view child,
   return write_revision_wrapper(kind, context.author, context.date, text, id);
 }
 
-// A hyperlink that holds elements is opened rather than wrapped: a revision element
-// admits runs but no hyperlink, so each child goes into a wrapper of its own inside the
-// hyperlink's tags (nested hyperlinks opened the same way, on an explicit stack).
-// Resolution drops a hyperlink that it leaves without content, so rejecting an
-// insertion leaves no empty hyperlink behind. A hyperlink without children has nothing
-// to open and is wrapped whole.
+// A hyperlink or simple field that holds elements is opened rather than wrapped: a
+// revision element admits runs but neither of them, so each child goes into a wrapper
+// of its own inside the owner's tags (nested owners opened the same way, on an explicit
+// stack). Resolution drops a hyperlink or simple field that it leaves without content,
+// so rejecting an insertion leaves no empty one behind. One without children has
+// nothing to open and is wrapped whole.
 bool item_marks_opens(std::string_view name, std::string_view text) {
   const size_t gt = text.find('>');
-  return name == "w:hyperlink" && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
+  return (name == "w:hyperlink" || name == "w:fldSimple") && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
 }
 
 Result<void, DocumentError> item_marks_append_child(std::string& out, std::string_view child, std::string_view name,
@@ -272,7 +272,7 @@ struct PairingIdUse {
   size_t offset = 0;   // of the value in the text
   std::string value;
   XmlSpan tag;                // the element, when it is an empty one
-  bool in_paragraph = false;  // its parent is a w:p or a w:hyperlink, where a revision may hold it
+  bool in_paragraph = false;  // its parent is a w:p, w:hyperlink or w:fldSimple, where a revision may hold it
 };
 
 Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::string_view xml) {
@@ -295,7 +295,7 @@ Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::str
     if (!bookmark && !drawing) continue;
     const size_t parent = open.size() - (ev->is_start() ? 1 : 0);
     const bool in_paragraph =
-        ev->is_empty() && parent > 0 && (open[parent - 1] == "w:p" || open[parent - 1] == "w:hyperlink");
+        ev->is_empty() && parent > 0 && (open[parent - 1] == "w:p" || open[parent - 1] == "w:hyperlink" || open[parent - 1] == "w:fldSimple");
     xml::Attributes attributes(*ev);
     auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
       if (a.name != (drawing ? "id" : "w:id")) return;

@@ -57,7 +57,7 @@ bool content_walk_content_removed(const RevisionScan& scan, const RevisionResolu
       if (!is_removing_revision(scan.revision(c)->kind, context.reject)) return false;
       continue;
     }
-    if (!scan.is_word(c, "hyperlink") || !scan.revision_in_subtree(c) || !content_walk_text_between_blank(scan, c))
+    if (!(scan.is_word(c, "hyperlink") || scan.is_word(c, "fldSimple")) || !scan.revision_in_subtree(c) || !content_walk_text_between_blank(scan, c))
       return false;
     for (uint32_t g = scan.element(c).first_child; g != kNoScannedElement; g = scan.element(g).next_sibling)
       stack.push_back(g);

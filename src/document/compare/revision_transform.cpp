@@ -211,9 +211,9 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
     plan.add_sub(content);
     return plan;
   }
-  // A hyperlink holds its revisions inside (a revision element admits no hyperlink): one
-  // that resolution leaves without content goes with it, as the runs it linked did.
-  const bool hyperlink = scan.is_word(e, "hyperlink");
+  // A hyperlink or simple field holds its revisions inside (a revision element admits
+  // neither): one that resolution leaves without content goes with it, as its runs did.
+  const bool hyperlink = scan.is_word(e, "hyperlink") || scan.is_word(e, "fldSimple");
   if (cleanup || hyperlink) {
     RevisionPlan plan;
     plan.finish = RevisionFinish::CleanupWrap;
