@@ -260,6 +260,9 @@ PAIRS = {
                                          docx(para(run("a")) + para(run("c")))),
     "field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), FIELD))),
     "field_deleted": (docx(para(run("a")) + para(run("page "), FIELD)), docx(para(run("a")))),
+    "field_in_a_hyperlink_inserted": (docx(para(run("a"))),
+                                      docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + FIELD + "</w:hyperlink>"),
+                                           links={"rIdL1": "http://example.com/"})),
     "field_moved": (docx(para(run("alpha"), FIELD) + para(run("beta")) + para(run("gamma"))),
                     docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), FIELD))),
     "hyperlink_moved": (docx(para(run("alpha"), LINK) + para(run("beta")) + para(run("gamma")), links={"rIdL1": "http://example.com/"}),
@@ -353,7 +356,8 @@ def _hyperlinks(package, owner="hyperlink"):
                                         ("anchor_hyperlink_inserted_between", "hyperlink"),
                                         ("anchor_hyperlink_deleted_between", "hyperlink"),
                                         ("hyperlink_moved", "hyperlink"), ("field_inserted", "fldSimple"),
-                                        ("field_deleted", "fldSimple"), ("field_moved", "fldSimple")])
+                                        ("field_deleted", "fldSimple"), ("field_moved", "fldSimple"),
+                                        ("field_in_a_hyperlink_inserted", "fldSimple")])
 def test_revisions_stand_inside_hyperlinks(name, owner):
     """A revision element admits runs, not hyperlinks or simple fields: the owner's runs are
     marked inside it, and resolving either way leaves no owner without content."""

@@ -42,7 +42,7 @@ constexpr std::array<RevisionGrammarRow, 28> kRevisionGrammar = {{
     {"pPr", {"rPr", "numPr", "sectPr"}, {"pPrChange"}},
     {"rPr", {}, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}},
     {"numPr", {}, {"ins"}},
-    {"hyperlink", {"r", "hyperlink"}, kContentRevisionNames},
+    {"hyperlink", {"r", "hyperlink", "fldSimple"}, kContentRevisionNames},
     {"fldSimple", {"r", "hyperlink", "fldSimple"}, kContentRevisionNames},
     {"ins", {"r", "hyperlink"}, kContentRevisionNames},
     {"del", {"r", "hyperlink"}, kContentRevisionNames},
