@@ -7,6 +7,7 @@ bytes and handles as they were."""
 import io
 import pathlib
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -222,9 +223,14 @@ BOOKMARK = '<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/
 FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
+FIELD = '<w:fldSimple w:instr=" PAGE ">' + run("1") + "</w:fldSimple>"
+ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
+
+SECTION_BREAK = para(run("end of part"),
+                     props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
 
 # name: (base package, edited package, parts to check)
 PAIRS = {
@@ -248,6 +254,26 @@ PAIRS = {
     "hyperlink_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"})),
     "hyperlink_deleted": (docx(para(run("a")) + para(run("see "), LINK), links={"rIdL1": "http://example.com/"}),
                           docx(para(run("a")), links={"rIdL1": "http://example.com/"})),
+    "anchor_hyperlink_inserted_between": (docx(para(run("a")) + para(run("c"))),
+                                          docx(para(run("a")) + para(ANCHOR_LINK, run(" b")) + para(run("c")))),
+    "anchor_hyperlink_deleted_between": (docx(para(run("a")) + para(ANCHOR_LINK) + para(run("c"))),
+                                         docx(para(run("a")) + para(run("c")))),
+    "field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), FIELD))),
+    "field_deleted": (docx(para(run("a")) + para(run("page "), FIELD)), docx(para(run("a")))),
+    "field_in_a_hyperlink_inserted": (docx(para(run("a"))),
+                                      docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + FIELD + "</w:hyperlink>"),
+                                           links={"rIdL1": "http://example.com/"})),
+    "field_moved": (docx(para(run("alpha"), FIELD) + para(run("beta")) + para(run("gamma"))),
+                    docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), FIELD))),
+    "hyperlink_moved": (docx(para(run("alpha"), LINK) + para(run("beta")) + para(run("gamma")), links={"rIdL1": "http://example.com/"}),
+                        docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), LINK), links={"rIdL1": "http://example.com/"})),
+    # The bookmark stands after another run on one side, so the paragraph is written as
+    # a deleted and an inserted copy, each holding the bookmark (and the picture).
+    "bookmark_moved_within_a_changed_paragraph": (docx(para(run("a "), BOOKMARK, run("b"))),
+                                                  docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, run("b")))),
+    "picture_in_a_split_paragraph": (
+        docx(para(run("a "), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A}),
+        docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
@@ -292,6 +318,20 @@ PAIRS = {
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>' +
              para(run("two")) + para(run("three"))),
         docx('<w:bookmarkStart w:id="5" w:name="r"/>' + para(run("one")) + '<w:bookmarkEnd w:id="5"/>')),
+    # The section break's paragraph mark cannot take the revision of the paragraphs
+    # after it: joining them to it would lose the break (or gain one).
+    "deleted_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK + para(run("two"))),
+                                      docx(para(run("one")) + SECTION_BREAK)),
+    "two_deleted_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK + para(run("two")) + para(run("three"))),
+                                          docx(para(run("one")) + SECTION_BREAK)),
+    "appended_after_a_section_break": (docx(para(run("one")) + SECTION_BREAK),
+                                       docx(para(run("one")) + SECTION_BREAK + para(run("two")))),
+    "section_break_appended": (docx(para(run("one"))), docx(para(run("one")) + SECTION_BREAK)),
+    # The alignment lines the range's deleted start up with the reworded paragraph.
+    "range_start_deleted_beside_a_reworded_paragraph": (
+        docx('<w:bookmarkStart w:id="11" w:name="r"/>' + para(run("A footnote")) + para(run("Test")) +
+             '<w:bookmarkEnd w:id="11"/>'),
+        docx(para(run("changed footnote")) + '<w:bookmarkEnd w:id="11"/>')),
     "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
     "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
@@ -304,6 +344,53 @@ PAIRS = {
 def test_generated_pair_round_trips(name):
     base, edited = PAIRS[name]
     check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
+
+
+def _hyperlinks(package, owner="hyperlink"):
+    with zipfile.ZipFile(io.BytesIO(package)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    return [e for e in root.iter() if _local(e.tag) == owner]
+
+
+@pytest.mark.parametrize("name,owner", [("hyperlink_inserted", "hyperlink"), ("hyperlink_deleted", "hyperlink"),
+                                        ("anchor_hyperlink_inserted_between", "hyperlink"),
+                                        ("anchor_hyperlink_deleted_between", "hyperlink"),
+                                        ("hyperlink_moved", "hyperlink"), ("field_inserted", "fldSimple"),
+                                        ("field_deleted", "fldSimple"), ("field_moved", "fldSimple"),
+                                        ("field_in_a_hyperlink_inserted", "fldSimple")])
+def test_revisions_stand_inside_hyperlinks(name, owner):
+    """A revision element admits runs, not hyperlinks or simple fields: the owner's runs are
+    marked inside it, and resolving either way leaves no owner without content."""
+    result = check_round_trip(*PAIRS[name])
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    revisions = [e for e in root.iter() if _local(e.tag) in ("ins", "del", "moveFrom", "moveTo")]
+    assert not [e for e in revisions if any(_local(c.tag) == owner for c in e)]
+    assert all(_local(c.tag) in ("ins", "del", "moveFrom", "moveTo") for h in _hyperlinks(result, owner) for c in h)
+    base, edited = PAIRS[name]
+    for reject, side in ((False, edited), (True, base)):
+        links = _hyperlinks(resolved(result, reject), owner)
+        assert all(len(h) for h in links), reject
+        assert len(links) == len(_hyperlinks(side, owner)), reject
+
+
+@pytest.mark.parametrize("name", ["bookmark_moved_within_a_changed_paragraph", "picture_in_a_split_paragraph"])
+def test_split_copies_hold_unique_ids(name):
+    """The deleted and the inserted copy of a paragraph do not share bookmark or drawing
+    ids, and each resolution keeps one bookmark paired under its name."""
+    result = check_round_trip(*PAIRS[name])
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    starts = [e.get(f"{{{W}}}id") for e in root.iter(f"{{{W}}}bookmarkStart")]
+    drawings = [e.get("id") for e in root.iter() if _local(e.tag) == "docPr"]
+    assert len(starts) == 2 and len(set(starts)) == 2
+    assert len(set(drawings)) == len(drawings)
+    for reject in (False, True):
+        with zipfile.ZipFile(io.BytesIO(resolved(result, reject))) as z:
+            side = ET.fromstring(z.read("word/document.xml"))
+        starts = [(e.get(f"{{{W}}}id"), e.get(f"{{{W}}}name")) for e in side.iter(f"{{{W}}}bookmarkStart")]
+        ends = [e.get(f"{{{W}}}id") for e in side.iter(f"{{{W}}}bookmarkEnd")]
+        assert [name for _, name in starts] == ["_GoBack"] and ends == [starts[0][0]], reject
 
 
 def test_picture_carried_over_points_at_the_edited_picture():
@@ -326,13 +413,52 @@ def _with_drawing_prefix_on_header_root(package):
     return out.getvalue()
 
 
-@pytest.mark.xfail(strict=True, reason="a story's fragment is read without its part root's declarations")
 def test_header_picture_declared_at_the_header_root():
     header = para(picture("rIdP1"))
     base = _with_drawing_prefix_on_header_root(docx(para(run("a")), header=header, media={"rIdP1": PNG_A}))
     edited = _with_drawing_prefix_on_header_root(
         docx(para(run("a")) + para(run("b")), header=header, media={"rIdP1": PNG_A}))
     check_round_trip(base, edited)
+
+
+def _respelled(package, prefix):
+    """The package with the main part's Word names under `prefix` instead of w; with no
+    prefix, elements take the default namespace and attributes keep w."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for name in source.namelist():
+            data = source.read(name)
+            if name == "word/document.xml":
+                text = data.decode()
+                element = f"{prefix}:" if prefix else ""
+                text = re.sub(r"<(/?)w:", lambda m: f"<{m.group(1)}{element}", text)
+                if prefix:
+                    text = re.sub(r"(\s)w:(?=[A-Za-z]+=)", lambda m: f"{m.group(1)}{prefix}:", text)
+                    text = text.replace(f'xmlns:w="{W}"', f'xmlns:{prefix}="{W}"')
+                else:
+                    text = text.replace(f'xmlns:w="{W}"', f'xmlns="{W}" xmlns:w="{W}"')
+                data = text.encode()
+            target.writestr(name, data)
+    return out.getvalue()
+
+
+@pytest.mark.parametrize("base_prefix,edited_prefix", [("ns0", "w"), ("w", "ns0"), ("ns0", "ns0"), ("", "w")])
+def test_main_part_under_another_word_prefix(base_prefix, edited_prefix):
+    base, edited = PAIRS["insertion"]
+    base, edited = _respelled(base, base_prefix), _respelled(edited, edited_prefix)
+    with zipfile.ZipFile(io.BytesIO(base)) as z:
+        assert (b"<w:body" in z.read("word/document.xml")) == (base_prefix == "w")
+    check_round_trip(base, edited)
+
+
+def test_equal_documents_under_another_word_prefix_change_nothing():
+    spelled = _respelled(PAIRS["insertion"][0], "ns0")
+    base, edited = tavro.Document.from_bytes(spelled), tavro.Document.from_bytes(spelled)
+    before = base.to_bytes()
+    assert base.compare(edited, "Reviewer", AT) == ()
+    assert base.to_bytes() == before
+    with zipfile.ZipFile(io.BytesIO(before)) as z:
+        assert b"<ns0:body" in z.read("word/document.xml")  # kept as stored
 
 
 def test_equal_documents_change_nothing():
@@ -355,12 +481,7 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-# Deleting the paragraph after a section break is marked on the break's own paragraph
-# mark, so accepting it would lose the section: the comparison refuses instead.
-SECTION_BREAK = para(props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
-
-
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "section break lost"])
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
 def test_failed_compare_leaves_both_documents_and_their_handles(case):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
@@ -368,11 +489,8 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case):
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    elif case == "different shells":
-        edited_bytes = docx(para(run("one")), header=para(run("h")))
     else:
-        base_bytes = docx(para(run("one")) + SECTION_BREAK + para(run("two")))
-        edited_bytes = docx(para(run("one")) + SECTION_BREAK)
+        edited_bytes = docx(para(run("one")), header=para(run("h")))
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])

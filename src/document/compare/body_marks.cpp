@@ -28,6 +28,8 @@ bool body_marks_is_block(const oxml::BodyItem& item) {
   return std::holds_alternative<oxml::CT_Tbl>(item) || std::holds_alternative<oxml::CT_Sdt>(item);
 }
 
+bool body_marks_is_range_marker(const oxml::BodyItem& item);
+
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
   switch (item.index()) {
     case 0:
@@ -71,6 +73,11 @@ Result<size_t, DocumentError> body_marks_body_end(std::string_view source, bool 
     }
   }
   return source.size();
+}
+
+bool body_marks_is_range_marker(const oxml::BodyItem& item) {
+  const auto* raw = std::get_if<oxml::RawXml>(&item);
+  return raw && is_body_range_marker(*raw);
 }
 
 }  // namespace
@@ -118,6 +125,11 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
     } else if (e.base && e.edited && body_marks_is_table(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited])) {
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else if (e.base && e.edited && bi[*e.base].index() != ei[*e.edited].index() &&
+               (body_marks_is_range_marker(bi[*e.base]) || body_marks_is_range_marker(ei[*e.edited]))) {
+      // A range marker lined up with an item of another kind: each stands on its own side.
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited]) &&
@@ -290,6 +302,14 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     (inserting ? piece.edited_paragraph : piece.base_paragraph) = paragraph;
     pieces.push_back(std::move(piece));
   }
+
+  std::vector<PieceSide> sides(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    sides[k] = entries[k].base && entries[k].edited ? PieceSide::Both
+               : entries[k].base                     ? PieceSide::Deleted
+                                                     : PieceSide::Inserted;
+  }
+  TAVRO_TRY(renew_shared_pairing_ids(pieces, sides, context));
 
   TAVRO_ASSIGN_OR_RETURN(std::string section,
                          mark_section_properties(base.section_properties ? &*base.section_properties : nullptr,

@@ -9,12 +9,15 @@
 #include "core/str_cat.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/detail/story_attribute_scan.h"
+#include "document/compare/item_marks.h"
 #include "document/compare/related_story_comparison.h"
 #include "document/compare/relationship_carry_over.h"
 #include "document/compare/revision_resolution.h"
 #include "document/compare/revision_selection.h"
 #include "document/compare/revision_timestamp.h"
 #include "document/compare/serialized_body.h"
+#include "document/compare/snapshot_ids.h"
+#include "document/compare/story_roots.h"
 #include "document/compare/text_box_hosts.h"
 #include "document/model/commit_document_edit.h"
 #include "document/save/reload_document.h"
@@ -38,6 +41,39 @@ Result<void, DocumentError> check_ignored_stories(const std::vector<ComparisonSt
 
 DocumentError driver_oxml_error(xml::OxmlError e, const std::string& part_name) {
   return DocumentError::oxml_in_part(std::move(e), part_name);
+}
+
+// Whether the main part's root is w:document with w bound there to the Word namespace.
+bool main_part_spells_w(std::string_view part) {
+  auto root = find_story_root(part, "document");
+  if (!root) return false;
+  auto prefix = story_root_prefix(part, "document");
+  if (!prefix || *prefix != "w") return false;
+  auto declarations = story_scope_declarations(story_root_start_tag(part, *root));
+  if (!declarations) return false;
+  const auto bound = std::find_if(declarations->begin(), declarations->end(),
+                                  [](const StoryNamespaceDeclaration& d) { return d.name == "xmlns:w"; });
+  return bound != declarations->end() && bound->value == oxml::kWordMainNamespace;
+}
+
+// The main story is cut out and marked as text whose Word names are spelled w, and the
+// marks themselves are written with w. A part stored with another prefix for the Word
+// namespace (or with it as the default) is written afresh from its model, which spells
+// every Word name w and declares it on the root.
+Result<void, DocumentError> spell_main_part_with_w(WordDocument& copy) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(copy));
+  if (main_part_spells_w(bytes)) return {};
+  auto written = oxml::write_document_part(*copy.body);
+  if (!written) return Err(driver_oxml_error(std::move(written).error(), copy.main_part_name));
+  if (!main_part_spells_w(*written)) {
+    return Err(DocumentError::other("comparison needs the main part's Word names in the w prefix"));
+  }
+  auto read = oxml::read_document_part(*written);
+  if (!read) return Err(driver_oxml_error(std::move(read).error(), copy.main_part_name));
+  SharedBytes stored(std::move(*written));
+  copy.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*read), stored);
+  opc::put_part(copy.package, copy.main_part_name, std::move(stored));
+  return {};
 }
 
 // Whether any compared story differs byte for byte.
@@ -87,14 +123,25 @@ Result<std::string, DocumentError> mark_main_story(const WordDocument& base, con
   TAVRO_ASSIGN_OR_RETURN(std::string_view edited_part, main_story_bytes(edited));
   TAVRO_ASSIGN_OR_RETURN(std::string_view edited_body, extract_serialized_body(edited_part));
   if (story_kind_ignored(ignored, ComparisonStoryKind::TextBox)) {
-    return build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics, true, marker);
+    TAVRO_ASSIGN_OR_RETURN(StoryRootRange base_root, find_story_root(base_part, "document"));
+    TAVRO_ASSIGN_OR_RETURN(StoryRootRange edited_root, find_story_root(edited_part, "document"));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> base_scope,
+                           story_scope_declarations(story_root_start_tag(base_part, base_root)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_scope,
+                           story_scope_declarations(story_root_start_tag(edited_part, edited_root)));
+    TAVRO_ASSIGN_OR_RETURN(std::string marked,
+                           build_comparison_story_document(base_body, edited_body, "body", "w", context, diagnostics,
+                                                           true, marker, base_scope, edited_scope));
+    return renew_inserted_pairing_ids(std::move(marked), context);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base_body, "w"));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited_body, "w"));
   if (base_spans.size() != base.body->body.items.size() || edited_spans.size() != edited.body->body.items.size()) {
     return Err(DocumentError::other("comparison could not correlate main-story owners"));
   }
-  return marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics);
+  TAVRO_ASSIGN_OR_RETURN(std::string marked,
+                         marker(base.body.get(), edited.body.get(), "body", base_body, base_spans, context, diagnostics));
+  return renew_inserted_pairing_ids(std::move(marked), context);
 }
 
 Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument& document,
@@ -102,8 +149,9 @@ Result<std::vector<std::string>, DocumentError> main_snapshot(const WordDocument
                                                               const TextBoxHostNames& host_names) {
   TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(document));
   TAVRO_TRY(require_comparison_utf8(bytes));
-  TAVRO_ASSIGN_OR_RETURN(std::string text,
+  TAVRO_ASSIGN_OR_RETURN(std::string described,
                          describe_relationship_references(bytes, document.package, document.main_part_name));
+  TAVRO_ASSIGN_OR_RETURN(std::string text, canonical_pairing_ids(described));
   if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::TextBox)) {
     TAVRO_ASSIGN_OR_RETURN(IndexMarkedFragment marked, comparison_index_marker(text, "w", host_names.main_marker));
     text = std::move(marked.marked);
@@ -147,8 +195,9 @@ Result<ComparisonSnapshot, DocumentError> build_comparison_snapshot(const WordDo
   for (const RelatedStoryPart& part : parts) {
     TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(document, part));
     TAVRO_TRY(require_comparison_utf8(bytes));
-    TAVRO_ASSIGN_OR_RETURN(std::string text,
+    TAVRO_ASSIGN_OR_RETURN(std::string described,
                            describe_relationship_references(bytes, document.package, part.part_name));
+    TAVRO_ASSIGN_OR_RETURN(std::string text, canonical_pairing_ids(described));
     std::optional<std::string_view> marker;
     if (!host_names.part_markers.empty()) {
       auto found = host_names.part_markers.find(part.part_name);
@@ -173,8 +222,10 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
 
   WordDocument base_copy = base;
   TAVRO_TRY(serialize_document_to_package(base_copy));
+  TAVRO_TRY(spell_main_part_with_w(base_copy));
   WordDocument edited_copy = edited;
   TAVRO_TRY(serialize_document_to_package(edited_copy));
+  TAVRO_TRY(spell_main_part_with_w(edited_copy));
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));

@@ -32,11 +32,13 @@ Result<std::string, DocumentError> plain_story_comparison(std::string_view base,
                                                           std::string_view location, std::string_view prefix,
                                                           RevisionWriteContext& context,
                                                           std::vector<ComparisonDiagnostic>& diagnostics,
-                                                          const StoryBodyMarker& marker) {
+                                                          const StoryBodyMarker& marker,
+                                                          StoryDeclarations base_declarations,
+                                                          StoryDeclarations edited_declarations) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_spans, top_level_element_spans(base, prefix));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_spans, top_level_element_spans(edited, prefix));
-  TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody base_body, read_comparison_fragment(base));
-  TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody edited_body, read_comparison_fragment(edited));
+  TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody base_body, read_comparison_fragment(base, base_declarations));
+  TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody edited_body, read_comparison_fragment(edited, edited_declarations));
   if (base_spans.size() != base_body.body.items.size() || edited_spans.size() != edited_body.body.items.size()) {
     return Err(DocumentError::other(str_cat({"comparison could not correlate related-story owners at ", location})));
   }
@@ -52,13 +54,16 @@ Result<std::string, DocumentError> compare_with_base_text_boxes(std::string_view
                                                                 RevisionWriteContext& context,
                                                                 std::vector<ComparisonDiagnostic>& diagnostics,
                                                                 const std::vector<std::string>* hosts_override,
-                                                                const StoryBodyMarker& marker) {
+                                                                const StoryBodyMarker& marker,
+                                                                StoryDeclarations base_declarations,
+                                                                StoryDeclarations edited_declarations) {
   TAVRO_ASSIGN_OR_RETURN(std::string name, fresh_text_box_marker_name(base, edited, prefix));
   TAVRO_ASSIGN_OR_RETURN(IndexMarkedFragment base_marked, comparison_index_marker(base, prefix, name));
   TAVRO_ASSIGN_OR_RETURN(IndexMarkedFragment edited_marked, comparison_index_marker(edited, prefix, name));
   TAVRO_ASSIGN_OR_RETURN(std::string compared,
                          build_comparison_story_document(base_marked.marked, edited_marked.marked, location, prefix,
-                                                         context, diagnostics, false, marker));
+                                                         context, diagnostics, false, marker, base_declarations,
+                                                         edited_declarations));
   const std::vector<std::string>& hosts = hosts_override != nullptr ? *hosts_override : base_marked.hosts;
   TAVRO_TRY(restore_text_box_hosts(compared, hosts, prefix, name, location));
   return compared;
@@ -74,14 +79,26 @@ Result<std::string, DocumentError> mark_story_body(const oxml::DocumentBody& bas
                              diagnostics);
 }
 
-std::string comparison_document_text(std::string_view fragment) {
-  return str_cat({"<tavrocmp:document xmlns:tavrocmp=\"", oxml::kWordMainNamespace, "\" xmlns:w=\"",
-                  oxml::kWordMainNamespace, "\" xmlns:r=\"", oxml::kRelationshipsNamespace, "\"><tavrocmp:body>",
-                  fragment, "</tavrocmp:body></tavrocmp:document>"});
+std::string comparison_document_text(std::string_view fragment, StoryDeclarations declarations) {
+  constexpr std::string_view kPrivate = "xmlns:tavrocmp";
+  std::string out = str_cat({"<tavrocmp:document ", kPrivate, "=\"", oxml::kWordMainNamespace, "\""});
+  bool w = false;
+  bool r = false;
+  for (const StoryNamespaceDeclaration& d : declarations) {
+    if (d.name == kPrivate) continue;
+    w = w || d.name == "xmlns:w";
+    r = r || d.name == "xmlns:r";
+    out += str_cat({" ", d.name, "=", std::string_view(&d.quote, 1), d.value, std::string_view(&d.quote, 1)});
+  }
+  if (!w) out += str_cat({" xmlns:w=\"", oxml::kWordMainNamespace, "\""});
+  if (!r) out += str_cat({" xmlns:r=\"", oxml::kRelationshipsNamespace, "\""});
+  out += str_cat({"><tavrocmp:body>", fragment, "</tavrocmp:body></tavrocmp:document>"});
+  return out;
 }
 
-Result<oxml::DocumentBody, DocumentError> read_comparison_fragment(std::string_view fragment) {
-  auto body = oxml::read_document_part(comparison_document_text(fragment));
+Result<oxml::DocumentBody, DocumentError> read_comparison_fragment(std::string_view fragment,
+                                                                   StoryDeclarations declarations) {
+  auto body = oxml::read_document_part(comparison_document_text(fragment, declarations));
   if (!body) return Err(DocumentError(DocumentError::Oxml{std::move(body).error(), std::nullopt}));
   return std::move(*body);
 }
@@ -110,14 +127,18 @@ Result<std::string, DocumentError> build_comparison_story_document(std::string_v
                                                                    RevisionWriteContext& context,
                                                                    std::vector<ComparisonDiagnostic>& diagnostics,
                                                                    bool handle_text_boxes,
-                                                                   const StoryBodyMarker& marker) {
+                                                                   const StoryBodyMarker& marker,
+                                                                   StoryDeclarations base_declarations,
+                                                                   StoryDeclarations edited_declarations) {
   if (!handle_text_boxes) {
-    return plain_story_comparison(base, edited, location, prefix, context, diagnostics, marker);
+    return plain_story_comparison(base, edited, location, prefix, context, diagnostics, marker, base_declarations,
+                                  edited_declarations);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> base_boxes, text_box_content_spans(base, prefix));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> edited_boxes, text_box_content_spans(edited, prefix));
   if (base_boxes.empty() && edited_boxes.empty()) {
-    return plain_story_comparison(base, edited, location, prefix, context, diagnostics, marker);
+    return plain_story_comparison(base, edited, location, prefix, context, diagnostics, marker, base_declarations,
+                                  edited_declarations);
   }
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> base_shells, text_box_host_shells(base, base_boxes));
@@ -127,7 +148,8 @@ Result<std::string, DocumentError> build_comparison_story_document(std::string_v
   }
 
   if (story_kind_ignored(context.options.ignored_stories, ComparisonStoryKind::TextBox)) {
-    return compare_with_base_text_boxes(base, edited, location, prefix, context, diagnostics, nullptr, marker);
+    return compare_with_base_text_boxes(base, edited, location, prefix, context, diagnostics, nullptr, marker,
+                                        base_declarations, edited_declarations);
   }
 
   if (base_boxes.size() != edited_boxes.size()) {
@@ -146,14 +168,16 @@ Result<std::string, DocumentError> build_comparison_story_document(std::string_v
     TAVRO_ASSIGN_OR_RETURN(std::string inner,
                            build_comparison_story_document(story_span_text(base_box, base_inner),
                                                            story_span_text(edited_box, edited_inner), box_location, prefix,
-                                                           context, diagnostics, true, marker));
+                                                           context, diagnostics, true, marker, base_declarations,
+                                                           edited_declarations));
     std::string rebuilt(base_box);
     rebuilt.replace(base_inner.begin, base_inner.end - base_inner.begin, inner);
     replacements.push_back(std::move(rebuilt));
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<std::string> hosts,
                          rebuild_text_box_hosts(base, base_boxes, replacements, prefix));
-  return compare_with_base_text_boxes(base, edited, location, prefix, context, diagnostics, &hosts, marker);
+  return compare_with_base_text_boxes(base, edited, location, prefix, context, diagnostics, &hosts, marker,
+                                      base_declarations, edited_declarations);
 }
 
 Result<std::vector<std::string>, DocumentError> story_item_signatures(std::string_view part, ComparisonStoryKind kind,
@@ -172,10 +196,12 @@ Result<std::vector<std::string>, DocumentError> story_item_signatures(std::strin
     text = marked;
   }
   TAVRO_ASSIGN_OR_RETURN(StoryRootRange root, find_story_root(text, root_name));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> declarations,
+                         story_scope_declarations(story_root_start_tag(text, root)));
   const std::optional<std::string_view> owner = story_owner_name(kind);
   if (!owner) {
     TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body,
-                           read_comparison_fragment(text.substr(root.begin, root.end - root.begin)));
+                           read_comparison_fragment(text.substr(root.begin, root.end - root.begin), declarations));
     return body_item_signatures(body.body.items, options, use);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<OwnerRange> owners, find_owner_ranges(text, *owner));
@@ -187,7 +213,10 @@ Result<std::vector<std::string>, DocumentError> story_item_signatures(std::strin
       if (!regular) continue;
     }
     TAVRO_ASSIGN_OR_RETURN(XmlSpan inner, owner_inner_range(owner_text, *owner));
-    TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body, read_comparison_fragment(story_span_text(owner_text, inner)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> in_owner,
+                           story_scope_declarations(owner_text.substr(0, inner.begin), declarations));
+    TAVRO_ASSIGN_OR_RETURN(oxml::DocumentBody body,
+                           read_comparison_fragment(story_span_text(owner_text, inner), in_owner));
     std::vector<std::string> signatures = body_item_signatures(body.body.items, options, use);
     out.insert(out.end(), std::make_move_iterator(signatures.begin()), std::make_move_iterator(signatures.end()));
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "document/compare/comparison_options.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/revision_markup.h"
+#include "document/compare/story_roots.h"
 #include "document/document_error.h"
 #include "oxml/body/document_part.h"
 
@@ -44,12 +46,18 @@ using StoryBodyMarker = std::function<Result<std::string, DocumentError>(
                                                                  RevisionWriteContext& context,
                                                                  std::vector<ComparisonDiagnostic>& diagnostics);
 
+// The declarations in scope at a story cut out of its part (story_scope_declarations).
+using StoryDeclarations = std::span<const StoryNamespaceDeclaration>;
+
 // The fragment inside the private wrapper that makes the main-part reader see a
-// document body whose children are the story's blocks.
-std::string comparison_document_text(std::string_view fragment);
+// document body whose children are the story's blocks. The wrapper carries the
+// declarations in scope where the fragment stood, and binds w and r where those leave
+// them out.
+std::string comparison_document_text(std::string_view fragment, StoryDeclarations declarations = {});
 
 // The fragment read as a body. Error: the reader's, as Oxml.
-[[nodiscard]] Result<oxml::DocumentBody, DocumentError> read_comparison_fragment(std::string_view fragment);
+[[nodiscard]] Result<oxml::DocumentBody, DocumentError> read_comparison_fragment(std::string_view fragment,
+                                                                                 StoryDeclarations declarations = {});
 
 // The base fragment with the differences to the edited one marked. `prefix` is the
 // story's prefix for the Word namespace. With `handle_text_boxes` set, text boxes are
@@ -57,11 +65,13 @@ std::string comparison_document_text(std::string_view fragment);
 // base has them when the text-box kind is ignored. Errors: "comparison cannot change
 // nested text-box host shells at {}", "comparison cannot change nested text-box hosts at
 // {}", "comparison could not correlate related-story owners at {}", "comparison failed in
-// {}: {}" around a failure of the marking, the reader's (Oxml), the scans'.
+// {}: {}" around a failure of the marking, the reader's (Oxml), the scans'. The two
+// fragments are read with the declarations in scope where each stood in its part.
 [[nodiscard]] Result<std::string, DocumentError> build_comparison_story_document(
     std::string_view base, std::string_view edited, std::string_view location, std::string_view prefix,
     RevisionWriteContext& context, std::vector<ComparisonDiagnostic>& diagnostics, bool handle_text_boxes,
-    const StoryBodyMarker& marker = mark_story_body);
+    const StoryBodyMarker& marker = mark_story_body, StoryDeclarations base_declarations = {},
+    StoryDeclarations edited_declarations = {});
 
 // What item signatures are for: lining items up (content only), or the round-trip
 // check's snapshots, which also hold each item's formatting (snapshot_item_formatting).

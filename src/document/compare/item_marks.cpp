@@ -1,6 +1,10 @@
 // Tested by tests/cpp/document/compare/item_marks_test.cpp.
 #include "document/compare/item_marks.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -10,6 +14,8 @@
 #include "document/compare/revision_marks.h"
 #include "document/compare/serialized_body.h"
 #include "oxml/body/comparison_writer.h"
+#include "xml/attributes.h"
+#include "xml/reader.h"
 
 namespace tavro::document {
 
@@ -44,18 +50,77 @@ Result<std::string, DocumentError> item_marks_properties_with_marker(std::string
   return str_cat({p_pr.substr(0, s.begin), r_pr, p_pr.substr(s.end)});
 }
 
-// One child of a one-sided paragraph in a revision wrapper. A hyperlink goes in whole,
-// so that rejecting an insertion leaves no empty hyperlink behind. Only the text of
-// runs (in a hyperlink too) becomes deleted text: resolution restores deleted text in
-// the runs it reaches and leaves what stands inside other elements as it is.
+// One child of a one-sided paragraph in a revision wrapper. Only the text of runs
+// becomes deleted text: resolution restores deleted text in the runs it reaches and
+// leaves what stands inside other elements as it is.
 Result<std::string, DocumentError> item_marks_wrap_child(std::string_view child, std::string_view name,
                                                          std::string_view kind, std::optional<int32_t> move_id,
                                                          RevisionWriteContext& context) {
   TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
-  const bool runs = name == "w:r" || name == "w:hyperlink";
   const std::string text =
-      item_marks_deleting(kind) && runs ? rename_text_to_deleted_text(child) : std::string(child);
+      item_marks_deleting(kind) && name == "w:r" ? rename_text_to_deleted_text(child) : std::string(child);
   return write_revision_wrapper(kind, context.author, context.date, text, id);
+}
+
+// A hyperlink or simple field that holds elements is opened rather than wrapped: a
+// revision element admits runs but neither of them, so each child goes into a wrapper
+// of its own inside the owner's tags (nested owners opened the same way, on an explicit
+// stack). Resolution drops a hyperlink or simple field that it leaves without content,
+// so rejecting an insertion leaves no empty one behind. One without children has
+// nothing to open and is wrapped whole.
+bool item_marks_opens(std::string_view name, std::string_view text) {
+  const size_t gt = text.find('>');
+  return (name == "w:hyperlink" || name == "w:fldSimple") && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
+}
+
+Result<void, DocumentError> item_marks_append_child(std::string& out, std::string_view child, std::string_view name,
+                                                    std::string_view kind, std::optional<int32_t> move_id,
+                                                    RevisionWriteContext& context) {
+  if (!item_marks_opens(name, child)) {
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
+    out += wrapped;
+    return {};
+  }
+  struct Open {
+    std::string_view text;
+    std::vector<NamedXmlSpan> children;
+    size_t next = 0;
+    size_t cursor = 0;
+  };
+  std::vector<Open> stack;
+  const auto open = [&stack](std::string_view text) -> Result<void, DocumentError> {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<NamedXmlSpan> children, direct_child_element_spans(text));
+    if (children.empty()) return {};
+    stack.push_back({text, std::move(children), 0, 0});
+    return {};
+  };
+  TAVRO_TRY(open(child));
+  if (stack.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
+    out += wrapped;
+    return {};
+  }
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    if (top.next == top.children.size()) {
+      out.append(top.text.substr(top.cursor));
+      stack.pop_back();
+      continue;
+    }
+    const NamedXmlSpan& c = top.children[top.next++];
+    out.append(top.text.substr(top.cursor, c.span.begin - top.cursor));
+    top.cursor = c.span.end;
+    const std::string_view text = top.text.substr(c.span.begin, c.span.end - c.span.begin);
+    const std::string child_name = c.name;
+    if (item_marks_opens(child_name, text)) {
+      const size_t depth = stack.size();
+      TAVRO_TRY(open(text));  // `top` and `c` are stale once it pushes
+      if (stack.size() > depth) continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(text, child_name, kind, move_id, context));
+    out += wrapped;
+  }
+  return {};
 }
 
 enum class ItemMarksOwnMark : uint8_t { Marked, Unmarked };
@@ -100,9 +165,8 @@ Result<std::string, DocumentError> item_marks_paragraph(const oxml::CT_P& paragr
       out += properties;
       continue;
     }
-    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(std::string_view(t).substr(c.span.begin, c.span.end - c.span.begin),
-                                                                      c.name, kind, move_id, context));
-    out += wrapped;
+    TAVRO_TRY(item_marks_append_child(out, std::string_view(t).substr(c.span.begin, c.span.end - c.span.begin),
+                                      c.name, kind, move_id, context));
   }
   out.append(std::string_view(t).substr(cursor));
   if (item_marks_deleting(kind)) return out;
@@ -201,7 +265,249 @@ Result<std::string, DocumentError> item_marks_edited_side(std::string_view kind,
   return edited_side_xml(context, std::move(xml));
 }
 
+// One id of a bookmark marker or a drawing in a piece's text.
+struct PairingIdUse {
+  bool drawing = false;
+  bool start = false;  // a w:bookmarkStart
+  size_t offset = 0;   // of the value in the text
+  std::string value;
+  XmlSpan tag;                // the element, when it is an empty one
+  bool in_paragraph = false;  // its parent is a w:p, w:hyperlink or w:fldSimple, where a revision may hold it
+};
+
+Result<std::vector<PairingIdUse>, DocumentError> item_marks_pairing_ids(std::string_view xml) {
+  std::vector<PairingIdUse> uses;
+  if (xml.find("w:bookmark") == std::string_view::npos && xml.find("wp:docPr") == std::string_view::npos) return uses;
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  std::vector<std::string_view> open;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) return uses;
+    if (ev->is_start()) open.push_back(ev->name);
+    if (ev->is_end() && !open.empty()) open.pop_back();
+    if (!ev->is_tag()) continue;
+    const bool start = ev->name == "w:bookmarkStart";
+    const bool bookmark = start || ev->name == "w:bookmarkEnd";
+    const bool drawing = ev->name == "wp:docPr";
+    if (!bookmark && !drawing) continue;
+    const size_t parent = open.size() - (ev->is_start() ? 1 : 0);
+    const bool in_paragraph =
+        ev->is_empty() && parent > 0 && (open[parent - 1] == "w:p" || open[parent - 1] == "w:hyperlink" || open[parent - 1] == "w:fldSimple");
+    xml::Attributes attributes(*ev);
+    auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+      if (a.name != (drawing ? "id" : "w:id")) return;
+      uses.push_back({drawing, start, static_cast<size_t>(a.value.data() - xml.data()), std::string(a.value),
+                      {ev->begin, ev->end}, in_paragraph});
+    });
+    if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+  }
+}
+
 }  // namespace
+
+Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
+                                                    const std::vector<PieceSide>& sides,
+                                                    RevisionWriteContext& context) {
+  const auto side_of = [&sides](size_t k) { return k < sides.size() ? sides[k] : PieceSide::Both; };
+  std::set<std::string, std::less<>> bookmarks;
+  std::set<std::string, std::less<>> drawings;
+  std::set<int64_t> drawing_numbers;
+  std::vector<std::vector<PairingIdUse>> uses(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    TAVRO_ASSIGN_OR_RETURN(uses[k], item_marks_pairing_ids(pieces[k].xml));
+    for (const PairingIdUse& u : uses[k]) {
+      if (u.drawing) {
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(u.value.data(), u.value.data() + u.value.size(), n);
+        if (ec == std::errc() && end == u.value.data() + u.value.size()) drawing_numbers.insert(n);
+      }
+      if (side_of(k) == PieceSide::Inserted) continue;
+      (u.drawing ? drawings : bookmarks).insert(u.value);
+    }
+  }
+  if (bookmarks.empty() && drawings.empty()) return {};
+  const auto fresh = [&](bool drawing) -> Result<std::string, DocumentError> {
+    int32_t id = 0;
+    do {
+      TAVRO_ASSIGN_OR_RETURN(id, allocate_revision_id(context.revision_ids));
+    } while (drawing && drawing_numbers.contains(id));
+    if (drawing) drawing_numbers.insert(id);
+    return std::to_string(id);
+  };
+  // Per piece, per use: the text that replaces the use's value (or, for `whole`, its tag).
+  struct Replacement {
+    size_t use;
+    bool whole;
+    std::string text;
+  };
+  std::vector<std::vector<Replacement>> replacements(pieces.size());
+  // A shared bookmark whose start the inserted piece holds and whose end stands in other
+  // pieces: the inserted pieces' ends take the fresh id too, the deleted ones keep theirs,
+  // and an end both sides share is written twice, deleted under the old id and inserted
+  // under the new one. Without such a place for every end the bookmark stays as it is.
+  std::map<std::string, std::string, std::less<>> renamed_elsewhere;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (side_of(k) != PieceSide::Inserted || uses[k].empty()) continue;
+    std::map<std::string, std::pair<bool, bool>, std::less<>> ends;  // bookmark id: start seen, end seen
+    for (const PairingIdUse& u : uses[k]) {
+      if (u.drawing) continue;
+      auto& e = ends[u.value];
+      (u.start ? e.first : e.second) = true;
+    }
+    std::map<std::string, std::string, std::less<>> bookmark_renamed;
+    std::map<std::string, std::string, std::less<>> drawing_renamed;
+    for (size_t i = 0; i < uses[k].size(); ++i) {
+      const PairingIdUse& u = uses[k][i];
+      auto& renamed = u.drawing ? drawing_renamed : bookmark_renamed;
+      auto found = renamed.find(u.value);
+      if (found == renamed.end()) {
+        bool shared = u.drawing ? drawings.contains(u.value) : bookmarks.contains(u.value) && ends[u.value].first;
+        if (shared && !u.drawing && !ends[u.value].second) {
+          // Every end elsewhere must have a place to take the fresh id.
+          for (size_t j = 0; j < pieces.size() && shared; ++j) {
+            if (j == k) continue;
+            for (const PairingIdUse& o : uses[j]) {
+              if (o.drawing || o.start || o.value != u.value) continue;
+              if (side_of(j) == PieceSide::Both && !o.in_paragraph) shared = false;
+            }
+          }
+        }
+        if (!shared) continue;
+        TAVRO_ASSIGN_OR_RETURN(std::string id, fresh(u.drawing));
+        found = renamed.emplace(u.value, std::move(id)).first;
+        if (!u.drawing && !ends[u.value].second) renamed_elsewhere.emplace(u.value, found->second);
+      }
+      replacements[k].push_back({i, false, found->second});
+    }
+  }
+  for (const auto& [old_id, new_id] : renamed_elsewhere) {
+    for (size_t j = 0; j < pieces.size(); ++j) {
+      for (size_t i = 0; i < uses[j].size(); ++i) {
+        const PairingIdUse& o = uses[j][i];
+        if (o.drawing || o.start || o.value != old_id) continue;
+        if (side_of(j) == PieceSide::Inserted) {
+          replacements[j].push_back({i, false, new_id});
+        } else if (side_of(j) == PieceSide::Both) {
+          const std::string_view tag = std::string_view(pieces[j].xml).substr(o.tag.begin, o.tag.end - o.tag.begin);
+          const size_t at = o.offset - o.tag.begin;
+          const std::string renewed = str_cat({tag.substr(0, at), new_id, tag.substr(at + o.value.size())});
+          TAVRO_ASSIGN_OR_RETURN(const int32_t del, allocate_revision_id(context.revision_ids));
+          TAVRO_ASSIGN_OR_RETURN(const int32_t ins, allocate_revision_id(context.revision_ids));
+          replacements[j].push_back({i, true,
+                                     write_revision_wrapper("del", context.author, context.date, tag, del) +
+                                         write_revision_wrapper("ins", context.author, context.date, renewed, ins)});
+        }
+      }
+    }
+  }
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (replacements[k].empty()) continue;
+    std::sort(replacements[k].begin(), replacements[k].end(),
+              [](const Replacement& a, const Replacement& b) { return a.use < b.use; });
+    const std::string& xml = pieces[k].xml;
+    std::string out;
+    size_t cursor = 0;
+    for (const Replacement& r : replacements[k]) {
+      const PairingIdUse& u = uses[k][r.use];
+      const size_t begin = r.whole ? u.tag.begin : u.offset;
+      const size_t end = r.whole ? u.tag.end : u.offset + u.value.size();
+      out.append(xml, cursor, begin - cursor);
+      out += r.text;
+      cursor = end;
+    }
+    out.append(xml, cursor, std::string::npos);
+    pieces[k].xml = std::move(out);
+  }
+  return {};
+}
+
+Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story, RevisionWriteContext& context) {
+  if (story.find("wp:docPr") == std::string::npos && story.find("w:bookmark") == std::string::npos) return story;
+  constexpr size_t kOutside = static_cast<size_t>(-1);
+  struct Use {
+    size_t offset;
+    std::string value;
+    size_t insertion;  // the outermost insertion holding it, kOutside for none
+    bool drawing;
+    bool start;
+  };
+  std::vector<Use> uses;
+  std::set<std::string, std::less<>> drawings_outside;
+  std::set<std::string, std::less<>> bookmarks_outside;
+  std::set<int64_t> numbers;
+  {
+    xml::ReaderSettings settings;
+    settings.check_end_names = false;
+    xml::Reader reader(story, settings);
+    size_t inserting = 0;  // open w:ins and w:moveTo elements
+    size_t insertions = 0;
+    for (;;) {
+      auto ev = reader.next();
+      if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+      if (ev->is_eof()) break;
+      const bool insertion = ev->name == "w:ins" || ev->name == "w:moveTo";
+      if (ev->is_start() && insertion && inserting++ == 0) ++insertions;
+      if (ev->is_end() && insertion && inserting > 0) --inserting;
+      if (!ev->is_tag()) continue;
+      const bool drawing = ev->name == "wp:docPr";
+      const bool start = ev->name == "w:bookmarkStart";
+      if (!drawing && !start && ev->name != "w:bookmarkEnd") continue;
+      const size_t where = inserting > 0 ? insertions - 1 : kOutside;
+      xml::Attributes attributes(*ev);
+      auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+        if (a.name != (drawing ? "id" : "w:id")) return;
+        uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), where, drawing, start});
+        if (where == kOutside) (drawing ? drawings_outside : bookmarks_outside).insert(std::string(a.value));
+        if (!drawing) return;
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), n);
+        if (ec == std::errc() && end == a.value.data() + a.value.size()) numbers.insert(n);
+      });
+      if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+    }
+  }
+  // A bookmark is renumbered within one insertion only when both its ends stand there.
+  std::set<std::pair<size_t, std::string>> starts;
+  std::set<std::pair<size_t, std::string>> ends;
+  for (const Use& u : uses) {
+    if (u.drawing || u.insertion == kOutside) continue;
+    (u.start ? starts : ends).insert({u.insertion, u.value});
+  }
+  std::map<std::pair<size_t, std::string>, std::string> bookmark_renamed;
+  std::string out;
+  size_t cursor = 0;
+  for (const Use& u : uses) {
+    if (u.insertion == kOutside) continue;
+    std::string id;
+    if (u.drawing) {
+      if (!drawings_outside.contains(u.value)) continue;
+      int32_t n = 0;
+      do {
+        TAVRO_ASSIGN_OR_RETURN(n, allocate_revision_id(context.revision_ids));
+      } while (numbers.contains(n));
+      numbers.insert(n);
+      id = std::to_string(n);
+    } else {
+      const std::pair<size_t, std::string> key{u.insertion, u.value};
+      if (!bookmarks_outside.contains(u.value) || !starts.contains(key) || !ends.contains(key)) continue;
+      auto found = bookmark_renamed.find(key);
+      if (found == bookmark_renamed.end()) {
+        TAVRO_ASSIGN_OR_RETURN(const int32_t n, allocate_revision_id(context.revision_ids));
+        found = bookmark_renamed.emplace(key, std::to_string(n)).first;
+      }
+      id = found->second;
+    }
+    out.append(story, cursor, u.offset - cursor);
+    out += id;
+    cursor = u.offset + u.value.size();
+  }
+  if (cursor == 0) return story;
+  out.append(story, cursor, std::string::npos);
+  return out;
+}
 
 Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,
                                                                     std::string_view kind,
@@ -350,7 +656,14 @@ Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pie
     preceding = i;
   }
   const bool no_paragraph = !preceding || !pieces[*preceding].paragraph;
-  if (no_paragraph && ((preceding && pieces[*preceding].block) || whole_allowed)) {
+  const auto has_section = [](const oxml::CT_P* p) { return p && p->properties && p->properties->sect_pr; };
+  // Resolving joins the preceding paragraph's content to the final one's mark, which
+  // takes the final paragraph's properties: a section break on either would be lost or
+  // appear, so where the story allows it the final paragraph goes whole instead.
+  const bool section_break = !no_paragraph && (has_section(pieces[*preceding].base_paragraph) ||
+                                               has_section(pieces[*preceding].edited_paragraph) ||
+                                               has_section(&paragraph));
+  if ((no_paragraph && preceding && pieces[*preceding].block) || ((no_paragraph || section_break) && whole_allowed)) {
     TAVRO_ASSIGN_OR_RETURN(std::string xml, item_marks_paragraph(paragraph, kind, move_id, ItemMarksOwnMark::Marked,
                                                                   std::nullopt, context));
     MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
@@ -364,9 +677,8 @@ Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pie
   // other. A section break on either stays as written: it cannot ride in the record.
   const MarkedPiece& before = pieces[*preceding];
   const oxml::CT_P* other = deleting ? before.edited_paragraph : before.base_paragraph;
-  const auto has_section = [](const oxml::CT_P& p) { return p.properties && p.properties->sect_pr; };
   std::optional<std::string> own;
-  if (other && !has_section(*other) && !has_section(paragraph)) {
+  if (other && !has_section(other) && !has_section(&paragraph)) {
     const oxml::CT_P& base = deleting ? paragraph : *other;
     const oxml::CT_P& edited = deleting ? *other : paragraph;
     TAVRO_ASSIGN_OR_RETURN(own, mark_paragraph_properties(base, edited, location, context, diagnostics));

@@ -1,5 +1,6 @@
 // Items present on one side only, written whole as inserted, deleted or moved:
-// paragraphs (every child wrapped, the paragraph mark marked), tables and rows (a
+// paragraphs (every child wrapped, a hyperlink's children inside it, the paragraph mark
+// marked), tables and rows (a
 // marker in each row's properties) and the rows inside a table's row-level content
 // controls; and the final-paragraph rule, which moves the revision of a paragraph
 // mark that no paragraph follows onto the mark of the paragraph before it.
@@ -47,7 +48,7 @@ struct MarkedPiece {
                                                                                   RevisionWriteContext& context);
 
 // The whole paragraph, every child but its properties wrapped in w:ins / w:del (deleted
-// text as w:delText), its mark marked.
+// text as w:delText; a hyperlink's children each wrapped inside it), its mark marked.
 // The mark's id is taken first, then one per wrapped child in document order.
 [[nodiscard]] Result<std::string, DocumentError> write_inserted_paragraph(const oxml::CT_P& paragraph,
                                                                          RevisionWriteContext& context);
@@ -113,6 +114,35 @@ struct MarkedPiece {
                                                                         std::string_view local_name,
                                                                         std::span<const std::string> replacements);
 
+// Which side of the comparison a piece was written for: an item on both (paired or
+// unchanged), on the base alone (deleted, a move's source) or on the edited alone.
+enum class PieceSide : uint8_t { Both, Deleted, Inserted };
+
+// Gives the pieces written for the edited side alone (one side per piece) fresh ids for
+// the bookmarks and drawings (wp:docPr) whose ids another piece holds too: a changed
+// paragraph written as a deleted and an inserted copy, or a moved one, holds them
+// twice, and the format wants them unique. A bookmark whose end stands in another piece
+// is renumbered only when every end can follow: ends in inserted pieces take the fresh
+// id, ends in deleted ones keep theirs, and an end in a piece of both sides, inside a
+// paragraph or hyperlink, is written as a deleted end under the old id followed by an
+// inserted one under the new. Fresh ids come from the revision id allocator (drawing
+// ids also avoid every drawing id of the pieces). Errors: "comparison XML scan failed:
+// {}", an attribute's text, the allocator's.
+[[nodiscard]] Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& pieces,
+                                                                  const std::vector<PieceSide>& sides,
+                                                                  RevisionWriteContext& context);
+
+// The marked story with the ids inside each insertion or move destination renumbered
+// where the same ids stand outside them: every drawing id (wp:docPr), and every bookmark
+// id whose start and end both stand inside that one insertion. Marking the pieces
+// cannot see everything a paragraph written as a deleted and an inserted copy holds (a
+// text box host is put back after marking, and a host may hold its text box twice, as
+// a choice and its fallback). Fresh ids come from the revision id allocator; drawing ids
+// also avoid every drawing id of the story. Errors: "comparison XML scan failed: {}",
+// an attribute's text, the allocator's.
+[[nodiscard]] Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story,
+                                                                           RevisionWriteContext& context);
+
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or
 // "moveTo") that no paragraph follows. Consecutive one-sided paragraphs of one kind
 // before it were written whole from piece `group_start` on; the mark of the paragraph
@@ -122,7 +152,9 @@ struct MarkedPiece {
 // restores them. With no paragraph there but a block before the group, or with
 // `whole_allowed` (a block after it, or a story that may be left without a paragraph),
 // no mark can take the revision: the final paragraph is written whole, mark and all,
-// and resolution removes the group as a whole where it goes.
+// and resolution removes the group as a whole where it goes. With `whole_allowed` the
+// same is done when that paragraph or the final one carries a section break, which the
+// joined paragraph would lose or gain.
 [[nodiscard]] Result<void, DocumentError> append_final_paragraph(std::vector<MarkedPiece>& pieces,
                                                                 size_t group_start, const oxml::CT_P& paragraph,
                                                                 std::string_view kind, std::optional<int32_t> move_id,

@@ -5,6 +5,7 @@
 
 #include "core/str_cat.h"
 #include "document/compare/comparison_xml_spans.h"
+#include "document/compare/item_marks.h"
 #include "document/compare/revision_scan.h"
 #include "document/compare/serialized_body.h"
 #include "document/compare/story_kinds.h"
@@ -38,14 +39,19 @@ Result<std::string, DocumentError> compare_related_story(std::string_view base, 
     TAVRO_ASSIGN_OR_RETURN(revised, compare_owner_story(base, edited, base_root.begin, *owner, part, prefix, context,
                                                         diagnostics, marker));
   } else {
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> base_scope,
+                           story_scope_declarations(story_root_start_tag(base, base_root)));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_scope,
+                           story_scope_declarations(story_root_start_tag(edited, edited_root)));
     TAVRO_ASSIGN_OR_RETURN(
         std::string content,
         build_comparison_story_document(related_range_text(base, base_root.begin, base_root.end),
                                         related_range_text(edited, edited_root.begin, edited_root.end),
                                         part_story_location(part.kind, part.part_name), prefix, context, diagnostics,
-                                        true, marker));
+                                        true, marker, base_scope, edited_scope));
     revised = str_cat({base.substr(0, base_root.begin), content, base.substr(base_root.end)});
   }
+  TAVRO_ASSIGN_OR_RETURN(revised, renew_inserted_pairing_ids(std::move(revised), context));
   // Proves that resolution will be able to read what was written.
   TAVRO_TRY(count_revisions_in_xml(revised));
   return revised;
@@ -66,6 +72,11 @@ Result<std::string, DocumentError> compare_owner_story(std::string_view base, st
   if (blank_owner_ranges(base, base_owners) != blank_owner_ranges(edited, edited_owners)) {
     return Err(DocumentError::other(str_cat({kind_name, " story root shell changed in ", part.part_name})));
   }
+  TAVRO_ASSIGN_OR_RETURN(StoryRootRange edited_root, find_story_root(edited, story_root_name(part.kind)));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> base_scope,
+                         story_scope_declarations(story_root_start_tag(base, {base_root_start, base_root_start})));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_scope,
+                         story_scope_declarations(story_root_start_tag(edited, edited_root)));
   const bool notes = part.kind == ComparisonStoryKind::Footnote || part.kind == ComparisonStoryKind::Endnote;
   std::vector<std::string> results;
   results.reserve(base_owners.size());
@@ -85,12 +96,16 @@ Result<std::string, DocumentError> compare_owner_story(std::string_view base, st
     }
     TAVRO_ASSIGN_OR_RETURN(XmlSpan base_inner, owner_inner_range(base_owner, owner_name));
     TAVRO_ASSIGN_OR_RETURN(XmlSpan edited_inner, owner_inner_range(edited_owner, owner_name));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> base_owner_scope,
+                           story_scope_declarations(base_tag, base_scope));
+    TAVRO_ASSIGN_OR_RETURN(std::vector<StoryNamespaceDeclaration> edited_owner_scope,
+                           story_scope_declarations(edited_tag, edited_scope));
     TAVRO_ASSIGN_OR_RETURN(
         std::string inner,
         build_comparison_story_document(related_range_text(base_owner, base_inner.begin, base_inner.end),
                                         related_range_text(edited_owner, edited_inner.begin, edited_inner.end),
                                         owner_story_location(part.kind, part.part_name, i), prefix, context,
-                                        diagnostics, true, marker));
+                                        diagnostics, true, marker, base_owner_scope, edited_owner_scope));
     std::string result(base_owner);
     result.replace(base_inner.begin, base_inner.end - base_inner.begin, inner);
     results.push_back(std::move(result));

@@ -25,7 +25,7 @@ struct RevisionGrammarRow {
 constexpr std::array<std::string_view, 8> kContentRevisionNames = {"ins", "del", "moveFrom", "moveTo"};
 
 // The containers and revision candidates recognised under each recognised parent.
-constexpr std::array<RevisionGrammarRow, 27> kRevisionGrammar = {{
+constexpr std::array<RevisionGrammarRow, 28> kRevisionGrammar = {{
     {"document", {"body"}, {}},
     {"body", {"p", "tbl", "sdt", "sectPr"}, {}},
     {"hdr", {"p", "tbl", "sdt"}, {}},
@@ -37,12 +37,13 @@ constexpr std::array<RevisionGrammarRow, 27> kRevisionGrammar = {{
     {"comments", {"comment"}, {}},
     {"footnotes", {"footnote"}, {}},
     {"endnotes", {"endnote"}, {}},
-    {"p", {"r", "pPr", "sdt", "hyperlink"}, kContentRevisionNames},
+    {"p", {"r", "pPr", "sdt", "hyperlink", "fldSimple"}, kContentRevisionNames},
     {"r", {"rPr"}, {}},
     {"pPr", {"rPr", "numPr", "sectPr"}, {"pPrChange"}},
     {"rPr", {}, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}},
     {"numPr", {}, {"ins"}},
-    {"hyperlink", {"r"}, kContentRevisionNames},
+    {"hyperlink", {"r", "hyperlink", "fldSimple"}, kContentRevisionNames},
+    {"fldSimple", {"r", "hyperlink", "fldSimple"}, kContentRevisionNames},
     {"ins", {"r", "hyperlink"}, kContentRevisionNames},
     {"del", {"r", "hyperlink"}, kContentRevisionNames},
     {"moveFrom", {"r", "hyperlink"}, kContentRevisionNames},

@@ -32,12 +32,35 @@ bool content_walk_block(const RevisionScan& scan, uint32_t e, bool paragraph) {
   return scan.is_word(e, "tbl") || scan.is_word(e, "sdt") || (paragraph && scan.is_word(e, "p"));
 }
 
+// Nothing but white space stands between the element's children.
+bool content_walk_text_between_blank(const RevisionScan& scan, uint32_t e) {
+  const std::string_view source = scan.source();
+  size_t cursor = scan.element(e).start_tag_end;
+  for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
+    if (!revision_ascii_blank(source.substr(cursor, scan.element(c).start - cursor))) return false;
+    cursor = scan.element(c).end;
+  }
+  return revision_ascii_blank(source.substr(cursor, scan.element(e).end_tag_start - cursor));
+}
+
 // Every child but the properties goes with the resolution: nothing of the paragraph stays.
+// A hyperlink goes when everything inside it goes (the transformation drops it then),
+// so hyperlinks are looked into on an explicit stack.
 bool content_walk_content_removed(const RevisionScan& scan, const RevisionResolutionContext& context, uint32_t p) {
-  for (uint32_t c = scan.element(p).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
-    if (scan.is_word(c, "pPr")) continue;
-    if (!selected_content_revision(scan, context, c) || !is_removing_revision(scan.revision(c)->kind, context.reject))
+  std::vector<uint32_t> stack;
+  for (uint32_t c = scan.element(p).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
+    if (!scan.is_word(c, "pPr")) stack.push_back(c);
+  while (!stack.empty()) {
+    const uint32_t c = stack.back();
+    stack.pop_back();
+    if (selected_content_revision(scan, context, c)) {
+      if (!is_removing_revision(scan.revision(c)->kind, context.reject)) return false;
+      continue;
+    }
+    if (!(scan.is_word(c, "hyperlink") || scan.is_word(c, "fldSimple")) || !scan.revision_in_subtree(c) || !content_walk_text_between_blank(scan, c))
       return false;
+    for (uint32_t g = scan.element(c).first_child; g != kNoScannedElement; g = scan.element(g).next_sibling)
+      stack.push_back(g);
   }
   return true;
 }

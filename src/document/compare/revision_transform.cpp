@@ -211,11 +211,18 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
     plan.add_sub(content);
     return plan;
   }
-  if (cleanup) {
+  // A hyperlink or simple field holds its revisions inside (a revision element admits
+  // neither): one that resolution leaves without content goes with it, as its runs did.
+  const bool hyperlink = scan.is_word(e, "hyperlink") || scan.is_word(e, "fldSimple");
+  if (cleanup || hyperlink) {
     RevisionPlan plan;
     plan.finish = RevisionFinish::CleanupWrap;
-    TAVRO_ASSIGN_OR_RETURN(bool attributes, start_tag_has_attributes(scan.start_tag(e)));
-    plan.keep_when_blank = attributes || !own.empty();
+    if (hyperlink) {
+      plan.keep_when_blank = false;
+    } else {
+      TAVRO_ASSIGN_OR_RETURN(bool attributes, start_tag_has_attributes(scan.start_tag(e)));
+      plan.keep_when_blank = attributes || !own.empty();
+    }
     plan.head = std::move(head);
     plan.tail = std::move(tail);
     plan.add_sub(content);

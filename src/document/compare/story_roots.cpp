@@ -1,12 +1,14 @@
 // Tested by tests/cpp/document/revision/story_roots_test.cpp.
 #include "document/compare/story_roots.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/str_cat.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
 #include "xml/ns_reader.h"
+#include "xml/reader.h"
 
 namespace tavro::document {
 
@@ -102,6 +104,34 @@ Result<bool, DocumentError> is_regular_note(std::string_view owner_xml, std::str
     }
     if (ev->is_start()) inside_root = true;
   }
+}
+
+std::string_view story_root_start_tag(std::string_view xml, const StoryRootRange& root) {
+  const std::string_view before = xml.substr(0, std::min(root.begin, xml.size()));
+  const size_t lt = before.rfind('<');
+  return lt == std::string_view::npos ? std::string_view() : before.substr(lt);
+}
+
+Result<std::vector<StoryNamespaceDeclaration>, DocumentError> story_scope_declarations(
+    std::string_view start_tag, std::vector<StoryNamespaceDeclaration> inherited) {
+  xml::Reader reader(start_tag);
+  auto ev = reader.next();
+  if (!ev) return Err(story_roots_scan_failed(ev.error()));
+  if (!ev->is_tag()) return inherited;
+  xml::Attributes attributes(*ev);
+  auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+    if (a.name != "xmlns" && !a.name.starts_with("xmlns:")) return;
+    for (StoryNamespaceDeclaration& d : inherited) {
+      if (d.name == a.name) {
+        d.value = std::string(a.value);
+        d.quote = a.quote;
+        return;
+      }
+    }
+    inherited.push_back({std::string(a.name), std::string(a.value), a.quote});
+  });
+  if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
+  return inherited;
 }
 
 Result<std::string_view, DocumentError> owner_start_tag(std::string_view owner_xml) {

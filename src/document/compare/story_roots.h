@@ -61,6 +61,27 @@ struct OwnerRange {
 // start tag".
 [[nodiscard]] Result<std::string_view, DocumentError> owner_start_tag(std::string_view owner_xml);
 
+// The root's start tag (or empty-element tag) that ends where `root` begins: from the
+// last '<' before it, as no attribute value holds one.
+std::string_view story_root_start_tag(std::string_view xml, const StoryRootRange& root);
+
+// One namespace declaration as written in a start tag: "xmlns" or "xmlns:{prefix}", its
+// raw value (still escaped) and the quote around it.
+struct StoryNamespaceDeclaration {
+  std::string name;
+  std::string value;
+  char quote = '"';
+  friend bool operator==(const StoryNamespaceDeclaration&, const StoryNamespaceDeclaration&) = default;
+};
+
+// The declarations of the first tag of `start_tag` (a part's root or an owner), each
+// replacing an entry of `inherited` with its name or appended: what is in scope inside
+// that element when `inherited` is what is in scope at it. A story cut out of its part
+// is read with these, so that a prefix declared only on the part's root still resolves.
+// Errors: "comparison XML scan failed: {reader's text}", a malformed attribute's text.
+[[nodiscard]] Result<std::vector<StoryNamespaceDeclaration>, DocumentError> story_scope_declarations(
+    std::string_view start_tag, std::vector<StoryNamespaceDeclaration> inherited = {});
+
 // A copy of `xml` with every range replaced by "<owner/>". Ranges must be in order and
 // must not overlap.
 std::string blank_owner_ranges(std::string_view xml, const std::vector<OwnerRange>& ranges);

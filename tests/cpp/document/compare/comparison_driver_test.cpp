@@ -13,6 +13,7 @@
 #include "document/compare/comparison_story_document.h"
 #include "document/compare/related_story_comparison.h"
 #include "document/compare/relationship_carry_over.h"
+#include "document/compare/snapshot_ids.h"
 #include "document/compare/story_correlation.h"
 #include "document/ids/relationship_types.h"
 #include "document/save/serialize_document.h"
@@ -168,6 +169,78 @@ TEST(RelatedStoryComparison, OwnerShellsMustNotChange) {
   ASSERT_TRUE(same) << error_text(same.error());
   EXPECT_EQ(*same, notes(one));
   EXPECT_EQ(locations, std::vector<std::string>{"footnotes:/word/footnotes.xml/footnote[1]"});
+}
+
+// A picture whose drawing prefix only the part's root (or the owner) declares: the story
+// cut out of the part must still read, or the comparison fails on the drawing.
+TEST(RelatedStoryComparison, StoriesAreReadWithTheDeclarationsOfTheirPart) {
+  const std::string wp = "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"";
+  const std::string picture =
+      "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"9\" cy=\"9\"/><wp:docPr id=\"1\" name=\"P\"/>"
+      "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+      "<a:graphicData uri=\"urn:x\"/></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+  const auto with_root_declaration = [&](std::string xml) {
+    xml.insert(xml.find(' '), " " + wp);
+    return xml;
+  };
+  struct Case {
+    std::string_view what;
+    RelatedStoryPart part;
+    std::string base, edited;
+  };
+  const Case cases[] = {
+      {"a header root", {"/word/header1.xml", ComparisonStoryKind::Header},
+       with_root_declaration(word_part_xml("hdr", picture)), with_root_declaration(word_part_xml("hdr", picture + para("b")))},
+      {"a comments root", {"/word/comments.xml", ComparisonStoryKind::Comment},
+       with_root_declaration(word_part_xml("comments", "<w:comment w:id=\"0\">" + picture + "</w:comment>")),
+       with_root_declaration(word_part_xml("comments", "<w:comment w:id=\"0\">" + picture + para("b") + "</w:comment>"))},
+      {"a comment's own start tag", {"/word/comments.xml", ComparisonStoryKind::Comment},
+       word_part_xml("comments", "<w:comment " + wp + " w:id=\"0\">" + picture + "</w:comment>"),
+       word_part_xml("comments", "<w:comment " + wp + " w:id=\"0\">" + picture + para("b") + "</w:comment>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context;
+    std::vector<ComparisonDiagnostic> diagnostics;
+    auto revised = compare_related_story(c.base, c.edited, c.part, context, diagnostics, keep_base);
+    ASSERT_TRUE(revised) << error_text(revised.error());
+    EXPECT_EQ(*revised, c.base);
+    const ComparisonOptions options{};
+    auto signatures = story_item_signatures(c.edited, c.part.kind, options, std::nullopt);
+    ASSERT_TRUE(signatures) << error_text(signatures.error());
+    EXPECT_EQ(signatures->size(), 2u);
+  }
+}
+
+TEST(SnapshotIds, PairingIdsAreNumberedByFirstAppearance) {
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string wp = "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"";
+  struct Case {
+    std::string_view what;
+    std::string story, expected;
+  };
+  const Case cases[] = {
+      {"a start and its end share one number",
+       "<w:b " + w + "><w:bookmarkStart w:id=\"9\" w:name=\"a\"/><w:bookmarkStart w:id=\"4\" w:name=\"b\"/>"
+                     "<w:bookmarkEnd w:id=\"9\"/><w:bookmarkEnd w:id=\"4\"/></w:b>",
+       "<w:b " + w + "><w:bookmarkStart w:id=\"0\" w:name=\"a\"/><w:bookmarkStart w:id=\"1\" w:name=\"b\"/>"
+                     "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:b>"},
+      {"drawings numbered apart from bookmarks, by any prefix",
+       "<w:b " + w + " xmlns:d=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                     "<d:docPr id=\"7\" name=\"x\"/><w:bookmarkEnd w:id=\"7\"/></w:b>",
+       "<w:b " + w + " xmlns:d=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                     "<d:docPr id=\"0\" name=\"x\"/><w:bookmarkEnd w:id=\"0\"/></w:b>"},
+      {"other ids and other namespaces stay",
+       "<w:b " + w + " " + wp + "><w:ins w:id=\"5\"/><x:bookmarkStart xmlns:x=\"urn:x\" x:id=\"5\"/>"
+                                "<wp:docPr w:id=\"5\"/></w:b>",
+       "<w:b " + w + " " + wp + "><w:ins w:id=\"5\"/><x:bookmarkStart xmlns:x=\"urn:x\" x:id=\"5\"/>"
+                                "<wp:docPr w:id=\"5\"/></w:b>"},
+  };
+  for (const Case& c : cases) {
+    auto renamed = canonical_pairing_ids(c.story);
+    ASSERT_TRUE(renamed) << c.what << ": " << error_text(renamed.error());
+    EXPECT_EQ(*renamed, c.expected) << c.what;
+  }
 }
 
 TEST(ComparisonStoryDocument, ReaderAndSpansMustAgreeAndFailuresNameTheStory) {

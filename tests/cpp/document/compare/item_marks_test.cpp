@@ -52,9 +52,20 @@ TEST(ItemMarks, WholeParagraphs) {
            "</w:hyperlink><w:bookmarkEnd w:id=\"5\"/>",
        false,
        "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:ins" + item_marks_attrs(1) +
-           "><w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/></w:ins><w:ins" + item_marks_attrs(2) +
-           "><w:hyperlink w:anchor=\"x\">" + a + "</w:hyperlink></w:ins><w:ins" + item_marks_attrs(3) +
+           "><w:bookmarkStart w:id=\"5\" w:name=\"_Toc1\"/></w:ins><w:hyperlink w:anchor=\"x\"><w:ins" +
+           item_marks_attrs(2) + ">" + a + "</w:ins></w:hyperlink><w:ins" + item_marks_attrs(3) +
            "><w:bookmarkEnd w:id=\"5\"/></w:ins></w:p>"},
+      // A revision element admits runs, not hyperlinks: the revisions go inside.
+      {"deleted hyperlink keeps its tags outside",
+       "<w:hyperlink w:anchor=\"x\">" + a + "<w:r><w:t>b</w:t></w:r></w:hyperlink>", true,
+       "<w:p><w:pPr><w:rPr><w:del" + item_marks_attrs(0) + "/></w:rPr></w:pPr><w:hyperlink w:anchor=\"x\"><w:del" +
+           item_marks_attrs(1) + "><w:r><w:delText>a</w:delText></w:r></w:del><w:del" + item_marks_attrs(2) +
+           "><w:r><w:delText>b</w:delText></w:r></w:del></w:hyperlink></w:p>"},
+      {"hyperlink inside a hyperlink opened too",
+       "<w:hyperlink w:anchor=\"x\"><w:hyperlink w:anchor=\"y\">" + a + "</w:hyperlink></w:hyperlink>", false,
+       "<w:p><w:pPr><w:rPr><w:ins" + item_marks_attrs(0) +
+           "/></w:rPr></w:pPr><w:hyperlink w:anchor=\"x\"><w:hyperlink w:anchor=\"y\"><w:ins" + item_marks_attrs(1) +
+           ">" + a + "</w:ins></w:hyperlink></w:hyperlink></w:p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +138,93 @@ TEST(ItemMarks, RowsAndTables) {
   auto count = replace_direct_children("<w:p><w:r/><w:r/></w:p>", "r", one);
   ASSERT_FALSE(count.ok());
   EXPECT_EQ(error_text(count.error()), "comparison expected 1 direct w:r elements, found 2");
+}
+
+TEST(ItemMarks, InsertedCopiesTakeFreshPairingIds) {
+  const std::string bookmark = "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/><w:bookmarkEnd w:id=\"3\"/>";
+  const std::string drawing = "<wp:docPr id=\"5\" name=\"P\"/>";
+  struct Case {
+    std::string what;
+    std::vector<std::string> pieces;
+    std::vector<PieceSide> sides;
+    std::vector<std::string> expected;
+  };
+  constexpr PieceSide kB = PieceSide::Both, kD = PieceSide::Deleted, kI = PieceSide::Inserted;
+  const std::string start = "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>";
+  const std::string fresh_start = "<w:bookmarkStart w:id=\"0\" w:name=\"k\"/>";
+  const Case cases[] = {
+      {"a bookmark and a drawing held by the deleted copy too",
+       {"<w:p>" + bookmark + drawing + "</w:p>", "<w:p>" + bookmark + drawing + "</w:p>"},
+       {kD, kI},
+       {"<w:p>" + bookmark + drawing + "</w:p>",
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:bookmarkEnd w:id=\"0\"/><wp:docPr id=\"1\" "
+        "name=\"P\"/></w:p>"}},
+      {"ids no other piece holds stay", {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}, {kD, kI},
+       {"<w:p/>", "<w:p>" + bookmark + drawing + "</w:p>"}},
+      // The end both sides share is written for each side under its own id.
+      {"a bookmark that ends in a paragraph of both sides",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"},
+       {kD, kI, kB},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + fresh_start + "</w:p>",
+        "<w:p><w:del" + item_marks_attrs(1) + "><w:bookmarkEnd w:id=\"3\"/></w:del><w:ins" + item_marks_attrs(2) +
+            "><w:bookmarkEnd w:id=\"0\"/></w:ins></w:p>"}},
+      {"a bookmark that ends in split copies",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>",
+        "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>"},
+       {kD, kI, kD, kI},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + fresh_start + "</w:p>", "<w:p><w:bookmarkEnd w:id=\"3\"/></w:p>",
+        "<w:p><w:bookmarkEnd w:id=\"0\"/></w:p>"}},
+      // Between blocks a revision cannot hold the end: renumbering would unpair it.
+      {"a bookmark that ends between blocks stays",
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:bookmarkEnd w:id=\"3\"/>"},
+       {kD, kI, kB},
+       {"<w:p>" + start + "</w:p>", "<w:p>" + start + "</w:p>", "<w:bookmarkEnd w:id=\"3\"/>"}},
+      {"a fresh drawing id passes those in use",
+       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"0\"/></w:p>"}, {kD, kI},
+       {"<w:p><wp:docPr id=\"0\"/><wp:docPr id=\"1\"/></w:p>", "<w:p><wp:docPr id=\"2\"/></w:p>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context = item_marks_context();
+    std::vector<MarkedPiece> pieces;
+    for (const std::string& xml : c.pieces) pieces.push_back({.paragraph = true, .xml = xml});
+    auto renewed = renew_shared_pairing_ids(pieces, c.sides, context);
+    ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
+    for (size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(pieces[k].xml, c.expected[k]) << k;
+  }
+}
+
+TEST(ItemMarks, InsertedDrawingsAndBookmarksOfAStoryTakeFreshIds) {
+  const std::string ins = "<w:ins" + item_marks_attrs(9) + ">";
+  struct Case {
+    std::string what, story, expected;
+  };
+  const Case cases[] = {
+      {"a drawing inside an insertion whose id one outside holds",
+       "<w:p><wp:docPr id=\"0\"/></w:p><w:p>" + ins + "<w:r><wp:docPr id=\"0\"/></w:r></w:ins></w:p>",
+       "<w:p><wp:docPr id=\"0\"/></w:p><w:p>" + ins + "<w:r><wp:docPr id=\"1\"/></w:r></w:ins></w:p>"},
+      {"inside a move's destination too, past ids in use",
+       "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"1\"/></w:moveTo>",
+       "<wp:docPr id=\"0\"/><wp:docPr id=\"1\"/><w:moveTo><wp:docPr id=\"2\"/></w:moveTo>"},
+      // A text box held twice inside one insertion: both copies of the bookmark follow.
+      {"a bookmark whose ends stand inside one insertion",
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>"
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/></w:ins>",
+       "<w:bookmarkStart w:id=\"4\"/><w:bookmarkEnd w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd w:id=\"0\"/>"
+       "<w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd w:id=\"0\"/></w:ins>"},
+      {"a bookmark whose end stands outside the insertion stays",
+       "<w:bookmarkStart w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/></w:ins><w:bookmarkEnd w:id=\"4\"/>",
+       "<w:bookmarkStart w:id=\"4\"/>" + ins + "<w:bookmarkStart w:id=\"4\"/></w:ins><w:bookmarkEnd w:id=\"4\"/>"},
+      {"ids held only inside insertions stay", ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>",
+       ins + "<wp:docPr id=\"0\"/></w:ins><w:del><wp:docPr id=\"3\"/></w:del>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context = item_marks_context();
+    auto renewed = renew_inserted_pairing_ids("<w:body>" + c.story + "</w:body>", context);
+    ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
+    EXPECT_EQ(*renewed, "<w:body>" + c.expected + "</w:body>");
+  }
 }
 
 TEST(ItemMarks, RelationshipIdsOfEditedXml) {

@@ -91,6 +91,15 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
        false, "<w:tbl/><w:bookmarkEnd w:id=\"4\"/><w:sectPr/>"},
       {"content left: not removed whole", "<w:tbl/>" + walk_test_paragraph("left", del, "a") + "<w:sectPr/>", false,
        last_mark_gone},
+      {"removed whole with its hyperlink after a table",
+       "<w:tbl/><w:p><w:pPr><w:rPr>" + rev_empty("del", 4) + "</w:rPr></w:pPr><w:hyperlink w:anchor=\"x\">\n" +
+           revision_test::rev_open("del", 5) + revision_test::deleted_run("a") + "</w:del></w:hyperlink></w:p><w:sectPr/>",
+       false, "<w:tbl/><w:sectPr/>"},
+      {"a hyperlink with content left: not removed whole",
+       "<w:tbl/><w:p><w:pPr><w:rPr>" + rev_empty("del", 4) + "</w:rPr></w:pPr><w:hyperlink w:anchor=\"x\">" +
+           revision_test::rev_open("del", 5) + revision_test::deleted_run("a") + "</w:del>" + walk_test_run("b") +
+           "</w:hyperlink></w:p><w:sectPr/>",
+       false, last_mark_gone},
       {"a body left with no paragraph", del_paragraph + "<w:sectPr/>", false, "<w:sectPr/>"},
       {"a cell is not left without a paragraph", "<w:tbl><w:tr><w:tc>" + del_paragraph + "</w:tc></w:tr></w:tbl>",
        false, "cannot remove the final paragraph mark"},

@@ -111,5 +111,34 @@ TEST(StoryRoots, OwnersNotesAndBlanking) {
   EXPECT_EQ(error_text(owner_start_tag("<w:comment").error()), "comparison owner has no start tag");
 }
 
+// A story cut out of its part is read with what its root (and owner) declare.
+TEST(StoryRoots, DeclarationsInScopeAtAStory) {
+  const std::string w(kWordNs);
+  const std::string part = "<?xml version=\"1.0\"?>\n<w:hdr xmlns:w=\"" + w +
+                           "\" w:x=\"1\" xmlns:wp='urn:wp&amp;1' xmlns=\"urn:d\"><w:p/></w:hdr>";
+  auto root = find_story_root(part, "hdr");
+  ASSERT_TRUE(root) << error_text(root.error());
+  const std::string_view tag = story_root_start_tag(part, *root);
+  EXPECT_TRUE(tag.starts_with("<w:hdr ") && tag.ends_with("\">")) << tag;
+  auto scope = story_scope_declarations(tag);
+  ASSERT_TRUE(scope) << error_text(scope.error());
+  const std::vector<StoryNamespaceDeclaration> expected{
+      {"xmlns:w", w, '"'}, {"xmlns:wp", "urn:wp&amp;1", '\''}, {"xmlns", "urn:d", '"'}};
+  EXPECT_EQ(*scope, expected);
+
+  // An owner's own declarations replace the root's of the same name and add the others.
+  auto owner = story_scope_declarations("<w:comment xmlns:wp=\"urn:other\" xmlns:v=\"urn:v\" w:id=\"0\">", *scope);
+  ASSERT_TRUE(owner) << error_text(owner.error());
+  const std::vector<StoryNamespaceDeclaration> in_owner{
+      {"xmlns:w", w, '"'}, {"xmlns:wp", "urn:other", '"'}, {"xmlns", "urn:d", '"'}, {"xmlns:v", "urn:v", '"'}};
+  EXPECT_EQ(*owner, in_owner);
+
+  auto empty_root = find_story_root("<w:hdr xmlns:w=\"" + w + "\"/>", "hdr");
+  ASSERT_TRUE(empty_root);
+  const std::string empty = "<w:hdr xmlns:w=\"" + w + "\"/>";
+  EXPECT_EQ(story_root_start_tag(empty, *empty_root), empty);
+  EXPECT_FALSE(story_scope_declarations("<w:hdr a=\"1\" a=\"2\">").ok());
+}
+
 }  // namespace
 }  // namespace tavro::document
