@@ -501,7 +501,8 @@ class LineFiller {
       font_size_ = std::max(font_size_, text->font_size);
       if (std::holds_alternative<rich_item::Text>(item)) leader_ = LeaderFont{text->font_id, text->font_size};
       // Made in place: a temporary would cost a second move of the run and its destruction.
-      items_.emplace_back(std::in_place_type<line_item::Text>, std::move(*text));
+      std::get<line_item::Text>(items_.emplace_back(std::in_place_type<line_item::Text>).variant()).run =
+          std::move(*text);
       return;
     }
     const ItemMetrics m = item_metrics(item);
