@@ -73,7 +73,7 @@ TEST(SegmentEnds, TextsBeyondPlainProseGoToTheIterator) {
   // typographic quotes and dashes, non-ASCII letters and spaces.
   const char* const cases[] = {
       "a\tb",   "(aside) text", "why? because", "wow!then", "and/or", "caf\xC3\xA9 au lait",
-      "no\xC2\xA0" "break", "it\xE2\x80\x99s", "\xE2\x80\x9Cquoted\xE2\x80\x9D", "a \xE2\x80\x93 b",
+      "no\u00A0break", "it\xE2\x80\x99s", "\xE2\x80\x9Cquoted\xE2\x80\x9D", "a \xE2\x80\x93 b",
   };
   for (const char* text : cases) {
     std::vector<std::size_t> scanned = {7};
