@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/compare/comparison_xml_spans_test.cpp.
 #include "document/compare/comparison_xml_spans.h"
 
+#include <cassert>
 #include <utility>
 
 #include "core/str_cat.h"
@@ -21,6 +22,22 @@ DocumentError xml_spans_owner_error(std::string_view name, std::string_view what
 }
 
 }  // namespace
+
+std::string splice_span_replacements(std::string_view text, const std::vector<SpanReplacement>& replacements) {
+  size_t grown = text.size();
+  for (const SpanReplacement& r : replacements) grown += r.text.size();
+  std::string out;
+  out.reserve(grown);
+  size_t cursor = 0;
+  for (const SpanReplacement& r : replacements) {
+    assert(r.span.begin >= cursor && r.span.end >= r.span.begin && r.span.end <= text.size());
+    out.append(text.substr(cursor, r.span.begin - cursor));
+    out += r.text;
+    cursor = r.span.end;
+  }
+  out.append(text.substr(cursor));
+  return out;
+}
 
 std::string comparison_scan_root(std::string_view prefix) {
   if (prefix.empty()) {

@@ -28,6 +28,17 @@ struct XmlSpan {
   friend bool operator==(const XmlSpan&, const XmlSpan&) = default;
 };
 
+// A text to put in place of the bytes a span covers.
+struct SpanReplacement {
+  XmlSpan span;
+  std::string text;
+};
+
+// `text` with each span replaced by its replacement's text, in one pass. The spans must
+// stand in increasing order without overlapping (equal empty spans insert in order).
+// Linear in the text and the replacements.
+std::string splice_span_replacements(std::string_view text, const std::vector<SpanReplacement>& replacements);
+
 // The scan root's start tag with `prefix` bound to the Word namespace (an empty prefix
 // makes it the default namespace, since "xmlns:" with no name is not XML).
 std::string comparison_scan_root(std::string_view prefix);

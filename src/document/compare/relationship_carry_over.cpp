@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/str_cat.h"
+#include "document/compare/comparison_xml_spans.h"
 #include "document/compare/detail/story_attribute_scan.h"
 #include "document/model/model_fingerprints.h"
 #include "opc/content_types.h"
@@ -149,12 +150,7 @@ Result<std::string, DocumentError> describe_relationship_references(std::string_
                                                                     std::string_view source) {
   const opc::RelationshipSet* set = opc::part_relationships(package, source);
   if (set == nullptr || set->relationships.empty()) return std::string(story);
-  struct Replacement {
-    size_t begin;
-    size_t end;
-    std::string text;
-  };
-  std::vector<Replacement> replacements;
+  std::vector<SpanReplacement> replacements;
   std::string scratch;
   TAVRO_TRY(detail::scan_story_attributes(
       story, [&](const xml::NsReader& reader, const xml::Attribute& a) -> std::optional<DocumentError> {
@@ -167,16 +163,12 @@ Result<std::string, DocumentError> describe_relationship_references(std::string_
           std::string escaped;
           xml::append_escaped_attribute(escaped, carry_describe_target(package, source, r));
           const size_t begin = static_cast<size_t>(a.value.data() - story.data());
-          replacements.push_back({begin, begin + a.value.size(), std::move(escaped)});
+          replacements.push_back({{begin, begin + a.value.size()}, std::move(escaped)});
           break;
         }
         return std::nullopt;
       }));
-  std::string out(story);
-  for (size_t i = replacements.size(); i-- > 0;) {
-    out.replace(replacements[i].begin, replacements[i].end - replacements[i].begin, replacements[i].text);
-  }
-  return out;
+  return splice_span_replacements(story, replacements);
 }
 
 }  // namespace tavro::document

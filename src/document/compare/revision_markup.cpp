@@ -236,12 +236,7 @@ Result<std::string, DocumentError> remap_relationship_ids(
   // count at each open element.
   std::vector<std::pair<std::string, std::string>> bindings;
   std::vector<size_t> marks;
-  struct Replacement {
-    size_t begin = 0;
-    size_t end = 0;
-    std::string value;
-  };
-  std::vector<Replacement> replacements;
+  std::vector<SpanReplacement> replacements;
   const auto resolve = [&](std::string_view prefix) -> std::string_view {
     for (size_t i = bindings.size(); i > 0; --i) {
       if (bindings[i - 1].first == prefix) return bindings[i - 1].second;
@@ -270,7 +265,7 @@ Result<std::string, DocumentError> remap_relationship_ids(
       const size_t begin = static_cast<size_t>(a.value.data() - xml.data());
       std::string value;
       xml::append_escaped_attribute(value, found->second);
-      replacements.push_back({begin, begin + a.value.size(), std::move(value)});
+      replacements.push_back({{begin, begin + a.value.size()}, std::move(value)});
     }
     return {};
   };
@@ -290,17 +285,7 @@ Result<std::string, DocumentError> remap_relationship_ids(
       marks.pop_back();
     }
   }
-  if (replacements.empty()) return std::string(xml);
-  std::string out;
-  out.reserve(xml.size());
-  size_t copied = 0;
-  for (const Replacement& r : replacements) {
-    out.append(xml.substr(copied, r.begin - copied));
-    out += r.value;
-    copied = r.end;
-  }
-  out.append(xml.substr(copied));
-  return out;
+  return splice_span_replacements(xml, replacements);
 }
 
 Result<std::string, DocumentError> edited_side_xml(const RevisionWriteContext& context, std::string xml) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/compare/comparison_xml_spans.h"
 #include "oxml/common/namespaces.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
@@ -12,20 +13,10 @@
 
 namespace tavro::document {
 
-namespace {
-
-struct SnapshotIdValue {
-  size_t offset = 0;  // of the value in the story
-  size_t size = 0;
-  std::string renamed;
-};
-
-}  // namespace
-
 Result<std::string, DocumentError> canonical_pairing_ids(std::string_view story) {
   std::map<std::string, size_t, std::less<>> bookmarks;
   std::map<std::string, size_t, std::less<>> drawings;
-  std::vector<SnapshotIdValue> values;
+  std::vector<SpanReplacement> values;
   xml::NsReader reader(story);
   for (;;) {
     auto ev = reader.next();
@@ -54,19 +45,10 @@ Result<std::string, DocumentError> canonical_pairing_ids(std::string_view story)
     if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
     if (!found) continue;
     auto [at, added] = ids->try_emplace(std::string(found->value), ids->size());
-    values.push_back({static_cast<size_t>(found->value.data() - story.data()), found->value.size(),
-                      std::to_string(at->second)});
+    const size_t offset = static_cast<size_t>(found->value.data() - story.data());
+    values.push_back({{offset, offset + found->value.size()}, std::to_string(at->second)});
   }
-  std::string out;
-  out.reserve(story.size());
-  size_t cursor = 0;
-  for (const SnapshotIdValue& v : values) {
-    out.append(story.substr(cursor, v.offset - cursor));
-    out += v.renamed;
-    cursor = v.offset + v.size;
-  }
-  out.append(story.substr(cursor));
-  return out;
+  return splice_span_replacements(story, values);
 }
 
 }  // namespace tavro::document

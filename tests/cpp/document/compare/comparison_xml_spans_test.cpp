@@ -48,6 +48,25 @@ TEST(ComparisonXmlSpans, TopLevelElements) {
   EXPECT_EQ(bad.error().other_message().rfind("comparison XML scan failed: ", 0), 0u);
 }
 
+TEST(ComparisonXmlSpans, SpliceReplacements) {
+  struct Case {
+    std::vector<SpanReplacement> replacements;
+    std::string expected;
+  };
+  const std::string text = "<a id=\"1\"/><b id=\"22\"/>";
+  const Case cases[] = {
+      {{}, text},
+      // Values shorter and longer than what they replace; the bytes between stay.
+      {{{{7, 8}, "100"}, {{18, 20}, "3"}}, "<a id=\"100\"/><b id=\"3\"/>"},
+      // A whole tag, an insertion at the very start and a removal at the very end.
+      {{{{0, 0}, "<x/>"}, {{0, 11}, "<c/>"}, {{11, 23}, ""}}, "<x/><c/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(splice_span_replacements(text, c.replacements), c.expected);
+  }
+}
+
 TEST(ComparisonXmlSpans, StoryRootPrefix) {
   struct Case {
     std::string xml;
