@@ -68,9 +68,10 @@ def picture(rel_id, shape_id=1):
 SECTION = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
 
 
-def docx(body, header=None, media=None, links=None):
+def docx(body, header=None, media=None, links=None, headers=None):
     """A package around `body`, with a default header holding `header`, picture parts
-    {relationship id: bytes} and external hyperlinks {relationship id: url}."""
+    {relationship id: bytes}, external hyperlinks {relationship id: url} and more header
+    parts {relationship id: (part name, content)} for sections of the body to name."""
     section = SECTION
     rels = ""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{MAIN_TYPE}"/>'
@@ -78,6 +79,9 @@ def docx(body, header=None, media=None, links=None):
         section = section.replace("<w:sectPr>", '<w:sectPr><w:headerReference w:type="default" r:id="rIdHdr"/>')
         rels += f'<Relationship Id="rIdHdr" Type="{REL}header" Target="header1.xml"/>'
         overrides += f'<Override PartName="/word/header1.xml" ContentType="{HEADER_TYPE}"/>'
+    for rid, (name, _) in (headers or {}).items():
+        rels += f'<Relationship Id="{rid}" Type="{REL}header" Target="{name}"/>'
+        overrides += f'<Override PartName="/word/{name}" ContentType="{HEADER_TYPE}"/>'
     for rid, _ in (media or {}).items():
         rels += f'<Relationship Id="{rid}" Type="{REL}image" Target="media/{rid}.png"/>'
     for rid, url in (links or {}).items():
@@ -100,6 +104,8 @@ def docx(body, header=None, media=None, links=None):
                    f"{rels}</Relationships>")
         if header is not None:
             z.writestr("word/header1.xml", f'<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="{W}" xmlns:r="{R}">{header}</w:hdr>')
+        for name, content in (headers or {}).values():
+            z.writestr(f"word/{name}", f'<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="{W}" xmlns:r="{R}">{content}</w:hdr>')
         for rid, data in (media or {}).items():
             z.writestr(f"word/media/{rid}.png", data)
     return out.getvalue()
@@ -227,10 +233,20 @@ FIELD = '<w:fldSimple w:instr=" PAGE ">' + run("1") + "</w:fldSimple>"
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
+EMPTY_LINK = '<w:hyperlink r:id="rIdL1"/>'
+EMPTY_FIELD = '<w:fldSimple w:instr=" PAGE "/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
 
 SECTION_BREAK = para(run("end of part"),
                      props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
+
+def section_break(text, header_rid=None):
+    """A paragraph that ends an odd-page section, naming the header `header_rid` if given."""
+    reference = f'<w:headerReference w:type="default" r:id="{header_rid}"/>' if header_rid else ""
+    return para(run(text), props=f'<w:sectPr>{reference}<w:type w:val="oddPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
+
+
+SECTION_HEADERS = {"rIdHdr2": ("header2.xml", para(run("second head"))), "rIdHdr3": ("header3.xml", para(run("third head")))}
 
 # name: (base package, edited package, parts to check)
 PAIRS = {
@@ -274,6 +290,21 @@ PAIRS = {
     "picture_in_a_split_paragraph": (
         docx(para(run("a "), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A}),
         docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, picture("rIdP1", 4)), media={"rIdP1": PNG_A})),
+    # Owners without element children: nothing to wrap inside them, and no revision may hold them.
+    "empty_hyperlink_inserted_between": (docx(para(run("a")) + para(run("c")), links={"rIdL1": "http://example.com/"}),
+                                         docx(para(run("a")) + para(run("b"), EMPTY_LINK) + para(run("c")),
+                                              links={"rIdL1": "http://example.com/"})),
+    "empty_hyperlink_deleted_at_end": (docx(para(run("a")) + para(run("see "), EMPTY_LINK), links={"rIdL1": "http://example.com/"}),
+                                       docx(para(run("a")), links={"rIdL1": "http://example.com/"})),
+    "empty_field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), EMPTY_FIELD))),
+    "empty_field_deleted_between": (docx(para(run("a")) + para(EMPTY_FIELD) + para(run("c"))),
+                                    docx(para(run("a")) + para(run("c")))),
+    "empty_field_moved": (docx(para(run("alpha"), EMPTY_FIELD) + para(run("beta")) + para(run("gamma"))),
+                          docx(para(run("beta")) + para(run("gamma")) + para(run("alpha"), EMPTY_FIELD))),
+    "empty_field_in_a_hyperlink_inserted": (
+        docx(para(run("a")), links={"rIdL1": "http://example.com/"}),
+        docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + run("x") + EMPTY_FIELD + "</w:hyperlink>"),
+             links={"rIdL1": "http://example.com/"})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
@@ -335,6 +366,27 @@ PAIRS = {
     "every_paragraph_deleted": (docx(para(run("one")) + para(run("two"))), docx("")),
     "paragraph_into_an_empty_body": (docx(""), docx(para(run("one")))),
     "table_row_added": (docx(table(cell_row("a", "b")) + para()), docx(table(cell_row("a", "b"), cell_row("c", "d")) + para())),
+    # A section break is tracked by its paragraph mark alone: a paragraph that gains or
+    # loses one, or whose section names another header, is deleted and inserted whole.
+    "section_break_dropped_from_a_paragraph": (docx(para(run("one")) + section_break("two") + para(run("three"))),
+                                               docx(para(run("one")) + para(run("two")) + para(run("three")))),
+    "section_break_given_to_a_paragraph": (docx(para(run("one")) + para(run("two")) + para(run("three"))),
+                                           docx(para(run("one")) + section_break("two") + para(run("three")))),
+    "section_break_names_another_header": (
+        docx(para(run("one")) + section_break("two", "rIdHdr2") + section_break("three", "rIdHdr3") + para(run("four")),
+             headers=SECTION_HEADERS),
+        docx(para(run("one")) + section_break("two", "rIdHdr3") + section_break("three", "rIdHdr3") + para(run("four")),
+             headers=SECTION_HEADERS)),
+    # The header only the deleted section named stays in the package, named by nothing
+    # once the deletion is accepted.
+    "section_break_with_its_own_header_deleted": (
+        docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), header=para(run("head")),
+             headers=SECTION_HEADERS),
+        docx(para(run("one")) + para(run("three")), header=para(run("head")), headers=SECTION_HEADERS)),
+    "section_break_with_its_own_header_deleted_and_header_changed": (
+        docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), header=para(run("head")),
+             headers=SECTION_HEADERS),
+        docx(para(run("one")) + para(run("three")), header=para(run("new head")))),
     "header_changed": (docx(para(run("body")), header=para(run("old head"))),
                        docx(para(run("body")), header=para(run("new head")))),
 }
@@ -374,6 +426,22 @@ def test_revisions_stand_inside_hyperlinks(name, owner):
         assert len(links) == len(_hyperlinks(side, owner)), reject
 
 
+@pytest.mark.parametrize("name", sorted(n for n in PAIRS if n.startswith("empty_")))
+def test_owners_without_children_stand_outside_revisions(name):
+    """An owner with nothing inside is written with an empty revision inside it rather than
+    inside a revision; each resolution keeps it on the side that has it and only there."""
+    result = check_round_trip(*PAIRS[name])
+    owners = ("hyperlink", "fldSimple")
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        root = ET.fromstring(z.read("word/document.xml"))
+    revisions = [e for e in root.iter() if _local(e.tag) in ("ins", "del", "moveFrom", "moveTo")]
+    assert not [e for e in revisions if any(_local(c.tag) in owners for c in e)]
+    base, edited = PAIRS[name]
+    for reject, side in ((False, edited), (True, base)):
+        got = [(_local(h.tag), len(h)) for o in owners for h in _hyperlinks(resolved(result, reject), o)]
+        assert got == [(_local(h.tag), len(h)) for o in owners for h in _hyperlinks(side, o)], reject
+
+
 @pytest.mark.parametrize("name", ["bookmark_moved_within_a_changed_paragraph", "picture_in_a_split_paragraph"])
 def test_split_copies_hold_unique_ids(name):
     """The deleted and the inserted copy of a paragraph do not share bookmark or drawing
@@ -391,6 +459,45 @@ def test_split_copies_hold_unique_ids(name):
         starts = [(e.get(f"{{{W}}}id"), e.get(f"{{{W}}}name")) for e in side.iter(f"{{{W}}}bookmarkStart")]
         ends = [e.get(f"{{{W}}}id") for e in side.iter(f"{{{W}}}bookmarkEnd")]
         assert [name for _, name in starts] == ["_GoBack"] and ends == [starts[0][0]], reject
+
+
+def _pairing_ids(package, parts):
+    """Every bookmark start id and every drawing id of the parts, in part order."""
+    bookmarks, drawings = [], []
+    with zipfile.ZipFile(io.BytesIO(package)) as z:
+        for part in parts:
+            root = ET.fromstring(z.read(part))
+            bookmarks += [e.get(f"{{{W}}}id") for e in root.iter(f"{{{W}}}bookmarkStart")]
+            drawings += [e.get("id") for e in root.iter() if _local(e.tag) == "docPr"]
+    return bookmarks, drawings
+
+
+HEADER_MARKED = '<w:bookmarkStart w:id="3" w:name="h"/><w:bookmarkEnd w:id="3"/>'
+
+
+@pytest.mark.parametrize("case", ["deleted from the header, inserted in the body", "split in the body beside the header's"])
+def test_pairing_ids_stay_unique_across_parts(case):
+    """Bookmark and drawing ids are unique across the main part and the header after
+    compare, also where the base's header and the edited body hold the same ones."""
+    if case == "deleted from the header, inserted in the body":
+        header = para(run("keep")) + para(HEADER_MARKED, picture("rIdP1", 7))
+        base = docx(para(run("a")), header=header, media={"rIdP1": PNG_A})
+        # Another signature than the header's paragraph, or it would count as moved between stories.
+        edited = docx(para(run("a")) + para(run("new "), HEADER_MARKED, picture("rIdP1", 7)), header=para(run("keep")),
+                      media={"rIdP1": PNG_A})
+    else:
+        # The header's drawings take the ids a fresh one would get first.
+        header = "".join(para(picture("rIdP1", n)) for n in range(1, 12))
+        base = docx(para(run("a "), BOOKMARK, picture("rIdP1", 20)), header=header, media={"rIdP1": PNG_A})
+        edited = docx(para(run("x "), run("a ", "<w:b/>"), BOOKMARK, picture("rIdP1", 20)), header=header,
+                      media={"rIdP1": PNG_A})
+    parts = ("word/document.xml", "word/header1.xml")
+    result = check_round_trip(base, edited, parts)
+    bookmarks, drawings = _pairing_ids(result, parts)
+    assert len(set(bookmarks)) == len(bookmarks) and len(set(drawings)) == len(drawings)
+    for reject in (False, True):
+        bookmarks, drawings = _pairing_ids(resolved(result, reject), parts)
+        assert len(set(bookmarks)) == len(bookmarks) and len(set(drawings)) == len(drawings), reject
 
 
 def test_picture_carried_over_points_at_the_edited_picture():
@@ -421,14 +528,14 @@ def test_header_picture_declared_at_the_header_root():
     check_round_trip(base, edited)
 
 
-def _respelled(package, prefix):
-    """The package with the main part's Word names under `prefix` instead of w; with no
+def _respelled(package, prefix, part="word/document.xml"):
+    """The package with the part's Word names under `prefix` instead of w; with no
     prefix, elements take the default namespace and attributes keep w."""
     out = io.BytesIO()
     with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
         for name in source.namelist():
             data = source.read(name)
-            if name == "word/document.xml":
+            if name == part:
                 text = data.decode()
                 element = f"{prefix}:" if prefix else ""
                 text = re.sub(r"<(/?)w:", lambda m: f"<{m.group(1)}{element}", text)
@@ -449,6 +556,21 @@ def test_main_part_under_another_word_prefix(base_prefix, edited_prefix):
     with zipfile.ZipFile(io.BytesIO(base)) as z:
         assert (b"<w:body" in z.read("word/document.xml")) == (base_prefix == "w")
     check_round_trip(base, edited)
+
+
+@pytest.mark.parametrize("base_prefix,edited_prefix", [("ns0", "w"), ("w", "ns0"), ("ns0", "ns0"), ("", "ns0")])
+def test_header_under_another_word_prefix(base_prefix, edited_prefix):
+    """A header stored under another prefix is marked like one spelled w: its revisions
+    resolve to either side, and the revised header declares every prefix it uses."""
+    base, edited = PAIRS["header_changed"]
+    base = _respelled(base, base_prefix, "word/header1.xml")
+    edited = _respelled(edited, edited_prefix, "word/header1.xml")
+    with zipfile.ZipFile(io.BytesIO(base)) as z:
+        assert (b"<w:hdr" in z.read("word/header1.xml")) == (base_prefix == "w")
+    result = check_round_trip(base, edited, ("word/document.xml", "word/header1.xml"))
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        header = ET.fromstring(z.read("word/header1.xml"))
+    assert {_local(e.tag) for e in header.iter() if e.tag in (f"{{{W}}}ins", f"{{{W}}}del")} == {"ins", "del"}
 
 
 def test_equal_documents_under_another_word_prefix_change_nothing():

@@ -30,6 +30,26 @@ bool body_marks_is_block(const oxml::BodyItem& item) {
 
 bool body_marks_is_range_marker(const oxml::BodyItem& item);
 
+bool body_marks_same_references(const std::vector<oxml::HdrFtrRef>& a, const std::vector<oxml::HdrFtrRef>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const oxml::HdrFtrRef& x, const oxml::HdrFtrRef& y) {
+    return x.hdr_ftr_type == y.hdr_ftr_type && x.rel_id == y.rel_id;
+  });
+}
+
+// A section break is tracked through its paragraph mark alone: a paragraph property
+// change cannot hold section properties, nor a section property change the references
+// to headers and footers. So a pair of which one ends a section and the other does not,
+// or whose sections name other headers or footers, is written as the deletion of the
+// one and the insertion of the other; resolving either way then keeps one paragraph
+// mark, with its section break or without.
+bool body_marks_same_section_shell(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  const oxml::CT_SectPr* a = base.properties && base.properties->sect_pr ? &*base.properties->sect_pr : nullptr;
+  const oxml::CT_SectPr* b = edited.properties && edited.properties->sect_pr ? &*edited.properties->sect_pr : nullptr;
+  if (a == nullptr || b == nullptr) return a == b;
+  return body_marks_same_references(a->header_refs, b->header_refs) &&
+         body_marks_same_references(a->footer_refs, b->footer_refs);
+}
+
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
   switch (item.index()) {
     case 0:
@@ -130,6 +150,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     } else if (e.base && e.edited && bi[*e.base].index() != ei[*e.edited].index() &&
                (body_marks_is_range_marker(bi[*e.base]) || body_marks_is_range_marker(ei[*e.edited]))) {
       // A range marker lined up with an item of another kind: each stands on its own side.
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited]) &&
+               !body_marks_same_section_shell(std::get<oxml::CT_P>(bi[*e.base]), std::get<oxml::CT_P>(ei[*e.edited]))) {
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited]) &&

@@ -17,6 +17,7 @@
 #include "document/compare/revision_timestamp.h"
 #include "document/compare/serialized_body.h"
 #include "document/compare/snapshot_ids.h"
+#include "document/compare/story_kinds.h"
 #include "document/compare/story_roots.h"
 #include "document/compare/text_box_hosts.h"
 #include "document/model/commit_document_edit.h"
@@ -25,7 +26,13 @@
 #include "opc/package.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "oxml/comments/comments_part.h"
+#include "oxml/comments/comments_part_writer.h"
 #include "oxml/common/word_prefix_scope.h"
+#include "oxml/header_footer/header_footer_part.h"
+#include "oxml/header_footer/header_footer_part_writer.h"
+#include "oxml/notes/notes_part.h"
+#include "oxml/notes/notes_part_writer.h"
 
 namespace tavro::document {
 
@@ -43,11 +50,11 @@ DocumentError driver_oxml_error(xml::OxmlError e, const std::string& part_name) 
   return DocumentError::oxml_in_part(std::move(e), part_name);
 }
 
-// Whether the main part's root is w:document with w bound there to the Word namespace.
-bool main_part_spells_w(std::string_view part) {
-  auto root = find_story_root(part, "document");
+// Whether a story part's root is w:{root_name} with w bound there to the Word namespace.
+bool story_part_spells_w(std::string_view part, std::string_view root_name) {
+  auto root = find_story_root(part, root_name);
   if (!root) return false;
-  auto prefix = story_root_prefix(part, "document");
+  auto prefix = story_root_prefix(part, root_name);
   if (!prefix || *prefix != "w") return false;
   auto declarations = story_scope_declarations(story_root_start_tag(part, *root));
   if (!declarations) return false;
@@ -62,10 +69,10 @@ bool main_part_spells_w(std::string_view part) {
 // every Word name w and declares it on the root.
 Result<void, DocumentError> spell_main_part_with_w(WordDocument& copy) {
   TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, main_story_bytes(copy));
-  if (main_part_spells_w(bytes)) return {};
+  if (story_part_spells_w(bytes, "document")) return {};
   auto written = oxml::write_document_part(*copy.body);
   if (!written) return Err(driver_oxml_error(std::move(written).error(), copy.main_part_name));
-  if (!main_part_spells_w(*written)) {
+  if (!story_part_spells_w(*written, "document")) {
     return Err(DocumentError::other("comparison needs the main part's Word names in the w prefix"));
   }
   auto read = oxml::read_document_part(*written);
@@ -73,6 +80,49 @@ Result<void, DocumentError> spell_main_part_with_w(WordDocument& copy) {
   SharedBytes stored(std::move(*written));
   copy.body = TrackedPart<oxml::DocumentBody>::as_read(std::move(*read), stored);
   opc::put_part(copy.package, copy.main_part_name, std::move(stored));
+  return {};
+}
+
+// A related story part written afresh from its model, which spells every Word name w.
+Result<std::string, xml::OxmlError> driver_rewritten_story_part(std::string_view bytes, ComparisonStoryKind kind) {
+  switch (kind) {
+    case ComparisonStoryKind::Header:
+    case ComparisonStoryKind::Footer: {
+      TAVRO_ASSIGN_OR_RETURN(oxml::CT_HdrFtr story, oxml::read_header_footer_part(bytes));
+      return oxml::write_header_footer_part(story, kind == ComparisonStoryKind::Header ? "w:hdr" : "w:ftr");
+    }
+    case ComparisonStoryKind::Footnote:
+    case ComparisonStoryKind::Endnote: {
+      TAVRO_ASSIGN_OR_RETURN(oxml::NotesPart notes, oxml::read_notes_part(bytes));
+      return oxml::write_notes_part(notes);
+    }
+    case ComparisonStoryKind::Comment: {
+      TAVRO_ASSIGN_OR_RETURN(oxml::CommentsPartModel comments, oxml::read_comments_part(bytes));
+      return oxml::write_comments_part(comments);
+    }
+    case ComparisonStoryKind::Main:
+    case ComparisonStoryKind::TextBox: break;
+  }
+  return std::string(bytes);
+}
+
+// The related stories are cut and marked as text spelled w, like the main story: a
+// part stored under another prefix for the Word namespace is written afresh from its
+// model first. Error: "comparison needs the Word names of {part} in the w prefix" when
+// the rewritten part still is not spelled so (its root is not the Word one), the
+// reader's and writer's errors.
+Result<void, DocumentError> spell_related_parts_with_w(WordDocument& copy, const std::vector<RelatedStoryPart>& parts) {
+  for (const RelatedStoryPart& part : parts) {
+    TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(copy, part));
+    const std::string_view root_name = story_root_name(part.kind);
+    if (story_part_spells_w(bytes, root_name)) continue;
+    auto written = driver_rewritten_story_part(bytes, part.kind);
+    if (!written) return Err(driver_oxml_error(std::move(written).error(), part.part_name));
+    if (!story_part_spells_w(*written, root_name)) {
+      return Err(DocumentError::other(str_cat({"comparison needs the Word names of ", part.part_name, " in the w prefix"})));
+    }
+    opc::put_part(copy.package, part.part_name, SharedBytes(std::move(*written)));
+  }
   return {};
 }
 
@@ -90,8 +140,36 @@ Result<bool, DocumentError> stories_differ(const WordDocument& base, const WordD
   return false;
 }
 
+// The related stories both documents list, in the base's order. The lists may differ
+// only by headers and footers the base lists alone: parts that only the sections of
+// section breaks the edited document dropped name. They stay in the result as the base
+// has them, named no more once the deletion of those breaks is accepted. A story the
+// edited document lists alone would have to be carried over with its relationships,
+// which comparison does not do. Error: "document comparison requires identical
+// related-story shells".
+Result<std::vector<RelatedStoryPart>, DocumentError> shared_related_stories(const std::vector<RelatedStoryPart>& base,
+                                                                           const std::vector<RelatedStoryPart>& edited) {
+  if (base.size() == edited.size() && related_story_shells_equal(base, edited)) return base;
+  const auto listed = [](const std::vector<RelatedStoryPart>& list, const RelatedStoryPart& part) {
+    return std::find(list.begin(), list.end(), part) != list.end();
+  };
+  std::vector<RelatedStoryPart> shared;
+  for (const RelatedStoryPart& part : base) {
+    if (listed(edited, part)) {
+      shared.push_back(part);
+    } else if (part.kind != ComparisonStoryKind::Header && part.kind != ComparisonStoryKind::Footer) {
+      return Err(DocumentError::other("document comparison requires identical related-story shells"));
+    }
+  }
+  if (shared.size() != edited.size()) {
+    return Err(DocumentError::other("document comparison requires identical related-story shells"));
+  }
+  return shared;
+}
+
 Result<std::set<int32_t>, DocumentError> collect_used_ids(const WordDocument& base, const WordDocument& edited,
-                                                         const std::vector<RelatedStoryPart>& parts,
+                                                         const std::vector<RelatedStoryPart>& base_parts,
+                                                         const std::vector<RelatedStoryPart>& edited_parts,
                                                          const std::vector<ComparisonStoryKind>& ignored) {
   std::set<int32_t> used;
   if (!story_kind_ignored(ignored, ComparisonStoryKind::Main)) {
@@ -101,8 +179,8 @@ Result<std::set<int32_t>, DocumentError> collect_used_ids(const WordDocument& ba
       merge_word_ids(used, ids);
     }
   }
-  for (const RelatedStoryPart& part : parts) {
-    for (const WordDocument* copy : {&base, &edited}) {
+  for (const auto& [copy, parts] : {std::pair{&base, &base_parts}, std::pair{&edited, &edited_parts}}) {
+    for (const RelatedStoryPart& part : *parts) {
       TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(*copy, part));
       TAVRO_ASSIGN_OR_RETURN(std::set<int32_t> ids, collect_story_word_ids(bytes, ignored));
       merge_word_ids(used, ids);
@@ -229,26 +307,26 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));
-  if (parts.size() != edited_parts.size() || !related_story_shells_equal(parts, edited_parts)) {
-    return Err(DocumentError::other("document comparison requires identical related-story shells"));
-  }
+  TAVRO_ASSIGN_OR_RETURN(const std::vector<RelatedStoryPart> shared, shared_related_stories(parts, edited_parts));
+  TAVRO_TRY(spell_related_parts_with_w(base_copy, parts));
+  TAVRO_TRY(spell_related_parts_with_w(edited_copy, edited_parts));
   TAVRO_ASSIGN_OR_RETURN(bool base_revised, find_modeled_revisions(base_copy, parts, options.ignored_stories));
   if (base_revised) {
     return Err(DocumentError::other("document comparison requires inputs without existing modeled revisions"));
   }
-  TAVRO_ASSIGN_OR_RETURN(bool edited_revised, find_modeled_revisions(edited_copy, parts, options.ignored_stories));
+  TAVRO_ASSIGN_OR_RETURN(bool edited_revised, find_modeled_revisions(edited_copy, edited_parts, options.ignored_stories));
   if (edited_revised) {
     return Err(DocumentError::other("document comparison requires inputs without existing modeled revisions"));
   }
-  TAVRO_TRY(correlate_comparison_stories(base_copy, edited_copy, parts, options));
-  TAVRO_ASSIGN_OR_RETURN(bool differ, stories_differ(base_copy, edited_copy, parts));
-  if (!differ) return std::vector<ComparisonDiagnostic>{};
+  TAVRO_TRY(correlate_comparison_stories(base_copy, edited_copy, shared, options));
+  TAVRO_ASSIGN_OR_RETURN(bool differ, stories_differ(base_copy, edited_copy, shared));
+  if (!differ && shared.size() == parts.size()) return std::vector<ComparisonDiagnostic>{};
 
   TAVRO_ASSIGN_OR_RETURN(TextBoxHostNames host_names,
-                         prepare_text_box_host_names(base_copy, edited_copy, parts, options.ignored_stories));
+                         prepare_text_box_host_names(base_copy, edited_copy, shared, options.ignored_stories));
   RevisionWriteContext context = make_revision_write_context(std::string(author), at, options);
   TAVRO_ASSIGN_OR_RETURN(context.revision_ids.used_ids,
-                         collect_used_ids(base_copy, edited_copy, parts, options.ignored_stories));
+                         collect_used_ids(base_copy, edited_copy, parts, edited_parts, options.ignored_stories));
   std::vector<ComparisonDiagnostic> diagnostics;
 
   // The staged clone takes the marks; the pictures and links that edited content
@@ -259,9 +337,30 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
                          carry_edited_relationships(staged.package, staged.main_part_name, edited_copy.package,
                                                     edited_copy.main_part_name));
   context.relationship_id_remap = std::move(main_remap);
+  // The main story's body first, then each related story part in the base's order; a
+  // part the edited document no longer names is kept as the base has it.
+  std::vector<std::string> stories;
+  stories.reserve(parts.size() + 1);
   TAVRO_ASSIGN_OR_RETURN(std::string body_text, mark_main_story(base_copy, edited_copy, context, diagnostics, marker));
+  stories.push_back(std::move(body_text));
+  for (const RelatedStoryPart& part : parts) {
+    TAVRO_ASSIGN_OR_RETURN(std::string_view a, story_part_bytes(base_copy, part));
+    if (std::find(shared.begin(), shared.end(), part) == shared.end()) {
+      stories.emplace_back(a);
+      continue;
+    }
+    TAVRO_ASSIGN_OR_RETURN(std::string_view b, story_part_bytes(edited_copy, part));
+    TAVRO_ASSIGN_OR_RETURN(RelationshipRemap remap,
+                           carry_edited_relationships(staged.package, part.part_name, edited_copy.package,
+                                                      part.part_name));
+    context.relationship_id_remap = std::move(remap);
+    TAVRO_ASSIGN_OR_RETURN(std::string revised, compare_related_story(a, b, part, context, diagnostics, marker));
+    stories.push_back(std::move(revised));
+  }
+  TAVRO_TRY(renew_pairing_ids_across_stories(stories, context));
+
   TAVRO_ASSIGN_OR_RETURN(std::string_view base_main, main_story_bytes(base_copy));
-  TAVRO_ASSIGN_OR_RETURN(std::string spliced, splice_serialized_body(base_main, body_text));
+  TAVRO_ASSIGN_OR_RETURN(std::string spliced, splice_serialized_body(base_main, stories.front()));
   auto read = oxml::read_document_part(spliced);
   if (!read) return Err(driver_oxml_error(std::move(read).error(), base_copy.main_part_name));
   auto written = oxml::write_document_part(*read);
@@ -274,15 +373,8 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
     opc::put_part(staged.package, staged.main_part_name, std::move(stored));
   }
 
-  for (const RelatedStoryPart& part : parts) {
-    TAVRO_ASSIGN_OR_RETURN(std::string_view a, story_part_bytes(base_copy, part));
-    TAVRO_ASSIGN_OR_RETURN(std::string_view b, story_part_bytes(edited_copy, part));
-    TAVRO_ASSIGN_OR_RETURN(RelationshipRemap remap,
-                           carry_edited_relationships(staged.package, part.part_name, edited_copy.package,
-                                                      part.part_name));
-    context.relationship_id_remap = std::move(remap);
-    TAVRO_ASSIGN_OR_RETURN(std::string revised, compare_related_story(a, b, part, context, diagnostics, marker));
-    opc::put_part(staged.package, part.part_name, SharedBytes(std::move(revised)));
+  for (size_t k = 0; k < parts.size(); ++k) {
+    opc::put_part(staged.package, parts[k].part_name, SharedBytes(std::move(stories[k + 1])));
   }
 
   TAVRO_ASSIGN_OR_RETURN(WordDocument revised, reload_document_via_package(std::move(staged)));
@@ -292,9 +384,9 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
   {
     WordDocument accepted = revised;
     TAVRO_TRY(resolve_document_revisions(accepted, false, RevisionSelection::all()));
-    TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot got, build_comparison_snapshot(accepted, parts, options, host_names));
+    TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot got, build_comparison_snapshot(accepted, shared, options, host_names));
     TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot expected,
-                           build_comparison_snapshot(edited_copy, parts, options, host_names));
+                           build_comparison_snapshot(edited_copy, shared, options, host_names));
     if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::Main)) expected.main = base_snapshot.main;
     if (!comparison_snapshots_equal(got, expected)) {
       return Err(DocumentError::other(str_cat({"comparison acceptance does not reproduce the edited stories: ",

@@ -66,17 +66,42 @@ Result<std::string, DocumentError> item_marks_wrap_child(std::string_view child,
 // revision element admits runs but neither of them, so each child goes into a wrapper
 // of its own inside the owner's tags (nested owners opened the same way, on an explicit
 // stack). Resolution drops a hyperlink or simple field that it leaves without content,
-// so rejecting an insertion leaves no empty one behind. One without children has
-// nothing to open and is wrapped whole.
+// so rejecting an insertion leaves no empty one behind.
+bool item_marks_owner(std::string_view name) { return name == "w:hyperlink" || name == "w:fldSimple"; }
+
 bool item_marks_opens(std::string_view name, std::string_view text) {
   const size_t gt = text.find('>');
-  return (name == "w:hyperlink" || name == "w:fldSimple") && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
+  return item_marks_owner(name) && gt != std::string_view::npos && gt > 0 && text[gt - 1] != '/';
+}
+
+// An owner without element children has nothing to open, and no revision element may
+// hold it: an empty revision element of the kind goes inside it instead, which
+// resolution takes away with the owner on the side that lacks it and leaves, with the
+// owner, on the side that has it.
+Result<std::string, DocumentError> item_marks_empty_owner(std::string_view owner, std::string_view name,
+                                                          std::string_view kind, std::optional<int32_t> move_id,
+                                                          RevisionWriteContext& context) {
+  const size_t gt = owner.find('>');
+  if (gt == std::string_view::npos || gt == 0) return Err(DocumentError::other(str_cat({name, " XML has no start"})));
+  TAVRO_ASSIGN_OR_RETURN(const int32_t id, item_marks_id(move_id, context));
+  const std::string marker = write_revision_marker_element(kind, context.author, context.date, id);
+  if (owner[gt - 1] == '/') {
+    return str_cat({owner.substr(0, gt - 1), ">", marker, "</", name, ">", owner.substr(gt + 1)});
+  }
+  const size_t close = owner.rfind("</");
+  if (close == std::string_view::npos || close <= gt) return Err(DocumentError::other(str_cat({name, " XML has no end"})));
+  return str_cat({owner.substr(0, close), marker, owner.substr(close)});
 }
 
 Result<void, DocumentError> item_marks_append_child(std::string& out, std::string_view child, std::string_view name,
                                                     std::string_view kind, std::optional<int32_t> move_id,
                                                     RevisionWriteContext& context) {
   if (!item_marks_opens(name, child)) {
+    if (item_marks_owner(name)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string marked, item_marks_empty_owner(child, name, kind, move_id, context));
+      out += marked;
+      return {};
+    }
     TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
     out += wrapped;
     return {};
@@ -96,8 +121,8 @@ Result<void, DocumentError> item_marks_append_child(std::string& out, std::strin
   };
   TAVRO_TRY(open(child));
   if (stack.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(child, name, kind, move_id, context));
-    out += wrapped;
+    TAVRO_ASSIGN_OR_RETURN(std::string marked, item_marks_empty_owner(child, name, kind, move_id, context));
+    out += marked;
     return {};
   }
   while (!stack.empty()) {
@@ -116,6 +141,11 @@ Result<void, DocumentError> item_marks_append_child(std::string& out, std::strin
       const size_t depth = stack.size();
       TAVRO_TRY(open(text));  // `top` and `c` are stale once it pushes
       if (stack.size() > depth) continue;
+    }
+    if (item_marks_owner(child_name)) {
+      TAVRO_ASSIGN_OR_RETURN(std::string marked, item_marks_empty_owner(text, child_name, kind, move_id, context));
+      out += marked;
+      continue;
     }
     TAVRO_ASSIGN_OR_RETURN(std::string wrapped, item_marks_wrap_child(text, child_name, kind, move_id, context));
     out += wrapped;
@@ -407,83 +437,97 @@ Result<void, DocumentError> renew_shared_pairing_ids(std::vector<MarkedPiece>& p
     if (replacements[k].empty()) continue;
     std::sort(replacements[k].begin(), replacements[k].end(),
               [](const Replacement& a, const Replacement& b) { return a.use < b.use; });
-    const std::string& xml = pieces[k].xml;
-    std::string out;
-    size_t cursor = 0;
-    for (const Replacement& r : replacements[k]) {
+    std::vector<SpanReplacement> spliced;
+    spliced.reserve(replacements[k].size());
+    for (Replacement& r : replacements[k]) {
       const PairingIdUse& u = uses[k][r.use];
-      const size_t begin = r.whole ? u.tag.begin : u.offset;
-      const size_t end = r.whole ? u.tag.end : u.offset + u.value.size();
-      out.append(xml, cursor, begin - cursor);
-      out += r.text;
-      cursor = end;
+      spliced.push_back({r.whole ? u.tag : XmlSpan{u.offset, u.offset + u.value.size()}, std::move(r.text)});
     }
-    out.append(xml, cursor, std::string::npos);
-    pieces[k].xml = std::move(out);
+    pieces[k].xml = splice_span_replacements(pieces[k].xml, spliced);
   }
   return {};
 }
 
-Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story, RevisionWriteContext& context) {
-  if (story.find("wp:docPr") == std::string::npos && story.find("w:bookmark") == std::string::npos) return story;
-  constexpr size_t kOutside = static_cast<size_t>(-1);
-  struct Use {
-    size_t offset;
-    std::string value;
-    size_t insertion;  // the outermost insertion holding it, kOutside for none
-    bool drawing;
-    bool start;
-  };
-  std::vector<Use> uses;
-  std::set<std::string, std::less<>> drawings_outside;
-  std::set<std::string, std::less<>> bookmarks_outside;
-  std::set<int64_t> numbers;
-  {
-    xml::ReaderSettings settings;
-    settings.check_end_names = false;
-    xml::Reader reader(story, settings);
-    size_t inserting = 0;  // open w:ins and w:moveTo elements
-    size_t insertions = 0;
-    for (;;) {
-      auto ev = reader.next();
-      if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
-      if (ev->is_eof()) break;
-      const bool insertion = ev->name == "w:ins" || ev->name == "w:moveTo";
-      if (ev->is_start() && insertion && inserting++ == 0) ++insertions;
-      if (ev->is_end() && insertion && inserting > 0) --inserting;
-      if (!ev->is_tag()) continue;
-      const bool drawing = ev->name == "wp:docPr";
-      const bool start = ev->name == "w:bookmarkStart";
-      if (!drawing && !start && ev->name != "w:bookmarkEnd") continue;
-      const size_t where = inserting > 0 ? insertions - 1 : kOutside;
-      xml::Attributes attributes(*ev);
-      auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
-        if (a.name != (drawing ? "id" : "w:id")) return;
-        uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), where, drawing, start});
-        if (where == kOutside) (drawing ? drawings_outside : bookmarks_outside).insert(std::string(a.value));
-        if (!drawing) return;
-        int64_t n = 0;
-        const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), n);
-        if (ec == std::errc() && end == a.value.data() + a.value.size()) numbers.insert(n);
-      });
-      if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
-    }
+namespace {
+
+constexpr size_t kPairingOutside = static_cast<size_t>(-1);
+
+// One bookmark or drawing id of a marked story.
+struct StoryPairingUse {
+  size_t offset;
+  std::string value;
+  size_t insertion;  // the outermost insertion holding it, kPairingOutside for none
+  bool drawing;
+  bool start;
+};
+
+Result<std::vector<StoryPairingUse>, DocumentError> story_pairing_uses(std::string_view story, StoryPairingIds& ids) {
+  std::vector<StoryPairingUse> uses;
+  if (story.find("wp:docPr") == std::string_view::npos && story.find("w:bookmark") == std::string_view::npos) return uses;
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(story, settings);
+  size_t inserting = 0;  // open w:ins and w:moveTo elements
+  size_t insertions = 0;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return Err(DocumentError::other("comparison XML scan failed: " + xml::error_text(ev.error())));
+    if (ev->is_eof()) return uses;
+    const bool insertion = ev->name == "w:ins" || ev->name == "w:moveTo";
+    if (ev->is_start() && insertion && inserting++ == 0) ++insertions;
+    if (ev->is_end() && insertion && inserting > 0) --inserting;
+    if (!ev->is_tag()) continue;
+    const bool drawing = ev->name == "wp:docPr";
+    const bool start = ev->name == "w:bookmarkStart";
+    if (!drawing && !start && ev->name != "w:bookmarkEnd") continue;
+    const size_t where = inserting > 0 ? insertions - 1 : kPairingOutside;
+    xml::Attributes attributes(*ev);
+    auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+      if (a.name != (drawing ? "id" : "w:id")) return;
+      uses.push_back({static_cast<size_t>(a.value.data() - story.data()), std::string(a.value), where, drawing, start});
+      if (where == kPairingOutside) (drawing ? ids.drawings_outside : ids.bookmarks_outside).insert(std::string(a.value));
+      if (!drawing) return;
+      int64_t n = 0;
+      const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), n);
+      if (ec == std::errc() && end == a.value.data() + a.value.size()) ids.drawing_numbers.insert(n);
+    });
+    if (!walked) return Err(DocumentError::other(xml::error_text(walked.error())));
   }
+}
+
+}  // namespace
+
+Result<StoryPairingIds, DocumentError> story_pairing_ids(std::string_view story) {
+  StoryPairingIds ids;
+  TAVRO_TRY(story_pairing_uses(story, ids));
+  return ids;
+}
+
+Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story, RevisionWriteContext& context,
+                                                             StoryPairingIds* elsewhere) {
+  StoryPairingIds own;
+  TAVRO_ASSIGN_OR_RETURN(const std::vector<StoryPairingUse> uses, story_pairing_uses(story, own));
+  if (uses.empty()) return story;
+  const auto outside = [&](const StoryPairingUse& u) {
+    const auto& mine = u.drawing ? own.drawings_outside : own.bookmarks_outside;
+    if (mine.contains(u.value)) return true;
+    return elsewhere != nullptr && (u.drawing ? elsewhere->drawings_outside : elsewhere->bookmarks_outside).contains(u.value);
+  };
+  std::set<int64_t>& numbers = elsewhere != nullptr ? elsewhere->drawing_numbers : own.drawing_numbers;
+  if (elsewhere != nullptr) numbers.insert(own.drawing_numbers.begin(), own.drawing_numbers.end());
   // A bookmark is renumbered within one insertion only when both its ends stand there.
   std::set<std::pair<size_t, std::string>> starts;
   std::set<std::pair<size_t, std::string>> ends;
-  for (const Use& u : uses) {
-    if (u.drawing || u.insertion == kOutside) continue;
+  for (const StoryPairingUse& u : uses) {
+    if (u.drawing || u.insertion == kPairingOutside) continue;
     (u.start ? starts : ends).insert({u.insertion, u.value});
   }
   std::map<std::pair<size_t, std::string>, std::string> bookmark_renamed;
-  std::string out;
-  size_t cursor = 0;
-  for (const Use& u : uses) {
-    if (u.insertion == kOutside) continue;
+  std::vector<SpanReplacement> renewed;
+  for (const StoryPairingUse& u : uses) {
+    if (u.insertion == kPairingOutside || !outside(u)) continue;
     std::string id;
     if (u.drawing) {
-      if (!drawings_outside.contains(u.value)) continue;
       int32_t n = 0;
       do {
         TAVRO_ASSIGN_OR_RETURN(n, allocate_revision_id(context.revision_ids));
@@ -491,8 +535,14 @@ Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story,
       numbers.insert(n);
       id = std::to_string(n);
     } else {
-      const std::pair<size_t, std::string> key{u.insertion, u.value};
-      if (!bookmarks_outside.contains(u.value) || !starts.contains(key) || !ends.contains(key)) continue;
+      std::pair<size_t, std::string> key{u.insertion, u.value};
+      if (!own.bookmarks_outside.contains(u.value)) {
+        // Only another story holds it outside insertions: every use here is inside one,
+        // so all of them take the one fresh id.
+        key.first = kPairingOutside;
+      } else if (!starts.contains(key) || !ends.contains(key)) {
+        continue;
+      }
       auto found = bookmark_renamed.find(key);
       if (found == bookmark_renamed.end()) {
         TAVRO_ASSIGN_OR_RETURN(const int32_t n, allocate_revision_id(context.revision_ids));
@@ -500,13 +550,35 @@ Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story,
       }
       id = found->second;
     }
-    out.append(story, cursor, u.offset - cursor);
-    out += id;
-    cursor = u.offset + u.value.size();
+    renewed.push_back({{u.offset, u.offset + u.value.size()}, std::move(id)});
   }
-  if (cursor == 0) return story;
-  out.append(story, cursor, std::string::npos);
-  return out;
+  if (renewed.empty()) return story;
+  return splice_span_replacements(story, renewed);
+}
+
+Result<void, DocumentError> renew_pairing_ids_across_stories(std::vector<std::string>& stories,
+                                                             RevisionWriteContext& context) {
+  std::vector<StoryPairingIds> ids;
+  ids.reserve(stories.size());
+  StoryPairingIds shared;
+  for (const std::string& story : stories) {
+    TAVRO_ASSIGN_OR_RETURN(StoryPairingIds found, story_pairing_ids(story));
+    shared.drawing_numbers.insert(found.drawing_numbers.begin(), found.drawing_numbers.end());
+    ids.push_back(std::move(found));
+  }
+  if (stories.size() < 2) return {};
+  for (size_t k = 0; k < stories.size(); ++k) {
+    shared.drawings_outside.clear();
+    shared.bookmarks_outside.clear();
+    for (size_t j = 0; j < stories.size(); ++j) {
+      if (j == k) continue;
+      shared.drawings_outside.insert(ids[j].drawings_outside.begin(), ids[j].drawings_outside.end());
+      shared.bookmarks_outside.insert(ids[j].bookmarks_outside.begin(), ids[j].bookmarks_outside.end());
+    }
+    if (shared.drawings_outside.empty() && shared.bookmarks_outside.empty()) continue;
+    TAVRO_ASSIGN_OR_RETURN(stories[k], renew_inserted_pairing_ids(std::move(stories[k]), context, &shared));
+  }
+  return {};
 }
 
 Result<std::string, DocumentError> write_marked_paragraph_properties(const oxml::CT_P* paragraph,

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,6 +133,17 @@ enum class PieceSide : uint8_t { Both, Deleted, Inserted };
                                                                   const std::vector<PieceSide>& sides,
                                                                   RevisionWriteContext& context);
 
+// The bookmark and drawing (wp:docPr) ids of a marked story that stand outside every
+// insertion and move destination, and all its drawing ids as numbers.
+struct StoryPairingIds {
+  std::set<std::string, std::less<>> drawings_outside;
+  std::set<std::string, std::less<>> bookmarks_outside;
+  std::set<int64_t> drawing_numbers;
+};
+
+// Error: "comparison XML scan failed: {}", an attribute's text.
+[[nodiscard]] Result<StoryPairingIds, DocumentError> story_pairing_ids(std::string_view story);
+
 // The marked story with the ids inside each insertion or move destination renumbered
 // where the same ids stand outside them: every drawing id (wp:docPr), and every bookmark
 // id whose start and end both stand inside that one insertion. Marking the pieces
@@ -140,7 +152,20 @@ enum class PieceSide : uint8_t { Both, Deleted, Inserted };
 // a choice and its fallback). Fresh ids come from the revision id allocator; drawing ids
 // also avoid every drawing id of the story. Errors: "comparison XML scan failed: {}",
 // an attribute's text, the allocator's.
+//
+// With `elsewhere`, the ids that stand outside insertions in the comparison's other
+// stories count as standing outside here too; a bookmark id that only they hold outside
+// insertions is renumbered in all its uses here (all inside insertions), and fresh
+// drawing ids also avoid (and are added to) its drawing numbers.
 [[nodiscard]] Result<std::string, DocumentError> renew_inserted_pairing_ids(std::string story,
+                                                                           RevisionWriteContext& context,
+                                                                           StoryPairingIds* elsewhere = nullptr);
+
+// The marked stories of one comparison (the main story's body and every related story
+// part) renewed against each other: bookmark and drawing ids must be unique across a
+// document's parts, and an insertion in one story may bring an id that another story
+// holds outside its insertions. Errors: those of renew_inserted_pairing_ids.
+[[nodiscard]] Result<void, DocumentError> renew_pairing_ids_across_stories(std::vector<std::string>& stories,
                                                                            RevisionWriteContext& context);
 
 // The final-paragraph rule for one-sided paragraphs (`kind` "ins", "del", "moveFrom" or

@@ -66,7 +66,14 @@ Result<std::string, DocumentError> finish_revision_frame(RevisionFrame& frame) {
     case RevisionFinish::Empty: return std::string();
     case RevisionFinish::CleanupWrap: {
       std::string& content = frame.collected.front();
-      if (!plan.keep_when_blank && revision_ascii_blank(content)) return std::string();
+      if (revision_ascii_blank(content)) {
+        if (!plan.keep_when_blank) return std::string();
+        // Written as the side that keeps it has it: a hyperlink or simple field without
+        // children is an empty-element tag, and the kept revision left nothing inside.
+        if (plan.blank_as_empty_tag && plan.head.ends_with('>')) {
+          return plan.head.substr(0, plan.head.size() - 1) + "/>";
+        }
+      }
       return plan.head + content + plan.tail;
     }
     case RevisionFinish::WrapUnlessEmpty: {
@@ -213,12 +220,15 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
   }
   // A hyperlink or simple field holds its revisions inside (a revision element admits
   // neither): one that resolution leaves without content goes with it, as its runs did.
+  // One left blank by revisions that all stay was blank on that side too (an empty one
+  // is written with an empty revision inside), so it stays.
   const bool hyperlink = scan.is_word(e, "hyperlink") || scan.is_word(e, "fldSimple");
   if (cleanup || hyperlink) {
     RevisionPlan plan;
     plan.finish = RevisionFinish::CleanupWrap;
     if (hyperlink) {
-      plan.keep_when_blank = false;
+      plan.keep_when_blank = !contains_selected_removal(scan, e, walk.context);
+      plan.blank_as_empty_tag = true;
     } else {
       TAVRO_ASSIGN_OR_RETURN(bool attributes, start_tag_has_attributes(scan.start_tag(e)));
       plan.keep_when_blank = attributes || !own.empty();
@@ -361,6 +371,21 @@ bool contains_selected_marker(const RevisionScan& scan, uint32_t element, const 
     stack.pop_back();
     if (!scan.revision_in_subtree(e)) continue;
     if (detail::selected_content_revision(scan, context, e)) return true;
+    for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
+      stack.push_back(c);
+  }
+  return false;
+}
+
+bool contains_selected_removal(const RevisionScan& scan, uint32_t element, const RevisionResolutionContext& context) {
+  std::vector<uint32_t> stack{element};
+  while (!stack.empty()) {
+    const uint32_t e = stack.back();
+    stack.pop_back();
+    if (!scan.revision_in_subtree(e)) continue;
+    if (detail::selected_content_revision(scan, context, e) &&
+        is_removing_revision(scan.revision(e)->kind, context.reject))
+      return true;
     for (uint32_t c = scan.element(e).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
       stack.push_back(c);
   }

@@ -74,6 +74,10 @@ std::string rename_deleted_text_tag(std::string_view tag, std::string_view quali
 std::vector<uint32_t> selected_markers(const RevisionScan& scan, uint32_t element, const RevisionResolutionContext& context);
 // The element or one of its descendants is a selected content revision.
 bool contains_selected_marker(const RevisionScan& scan, uint32_t element, const RevisionResolutionContext& context);
+
+// Whether the selection takes away content somewhere in `element`'s subtree: a selected
+// deletion or move source when accepting, insertion or move destination when rejecting.
+bool contains_selected_removal(const RevisionScan& scan, uint32_t element, const RevisionResolutionContext& context);
 // The table has rows (also inside row-level content controls, not in nested tables) and
 // each of them carries a selected marker of a removing kind in its w:trPr.
 bool table_loses_all_rows(const RevisionScan& scan, uint32_t table, const RevisionResolutionContext& context);

@@ -77,6 +77,7 @@ struct RevisionPlan {
   RevisionFinish finish = RevisionFinish::Concat;
   std::string head, tail;          // CleanupWrap, WrapUnlessEmpty
   bool keep_when_blank = false;    // CleanupWrap: the start tag has attributes or declarations
+  bool blank_as_empty_tag = false;  // CleanupWrap: one kept blank is written as an empty-element tag
   // OwnerReplace: the outputs of subs[value_slot] (the prior text) and subs[value_slot + 1]
   // (the carried-over children); the facts of the prior element that decide.
   size_t value_slot = 0;
