@@ -32,8 +32,15 @@ namespace tavro::document {
 
 // The diagnostics of the marking. After a success that found differences the base is
 // the revised document; when the serialized documents are equal nothing changes.
+// The related stories of the two must be the same parts, except headers and footers
+// that only sections the edited document dropped name: those stay as the base has
+// them, and the acceptance check leaves them out. Related parts stored under another
+// prefix for the Word namespace are written afresh from their models first, as the
+// main part is. Bookmark and drawing ids stay unique across all the stories.
 // Errors: the timestamp's, "comparison options contain a duplicate ignored story",
-// "document comparison requires identical related-story shells", "document comparison
+// "document comparison requires identical related-story shells" (also when the edited
+// document names a header or footer the base does not), "comparison needs the Word
+// names of {part} in the w prefix", "document comparison
 // requires inputs without existing modeled revisions", "missing main story {}",
 // "missing {kind} story {part}", "comparison could not correlate main-story owners",
 // "comparison acceptance does not reproduce the edited stories: {} != {}", "comparison

@@ -106,6 +106,14 @@ TEST(RevisionTransform, ResolvesEachKindOfContentRevision) {
       {"an empty hyperlink with nothing to resolve stays", "<w:p><w:hyperlink w:anchor=\"x\"/>" + rev_open("ins", 1) + a +
                                                                "</w:ins></w:p>",
        "<w:p><w:hyperlink w:anchor=\"x\"/>" + a + "</w:p>", "<w:p><w:hyperlink w:anchor=\"x\"/></w:p>"},
+      // An owner without children carries an empty revision of its side inside: it
+      // stays, as an empty-element tag, where that revision stays and goes with it.
+      {"an empty hyperlink holding an empty insertion",
+       "<w:p>" + a + "<w:hyperlink w:anchor=\"x\">" + rev_empty("ins", 1) + "</w:hyperlink></w:p>",
+       "<w:p>" + a + "<w:hyperlink w:anchor=\"x\"/></w:p>", "<w:p>" + a + "</w:p>"},
+      {"an empty simple field holding an empty deletion",
+       "<w:p>" + a + "<w:fldSimple w:instr=\" PAGE \">" + rev_empty("del", 1) + "</w:fldSimple></w:p>",
+       "<w:p>" + a + "</w:p>", "<w:p>" + a + "<w:fldSimple w:instr=\" PAGE \"/></w:p>"},
       {"revisions outside the grammar stay",
        "<w:p><w:smartTag>" + rev_open("ins", 1) + a + "</w:ins></w:smartTag></w:p>",
        "<w:p><w:smartTag>" + rev_open("ins", 1) + a + "</w:ins></w:smartTag></w:p>",
