@@ -387,6 +387,9 @@ PAIRS = {
         docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), header=para(run("head")),
              headers=SECTION_HEADERS),
         docx(para(run("one")) + para(run("three")), header=para(run("new head")))),
+    "section_break_naming_a_known_header_inserted": (
+        docx(para(run("one")) + para(run("three")), header=para(run("head"))),
+        docx(para(run("one")) + section_break("two", "rIdHdr") + para(run("three")), header=para(run("head")))),
     "header_changed": (docx(para(run("body")), header=para(run("old head"))),
                        docx(para(run("body")), header=para(run("new head")))),
 }
@@ -603,7 +606,7 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells"])
+@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "a new section's own header"])
 def test_failed_compare_leaves_both_documents_and_their_handles(case):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
@@ -611,8 +614,11 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case):
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    else:
+    elif case == "different shells":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
+    else:
+        # Its header would have to be carried over with the relationships it has.
+        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])

@@ -227,6 +227,38 @@ TEST(ItemMarks, InsertedDrawingsAndBookmarksOfAStoryTakeFreshIds) {
   }
 }
 
+TEST(ItemMarks, InsertedIdsThatAnotherStoryHoldsTakeFreshOnes) {
+  const std::string ins = "<w:ins" + item_marks_attrs(9) + ">";
+  struct Case {
+    std::string what;
+    std::vector<std::string> stories, expected;
+  };
+  const Case cases[] = {
+      // Fresh drawing ids avoid those of every story; a bookmark only another story holds
+      // is renumbered in all its uses, here in two insertions.
+      {"a drawing and a bookmark the header holds outside insertions",
+       {"<w:body><w:p>" + ins + "<w:bookmarkStart w:id=\"3\"/></w:ins>" + ins +
+            "<w:bookmarkEnd w:id=\"3\"/><w:r><wp:docPr id=\"0\"/></w:r></w:ins></w:p></w:body>",
+        "<w:hdr><wp:docPr id=\"1\"/><w:bookmarkStart w:id=\"3\"/><w:bookmarkEnd w:id=\"3\"/><w:del><wp:docPr "
+        "id=\"0\"/></w:del></w:hdr>"},
+       {"<w:body><w:p>" + ins + "<w:bookmarkStart w:id=\"0\"/></w:ins>" + ins +
+            "<w:bookmarkEnd w:id=\"0\"/><w:r><wp:docPr id=\"2\"/></w:r></w:ins></w:p></w:body>",
+        "<w:hdr><wp:docPr id=\"1\"/><w:bookmarkStart w:id=\"3\"/><w:bookmarkEnd w:id=\"3\"/><w:del><wp:docPr "
+        "id=\"0\"/></w:del></w:hdr>"}},
+      {"ids another story holds only inside insertions stay",
+       {"<w:body>" + ins + "<wp:docPr id=\"5\"/></w:ins></w:body>", "<w:hdr>" + ins + "<wp:docPr id=\"5\"/></w:ins></w:hdr>"},
+       {"<w:body>" + ins + "<wp:docPr id=\"5\"/></w:ins></w:body>", "<w:hdr>" + ins + "<wp:docPr id=\"5\"/></w:ins></w:hdr>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RevisionWriteContext context = item_marks_context();
+    std::vector<std::string> stories = c.stories;
+    auto renewed = renew_pairing_ids_across_stories(stories, context);
+    ASSERT_TRUE(renewed.ok()) << error_text(renewed.error());
+    EXPECT_EQ(stories, c.expected);
+  }
+}
+
 TEST(ItemMarks, RelationshipIdsOfEditedXml) {
   const std::map<std::string, std::string, std::less<>> remap{{"rId1", "rId9"}, {"rId2", "rId8"}};
   struct Case {
