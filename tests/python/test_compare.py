@@ -576,6 +576,53 @@ def test_header_under_another_word_prefix(base_prefix, edited_prefix):
     assert {_local(e.tag) for e in header.iter() if e.tag in (f"{{{W}}}ins", f"{{{W}}}del")} == {"ins", "del"}
 
 
+FOOTNOTES_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"
+
+
+def _with_footnote(package, text, prefix):
+    """The package with a footnotes part under `prefix` holding the separators and one
+    note with `text`, which the first paragraph refers to."""
+    p = prefix
+    notes = (f'<?xml version="1.0" encoding="UTF-8"?><{p}:footnotes xmlns:{p}="{W}" xmlns:r="{R}">'
+             f'<{p}:footnote {p}:type="separator" {p}:id="-1"><{p}:p><{p}:r><{p}:separator/></{p}:r></{p}:p></{p}:footnote>'
+             f'<{p}:footnote {p}:type="continuationSeparator" {p}:id="0"><{p}:p><{p}:r><{p}:continuationSeparator/></{p}:r></{p}:p></{p}:footnote>'
+             f'<{p}:footnote {p}:id="1"><{p}:p><{p}:r><{p}:t>{text}</{p}:t></{p}:r></{p}:p></{p}:footnote></{p}:footnotes>')
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for name in source.namelist():
+            data = source.read(name).decode()
+            if name == "[Content_Types].xml":
+                data = data.replace("</Types>", f'<Override PartName="/word/footnotes.xml" ContentType="{FOOTNOTES_TYPE}"/></Types>')
+            elif name == "word/_rels/document.xml.rels":
+                data = data.replace("</Relationships>", f'<Relationship Id="rIdFn" Type="{REL}footnotes" Target="footnotes.xml"/></Relationships>')
+            elif name == "word/document.xml":
+                data = data.replace("</w:t></w:r></w:p>", '</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>', 1)
+            target.writestr(name, data)
+        target.writestr("word/footnotes.xml", notes)
+    return out.getvalue()
+
+
+def test_footnotes_under_another_word_prefix():
+    body = docx(para(run("a")))
+    base, edited = _with_footnote(body, "old note", "ns0"), _with_footnote(body, "new note", "ns0")
+    result = check_round_trip(base, edited, ("word/document.xml", "word/footnotes.xml"))
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        notes = ET.fromstring(z.read("word/footnotes.xml"))
+    assert {_local(e.tag) for e in notes.iter() if e.tag in (f"{{{W}}}ins", f"{{{W}}}del")} == {"ins", "del"}
+
+
+def test_footnotes_spelled_differently_are_refused_as_they_were():
+    """Rewritten from its model, a notes part keeps the declarations and the note
+    attributes it was read with, so its shell differs from one stored spelled w."""
+    body = docx(para(run("a")))
+    base = tavro.Document.from_bytes(_with_footnote(body, "old note", "ns0"))
+    edited = tavro.Document.from_bytes(_with_footnote(body, "new note", "w"))
+    before = (base.to_bytes(), edited.to_bytes())
+    with pytest.raises(tavro.TavroError, match="footnotes story root shell changed"):
+        base.compare(edited, "Reviewer", AT)
+    assert (base.to_bytes(), edited.to_bytes()) == before
+
+
 def test_equal_documents_under_another_word_prefix_change_nothing():
     spelled = _respelled(PAIRS["insertion"][0], "ns0")
     base, edited = tavro.Document.from_bytes(spelled), tavro.Document.from_bytes(spelled)

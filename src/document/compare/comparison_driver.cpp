@@ -106,22 +106,48 @@ Result<std::string, xml::OxmlError> driver_rewritten_story_part(std::string_view
   return std::string(bytes);
 }
 
+Result<void, DocumentError> driver_rewrite_story_part(WordDocument& copy, const RelatedStoryPart& part) {
+  TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(copy, part));
+  auto written = driver_rewritten_story_part(bytes, part.kind);
+  if (!written) return Err(driver_oxml_error(std::move(written).error(), part.part_name));
+  if (!story_part_spells_w(*written, story_root_name(part.kind))) {
+    return Err(DocumentError::other(str_cat({"comparison needs the Word names of ", part.part_name, " in the w prefix"})));
+  }
+  opc::put_part(copy.package, part.part_name, SharedBytes(std::move(*written)));
+  return {};
+}
+
 // The related stories are cut and marked as text spelled w, like the main story: a
 // part stored under another prefix for the Word namespace is written afresh from its
-// model first. Error: "comparison needs the Word names of {part} in the w prefix" when
-// the rewritten part still is not spelled so (its root is not the Word one), the
-// reader's and writer's errors.
-Result<void, DocumentError> spell_related_parts_with_w(WordDocument& copy, const std::vector<RelatedStoryPart>& parts) {
-  for (const RelatedStoryPart& part : parts) {
+// model first, and so is the other document's part of the same name, so that the two
+// roots and owner shells are written alike. Error: "comparison needs the Word names of
+// {part} in the w prefix" when a rewritten part still is not spelled so (its root is
+// not the Word one), the reader's and writer's errors.
+Result<void, DocumentError> spell_related_parts_with_w(WordDocument& base, WordDocument& edited,
+                                                       const std::vector<RelatedStoryPart>& base_parts,
+                                                       const std::vector<RelatedStoryPart>& edited_parts) {
+  const auto spelled = [](const WordDocument& copy, const RelatedStoryPart& part) -> Result<bool, DocumentError> {
     TAVRO_ASSIGN_OR_RETURN(std::string_view bytes, story_part_bytes(copy, part));
-    const std::string_view root_name = story_root_name(part.kind);
-    if (story_part_spells_w(bytes, root_name)) continue;
-    auto written = driver_rewritten_story_part(bytes, part.kind);
-    if (!written) return Err(driver_oxml_error(std::move(written).error(), part.part_name));
-    if (!story_part_spells_w(*written, root_name)) {
-      return Err(DocumentError::other(str_cat({"comparison needs the Word names of ", part.part_name, " in the w prefix"})));
+    return story_part_spells_w(bytes, story_root_name(part.kind));
+  };
+  const auto listed = [](const std::vector<RelatedStoryPart>& list, const RelatedStoryPart& part) {
+    return std::find(list.begin(), list.end(), part) != list.end();
+  };
+  for (const RelatedStoryPart& part : base_parts) {
+    TAVRO_ASSIGN_OR_RETURN(const bool base_spelled, spelled(base, part));
+    const bool shared = listed(edited_parts, part);
+    bool edited_spelled = true;
+    if (shared) {
+      TAVRO_ASSIGN_OR_RETURN(edited_spelled, spelled(edited, part));
     }
-    opc::put_part(copy.package, part.part_name, SharedBytes(std::move(*written)));
+    if (base_spelled && edited_spelled) continue;
+    TAVRO_TRY(driver_rewrite_story_part(base, part));
+    if (shared) TAVRO_TRY(driver_rewrite_story_part(edited, part));
+  }
+  for (const RelatedStoryPart& part : edited_parts) {
+    if (listed(base_parts, part)) continue;
+    TAVRO_ASSIGN_OR_RETURN(const bool edited_spelled, spelled(edited, part));
+    if (!edited_spelled) TAVRO_TRY(driver_rewrite_story_part(edited, part));
   }
   return {};
 }
@@ -308,8 +334,7 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));
   TAVRO_ASSIGN_OR_RETURN(const std::vector<RelatedStoryPart> shared, shared_related_stories(parts, edited_parts));
-  TAVRO_TRY(spell_related_parts_with_w(base_copy, parts));
-  TAVRO_TRY(spell_related_parts_with_w(edited_copy, edited_parts));
+  TAVRO_TRY(spell_related_parts_with_w(base_copy, edited_copy, parts, edited_parts));
   TAVRO_ASSIGN_OR_RETURN(bool base_revised, find_modeled_revisions(base_copy, parts, options.ignored_stories));
   if (base_revised) {
     return Err(DocumentError::other("document comparison requires inputs without existing modeled revisions"));
