@@ -42,6 +42,7 @@ namespace tavro::text {
 using document::TextLayoutError;
 
 class FontContext;
+struct ShapingCacheAccess;
 
 inline constexpr size_t kShapingCacheMaxEntries = 2048;
 inline constexpr uint64_t kShapingCacheMaxBytes = uint64_t{16} << 20;
@@ -70,6 +71,7 @@ class ShapingCache {
  private:
   friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                              std::string_view text, double size, bool kerning);
+  friend struct ShapingCacheAccess;
   friend std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
                                                         double size, bool kerning);
   struct Entry {
@@ -146,6 +148,14 @@ class ShapingCache {
 // Errors: FontNotFound "FontId({}) not loaded".
 [[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                                   std::string_view text, double size, bool kerning);
+
+// shape_text_run's glyph ids and advances appended to `glyph_ids` and `advances`, and
+// its width returned: the same numbers and errors through the same cache, for a caller
+// that gathers many texts' glyphs in one list. Nothing is appended on an error.
+[[nodiscard]] Result<double, TextLayoutError> append_shaped_text(const FontContext& context, FontId id,
+                                                                 std::string_view text, double size, bool kerning,
+                                                                 std::vector<uint16_t>& glyph_ids,
+                                                                 std::vector<double>& advances);
 
 // The same unkerned.
 [[nodiscard]] inline Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,

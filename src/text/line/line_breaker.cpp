@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +38,7 @@
 #include "text/detail/run_style.h"
 #include "text/line/detail/segment_ends.h"
 #include "text/line/hyphenator.h"
+#include "text/right_to_left.h"
 
 namespace tavro::text {
 
@@ -71,13 +74,33 @@ struct WordGroup {
 };
 using LineGroup = std::variant<ItemsGroup, WordGroup, BreakGroup>;
 
-// The groups in order and, in one array each, the items of all item groups and the
-// hyphenatable words: sized once from the segment count, so that no array moves its
-// items while it fills.
+// A segment of a text run, measured but not cut out yet: only the line that takes it
+// makes its piece, or grows the piece of the segment before it, from the run's style
+// and the glyphs kept in Groups.
+struct TextSlice {
+  const ShapedRun* run = nullptr;
+  std::size_t start = 0;          // bytes of run->text
+  std::size_t end = 0;
+  std::uint32_t start_chars = 0;  // characters of run->text before start and end
+  std::uint32_t end_chars = 0;
+  std::size_t glyphs_begin = 0;   // Groups::glyph_ids and Groups::advances [begin, end)
+  std::size_t glyphs_end = 0;
+  double width = 0;
+  bool whole = false;             // the run's whole text: its piece is the run itself
+  bool joinable = false;          // may grow the piece of the run's segment before it
+};
+// An item of an item group: one of the paragraph's own, or a text run's segment.
+using GroupItem = std::variant<const RichTextItem*, TextSlice>;
+
+// The groups in order and, in one array each, the items of all item groups, the
+// hyphenatable words and the glyphs of the segments: sized once from the segment
+// count, so that no array moves its items while it fills.
 struct Groups {
-  std::vector<RichTextItem> items;
+  std::vector<GroupItem> items;
   std::vector<HyphenatableWord> words;
   std::vector<LineGroup> groups;
+  std::vector<std::uint16_t> glyph_ids;
+  std::vector<double> advances;  // the run's extra spacing included
 };
 
 struct LeaderFont {
@@ -196,24 +219,36 @@ Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size
   return piece;
 }
 
-// The width of the white space that ends `piece`, of `shape`: it hangs past the line's
-// end instead of counting against it. Where glyphs and characters pair one to one it
-// is the sum of the last advances; otherwise the piece is measured without it.
-Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, const SegmentShape& shape, double extra,
-                                                     LineFonts& fonts) {
+// The width of the white space that ends a piece of `text`, `advances` and `width`
+// shaped in the face of `style`, of `shape`: it hangs past the line's end instead of
+// counting against it. Where glyphs and characters pair one to one it is the sum of
+// the last advances; otherwise the piece is measured without it.
+Result<double, TextLayoutError> trailing_white_width(const ShapedRun& style, std::string_view text,
+                                                     std::span<const double> advances, double width,
+                                                     const SegmentShape& shape, double extra, LineFonts& fonts) {
   const std::uint32_t white = shape.chars - shape.content_chars;
   if (white == 0) return 0.0;
-  if (shape.content_bytes == 0) return piece.width;
-  if (piece.advances.size() == shape.chars) {
-    double width = 0;
-    for (std::size_t i = piece.advances.size() - white; i < piece.advances.size(); ++i) width += piece.advances[i];
-    return width;
+  if (shape.content_bytes == 0) return width;
+  if (advances.size() == shape.chars) {
+    double sum = 0;
+    for (std::size_t i = advances.size() - white; i < advances.size(); ++i) sum += advances[i];
+    return sum;
   }
-  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content,
-                         fonts.shaped_extent(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
-                                             piece.font_size, piece.kerning));
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content, fonts.shaped_extent(style.font_id, text.substr(0, shape.content_bytes),
+                                                                         style.font_size, style.kerning));
   const double content_width = content.width + extra * static_cast<double>(content.glyphs);
-  return std::max(0.0, piece.width - content_width);
+  return std::max(0.0, width - content_width);
+}
+
+Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, const SegmentShape& shape, double extra,
+                                                     LineFonts& fonts) {
+  return trailing_white_width(piece, piece.text, piece.advances, piece.width, shape, extra, fonts);
+}
+
+// Whether pieces of `run` may be joined on a line at all: a note reference or a number
+// that layout fills in stays an item of its own.
+bool joinable_style(const ShapedRun& run) {
+  return !run.note_reference && std::holds_alternative<std::monostate>(run.dynamic_number);
 }
 
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
@@ -266,6 +301,13 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
   Groups out;
   out.items.reserve(items.size() + all_ends.size());
   out.groups.reserve(items.size() + all_ends.size());
+  std::size_t text_bytes = 0;
+  for (const auto& item : items) {
+    if (const ShapedRun* run = text_run_of(item)) text_bytes += run->text.size();
+  }
+  // About a glyph a byte, as most text shapes.
+  out.glyph_ids.reserve(text_bytes);
+  out.advances.reserve(text_bytes);
   std::vector<LineGroup>& groups = out.groups;
   std::size_t text_runs = 0;
   std::size_t pending = 0;
@@ -277,7 +319,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
   const auto flush = [&] { flush_with(0); };
   const auto alone = [&](const RichTextItem& item) {
     flush();
-    out.items.push_back(item);
+    out.items.emplace_back(&item);
     flush();
   };
   for (const auto& item : items) {
@@ -313,11 +355,35 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
           TAVRO_ASSIGN_OR_RETURN(word.trailing_white, trailing_white_width(word.run, shape, extra, fonts));
           word.offsets = std::move(offsets);
         } else {
-          ShapedRun& piece =
-              std::get<rich_item::Text>(out.items.emplace_back(std::in_place_type<rich_item::Text>).variant()).run;
-          TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
-                                       piece));
-          TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
+          TextSlice slice;
+          slice.run = run;
+          slice.start = start;
+          slice.end = end;
+          slice.start_chars = start_chars;
+          slice.end_chars = start_chars + shape.chars;
+          double trailing = 0;
+          if (start == 0 && end == run->text.size()) {
+            slice.whole = true;
+            slice.width = run->width;
+            TAVRO_ASSIGN_OR_RETURN(trailing, trailing_white_width(*run, shape, extra, fonts));
+          } else {
+            slice.glyphs_begin = out.glyph_ids.size();
+            TAVRO_ASSIGN_OR_RETURN(const double shaped_width,
+                                   fonts.append_shaped(run->font_id, segment, run->font_size, run->kerning,
+                                                       out.glyph_ids, out.advances));
+            slice.glyphs_end = out.glyph_ids.size();
+            for (std::size_t k = slice.glyphs_begin; k < slice.glyphs_end; ++k) out.advances[k] += extra;
+            const std::size_t glyphs = slice.glyphs_end - slice.glyphs_begin;
+            slice.width = shaped_width + extra * static_cast<double>(glyphs);
+            // Right-to-left pieces stand in drawing order, against their text: joined,
+            // the text of the words would read backwards.
+            slice.joinable = joinable_style(*run) && !has_right_to_left_char(segment);
+            TAVRO_ASSIGN_OR_RETURN(
+                trailing, trailing_white_width(*run, segment,
+                                               std::span<const double>(out.advances.data() + slice.glyphs_begin, glyphs),
+                                               slice.width, shape, extra, fonts));
+          }
+          out.items.emplace_back(slice);
           flush_with(trailing);
         }
         start = end;
@@ -327,7 +393,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
     }
     std::visit(Overloaded{
                    [&](const rich_item::Shaped& s) {
-                     out.items.push_back(item);
+                     out.items.emplace_back(&item);
                      if (s.glyphs.break_after) flush();
                    },
                    [&](const rich_item::Tab&) { alone(item); },
@@ -345,11 +411,11 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
                    },
                    // These stick to the next word unless its segment starts with
                    // white space.
-                   [&](const rich_item::InlineImage&) { out.items.push_back(item); },
-                   [&](const rich_item::InlineDrawing&) { out.items.push_back(item); },
-                   [&](const rich_item::Link&) { out.items.push_back(item); },
-                   [&](const rich_item::ListLabel&) { out.items.push_back(item); },
-                   [&](const rich_item::Described&) { out.items.push_back(item); },
+                   [&](const rich_item::InlineImage&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::InlineDrawing&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::Link&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::ListLabel&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::Described&) { out.items.emplace_back(&item); },
                    // Handled above.
                    [&](const rich_item::Text&) {},
                    [&](const rich_item::LanguageText&) {},
@@ -477,9 +543,9 @@ LineItem place_line_item(const RichTextItem& item, double line_x, double p, std:
 
 class LineFiller {
  public:
-  LineFiller(const ParagraphLineOptions& options, LineFonts& fonts,
-             std::optional<LeaderFont> leader)
-      : options_(options), fonts_(fonts), leader_(leader) {}
+  LineFiller(const ParagraphLineOptions& options, LineFonts& fonts, std::optional<LeaderFont> leader,
+             LinePieces pieces)
+      : options_(options), fonts_(fonts), leader_(leader), pieces_(pieces) {}
 
   double available() const { return geometry(line_number_).second; }
   bool fits(double v) const { return v <= available() + kFitTolerance; }
@@ -487,8 +553,58 @@ class LineFiller {
   double width() const { return width_; }
   LineFonts& fonts() { return fonts_; }
 
+  // A segment of a text run: its piece made from `groups`' glyphs, or, when pieces are
+  // joined, the piece of the run's segment just before it grown by it.
+  void place(const TextSlice& slice, const Groups& groups) {
+    const ShapedRun& run = *slice.run;
+    width_ += slice.width;
+    ascent_ = std::max(ascent_, run.ascent);
+    descent_ = std::max(descent_, run.descent);
+    height_ = std::max(height_, run.ascent + run.descent + run.line_gap);
+    font_size_ = std::max(font_size_, run.font_size);
+    leader_ = LeaderFont{run.font_id, run.font_size};
+    const auto glyphs_begin = groups.glyph_ids.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_begin);
+    const auto glyphs_end = groups.glyph_ids.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_end);
+    const auto advances_begin = groups.advances.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_begin);
+    const auto advances_end = groups.advances.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_end);
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> char_range;
+    if (run.char_range) {
+      char_range = std::make_pair(run.char_range->first + slice.start_chars, run.char_range->first + slice.end_chars);
+    }
+    const bool join = pieces_ == LinePieces::Joined && slice.joinable;
+    if (join && joined_run_ == slice.run && joined_end_ == slice.start) {
+      ShapedRun& to = std::get<line_item::Text>(items_.back()).run;
+      to.text.append(run.text, slice.start, slice.end - slice.start);
+      to.glyph_ids.insert(to.glyph_ids.end(), glyphs_begin, glyphs_end);
+      to.advances.insert(to.advances.end(), advances_begin, advances_end);
+      to.width += slice.width;
+      if (to.char_range && char_range) {
+        to.char_range->first = std::min(to.char_range->first, char_range->first);
+        to.char_range->second = std::max(to.char_range->second, char_range->second);
+      } else {
+        to.char_range.reset();
+      }
+      joined_end_ = slice.end;
+      return;
+    }
+    ShapedRun& piece = std::get<line_item::Text>(items_.emplace_back(std::in_place_type<line_item::Text>).variant()).run;
+    if (slice.whole) {
+      piece = run;
+    } else {
+      detail::assign_run_style(run, piece);
+      piece.text.assign(run.text, slice.start, slice.end - slice.start);
+      piece.glyph_ids.assign(glyphs_begin, glyphs_end);
+      piece.advances.assign(advances_begin, advances_end);
+      piece.width = slice.width;
+      if (char_range) piece.char_range = char_range;
+    }
+    joined_run_ = join ? slice.run : nullptr;
+    joined_end_ = slice.end;
+  }
+
   // `item` is consumed: a text run moves into its line item.
   void place(RichTextItem&& item) {
+    joined_run_ = nullptr;
     // A text run, most of what is placed, moves straight into its line item.
     ShapedRun* text = nullptr;
     if (auto* t = std::get_if<rich_item::Text>(&item)) text = &t->run;
@@ -541,6 +657,7 @@ class LineFiller {
     const std::size_t count = line.items.size();
     lines_.push_back(std::move(line));
     items_.clear();
+    joined_run_ = nullptr;
     // The next line likely holds about as many items: room for them at once instead
     // of moving the items on every doubling.
     items_.reserve(count);
@@ -577,7 +694,10 @@ class LineFiller {
   const ParagraphLineOptions& options_;
   LineFonts& fonts_;
   std::optional<LeaderFont> leader_;  // the font of the last text placed, for tab leaders
+  LinePieces pieces_;
   std::vector<LineItem> items_;       // the current line
+  const ShapedRun* joined_run_ = nullptr;  // the run whose piece ends the line and may grow
+  std::size_t joined_end_ = 0;             // where in its text that piece ends
   double width_ = 0;
   double ascent_ = 0;
   double descent_ = 0;
@@ -715,10 +835,11 @@ std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
   return offsets;
 }
 
-Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
-    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts) {
+Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(std::span<const RichTextItem> items,
+                                                                       const ParagraphLineOptions& options,
+                                                                       LineFonts& fonts, LinePieces pieces) {
   TAVRO_ASSIGN_OR_RETURN(Groups queue, build_groups(items, fonts));
-  LineFiller line(options, fonts, first_leader_font(items));
+  LineFiller line(options, fonts, first_leader_font(items), pieces);
   // The queue: `carried` (the rest of a split word, pushed back to the front) first,
   // then the groups from `next` on.
   std::optional<HyphenatableWord> carried;
@@ -741,12 +862,24 @@ Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
     if (auto* b = std::get_if<BreakGroup>(&group)) {
       line.emit(b->kind != 0);
     } else if (auto* g = std::get_if<ItemsGroup>(&group)) {
-      const std::span<RichTextItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
+      const std::span<const GroupItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
       // White space that ends the group hangs past the line's end.
       double width = -g->trailing_white;
-      for (const auto& item : group_items) width += item_metrics(item).width;
+      for (const GroupItem& item : group_items) {
+        if (const auto* slice = std::get_if<TextSlice>(&item)) {
+          width += slice->width;
+        } else {
+          width += item_metrics(*std::get<const RichTextItem*>(item)).width;
+        }
+      }
       if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
-      for (auto& item : group_items) line.place(std::move(item));
+      for (const GroupItem& item : group_items) {
+        if (const auto* slice = std::get_if<TextSlice>(&item)) {
+          line.place(*slice, queue);
+        } else {
+          line.place(*std::get<const RichTextItem*>(item));
+        }
+      }
     } else {
       TAVRO_TRY(place_word(queue.words[std::get<WordGroup>(group).index]));
     }
