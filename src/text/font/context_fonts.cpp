@@ -26,6 +26,12 @@ Result<double, document::TextLayoutError> ContextLineFonts::append_shaped(FontId
   return append_shaped_text(context_, id, text, size, kerning, glyph_ids, advances);
 }
 
+bool ContextLineFonts::segment_glyphs(FontId id, std::string_view text, double size, bool kerning,
+                                      std::span<const std::size_t> ends, std::vector<std::uint16_t>& glyph_ids,
+                                      std::vector<double>& advances, std::vector<std::size_t>& glyph_ends) {
+  return cached_segment_glyphs(context_, id, text, size, kerning, ends, glyph_ids, advances, glyph_ends);
+}
+
 std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, double size) {
   Result<FontMetrics, document::TextLayoutError> m = context_.font_metrics_at_size(id, size);
   if (!m) return std::nullopt;

@@ -33,6 +33,10 @@ class ContextLineFonts final : public LineFonts {
   Result<double, document::TextLayoutError> append_shaped(FontId id, std::string_view text, double size, bool kerning,
                                                           std::vector<std::uint16_t>& glyph_ids,
                                                           std::vector<double>& advances) override;
+  // cached_segment_glyphs of the context's shaping cache.
+  bool segment_glyphs(FontId id, std::string_view text, double size, bool kerning, std::span<const std::size_t> ends,
+                      std::vector<std::uint16_t>& glyph_ids, std::vector<double>& advances,
+                      std::vector<std::size_t>& glyph_ends) override;
   std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override;
 
  private:

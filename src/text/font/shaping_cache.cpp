@@ -244,7 +244,9 @@ struct ShapingCacheAccess {
     units.clear();
     const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
                                    static_cast<uint32_t>(direction), kerning};
-    const bool from_pieces = cache.pieces_.shape(buffer, how, text, glyph_ids, units);
+    std::vector<uint32_t>& piece_ends = cache.scratch_piece_ends_;
+    piece_ends.clear();
+    const bool from_pieces = cache.pieces_.shape(buffer, how, text, glyph_ids, units, &piece_ends);
     if (!from_pieces) {
       hb_buffer_clear_contents(buffer);
       hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -275,10 +277,14 @@ struct ShapingCacheAccess {
       units = {};
     }
 
-    const uint64_t bytes = entry_bytes(text, out);
     use(out);
-    ShapingCache::Fifo& store = from_pieces && has_piece_cut(text) ? cache.joined_ : cache.main_;
-    store.add({hash, id, size, kerning, std::string(text), std::move(out), bytes});
+    const bool joined = from_pieces && has_piece_cut(text);
+    std::vector<uint32_t> piece_glyph_ends;
+    if (joined) piece_glyph_ends.assign(piece_ends.begin(), piece_ends.end());
+    if (piece_ends.capacity() > kKeptScratchGlyphs) piece_ends = {};
+    const uint64_t bytes = entry_bytes(text, out) + 4 * piece_glyph_ends.size();
+    ShapingCache::Fifo& store = joined ? cache.joined_ : cache.main_;
+    store.add({hash, id, size, kerning, std::string(text), std::move(out), bytes, std::move(piece_glyph_ends)});
     cache.damaged_ = false;
     return Ok{};
   }
@@ -315,6 +321,48 @@ std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontI
   if (e == nullptr) return std::nullopt;
   ++cache.hits_;
   return ShapedExtent{e->glyphs.glyph_ids.size(), e->glyphs.width};
+}
+
+bool cached_segment_glyphs(const FontContext& context, FontId id, std::string_view text, double size, bool kerning,
+                           std::span<const size_t> ends, std::vector<uint16_t>& glyph_ids,
+                           std::vector<double>& advances, std::vector<size_t>& glyph_ends) {
+  if (text.empty() || ends.empty() || ends.back() != text.size()) return false;
+  const uint64_t hash = key_hash(id, size, kerning, text);
+  ShapingCache& cache = context.shaping_cache();
+  std::lock_guard<std::mutex> lock(cache.mutex_);
+  if (cache.damaged_) return false;
+  // Only the store of texts put together from pieces holds their cuts.
+  const ShapingCache::Entry* e = cache.joined_.find(hash, id, size, kerning, text);
+  if (e == nullptr || e->piece_glyph_ends.empty()) return false;
+  // Such a text is printable ASCII and spaces, so its script is Latin when it holds a
+  // letter and Common otherwise; a segment shaped alone takes its own.
+  const auto is_letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  const bool latin = std::any_of(text.begin(), text.end(), is_letter);
+  const size_t first = glyph_ends.size();
+  size_t piece = 0;
+  size_t piece_byte_end = detail::piece_end(text, 0);
+  size_t start = 0;
+  for (const size_t end : ends) {
+    if (end <= start) {
+      glyph_ends.resize(first);
+      return false;
+    }
+    while (piece_byte_end < end && piece + 1 < e->piece_glyph_ends.size()) {
+      ++piece;
+      piece_byte_end = detail::piece_end(text, piece_byte_end);
+    }
+    const std::string_view segment = text.substr(start, end - start);
+    if (piece_byte_end != end || std::any_of(segment.begin(), segment.end(), is_letter) != latin) {
+      glyph_ends.resize(first);
+      return false;
+    }
+    glyph_ends.push_back(e->piece_glyph_ends[piece]);
+    start = end;
+  }
+  ++cache.hits_;
+  glyph_ids.insert(glyph_ids.end(), e->glyphs.glyph_ids.begin(), e->glyphs.glyph_ids.end());
+  advances.insert(advances.end(), e->glyphs.advances.begin(), e->glyphs.advances.end());
+  return true;
 }
 
 }  // namespace tavro::text

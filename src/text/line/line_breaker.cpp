@@ -311,6 +311,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
   std::vector<LineGroup>& groups = out.groups;
   std::size_t text_runs = 0;
   std::size_t pending = 0;
+  std::vector<std::size_t> segment_glyph_ends;
   const auto pending_empty = [&] { return pending == out.items.size(); };
   const auto flush_with = [&](double trailing_white) {
     if (!pending_empty()) groups.push_back(ItemsGroup{pending, out.items.size(), trailing_white});
@@ -334,9 +335,18 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
                                               ends_begin[text_runs + 1] - ends_begin[text_runs]);
       ++text_runs;
       double extra = 0;
+      // The segments' glyphs cut from the run's shaping where that is known to be
+      // theirs (from `cut_base` on in the glyph arrays), else each segment shaped.
+      std::size_t cut_base = 0;
+      bool cut = false;
       if (ends.size() > 1) {
         TAVRO_ASSIGN_OR_RETURN(extra, extra_spacing(*run, fonts));
+        cut_base = out.glyph_ids.size();
+        segment_glyph_ends.clear();
+        cut = fonts.segment_glyphs(run->font_id, run->text, run->font_size, run->kerning, ends, out.glyph_ids,
+                                   out.advances, segment_glyph_ends);
       }
+      std::size_t segment_index = 0;
       std::size_t start = 0;
       std::uint32_t start_chars = 0;
       for (std::size_t end : ends) {
@@ -367,11 +377,18 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
             slice.width = run->width;
             TAVRO_ASSIGN_OR_RETURN(trailing, trailing_white_width(*run, shape, extra, fonts));
           } else {
-            slice.glyphs_begin = out.glyph_ids.size();
-            TAVRO_ASSIGN_OR_RETURN(const double shaped_width,
-                                   fonts.append_shaped(run->font_id, segment, run->font_size, run->kerning,
-                                                       out.glyph_ids, out.advances));
-            slice.glyphs_end = out.glyph_ids.size();
+            double shaped_width = 0;
+            if (cut) {
+              slice.glyphs_begin = cut_base + (segment_index == 0 ? 0 : segment_glyph_ends[segment_index - 1]);
+              slice.glyphs_end = cut_base + segment_glyph_ends[segment_index];
+              // Summed as shaping sums them, so that the width is the same to the bit.
+              for (std::size_t k = slice.glyphs_begin; k < slice.glyphs_end; ++k) shaped_width += out.advances[k];
+            } else {
+              slice.glyphs_begin = out.glyph_ids.size();
+              TAVRO_ASSIGN_OR_RETURN(shaped_width, fonts.append_shaped(run->font_id, segment, run->font_size,
+                                                                       run->kerning, out.glyph_ids, out.advances));
+              slice.glyphs_end = out.glyph_ids.size();
+            }
             for (std::size_t k = slice.glyphs_begin; k < slice.glyphs_end; ++k) out.advances[k] += extra;
             const std::size_t glyphs = slice.glyphs_end - slice.glyphs_begin;
             slice.width = shaped_width + extra * static_cast<double>(glyphs);
@@ -388,6 +405,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
         }
         start = end;
         start_chars += shape.chars;
+        ++segment_index;
       }
       continue;
     }

@@ -6,7 +6,9 @@
 #define TAVRO_TEXT_LINE_LINE_FONTS_H_
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,16 @@ class LineFonts {
     glyph_ids.insert(glyph_ids.end(), shaped->glyph_ids.begin(), shaped->glyph_ids.end());
     advances.insert(advances.end(), shaped->advances.begin(), shaped->advances.end());
     return shaped->width;
+  }
+  // The shaping of `text` cut into the segments that end at `ends` (ascending, the
+  // last at text.size()), when it is known to be theirs, one after the other: what
+  // shape_text_run gives each segment appended to `glyph_ids` and `advances`, the
+  // count of them up to each segment's end in `glyph_ends`, and true; else false and
+  // nothing appended, and the caller shapes each segment.
+  virtual bool segment_glyphs(FontId /*id*/, std::string_view /*text*/, double /*size*/, bool /*kerning*/,
+                              std::span<const std::size_t> /*ends*/, std::vector<std::uint16_t>& /*glyph_ids*/,
+                              std::vector<double>& /*advances*/, std::vector<std::size_t>& /*glyph_ends*/) {
+    return false;
   }
   // The metrics of face `id` at `size`; nothing when the face is not loaded.
   virtual std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) = 0;
