@@ -572,7 +572,9 @@ class LineFiller {
   LineFonts& fonts() { return fonts_; }
 
   // A segment of a text run: its piece made from `groups`' glyphs, or, when pieces are
-  // joined, the piece of the run's segment just before it grown by it.
+  // joined, the open piece of the run's segment just before it grown by it. An open
+  // piece takes its text and glyphs when it closes, at the next other item or the
+  // line's end, so that each array is filled once at its size.
   void place(const TextSlice& slice, const Groups& groups) {
     const ShapedRun& run = *slice.run;
     width_ += slice.width;
@@ -581,48 +583,38 @@ class LineFiller {
     height_ = std::max(height_, run.ascent + run.descent + run.line_gap);
     font_size_ = std::max(font_size_, run.font_size);
     leader_ = LeaderFont{run.font_id, run.font_size};
-    const auto glyphs_begin = groups.glyph_ids.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_begin);
-    const auto glyphs_end = groups.glyph_ids.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_end);
-    const auto advances_begin = groups.advances.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_begin);
-    const auto advances_end = groups.advances.begin() + static_cast<std::ptrdiff_t>(slice.glyphs_end);
     std::optional<std::pair<std::uint32_t, std::uint32_t>> char_range;
     if (run.char_range) {
       char_range = std::make_pair(run.char_range->first + slice.start_chars, run.char_range->first + slice.end_chars);
     }
     const bool join = pieces_ == LinePieces::Joined && slice.joinable;
-    if (join && joined_run_ == slice.run && joined_end_ == slice.start) {
-      ShapedRun& to = std::get<line_item::Text>(items_.back()).run;
-      to.text.append(run.text, slice.start, slice.end - slice.start);
-      to.glyph_ids.insert(to.glyph_ids.end(), glyphs_begin, glyphs_end);
-      to.advances.insert(to.advances.end(), advances_begin, advances_end);
-      to.width += slice.width;
-      if (to.char_range && char_range) {
-        to.char_range->first = std::min(to.char_range->first, char_range->first);
-        to.char_range->second = std::max(to.char_range->second, char_range->second);
+    if (join && open_.run == slice.run && open_.end == slice.start && open_.glyphs_end == slice.glyphs_begin) {
+      open_.end = slice.end;
+      open_.glyphs_end = slice.glyphs_end;
+      open_.width += slice.width;
+      if (open_.char_range && char_range) {
+        open_.char_range->first = std::min(open_.char_range->first, char_range->first);
+        open_.char_range->second = std::max(open_.char_range->second, char_range->second);
       } else {
-        to.char_range.reset();
+        open_.char_range.reset();
       }
-      joined_end_ = slice.end;
       return;
     }
+    close_piece();
     ShapedRun& piece = std::get<line_item::Text>(items_.emplace_back(std::in_place_type<line_item::Text>).variant()).run;
     if (slice.whole) {
       piece = run;
-    } else {
-      detail::assign_run_style(run, piece);
-      piece.text.assign(run.text, slice.start, slice.end - slice.start);
-      piece.glyph_ids.assign(glyphs_begin, glyphs_end);
-      piece.advances.assign(advances_begin, advances_end);
-      piece.width = slice.width;
-      if (char_range) piece.char_range = char_range;
+      return;
     }
-    joined_run_ = join ? slice.run : nullptr;
-    joined_end_ = slice.end;
+    detail::assign_run_style(run, piece);
+    open_ = OpenPiece{&groups, slice.run, slice.start, slice.end, slice.glyphs_begin, slice.glyphs_end, slice.width,
+                      char_range};
+    if (!join) close_piece();
   }
 
   // `item` is consumed: a text run moves into its line item.
   void place(RichTextItem&& item) {
-    joined_run_ = nullptr;
+    close_piece();
     // A text run, most of what is placed, moves straight into its line item.
     ShapedRun* text = nullptr;
     if (auto* t = std::get_if<rich_item::Text>(&item)) text = &t->run;
@@ -662,6 +654,7 @@ class LineFiller {
   void place(const RichTextItem& item) { place(RichTextItem(item)); }
 
   void emit(bool final_line) {
+    close_piece();
     LayoutLine line;
     line.items = std::move(items_);
     line.width = width_;
@@ -675,7 +668,6 @@ class LineFiller {
     const std::size_t count = line.items.size();
     lines_.push_back(std::move(line));
     items_.clear();
-    joined_run_ = nullptr;
     // The next line likely holds about as many items: room for them at once instead
     // of moving the items on every doubling.
     items_.reserve(count);
@@ -686,6 +678,34 @@ class LineFiller {
   std::vector<LayoutLine> take_lines() { return std::move(lines_); }
 
  private:
+  // The piece that ends the line while it may still grow: its run's bytes and glyphs
+  // of Groups, its width and character range so far.
+  struct OpenPiece {
+    const Groups* groups = nullptr;
+    const ShapedRun* run = nullptr;  // null: none open
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t glyphs_begin = 0;
+    std::size_t glyphs_end = 0;
+    double width = 0;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> char_range;
+  };
+
+  // The open piece, the last line item, given its text, glyphs, width and range.
+  void close_piece() {
+    if (open_.run == nullptr) return;
+    ShapedRun& piece = std::get<line_item::Text>(items_.back()).run;
+    const Groups& groups = *open_.groups;
+    const auto glyphs_begin = static_cast<std::ptrdiff_t>(open_.glyphs_begin);
+    const auto glyphs_end = static_cast<std::ptrdiff_t>(open_.glyphs_end);
+    piece.text.assign(open_.run->text, open_.start, open_.end - open_.start);
+    piece.glyph_ids.assign(groups.glyph_ids.begin() + glyphs_begin, groups.glyph_ids.begin() + glyphs_end);
+    piece.advances.assign(groups.advances.begin() + glyphs_begin, groups.advances.begin() + glyphs_end);
+    piece.width = open_.width;
+    piece.char_range = open_.char_range;
+    open_ = OpenPiece{};
+  }
+
   LineItem take_line_item(RichTextItem&& item) {
     if (auto* t = std::get_if<rich_item::Text>(&item)) return line_item::Text{std::move(t->run)};
     if (auto* t = std::get_if<rich_item::LanguageText>(&item)) return line_item::Text{std::move(t->run)};
@@ -714,8 +734,7 @@ class LineFiller {
   std::optional<LeaderFont> leader_;  // the font of the last text placed, for tab leaders
   LinePieces pieces_;
   std::vector<LineItem> items_;       // the current line
-  const ShapedRun* joined_run_ = nullptr;  // the run whose piece ends the line and may grow
-  std::size_t joined_end_ = 0;             // where in its text that piece ends
+  OpenPiece open_;
   double width_ = 0;
   double ascent_ = 0;
   double descent_ = 0;
