@@ -335,29 +335,28 @@ bool cached_segment_glyphs(const FontContext& context, FontId id, std::string_vi
   const ShapingCache::Entry* e = cache.joined_.find(hash, id, size, kerning, text);
   if (e == nullptr || e->piece_glyph_ends.empty()) return false;
   // Such a text is printable ASCII and spaces, so its script is Latin when it holds a
-  // letter and Common otherwise; a segment shaped alone takes its own.
+  // letter and Common otherwise; a segment shaped alone takes its own. One pass: the
+  // pieces end where a space meets another character.
   const auto is_letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
   const bool latin = std::any_of(text.begin(), text.end(), is_letter);
   const size_t first = glyph_ends.size();
-  size_t piece = 0;
-  size_t piece_byte_end = detail::piece_end(text, 0);
-  size_t start = 0;
+  const auto fail = [&] {
+    glyph_ends.resize(first);
+    return false;
+  };
+  size_t piece = 0;  // pieces ended before `i`
+  size_t i = 0;
   for (const size_t end : ends) {
-    if (end <= start) {
-      glyph_ends.resize(first);
-      return false;
+    if (end <= i) return fail();
+    bool letter = false;
+    for (; i < end; ++i) {
+      letter = letter || is_letter(text[i]);
+      if (i > 0 && text[i - 1] == ' ' && text[i] != ' ') ++piece;
     }
-    while (piece_byte_end < end && piece + 1 < e->piece_glyph_ends.size()) {
-      ++piece;
-      piece_byte_end = detail::piece_end(text, piece_byte_end);
-    }
-    const std::string_view segment = text.substr(start, end - start);
-    if (piece_byte_end != end || std::any_of(segment.begin(), segment.end(), is_letter) != latin) {
-      glyph_ends.resize(first);
-      return false;
-    }
+    // `end` must be where a piece ends: the text's end, or a space meeting another character.
+    const bool cut = end == text.size() || (text[end - 1] == ' ' && text[end] != ' ');
+    if (!cut || letter != latin || piece >= e->piece_glyph_ends.size()) return fail();
     glyph_ends.push_back(e->piece_glyph_ends[piece]);
-    start = end;
   }
   ++cache.hits_;
   glyph_ids.insert(glyph_ids.end(), e->glyphs.glyph_ids.begin(), e->glyphs.glyph_ids.end());
