@@ -225,7 +225,7 @@ class BlockFlow {
     }
     std::uint8_t direction = 0;
     auto laid = layout_paragraph(*block.paragraph, input_, objects_, engine_.font_context, registry_, diagnostics_,
-                                 width, id, nullptr, &direction);
+                                 width, id, nullptr, &direction, text::LinePieces::Joined);
     if (!laid) return Err(laid.error());
     // The items the lines were broken from are for breaking them again around
     // floating objects: without any that wrap they would only double what a long

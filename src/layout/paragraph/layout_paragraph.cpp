@@ -100,7 +100,8 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
                                                            ParagraphLayoutRegistry& registry,
                                                            std::vector<std::string>& diagnostics,
                                                            double available_width, std::uint32_t source_id,
-                                                           const oxml::CT_PPr* base, std::uint8_t* direction) {
+                                                           const oxml::CT_PPr* base, std::uint8_t* direction,
+                                                           text::LinePieces pieces) {
   LaidOutParagraph out;
 
   // 1. Properties.
@@ -237,7 +238,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
     if (ppr.line_spacing && ppr.line_rule == "exact") use_exact_rule_ascents(line_input.items);
   }
   TAVRO_ASSIGN_OR_RETURN(out.lines, build_paragraph_lines(line_input.items, line_input.settings, fonts,
-                                                          line_input.direction, line_input.bidi_lines));
+                                                          line_input.direction, line_input.bidi_lines, pieces));
   if (!line_input.empty_line && std::any_of(out.lines.begin(), out.lines.end(), is_empty_line)) {
     TAVRO_ASSIGN_OR_RETURN(const text::ShapedRun mark, paragraph_mark_run(paragraph, input, fonts, registry));
     line_input.empty_line = EmptyLineMetrics{mark.ascent, mark.descent, mark.line_gap};

@@ -52,6 +52,7 @@
 #include "oxml/body/paragraph.h"
 #include "oxml/properties/paragraph_properties.h"
 #include "text/font/font_context.h"
+#include "text/line/line_breaker.h"
 
 namespace tavro::layout {
 
@@ -70,14 +71,17 @@ struct ObjectLookup {
 
 // `source_id` 0: nothing is recorded under the paragraph. `base` lies beneath the
 // style chain (a table cell's properties); `direction` receives the paragraph
-// direction (1 left to right, 2 right to left) when given.
+// direction (1 left to right, 2 right to left) when given. `pieces` Joined gives the
+// lines of the simple path with the pieces of each run that meet on a line in one
+// item (text/line/line_breaker.h), for callers that join items of one style anyway.
 // Errors (the paragraph ends, nothing is returned; the registry keeps what was
 // recorded before): those of resolving a face (FontNotFound, FontParse), of its
 // metrics (FontNotFound "FontId({}) not loaded"), of shaping and of line breaking.
 [[nodiscard]] Result<LaidOutParagraph, document::TextLayoutError> layout_paragraph(
     const oxml::CT_P& paragraph, const LayoutInput& input, const ObjectLookup& objects, text::FontContext& fonts,
     ParagraphLayoutRegistry& registry, std::vector<std::string>& diagnostics, double available_width,
-    std::uint32_t source_id, const oxml::CT_PPr* base, std::uint8_t* direction);
+    std::uint32_t source_id, const oxml::CT_PPr* base, std::uint8_t* direction,
+    text::LinePieces pieces = text::LinePieces::Apart);
 
 }  // namespace tavro::layout
 

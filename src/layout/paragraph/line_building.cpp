@@ -66,9 +66,9 @@ bool takes_multilingual_path(const LinePathFacts& facts, std::span<const text::R
 
 Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
     std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts,
-    text::BaseDirection direction, bool bidi) {
+    text::BaseDirection direction, bool bidi, text::LinePieces pieces) {
   if (bidi) return text::layout_bidi_lines(items, settings.lines, fonts, direction);
-  return text::break_text_into_lines(items, settings.lines, fonts);
+  return text::break_text_into_lines(items, settings.lines, fonts, pieces);
 }
 
 bool is_empty_line(const text::LayoutLine& line) {

@@ -20,6 +20,7 @@
 #include "text/base_direction.h"
 #include "text/font/font_context.h"
 #include "text/layout_line.h"
+#include "text/line/line_breaker.h"
 #include "text/rich_text_item.h"
 
 namespace tavro::layout {
@@ -42,10 +43,12 @@ void use_exact_rule_ascents(std::vector<text::RichTextItem>& items);
 
 // The lines of the paragraph, heights as the breaker set them (the caller applies the
 // paragraph's spacing rule); with `bidi`, laid out in visual order for `direction`.
+// `pieces` applies to the simple path only: the visual order needs each piece apart.
 // Errors: those of break_text_into_lines, and with `bidi` those of layout_bidi_lines.
 [[nodiscard]] Result<std::vector<text::LayoutLine>, document::TextLayoutError> build_paragraph_lines(
     std::span<const text::RichTextItem> items, const LineLayoutSettings& settings, const text::FontContext& fonts,
-    text::BaseDirection direction = text::BaseDirection::LeftToRight, bool bidi = false);
+    text::BaseDirection direction = text::BaseDirection::LeftToRight, bool bidi = false,
+    text::LinePieces pieces = text::LinePieces::Apart);
 
 // Whether a broken line holds nothing with a height (its natural height would be the
 // breaker's 12 points).

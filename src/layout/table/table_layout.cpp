@@ -260,7 +260,8 @@ class TableBuilder {
         SourceId id = lookup_source_id(context_.sources, context_.story, next.path);
         std::uint8_t direction = 0;
         auto laid = layout_paragraph(*next.paragraph, context_.input, context_.objects, context_.fonts,
-                                     context_.registry, context_.diagnostics, width, id, base, &direction);
+                                     context_.registry, context_.diagnostics, width, id, base, &direction,
+                                     text::LinePieces::Joined);
         if (!laid) return Err(laid.error());
         // Cell lines are drawn, never broken again: the items they came from would
         // only add to what a long table holds.

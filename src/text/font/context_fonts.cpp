@@ -19,6 +19,19 @@ Result<ShapedExtent, document::TextLayoutError> ContextLineFonts::shaped_extent(
   return ShapedExtent{shaped.glyph_ids.size(), shaped.width};
 }
 
+Result<double, document::TextLayoutError> ContextLineFonts::append_shaped(FontId id, std::string_view text, double size,
+                                                                         bool kerning,
+                                                                         std::vector<std::uint16_t>& glyph_ids,
+                                                                         std::vector<double>& advances) {
+  return append_shaped_text(context_, id, text, size, kerning, glyph_ids, advances);
+}
+
+bool ContextLineFonts::segment_glyphs(FontId id, std::string_view text, double size, bool kerning,
+                                      std::span<const std::size_t> ends, std::vector<std::uint16_t>& glyph_ids,
+                                      std::vector<double>& advances, std::vector<std::size_t>& glyph_ends) {
+  return cached_segment_glyphs(context_, id, text, size, kerning, ends, glyph_ids, advances, glyph_ends);
+}
+
 std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, double size) {
   Result<FontMetrics, document::TextLayoutError> m = context_.font_metrics_at_size(id, size);
   if (!m) return std::nullopt;
@@ -26,9 +39,10 @@ std::optional<FontMetrics> ContextLineFonts::font_metrics_at_size(FontId id, dou
 }
 
 Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
-    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context) {
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    LinePieces pieces) {
   ContextLineFonts fonts(context);
-  return break_text_into_lines(items, options, static_cast<LineFonts&>(fonts));
+  return break_text_into_lines(items, options, static_cast<LineFonts&>(fonts), pieces);
 }
 
 Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(

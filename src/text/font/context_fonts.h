@@ -15,6 +15,7 @@
 #include "text/base_direction.h"
 #include "text/font/font_context.h"
 #include "text/layout_line.h"
+#include "text/line/line_breaker.h"
 #include "text/line/line_fonts.h"
 #include "text/rich_text_item.h"
 
@@ -28,6 +29,14 @@ class ContextLineFonts final : public LineFonts {
                                                                 bool kerning) override;
   Result<ShapedExtent, document::TextLayoutError> shaped_extent(FontId id, std::string_view text, double size,
                                                                 bool kerning) override;
+  // append_shaped_text through the context's shaping cache.
+  Result<double, document::TextLayoutError> append_shaped(FontId id, std::string_view text, double size, bool kerning,
+                                                          std::vector<std::uint16_t>& glyph_ids,
+                                                          std::vector<double>& advances) override;
+  // cached_segment_glyphs of the context's shaping cache.
+  bool segment_glyphs(FontId id, std::string_view text, double size, bool kerning, std::span<const std::size_t> ends,
+                      std::vector<std::uint16_t>& glyph_ids, std::vector<double>& advances,
+                      std::vector<std::size_t>& glyph_ends) override;
   std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override;
 
  private:
@@ -36,7 +45,8 @@ class ContextLineFonts final : public LineFonts {
 
 // break_text_into_lines and layout_bidi_lines (text/line/) measuring through `context`.
 [[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
-    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context);
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
+    LinePieces pieces = LinePieces::Apart);
 [[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> layout_bidi_lines(
     std::span<const RichTextItem> items, const ParagraphLineOptions& options, const FontContext& context,
     BaseDirection base_direction);

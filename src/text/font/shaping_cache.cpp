@@ -201,76 +201,113 @@ uint64_t ShapingCache::misses() const {
   return misses_;
 }
 
+// What shape_text_run gives, handed to `use` as a ShapedGlyphs that lives only for the
+// call: the cache's own entry on a hit, so that a caller that copies the glyphs
+// elsewhere copies them once.
+struct ShapingCacheAccess {
+  template <typename Use>
+  static Result<void, TextLayoutError> with_shaped_text(const FontContext& context, FontId id, std::string_view text,
+                                                        double size, bool kerning, Use&& use) {
+    if (text.empty()) {
+      use(ShapedGlyphs{});
+      return Ok{};
+    }
+    // The texts of whole runs are hashed too: eight bytes at a time, collisions only
+    // cost a comparison.
+    const uint64_t hash = key_hash(id, size, kerning, text);
+    ShapingCache& cache = context.shaping_cache();
+    std::lock_guard<std::mutex> lock(cache.mutex_);
+    if (cache.damaged_) {
+      cache.drop_all();
+      cache.pieces_.clear();
+    }
+    // Two entries never share a key (a hit returns before one is added), so which of
+    // several equal hashes is looked at first does not matter.
+    if (const ShapingCache::Entry* e = cache.find(hash, id, size, kerning, text)) {
+      ++cache.hits_;
+      use(e->glyphs);
+      return Ok{};
+    }
+    const LoadedFont* font = context.find_loaded(id);
+    if (!font) return Err(detail::font_not_found("FontId(" + std::to_string(id) + ") not loaded"));
+
+    ++cache.misses_;
+    cache.damaged_ = true;  // cleared below; left set only if something throws meanwhile
+    hb_buffer_t* buffer = cache.buffer_;
+    const hb_script_t script = text_script(text);
+    hb_direction_t direction = hb_script_get_horizontal_direction(script);
+    if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
+    const hb_script_t buffer_script = script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
+    std::vector<uint16_t>& glyph_ids = cache.scratch_glyphs_;
+    std::vector<int32_t>& units = cache.scratch_advances_;
+    glyph_ids.clear();
+    units.clear();
+    const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
+                                   static_cast<uint32_t>(direction), kerning};
+    std::vector<uint32_t>& piece_ends = cache.scratch_piece_ends_;
+    piece_ends.clear();
+    const bool from_pieces = cache.pieces_.shape(buffer, how, text, glyph_ids, units, &piece_ends);
+    if (!from_pieces) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+      hb_buffer_set_script(buffer, buffer_script);
+      hb_buffer_set_direction(buffer, direction);
+      hb_shape(font->shaper_data.get(), buffer, detail::kerning_feature(kerning), 1);
+      unsigned count = 0;
+      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+      const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+      for (unsigned i = 0; i < count; ++i) {
+        glyph_ids.push_back(static_cast<uint16_t>(info[i].codepoint & 0xFFFF));
+        units.push_back(pos[i].x_advance);
+      }
+    }
+
+    ShapedGlyphs out;
+    out.glyph_ids = glyph_ids;
+    out.advances.reserve(units.size());
+    const double scale = size / font->units_per_em;
+    for (const int32_t u : units) {
+      const double advance = u * scale;
+      out.advances.push_back(advance);
+      out.width += advance;
+    }
+    // The scratch lists are kept for the next miss, but not the room of a huge text.
+    if (units.capacity() > kKeptScratchGlyphs) {
+      glyph_ids = {};
+      units = {};
+    }
+
+    use(out);
+    const bool joined = from_pieces && has_piece_cut(text);
+    std::vector<uint32_t> piece_glyph_ends;
+    if (joined) piece_glyph_ends.assign(piece_ends.begin(), piece_ends.end());
+    if (piece_ends.capacity() > kKeptScratchGlyphs) piece_ends = {};
+    const uint64_t bytes = entry_bytes(text, out) + 4 * piece_glyph_ends.size();
+    ShapingCache::Fifo& store = joined ? cache.joined_ : cache.main_;
+    store.add({hash, id, size, kerning, std::string(text), std::move(out), bytes, std::move(piece_glyph_ends)});
+    cache.damaged_ = false;
+    return Ok{};
+  }
+};
+
 Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id, std::string_view text,
                                                     double size, bool kerning) {
-  if (text.empty()) return ShapedGlyphs{};
-  // The texts of whole runs are hashed too: eight bytes at a time, collisions only
-  // cost a comparison.
-  const uint64_t hash = key_hash(id, size, kerning, text);
-  ShapingCache& cache = context.shaping_cache();
-  std::lock_guard<std::mutex> lock(cache.mutex_);
-  if (cache.damaged_) {
-    cache.drop_all();
-    cache.pieces_.clear();
-  }
-  // Two entries never share a key (a hit returns before one is added), so which of
-  // several equal hashes is looked at first does not matter.
-  if (const ShapingCache::Entry* e = cache.find(hash, id, size, kerning, text)) {
-    ++cache.hits_;
-    return e->glyphs;
-  }
-  const LoadedFont* font = context.find_loaded(id);
-  if (!font) return Err(detail::font_not_found("FontId(" + std::to_string(id) + ") not loaded"));
+  ShapedGlyphs shaped;
+  const auto keep = [&](const ShapedGlyphs& g) { shaped = g; };
+  TAVRO_TRY(ShapingCacheAccess::with_shaped_text(context, id, text, size, kerning, keep));
+  return shaped;
+}
 
-  ++cache.misses_;
-  cache.damaged_ = true;  // cleared below; left set only if something throws meanwhile
-  hb_buffer_t* buffer = cache.buffer_;
-  const hb_script_t script = text_script(text);
-  hb_direction_t direction = hb_script_get_horizontal_direction(script);
-  if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
-  const hb_script_t buffer_script = script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
-  std::vector<uint16_t>& glyph_ids = cache.scratch_glyphs_;
-  std::vector<int32_t>& units = cache.scratch_advances_;
-  glyph_ids.clear();
-  units.clear();
-  const detail::PieceShaping how{font->shaper_data.get(), id, static_cast<uint32_t>(buffer_script),
-                                 static_cast<uint32_t>(direction), kerning};
-  const bool from_pieces = cache.pieces_.shape(buffer, how, text, glyph_ids, units);
-  if (!from_pieces) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_set_script(buffer, buffer_script);
-    hb_buffer_set_direction(buffer, direction);
-    hb_shape(font->shaper_data.get(), buffer, detail::kerning_feature(kerning), 1);
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      glyph_ids.push_back(static_cast<uint16_t>(info[i].codepoint & 0xFFFF));
-      units.push_back(pos[i].x_advance);
-    }
-  }
-
-  ShapedGlyphs out;
-  out.glyph_ids = glyph_ids;
-  out.advances.reserve(units.size());
-  const double scale = size / font->units_per_em;
-  for (const int32_t u : units) {
-    const double advance = u * scale;
-    out.advances.push_back(advance);
-    out.width += advance;
-  }
-  // The scratch lists are kept for the next miss, but not the room of a huge text.
-  if (units.capacity() > kKeptScratchGlyphs) {
-    glyph_ids = {};
-    units = {};
-  }
-
-  const uint64_t bytes = entry_bytes(text, out);
-  ShapingCache::Fifo& store = from_pieces && has_piece_cut(text) ? cache.joined_ : cache.main_;
-  store.add({hash, id, size, kerning, std::string(text), out, bytes});
-  cache.damaged_ = false;
-  return out;
+Result<double, TextLayoutError> append_shaped_text(const FontContext& context, FontId id, std::string_view text,
+                                                   double size, bool kerning, std::vector<uint16_t>& glyph_ids,
+                                                   std::vector<double>& advances) {
+  double width = 0;
+  TAVRO_TRY(ShapingCacheAccess::with_shaped_text(context, id, text, size, kerning, [&](const ShapedGlyphs& g) {
+    glyph_ids.insert(glyph_ids.end(), g.glyph_ids.begin(), g.glyph_ids.end());
+    advances.insert(advances.end(), g.advances.begin(), g.advances.end());
+    width = g.width;
+  }));
+  return width;
 }
 
 std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
@@ -284,6 +321,47 @@ std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontI
   if (e == nullptr) return std::nullopt;
   ++cache.hits_;
   return ShapedExtent{e->glyphs.glyph_ids.size(), e->glyphs.width};
+}
+
+bool cached_segment_glyphs(const FontContext& context, FontId id, std::string_view text, double size, bool kerning,
+                           std::span<const size_t> ends, std::vector<uint16_t>& glyph_ids,
+                           std::vector<double>& advances, std::vector<size_t>& glyph_ends) {
+  if (text.empty() || ends.empty() || ends.back() != text.size()) return false;
+  const uint64_t hash = key_hash(id, size, kerning, text);
+  ShapingCache& cache = context.shaping_cache();
+  std::lock_guard<std::mutex> lock(cache.mutex_);
+  if (cache.damaged_) return false;
+  // Only the store of texts put together from pieces holds their cuts.
+  const ShapingCache::Entry* e = cache.joined_.find(hash, id, size, kerning, text);
+  if (e == nullptr || e->piece_glyph_ends.empty()) return false;
+  // Such a text is printable ASCII and spaces, so its script is Latin when it holds a
+  // letter and Common otherwise; a segment shaped alone takes its own. One pass: the
+  // pieces end where a space meets another character.
+  const auto is_letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  const bool latin = std::any_of(text.begin(), text.end(), is_letter);
+  const size_t first = glyph_ends.size();
+  const auto fail = [&] {
+    glyph_ends.resize(first);
+    return false;
+  };
+  size_t piece = 0;  // pieces ended before `i`
+  size_t i = 0;
+  for (const size_t end : ends) {
+    if (end <= i) return fail();
+    bool letter = false;
+    for (; i < end; ++i) {
+      letter = letter || is_letter(text[i]);
+      if (i > 0 && text[i - 1] == ' ' && text[i] != ' ') ++piece;
+    }
+    // `end` must be where a piece ends: the text's end, or a space meeting another character.
+    const bool cut = end == text.size() || (text[end - 1] == ' ' && text[end] != ' ');
+    if (!cut || letter != latin || piece >= e->piece_glyph_ends.size()) return fail();
+    glyph_ends.push_back(e->piece_glyph_ends[piece]);
+  }
+  ++cache.hits_;
+  glyph_ids.insert(glyph_ids.end(), e->glyphs.glyph_ids.begin(), e->glyphs.glyph_ids.end());
+  advances.insert(advances.end(), e->glyphs.advances.begin(), e->glyphs.advances.end());
+  return true;
 }
 
 }  // namespace tavro::text

@@ -12,7 +12,8 @@
 // they never push out the words, which recur all through a document. Every other text
 // goes to the main store, bounded by kShapingCacheMaxEntries entries and
 // kShapingCacheMaxBytes. Sizes are estimated (text bytes + 2 per glyph + 8 per advance
-// + 112); a text whose entry alone exceeds its store's byte bound is shaped every time.
+// + 112, and 4 per piece of a text put together from pieces); a text whose entry alone
+// exceeds its store's byte bound is shaped every time.
 // A hit costs a hash, look-ups and a copy; so does a miss before the shaping, which
 // for a text of words already met is a look-up per word.
 #ifndef TAVRO_TEXT_FONT_SHAPING_CACHE_H_
@@ -25,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,7 @@ namespace tavro::text {
 using document::TextLayoutError;
 
 class FontContext;
+struct ShapingCacheAccess;
 
 inline constexpr size_t kShapingCacheMaxEntries = 2048;
 inline constexpr uint64_t kShapingCacheMaxBytes = uint64_t{16} << 20;
@@ -70,6 +73,10 @@ class ShapingCache {
  private:
   friend Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                              std::string_view text, double size, bool kerning);
+  friend struct ShapingCacheAccess;
+  friend bool cached_segment_glyphs(const FontContext& context, FontId id, std::string_view text, double size,
+                                    bool kerning, std::span<const size_t> ends, std::vector<uint16_t>& glyph_ids,
+                                    std::vector<double>& advances, std::vector<size_t>& glyph_ends);
   friend std::optional<ShapedExtent> cached_text_extent(const FontContext& context, FontId id, std::string_view text,
                                                         double size, bool kerning);
   struct Entry {
@@ -80,6 +87,8 @@ class ShapingCache {
     std::string text;
     ShapedGlyphs glyphs;
     uint64_t bytes;  // estimated size
+    // A text put together from several pieces: the glyph count up to each piece's end.
+    std::vector<uint32_t> piece_glyph_ends;
   };
   // One slot of the index: a key hash and the entry's sequence number plus one (0 for
   // an empty slot).
@@ -132,6 +141,7 @@ class ShapingCache {
   detail::ShapedPieces pieces_;
   std::vector<uint16_t> scratch_glyphs_;  // a miss's glyphs and advances in font units
   std::vector<int32_t> scratch_advances_;
+  std::vector<uint32_t> scratch_piece_ends_;  // a miss's piece glyph ends
 };
 
 // The glyphs and advances (points: font units x size / units per em) of `text`
@@ -146,6 +156,26 @@ class ShapingCache {
 // Errors: FontNotFound "FontId({}) not loaded".
 [[nodiscard]] Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,
                                                                   std::string_view text, double size, bool kerning);
+
+// shape_text_run's glyph ids and advances appended to `glyph_ids` and `advances`, and
+// its width returned: the same numbers and errors through the same cache, for a caller
+// that gathers many texts' glyphs in one list. Nothing is appended on an error.
+[[nodiscard]] Result<double, TextLayoutError> append_shaped_text(const FontContext& context, FontId id,
+                                                                 std::string_view text, double size, bool kerning,
+                                                                 std::vector<uint16_t>& glyph_ids,
+                                                                 std::vector<double>& advances);
+
+// The shaping of `text` as the cache holds it, cut into the segments that end at
+// `ends` (ascending, the last at text.size()): when every segment shaped alone gives
+// exactly its span of the whole text's glyphs and advances, those are appended to
+// `glyph_ids` and `advances`, `glyph_ends` receives, per segment, the count of them up
+// to its end, and the answer is true (counted as a hit). That is known of a text put
+// together from pieces (detail/shaped_pieces.h) whose segments end where pieces do and
+// take the same script as the whole. Otherwise false, with nothing appended and the
+// cache unchanged. Linear in the text; one look-up.
+bool cached_segment_glyphs(const FontContext& context, FontId id, std::string_view text, double size, bool kerning,
+                           std::span<const size_t> ends, std::vector<uint16_t>& glyph_ids,
+                           std::vector<double>& advances, std::vector<size_t>& glyph_ends);
 
 // The same unkerned.
 [[nodiscard]] inline Result<ShapedGlyphs, TextLayoutError> shape_text_run(const FontContext& context, FontId id,

@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +38,7 @@
 #include "text/detail/run_style.h"
 #include "text/line/detail/segment_ends.h"
 #include "text/line/hyphenator.h"
+#include "text/right_to_left.h"
 
 namespace tavro::text {
 
@@ -71,13 +74,33 @@ struct WordGroup {
 };
 using LineGroup = std::variant<ItemsGroup, WordGroup, BreakGroup>;
 
-// The groups in order and, in one array each, the items of all item groups and the
-// hyphenatable words: sized once from the segment count, so that no array moves its
-// items while it fills.
+// A segment of a text run, measured but not cut out yet: only the line that takes it
+// makes its piece, or grows the piece of the segment before it, from the run's style
+// and the glyphs kept in Groups.
+struct TextSlice {
+  const ShapedRun* run = nullptr;
+  std::size_t start = 0;          // bytes of run->text
+  std::size_t end = 0;
+  std::uint32_t start_chars = 0;  // characters of run->text before start and end
+  std::uint32_t end_chars = 0;
+  std::size_t glyphs_begin = 0;   // Groups::glyph_ids and Groups::advances [begin, end)
+  std::size_t glyphs_end = 0;
+  double width = 0;
+  bool whole = false;             // the run's whole text: its piece is the run itself
+  bool joinable = false;          // may grow the piece of the run's segment before it
+};
+// An item of an item group: one of the paragraph's own, or a text run's segment.
+using GroupItem = std::variant<const RichTextItem*, TextSlice>;
+
+// The groups in order and, in one array each, the items of all item groups, the
+// hyphenatable words and the glyphs of the segments: sized once from the segment
+// count, so that no array moves its items while it fills.
 struct Groups {
-  std::vector<RichTextItem> items;
+  std::vector<GroupItem> items;
   std::vector<HyphenatableWord> words;
   std::vector<LineGroup> groups;
+  std::vector<std::uint16_t> glyph_ids;
+  std::vector<double> advances;  // the run's extra spacing included
 };
 
 struct LeaderFont {
@@ -196,24 +219,36 @@ Result<ShapedRun, TextLayoutError> slice_counted(const ShapedRun& run, std::size
   return piece;
 }
 
-// The width of the white space that ends `piece`, of `shape`: it hangs past the line's
-// end instead of counting against it. Where glyphs and characters pair one to one it
-// is the sum of the last advances; otherwise the piece is measured without it.
-Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, const SegmentShape& shape, double extra,
-                                                     LineFonts& fonts) {
+// The width of the white space that ends a piece of `text`, `advances` and `width`
+// shaped in the face of `style`, of `shape`: it hangs past the line's end instead of
+// counting against it. Where glyphs and characters pair one to one it is the sum of
+// the last advances; otherwise the piece is measured without it.
+Result<double, TextLayoutError> trailing_white_width(const ShapedRun& style, std::string_view text,
+                                                     std::span<const double> advances, double width,
+                                                     const SegmentShape& shape, double extra, LineFonts& fonts) {
   const std::uint32_t white = shape.chars - shape.content_chars;
   if (white == 0) return 0.0;
-  if (shape.content_bytes == 0) return piece.width;
-  if (piece.advances.size() == shape.chars) {
-    double width = 0;
-    for (std::size_t i = piece.advances.size() - white; i < piece.advances.size(); ++i) width += piece.advances[i];
-    return width;
+  if (shape.content_bytes == 0) return width;
+  if (advances.size() == shape.chars) {
+    double sum = 0;
+    for (std::size_t i = advances.size() - white; i < advances.size(); ++i) sum += advances[i];
+    return sum;
   }
-  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content,
-                         fonts.shaped_extent(piece.font_id, std::string_view(piece.text).substr(0, shape.content_bytes),
-                                             piece.font_size, piece.kerning));
+  TAVRO_ASSIGN_OR_RETURN(const ShapedExtent content, fonts.shaped_extent(style.font_id, text.substr(0, shape.content_bytes),
+                                                                         style.font_size, style.kerning));
   const double content_width = content.width + extra * static_cast<double>(content.glyphs);
-  return std::max(0.0, piece.width - content_width);
+  return std::max(0.0, width - content_width);
+}
+
+Result<double, TextLayoutError> trailing_white_width(const ShapedRun& piece, const SegmentShape& shape, double extra,
+                                                     LineFonts& fonts) {
+  return trailing_white_width(piece, piece.text, piece.advances, piece.width, shape, extra, fonts);
+}
+
+// Whether pieces of `run` may be joined on a line at all: a note reference or a number
+// that layout fills in stays an item of its own.
+bool joinable_style(const ShapedRun& run) {
+  return !run.note_reference && std::holds_alternative<std::monostate>(run.dynamic_number);
 }
 
 // The spacing per glyph that the run carries beyond what its text shapes to, so that
@@ -266,9 +301,17 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
   Groups out;
   out.items.reserve(items.size() + all_ends.size());
   out.groups.reserve(items.size() + all_ends.size());
+  std::size_t text_bytes = 0;
+  for (const auto& item : items) {
+    if (const ShapedRun* run = text_run_of(item)) text_bytes += run->text.size();
+  }
+  // About a glyph a byte, as most text shapes.
+  out.glyph_ids.reserve(text_bytes);
+  out.advances.reserve(text_bytes);
   std::vector<LineGroup>& groups = out.groups;
   std::size_t text_runs = 0;
   std::size_t pending = 0;
+  std::vector<std::size_t> segment_glyph_ends;
   const auto pending_empty = [&] { return pending == out.items.size(); };
   const auto flush_with = [&](double trailing_white) {
     if (!pending_empty()) groups.push_back(ItemsGroup{pending, out.items.size(), trailing_white});
@@ -277,7 +320,7 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
   const auto flush = [&] { flush_with(0); };
   const auto alone = [&](const RichTextItem& item) {
     flush();
-    out.items.push_back(item);
+    out.items.emplace_back(&item);
     flush();
   };
   for (const auto& item : items) {
@@ -292,9 +335,18 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
                                               ends_begin[text_runs + 1] - ends_begin[text_runs]);
       ++text_runs;
       double extra = 0;
+      // The segments' glyphs cut from the run's shaping where that is known to be
+      // theirs (from `cut_base` on in the glyph arrays), else each segment shaped.
+      std::size_t cut_base = 0;
+      bool cut = false;
       if (ends.size() > 1) {
         TAVRO_ASSIGN_OR_RETURN(extra, extra_spacing(*run, fonts));
+        cut_base = out.glyph_ids.size();
+        segment_glyph_ends.clear();
+        cut = fonts.segment_glyphs(run->font_id, run->text, run->font_size, run->kerning, ends, out.glyph_ids,
+                                   out.advances, segment_glyph_ends);
       }
+      std::size_t segment_index = 0;
       std::size_t start = 0;
       std::uint32_t start_chars = 0;
       for (std::size_t end : ends) {
@@ -313,21 +365,53 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
           TAVRO_ASSIGN_OR_RETURN(word.trailing_white, trailing_white_width(word.run, shape, extra, fonts));
           word.offsets = std::move(offsets);
         } else {
-          ShapedRun& piece =
-              std::get<rich_item::Text>(out.items.emplace_back(std::in_place_type<rich_item::Text>).variant()).run;
-          TAVRO_TRY(slice_counted_into(*run, start, end, start_chars, start_chars + shape.chars, extra, fonts,
-                                       piece));
-          TAVRO_ASSIGN_OR_RETURN(const double trailing, trailing_white_width(piece, shape, extra, fonts));
+          TextSlice slice;
+          slice.run = run;
+          slice.start = start;
+          slice.end = end;
+          slice.start_chars = start_chars;
+          slice.end_chars = start_chars + shape.chars;
+          double trailing = 0;
+          if (start == 0 && end == run->text.size()) {
+            slice.whole = true;
+            slice.width = run->width;
+            TAVRO_ASSIGN_OR_RETURN(trailing, trailing_white_width(*run, shape, extra, fonts));
+          } else {
+            double shaped_width = 0;
+            if (cut) {
+              slice.glyphs_begin = cut_base + (segment_index == 0 ? 0 : segment_glyph_ends[segment_index - 1]);
+              slice.glyphs_end = cut_base + segment_glyph_ends[segment_index];
+              // Summed as shaping sums them, so that the width is the same to the bit.
+              for (std::size_t k = slice.glyphs_begin; k < slice.glyphs_end; ++k) shaped_width += out.advances[k];
+            } else {
+              slice.glyphs_begin = out.glyph_ids.size();
+              TAVRO_ASSIGN_OR_RETURN(shaped_width, fonts.append_shaped(run->font_id, segment, run->font_size,
+                                                                       run->kerning, out.glyph_ids, out.advances));
+              slice.glyphs_end = out.glyph_ids.size();
+            }
+            for (std::size_t k = slice.glyphs_begin; k < slice.glyphs_end; ++k) out.advances[k] += extra;
+            const std::size_t glyphs = slice.glyphs_end - slice.glyphs_begin;
+            slice.width = shaped_width + extra * static_cast<double>(glyphs);
+            // Right-to-left pieces stand in drawing order, against their text: joined,
+            // the text of the words would read backwards.
+            slice.joinable = joinable_style(*run) && !has_right_to_left_char(segment);
+            TAVRO_ASSIGN_OR_RETURN(
+                trailing, trailing_white_width(*run, segment,
+                                               std::span<const double>(out.advances.data() + slice.glyphs_begin, glyphs),
+                                               slice.width, shape, extra, fonts));
+          }
+          out.items.emplace_back(slice);
           flush_with(trailing);
         }
         start = end;
         start_chars += shape.chars;
+        ++segment_index;
       }
       continue;
     }
     std::visit(Overloaded{
                    [&](const rich_item::Shaped& s) {
-                     out.items.push_back(item);
+                     out.items.emplace_back(&item);
                      if (s.glyphs.break_after) flush();
                    },
                    [&](const rich_item::Tab&) { alone(item); },
@@ -345,11 +429,11 @@ Result<Groups, TextLayoutError> build_groups(std::span<const RichTextItem> items
                    },
                    // These stick to the next word unless its segment starts with
                    // white space.
-                   [&](const rich_item::InlineImage&) { out.items.push_back(item); },
-                   [&](const rich_item::InlineDrawing&) { out.items.push_back(item); },
-                   [&](const rich_item::Link&) { out.items.push_back(item); },
-                   [&](const rich_item::ListLabel&) { out.items.push_back(item); },
-                   [&](const rich_item::Described&) { out.items.push_back(item); },
+                   [&](const rich_item::InlineImage&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::InlineDrawing&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::Link&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::ListLabel&) { out.items.emplace_back(&item); },
+                   [&](const rich_item::Described&) { out.items.emplace_back(&item); },
                    // Handled above.
                    [&](const rich_item::Text&) {},
                    [&](const rich_item::LanguageText&) {},
@@ -477,9 +561,9 @@ LineItem place_line_item(const RichTextItem& item, double line_x, double p, std:
 
 class LineFiller {
  public:
-  LineFiller(const ParagraphLineOptions& options, LineFonts& fonts,
-             std::optional<LeaderFont> leader)
-      : options_(options), fonts_(fonts), leader_(leader) {}
+  LineFiller(const ParagraphLineOptions& options, LineFonts& fonts, std::optional<LeaderFont> leader,
+             LinePieces pieces)
+      : options_(options), fonts_(fonts), leader_(leader), pieces_(pieces) {}
 
   double available() const { return geometry(line_number_).second; }
   bool fits(double v) const { return v <= available() + kFitTolerance; }
@@ -487,8 +571,50 @@ class LineFiller {
   double width() const { return width_; }
   LineFonts& fonts() { return fonts_; }
 
+  // A segment of a text run: its piece made from `groups`' glyphs, or, when pieces are
+  // joined, the open piece of the run's segment just before it grown by it. An open
+  // piece takes its text and glyphs when it closes, at the next other item or the
+  // line's end, so that each array is filled once at its size.
+  void place(const TextSlice& slice, const Groups& groups) {
+    const ShapedRun& run = *slice.run;
+    width_ += slice.width;
+    ascent_ = std::max(ascent_, run.ascent);
+    descent_ = std::max(descent_, run.descent);
+    height_ = std::max(height_, run.ascent + run.descent + run.line_gap);
+    font_size_ = std::max(font_size_, run.font_size);
+    leader_ = LeaderFont{run.font_id, run.font_size};
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> char_range;
+    if (run.char_range) {
+      char_range = std::make_pair(run.char_range->first + slice.start_chars, run.char_range->first + slice.end_chars);
+    }
+    const bool join = pieces_ == LinePieces::Joined && slice.joinable;
+    if (join && open_.run == slice.run && open_.end == slice.start && open_.glyphs_end == slice.glyphs_begin) {
+      open_.end = slice.end;
+      open_.glyphs_end = slice.glyphs_end;
+      open_.width += slice.width;
+      if (open_.char_range && char_range) {
+        open_.char_range->first = std::min(open_.char_range->first, char_range->first);
+        open_.char_range->second = std::max(open_.char_range->second, char_range->second);
+      } else {
+        open_.char_range.reset();
+      }
+      return;
+    }
+    close_piece();
+    ShapedRun& piece = std::get<line_item::Text>(items_.emplace_back(std::in_place_type<line_item::Text>).variant()).run;
+    if (slice.whole) {
+      piece = run;
+      return;
+    }
+    detail::assign_run_style(run, piece);
+    open_ = OpenPiece{&groups, slice.run, slice.start, slice.end, slice.glyphs_begin, slice.glyphs_end, slice.width,
+                      char_range};
+    if (!join) close_piece();
+  }
+
   // `item` is consumed: a text run moves into its line item.
   void place(RichTextItem&& item) {
+    close_piece();
     // A text run, most of what is placed, moves straight into its line item.
     ShapedRun* text = nullptr;
     if (auto* t = std::get_if<rich_item::Text>(&item)) text = &t->run;
@@ -528,6 +654,7 @@ class LineFiller {
   void place(const RichTextItem& item) { place(RichTextItem(item)); }
 
   void emit(bool final_line) {
+    close_piece();
     LayoutLine line;
     line.items = std::move(items_);
     line.width = width_;
@@ -551,6 +678,34 @@ class LineFiller {
   std::vector<LayoutLine> take_lines() { return std::move(lines_); }
 
  private:
+  // The piece that ends the line while it may still grow: its run's bytes and glyphs
+  // of Groups, its width and character range so far.
+  struct OpenPiece {
+    const Groups* groups = nullptr;
+    const ShapedRun* run = nullptr;  // null: none open
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t glyphs_begin = 0;
+    std::size_t glyphs_end = 0;
+    double width = 0;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> char_range;
+  };
+
+  // The open piece, the last line item, given its text, glyphs, width and range.
+  void close_piece() {
+    if (open_.run == nullptr) return;
+    ShapedRun& piece = std::get<line_item::Text>(items_.back()).run;
+    const Groups& groups = *open_.groups;
+    const auto glyphs_begin = static_cast<std::ptrdiff_t>(open_.glyphs_begin);
+    const auto glyphs_end = static_cast<std::ptrdiff_t>(open_.glyphs_end);
+    piece.text.assign(open_.run->text, open_.start, open_.end - open_.start);
+    piece.glyph_ids.assign(groups.glyph_ids.begin() + glyphs_begin, groups.glyph_ids.begin() + glyphs_end);
+    piece.advances.assign(groups.advances.begin() + glyphs_begin, groups.advances.begin() + glyphs_end);
+    piece.width = open_.width;
+    piece.char_range = open_.char_range;
+    open_ = OpenPiece{};
+  }
+
   LineItem take_line_item(RichTextItem&& item) {
     if (auto* t = std::get_if<rich_item::Text>(&item)) return line_item::Text{std::move(t->run)};
     if (auto* t = std::get_if<rich_item::LanguageText>(&item)) return line_item::Text{std::move(t->run)};
@@ -577,7 +732,9 @@ class LineFiller {
   const ParagraphLineOptions& options_;
   LineFonts& fonts_;
   std::optional<LeaderFont> leader_;  // the font of the last text placed, for tab leaders
+  LinePieces pieces_;
   std::vector<LineItem> items_;       // the current line
+  OpenPiece open_;
   double width_ = 0;
   double ascent_ = 0;
   double descent_ = 0;
@@ -715,10 +872,11 @@ std::vector<std::size_t> hyphenation_offsets(std::string_view language_tag,
   return offsets;
 }
 
-Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
-    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts) {
+Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(std::span<const RichTextItem> items,
+                                                                       const ParagraphLineOptions& options,
+                                                                       LineFonts& fonts, LinePieces pieces) {
   TAVRO_ASSIGN_OR_RETURN(Groups queue, build_groups(items, fonts));
-  LineFiller line(options, fonts, first_leader_font(items));
+  LineFiller line(options, fonts, first_leader_font(items), pieces);
   // The queue: `carried` (the rest of a split word, pushed back to the front) first,
   // then the groups from `next` on.
   std::optional<HyphenatableWord> carried;
@@ -741,12 +899,24 @@ Result<std::vector<LayoutLine>, TextLayoutError> break_text_into_lines(
     if (auto* b = std::get_if<BreakGroup>(&group)) {
       line.emit(b->kind != 0);
     } else if (auto* g = std::get_if<ItemsGroup>(&group)) {
-      const std::span<RichTextItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
+      const std::span<const GroupItem> group_items(queue.items.data() + g->begin, g->end - g->begin);
       // White space that ends the group hangs past the line's end.
       double width = -g->trailing_white;
-      for (const auto& item : group_items) width += item_metrics(item).width;
+      for (const GroupItem& item : group_items) {
+        if (const auto* slice = std::get_if<TextSlice>(&item)) {
+          width += slice->width;
+        } else {
+          width += item_metrics(*std::get<const RichTextItem*>(item)).width;
+        }
+      }
       if (options.wrap && !line.empty() && !line.fits(line.width() + width)) line.emit(false);
-      for (auto& item : group_items) line.place(std::move(item));
+      for (const GroupItem& item : group_items) {
+        if (const auto* slice = std::get_if<TextSlice>(&item)) {
+          line.place(*slice, queue);
+        } else {
+          line.place(*std::get<const RichTextItem*>(item));
+        }
+      }
     } else {
       TAVRO_TRY(place_word(queue.words[std::get<WordGroup>(group).index]));
     }

@@ -19,6 +19,7 @@
 #define TAVRO_TEXT_LINE_LINE_BREAKER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -32,10 +33,18 @@
 
 namespace tavro::text {
 
+// How the pieces cut from one text run that stand side by side on a line come out:
+// one line item each, or, Joined, one item for all of them with their text, glyphs and
+// widths in order, the character range spanning theirs (none when one has none). A
+// piece with right-to-left text, a note reference or a layout-filled number is never
+// joined, nor is a run's whole text or a hyphenated word's part.
+enum class LinePieces : std::uint8_t { Apart, Joined };
+
 // The lines of the paragraph in order, at least one. Fails only with the error of a
 // reshape (FontNotFound or Shaping); no lines are returned then.
 [[nodiscard]] Result<std::vector<LayoutLine>, document::TextLayoutError> break_text_into_lines(
-    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts);
+    std::span<const RichTextItem> items, const ParagraphLineOptions& options, LineFonts& fonts,
+    LinePieces pieces = LinePieces::Apart);
 
 // The measurement every fit test uses. A Link is measured as the item it wraps.
 struct ItemMetrics {

@@ -68,6 +68,12 @@ void compact_lines(std::vector<text::LayoutLine>& lines) {
   for (text::LayoutLine& line : lines) {
     std::vector<text::LineItem>& items = line.items;
     const std::size_t count = items.size();
+    // A line of one item, what most lines are once the breaker has joined each run's
+    // pieces, has nothing to join.
+    if (count < 2) {
+      items.shrink_to_fit();
+      continue;
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count;) {
       std::size_t end = i + 1;

@@ -34,15 +34,6 @@ uint64_t piece_properties(const PieceShaping& how) {
 
 uint64_t piece_bytes(const std::string& text, size_t glyphs) { return text.size() + 6 * glyphs + 96; }
 
-// Where the piece that starts at `from` ends: after its run of spaces, where another
-// character follows; the text's length when none does.
-size_t piece_end(std::string_view text, size_t from) {
-  for (size_t i = from + 1; i < text.size(); ++i) {
-    if (text[i - 1] == ' ' && text[i] != ' ') return i;
-  }
-  return text.size();
-}
-
 struct SetDeleter {
   void operator()(hb_set_t* s) const { hb_set_destroy(s); }
 };
@@ -236,7 +227,8 @@ const ShapedPieces::Piece& ShapedPieces::piece(hb_buffer_t* buffer, const PieceS
 }
 
 bool ShapedPieces::shape(hb_buffer_t* buffer, const PieceShaping& how, std::string_view text,
-                         std::vector<uint16_t>& glyphs, std::vector<int32_t>& advances) {
+                         std::vector<uint16_t>& glyphs, std::vector<int32_t>& advances,
+                         std::vector<uint32_t>* piece_glyph_ends) {
   if (static_cast<hb_direction_t>(how.direction) != HB_DIRECTION_LTR) return false;
   const uint64_t properties = piece_properties(how);
   const std::bitset<128>& chars = allowed(how, properties);
@@ -253,11 +245,13 @@ bool ShapedPieces::shape(hb_buffer_t* buffer, const PieceShaping& how, std::stri
     }
   }
   if (text.size() - piece_start > kMaxPieceTextBytes) return false;
+  const size_t first_glyph = glyphs.size();
   for (size_t start = 0, end = 0; start < text.size(); start = end) {
     end = piece_end(text, start);
     const Piece& p = piece(buffer, how, properties, text.substr(start, end - start));
     glyphs.insert(glyphs.end(), p.glyphs.begin(), p.glyphs.end());
     advances.insert(advances.end(), p.advances.begin(), p.advances.end());
+    if (piece_glyph_ends != nullptr) piece_glyph_ends->push_back(static_cast<uint32_t>(glyphs.size() - first_glyph));
   }
   return true;
 }

@@ -15,7 +15,7 @@
 // - a lookup that has the space only as context before or after its input has input
 //   glyphs that no piece can hold: the substitution closure of the characters allowed
 //   in pieces avoids them (a character whose closure does not is not allowed).
-// Pieces are cut where a space is followed by another character; only left-to-right
+// Pieces are cut where a space is followed by another character (piece_end); only left-to-right
 // texts of allowed printable ASCII characters and spaces are put together, the others
 // are left to the caller to shape whole.
 //
@@ -47,6 +47,15 @@ inline constexpr size_t kMaxPieceTextBytes = 256;
 // A 64-bit hash of two key words and a text, eight bytes at a time.
 uint64_t shaping_key_hash(uint64_t a, uint64_t b, std::string_view text);
 
+// Where the piece of `text` that starts at `from` ends: after its run of spaces, where
+// another character follows; the text's length when none does.
+inline size_t piece_end(std::string_view text, size_t from) {
+  for (size_t i = from + 1; i < text.size(); ++i) {
+    if (text[i - 1] == ' ' && text[i] != ' ') return i;
+  }
+  return text.size();
+}
+
 // How every piece of one text is shaped: the face and the segment properties that the
 // whole text was given, and whether it is kerned. The features are those of every
 // shaping of the text primitives (detail/shaping_features.h). The script and direction
@@ -71,8 +80,10 @@ class ShapedPieces {
   // `text` shaped as `how` says, put together from its pieces, and returns true; or
   // returns false, with both lists as they were, when the text cannot be put together
   // (see above). `buffer` is the caller's scratch buffer; its contents are replaced.
+  // `piece_glyph_ends`, when given, receives how many glyphs precede the end of each
+  // piece, counted from the first appended one.
   bool shape(hb_buffer_t* buffer, const PieceShaping& how, std::string_view text, std::vector<uint16_t>& glyphs,
-             std::vector<int32_t>& advances);
+             std::vector<int32_t>& advances, std::vector<uint32_t>* piece_glyph_ends = nullptr);
 
   void clear();
   // Drops what was learned of the faces for which `keep` is false.

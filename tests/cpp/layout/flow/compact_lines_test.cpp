@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "text/line/line_breaker.h"
+#include "text/support/fixed_line_fonts.h"
+
 namespace compact_lines_test {
 
 using namespace tavro::text;
@@ -84,6 +87,40 @@ TEST(CompactLines, JoinedRunKeepsRangesAndGlyphsInOrder) {
     EXPECT_EQ(joined.glyph_ids.back(), static_cast<std::uint16_t>(9 + c.ranges.size()));
     EXPECT_EQ(joined.advances.size(), joined.text.size());
     EXPECT_EQ(lines[0].items.capacity(), 1u);
+  }
+}
+
+// The breaker's joined pieces are what compacting its pieces apart gives, for runs
+// that join (a second run of the same style, letter spacing), that must not (a note
+// reference, right-to-left words), and around items that end a piece (a tab).
+TEST(CompactLines, JoinedPiecesFromTheBreakerCompactAlike) {
+  using tavro::text::testing::fixed_run;
+  using tavro::text::testing::FixedLineFonts;
+  ShapedRun noted = fixed_run("see the note here ");
+  noted.note_reference = NoteReference{};
+  ShapedRun spaced = fixed_run("letters set wide apart ", 10, 0, 0.5);
+  spaced.char_range = {{40, 63}};
+  ShapedRun first = fixed_run("the quick brown fox jumps ");
+  first.char_range = {{0, 26}};
+  const std::vector<RichTextItem> items = {
+      rich_item::Text{first},
+      rich_item::Text{fixed_run("over the lazy dog ")},
+      rich_item::Tab{},
+      rich_item::Text{spaced},
+      rich_item::Text{noted},
+      rich_item::Text{fixed_run("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and more ")},
+  };
+  for (const double width : {40.0, 90.0, 400.0}) {
+    ParagraphLineOptions options;
+    options.width = width;
+    FixedLineFonts fonts;
+    auto apart = break_text_into_lines(items, options, fonts, LinePieces::Apart);
+    auto joined = break_text_into_lines(items, options, fonts, LinePieces::Joined);
+    ASSERT_TRUE(apart && joined);
+    ASSERT_EQ(apart->size(), joined->size());
+    tavro::layout::detail::compact_lines(*apart);
+    tavro::layout::detail::compact_lines(*joined);
+    EXPECT_EQ(*joined, *apart) << width;
   }
 }
 

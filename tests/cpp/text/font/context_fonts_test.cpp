@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "text/font/builtin_fonts.h"
 #include "text/font/shaping_cache.h"
 
@@ -95,6 +100,73 @@ TEST(ContextLineFonts, KernedRunsBreakIntoKernedPieces) {
   EXPECT_DOUBLE_EQ((*lines)[0].width, shape_text_run(context, id, "AVATAR ", 11, true)->width);
   EXPECT_DOUBLE_EQ((*lines)[1].width, shape_text_run(context, id, "WAVY", 11, true)->width);
   EXPECT_LT((*lines)[1].width, shape_text_run(context, id, "WAVY", 11)->width);
+}
+
+// The context's font interface without the cut shaping: every segment is shaped on
+// its own, the way the cut must match.
+class SegmentByShaping final : public LineFonts {
+ public:
+  explicit SegmentByShaping(const FontContext& context) : fonts_(context) {}
+  Result<ShapedGlyphs, document::TextLayoutError> shape_text_run(FontId id, std::string_view text, double size,
+                                                                bool kerning) override {
+    return fonts_.shape_text_run(id, text, size, kerning);
+  }
+  std::optional<FontMetrics> font_metrics_at_size(FontId id, double size) override {
+    return fonts_.font_metrics_at_size(id, size);
+  }
+
+ private:
+  ContextLineFonts fonts_;
+};
+
+// Lines whose segments are cut from the run's shaping are those of segments shaped one
+// by one, to the bit: pieces apart and joined, kerned or not, with letter spacing, over
+// texts whose segments end where shaping pieces do not (after a hyphen), hold no
+// letter in a Latin run, or hold characters shaped whole (not put together).
+TEST(ContextLineFonts, CutSegmentsAreTheSegmentsShapedAlone) {
+  FontContext context(load_builtin_fonts());
+  const FontId id = *context.resolve_font_family("Calibri", false, false, false);
+  const FontMetrics m = *context.font_metrics_at_size(id, 11);
+  const char* texts[] = {
+      "Hello world, this is text that fills a few lines of a narrow column",
+      "a well-known, state-of-the-art office affine flow",
+      "figures 123 456 and 7,890 stand between words",
+      "  leading and  doubled  spaces   ",
+      "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 words with accents",
+  };
+  for (const char* text : texts) {
+    for (const bool kerning : {false, true}) {
+      for (const double spacing : {0.0, 0.75}) {
+        ShapedRun run;
+        run.text = text;
+        run.font_size = 11;
+        run.font_id = id;
+        run.kerning = kerning;
+        run.ascent = m.ascent;
+        run.descent = m.descent;
+        run.line_gap = m.line_gap;
+        run.char_range = {{4, 4 + static_cast<std::uint32_t>(run.text.size())}};
+        const ShapedGlyphs whole = *shape_text_run(context, id, run.text, 11, kerning);
+        run.glyph_ids = whole.glyph_ids;
+        run.advances = whole.advances;
+        for (double& a : run.advances) a += spacing;
+        run.width = whole.width + spacing * static_cast<double>(run.advances.size());
+        const std::vector<RichTextItem> items = {rich_item::Text{run}};
+        for (const double width : {60.0, 110.0, 1000.0}) {
+          ParagraphLineOptions options;
+          options.width = width;
+          for (const LinePieces pieces : {LinePieces::Apart, LinePieces::Joined}) {
+            ContextLineFonts cut(context);
+            SegmentByShaping shaped(context);
+            auto expected = break_text_into_lines(items, options, shaped, pieces);
+            auto lines = break_text_into_lines(items, options, cut, pieces);
+            ASSERT_TRUE(expected && lines);
+            EXPECT_EQ(*lines, *expected) << text << kerning << spacing << width;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace context_fonts_test
