@@ -112,6 +112,8 @@ class PageGlyphs {
       set.high = 0;
     }
     used_ = 0;
+    // A page of many fonts leaves no more sets behind than a usual one needs.
+    if (sets_.size() > kKeptSets) sets_.resize(kKeptSets);
   }
   std::size_t fonts() const { return used_; }
   void clear() {
@@ -120,6 +122,7 @@ class PageGlyphs {
 
  private:
   static constexpr std::size_t kWords = 65536 / 64;
+  static constexpr std::size_t kKeptSets = 16;
   struct Set {
     text::FontId font = 0;
     const EmbeddedFont* embedded = nullptr;
