@@ -38,24 +38,29 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, unsigned threads) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
-  const bool tagged = document_is_tagged(input);
-  const bool claims_conformance = tagged && input.language && !text_uses_missing_glyph(pages);
+  PagesSurvey survey = survey_pages(pages, threads);
+  DocumentRegistries registries;
+  registries.summaries = std::move(survey.pages);
+  const std::span<const PageSummary> summaries = registries.summaries;
+  const bool tagged = document_is_tagged(input, summaries);
+  const bool claims_conformance =
+      tagged && input.language &&
+      std::none_of(summaries.begin(), summaries.end(), [](const PageSummary& s) { return s.missing_glyph; });
 
   ObjectNumber next = kFirstFreeNumber;
   std::vector<ObjectNumber> page_numbers, content_numbers;
   for (size_t i = 0; i < pages.size(); ++i) page_numbers.push_back(next++);
   for (size_t i = 0; i < pages.size(); ++i) content_numbers.push_back(next++);
 
-  DocumentRegistries registries;
-  registries.fonts = prepare_embedded_fonts(input.fonts, collect_pages_font_usage(pages, threads), next);
-  registries.images = register_images(pages, next);
-  registries.links = register_link_annotations(pages, next);
+  registries.fonts = prepare_embedded_fonts(input.fonts, survey.fonts, next);
+  registries.images = register_images(pages, summaries, next);
+  registries.links = register_link_annotations(summaries, next);
   {
     std::set<uint32_t> alphas;
-    for (const PdfPage& page : pages) collect_alphas(page.items, alphas);
+    for (const PageSummary& page : summaries) alphas.insert(page.alphas.begin(), page.alphas.end());
     assign_alpha_states(alphas, next, registries.graphics);
   }
-  register_gradient_patterns(pages, next, registries.graphics);
+  register_gradient_patterns(pages, next, registries.graphics, summaries);
   registries.page_patterns.resize(pages.size());
   for (size_t i = 0; i < registries.graphics.patterns.size(); ++i) {
     registries.page_patterns[registries.graphics.patterns[i].page_index].push_back(i);
@@ -64,7 +69,7 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, u
   for (size_t i = 0; i < input.outline.size(); ++i) outline_numbers.push_back(next++);
   StructureNumbers structure;
   if (tagged) {
-    structure = assign_structure_numbers(*input.structure, pages, next);
+    structure = assign_structure_numbers(*input.structure, summaries, next);
     registries.structure = &*input.structure;
   }
   const ObjectNumber metadata = claims_conformance ? next++ : 0;
@@ -106,7 +111,7 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, u
   // beside the first pages' streams, and joined after the last page.
   ObjectWriter tail{ObjectWriter::Fragment{}};
   const std::function<void()> write_tail = [&] {
-    write_link_annotations(tail, pages, registries.links);
+    write_link_annotations(tail, pages, summaries, registries.links);
     write_outline_objects(tail, input.outline, outline_numbers, page_numbers, pages);
     if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers);
   };

@@ -7,15 +7,19 @@ import pytest
 import tavro
 
 
-def long_document():
+def long_document(paragraphs=240):
     document = tavro.Document()
-    for i in range(240):
+    for i in range(paragraphs):
         document.add_paragraph(f"paragraph {i} " + "word " * (i % 37))
     return document
 
 
 def edit_text(document):
     document.paragraphs[120].runs[0].text = "changed text"
+
+
+def edit_text_far(document):
+    document.paragraphs[1800].runs[0].text = "changed text far on"
 
 
 def edit_bold(document):
@@ -66,7 +70,19 @@ def edit_size_early(document):
                          ids=["text", "bold", "added", "first", "pages-longer", "several", "moving",
                               "glyphs-renumbered", "colour", "size-colour-added"])
 def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
-    document = long_document()
+    check_edits(long_document(), edits, tmp_path)
+
+
+# Long enough (over a hundred pages) that a restarted pass unpacks and finishes its
+# kept pages, and checks the body's paragraphs, in several runs on several threads.
+@pytest.mark.parametrize("edits", [[edit_text, edit_text_far], [edit_add, edit_text_far, edit_bold],
+                                   [edit_new_letters_late, edit_new_letters_early]],
+                         ids=["texts", "added-texts", "glyphs-renumbered"])
+def test_pdf_of_many_pages_after_edits_equals_a_fresh_copy(edits, tmp_path):
+    check_edits(long_document(2400), edits, tmp_path)
+
+
+def check_edits(document, edits, tmp_path):
     before = document.to_pdf()
     for edit in edits:
         edit(document)

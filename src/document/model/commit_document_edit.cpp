@@ -22,9 +22,10 @@ void commit_document_edit(WordDocument& document, WordDocument copy) {
       copy.package_signature_invalidated = true;
   }
   // The output engine stays with the document: what the next output layout can reuse
-  // of it is the engine's own decision. The copy's result slots come along (empty).
+  // of it is the engine's own decision. The copy's result slots come along (empty);
+  // assigning it leaves the document's engine slot empty, whatever the copy held, so
+  // the engine is taken out first and put back after.
   std::shared_ptr<void> engine = document.output_engine.take();
-  copy.output_engine.put(document.output_engine.take());
   document = std::move(copy);
   document.output_engine.put(std::move(engine));
 }

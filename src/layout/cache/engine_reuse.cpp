@@ -248,7 +248,7 @@ void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const
 RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxml::CT_Body& body,
                                                  const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                                  const ImageTable& images, const SourceTable& sources,
-                                                 const StructureIndex& structure, const RestartLayoutPlan& plan,
+                                                 const StructureIndex& structure, RestartLayoutPlan& plan,
                                                  bool clean) {
   RestartPagination out;
   if (!engine.retains) {

@@ -20,10 +20,17 @@
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/reuse_queue.h"
 #include "layout/float/anchor_pass.h"
+#include "core/parallel_jobs.h"
 #include "oxml/body/comparison_writer.h"
 
 namespace tavro::layout {
 namespace {
+
+// The most threads that check and write the body's paragraphs, or unpack kept pages,
+// and how many of either one job takes.
+constexpr unsigned kRestartThreads = 4;
+constexpr std::size_t kBodyParagraphsPerRun = 64;
+constexpr std::size_t kKeptPagesPerRun = 16;
 
 std::uint64_t restart_page_item_heap_size(const std::vector<text::PageItem>& top) {
   std::uint64_t size = 0;
@@ -282,22 +289,36 @@ inline constexpr std::size_t kFreshPage = std::numeric_limits<std::size_t>::max(
 
 // Appends the kept pages [from, to) as this pass numbers their ids, and for each the
 // kept index when it is the kept page as it was (kFreshPage when retagged); false when
-// one cannot be.
+// one cannot be. Unpacking a page is independent of every other, and after an edit
+// nearly every page of a long document is unpacked, so runs of pages are unpacked on
+// several threads.
 bool restart_take_pages(const RestartCache& cache, std::uint64_t from, std::uint64_t to, const RestartIdMap& map,
                         std::vector<SharedPage>& pages, std::vector<std::size_t>& origins, std::uint64_t& retagged) {
   if (to > cache.pages.size() || from > to) return false;
-  for (std::uint64_t i = from; i < to; ++i) {
-    SharedPage page = kept_page_record(cache.pages[i]);
-    if (!page) return false;
-    bool moved = false;
-    if (!restart_retag_page(page, map, moved)) return false;
-    if (moved) {
+  const std::size_t count = static_cast<std::size_t>(to - from);
+  enum : std::uint8_t { kAsItWas, kMoved, kFailed };
+  std::vector<SharedPage> taken(count);
+  std::vector<std::uint8_t> states(count, kFailed);
+  const std::size_t runs = (count + kKeptPagesPerRun - 1) / kKeptPagesPerRun;
+  run_parallel_jobs(runs, runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads), [&](std::size_t run) {
+    const std::size_t end = std::min(count, (run + 1) * kKeptPagesPerRun);
+    for (std::size_t k = run * kKeptPagesPerRun; k < end; ++k) {
+      SharedPage page = kept_page_record(cache.pages[from + k]);
+      bool moved = false;
+      if (!page || !restart_retag_page(page, map, moved)) return;
+      states[k] = moved ? kMoved : kAsItWas;
+      taken[k] = std::move(page);
+    }
+  });
+  if (std::find(states.begin(), states.end(), kFailed) != states.end()) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (states[k] == kMoved) {
       ++retagged;
       origins.push_back(kFreshPage);
     } else {
-      origins.push_back(static_cast<std::size_t>(i));
+      origins.push_back(static_cast<std::size_t>(from + k));
     }
-    pages.push_back(std::move(page));
+    pages.push_back(std::move(taken[k]));
   }
   return true;
 }
@@ -340,26 +361,46 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
   return kept;
 }
 
-// The body's items as paragraphs with their fingerprints and, unless `serialized` is
-// already one per item, the bytes a save writes of each; false when one is not a
-// cache-safe paragraph or cannot be written.
+// The body's items as paragraphs with their fingerprints and the bytes a save writes
+// of each (taken as they are when both already hold one per item: planning's of the
+// same body); false when one is not a cache-safe paragraph or cannot be written.
+// Every pass checks, fingerprints and writes the whole body, so the paragraphs are
+// taken in runs on several threads; each writes only its own entries.
 bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
                              std::vector<std::uint64_t>& fingerprints, std::vector<std::string>& serialized) {
-  paragraphs.reserve(body.items.size());
-  fingerprints.reserve(body.items.size());
+  const std::size_t n = body.items.size();
+  paragraphs.clear();
+  paragraphs.reserve(n);
   for (const oxml::BodyItem& item : body.items) {
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
-    if (paragraph == nullptr || !paragraph_is_cache_safe(*paragraph)) return false;
+    if (paragraph == nullptr) return false;
     paragraphs.push_back(paragraph);
-    fingerprints.push_back(paragraph_content_fingerprint(*paragraph));
   }
-  if (serialized.size() == paragraphs.size()) return true;
-  serialized.assign(paragraphs.size(), std::string());
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) return false;
-    serialized[i].shrink_to_fit();
-  }
-  return true;
+  // Planning checked and wrote this very body.
+  if (serialized.size() == n && fingerprints.size() == n) return true;
+  const bool write = serialized.size() != n;
+  fingerprints.assign(n, 0);
+  if (write) serialized.assign(n, std::string());
+  const std::size_t runs = (n + kBodyParagraphsPerRun - 1) / kBodyParagraphsPerRun;
+  std::vector<std::uint8_t> failed(runs, 0);
+  const unsigned threads = runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads);
+  run_parallel_jobs(runs, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(n, (run + 1) * kBodyParagraphsPerRun);
+    for (std::size_t i = run * kBodyParagraphsPerRun; i < end; ++i) {
+      if (!paragraph_is_cache_safe(*paragraphs[i])) {
+        failed[run] = 1;
+        return;
+      }
+      fingerprints[i] = paragraph_content_fingerprint(*paragraphs[i]);
+      if (!write) continue;
+      if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) {
+        failed[run] = 1;
+        return;
+      }
+      serialized[i].shrink_to_fit();
+    }
+  });
+  return std::find(failed.begin(), failed.end(), 1) == failed.end();
 }
 
 bool restart_cache_usable(const RestartCache* cache, bool allowed) { return allowed && cache != nullptr; }
@@ -493,11 +534,12 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   const std::size_t m = cache->paragraphs.size();
   if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
-  std::vector<std::uint64_t> fingerprints;
-  if (!restart_body_paragraphs(body, paragraphs, fingerprints, plan.serialized)) {
+  if (!restart_body_paragraphs(body, paragraphs, plan.fingerprints, plan.serialized)) {
     plan.serialized.clear();
+    plan.fingerprints.clear();
     return plan;
   }
+  const std::vector<std::uint64_t>& fingerprints = plan.fingerprints;
   // Before the change every item equals the kept one, so it keeps with the next as it did.
   RestartPlan restart = plan_restart(*cache, plan.serialized, fingerprints,
                                      [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
@@ -529,20 +571,35 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                         const ImageTable& images, const SourceTable& sources,
                                         const StructureIndex& structure, const text::FontContext* fonts,
-                                        const RestartLayoutPlan& plan, bool clean) {
+                                        RestartLayoutPlan& plan, bool clean) {
   RestartPagination out;
   PaginationOptions whole;
   whole.fonts = fonts;
   bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
-  // What planning wrote of the body, which is the body this pass lays out.
-  std::vector<std::string> serialized =
-      plan.serialized.size() == body.items.size() ? plan.serialized : std::vector<std::string>();
+  std::vector<std::string> serialized;
+  // What planning wrote of the body, which is the body this pass lays out: moved, not
+  // copied, into the next cache, and given back to the plan for the pass that follows
+  // an incomplete one.
+  const bool from_plan = plan.serialized.size() == body.items.size() && plan.fingerprints.size() == body.items.size();
+  if (from_plan) {
+    serialized = std::move(plan.serialized);
+    fingerprints = std::move(plan.fingerprints);
+  }
+  plan.serialized.clear();
+  plan.fingerprints.clear();
+  const auto incomplete = [&] {
+    out.incomplete = true;
+    if (from_plan) {
+      plan.serialized = std::move(serialized);
+      plan.fingerprints = std::move(fingerprints);
+    }
+  };
   if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints, serialized);
   const bool usable = eligible && restart_cache_usable(cache, allowed);
   if (plan.lazy && !usable) {
-    out.incomplete = true;
+    incomplete();
     return out;
   }
   // Placeholders stand for unchanged items: what they keep with is what the kept item
@@ -563,7 +620,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
     if (plan.lazy && !ids) {
-      out.incomplete = true;
+      incomplete();
       return out;
     }
     if (ids && planned.unchanged) {
@@ -594,7 +651,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
       PaginationResult fresh = paginate_flow(stretch ? laid_out : items, notes, images, options);
       if (stretch && !(fresh.stopped && fresh.matched)) {
         out.outcome.pages_paginated = fresh.pages.size();
-        out.incomplete = true;
+        incomplete();
         return out;
       }
       const std::uint64_t made = fresh.pages.size();
@@ -611,7 +668,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
         out.outcome.pages_retagged = 0;
         origins.clear();
         if (plan.lazy) {
-          out.incomplete = true;
+          incomplete();
           return out;
         }
       }

@@ -98,6 +98,7 @@ struct RestartLayoutPlan {
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
   std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
+  std::vector<std::uint64_t> fingerprints;  // of each, beside `serialized`
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
@@ -131,13 +132,14 @@ struct RestartPagination {
 // only when `allowed` (the document-wide inputs and notes unchanged); `fonts` breaks
 // lines again around floats. A body with floating objects is never restarted: it is
 // paginated whole, with the second pass its floats may need.
-// `plan`: the pass's (placeholders are FlowParagraph items without a layout); `clean`:
-// the run has appended no diagnostic.
+// `plan`: the pass's (placeholders are FlowParagraph items without a layout); what
+// planning wrote of the body moves into the next cache, and stays in the plan only
+// when the pass comes back incomplete. `clean`: the run has appended no diagnostic.
 RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                         const std::vector<FlowItem>& items, const FootnoteCache& notes,
                                         const ImageTable& images, const SourceTable& sources,
                                         const StructureIndex& structure,
-                                        const text::FontContext* fonts, const RestartLayoutPlan& plan, bool clean);
+                                        const text::FontContext* fonts, RestartLayoutPlan& plan, bool clean);
 
 }  // namespace tavro::layout
 

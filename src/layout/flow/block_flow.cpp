@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <variant>
+
+#include "core/parallel_jobs.h"
 
 #include "document/stories/accepted_text.h"
 #include "layout/cache/engine_reuse.h"
@@ -32,6 +35,10 @@
 
 namespace tavro::layout {
 namespace {
+
+// The most threads that finish pages, and how many pages one job takes.
+constexpr unsigned kFinishThreads = 4;
+constexpr std::size_t kFinishPagesPerRun = 16;
 
 using document::TextLayoutError;
 
@@ -342,18 +349,45 @@ class BlockFlow {
     }
   }
 
+  // Runs `job(i)` for every page, pages in runs on several threads; each job touches
+  // its own page and its own entries only.
+  static void for_each_page(std::size_t count, const std::function<void(std::size_t)>& job) {
+    const std::size_t runs = (count + kFinishPagesPerRun - 1) / kFinishPagesPerRun;
+    run_parallel_jobs(runs, runs < 2 ? 1 : std::min(usable_cpus(), kFinishThreads), [&](std::size_t run) {
+      const std::size_t end = std::min(count, (run + 1) * kFinishPagesPerRun);
+      for (std::size_t i = run * kFinishPagesPerRun; i < end; ++i) job(i);
+    });
+  }
+
   // Page numbers, then the fonts numbered densely by first use on the pages, then
-  // every item grouped.
+  // every item grouped. Every step but the filling of page numbers (which shapes) and
+  // the joins in page order reads or changes one page at a time, so a long document's
+  // pages are finished on several threads.
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
     label_pages_after_pagination(pages);
+    // A reference shows the number the target's page shows, restarts and form included;
+    // a later page's target replaces an earlier one's.
+    std::vector<PageLabelTargets> page_targets(pages.size());
+    for_each_page(pages.size(), [&](std::size_t i) {
+      collect_page_reference_targets(pages[i]->items, label_of(*pages[i]), page_targets[i]);
+    });
     PageLabelTargets targets;
-    // A reference shows the number the target's page shows, restarts and form included.
-    for (const SharedPage& page : pages) {
-      collect_page_reference_targets(page->items, label_of(*page), targets);
+    for (PageLabelTargets& on_page : page_targets) {
+      for (auto& [key, label] : on_page) targets.insert_or_assign(key, std::move(label));
     }
+    page_targets = {};
+    std::vector<std::vector<std::uint64_t>> page_unresolved(pages.size());
+    std::vector<std::uint8_t> dynamic(pages.size(), 0);
+    for_each_page(pages.size(), [&](std::size_t i) {
+      collect_unresolved_page_references(pages[i]->items, targets, page_unresolved[i]);
+      dynamic[i] = items_have_dynamic_number(pages[i]->items) ? 1 : 0;
+    });
     std::vector<std::uint64_t> unresolved;
-    for (const SharedPage& page : pages) collect_unresolved_page_references(page->items, targets, unresolved);
+    for (const std::vector<std::uint64_t>& on_page : page_unresolved) {
+      unresolved.insert(unresolved.end(), on_page.begin(), on_page.end());
+    }
+    page_unresolved = {};
     std::sort(unresolved.begin(), unresolved.end());
     unresolved.erase(std::unique(unresolved.begin(), unresolved.end()), unresolved.end());
     for (std::uint64_t id : unresolved) {
@@ -367,14 +401,22 @@ class BlockFlow {
       message += ": did not reach pagination, unresolved placeholder retained";
       diagnostics_.push_back(std::move(message));
     }
-    DenseFontMap dense;
-    for (SharedPage& page : pages) {
-      if (items_have_dynamic_number(page->items)) {
-        LayoutPageRecord& record = page_make_mut(page);
-        fill_page_number_items(record.items, label_of(record), total, targets, engine_.font_context);
-      }
-      assign_dense_font_ids(page->items, dense);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (!dynamic[i]) continue;
+      LayoutPageRecord& record = page_make_mut(pages[i]);
+      fill_page_number_items(record.items, label_of(record), total, targets, engine_.font_context);
     }
+    // The fonts in first-use order over the pages in order: each page's own in its
+    // first-use order, joined.
+    std::vector<std::vector<text::FontId>> page_fonts(pages.size());
+    for_each_page(pages.size(), [&](std::size_t i) { collect_page_font_ids(pages[i]->items, page_fonts[i]); });
+    DenseFontMap dense;
+    for (const std::vector<text::FontId>& on_page : page_fonts) {
+      for (const text::FontId id : on_page) {
+        if (dense.ids.emplace(id, static_cast<std::uint32_t>(dense.order.size())).second) dense.order.push_back(id);
+      }
+    }
+    page_fonts = {};
     engine_.font_context.record_font_usage(dense.order);
     fonts_.clear();
     for (text::FontId old_id : dense.order) {
@@ -383,11 +425,11 @@ class BlockFlow {
       handle->id = static_cast<text::FontId>(fonts_.size());
       fonts_.push_back(std::move(*handle));
     }
-    for (SharedPage& page : pages) {
-      LayoutPageRecord& record = page_make_mut(page);
+    for_each_page(pages.size(), [&](std::size_t i) {
+      LayoutPageRecord& record = page_make_mut(pages[i]);
       (void)remap_item_font_ids(record.items, dense);
       wrap_items_in_groups(record.items);
-    }
+    });
     return {};
   }
 

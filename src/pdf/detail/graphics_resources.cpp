@@ -114,30 +114,6 @@ void add_alpha(double alpha, std::set<uint32_t>& set) {
   if (a < 1.0f) set.insert(float_bits(a));
 }
 
-void collect_alphas(std::span<const text::PageItem> items, std::set<uint32_t>& set) {
-  for_each_item(items, [&](const text::PageItem& item) {
-    if (const auto* t = std::get_if<text::PlainText>(&item)) {
-      if (!t->text.empty() || !t->glyph_ids.empty()) add_alpha(t->color.a, set);
-    } else if (const auto* r = std::get_if<text::RichText>(&item)) {
-      if (!r->text.empty() || !r->glyph_ids.empty()) add_alpha(r->color.a, set);
-    } else if (const auto* line = std::get_if<text::Line>(&item)) {
-      add_alpha(line->color.a, set);
-    } else if (const auto* rect = std::get_if<text::FilledRect>(&item)) {
-      add_alpha(rect->color.a, set);
-    } else if (const auto* shape = std::get_if<text::Shape>(&item)) {
-      const text::PathElement& e = shape->element;
-      if (e.fill) {
-        if (const auto* solid = std::get_if<text::SolidPaint>(&*e.fill)) add_alpha(solid->color.a, set);
-      }
-      if (e.stroke) {
-        if (const auto* solid = std::get_if<text::SolidPaint>(&e.stroke->paint)) add_alpha(solid->color.a, set);
-      }
-    } else if (const auto* group = std::get_if<text::TransformedGroup>(&item)) {
-      add_alpha(group->opacity, set);
-    }
-  });
-}
-
 void assign_alpha_states(const std::set<uint32_t>& alphas, ObjectNumber& next_number,
                          GraphicsResources& resources) {
   for (const uint32_t bits : alphas) {
@@ -151,8 +127,9 @@ void assign_alpha_states(const std::set<uint32_t>& alphas, ObjectNumber& next_nu
 }
 
 void register_gradient_patterns(std::span<const PdfPage> pages, ObjectNumber& next_number,
-                                GraphicsResources& resources) {
+                                GraphicsResources& resources, std::span<const PageSummary> summaries) {
   for (size_t page = 0; page < pages.size(); ++page) {
+    if (page < summaries.size() && !summaries[page].shapes) continue;
     const text::Transform base{1, 0, 0, -1, 0, pages[page].height};
     uint32_t ordinal = 0;
     walk_page_items_with_transform(pages[page].items, text::Transform{},

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pdf/detail/object_writer.h"
+#include "pdf/detail/page_summary.h"
 #include "pdf/pdf_input.h"
 #include "text/page_item.h"
 
@@ -65,20 +66,20 @@ struct GraphicsResources {
   const GradientPattern* pattern(uint32_t page, uint32_t ordinal, bool stroke) const;
 };
 
-// Adds the alpha's float bits to the set when it normalises below 1.
+// Adds the alpha's float bits to the set when it normalises below 1. The alphas of a
+// page (PageSummary) are those of text colours (non-empty text only), line and
+// rectangle colours, the solid fill and stroke of paths, the opacity of transformed
+// groups.
 void add_alpha(double alpha, std::set<uint32_t>& set);
-// The alphas of the items and of the groups below them: text colours (non-empty text
-// only), line and rectangle colours, the solid fill and stroke of paths, the opacity
-// of transformed groups.
-void collect_alphas(std::span<const text::PageItem> items, std::set<uint32_t>& set);
 
 // One state per alpha of the set, in ascending order, numbered from `next_number`.
 void assign_alpha_states(const std::set<uint32_t>& alphas, ObjectNumber& next_number,
                          GraphicsResources& resources);
 
 // The gradient paints of every page's paths, pages in order, keyed by item ordinal.
+// With `summaries` (one per page), the pages whose summary shows no shape are not walked.
 void register_gradient_patterns(std::span<const PdfPage> pages, ObjectNumber& next_number,
-                                GraphicsResources& resources);
+                                GraphicsResources& resources, std::span<const PageSummary> summaries = {});
 
 void write_alpha_states(ObjectWriter& w, const GraphicsResources& resources);
 void write_gradient_patterns(ObjectWriter& w, const GraphicsResources& resources);

@@ -48,9 +48,11 @@ const PdfImage* ImageRegistry::find(uint32_t page, uint32_t ordinal) const {
   return it == index.end() ? nullptr : &images[it->second];
 }
 
-ImageRegistry register_images(std::span<const PdfPage> pages, ObjectNumber& next_number) {
+ImageRegistry register_images(std::span<const PdfPage> pages, std::span<const PageSummary> summaries,
+                              ObjectNumber& next_number) {
   ImageRegistry registry;
   for (size_t page = 0; page < pages.size(); ++page) {
+    if (page < summaries.size() && !summaries[page].pictures) continue;
     uint32_t ordinal = 0;
     walk_page_items_with_transform(pages[page].items, text::Transform{},
                                    [&](const text::PageItem& item, const text::Transform&) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pdf/detail/object_writer.h"
+#include "pdf/detail/page_summary.h"
 #include "pdf/pdf_input.h"
 
 namespace tavro::pdf::detail {
@@ -36,8 +37,10 @@ struct ImageRegistry {
   const PdfImage* find(uint32_t page, uint32_t ordinal) const;
 };
 
-// Registers every picture of the pages, pages in order, items by ordinal.
-ImageRegistry register_images(std::span<const PdfPage> pages, ObjectNumber& next_number);
+// Registers every picture of the pages, pages in order, items by ordinal; the pages
+// whose summary (one per page) shows no picture are not walked.
+ImageRegistry register_images(std::span<const PdfPage> pages, std::span<const PageSummary> summaries,
+                              ObjectNumber& next_number);
 
 void write_image_objects(ObjectWriter& w, const ImageRegistry& registry);
 

@@ -56,6 +56,13 @@ std::string_view role_name(uint8_t kind, uint8_t heading_level) {
 }
 
 bool document_is_tagged(const PdfInput& input) {
+  std::vector<PageSummary> summaries;
+  summaries.reserve(input.pages.size());
+  for (const PdfPage& page : input.pages) summaries.push_back(summarize_page(page.items));
+  return document_is_tagged(input, summaries);
+}
+
+bool document_is_tagged(const PdfInput& input, std::span<const PageSummary> summaries) {
   if (!input.structure) return false;
   const StructureTree& tree = *input.structure;
   const size_t count = tree.nodes.size();
@@ -87,32 +94,9 @@ bool document_is_tagged(const PdfInput& input) {
     for (const uint32_t child : tree.nodes[id - 1].children) stack.push_back(child);
   }
   if (visited_count != count) return false;
-  for (const PdfPage& page : input.pages) {
-    bool ok = true;
-    for_each_item(page.items, [&](const text::PageItem& item) {
-      if (const auto* g = std::get_if<text::Group>(&item)) {
-        if (g->structure_element != 0 && !exists(g->structure_element)) ok = false;
-      }
-    });
-    if (!ok) return false;
-  }
-  return true;
-}
-
-bool text_uses_missing_glyph(std::span<const PdfPage> pages) {
-  for (const PdfPage& page : pages) {
-    bool found = false;
-    walk_page_items_with_transform(page.items, text::Transform{},
-                                   [&](const text::PageItem& item, const text::Transform&) {
-      if (const auto* t = std::get_if<text::PlainText>(&item)) {
-        found = found || std::find(t->glyph_ids.begin(), t->glyph_ids.end(), 0) != t->glyph_ids.end();
-      } else if (const auto* r = std::get_if<text::RichText>(&item)) {
-        found = found || std::find(r->glyph_ids.begin(), r->glyph_ids.end(), 0) != r->glyph_ids.end();
-      }
-    });
-    if (found) return true;
-  }
-  return false;
+  // Every structure id of a Group is at least 1, so the largest one tells.
+  return std::all_of(summaries.begin(), summaries.end(),
+                     [&](const PageSummary& page) { return page.largest_node <= count; });
 }
 
 std::vector<ActualTextGroup> collect_actual_text_groups(std::span<const text::PageItem> items) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/detail/page_summary.h"
 #include "pdf/pdf_input.h"
 #include "text/page_item.h"
 
@@ -26,9 +27,8 @@ std::string_view role_name(uint8_t kind, uint8_t heading_level);
 // node, all nodes reachable from the root, and every structure id of a Group on the
 // pages naming a node. Linear in nodes, children and items.
 bool document_is_tagged(const PdfInput& input);
-
-// Whether any text item of any page holds glyph 0.
-bool text_uses_missing_glyph(std::span<const PdfPage> pages);
+// The same, the pages' groups read from their summaries (one per page).
+bool document_is_tagged(const PdfInput& input, std::span<const PageSummary> summaries);
 
 struct ActualTextGroup {
   std::string text;   // the members' texts in logical order

@@ -5,7 +5,6 @@
 
 #include "core/parallel_jobs.h"
 #include "pdf/detail/compress.h"
-#include "pdf/detail/page_walk.h"
 
 namespace tavro::pdf::detail {
 
@@ -43,22 +42,25 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
   return out;
 }
 
-FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads) {
+PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads) {
+  PagesSurvey survey;
+  survey.pages.resize(pages.size());
   const size_t runs = (pages.size() + kFontUsagePagesPerRun - 1) / kFontUsagePagesPerRun;
   std::vector<FontUsageMap> usage(runs);
   run_parallel_jobs(runs, page_threads(threads, pages.size()), [&](size_t run) {
     const size_t end = std::min(pages.size(), (run + 1) * kFontUsagePagesPerRun);
     for (size_t i = run * kFontUsagePagesPerRun; i < end; ++i) {
-      walk_page_items_with_transform(pages[i].items, text::Transform{},
-                                     [&](const text::PageItem& item, const text::Transform&) {
-                                       collect_font_usage(usage[run], item);
-                                     });
+      survey.pages[i] = summarize_page(pages[i].items, &usage[run]);
     }
   });
-  if (usage.empty()) return {};
-  FontUsageMap all = std::move(usage.front());
-  for (size_t run = 1; run < runs; ++run) merge_font_usage(all, usage[run]);
-  return all;
+  if (usage.empty()) return survey;
+  survey.fonts = std::move(usage.front());
+  for (size_t run = 1; run < runs; ++run) merge_font_usage(survey.fonts, usage[run]);
+  return survey;
+}
+
+FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads) {
+  return survey_pages(pages, threads).fonts;
 }
 
 }  // namespace tavro::pdf::detail

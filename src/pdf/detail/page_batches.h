@@ -1,8 +1,8 @@
 // compress_page_contents: the compressed content streams of a run of pages, made on
 // several threads when there are enough pages, so that writing a long document is not
 // bound by the compressor on one core; beside them, one job of the caller's that does
-// not depend on them. collect_pages_font_usage: the fonts' glyphs of all pages, read
-// on several threads the same way.
+// not depend on them. survey_pages: the fonts' glyphs of all pages and the summary of
+// each (page_summary.h), read on several threads the same way.
 // Tested by tests/cpp/pdf/page_batches_test.cpp.
 //
 // Each stream depends only on its page and the registries (which are only read), and
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pdf/detail/font_usage.h"
+#include "pdf/detail/page_summary.h"
 #include "pdf/detail/page_writer.h"
 
 namespace tavro::pdf::detail {
@@ -43,8 +44,16 @@ std::vector<std::string> compress_page_contents(std::span<const PdfPage> pages, 
                                                 const DocumentRegistries& registries, unsigned threads = 0,
                                                 const std::function<void()>& beside = {});
 
-// What collect_font_usage records over every leaf item of the pages in page order, on
-// up to `threads` threads as above; the same whatever the thread count.
+// What collect_font_usage records over every leaf item of the pages in page order, and
+// the summary of every page, on up to `threads` threads as above; the same whatever the
+// thread count.
+struct PagesSurvey {
+  FontUsageMap fonts;
+  std::vector<PageSummary> pages;  // by page
+};
+PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads = 0);
+
+// survey_pages's fonts alone.
 FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads = 0);
 
 }  // namespace tavro::pdf::detail

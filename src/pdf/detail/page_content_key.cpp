@@ -6,6 +6,7 @@
 // registry answers follow the item they belong to. The dump is then hashed once.
 #include "pdf/detail/page_content_key.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -77,10 +78,76 @@ std::uint64_t load_le(const unsigned char* p, std::size_t n) {
   return v;
 }
 
+// The glyphs each embedded font draws on a page, each once: a page draws a few
+// thousand glyphs but only some dozens of distinct ones, so the registry's answer for
+// a glyph (its CID and width) enters the key once per page instead of once per use.
+// The bit sets are kept from page to page by the thread, and left empty.
+class PageGlyphs {
+ public:
+  void note(text::FontId font, const EmbeddedFont& embedded, const std::vector<std::uint16_t>& glyphs) {
+    Set& set = set_of(font, embedded);
+    for (const std::uint16_t glyph : glyphs) {
+      const std::size_t word = glyph >> 6;
+      set.bits[word] |= std::uint64_t{1} << (glyph & 63);
+      set.low = std::min(set.low, word);
+      set.high = std::max(set.high, word + 1);
+    }
+  }
+  // Calls answer(font, embedded, distinct glyph count) for each font in first-use order,
+  // then glyph(id) for each of its glyphs in ascending order, and empties the sets.
+  template <class Font, class Glyph>
+  void drain(Font&& answer, Glyph&& glyph) {
+    for (std::size_t s = 0; s < used_; ++s) {
+      Set& set = sets_[s];
+      std::size_t distinct = 0;
+      for (std::size_t w = set.low; w < set.high; ++w) distinct += static_cast<std::size_t>(std::popcount(set.bits[w]));
+      answer(set.font, *set.embedded, distinct);
+      for (std::size_t w = set.low; w < set.high; ++w) {
+        for (std::uint64_t bits = set.bits[w]; bits != 0; bits &= bits - 1) {
+          glyph(static_cast<std::uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        }
+        set.bits[w] = 0;
+      }
+      set.low = kWords;
+      set.high = 0;
+    }
+    used_ = 0;
+    // A page of many fonts leaves no more sets behind than a usual one needs.
+    if (sets_.size() > kKeptSets) sets_.resize(kKeptSets);
+  }
+  std::size_t fonts() const { return used_; }
+  void clear() {
+    drain([](text::FontId, const EmbeddedFont&, std::size_t) {}, [](std::uint16_t) {});
+  }
+
+ private:
+  static constexpr std::size_t kWords = 65536 / 64;
+  static constexpr std::size_t kKeptSets = 16;
+  struct Set {
+    text::FontId font = 0;
+    const EmbeddedFont* embedded = nullptr;
+    std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(kWords, 0);
+    std::size_t low = kWords, high = 0;  // the words that may hold bits
+  };
+  Set& set_of(text::FontId font, const EmbeddedFont& embedded) {
+    for (std::size_t s = 0; s < used_; ++s) {
+      if (sets_[s].font == font) return sets_[s];
+    }
+    if (used_ == sets_.size()) sets_.emplace_back();
+    Set& set = sets_[used_++];
+    set.font = font;
+    set.embedded = &embedded;
+    return set;
+  }
+  std::vector<Set> sets_;
+  std::size_t used_ = 0;
+};
+
 // Appends the dump of a page.
 class KeyWriter {
  public:
-  KeyWriter(std::string& out, const DocumentRegistries& registries) : out_(out), r_(registries) {}
+  KeyWriter(std::string& out, const DocumentRegistries& registries, PageGlyphs& glyphs)
+      : out_(out), r_(registries), glyphs_(glyphs) {}
 
   // False for a page that gets no key.
   bool page(const PdfPage& page) {
@@ -106,7 +173,22 @@ class KeyWriter {
       }
       std::visit([&](const auto& v) { ok = leaf(v); }, item.variant());
     }
-    return ok;
+    if (!ok) return false;
+    // The answers for the glyphs noted on the way.
+    count(glyphs_.fonts());
+    glyphs_.drain(
+        [&](text::FontId font, const EmbeddedFont& embedded, std::size_t distinct) {
+          raw(font);
+          count(distinct);
+          answering_ = &embedded;
+        },
+        [&](std::uint16_t glyph) {
+          const std::uint16_t cid = answering_->cid_map.cid(glyph).value_or(0);
+          raw(glyph);
+          raw(cid);
+          raw(std::bit_cast<std::uint64_t>(answering_->width(cid)));
+        });
+    return true;
   }
 
  private:
@@ -175,24 +257,13 @@ class KeyWriter {
     seen.push_back(id);
     return static_cast<std::uint32_t>(seen.size());
   }
-  // Whether the font is embedded, then the CID and width of each glyph in it.
+  // Whether the font is embedded; the CID and width of each of its glyphs follow the
+  // items, once per glyph (the item holds the glyph ids).
   void glyph_resources(text::FontId id, const std::vector<std::uint16_t>& glyphs) {
     raw(id);
     const EmbeddedFont* f = r_.fonts.find(id);
     byte(f != nullptr ? 1 : 0);
-    if (f == nullptr) return;
-    // One growth for all of them: this is the bulk of a text page's dump.
-    constexpr std::size_t kEach = sizeof(std::uint16_t) + sizeof(std::uint64_t);
-    const std::size_t at = out_.size();
-    out_.resize(at + glyphs.size() * kEach);
-    char* to = out_.data() + at;
-    for (const std::uint16_t glyph : glyphs) {
-      const std::uint16_t cid = f->cid_map.cid(glyph).value_or(0);
-      const std::uint64_t width = std::bit_cast<std::uint64_t>(f->width(cid));
-      std::memcpy(to, &cid, sizeof cid);
-      std::memcpy(to + sizeof cid, &width, sizeof width);
-      to += kEach;
-    }
+    if (f != nullptr && !glyphs.empty()) glyphs_.note(id, *f, glyphs);
   }
 
   bool group(const text::Group& g) {
@@ -287,6 +358,8 @@ class KeyWriter {
 
   std::string& out_;
   const DocumentRegistries& r_;
+  PageGlyphs& glyphs_;
+  const EmbeddedFont* answering_ = nullptr;  // the font drain is answering for
   std::vector<std::uint32_t> sources_;
   std::vector<std::uint32_t> structures_;
 };
@@ -314,8 +387,12 @@ PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t si
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
                                                   const SipKey& key, std::string& scratch) {
   scratch.clear();
-  KeyWriter writer(scratch, registries);
-  if (!writer.page(page)) return std::nullopt;
+  thread_local PageGlyphs glyphs;
+  KeyWriter writer(scratch, registries, glyphs);
+  if (!writer.page(page)) {
+    glyphs.clear();
+    return std::nullopt;
+  }
   return siphash128(key, scratch.data(), scratch.size());
 }
 

@@ -14,6 +14,10 @@
 // them with each other and with 0, and looks a structure id up for its role, which
 // enters beside it.
 //
+// The registries' answer for a glyph (its CID and width) enters once per page and
+// font, after the items, for every glyph the page draws in that font: the items hold
+// the glyph ids, so the key still tells apart any two pages whose streams differ.
+//
 // Pages with pictures, paths or transformed groups get no key: their streams name
 // resources by page index and item ordinal (pictures, gradient patterns), which an
 // edit elsewhere shifts; they are always written afresh.

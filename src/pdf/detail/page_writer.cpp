@@ -1,7 +1,6 @@
 // Tested by tests/cpp/pdf/document_writer_test.cpp.
 #include "pdf/detail/page_writer.h"
 
-#include <set>
 #include <string>
 
 #include "core/str_cat.h"
@@ -84,11 +83,13 @@ void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_inde
       w.end_dict();
     }
   }
+  // Registries made by hand (tests) may hold no summaries.
+  const bool summarized = page_index < registries.summaries.size();
+  const PageSummary own = summarized ? PageSummary{} : summarize_page(page.items);
+  const PageSummary& summary = summarized ? registries.summaries[page_index] : own;
   {
-    std::set<uint32_t> alphas;
-    collect_alphas(page.items, alphas);
     bool any = false;
-    for (const uint32_t bits : alphas) {
+    for (const uint32_t bits : summary.alphas) {
       const auto it = registries.graphics.alpha_index.find(bits);
       if (it == registries.graphics.alpha_index.end()) continue;
       if (!any) {
@@ -113,7 +114,7 @@ void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_inde
     w.end_dict();
   }
   w.end_dict();
-  const std::vector<ObjectNumber> annots = collect_link_annotation_refs(page.items, page_index, registries.links);
+  const std::vector<ObjectNumber> annots = collect_link_annotation_refs(summary, page_index, registries.links);
   if (!annots.empty()) {
     w.key("Annots");
     w.begin_array();

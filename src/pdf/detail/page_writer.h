@@ -14,6 +14,7 @@
 #include "pdf/detail/graphics_resources.h"
 #include "pdf/detail/image_registry.h"
 #include "pdf/detail/object_writer.h"
+#include "pdf/detail/page_summary.h"
 #include "pdf/detail/structure_writer.h"
 #include "pdf/pdf_input.h"
 
@@ -27,6 +28,7 @@ struct DocumentRegistries {
   GraphicsResources graphics;
   LinkNumbers links;
   std::vector<std::vector<size_t>> page_patterns;   // by page: positions in graphics.patterns
+  std::vector<PageSummary> summaries;               // by page
   const StructureTree* structure = nullptr;         // set when tagged
 };
 

@@ -50,7 +50,7 @@ void write_mcr(ObjectWriter& w, const ContentPosition& p, std::span<const Object
 
 }  // namespace
 
-StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PdfPage> pages,
+StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PageSummary> pages,
                                           ObjectNumber& next_number) {
   StructureNumbers n;
   n.root = next_number++;
@@ -61,12 +61,9 @@ StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<c
   for (size_t i = 0; i < pages.size(); ++i) n.parent_trees.push_back(next_number++);
   for (size_t page = 0; page < pages.size(); ++page) {
     uint32_t mcid = 0;
-    const DrawableGroups drawable(pages[page].items);
-    for_each_item(pages[page].items, [&](const text::PageItem& item) {
-      const auto* g = std::get_if<text::Group>(&item);
-      if (g == nullptr || g->structure_element == 0 || !drawable.contains(item)) return;
-      n.marked_content[g->structure_element].emplace_back(static_cast<uint32_t>(page), mcid++);
-    });
+    for (const uint32_t node : pages[page].marked) {
+      n.marked_content[node].emplace_back(static_cast<uint32_t>(page), mcid++);
+    }
   }
   return n;
 }
@@ -201,34 +198,30 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
   }
 }
 
-LinkNumbers register_link_annotations(std::span<const PdfPage> pages, ObjectNumber& next_number) {
+LinkNumbers register_link_annotations(std::span<const PageSummary> pages, ObjectNumber& next_number) {
   LinkNumbers links;
   for (size_t page = 0; page < pages.size(); ++page) {
-    uint32_t leaf = 0;
-    walk_page_items_with_transform(pages[page].items, text::Transform{},
-                                   [&](const text::PageItem& item, const text::Transform&) {
-      const uint32_t own = leaf++;
-      if (std::holds_alternative<text::Link>(item)) links.emplace(std::pair(static_cast<uint32_t>(page), own), next_number++);
-    });
+    for (const uint32_t leaf : pages[page].links) {
+      links.emplace(std::pair(static_cast<uint32_t>(page), leaf), next_number++);
+    }
   }
   return links;
 }
 
-std::vector<ObjectNumber> collect_link_annotation_refs(std::span<const text::PageItem> items, uint32_t page_index,
+std::vector<ObjectNumber> collect_link_annotation_refs(const PageSummary& page, uint32_t page_index,
                                                        const LinkNumbers& links) {
   std::vector<ObjectNumber> refs;
-  uint32_t leaf = 0;
-  walk_page_items_with_transform(items, text::Transform{}, [&](const text::PageItem& item, const text::Transform&) {
-    const uint32_t own = leaf++;
-    if (!std::holds_alternative<text::Link>(item)) return;
-    const auto it = links.find({page_index, own});
+  for (const uint32_t leaf : page.links) {
+    const auto it = links.find({page_index, leaf});
     if (it != links.end()) refs.push_back(it->second);
-  });
+  }
   return refs;
 }
 
-void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, const LinkNumbers& links) {
+void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, std::span<const PageSummary> summaries,
+                            const LinkNumbers& links) {
   for (size_t page = 0; page < pages.size(); ++page) {
+    if (page < summaries.size() && summaries[page].links.empty()) continue;
     const double height = pages[page].height;
     uint32_t leaf = 0;
     walk_page_items_with_transform(pages[page].items, text::Transform{},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pdf/detail/object_writer.h"
+#include "pdf/detail/page_summary.h"
 #include "pdf/pdf_input.h"
 
 namespace tavro::pdf::detail {
@@ -32,8 +33,8 @@ struct StructureNumbers {
 };
 
 // Numbers the structure objects of a tagged document and records where each node's
-// marked content lies.
-StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PdfPage> pages,
+// marked content lies, from the pages' summaries.
+StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PageSummary> pages,
                                           ObjectNumber& next_number);
 
 // `page_objects` holds the object number of every page.
@@ -44,11 +45,14 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
 // of the page in walk order, drawable or not.
 using LinkNumbers = std::map<std::pair<uint32_t, uint32_t>, ObjectNumber>;
 
-LinkNumbers register_link_annotations(std::span<const PdfPage> pages, ObjectNumber& next_number);
+// The links of every page, from the pages' summaries.
+LinkNumbers register_link_annotations(std::span<const PageSummary> pages, ObjectNumber& next_number);
 // The annotations of a page's links, in walk order.
-std::vector<ObjectNumber> collect_link_annotation_refs(std::span<const text::PageItem> items, uint32_t page_index,
+std::vector<ObjectNumber> collect_link_annotation_refs(const PageSummary& page, uint32_t page_index,
                                                        const LinkNumbers& links);
-void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, const LinkNumbers& links);
+// `summaries` holds one per page; only pages with links are walked.
+void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, std::span<const PageSummary> summaries,
+                            const LinkNumbers& links);
 
 }  // namespace tavro::pdf::detail
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -209,6 +210,59 @@ TEST(PageContentKey, IdsCountOnlyAsTheyCompare) {
   EXPECT_NE(key_of([](auto& i) { std::get<text::Group>(i[0]).structure_element = 4; }), base_key);
   EXPECT_NE(key_of([](auto& i) { rich_of(i).source = 7; }), base_key);
   EXPECT_NE(key_of([](auto& i) { rich_of(i).source = 0; }), base_key);
+}
+
+// The answers of the registries for the glyphs a page draws: each drawn glyph's CID
+// and width in its embedded font, and whether the font is embedded at all.
+TEST(PageContentKey, RegistryAnswersForTheGlyphsDrawn) {
+  using pdf::detail::EmbeddedFont;
+  using pdf::detail::FontObjectNumbers;
+  const auto embedded = [](std::vector<uint16_t> glyphs, std::vector<double> widths) {
+    EmbeddedFont f;
+    for (const uint16_t g : glyphs) f.cid_map.add(g);
+    f.cid_widths = std::move(widths);
+    return f;
+  };
+  const auto registries_with = [](EmbeddedFont one, std::optional<EmbeddedFont> two) {
+    DocumentRegistries r;
+    r.fonts.fonts.emplace(1, std::move(one));
+    r.fonts.refs.emplace(1, FontObjectNumbers{});
+    if (two) {
+      r.fonts.fonts.emplace(2, std::move(*two));
+      r.fonts.refs.emplace(2, FontObjectNumbers{});
+    }
+    return r;
+  };
+  // Page glyphs: 3 and 4 in font 1, 8 in font 2.
+  const DocumentRegistries base = registries_with(embedded({3, 4}, {0, 500, 600}), embedded({8}, {0, 700}));
+  const SipKey key{7, 8};
+  std::string scratch;
+  const std::vector<text::PageItem> page = every_kind();
+  const auto base_key = page_content_key({page, 612, 792}, base, key, scratch);
+  ASSERT_TRUE(base_key);
+  const struct {
+    const char* name;
+    DocumentRegistries registries;
+    bool same;
+  } cases[] = {
+      {"a drawn glyph's CID moves", registries_with(embedded({4, 3}, {0, 500, 600}), embedded({8}, {0, 700})), false},
+      {"a drawn glyph's width", registries_with(embedded({3, 4}, {0, 500, 650}), embedded({8}, {0, 700})), false},
+      {"the other font's glyph", registries_with(embedded({3, 4}, {0, 500, 600}), embedded({9, 8}, {0, 0, 700})),
+       false},
+      {"a font left out", registries_with(embedded({3, 4}, {0, 500, 600}), std::nullopt), false},
+      // Glyphs that only other pages draw may come and go.
+      {"a glyph drawn elsewhere", registries_with(embedded({3, 4, 99}, {0, 500, 600, 800}), embedded({8}, {0, 700})),
+       true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_content_key({page, 612, 792}, c.registries, key, scratch) == base_key, c.same) << c.name;
+  }
+  // A page that gets no key halfway through its items leaves nothing behind for the next.
+  std::vector<text::PageItem> unkeyed = every_kind();
+  plain_of(unkeyed).glyph_ids = {5, 6};
+  unkeyed.push_back(text::Image{});
+  EXPECT_FALSE(page_content_key({unkeyed, 612, 792}, base, key, scratch));
+  EXPECT_EQ(page_content_key({page, 612, 792}, base, key, scratch), base_key);
 }
 
 TEST(PageContentKey, PagesNamingResourcesByPositionGetNone) {
