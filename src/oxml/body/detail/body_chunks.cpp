@@ -3,8 +3,8 @@
 // Most of a body lies between cuts, where only the depth at the end of each block of
 // sixteen bytes matters: it is counted in byte lanes, with no branch per tag. In a
 // block that reaches the next cut's earliest offset, the marks are taken one by one,
-// and the first close there that brings the depth back to the container's, ending at
-// or past that offset, is the cut.
+// and the first close at or past that offset that brings the depth back to the
+// container's ends the child that the cut follows.
 #include "oxml/body/detail/body_chunks.h"
 
 #include <cstdint>
@@ -12,6 +12,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_BODY_CHUNKS_AVX2 1
 #endif
 
 namespace tavro::oxml::detail {
@@ -29,6 +33,50 @@ Mark mark_at(char c, char next) {
   if (c == '/' && next == '>') return Mark::Empty;
   return Mark::None;
 }
+
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+// The depth change over d[pos, end), thirty-two bytes at a time, where `end - pos` is a
+// multiple of 32 and d[end] may be read: the counting of ChunkScan::run on machines that
+// have the wider registers (most do), twice the bytes per step.
+__attribute__((target("avx2"))) long avx2_depth_change(const char* d, size_t pos, size_t end) {
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i gt = _mm256_set1_epi8('>');
+  const __m256i bang = _mm256_set1_epi8('!');
+  const __m256i question = _mm256_set1_epi8('?');
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i zero = _mm256_setzero_si256();
+  long change = 0;
+  while (pos < end) {
+    __m256i ups = zero;
+    __m256i downs = zero;
+    for (unsigned i = 0; i < 255 && pos < end; ++i, pos += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos));
+      const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos + 1));
+      const __m256i lts = _mm256_cmpeq_epi8(v, lt);
+      const __m256i slash_after = _mm256_cmpeq_epi8(after, slash);
+      const __m256i not_open = _mm256_or_si256(
+          slash_after, _mm256_or_si256(_mm256_cmpeq_epi8(after, bang), _mm256_cmpeq_epi8(after, question)));
+      const __m256i empties = _mm256_and_si256(_mm256_cmpeq_epi8(v, slash), _mm256_cmpeq_epi8(after, gt));
+      ups = _mm256_add_epi8(ups, _mm256_and_si256(_mm256_andnot_si256(not_open, lts), one));
+      downs = _mm256_add_epi8(
+          downs, _mm256_and_si256(_mm256_or_si256(_mm256_and_si256(lts, slash_after), empties), one));
+    }
+    // Opened minus closed, summed over the lanes: each 64-bit quarter of the difference
+    // of the two sums of absolute differences.
+    const __m256i net = _mm256_sub_epi64(_mm256_sad_epu8(ups, zero), _mm256_sad_epu8(downs, zero));
+    alignas(32) long long quarters[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), net);
+    change += static_cast<long>(quarters[0] + quarters[1] + quarters[2] + quarters[3]);
+  }
+  return change;
+}
+
+bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+#endif
 
 class ChunkScan {
  public:
@@ -59,8 +107,23 @@ class ChunkScan {
       downs = zero;
       counted = 0;
     };
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+    const bool wide = have_avx2();
+#endif
     // Each block reads the byte after it too, for the second byte of a mark.
     while (pos + 17 <= n_) {
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+      if (wide && pos + 64 <= target_ && pos + 65 <= n_) {
+        // The whole stretch up to the block that reaches the target, or to the end.
+        sum();
+        const size_t limit = (target_ < n_ - 1 ? target_ : n_ - 1) - pos;
+        const size_t end = pos + limit / 32 * 32;
+        depth_ += avx2_depth_change(d_, pos, end);
+        pos = end;
+        if (depth_ < 0) break;
+        continue;
+      }
+#endif
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos));
       const __m128i lts = _mm_cmpeq_epi8(v, lt);
       const __m128i slashes = _mm_cmpeq_epi8(v, slash);
@@ -105,8 +168,8 @@ class ChunkScan {
   }
 
  private:
-  // One mark at `at`, taken on its own: a close that ends a child at or past the
-  // target is the next cut.
+  // One mark at `at`, taken on its own: a close at or past the target that ends a
+  // child gives the next cut.
   void take(size_t at, Mark m) {
     if (m == Mark::Open) {
       ++depth_;
@@ -116,7 +179,7 @@ class ChunkScan {
       done_ = true;  // the container's end
       return;
     }
-    if (depth_ > 0) return;
+    if (depth_ > 0 || at < target_) return;
     size_t end = at + 2;  // past "/>"
     if (m == Mark::Close) {
       const void* close = std::memchr(d_ + at, '>', n_ - at);
@@ -126,7 +189,6 @@ class ChunkScan {
       }
       end = static_cast<size_t>(static_cast<const char*>(close) - d_) + 1;
     }
-    if (end < target_) return;
     cuts_.push_back(end);
     target_ = end + step_;
   }
@@ -134,7 +196,7 @@ class ChunkScan {
   const char* d_;
   size_t n_;
   size_t step_;
-  size_t target_;        // the earliest offset of the next cut
+  size_t target_;        // the earliest offset of the close that the next cut follows
   long depth_ = 0;    // below the container's content: 0 at its children's level
   bool done_ = false;
   std::vector<size_t> cuts_;

@@ -18,8 +18,9 @@
 namespace tavro::oxml::detail {
 
 // The offsets, increasing, each just after the end of a child of the container whose
-// content begins at `begin` (the depth there is the container's), the first at least
-// `chunk_bytes` past `begin` and each next at least `chunk_bytes` past the one before;
+// content begins at `begin` (the depth there is the container's): of the first child
+// whose end tag (or the "/>" of its empty tag) begins `chunk_bytes` or more past
+// `begin`, then of the first whose end begins `chunk_bytes` or more past the cut before;
 // none at or after the container's end tag as the scan sees it. Linear in the bytes
 // scanned, sixteen at a time; `chunk_bytes` of 0 is taken as 1.
 std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "xml/reader.h"
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
@@ -105,6 +106,39 @@ void expect_chunked_reads_alike(const std::string& bytes) {
         EXPECT_TRUE(*chunked == *whole);
       }
     }
+  }
+}
+
+// On a long body the cuts are those that the XML reader's events give: the ends of
+// the body's children, each the first whose closing markup begins at least
+// chunk_bytes past the cut before.
+TEST(FindBodyChunkEnds, CutsWhereTheReaderStandsAtTheBodysLevel) {
+  const std::string bytes = part(generated_body(60));
+  const size_t begin = bytes.find('>', bytes.find("<w:body")) + 1;
+  struct ChildEnd {
+    size_t closing;  // where its end tag or "/>" begins
+    size_t end;
+  };
+  std::vector<ChildEnd> child_ends;
+  xml::Reader reader(bytes);
+  for (;;) {
+    Result<xml::Event, xml::Error> ev = reader.next();
+    ASSERT_TRUE(ev.ok());
+    if (ev->is_eof() || (ev->is_end() && ev->name == "w:body")) break;
+    if (reader.offset() > begin && reader.depth() == 2 && (ev->is_end() || ev->is_empty()))
+      child_ends.push_back({ev->is_end() ? ev->begin : reader.offset() - 2, reader.offset()});
+  }
+  ASSERT_GT(child_ends.size(), 400u);
+  for (size_t chunk_bytes : {size_t{1}, size_t{33}, size_t{700}, size_t{5000}, size_t{40000}}) {
+    SCOPED_TRACE(chunk_bytes);
+    std::vector<size_t> expected;
+    size_t target = begin + chunk_bytes;
+    for (const ChildEnd& child : child_ends) {
+      if (child.closing < target) continue;
+      expected.push_back(child.end);
+      target = child.end + chunk_bytes;
+    }
+    EXPECT_EQ(detail::find_body_chunk_ends(bytes, begin, chunk_bytes), expected);
   }
 }
 
