@@ -77,6 +77,13 @@ Reader::Reader(std::string_view input, ReaderSettings settings)
   open_.reserve(32);
 }
 
+Reader::Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
+               ReaderSettings settings)
+    : input_(input), settings_(settings), pos_(offset < input.size() ? offset : input.size()), open_(open_elements),
+      plain_(pos_ > 0) {
+  open_.reserve(32);
+}
+
 const Error* Reader::fail(Error e) {
   error_ = std::move(e);
   plain_ = false;

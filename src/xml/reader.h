@@ -66,6 +66,8 @@ struct ReaderSettings {
     settings.trim_text_end = true;
     return settings;
   }
+
+  friend bool operator==(const ReaderSettings&, const ReaderSettings&) = default;
 };
 
 class Reader {
@@ -74,6 +76,13 @@ class Reader {
   // A reader over a temporary string would hand out dangling views.
   template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
   explicit Reader(S&& input, ReaderSettings settings = {}) = delete;
+  // A reader that goes on from where another one over the same input stood, just after
+  // an event: at `offset` (past the start of the input, so no byte-order mark is looked
+  // for), with `open_elements` open (views into `input`, outermost first) and `settings`
+  // in force. It reads from there as that reader would have: the same events, errors
+  // and offsets. For readers that read parts of one input on several threads.
+  Reader(std::string_view input, size_t offset, const std::vector<std::string_view>& open_elements,
+         ReaderSettings settings);
 
   // The next event. After Eof, returns Eof again; after an error, the same error again.
   // Errors: UnclosedPi, UnclosedDeclaration, UnclosedComment, UnclosedDoctype,

@@ -7,12 +7,17 @@
 // captures it, so the only end tag it meets is its container's.
 #include "oxml/body/document_part.h"
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/block_store.h"
+#include "core/parallel_jobs.h"
 #include "core/str_cat.h"
 #include "core/utf8.h"
+#include "oxml/body/detail/body_chunks.h"
 #include "oxml/body/detail/memo_readers.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/body/detail/word_tag_name.h"
@@ -30,7 +35,9 @@
 #include "xml/unescape.h"
 
 namespace tavro::oxml {
-namespace {
+// Not an anonymous namespace: DocumentPartRead::State, declared in the header, holds
+// a DocumentPartReader.
+namespace detail {
 
 bool only_outside_space(std::string_view text) {
   for (char c : text)
@@ -40,29 +47,53 @@ bool only_outside_space(std::string_view text) {
 
 class BodyBlocksReader {
  public:
+  // `section_taken`: the container's section properties were read before the children
+  // this reader reads (by the reader of an earlier chunk).
   BodyBlocksReader(xml::Reader& reader, const WordPrefixScope& scope, const std::vector<NamespaceBinding>& inherited,
-                   std::string_view container)
-      : reader_(reader), scope_(scope), inherited_(inherited), container_(container) {}
+                   std::string_view container, bool section_taken = false)
+      : reader_(reader), scope_(scope), inherited_(inherited), container_(container), section_taken_(section_taken) {}
 
   Result<CT_Body, xml::OxmlError> run() {
-    // Text, comments and the like directly in the body are not kept.
-    TAVRO_ASSIGN_OR_RETURN(
-        const detail::ChildWalkEnd end,
-        detail::walk_children<detail::WalkedEvents::PastLayout>(
-            reader_, detail::word_end_tag(container_, scope_), detail::extended_scope_of(scope_),
-            [&](const xml::Event& ev, const WordPrefixScope& child) {
-              const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
-              if (is("p")) return paragraph(ev, child);
-              return ev.is_start() ? start_child(ev, child, is) : empty_child(ev, child, is);
-            }));
-    if (end == detail::ChildWalkEnd::Eof) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+    TAVRO_TRY(read(kNoStop));
     // Held at the size read: a body's items are a few hundred bytes each, and doubling
     // growth leaves up to half of them unused for as long as the document is open.
     body_.items.shrink_to_fit();
     return std::move(body_);
   }
 
+  // Reads children up to the container's end tag (false), or up to the first event
+  // after which the reader stands at or past `stop` (true).
+  // Text, comments and the like directly in the body are not kept.
+  Result<bool, xml::OxmlError> read(size_t stop) {
+    const auto is_end = detail::word_end_tag(container_, scope_);
+    xml::Event ev;
+    for (;;) {
+      if (const xml::Error* e = reader_.next_past_layout_into(ev)) [[unlikely]]
+        return Err(detail::child_walk_reader_error(*e));
+      if (ev.is_eof()) return Err(detail::missing_element(str_cat({"w:", container_, " end"})));
+      if (ev.is_end()) {
+        if (is_end(ev)) return false;
+      } else if (ev.is_tag()) {
+        TAVRO_ASSIGN_OR_RETURN(WordPrefixScope child, extend_namespace_scope(ev.content, scope_));
+        const detail::WordTagName is(ev.name, child, scope_, prefix_memo_);
+        if (is("p")) {
+          TAVRO_TRY(paragraph(ev, child));
+        } else if (ev.is_start()) {
+          TAVRO_TRY(start_child(ev, child, is));
+        } else {
+          TAVRO_TRY(empty_child(ev, child, is));
+        }
+      }
+      if (reader_.offset() >= stop) [[unlikely]]
+        return true;
+    }
+  }
+
+  CT_Body& body() { return body_; }
+
  private:
+  static constexpr size_t kNoStop = static_cast<size_t>(-1);
+
   // The declarations in force inside a child: the inherited ones with the child's own.
   Result<std::vector<NamespaceBinding>, xml::OxmlError> declarations_in(const xml::Event& ev) {
     TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> own, collect_word_namespace_declarations(ev.content, scope_));
@@ -95,10 +126,11 @@ class BodyBlocksReader {
       body_.items.emplace_back(std::move(t));
       return Ok{};
     }
-    if (is("sectPr") && !body_.section_properties) {
+    if (is("sectPr") && !section_taken_) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       TAVRO_ASSIGN_OR_RETURN(CT_SectPr s, read_section_properties_element(reader_, ev.content, child, decls));
       body_.section_properties = std::move(s);
+      section_taken_ = true;
       return Ok{};
     }
     // Later section properties, content controls that do not read and every unmodelled
@@ -121,11 +153,12 @@ class BodyBlocksReader {
       body_.items.emplace_back(CT_Tbl{});
       return Ok{};
     }
-    if (is("sectPr") && !body_.section_properties) {
+    if (is("sectPr") && !section_taken_) {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls, declarations_in(ev));
       CT_SectPr s;
       TAVRO_ASSIGN_OR_RETURN(s.attributes, collect_all_attributes(ev.content, child, decls));
       body_.section_properties = std::move(s);
+      section_taken_ = true;
       return Ok{};
     }
     return retain(xml::serialize_empty_element(ev.content));
@@ -136,23 +169,61 @@ class BodyBlocksReader {
   detail::WordPrefixMemo prefix_memo_;  // serves scope_
   const std::vector<NamespaceBinding>& inherited_;
   std::string_view container_;
+  bool section_taken_;  // the first w:sectPr has been read: later ones are retained
   CT_Body body_;
 };
+
+// Where DocumentPartReader::advance stopped.
+enum class PartStep { Done, AtBody };
 
 class DocumentPartReader {
  public:
   explicit DocumentPartReader(std::string_view bytes) : reader_(bytes) {}
 
+  // Reads on to the end (the body's children first, when paused at its start tag).
   Result<DocumentBody, xml::OxmlError> run() {
+    if (paused_) {
+      TAVRO_ASSIGN_OR_RETURN(CT_Body body, read_body_blocks(reader_, body_scope_, body_declarations_, "body"));
+      doc_.body = std::move(body);
+      doc_.body.attributes = std::move(body_attributes_);
+      body_read_ = true;
+      paused_ = false;
+    }
+    TAVRO_TRY(advance());
+    return std::move(doc_);
+  }
+
+  // While paused: the reader at the body's first child, and the body's context.
+  const xml::Reader& reader() const { return reader_; }
+  const WordPrefixScope& body_scope() const { return body_scope_; }
+  const std::vector<NamespaceBinding>& body_declarations() const { return body_declarations_; }
+
+  // The body's children, read by the caller while paused; `reader` stands after the
+  // body's end tag.
+  void body_read(CT_Body body, xml::Reader reader) {
+    doc_.body = std::move(body);
+    doc_.body.attributes = std::move(body_attributes_);
+    body_read_ = true;
+    paused_ = false;
+    reader_ = std::move(reader);
+  }
+
+  // Reads to the end of the part (Done), or, with `pause_at_body`, up to the start tag
+  // of a body that has children (AtBody): the body's scope, declarations and attributes
+  // are then taken, and its children are for the caller to read, who hands them to
+  // `body_read` and goes on with `advance()`.
+  Result<PartStep, xml::OxmlError> advance(bool pause_at_body = false) {
+    pause_at_body_ = pause_at_body;
     for (;;) {
       TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader_));
       switch (ev.kind) {
         case xml::EventKind::Eof:
           if (!after_) return Err(detail::missing_element("w:document end"));
           if (!body_read_) return Err(detail::missing_element("w:body"));
-          return std::move(doc_);
+          return PartStep::Done;
         case xml::EventKind::Start:
           TAVRO_TRY(start_tag(ev));
+          if (paused_) return PartStep::AtBody;
           break;
         case xml::EventKind::Empty:
           TAVRO_TRY(empty_tag(ev));
@@ -195,6 +266,13 @@ class DocumentPartReader {
       TAVRO_ASSIGN_OR_RETURN(std::vector<NamespaceBinding> decls,
                              collect_word_namespace_declarations(ev.content, scope_));
       TAVRO_ASSIGN_OR_RETURN(std::vector<ExtraAttribute> attributes, collect_start_tag_attributes(ev.content, s, {}));
+      if (pause_at_body_) {
+        body_scope_ = std::move(s);
+        body_declarations_ = std::move(decls);
+        body_attributes_ = std::move(attributes);
+        paused_ = true;
+        return Ok{};
+      }
       TAVRO_ASSIGN_OR_RETURN(doc_.body, read_body_blocks(reader_, s, decls, "body"));
       doc_.body.attributes = std::move(attributes);
       body_read_ = true;
@@ -241,13 +319,22 @@ class DocumentPartReader {
 
   xml::Reader reader_;
   WordPrefixScope scope_;  // empty before the root, the root's scope from then on
+  bool pause_at_body_ = false;
+  bool paused_ = false;  // at the body's start tag, its children not yet read
+  WordPrefixScope body_scope_;                     // while paused: the body's
+  std::vector<NamespaceBinding> body_declarations_;  // and what its retained blocks take
+  std::vector<ExtraAttribute> body_attributes_;
   bool inside_ = false;
   bool after_ = false;
   bool body_read_ = false;
   DocumentBody doc_;
 };
 
-}  // namespace
+}  // namespace detail
+
+using detail::BodyBlocksReader;
+using detail::DocumentPartReader;
+using detail::PartStep;
 
 Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const WordPrefixScope& scope,
                                                 const std::vector<NamespaceBinding>& inherited,
@@ -262,6 +349,145 @@ Result<CT_Body, xml::OxmlError> read_body_blocks(xml::Reader& reader, const Word
 
 Result<DocumentBody, xml::OxmlError> read_document_part(std::string_view bytes) {
   return DocumentPartReader(bytes).run();
+}
+
+// The chunks of one body, each read by a reader of its own that starts where the one
+// before it should stop, in the state a read in one piece would be in there: at the
+// body's level, in its scope, with the reader settings and the section flag that the
+// chunks before it left. That state is only known once the chunk before has been read,
+// so each chunk assumes the state at the body's start tag, and the join takes a chunk
+// only where the chunk before it did end at its first byte and left that state; from
+// the first chunk that fails this, the rest of the body is read in one piece.
+struct DocumentPartRead::State {
+  struct Chunk {
+    size_t begin = 0;
+    size_t end = 0;       // where the next chunk begins; for the last, the input's end
+    bool clean = false;   // read from begin to exactly end (the last: to the body's end
+                          // tag), at the body's level, without error
+    bool section = false;  // it read the body's section properties (the first w:sectPr)
+    CT_Body body;
+    std::optional<xml::Reader> reader;  // where it stopped
+  };
+
+  State(std::string_view bytes, size_t chunk_bytes) : input(bytes), part(bytes) {
+    Result<PartStep, xml::OxmlError> step = part.advance(true);
+    if (!step) {
+      failed.emplace(std::move(step).error());
+      return;
+    }
+    if (*step != PartStep::AtBody) return;
+    const xml::Reader& at = part.reader();
+    const size_t begin = at.offset();
+    open = at.open_elements();
+    settings = at.settings();
+    if (input.size() - begin < 2 * chunk_bytes) return;
+    const std::vector<size_t> cuts = detail::find_body_chunk_ends(input, begin, chunk_bytes);
+    if (cuts.empty()) return;
+    chunks.resize(cuts.size() + 1);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      chunks[i].begin = i == 0 ? begin : cuts[i - 1];
+      chunks[i].end = i < cuts.size() ? cuts[i] : input.size();
+    }
+  }
+
+  bool last(size_t i) const { return i + 1 == chunks.size(); }
+
+  void read_chunk(size_t i) {
+    Chunk& c = chunks[i];
+    BlockStore blocks;
+    detail::PropertyInterningScope interning;
+    // A scope of its own: the children's scopes share their parent's entries, and
+    // threads that all counted references on one list would queue for its cache line.
+    const WordPrefixScope scope(part.body_scope().entries());
+    const std::vector<NamespaceBinding> declarations = part.body_declarations();
+    xml::Reader reader(input, c.begin, open, settings);
+    BodyBlocksReader body(reader, scope, declarations, "body");
+    Result<bool, xml::OxmlError> stopped = body.read(last(i) ? input.size() + 1 : c.end);
+    if (!stopped) return;  // the read in one piece meets the error
+    const bool clean = last(i) ? !*stopped : *stopped && reader.offset() == c.end && reader.depth() == open.size();
+    c.section = body.body().section_properties.has_value();
+    c.body = std::move(body.body());
+    c.reader.emplace(std::move(reader));
+    c.clean = clean;
+  }
+
+  // The body's children from `begin` on, in one piece, in the state given.
+  Result<xml::Reader, xml::OxmlError> read_rest(CT_Body& into, size_t begin, const xml::ReaderSettings& state,
+                                                bool section_taken) {
+    BlockStore blocks;
+    detail::PropertyInterningScope interning;
+    xml::Reader reader(input, begin, open, state);
+    BodyBlocksReader rest(reader, part.body_scope(), part.body_declarations(), "body", section_taken);
+    TAVRO_TRY(rest.read(static_cast<size_t>(-1)));
+    CT_Body& read = rest.body();
+    into.items.insert(into.items.end(), std::make_move_iterator(read.items.begin()),
+                      std::make_move_iterator(read.items.end()));
+    if (read.section_properties) into.section_properties = std::move(read.section_properties);
+    return reader;
+  }
+
+  Result<DocumentBody, xml::OxmlError> finish() {
+    if (failed) return Err(std::move(*failed));
+    if (chunks.empty()) return part.run();
+    CT_Body body;
+    size_t items = 0;
+    for (const Chunk& c : chunks) items += c.body.items.size();
+    body.items.reserve(items);
+    xml::ReaderSettings state = settings;  // what the chunks read so far left
+    bool section_taken = false;
+    std::optional<xml::Reader> after;
+    for (Chunk& c : chunks) {
+      const bool usable = c.clean && state == settings && !(section_taken && c.section);
+      if (!usable) {
+        TAVRO_ASSIGN_OR_RETURN(xml::Reader rest, read_rest(body, c.begin, state, section_taken));
+        after.emplace(std::move(rest));
+        break;
+      }
+      body.items.insert(body.items.end(), std::make_move_iterator(c.body.items.begin()),
+                        std::make_move_iterator(c.body.items.end()));
+      if (c.section) {
+        body.section_properties = std::move(c.body.section_properties);
+        section_taken = true;
+      }
+      state = c.reader->settings();
+      ++taken;
+      if (&c == &chunks.back()) after.emplace(std::move(*c.reader));
+    }
+    chunks.clear();
+    body.items.shrink_to_fit();
+    part.body_read(std::move(body), std::move(*after));
+    return part.run();
+  }
+
+  std::string_view input;
+  DocumentPartReader part;
+  std::optional<xml::OxmlError> failed;   // before the body
+  std::vector<std::string_view> open;     // at the body's level
+  xml::ReaderSettings settings;           // at the body's start tag
+  std::vector<Chunk> chunks;
+  size_t taken = 0;  // by finish
+};
+
+DocumentPartRead::DocumentPartRead(std::string_view bytes, size_t chunk_bytes)
+    : state_(std::make_unique<State>(bytes, chunk_bytes)) {}
+
+DocumentPartRead::~DocumentPartRead() = default;
+
+size_t DocumentPartRead::chunk_count() const { return state_->chunks.size(); }
+
+size_t DocumentPartRead::chunk_size(size_t i) const { return state_->chunks[i].end - state_->chunks[i].begin; }
+
+void DocumentPartRead::read_chunk(size_t i) { state_->read_chunk(i); }
+
+Result<DocumentBody, xml::OxmlError> DocumentPartRead::finish() { return state_->finish(); }
+
+size_t DocumentPartRead::chunks_taken() const { return state_->taken; }
+
+Result<DocumentBody, xml::OxmlError> read_document_part_in_chunks(std::string_view bytes, unsigned threads,
+                                                                 size_t chunk_bytes) {
+  DocumentPartRead read(bytes, chunk_bytes);
+  run_parallel_jobs(read.chunk_count(), threads, [&](size_t i) { read.read_chunk(i); });
+  return read.finish();
 }
 
 }  // namespace tavro::oxml

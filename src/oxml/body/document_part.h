@@ -29,6 +29,8 @@
 #ifndef TAVRO_OXML_BODY_DOCUMENT_PART_H_
 #define TAVRO_OXML_BODY_DOCUMENT_PART_H_
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +99,58 @@ struct DocumentBody {
 // before it), "w:body" (no body); Xml, XmlAttr and Utf8 from reading; the errors of
 // read_body_blocks.
 [[nodiscard]] Result<DocumentBody, xml::OxmlError> read_document_part(std::string_view bytes);
+
+// Reads the main document part as read_document_part does, with the children of a long
+// body read in chunks of about `chunk_bytes` on up to `threads` threads (0: as many as
+// run_parallel_jobs gives). The result is the one read_document_part gives, whatever
+// the threads; the chunk size only decides which repeated property elements share one
+// box (each chunk keeps a table of its own). Not for a job of run_parallel_jobs.
+[[nodiscard]] Result<DocumentBody, xml::OxmlError> read_document_part_in_chunks(std::string_view bytes,
+                                                                              unsigned threads,
+                                                                              size_t chunk_bytes);
+
+// A body of fewer bytes than this is read in one piece; a longer one in chunks of about
+// kBodyChunkBytes.
+inline constexpr size_t kBodyChunkBytes = size_t{512} << 10;
+inline constexpr size_t kBodyChunkMinimum = 2 * kBodyChunkBytes;
+
+// One read of a main document part in steps, for a caller that runs the chunks of its
+// body among jobs of its own: the constructor reads up to the body's start tag and finds
+// the chunks (none for a short body, or when the part ends or fails before its body);
+// `read_chunk` reads one, on any thread, each at most once and none after `finish`;
+// `finish`, on any thread once every `read_chunk` has returned, joins the chunks read and reads the rest
+// of the part, in one piece from the first chunk that was not read, failed or did not
+// end where its successor begins. Its result is read_document_part's: where a chunk
+// failed, the part read in one piece from that chunk on reports the first error in
+// document order.
+//
+//   DocumentPartRead read(bytes, kBodyChunkBytes);
+//   run_parallel_jobs(read.chunk_count(), 0, [&](size_t i) { read.read_chunk(i); });
+//   TAVRO_ASSIGN_OR_RETURN(DocumentBody doc, read.finish());
+class DocumentPartRead {
+ public:
+  DocumentPartRead(std::string_view bytes, size_t chunk_bytes);
+  ~DocumentPartRead();
+  DocumentPartRead(const DocumentPartRead&) = delete;
+  DocumentPartRead& operator=(const DocumentPartRead&) = delete;
+
+  size_t chunk_count() const;
+  // The bytes of chunk `i`, for ordering jobs by size.
+  size_t chunk_size(size_t i) const;
+  // Reads chunk `i`. Throws only what allocation throws; a chunk that threw counts as
+  // not read.
+  void read_chunk(size_t i);
+  // May be called once.
+  [[nodiscard]] Result<DocumentBody, xml::OxmlError> finish();
+  // After finish: the chunks it took as read, in order up to the first it read again
+  // in one piece from, or up to the error before it (all of them when the read went
+  // as the scan cut it). For tests.
+  size_t chunks_taken() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Reads the children of a body container whose start tag the reader has just delivered,
 // up to its end tag (local name `container`, Word-prefixed in `scope`). `scope` is the

@@ -346,5 +346,31 @@ TEST(ReaderTest, SkipOpenElementUncheckedActsAsReadingIt) {
   EXPECT_NE(rest_read.find("error:"), std::string::npos);  // </e> closes nothing open
 }
 
+// A reader made to go on from where another stood gives what that one gives from
+// there: events, the end-name check against the elements open, the offsets of errors.
+TEST(ReaderTest, GoesOnFromAnotherReadersPlace) {
+  struct Resume {
+    const char* input;
+    size_t events_before;  // read by the first reader
+  };
+  const Resume cases[] = {
+      {"<a><b>x</b><c/>text</a>", 2},
+      {"<a><b>x</b><c/>text</a>", 4},
+      {"<a><b><c/></b></a><d/>", 1},
+      {"<a><b></c></a>", 2},                  // a mismatched end tag
+      {"<a><b>&unterminated</b></a>", 2},     // an error past the place
+      {"\xEF\xBB\xBF<a>t</a>", 1},         // past a byte-order mark
+  };
+  for (const Resume& c : cases) {
+    SCOPED_TRACE(c.input);
+    ReaderSettings settings;
+    settings.trim_text_end = true;
+    Reader first(c.input, settings);
+    for (size_t i = 0; i < c.events_before; ++i) ASSERT_TRUE(first.next().ok());
+    Reader again(c.input, first.offset(), first.open_elements(), first.settings());
+    EXPECT_EQ(dump_events(again), dump_events(first));
+  }
+}
+
 }  // namespace reader_test
 }  // namespace tavro::xml

@@ -2,12 +2,15 @@
 //
 // The largest part is claimed first, so that the open waits at the end for a short read
 // rather than a long one. The readers keep their working tables per thread and install
-// them for the outermost read, so a read on a helper shares nothing with another.
+// them for the outermost read, so a read on a helper shares nothing with another. A
+// long body is read as chunks, each a job among the others, and joined here.
 #include "document/open/detail/early_part_reads.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/parallel_jobs.h"
 
@@ -18,8 +21,11 @@ void read_parts_early(EarlyPartReads& reads) {
     size_t size;
     std::function<void()> run;
   };
+  std::optional<oxml::DocumentPartRead> body;
+  if (reads.body.bytes.size() >= oxml::kBodyChunkMinimum) body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
   std::array<Job, 6> all = {{
-      {reads.body.bytes.size(), [&] { reads.body.result = oxml::read_document_part(reads.body.bytes); }},
+      {reads.body.bytes.size(),
+       [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
       {reads.styles.bytes.size(), [&] { reads.styles.result = oxml::read_styles_part(reads.styles.bytes); }},
       {reads.numbering.bytes.size(),
        [&] { reads.numbering.result = oxml::read_numbering_part(reads.numbering.bytes); }},
@@ -27,25 +33,39 @@ void read_parts_early(EarlyPartReads& reads) {
       {reads.footnotes.bytes.size(), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
       {reads.comments.bytes.size(), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
   }};
-  std::array<Job*, 6> jobs{};
-  size_t count = 0;
+  const size_t chunks = body ? body->chunk_count() : 0;
+  std::vector<Job> chunk_jobs;
+  chunk_jobs.reserve(chunks);
+  for (size_t i = 0; i < chunks; ++i) chunk_jobs.push_back({body->chunk_size(i), [&body, i] { body->read_chunk(i); }});
+  std::vector<Job*> jobs;
+  jobs.reserve(all.size() + chunks);
   size_t total = 0;
   for (Job& job : all) {
-    if (job.size == 0) continue;
-    jobs[count++] = &job;
+    if (job.size == 0 || (chunks > 0 && &job == &all[0])) continue;
+    jobs.push_back(&job);
     total += job.size;
   }
-  if (count < 2 || total < kEarlyReadMinimum) return;
-  std::stable_sort(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(count),
-                   [](const Job* a, const Job* b) { return a->size > b->size; });
+  for (Job& job : chunk_jobs) {
+    jobs.push_back(&job);
+    total += job.size;
+  }
+  if (jobs.size() < 2 || total < kEarlyReadMinimum) return;
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });
   // A read that throws (out of memory) is left to the open, which reads the part again
-  // on its own thread where the failure meets the caller as it would have.
-  run_parallel_jobs(count, 0, [&](size_t i) {
+  // on its own thread where the failure meets the caller as it would have; a chunk that
+  // throws is read again by the join.
+  run_parallel_jobs(jobs.size(), 0, [&](size_t i) {
     try {
       jobs[i]->run();
     } catch (...) {
     }
   });
+  if (chunks > 0) {
+    try {
+      reads.body.result = body->finish();
+    } catch (...) {
+    }
+  }
 }
 
 }  // namespace tavro::document::detail

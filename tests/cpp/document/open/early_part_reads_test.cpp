@@ -108,5 +108,33 @@ TEST(EarlyPartReads, AResultIsTakenOnlyForItsOwnBytes) {
   EXPECT_EQ(early_body->body, anew->body);
 }
 
+// A body long enough to be read in chunks among the other reads gives the model of the
+// whole read, and, where it fails in two places, the earlier failure.
+TEST(EarlyPartReads, ALongBodyReadInChunksIsTheWholeRead) {
+  std::string paragraphs;
+  for (int i = 0; paragraphs.size() < 3 * oxml::kBodyChunkBytes; ++i)
+    paragraphs += "<w:p><w:pPr><w:spacing w:after=\"" + std::to_string(i % 50) + "\"/></w:pPr><w:r><w:t>paragraph " +
+                  std::to_string(i) + "</w:t></w:r></w:p>";
+  const size_t third = paragraphs.find("<w:p>", paragraphs.size() / 3);
+  const std::string failing = paragraphs.substr(0, third) + std::string(kBadJc) + paragraphs.substr(third) +
+                              "<w:p><w:r><w:t a=b/></w:r></w:p>";
+  const std::string styles = many_styles();
+  for (const std::string& body : {main_part_xml(paragraphs), main_part_xml(failing)}) {
+    ASSERT_GE(body.size(), oxml::kBodyChunkMinimum);
+    const auto whole = oxml::read_document_part(body);
+    detail::EarlyPartReads reads;
+    reads.body.bytes = body;
+    reads.styles.bytes = styles;
+    detail::read_parts_early(reads);
+    ASSERT_TRUE(reads.body.result);
+    ASSERT_EQ(reads.body.result->ok(), whole.ok());
+    if (whole) {
+      EXPECT_TRUE(**reads.body.result == *whole);
+    } else {
+      EXPECT_EQ(reads.body.result->error(), whole.error());
+    }
+  }
+}
+
 }  // namespace early_part_reads_test
 }  // namespace tavro::document

@@ -1,0 +1,212 @@
+// Tested by tests/cpp/oxml/body/body_chunks_test.cpp.
+//
+// Most of a body lies between cuts, where only the depth at the end of each block of
+// sixteen bytes matters: it is counted in byte lanes, with no branch per tag. In a
+// block that reaches the next cut's earliest offset, the marks are taken one by one,
+// and the first close at or past that offset that brings the depth back to the
+// container's ends the child that the cut follows.
+#include "oxml/body/detail/body_chunks.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVRO_BODY_CHUNKS_AVX2 1
+#endif
+
+namespace tavro::oxml::detail {
+namespace {
+
+enum class Mark { None, Open, Close, Empty };
+
+// The mark that starts at d[i], given the byte after it (0 past the end).
+Mark mark_at(char c, char next) {
+  if (c == '<') {
+    if (next == '/') return Mark::Close;
+    if (next == '!' || next == '?') return Mark::None;
+    return Mark::Open;
+  }
+  if (c == '/' && next == '>') return Mark::Empty;
+  return Mark::None;
+}
+
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+// The depth change over d[pos, end), thirty-two bytes at a time, where `end - pos` is a
+// multiple of 32 and d[end] may be read: the counting of ChunkScan::run on machines that
+// have the wider registers (most do), twice the bytes per step.
+__attribute__((target("avx2"))) long avx2_depth_change(const char* d, size_t pos, size_t end) {
+  const __m256i lt = _mm256_set1_epi8('<');
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i gt = _mm256_set1_epi8('>');
+  const __m256i bang = _mm256_set1_epi8('!');
+  const __m256i question = _mm256_set1_epi8('?');
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i zero = _mm256_setzero_si256();
+  long change = 0;
+  while (pos < end) {
+    __m256i ups = zero;
+    __m256i downs = zero;
+    for (unsigned i = 0; i < 255 && pos < end; ++i, pos += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos));
+      const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos + 1));
+      const __m256i lts = _mm256_cmpeq_epi8(v, lt);
+      const __m256i slash_after = _mm256_cmpeq_epi8(after, slash);
+      const __m256i not_open = _mm256_or_si256(
+          slash_after, _mm256_or_si256(_mm256_cmpeq_epi8(after, bang), _mm256_cmpeq_epi8(after, question)));
+      const __m256i empties = _mm256_and_si256(_mm256_cmpeq_epi8(v, slash), _mm256_cmpeq_epi8(after, gt));
+      ups = _mm256_add_epi8(ups, _mm256_and_si256(_mm256_andnot_si256(not_open, lts), one));
+      downs = _mm256_add_epi8(
+          downs, _mm256_and_si256(_mm256_or_si256(_mm256_and_si256(lts, slash_after), empties), one));
+    }
+    // Opened minus closed, summed over the lanes: each 64-bit quarter of the difference
+    // of the two sums of absolute differences.
+    const __m256i net = _mm256_sub_epi64(_mm256_sad_epu8(ups, zero), _mm256_sad_epu8(downs, zero));
+    alignas(32) long long quarters[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), net);
+    change += static_cast<long>(quarters[0] + quarters[1] + quarters[2] + quarters[3]);
+  }
+  return change;
+}
+
+bool have_avx2() {
+  static const bool kHave = __builtin_cpu_supports("avx2");
+  return kHave;
+}
+#endif
+
+class ChunkScan {
+ public:
+  ChunkScan(std::string_view input, size_t begin, size_t chunk_bytes)
+      : d_(input.data()), n_(input.size()), step_(chunk_bytes == 0 ? 1 : chunk_bytes), target_(begin + step_) {}
+
+  std::vector<size_t> run(size_t begin) {
+    size_t pos = begin;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i question = _mm_set1_epi8('?');
+    const __m128i one = _mm_set1_epi8(1);
+    // Between cuts the marks are counted per byte lane, opening and closing apart, and
+    // summed when a lane could overflow or the depth is needed.
+    __m128i ups = _mm_setzero_si128();
+    __m128i downs = _mm_setzero_si128();
+    unsigned counted = 0;
+    const auto sum = [&] {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i u = _mm_sad_epu8(ups, zero);
+      const __m128i w = _mm_sad_epu8(downs, zero);
+      depth_ += static_cast<long>(_mm_cvtsi128_si32(u) + _mm_extract_epi16(u, 4)) -
+                static_cast<long>(_mm_cvtsi128_si32(w) + _mm_extract_epi16(w, 4));
+      ups = zero;
+      downs = zero;
+      counted = 0;
+    };
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+    const bool wide = have_avx2();
+#endif
+    // Each block reads the byte after it too, for the second byte of a mark.
+    while (pos + 17 <= n_) {
+#if defined(TAVRO_BODY_CHUNKS_AVX2)
+      if (wide && pos + 64 <= target_ && pos + 65 <= n_) {
+        // The whole stretch up to the block that reaches the target, or to the end.
+        sum();
+        const size_t limit = (target_ < n_ - 1 ? target_ : n_ - 1) - pos;
+        const size_t end = pos + limit / 32 * 32;
+        depth_ += avx2_depth_change(d_, pos, end);
+        pos = end;
+        if (depth_ < 0) break;
+        continue;
+      }
+#endif
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos));
+      const __m128i lts = _mm_cmpeq_epi8(v, lt);
+      const __m128i slashes = _mm_cmpeq_epi8(v, slash);
+      if (_mm_movemask_epi8(_mm_or_si128(lts, slashes)) == 0) {
+        pos += 16;
+        continue;
+      }
+      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos + 1));
+      const __m128i slash_after = _mm_cmpeq_epi8(after, slash);
+      const __m128i not_tag_after = _mm_or_si128(_mm_cmpeq_epi8(after, bang), _mm_cmpeq_epi8(after, question));
+      const __m128i closes = _mm_and_si128(lts, slash_after);
+      const __m128i opens = _mm_andnot_si128(_mm_or_si128(slash_after, not_tag_after), lts);
+      const __m128i empties = _mm_and_si128(slashes, _mm_cmpeq_epi8(after, gt));
+      if (pos + 16 <= target_) {
+        ups = _mm_add_epi8(ups, _mm_and_si128(opens, one));
+        downs = _mm_add_epi8(downs, _mm_and_si128(_mm_or_si128(closes, empties), one));
+        if (++counted == 255) {
+          sum();
+          if (depth_ < 0) break;
+        }
+      } else {
+        sum();
+        if (depth_ < 0) break;
+        const auto bits = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
+        const uint32_t open_bits = bits(opens);
+        const uint32_t close_bits = bits(closes);
+        for (uint32_t marks = open_bits | close_bits | bits(empties); marks != 0 && !done_; marks &= marks - 1) {
+          const unsigned at = static_cast<unsigned>(__builtin_ctz(marks));
+          take(pos + at, (open_bits >> at) & 1 ? Mark::Open : ((close_bits >> at) & 1 ? Mark::Close : Mark::Empty));
+        }
+        if (done_) break;
+      }
+      pos += 16;
+    }
+    sum();
+#endif
+    for (; !done_ && depth_ >= 0 && pos < n_; ++pos) {
+      const Mark m = mark_at(d_[pos], pos + 1 < n_ ? d_[pos + 1] : '\0');
+      if (m != Mark::None) take(pos, m);
+    }
+    return std::move(cuts_);
+  }
+
+ private:
+  // One mark at `at`, taken on its own: a close at or past the target that ends a
+  // child gives the next cut.
+  void take(size_t at, Mark m) {
+    if (m == Mark::Open) {
+      ++depth_;
+      return;
+    }
+    if (--depth_ < 0) {
+      done_ = true;  // the container's end
+      return;
+    }
+    if (depth_ > 0 || at < target_) return;
+    size_t end = at + 2;  // past "/>"
+    if (m == Mark::Close) {
+      const void* close = std::memchr(d_ + at, '>', n_ - at);
+      if (close == nullptr) {
+        done_ = true;
+        return;
+      }
+      end = static_cast<size_t>(static_cast<const char*>(close) - d_) + 1;
+    }
+    cuts_.push_back(end);
+    target_ = end + step_;
+  }
+
+  const char* d_;
+  size_t n_;
+  size_t step_;
+  size_t target_;        // the earliest offset of the close that the next cut follows
+  long depth_ = 0;    // below the container's content: 0 at its children's level
+  bool done_ = false;
+  std::vector<size_t> cuts_;
+};
+
+}  // namespace
+
+std::vector<size_t> find_body_chunk_ends(std::string_view input, size_t begin, size_t chunk_bytes) {
+  if (begin >= input.size()) return {};
+  return ChunkScan(input, begin, chunk_bytes).run(begin);
+}
+
+}  // namespace tavro::oxml::detail
