@@ -2,7 +2,12 @@
 #include "oxml/body/document_part_writer.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <variant>
+#include <vector>
+
+#include "core/parallel_jobs.h"
 
 #include "core/overloaded.h"
 #include "oxml/common/detail/body_writing.h"
@@ -18,11 +23,17 @@
 #include "xml/event.h"
 
 namespace tavro::oxml {
-Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
-  writer.begin_tag("w:body");
-  write_start_tag_attributes(writer, body.attributes);
-  writer.finish_start();
-  for (const BodyItem& item : body.items) {
+namespace {
+
+// A long body is written in pieces of this many blocks, claimed in order by the
+// threads, from this many blocks on: below that a body takes well under a millisecond,
+// less than handing pieces to the pool is worth. Many more pieces than threads keep a
+// thread that drew a long table from holding up the others.
+constexpr size_t kItemsPerPiece = 64;
+constexpr size_t kParallelItems = 8 * kItemsPerPiece;
+
+Result<void, xml::OxmlError> write_body_items(xml::Writer& writer, std::span<const BodyItem> items) {
+  for (const BodyItem& item : items) {
     // One overload per alternative and no catch-all: a new kind of body item fails to
     // compile here rather than being dropped on save.
     TAVRO_TRY(std::visit(Overloaded{
@@ -36,12 +47,54 @@ Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Bo
                          },
                          item));
   }
+  return Ok{};
+}
+
+// The blocks written in pieces on up to `threads` threads, each piece from the position
+// the writer has now, then joined in order. A block leaves the writer where it found it
+// (balanced, a line break due), so every piece normally starts where the one before it
+// ended; one that does not is written again from there, and so is one whose piece
+// failed, so the bytes, and the error, are those of writing the blocks in turn.
+Result<void, xml::OxmlError> write_body_items_in_pieces(xml::Writer& writer, std::span<const BodyItem> items,
+                                                        unsigned threads) {
+  const size_t pieces = (items.size() + kItemsPerPiece - 1) / kItemsPerPiece;
+  const auto piece_items = [&](size_t i) { return items.subspan(i * kItemsPerPiece, std::min(kItemsPerPiece, items.size() - i * kItemsPerPiece)); };
+  const xml::WriterPosition from = writer.position();
+  std::vector<std::unique_ptr<xml::Writer>> written(pieces);
+  std::unique_ptr<bool[]> wrote(new bool[pieces]());  // not vector<bool>: each job sets its own
+  run_parallel_jobs(pieces, threads, [&](size_t i) {
+    written[i] = std::make_unique<xml::Writer>(writer.indent(), from);
+    wrote[i] = write_body_items(*written[i], piece_items(i)).ok();
+  });
+  for (size_t i = 0; i < pieces; ++i) {
+    if (!wrote[i] || writer.position() != from) {
+      written[i].reset();
+      TAVRO_TRY(write_body_items(writer, piece_items(i)));
+      continue;
+    }
+    writer.append_written(*written[i]);
+    written[i].reset();
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body, unsigned threads) {
+  writer.begin_tag("w:body");
+  write_start_tag_attributes(writer, body.attributes);
+  writer.finish_start();
+  if (threads != 1 && body.items.size() >= kParallelItems) {
+    TAVRO_TRY(write_body_items_in_pieces(writer, body.items, threads));
+  } else {
+    TAVRO_TRY(write_body_items(writer, body.items));
+  }
   if (body.section_properties) TAVRO_TRY(write_section_properties(writer, *body.section_properties));
   writer.end("w:body");
   return Ok{};
 }
 
-Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document) {
+Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document, unsigned threads) {
   xml::Writer writer(xml::Indent{' ', 2});
   detail::begin_word_part_root(writer, "w:document");
   writer.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
@@ -63,7 +116,7 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
   writer.finish_start();
   if (document.background) writer.append_raw(*document.background);
   for (const std::string& x : document.extra_xml) writer.append_raw(x);
-  TAVRO_TRY(write_body_element(writer, document.body));
+  TAVRO_TRY(write_body_element(writer, document.body, threads));
   for (const std::string& x : document.after_body_xml) writer.append_raw(x);
   writer.end("w:document");
   TAVRO_TRY(detail::refuse_forbidden_character(writer));
