@@ -157,6 +157,11 @@ class Writer {
   // when this writer met none yet, its forbidden character, as if this writer had
   // written it all. `piece` is empty after. Linear in its bytes.
   void append_written(Writer& piece);
+  // Makes room for `more` bytes ahead, for a writer that owns its string (a caller's
+  // string grows as it will): one allocation rather than the steps of its growth.
+  void reserve(size_t more) {
+    if (owning_ && more > room()) make_room(more);
+  }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.
   std::optional<char32_t> forbidden_character() const { return forbidden_; }

@@ -25,12 +25,15 @@
 namespace tavro::oxml {
 namespace {
 
-// A long body is written in pieces of this many blocks, claimed in order by the
-// threads, from this many blocks on: below that a body takes well under a millisecond,
-// less than handing pieces to the pool is worth. Many more pieces than threads keep a
-// thread that drew a long table from holding up the others.
-constexpr size_t kItemsPerPiece = 64;
-constexpr size_t kParallelItems = 8 * kItemsPerPiece;
+// A long body is written in pieces on several threads from this many blocks on: below
+// that a body takes well under a millisecond, less than handing pieces to the pool is
+// worth. It is cut into a few pieces per thread: enough that a thread that drew long
+// tables does not hold up the others, few enough that each piece's own buffer (which
+// grows in 64 KiB steps, and is copied once more when the pieces are joined) stays a
+// small part of its bytes; pieces of a few dozen blocks cost more in those buffers
+// than the threads gained.
+constexpr size_t kParallelItems = 512;
+constexpr size_t kPiecesPerThread = 4;
 
 Result<void, xml::OxmlError> write_body_items(xml::Writer& writer, std::span<const BodyItem> items) {
   for (const BodyItem& item : items) {
@@ -57,8 +60,12 @@ Result<void, xml::OxmlError> write_body_items(xml::Writer& writer, std::span<con
 // failed, so the bytes, and the error, are those of writing the blocks in turn.
 Result<void, xml::OxmlError> write_body_items_in_pieces(xml::Writer& writer, std::span<const BodyItem> items,
                                                         unsigned threads) {
-  const size_t pieces = (items.size() + kItemsPerPiece - 1) / kItemsPerPiece;
-  const auto piece_items = [&](size_t i) { return items.subspan(i * kItemsPerPiece, std::min(kItemsPerPiece, items.size() - i * kItemsPerPiece)); };
+  const size_t pieces = std::min<size_t>(items.size(), kPiecesPerThread * (threads == 0 ? usable_cpus() : threads));
+  const size_t per_piece = (items.size() + pieces - 1) / pieces;
+  const auto piece_items = [&](size_t i) {
+    const size_t first = std::min(items.size(), i * per_piece);
+    return items.subspan(first, std::min(per_piece, items.size() - first));
+  };
   const xml::WriterPosition from = writer.position();
   std::vector<std::unique_ptr<xml::Writer>> written(pieces);
   std::unique_ptr<bool[]> wrote(new bool[pieces]());  // not vector<bool>: each job sets its own
@@ -66,6 +73,9 @@ Result<void, xml::OxmlError> write_body_items_in_pieces(xml::Writer& writer, std
     written[i] = std::make_unique<xml::Writer>(writer.indent(), from);
     wrote[i] = write_body_items(*written[i], piece_items(i)).ok();
   });
+  size_t bytes = 0;
+  for (size_t i = 0; i < pieces; ++i) bytes += written[i]->size();
+  writer.reserve(bytes);
   for (size_t i = 0; i < pieces; ++i) {
     if (!wrote[i] || writer.position() != from) {
       written[i].reset();
