@@ -112,11 +112,13 @@ const LargeBody& large_body() {
   return large;
 }
 
+// The argument is the thread count (0: the pool's).
 void BM_WriteLargeDocumentPart(benchmark::State& state) {
   const LargeBody& large = large_body();
+  const auto threads = static_cast<unsigned>(state.range(0));
   size_t written = 0;
   for (auto _ : state) {
-    auto xml = oxml::write_document_part(large.body);
+    auto xml = oxml::write_document_part(large.body, threads);
     if (!xml) {
       state.SkipWithError("write_document_part failed");
       return;
@@ -127,7 +129,7 @@ void BM_WriteLargeDocumentPart(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
   state.SetLabel(std::to_string(written) + " bytes written");
 }
-BENCHMARK(BM_WriteLargeDocumentPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLargeDocumentPart)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One kind of part: the entry names it is found under, and its read-then-write with the
 // written bytes or nothing when the part does not read or write.

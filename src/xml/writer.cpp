@@ -3,6 +3,7 @@
 #include "xml/writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +118,15 @@ void Writer::put_long(std::string_view s) {
     return;
   }
   out_.append(s);
+}
+
+void Writer::append_written(Writer& piece) {
+  assert(piece.owning_ && piece.indent_.ch == indent_.ch && piece.indent_.width == indent_.width);
+  put(std::string_view(piece.take()));
+  if (!forbidden_) forbidden_ = piece.forbidden_;
+  depth_ = piece.depth_;
+  line_break_ = piece.line_break_;
+  commit();
 }
 
 void Writer::put_new_line() {

@@ -58,6 +58,15 @@ struct Indent {
   size_t width = 0;  // characters per level; 0 turns indentation off
 };
 
+// Where a writer stands between two events: its depth and whether the next markup event
+// starts a new line. Pieces of one output written apart (on several threads) start
+// from the position the whole would have reached there.
+struct WriterPosition {
+  size_t depth = 0;
+  bool line_break = false;
+  friend bool operator==(const WriterPosition&, const WriterPosition&) = default;
+};
+
 struct AttributeView {
   std::string_view name;
   std::string_view value;  // unescaped; the writer escapes it
@@ -79,6 +88,12 @@ class Writer {
       : out_(out), indent_(indent), owning_(false), buf_(stage_), cap_(kStageBytes) {}
   // A writer with a string of its own, which take() hands over.
   explicit Writer(Indent indent) : out_(owned_), indent_(indent), owning_(true), buf_(owned_.data()), cap_(0) {}
+  // A writer with a string of its own that goes on from `from`: what it writes is what
+  // a writer standing there would write next, for append_written to join.
+  Writer(Indent indent, WriterPosition from) : Writer(indent) {
+    depth_ = from.depth;
+    line_break_ = from.line_break;
+  }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   ~Writer() { flush(); }
@@ -134,6 +149,19 @@ class Writer {
   }
 
   size_t depth() const { return depth_; }
+  Indent indent() const { return indent_; }
+  WriterPosition position() const { return {depth_, line_break_}; }
+  // Appends everything `piece` wrote (a writer that owns its string, with the same
+  // indentation, started at
+  // this writer's position() or not: the caller checks) and takes its position and,
+  // when this writer met none yet, its forbidden character, as if this writer had
+  // written it all. `piece` is empty after. Linear in its bytes.
+  void append_written(Writer& piece);
+  // Makes room for `more` bytes ahead, for a writer that owns its string (a caller's
+  // string grows as it will): one allocation rather than the steps of its growth.
+  void reserve(size_t more) {
+    if (owning_ && more > room()) make_room(more);
+  }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.
   std::optional<char32_t> forbidden_character() const { return forbidden_; }

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -39,60 +42,81 @@ Result<void, MergeError> check_undeclaring_start_tag(std::string_view tag) {
   }
 }
 
+// The first failing tag of `tags` in order, checked on the pool's threads when there are
+// many; whichever thread finds what, the earliest failing tag's error is the one given.
+std::optional<MergeError> first_failing_tag(const std::vector<std::string_view>& tags, size_t tags_per_job) {
+  const size_t n = tags.size();
+  const size_t jobs = (n + tags_per_job - 1) / tags_per_job;
+  if (jobs <= 1) {
+    for (std::string_view tag : tags)
+      if (auto r = check_undeclaring_start_tag(tag); !r) return std::move(r).error();
+    return std::nullopt;
+  }
+  std::vector<std::optional<MergeError>> found(jobs);
+  run_parallel_jobs(jobs, 0, [&](size_t job) {
+    const size_t end = std::min(n, (job + 1) * tags_per_job);
+    for (size_t i = job * tags_per_job; i < end; ++i) {
+      if (auto r = check_undeclaring_start_tag(tags[i]); !r) {
+        found[job] = std::move(r).error();
+        return;
+      }
+    }
+  });
+  for (std::optional<MergeError>& f : found)
+    if (f) return std::move(f);
+  return std::nullopt;
+}
+
 // The attribute checks of the tags without declarations that the pass below has met,
-// in document order, done a batch at a time. Each tag's check stands alone, so a full
-// batch is shared among the pool's threads; whichever thread finds what, the error of
-// the earliest failing tag is the one reported, as a pass checking tag by tag would.
-// A batch holds views only, so it costs kTagBatch views whatever the part's size.
+// in document order, done a batch at a time. A full batch is checked on another thread
+// (which shares it with the pool) while the pass reads on, so the checks cost the pass
+// no time where threads are free; at most one batch is out, and it is waited for before
+// the next goes or any result is given, so the error returned is always that of the
+// earliest failing tag, as a pass checking tag by tag would find. A batch holds views
+// only, so it costs kTagBatch views whatever the part's size; the views point into the
+// part, which outlives the pass and so the batch (a future of std::async waits when it
+// goes).
 class PendingTagChecks {
  public:
   static constexpr size_t kTagBatch = size_t{1} << 15;
   static constexpr size_t kTagsPerJob = size_t{1} << 11;
 
-  // Adds a tag; a full batch is checked, with its first error returned.
+  // Adds a tag; a full batch is handed on, with the error of the batch before it.
   Result<void, MergeError> add(std::string_view tag) {
     tags_.push_back(tag);
     if (tags_.size() < kTagBatch) return Ok{};
-    return check();
+    TAVRO_TRY(wait_for_handed_on());
+    auto batch = std::make_shared<const std::vector<std::string_view>>(std::move(tags_));
+    tags_ = {};
+    try {
+      handed_on_ = std::async(std::launch::async, [batch] { return first_failing_tag(*batch, kTagsPerJob); });
+      return Ok{};
+    } catch (const std::system_error&) {
+      // No thread to be had: the batch is checked here.
+      if (std::optional<MergeError> first = first_failing_tag(*batch, kTagsPerJob)) return Err(std::move(*first));
+      return Ok{};
+    }
   }
 
-  // Checks the tags added since the last check; the first failing tag's error.
+  // Checks every tag added so far; the first failing tag's error.
   Result<void, MergeError> check() {
-    const size_t n = tags_.size();
-    const size_t jobs = (n + kTagsPerJob - 1) / kTagsPerJob;
-    std::optional<MergeError> first;
-    if (jobs <= 1) {
-      for (std::string_view tag : tags_) {
-        if (auto r = check_undeclaring_start_tag(tag); !r) {
-          first = std::move(r).error();
-          break;
-        }
-      }
-    } else {
-      std::vector<std::optional<MergeError>> found(jobs);
-      run_parallel_jobs(jobs, 0, [&](size_t job) {
-        const size_t end = std::min(n, (job + 1) * kTagsPerJob);
-        for (size_t i = job * kTagsPerJob; i < end; ++i) {
-          if (auto r = check_undeclaring_start_tag(tags_[i]); !r) {
-            found[job] = std::move(r).error();
-            return;
-          }
-        }
-      });
-      for (std::optional<MergeError>& f : found) {
-        if (f) {
-          first = std::move(f);
-          break;
-        }
-      }
-    }
+    TAVRO_TRY(wait_for_handed_on());
+    std::optional<MergeError> first = first_failing_tag(tags_, kTagsPerJob);
     tags_.clear();
     if (first) return Err(std::move(*first));
     return Ok{};
   }
 
  private:
+  Result<void, MergeError> wait_for_handed_on() {
+    if (!handed_on_.valid()) return Ok{};
+    std::optional<MergeError> first = handed_on_.get();
+    if (first) return Err(std::move(*first));
+    return Ok{};
+  }
+
   std::vector<std::string_view> tags_;
+  std::future<std::optional<MergeError>> handed_on_;  // the batch being checked elsewhere
 };
 
 // One pass of the owner reader. Recording, it fills `out`. Otherwise it keeps no span

@@ -2,7 +2,12 @@
 #include "oxml/body/document_part_writer.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <variant>
+#include <vector>
+
+#include "core/parallel_jobs.h"
 
 #include "core/overloaded.h"
 #include "oxml/common/detail/body_writing.h"
@@ -18,11 +23,20 @@
 #include "xml/event.h"
 
 namespace tavro::oxml {
-Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body) {
-  writer.begin_tag("w:body");
-  write_start_tag_attributes(writer, body.attributes);
-  writer.finish_start();
-  for (const BodyItem& item : body.items) {
+namespace {
+
+// A long body is written in pieces on several threads from this many blocks on: below
+// that a body takes well under a millisecond, less than handing pieces to the pool is
+// worth. It is cut into a few pieces per thread: enough that a thread that drew long
+// tables does not hold up the others, few enough that each piece's own buffer (which
+// grows in 64 KiB steps, and is copied once more when the pieces are joined) stays a
+// small part of its bytes; pieces of a few dozen blocks cost more in those buffers
+// than the threads gained.
+constexpr size_t kParallelItems = 512;
+constexpr size_t kPiecesPerThread = 4;
+
+Result<void, xml::OxmlError> write_body_items(xml::Writer& writer, std::span<const BodyItem> items) {
+  for (const BodyItem& item : items) {
     // One overload per alternative and no catch-all: a new kind of body item fails to
     // compile here rather than being dropped on save.
     TAVRO_TRY(std::visit(Overloaded{
@@ -36,12 +50,61 @@ Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Bo
                          },
                          item));
   }
+  return Ok{};
+}
+
+// The blocks written in pieces on up to `threads` threads, each piece from the position
+// the writer has now, then joined in order. A block leaves the writer where it found it
+// (balanced, a line break due), so every piece normally starts where the one before it
+// ended; one that does not is written again from there, and so is one whose piece
+// failed, so the bytes, and the error, are those of writing the blocks in turn.
+Result<void, xml::OxmlError> write_body_items_in_pieces(xml::Writer& writer, std::span<const BodyItem> items,
+                                                        unsigned threads) {
+  const size_t pieces = std::min<size_t>(items.size(), kPiecesPerThread * (threads == 0 ? usable_cpus() : threads));
+  const size_t per_piece = (items.size() + pieces - 1) / pieces;
+  const auto piece_items = [&](size_t i) {
+    const size_t first = std::min(items.size(), i * per_piece);
+    return items.subspan(first, std::min(per_piece, items.size() - first));
+  };
+  const xml::WriterPosition from = writer.position();
+  std::vector<std::unique_ptr<xml::Writer>> written(pieces);
+  std::unique_ptr<bool[]> wrote(new bool[pieces]());  // not vector<bool>: each job sets its own
+  run_parallel_jobs(pieces, threads, [&](size_t i) {
+    written[i] = std::make_unique<xml::Writer>(writer.indent(), from);
+    wrote[i] = write_body_items(*written[i], piece_items(i)).ok();
+  });
+  size_t bytes = 0;
+  for (size_t i = 0; i < pieces; ++i) bytes += written[i]->size();
+  writer.reserve(bytes);
+  for (size_t i = 0; i < pieces; ++i) {
+    if (!wrote[i] || writer.position() != from) {
+      written[i].reset();
+      TAVRO_TRY(write_body_items(writer, piece_items(i)));
+      continue;
+    }
+    writer.append_written(*written[i]);
+    written[i].reset();
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+Result<void, xml::OxmlError> write_body_element(xml::Writer& writer, const CT_Body& body, unsigned threads) {
+  writer.begin_tag("w:body");
+  write_start_tag_attributes(writer, body.attributes);
+  writer.finish_start();
+  if (threads != 1 && body.items.size() >= kParallelItems) {
+    TAVRO_TRY(write_body_items_in_pieces(writer, body.items, threads));
+  } else {
+    TAVRO_TRY(write_body_items(writer, body.items));
+  }
   if (body.section_properties) TAVRO_TRY(write_section_properties(writer, *body.section_properties));
   writer.end("w:body");
   return Ok{};
 }
 
-Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document) {
+Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& document, unsigned threads) {
   xml::Writer writer(xml::Indent{' ', 2});
   detail::begin_word_part_root(writer, "w:document");
   writer.attribute("xmlns:mc", kMarkupCompatibilityNamespace);
@@ -63,7 +126,7 @@ Result<std::string, xml::OxmlError> write_document_part(const DocumentBody& docu
   writer.finish_start();
   if (document.background) writer.append_raw(*document.background);
   for (const std::string& x : document.extra_xml) writer.append_raw(x);
-  TAVRO_TRY(write_body_element(writer, document.body));
+  TAVRO_TRY(write_body_element(writer, document.body, threads));
   for (const std::string& x : document.after_body_xml) writer.append_raw(x);
   writer.end("w:document");
   TAVRO_TRY(detail::refuse_forbidden_character(writer));

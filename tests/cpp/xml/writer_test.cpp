@@ -208,5 +208,41 @@ TEST(WriterTest, TakeHandsOverAndEmpties) {
   EXPECT_EQ(w.take(), "<c/>");
 }
 
+// Output written in pieces, each from the position the whole had reached there, joins
+// into the bytes of writing it in one go, whatever each piece ends on (markup, text,
+// a raw fragment); the first forbidden character in order is the one kept.
+TEST(WriterTest, PiecesWrittenApartJoinIntoTheWhole) {
+  using Step = void (*)(Writer&);
+  const Step steps[] = {
+      [](Writer& w) { w.start("w:body"); },
+      [](Writer& w) { w.empty("w:p", {{"a", "1"}}); },
+      [](Writer& w) {
+        w.start("w:t");
+        w.text("x\x01");
+      },
+      [](Writer& w) { w.end("w:t"); },
+      [](Writer& w) { w.append_raw("<raw/>"); },
+      [](Writer& w) { w.text("y\x02"); },
+      [](Writer& w) { w.start("w:p"); },
+      [](Writer& w) { w.end("w:p"); },
+      [](Writer& w) { w.end("w:body"); },
+  };
+  Writer whole(Indent{' ', 2});
+  for (Step step : steps) step(whole);
+  const std::optional<char32_t> forbidden = whole.forbidden_character();
+  const std::string expected = whole.take();
+
+  Writer joined(Indent{' ', 2});
+  for (Step step : steps) {
+    Writer piece(joined.indent(), joined.position());
+    step(piece);
+    joined.append_written(piece);
+    EXPECT_EQ(piece.size(), 0u);
+  }
+  EXPECT_EQ(joined.forbidden_character(), forbidden);
+  EXPECT_EQ(forbidden, std::optional<char32_t>(1));
+  EXPECT_EQ(joined.take(), expected);
+}
+
 }  // namespace writer_test
 }  // namespace tavro::xml

@@ -157,6 +157,13 @@ TEST(NamespaceOwnersTest, LongPartReportsItsFirstFault) {
       {"a faulty tag before a broken end tag",
        doc(many_paragraphs(70000) + "<" + repeated_tag + "/>" + many_paragraphs(10) + "</w:r>"), repeated_tag},
       {"a broken end tag after many sound tags", doc(many_paragraphs(70000) + "</w:r>"), ""},
+      // The first batch is still being checked elsewhere when the walk meets these.
+      {"a faulty tag in a batch handed on, then a broken end tag",
+       doc(many_paragraphs(10) + "<" + repeated_tag + "/>" + many_paragraphs(40000) + "</w:r>"), repeated_tag},
+      {"a faulty tag in a batch handed on, then a declaring owner",
+       doc(many_paragraphs(10) + "<" + repeated_tag + "/>" + many_paragraphs(40000) +
+           R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)"),
+       repeated_tag},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -113,3 +113,68 @@ TEST(WriteDocumentPart, DeclarationsAndUnknownChildrenSurvive) {
 
 }  // namespace document_part_writer_test
 }  // namespace tavro::oxml
+
+namespace tavro::oxml {
+namespace document_part_writer_test {
+
+// A body long enough to be written in pieces on several threads: paragraphs, tables,
+// content controls and retained blocks in a mix whose piece boundaries fall on every
+// kind of block.
+std::string long_body_part() {
+  std::string body;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0: body += "<w:p><w:r><w:t>block " + n + "</w:t></w:r></w:p>"; break;
+      case 1: body += "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell " + n + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"; break;
+      case 2: body += "<x:kept xmlns:x=\"urn:x\" n=\"" + n + "\"/>"; break;
+      case 3: body += "<w:sdt><w:sdtContent><w:p><w:r><w:t>control " + n + "</w:t></w:r></w:p></w:sdtContent></w:sdt>"; break;
+      case 4: body += "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> " + n + " </w:t></w:r></w:p>"; break;
+      default: body += "<w:bookmarkStart w:id=\"" + n + "\" w:name=\"b" + n + "\"/><w:p/>"; break;
+    }
+  }
+  return "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
+         "<w:sectPr/></w:body></w:document>";
+}
+
+TEST(WriteDocumentPart, LongBodyIsWrittenAlikeOnAnyNumberOfThreads) {
+  auto doc = read_document_part(long_body_part());
+  ASSERT_TRUE(doc) << doc.error().to_string();
+  ASSERT_GE(doc->body.items.size(), 1500u);
+  auto alone = write_document_part(*doc, 1);
+  ASSERT_TRUE(alone);
+  EXPECT_TRUE(xml::check_xml_well_formed(*alone));
+  for (unsigned threads : {2u, 4u, 0u}) {
+    auto out = write_document_part(*doc, threads);
+    ASSERT_TRUE(out) << threads;
+    EXPECT_EQ(*out, *alone) << threads << " threads";
+  }
+  auto again = read_document_part(*alone);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body.items, doc->body.items);
+}
+
+// The first forbidden character of the body in document order is the one reported,
+// whichever thread met which.
+TEST(WriteDocumentPart, LongBodyReportsItsFirstForbiddenCharacter) {
+  auto doc = read_document_part(long_body_part());
+  ASSERT_TRUE(doc);
+  const auto set_text = [&](size_t item, std::string text) {
+    CT_P p;
+    CT_R r;
+    r.content.push_back(RunText{CT_Text{std::move(text), false}});
+    p.runs.push_back(r);
+    doc->body.items[item] = p;
+  };
+  set_text(1300, "late\x01");
+  set_text(70, "early\x02");
+  for (unsigned threads : {1u, 2u, 4u, 0u}) {
+    auto out = write_document_part(*doc, threads);
+    ASSERT_FALSE(out) << threads;
+    EXPECT_EQ(out.error().to_string(), "invalid value: text holds U+0002, a character XML 1.0 does not allow")
+        << threads << " threads";
+  }
+}
+
+}  // namespace document_part_writer_test
+}  // namespace tavro::oxml
