@@ -46,14 +46,16 @@ void note_allocation(size_t size) {
 }  // namespace
 
 // Each block carries its size ahead of it so that delete can count it back.
-void* operator new(size_t size) {
+// Kept out of line: inlined into the library's deallocations, GCC takes the size header for an
+// out-of-bounds read and the malloc/free pair for a mismatch.
+[[gnu::noinline]] void* operator new(size_t size) {
   void* block = std::malloc(size + 16);
   if (!block) throw std::bad_alloc();
   *static_cast<size_t*>(block) = size;
   note_allocation(size);
   return static_cast<char*>(block) + 16;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   void* block = static_cast<char*>(p) - 16;
   g_heap_now.fetch_sub(*static_cast<size_t*>(block));
