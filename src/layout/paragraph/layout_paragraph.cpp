@@ -2,6 +2,7 @@
 #include "layout/paragraph/layout_paragraph.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -79,9 +80,12 @@ class StoredDisplayFormatter final : public detail::SegmentFormatter {
 
   RunFormat format(const oxml::CT_RPr* properties) const override {
     const std::optional<std::string> none;
-    oxml::CT_RPr rpr = resolve_run_style_properties(paragraph_style_, properties ? properties->style_id : none,
-                                                    input_.styles, &registry_.styles);
-    if (properties) oxml::overlay_run_properties(rpr, *properties);
+    const std::shared_ptr<const oxml::CT_RPr> styled = shared_run_style_properties(
+        paragraph_style_, properties ? properties->style_id : none, input_.styles, registry_.styles);
+    // A run without properties of its own reads the styles' set as it is kept.
+    if (!properties) return run_format(*styled, input_, inserted_, deleted_);
+    oxml::CT_RPr rpr = *styled;
+    oxml::overlay_run_properties(rpr, *properties);
     return run_format(rpr, input_, inserted_, deleted_);
   }
 

@@ -144,13 +144,19 @@ CT_RPr resolve_run_style_properties(const std::optional<std::string>& paragraph_
                                     const std::optional<std::string>& character_style_id, const CT_Styles& styles,
                                     detail::StyleCache* cache) {
   if (cache == nullptr) return resolve_run_styles(paragraph_style_id, character_style_id, styles, nullptr);
-  cache->bind(styles);
+  return *shared_run_style_properties(paragraph_style_id, character_style_id, styles, *cache);
+}
+
+std::shared_ptr<const CT_RPr> shared_run_style_properties(const std::optional<std::string>& paragraph_style_id,
+                                                          const std::optional<std::string>& character_style_id,
+                                                          const CT_Styles& styles, detail::StyleCache& cache) {
+  cache.bind(styles);
   // Style ids hold no NUL (XML has none), so these keys are unique.
   std::string key = paragraph_style_id ? "p" + *paragraph_style_id : std::string("-");
   key += '\0';
   key += character_style_id ? "c" + *character_style_id : std::string("-");
-  return *cached<CT_RPr>(cache->run_styles, key,
-                         [&] { return resolve_run_styles(paragraph_style_id, character_style_id, styles, cache); });
+  return cached<CT_RPr>(cache.run_styles, key,
+                        [&] { return resolve_run_styles(paragraph_style_id, character_style_id, styles, &cache); });
 }
 
 namespace {

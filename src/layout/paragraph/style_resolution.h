@@ -14,6 +14,7 @@
 #ifndef TAVRO_LAYOUT_PARAGRAPH_STYLE_RESOLUTION_H_
 #define TAVRO_LAYOUT_PARAGRAPH_STYLE_RESOLUTION_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ void merge_paragraph_properties(oxml::CT_PPr& target, const oxml::CT_PPr& source
 oxml::CT_RPr resolve_run_style_properties(const std::optional<std::string>& paragraph_style_id,
                                           const std::optional<std::string>& character_style_id,
                                           const oxml::CT_Styles& styles, detail::StyleCache* cache = nullptr);
+
+// The same as `cache` keeps them, shared: for a caller that only reads them, without
+// a copy. Valid while the cache holds it or the pointer is kept.
+std::shared_ptr<const oxml::CT_RPr> shared_run_style_properties(const std::optional<std::string>& paragraph_style_id,
+                                                                const std::optional<std::string>& character_style_id,
+                                                                const oxml::CT_Styles& styles,
+                                                                detail::StyleCache& cache);
 
 // The level of numbering instance `num_id` that a paragraph at `ilvl` uses: the
 // instance's override when it carries a level definition, else the abstract

@@ -3,9 +3,12 @@
 // Pass 1 cuts the items into groups that must stay on one line: a text run is cut at
 // its UAX #14 break opportunities (ICU's line break iterator of the root locale, or for
 // plain prose a byte scan that gives the same: detail/segment_ends.h), each
-// segment becomes a piece of its own, reshaped unless it is the whole run, and the
-// items that stick to the next word (pictures, drawings, links, list labels) join the
-// segment that follows them unless that segment starts with white space. A segment of
+// segment becomes a piece of its own, measured but cut out only when a line takes it:
+// its glyphs are cut from the run's shaping where the font interface knows them to be
+// what the segment shaped alone gives (LineFonts::segment_glyphs), else the segment is
+// shaped again, and the whole run is its own piece. The items that stick to the next
+// word (pictures, drawings, links, list labels) join the segment that follows them
+// unless that segment starts with white space. A segment of
 // a run with a hyphenation language that is one word with split points becomes a
 // hyphenatable group; a tab, an empty run and a break each form a group alone.
 //

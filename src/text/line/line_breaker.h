@@ -2,7 +2,9 @@
 // width. Break opportunities come from the Unicode line-breaking algorithm (ICU, root
 // locale, never the process's); lines are filled greedily; a word of an English,
 // French, German or Spanish run that does not fit is hyphenated by language patterns;
-// every piece of a split run is reshaped; tabs are resolved against the tab stops,
+// every piece of a split run has the glyphs of its text shaped alone (taken from the
+// run's shaping where the font interface knows them to be the same, segment_glyphs,
+// else shaped again); tabs are resolved against the tab stops,
 // which are measured from the paragraph's left edge (where LayoutLine::x is 0), with
 // leaders; white space that ends a word hangs past the line's end (it is in the
 // line's width but not in the fit test); each line's height follows the paragraph's
@@ -12,8 +14,9 @@
 //   auto lines = break_text_into_lines(items, options, fonts);
 //   if (!lines) return Err(lines.error());
 //
-// Keeps no state between calls. Time is linear in the text plus one reshape per
-// piece of a split run and per hyphenation attempt; words are never broken at
+// Keeps no state between calls. Time is linear in the text plus one shaping per
+// piece of a split run whose glyphs cannot be cut from the run's, and per hyphenation
+// attempt; words are never broken at
 // arbitrary characters: a word wider than the line overflows it.
 #ifndef TAVRO_TEXT_LINE_LINE_BREAKER_H_
 #define TAVRO_TEXT_LINE_LINE_BREAKER_H_

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -75,12 +76,20 @@ void compact_lines(std::vector<text::LayoutLine>& lines) {
       continue;
     }
     std::size_t kept = 0;
+    // What joinable_run gave the item that ended the last group, the next group's
+    // first: each piece's text is searched for right-to-left characters once.
+    std::optional<const text::ShapedRun*> known;
     for (std::size_t i = 0; i < count;) {
       std::size_t end = i + 1;
-      if (const text::ShapedRun* run = joinable_run(items[i])) {
+      const text::ShapedRun* run = known ? *known : joinable_run(items[i]);
+      known.reset();
+      if (run != nullptr) {
         while (end < count) {
           const text::ShapedRun* next = joinable_run(items[end]);
-          if (next == nullptr || !same_style(*run, *next)) break;
+          if (next == nullptr || !same_style(*run, *next)) {
+            known = next;
+            break;
+          }
           ++end;
         }
         if (end > i + 1) join_into(items, i, end);

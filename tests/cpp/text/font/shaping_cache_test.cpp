@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "text/font/builtin_fonts.h"
 #include "text/font/font_context.h"
@@ -164,6 +166,69 @@ TEST(ShapeTextRun, CachedExtentOnlyOnAHit) {
   const std::optional<ShapedExtent> empty = cached_text_extent(f.context, 99, "", 12, false);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->glyphs, 0u);
+}
+
+// A cached text is cut into its segments only where each segment shaped alone is
+// known to give its span of the whole: segments that end where the text's pieces do
+// and take the whole text's script. Every refusal leaves the lists and counters as
+// they were.
+TEST(ShapeTextRun, CachedSegmentGlyphsOnlyWhereTheyAreTheSegments) {
+  Fixture f;
+  struct Case {
+    const char* text;
+    std::vector<size_t> ends;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"office affine flow", {7, 14, 18}, true},
+      {"the  doubled   spaces ", {5, 15, 22}, true},
+      {"one two", {7}, true},
+      {"well-known words", {5, 11, 16}, false},    // "well-" ends inside a piece
+      {"figures 123 and", {8, 12, 15}, false},     // "123 " holds no letter: another script
+      {"office affine flow", {7, 14}, false},      // not up to the text's end
+      {"office affine flow", {7, 7, 18}, false},   // an empty segment
+      {"caf\xC3\xA9 au lait", {6, 9, 13}, false},  // not put together from pieces
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(shape_text_run(f.context, f.carlito, c.text, 11));
+    std::vector<uint16_t> glyph_ids = {7};
+    std::vector<double> advances = {1.5};
+    std::vector<size_t> glyph_ends;
+    const uint64_t hits = f.cache().hits();
+    const bool cut =
+        cached_segment_glyphs(f.context, f.carlito, c.text, 11, false, c.ends, glyph_ids, advances, glyph_ends);
+    EXPECT_EQ(cut, c.cut) << c.text;
+    EXPECT_EQ(f.cache().hits(), hits + (cut ? 1 : 0)) << c.text;
+    if (!cut) {
+      EXPECT_EQ(glyph_ids.size(), 1u) << c.text;
+      EXPECT_EQ(advances.size(), 1u) << c.text;
+      EXPECT_TRUE(glyph_ends.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(glyph_ends.size(), c.ends.size()) << c.text;
+    size_t start = 0;
+    size_t glyph = 0;
+    for (size_t k = 0; k < c.ends.size(); ++k) {
+      const std::string_view segment = std::string_view(c.text).substr(start, c.ends[k] - start);
+      const ShapedGlyphs alone = *shape_text_run(f.context, f.carlito, segment, 11);
+      const auto from = static_cast<std::ptrdiff_t>(1 + glyph);
+      const auto to = static_cast<std::ptrdiff_t>(1 + glyph_ends[k]);
+      EXPECT_EQ(std::vector<uint16_t>(glyph_ids.begin() + from, glyph_ids.begin() + to), alone.glyph_ids) << segment;
+      EXPECT_EQ(std::vector<double>(advances.begin() + from, advances.begin() + to), alone.advances) << segment;
+      start = c.ends[k];
+      glyph = glyph_ends[k];
+    }
+    EXPECT_EQ(glyph_ids.size(), 1 + glyph);
+  }
+  // A text the cache does not hold is not cut, and is not shaped either.
+  std::vector<uint16_t> glyph_ids;
+  std::vector<double> advances;
+  std::vector<size_t> glyph_ends;
+  const size_t entries = f.cache().entry_count();
+  const std::vector<size_t> ends = {4, 9};
+  EXPECT_FALSE(cached_segment_glyphs(f.context, f.carlito, "not yet", 11, false, ends, glyph_ids, advances,
+                                     glyph_ends));
+  EXPECT_EQ(f.cache().entry_count(), entries);
 }
 
 // Texts put together from several remembered words (runs, lines) are kept apart, so
