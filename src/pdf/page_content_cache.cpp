@@ -45,9 +45,6 @@ namespace {
 // map node around its key.
 constexpr std::uint64_t kEntryOverhead = sizeof(std::string) + 16 + sizeof(PageContentDigest) + 48;
 
-// The room a thread's key dump keeps between pages.
-constexpr std::size_t kKeptKeyRoom = std::size_t{1} << 20;
-
 }  // namespace
 
 PageContentPass::PageContentPass(PageContentCache* cache) : cache_(cache) {}
@@ -73,9 +70,7 @@ std::vector<std::string_view> PageContentPass::contents(std::span<const PdfPage>
       return;
     }
     const std::size_t k = job - extra;
-    thread_local std::string scratch;
-    keys[k] = page_content_key(pages[first + k], registries, state.key, scratch);
-    if (scratch.capacity() > kKeptKeyRoom) std::string().swap(scratch);
+    keys[k] = page_content_key(pages[first + k], registries, state.key);
     if (!keys[k]) return;
     const auto it = state.streams.find(*keys[k]);
     if (it != state.streams.end()) kept_[k] = it->second;

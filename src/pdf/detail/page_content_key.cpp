@@ -1,9 +1,10 @@
 // Tested by tests/cpp/pdf/page_content_cache_test.cpp.
 //
-// The page is written into `scratch` as a tagged, length-prefixed dump (every list with
-// its count, every text with its length, every group before its children with their
-// count), so that two pages give the same bytes only when they are the same page; the
-// registry answers follow the item they belong to. The dump is then hashed once.
+// The page is written as a tagged, length-prefixed dump (every list with its count,
+// every text with its length, every group before its children with their count), so
+// that two pages give the same bytes only when they are the same page; the registry
+// answers follow the item they belong to. The dump is hashed as it is written, never
+// kept: small fields gather in the hasher's block, long runs are read where they lie.
 #include "pdf/detail/page_content_key.h"
 
 #include <algorithm>
@@ -78,6 +79,53 @@ std::uint64_t load_le(const unsigned char* p, std::size_t n) {
   return v;
 }
 
+}  // namespace
+
+SipStream::SipStream(const SipKey& key)
+    : v0_(key.k0 ^ 0x736f6d6570736575ULL),
+      v1_((key.k1 ^ 0x646f72616e646f6dULL) ^ 0xee),
+      v2_(key.k0 ^ 0x6c7967656e657261ULL),
+      v3_(key.k1 ^ 0x7465646279746573ULL) {}
+
+void SipStream::absorb(const unsigned char* p, std::size_t words) {
+  SipState s{v0_, v1_, v2_, v3_};
+  for (std::size_t i = 0; i < words; ++i) s.absorb(load_le(p + 8 * i, 8));
+  v0_ = s.v0;
+  v1_ = s.v1;
+  v2_ = s.v2;
+  v3_ = s.v3;
+}
+
+void SipStream::append_long(const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const std::size_t fill = kBlock - used_;
+  std::memcpy(block_ + used_, p, fill);
+  absorb(block_, kBlock / 8);
+  p += fill;
+  size -= fill;
+  const std::size_t whole = size - size % 8;
+  absorb(p, whole / 8);
+  used_ = size % 8;
+  std::memcpy(block_, p + whole, used_);
+}
+
+PageContentDigest SipStream::finish() {
+  const std::size_t whole = used_ - used_ % 8;
+  absorb(block_, whole / 8);
+  SipState s{v0_, v1_, v2_, v3_};
+  s.absorb((total_ << 56) | load_le(block_ + whole, used_ % 8));
+  s.v2 ^= 0xee;
+  for (int i = 0; i < 4; ++i) s.round();
+  PageContentDigest d;
+  d.low = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  s.v1 ^= 0xdd;
+  for (int i = 0; i < 4; ++i) s.round();
+  d.high = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return d;
+}
+
+namespace {
+
 // The glyphs each embedded font draws on a page, each once: a page draws a few
 // thousand glyphs but only some dozens of distinct ones, so the registry's answer for
 // a glyph (its CID and width) enters the key once per page instead of once per use.
@@ -143,10 +191,10 @@ class PageGlyphs {
   std::size_t used_ = 0;
 };
 
-// Appends the dump of a page.
+// Hashes the dump of a page.
 class KeyWriter {
  public:
-  KeyWriter(std::string& out, const DocumentRegistries& registries, PageGlyphs& glyphs)
+  KeyWriter(SipStream& out, const DocumentRegistries& registries, PageGlyphs& glyphs)
       : out_(out), r_(registries), glyphs_(glyphs) {}
 
   // False for a page that gets no key.
@@ -195,18 +243,16 @@ class KeyWriter {
   template <class T>
   void raw(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const std::size_t at = out_.size();
-    out_.resize(at + sizeof v);
-    std::memcpy(out_.data() + at, &v, sizeof v);
+    out_.append(&v, sizeof v);
   }
 
  public:  // what text::write_dynamic_number and write_note_reference write through
-  void byte(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void byte(std::uint8_t v) { out_.append(&v, 1); }
   void count(std::uint64_t v) { raw(v); }
   void real(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
   void text(std::string_view s) {
     count(s.size());
-    out_.append(s);
+    out_.append(s.data(), s.size());
   }
   void optional_text(const std::optional<std::string>& s) {
     byte(s ? 1 : 0);
@@ -216,15 +262,11 @@ class KeyWriter {
  private:
   void reals(const std::vector<double>& values) {
     count(values.size());
-    const std::size_t at = out_.size();
-    out_.resize(at + values.size() * sizeof(double));
-    if (!values.empty()) std::memcpy(out_.data() + at, values.data(), values.size() * sizeof(double));
+    out_.append(values.data(), values.size() * sizeof(double));
   }
   void glyph_ids(const std::vector<std::uint16_t>& ids) {
     count(ids.size());
-    const std::size_t at = out_.size();
-    out_.resize(at + ids.size() * sizeof(std::uint16_t));
-    if (!ids.empty()) std::memcpy(out_.data() + at, ids.data(), ids.size() * sizeof(std::uint16_t));
+    out_.append(ids.data(), ids.size() * sizeof(std::uint16_t));
   }
   void point(const text::Point& p) {
     real(p.x);
@@ -356,7 +398,7 @@ class KeyWriter {
   bool leaf(const text::TransformedGroup&) { return false; }
   bool leaf(const text::Group&) { return false; }  // entered by page(), never a leaf
 
-  std::string& out_;
+  SipStream& out_;
   const DocumentRegistries& r_;
   PageGlyphs& glyphs_;
   const EmbeddedFont* answering_ = nullptr;  // the font drain is answering for
@@ -385,15 +427,15 @@ PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t si
 }
 
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
-                                                  const SipKey& key, std::string& scratch) {
-  scratch.clear();
+                                                  const SipKey& key) {
   thread_local PageGlyphs glyphs;
-  KeyWriter writer(scratch, registries, glyphs);
+  SipStream stream(key);
+  KeyWriter writer(stream, registries, glyphs);
   if (!writer.page(page)) {
     glyphs.clear();
     return std::nullopt;
   }
-  return siphash128(key, scratch.data(), scratch.size());
+  return stream.finish();
 }
 
 }  // namespace tavro::pdf::detail

@@ -24,13 +24,13 @@
 //
 // The digest is SipHash-2-4 with 128 bits of output under a key drawn per cache, so
 // that no document can be made to give two different pages one digest. Linear in the
-// page's items and glyphs; the bytes hashed are gathered in `scratch` first, which the
-// caller keeps from page to page.
+// page's items and glyphs; the dump is hashed as it is made, in a block on the stack.
 #ifndef TAVRO_PDF_DETAIL_PAGE_CONTENT_KEY_H_
 #define TAVRO_PDF_DETAIL_PAGE_CONTENT_KEY_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -57,9 +57,36 @@ struct SipKey {
 // SipHash-2-4, 128-bit output.
 PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t size);
 
+// The same digest over bytes given in pieces: the digest of the pieces joined,
+// whatever their sizes.
+class SipStream {
+ public:
+  explicit SipStream(const SipKey& key);
+  void append(const void* data, std::size_t size) {
+    total_ += size;
+    if (size < kBlock - used_) {
+      if (size != 0) std::memcpy(block_ + used_, data, size);
+      used_ += size;
+      return;
+    }
+    append_long(data, size);
+  }
+  PageContentDigest finish();
+
+ private:
+  // Small fields gather here so that a word is absorbed only when whole.
+  static constexpr std::size_t kBlock = 128;
+  void append_long(const void* data, std::size_t size);
+  void absorb(const unsigned char* p, std::size_t words);
+  std::uint64_t v0_, v1_, v2_, v3_;
+  std::uint64_t total_ = 0;
+  std::size_t used_ = 0;
+  unsigned char block_[kBlock];
+};
+
 // The digest of the page's stream, or none for a page that is always written afresh.
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
-                                                  const SipKey& key, std::string& scratch);
+                                                  const SipKey& key);
 
 }  // namespace tavro::pdf::detail
 

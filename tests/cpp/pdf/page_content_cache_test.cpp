@@ -57,6 +57,39 @@ TEST(PageContentKey, SipHashReadsWholeWordsWhereverTheyLie) {
   }
 }
 
+TEST(PageContentKey, SipHashInPiecesIsTheDigestOfThePiecesJoined) {
+  // Pieces of one byte, of a word, across the hasher's block and longer than it, empty
+  // ones between, and a message ending on a word and off one.
+  const SipKey key{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
+  std::vector<unsigned char> message(700);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<unsigned char>(i * 131 + 7);
+  const struct {
+    const char* name;
+    std::vector<std::size_t> pieces;
+  } cases[] = {
+      {"nothing", {}},
+      {"one empty piece", {0}},
+      {"bytes", std::vector<std::size_t>(300, 1)},
+      {"words", std::vector<std::size_t>(40, 8)},
+      {"a byte, then words off the word", {1, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
+      {"up to the block and one past", {127, 1, 1}},
+      {"the block exactly, twice", {128, 128}},
+      {"longer than the block", {3, 517, 5}},
+      {"long, with empty pieces between", {0, 250, 0, 0, 251, 7, 0}},
+      {"mixed", {1, 8, 3, 200, 1, 1, 16, 64, 5, 300}},
+  };
+  for (const auto& c : cases) {
+    pdf::detail::SipStream stream(key);
+    std::size_t at = 0;
+    for (const std::size_t piece : c.pieces) {
+      stream.append(message.data() + at, piece);
+      at += piece;
+    }
+    ASSERT_LE(at, message.size()) << c.name;
+    EXPECT_EQ(stream.finish(), pdf::detail::siphash128(key, message.data(), at)) << c.name;
+  }
+}
+
 // One item of every kind a kept page may hold, in a marked group.
 std::vector<text::PageItem> every_kind() {
   text::PlainText plain;
@@ -168,18 +201,17 @@ TEST(PageContentKey, EveryFieldOfEveryItemEntersTheKey) {
   DocumentRegistries registries;
   registries.structure = &tree;
   const SipKey key{1, 2};
-  std::string scratch;
   const std::vector<text::PageItem> base = every_kind();
-  const auto base_key = page_content_key({base, 612, 792}, registries, key, scratch);
+  const auto base_key = page_content_key({base, 612, 792}, registries, key);
   ASSERT_TRUE(base_key);
   for (const auto& c : cases) {
     std::vector<text::PageItem> items = every_kind();
     c.edit(items);
-    EXPECT_NE(page_content_key({items, 612, 792}, registries, key, scratch), base_key) << c.name;
+    EXPECT_NE(page_content_key({items, 612, 792}, registries, key), base_key) << c.name;
   }
-  EXPECT_NE(page_content_key({base, 612, 800}, registries, key, scratch), base_key) << "page height";
-  EXPECT_NE(page_content_key({base, 612, 792}, DocumentRegistries{}, key, scratch), base_key) << "untagged";
-  EXPECT_NE(page_content_key({base, 612, 792}, registries, SipKey{1, 3}, scratch), base_key) << "hash key";
+  EXPECT_NE(page_content_key({base, 612, 800}, registries, key), base_key) << "page height";
+  EXPECT_NE(page_content_key({base, 612, 792}, DocumentRegistries{}, key), base_key) << "untagged";
+  EXPECT_NE(page_content_key({base, 612, 792}, registries, SipKey{1, 3}), base_key) << "hash key";
 }
 
 TEST(PageContentKey, IdsCountOnlyAsTheyCompare) {
@@ -191,13 +223,12 @@ TEST(PageContentKey, IdsCountOnlyAsTheyCompare) {
   DocumentRegistries registries;
   registries.structure = &tree;
   const SipKey key{5, 6};
-  std::string scratch;
   const std::vector<text::PageItem> base = every_kind();
-  const auto base_key = page_content_key({base, 612, 792}, registries, key, scratch);
+  const auto base_key = page_content_key({base, 612, 792}, registries, key);
   const auto key_of = [&](const std::function<void(std::vector<text::PageItem>&)>& edit) {
     std::vector<text::PageItem> items = every_kind();
     edit(items);
-    return page_content_key({items, 612, 792}, registries, key, scratch);
+    return page_content_key({items, 612, 792}, registries, key);
   };
   // Moved by an insertion before the page: the same stream.
   EXPECT_EQ(key_of([](auto& i) {
@@ -236,9 +267,8 @@ TEST(PageContentKey, RegistryAnswersForTheGlyphsDrawn) {
   // Page glyphs: 3 and 4 in font 1, 8 in font 2.
   const DocumentRegistries base = registries_with(embedded({3, 4}, {0, 500, 600}), embedded({8}, {0, 700}));
   const SipKey key{7, 8};
-  std::string scratch;
   const std::vector<text::PageItem> page = every_kind();
-  const auto base_key = page_content_key({page, 612, 792}, base, key, scratch);
+  const auto base_key = page_content_key({page, 612, 792}, base, key);
   ASSERT_TRUE(base_key);
   const struct {
     const char* name;
@@ -255,19 +285,18 @@ TEST(PageContentKey, RegistryAnswersForTheGlyphsDrawn) {
        true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(page_content_key({page, 612, 792}, c.registries, key, scratch) == base_key, c.same) << c.name;
+    EXPECT_EQ(page_content_key({page, 612, 792}, c.registries, key) == base_key, c.same) << c.name;
   }
   // A page that gets no key halfway through its items leaves nothing behind for the next.
   std::vector<text::PageItem> unkeyed = every_kind();
   plain_of(unkeyed).glyph_ids = {5, 6};
   unkeyed.push_back(text::Image{});
-  EXPECT_FALSE(page_content_key({unkeyed, 612, 792}, base, key, scratch));
-  EXPECT_EQ(page_content_key({page, 612, 792}, base, key, scratch), base_key);
+  EXPECT_FALSE(page_content_key({unkeyed, 612, 792}, base, key));
+  EXPECT_EQ(page_content_key({page, 612, 792}, base, key), base_key);
 }
 
 TEST(PageContentKey, PagesNamingResourcesByPositionGetNone) {
   DocumentRegistries registries;
-  std::string scratch;
   text::TransformedGroup moved;
   moved.children = every_kind();
   text::Shape shape;
@@ -275,7 +304,7 @@ TEST(PageContentKey, PagesNamingResourcesByPositionGetNone) {
   const std::vector<std::vector<text::PageItem>> pages = {
       {text::Image{{1, 2, 3}, "image/png", {0, 0, 10, 10}, 1}}, {shape}, {moved}};
   for (const auto& items : pages) {
-    EXPECT_FALSE(page_content_key({items, 612, 792}, registries, SipKey{}, scratch));
+    EXPECT_FALSE(page_content_key({items, 612, 792}, registries, SipKey{}));
   }
 }
 
