@@ -23,7 +23,8 @@
 // every w:p and w:r (their `extra_attributes`), so that a save loses none of them.
 //
 // One pass over the part; unmodelled blocks are copied once into their own buffers (once
-// more when declarations are added). The result owns its bytes.
+// more when declarations are added). The result owns its bytes. An open reads a long
+// body in chunks on several threads (DocumentPartRead below), to the same result.
 //
 //   TAVRO_ASSIGN_OR_RETURN(DocumentBody doc, read_document_part(bytes));
 #ifndef TAVRO_OXML_BODY_DOCUMENT_PART_H_

@@ -5,7 +5,9 @@
 // Each read is a function of the part's bytes alone, so a result taken from here is the
 // one the open would have made itself, and the open still meets each failure where its
 // order puts it: a read it never reaches (after an earlier failure) is work lost,
-// nothing more. Memory: the results wait here until taken, as long as the open.
+// nothing more. A body of oxml::kBodyChunkMinimum bytes or more is read in chunks, each
+// a job of its own, and joined when all jobs are done. Memory: the results wait here
+// until taken, as long as the open.
 //
 //   EarlyPartReads reads;
 //   reads.styles.bytes = styles_bytes;  // empty: not read early

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/parallel_jobs.h"
-#include "xml/reader.h"
 #include "core/str_cat.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
+#include "xml/reader.h"
 
 namespace tavro::oxml {
 namespace body_chunks_test {
@@ -62,7 +62,7 @@ std::string generated_body(size_t copies) {
                                          : str_cat({"<w:pPr><w:spacing w:after=\"", n, "\"/></w:pPr>"});
     inner += str_cat({"\n  <w:p w:rsidR=\"00A", n, "\">", props, "<w:r><w:rPr><w:b/></w:rPr><w:t>text ", n,
                        "</w:t></w:r></w:p>"});
-    inner += str_cat({"<w:p/><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol "
+    inner += str_cat({"<w:p/><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol ",
                        "w:w=\"10\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"10\"/></w:tcPr><w:p><w:r><w:t>cell ",
                        n, "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"});
     inner += str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"t", n,
