@@ -235,6 +235,7 @@ CROSS_REFERENCE = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>'
                    '<w:r><w:instrText xml:space="preserve"> REF _Ref1 \\h </w:instrText></w:r><w:r/>'
                    '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("TIT") + run("L") + run("E") +
                    '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+CONTROL = '<w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr><w:sdtContent>{}</w:sdtContent></w:sdt>'
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
@@ -326,6 +327,10 @@ PAIRS = {
                                                 docx(para(run("a")) + para(run("leaf ")))),
     "field_given_to_a_paragraph": (docx(para(run("a")) + para(run("page "))),
                                    docx(para(run("a")) + para(run("page "), CROSS_REFERENCE))),
+    "field_dropped_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(run("page "), FIELD) + para(run("m")))),
+                                               docx(para(run("a")) + CONTROL.format(para(run("leaf ")) + para(run("m"))))),
+    "bookmark_lost_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(BOOKMARK, run("q"))) + para(run("z"))),
+                                               docx(para(run("a")) + CONTROL.format(para(run("r"))) + para(run("z")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so

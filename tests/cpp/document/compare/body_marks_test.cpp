@@ -213,6 +213,9 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
   const std::string simple_field = "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
   const std::string link = "<w:hyperlink w:anchor=\"k\"><w:r><w:t>see</w:t></w:r></w:hyperlink>";
+  const auto control = [](std::string_view content) {
+    return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>", content, "</w:sdtContent></w:sdt>"});
+  };
   const auto with = [](std::string_view text, std::string_view rest, std::string_view before = "") {
     return str_cat({"<w:p>", before, "<w:r><w:t>", text, "</w:t></w:r>", rest, "</w:p>"});
   };
@@ -233,6 +236,11 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
       {"field gained beside a hyperlink", p("a") + with("x", "", link), p("a") + with("x", field_runs, link)},
       {"field lost beside a hyperlink", p("a") + with("x", field_runs, link) + p("b"),
        p("a") + with("y", "", link) + p("b")},
+      // Paragraphs inside a block content control are paired the same way.
+      {"field lost in a control", p("a") + control(with("x", field_runs) + p("m")) + p("b"),
+       p("a") + control(p("y") + p("m")) + p("b")},
+      {"reworded after a deleted paragraph in a control", p("a") + control(p("q") + with("x", simple_field)),
+       p("a") + control(with("y", simple_field))},
   };
   for (const ComparisonGranularity granularity :
        {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
