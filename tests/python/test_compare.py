@@ -230,6 +230,12 @@ FIELD = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:spa
          '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 LINK = '<w:hyperlink r:id="rIdL1">' + run("site") + "</w:hyperlink>"
 FIELD = '<w:fldSimple w:instr=" PAGE ">' + run("1") + "</w:fldSimple>"
+# A complex field whose result is split over runs, with an empty run among its instruction.
+CROSS_REFERENCE = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>'
+                   '<w:r><w:instrText xml:space="preserve"> REF _Ref1 \\h </w:instrText></w:r><w:r/>'
+                   '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("TIT") + run("L") + run("E") +
+                   '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+CONTROL = '<w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr><w:sdtContent>{}</w:sdtContent></w:sdt>'
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
@@ -309,6 +315,22 @@ PAIRS = {
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
                                     docx(para(run("a")) + para(BOOKMARK, run("leaf "), FIELD))),
+    # The edit deletes the empty paragraph before a cross-reference and rewords the text
+    # beside it; the body alignment pairs the empty paragraph with the reworded one, so
+    # the field stands on one side of their runs and the pair is written whole.
+    "cross_reference_reworded_after_a_deleted_empty_paragraph": (
+        docx(para('<w:bookmarkStart w:id="0" w:name="_Ref1"/>', run("TITLE"), '<w:bookmarkEnd w:id="0"/>') + para() +
+             para(run("Cross-reference: "), CROSS_REFERENCE)),
+        docx(para('<w:bookmarkStart w:id="0" w:name="_Ref1"/>', run("TITLE"), '<w:bookmarkEnd w:id="0"/>') +
+             para(run("changed"), CROSS_REFERENCE))),
+    "field_dropped_from_a_reworded_paragraph": (docx(para(run("a")) + para(run("page "), FIELD)),
+                                                docx(para(run("a")) + para(run("leaf ")))),
+    "field_given_to_a_paragraph": (docx(para(run("a")) + para(run("page "))),
+                                   docx(para(run("a")) + para(run("page "), CROSS_REFERENCE))),
+    "field_dropped_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(run("page "), FIELD) + para(run("m")))),
+                                               docx(para(run("a")) + CONTROL.format(para(run("leaf ")) + para(run("m"))))),
+    "bookmark_lost_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(BOOKMARK, run("q"))) + para(run("z"))),
+                                               docx(para(run("a")) + CONTROL.format(para(run("r"))) + para(run("z")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so

@@ -159,9 +159,9 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     } else if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_paragraph(ei[*e.edited]) &&
                !paragraph_pair_revisable(std::get<oxml::CT_P>(bi[*e.base]), std::get<oxml::CT_P>(ei[*e.edited]),
                                          context.options)) {
-      // A pair whose bookmarks, links, comment ranges or the like differ cannot be
-      // revised in place; the base paragraph is deleted whole and the edited one
-      // inserted whole instead.
+      // A pair whose bookmarks, links, comment ranges or the like differ, or whose
+      // runs line a field up with anything but its equal, cannot be revised in place;
+      // the base paragraph is deleted whole and the edited one inserted whole instead.
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else {

@@ -216,6 +216,14 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     } else if (e.base && e.edited && control_marks_is_table(*bs[*e.base]) && control_marks_is_paragraph(*es[*e.edited])) {
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else if (e.base && e.edited && control_marks_is_paragraph(*bs[*e.base]) &&
+               control_marks_is_paragraph(*es[*e.edited]) &&
+               !paragraph_pair_revisable(std::get<oxml::CT_P>(*bs[*e.base]), std::get<oxml::CT_P>(*es[*e.edited]),
+                                         options)) {
+      // As in a story body: a pair that cannot be revised in place is deleted and
+      // inserted whole.
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else {
       entries.push_back(e);
     }

@@ -238,13 +238,55 @@ bool paragraph_marks_unit_structure_equal(const oxml::CT_P& base, const oxml::CT
          content_control_anchors(base) == content_control_anchors(edited);
 }
 
+// Runs that pair off one by one under the unit comparison, each marked against its
+// counterpart.
+bool paragraph_marks_parallel(const oxml::CT_P& base, const oxml::CT_P& edited) {
+  if (base.runs.size() != edited.runs.size() || base.content_controls != edited.content_controls) return false;
+  for (size_t i = 0; i < base.runs.size(); ++i) {
+    if (exact_run_signature(base.runs[i]) != exact_run_signature(edited.runs[i])) return false;
+  }
+  return true;
+}
+
+// Whether the run alignment leaves every field in an equal pair. A failed alignment
+// counts as revisable: marking the pair then reports it.
+bool paragraph_marks_run_fields_unrevised(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                          const ComparisonOptions& options) {
+  const std::vector<std::string> bs = run_signatures(base.runs, options);
+  const std::vector<std::string> es = run_signatures(edited.runs, options);
+  auto entries = align_signature_sequences(bs, es);
+  if (!entries) return true;
+  return modeled_fields_unrevised(*entries, paragraph_marks_runs_as_units(base.runs),
+                                  paragraph_marks_runs_as_units(edited.runs), bs, es);
+}
+
+// The same for the unit alignment.
+bool paragraph_marks_unit_fields_unrevised(const oxml::CT_P& base, const oxml::CT_P& edited,
+                                           const ComparisonOptions& options) {
+  const std::vector<ComparisonUnit> base_units = build_comparison_units(base.runs, options);
+  const std::vector<ComparisonUnit> edited_units = build_comparison_units(edited.runs, options);
+  const std::vector<std::string> bs = unit_signatures(base_units);
+  const std::vector<std::string> es = unit_signatures(edited_units);
+  auto entries = align_signature_sequences(bs, es);
+  if (!entries) return true;
+  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es);
+}
+
 }  // namespace
 
+// Mirrors the paths of mark_paragraph_pair: a field on one side of its run alignment,
+// or in a pair that is not equal, cannot be marked inside the paragraph.
 bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options) {
-  if (comparison_uses_units(options)) return paragraph_marks_unit_structure_equal(base, edited, options);
-  if (paragraph_marks_simple(base) && paragraph_marks_simple(edited)) return true;
+  if (comparison_uses_units(options)) {
+    if (!paragraph_marks_unit_structure_equal(base, edited, options)) return false;
+    if (paragraph_marks_parallel(base, edited) || options.ignore_fields) return true;
+    return paragraph_marks_unit_fields_unrevised(base, edited, options);
+  }
+  if (paragraph_marks_simple(base) && paragraph_marks_simple(edited)) {
+    return paragraph_marks_run_fields_unrevised(base, edited, options);
+  }
   if (paragraph_marks_unchanged(base, edited, options)) return true;
-  return paragraph_marks_same_structure(base, edited);
+  return paragraph_marks_same_structure(base, edited) && paragraph_marks_run_fields_unrevised(base, edited, options);
 }
 
 Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml) {
@@ -548,11 +590,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
 
   // Unit comparison.
   if (!paragraph_marks_unit_structure_equal(base, edited, options)) return boundary_error();
-  bool parallel = base.runs.size() == edited.runs.size() && base.content_controls == edited.content_controls;
-  for (size_t i = 0; parallel && i < base.runs.size(); ++i) {
-    parallel = exact_run_signature(base.runs[i]) == exact_run_signature(edited.runs[i]);
-  }
-  if (parallel) {
+  if (paragraph_marks_parallel(base, edited)) {
     TAVRO_ASSIGN_OR_RETURN(std::string properties, mark_paragraph_properties(base, edited, location, context, diagnostics));
     std::vector<XmlSpan> spans;
     if (base_xml) {

@@ -69,7 +69,8 @@ std::optional<oxml::CT_PPr> paragraph_properties_for_diagnostics(const oxml::CT_
 // False exactly when mark_paragraph_pair would refuse the pair for its boundary
 // structures (hyperlinks, comment ranges, bookmarks, retained fragments, inline
 // control positions, and under plain options the paragraph properties, of a pair whose
-// content changed). Callers that can write such a pair as a deletion and an insertion
+// content changed) or for a field its run alignment leaves on one side or pairs with
+// something unequal. Callers that can write such a pair as a deletion and an insertion
 // instead ask this first.
 bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options);
 

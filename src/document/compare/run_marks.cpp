@@ -199,19 +199,27 @@ std::vector<RunSegment> segment_alignment(std::span<const AlignmentEntry> entrie
   return segments;
 }
 
+bool modeled_fields_unrevised(std::span<const AlignmentEntry> entries, std::span<const ComparisonUnit> base_units,
+                              std::span<const ComparisonUnit> edited_units,
+                              std::span<const std::string> base_signatures,
+                              std::span<const std::string> edited_signatures) {
+  for (const AlignmentEntry& e : entries) {
+    if (e.base && e.edited && base_signatures[*e.base] == edited_signatures[*e.edited]) continue;
+    const bool field = (e.base && run_marks_unit_is_lone_field(base_units[*e.base])) ||
+                       (e.edited && run_marks_unit_is_lone_field(edited_units[*e.edited]));
+    if (field) return false;
+  }
+  return true;
+}
+
 Result<void, DocumentError> check_modeled_fields_unrevised(std::span<const AlignmentEntry> entries,
                                                            std::span<const ComparisonUnit> base_units,
                                                            std::span<const ComparisonUnit> edited_units,
                                                            std::span<const std::string> base_signatures,
                                                            std::span<const std::string> edited_signatures,
                                                            std::string_view location) {
-  for (const AlignmentEntry& e : entries) {
-    if (e.base && e.edited && base_signatures[*e.base] == edited_signatures[*e.edited]) continue;
-    const bool field = (e.base && run_marks_unit_is_lone_field(base_units[*e.base])) ||
-                       (e.edited && run_marks_unit_is_lone_field(edited_units[*e.edited]));
-    if (field) return Err(DocumentError::other(str_cat({"comparison cannot revise a modeled field at ", location})));
-  }
-  return {};
+  if (modeled_fields_unrevised(entries, base_units, edited_units, base_signatures, edited_signatures)) return {};
+  return Err(DocumentError::other(str_cat({"comparison cannot revise a modeled field at ", location})));
 }
 
 std::optional<oxml::CT_R> merge_units_into_run(std::span<const ComparisonUnit> units, std::span<const size_t> indices) {

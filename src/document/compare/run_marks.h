@@ -77,8 +77,15 @@ std::vector<RunSegment> segment_alignment(std::span<const AlignmentEntry> entrie
                                           std::span<const std::string> base_signatures,
                                           std::span<const std::string> edited_signatures);
 
-// Fields change only through matched pairs. Error: "comparison cannot revise a modeled
-// field at {location}" for a lone field in an entry that is not an equal pair.
+// Whether every lone field stands in an entry that is an equal pair: fields change only
+// through matched pairs.
+bool modeled_fields_unrevised(std::span<const AlignmentEntry> entries, std::span<const ComparisonUnit> base_units,
+                              std::span<const ComparisonUnit> edited_units,
+                              std::span<const std::string> base_signatures,
+                              std::span<const std::string> edited_signatures);
+
+// Error: "comparison cannot revise a modeled field at {location}" where
+// modeled_fields_unrevised does not hold.
 [[nodiscard]] Result<void, DocumentError> check_modeled_fields_unrevised(std::span<const AlignmentEntry> entries,
                                                                         std::span<const ComparisonUnit> base_units,
                                                                         std::span<const ComparisonUnit> edited_units,

@@ -77,10 +77,11 @@ BodyMarksRun body_marks_mark(std::string_view base, std::string_view edited, boo
 }
 
 // Marks the pair, then checks both resolutions against the two sides.
-void body_marks_round_trip(std::string_view base, std::string_view edited) {
+void body_marks_round_trip(std::string_view base, std::string_view edited,
+                           const RevisionWriteContext& context = body_marks_context()) {
   for (const bool with_source : {true, false}) {
     SCOPED_TRACE(with_source ? "with source" : "without source");
-    const BodyMarksRun run = body_marks_mark(base, edited, with_source);
+    const BodyMarksRun run = body_marks_mark(base, edited, with_source, context);
     ASSERT_EQ(run.error, "");
     const std::string marked_document = body_marks_document(run.marked);
     for (const bool reject : {false, true}) {
@@ -197,6 +198,59 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     body_marks_round_trip(c.base, c.edited);
+  }
+}
+
+// A field cannot be revised inside a paragraph unless its run alignment pairs it with
+// its equal; a pair whose alignment leaves a field on one side (the paragraph gained or
+// lost it, or the body alignment paired the field's paragraph with another one) is
+// written as the base paragraph deleted and the edited one inserted, under every
+// granularity.
+TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
+  const std::string field_runs =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> REF k \\h </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>TITLE</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  const std::string simple_field = "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
+  const std::string link = "<w:hyperlink w:anchor=\"k\"><w:r><w:t>see</w:t></w:r></w:hyperlink>";
+  const auto control = [](std::string_view content) {
+    return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>", content, "</w:sdtContent></w:sdt>"});
+  };
+  const auto with = [](std::string_view text, std::string_view rest, std::string_view before = "") {
+    return str_cat({"<w:p>", before, "<w:r><w:t>", text, "</w:t></w:r>", rest, "</w:p>"});
+  };
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"field gained", p("a") + p("x"), p("a") + with("x", field_runs)},
+      {"field lost by a reworded paragraph", p("a") + with("x", field_runs), p("a") + p("y")},
+      {"simple field lost by a reworded paragraph", p("a") + with("x", simple_field), p("a") + p("y")},
+      // The empty paragraph before the field's one is deleted, and the alignment pairs
+      // it with the reworded field paragraph.
+      {"reworded after a deleted empty paragraph", p("a") + "<w:p/>" + with("x", field_runs),
+       p("a") + with("y", field_runs)},
+      {"reworded after a deleted paragraph", p("a") + p("b") + with("x", simple_field) + p("c"),
+       p("a") + with("y", simple_field) + p("c")},
+      // A hyperlink makes these paragraphs ones rebuilt around their runs.
+      {"field gained beside a hyperlink", p("a") + with("x", "", link), p("a") + with("x", field_runs, link)},
+      {"field lost beside a hyperlink", p("a") + with("x", field_runs, link) + p("b"),
+       p("a") + with("y", "", link) + p("b")},
+      // Paragraphs inside a block content control are paired the same way.
+      {"field lost in a control", p("a") + control(with("x", field_runs) + p("m")) + p("b"),
+       p("a") + control(p("y") + p("m")) + p("b")},
+      {"reworded after a deleted paragraph in a control", p("a") + control(p("q") + with("x", simple_field)),
+       p("a") + control(with("y", simple_field))},
+  };
+  for (const ComparisonGranularity granularity :
+       {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
+    SCOPED_TRACE(static_cast<int>(granularity));
+    RevisionWriteContext context = body_marks_context();
+    context.options.granularity = granularity;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      body_marks_round_trip(c.base, c.edited, context);
+    }
   }
 }
 
