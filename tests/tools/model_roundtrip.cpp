@@ -265,8 +265,7 @@ struct ModelledPart {
 const std::vector<ModelledPart>& modelled_parts() {
   static const std::vector<ModelledPart> kModelledParts = {
       {"main document", "package", "/officeDocument",
-       through(oxml::read_document_part,
-               [](const oxml::DocumentBody& body) { return oxml::write_document_part(body); })},
+       through(oxml::read_document_part, [](const oxml::DocumentBody& b) { return oxml::write_document_part(b); })},
       {"header", "main", "/header",
        through(oxml::read_header_footer_part,
                [](const oxml::CT_HdrFtr& h) { return oxml::write_header_footer_part(h, "w:hdr"); })},

@@ -53,8 +53,15 @@ std::string_view qualified_name_of(std::string_view tag) {
 }  // namespace
 
 bool is_namespace_owner_element(std::string_view local_name) {
-  return local_name == "p" || local_name == "r" || local_name == "tc" || local_name == "sdt" ||
-         local_name == "tbl" || local_name == "hyperlink";
+  // Asked for every element of the body in the owner scans: by length first, so that
+  // most names are settled by one comparison.
+  switch (local_name.size()) {
+    case 1: return local_name[0] == 'p' || local_name[0] == 'r';
+    case 2: return local_name == "tc";
+    case 3: return local_name == "sdt" || local_name == "tbl";
+    case 9: return local_name == "hyperlink";
+    default: return false;
+  }
 }
 
 bool is_modeled_child(std::string_view parent, std::string_view child) {

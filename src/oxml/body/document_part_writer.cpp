@@ -7,9 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/parallel_jobs.h"
-
 #include "core/overloaded.h"
+#include "core/parallel_jobs.h"
 #include "oxml/common/detail/body_writing.h"
 #include "oxml/section/page_setup.h"
 #include "oxml/body/paragraph_writer.h"

@@ -33,8 +33,11 @@ std::vector<std::string> markers(const std::vector<PrefixDependent>& deps) {
 }
 
 TEST(PrefixDependentsTest, OwnerTable) {
-  EXPECT_TRUE(is_namespace_owner_element("hyperlink"));
-  EXPECT_FALSE(is_namespace_owner_element("tr"));
+  for (std::string_view owner : {"p", "r", "tc", "sdt", "tbl", "hyperlink"})
+    EXPECT_TRUE(is_namespace_owner_element(owner)) << owner;
+  // Names of each owner's length that are none, and owners in another case or with more.
+  for (std::string_view other : {"", "t", "P", "tr", "pc", "sdtx", "tb", "tbl2", "hyperlinx", "Hyperlink", "w:p"})
+    EXPECT_FALSE(is_namespace_owner_element(other)) << other;
   EXPECT_TRUE(is_modeled_child("w:p", "w:r"));
   EXPECT_TRUE(is_modeled_child("sdtContent", "tbl"));
   EXPECT_FALSE(is_modeled_child("r", "p"));
