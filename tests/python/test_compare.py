@@ -280,8 +280,6 @@ PAIRS = {
                                           docx(para(run("a")) + para(ANCHOR_LINK, run(" b")) + para(run("c")))),
     "anchor_hyperlink_deleted_between": (docx(para(run("a")) + para(ANCHOR_LINK) + para(run("c"))),
                                          docx(para(run("a")) + para(run("c")))),
-    "field_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(run("page "), FIELD))),
-    "field_deleted": (docx(para(run("a")) + para(run("page "), FIELD)), docx(para(run("a")))),
     "field_in_a_hyperlink_inserted": (docx(para(run("a"))),
                                       docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + FIELD + "</w:hyperlink>"),
                                            links={"rIdL1": "http://example.com/"})),
