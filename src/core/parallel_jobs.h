@@ -16,7 +16,9 @@
 // Each job runs exactly once, on some thread; a job sees the writes the caller made
 // before the call, the caller sees every job's writes after it. When jobs throw, the
 // others still run and the exception of the lowest such job is thrown to the caller.
-// A job may not call run_parallel_jobs itself (the pool would wait on itself).
+// A job may call run_parallel_jobs itself: the inner call's caller claims jobs too and
+// waits only for jobs other threads have claimed and are running, so with every helper
+// busy it finishes on its own thread, only without help.
 #ifndef TAVRO_CORE_PARALLEL_JOBS_H_
 #define TAVRO_CORE_PARALLEL_JOBS_H_
 

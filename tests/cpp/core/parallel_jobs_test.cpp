@@ -29,6 +29,23 @@ TEST(ParallelJobs, TheCallerSeesTheJobsWrites) {
 }
 
 // Jobs that throw: the others still run, and the lowest one's exception reaches the caller.
+// The body writer and the layout fan out on the pool and may be reached from a pool job
+// (the open's early reads, the save's jobs): every helper busy in an outer job must not
+// leave an inner call waiting.
+TEST(ParallelJobs, JobsMayRunJobsOfTheirOwn) {
+  const size_t outer = 4 * (size_t{usable_cpus()} + 1);
+  std::vector<std::vector<std::atomic<int>>> runs(outer);
+  for (auto& inner : runs) inner = std::vector<std::atomic<int>>(50);
+  run_parallel_jobs(outer, 0, [&](size_t i) {
+    run_parallel_jobs(runs[i].size(), 0, [&](size_t j) {
+      run_parallel_jobs(3, 0, [&](size_t) {});
+      runs[i][j].fetch_add(1);
+    });
+  });
+  for (size_t i = 0; i < outer; ++i)
+    for (size_t j = 0; j < runs[i].size(); ++j) EXPECT_EQ(runs[i][j].load(), 1) << i << "/" << j;
+}
+
 TEST(ParallelJobs, TheLowestThrowingJobsExceptionReachesTheCaller) {
   for (const unsigned threads : {1u, 4u}) {
     std::atomic<int> ran{0};
