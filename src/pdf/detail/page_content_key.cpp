@@ -409,21 +409,9 @@ class KeyWriter {
 }  // namespace
 
 PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t size) {
-  SipState s{key.k0 ^ 0x736f6d6570736575ULL, key.k1 ^ 0x646f72616e646f6dULL, key.k0 ^ 0x6c7967656e657261ULL,
-             key.k1 ^ 0x7465646279746573ULL};
-  s.v1 ^= 0xee;
-  const auto* p = static_cast<const unsigned char*>(data);
-  const std::size_t whole = size - size % 8;
-  for (std::size_t i = 0; i < whole; i += 8) s.absorb(load_le(p + i, 8));
-  s.absorb((static_cast<std::uint64_t>(size) << 56) | load_le(p + whole, size % 8));
-  s.v2 ^= 0xee;
-  for (int i = 0; i < 4; ++i) s.round();
-  PageContentDigest d;
-  d.low = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-  s.v1 ^= 0xdd;
-  for (int i = 0; i < 4; ++i) s.round();
-  d.high = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-  return d;
+  SipStream stream(key);
+  stream.append(data, size);
+  return stream.finish();
 }
 
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
