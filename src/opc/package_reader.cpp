@@ -37,6 +37,10 @@ bool is_relationships_key(std::string_view key) { return key.ends_with(".rels");
 // Below this many compressed bytes an archive is inflated on the caller's thread alone:
 // handing entries to helpers costs more than it saves.
 constexpr uint64_t kParallelReadMinimum = uint64_t{4} << 10;
+// Each thread beyond the caller's is asked for only when it gets about this much to
+// inflate: waking an idle helper costs about as much as inflating a small entry, and a
+// small archive would wake every helper of the pool, most of them to find nothing left.
+constexpr uint64_t kParallelReadShare = uint64_t{16} << 10;
 
 // The entries to inflate, found in a first pass that makes every check of the
 // directory in archive order and stops at the first that fails: that failure is
@@ -71,7 +75,8 @@ Result<void, OpcError> read_planned_entries(ZipReader& zip, const std::vector<Pl
   });
   std::vector<std::optional<Result<ZipReadOutcome, IoError>>> outcomes(plan.size());
   std::atomic<size_t> first_failed{plan.size()};
-  run_parallel_jobs(plan.size(), 0, [&](size_t job) {
+  const auto threads = static_cast<unsigned>(std::min<uint64_t>(usable_cpus(), 1 + compressed / kParallelReadShare));
+  run_parallel_jobs(plan.size(), threads, [&](size_t job) {
     const size_t i = order[job];
     if (i > first_failed.load(std::memory_order_relaxed)) return;
     thread_local std::unique_ptr<detail::Inflater> inflater;

@@ -54,7 +54,8 @@ void read_parts_early(EarlyPartReads& reads) {
   // A read that throws (out of memory) is left to the open, which reads the part again
   // on its own thread where the failure meets the caller as it would have; a chunk that
   // throws is read again by the join.
-  run_parallel_jobs(jobs.size(), 0, [&](size_t i) {
+  const auto threads = static_cast<unsigned>(std::min<size_t>(usable_cpus(), 1 + total / kEarlyReadShare));
+  run_parallel_jobs(jobs.size(), threads, [&](size_t i) {
     try {
       jobs[i]->run();
     } catch (...) {

@@ -35,6 +35,9 @@ namespace tavro::document::detail {
 // Below this many bytes in all the parts together, they are read on the caller's
 // thread as the open reaches them: handing them to helpers would cost more.
 inline constexpr size_t kEarlyReadMinimum = size_t{16} << 10;
+// Each thread beyond the caller's is asked for only when it gets about this many bytes
+// to read: a helper woken for less costs more than it takes off the caller.
+inline constexpr size_t kEarlyReadShare = size_t{32} << 10;
 
 template <class Model>
 struct EarlyPartRead {
