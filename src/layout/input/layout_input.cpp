@@ -6,11 +6,13 @@
 // under story keys, so a picture in a footer is found just as one in a header.
 #include "layout/input/layout_input.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 #include <utility>
 
 #include "chart/chart_error.h"
+#include "core/parallel_jobs.h"
 #include "document/ids/relationship_types.h"
 #include "drawing/default_theme.h"
 #include "layout/input/embedded_fonts.h"
@@ -149,6 +151,29 @@ auto* find_in(const Map& map, std::string_view key) {
   auto it = map.find(std::string(key));
   return it == map.end() ? nullptr : &it->second;
 }
+// A layout takes its own copy of the body on every run, so after a small edit of a long
+// document the copy is a large part of the time on the calling thread; its items are
+// independent, so a long body's are copied on several threads, each into its own slot.
+oxml::DocumentBody copy_body(const oxml::DocumentBody& source) {
+  constexpr std::size_t kItemsPerJob = 256;
+  const std::vector<oxml::BodyItem>& items = source.body.items;
+  if (items.size() < 4 * kItemsPerJob) return source;
+  oxml::DocumentBody out;
+  out.body.attributes = source.body.attributes;
+  out.body.section_properties = source.body.section_properties;
+  out.extra_namespaces = source.extra_namespaces;
+  out.root_attributes = source.root_attributes;
+  out.background = source.background;
+  out.extra_xml = source.extra_xml;
+  out.after_body_xml = source.after_body_xml;
+  out.body.items.resize(items.size());
+  const std::size_t jobs = (items.size() + kItemsPerJob - 1) / kItemsPerJob;
+  run_parallel_jobs(jobs, 0, [&](std::size_t job) {
+    const std::size_t end = std::min(items.size(), (job + 1) * kItemsPerJob);
+    for (std::size_t i = job * kItemsPerJob; i < end; ++i) out.body.items[i] = items[i];
+  });
+  return out;
+}
 }  // namespace
 
 const oxml::CT_HdrFtr* LayoutInput::header(std::string_view rel_id) const { return find_in(headers, rel_id); }
@@ -166,7 +191,7 @@ LayoutInput build_layout_input(const document::WordDocument& document) {
   const bool even_pages = settings && settings->even_and_odd_headers.value_or(false);
   input.even_and_odd_headers = even_pages;
 
-  input.body = *document.body;
+  input.body = copy_body(*document.body);
   std::unordered_set<std::string> referenced = detail::referenced_story_ids(input.body, even_pages);
 
   const opc::RelationshipSet* set = opc::part_relationships(package, main_part);

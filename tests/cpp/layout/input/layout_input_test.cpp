@@ -85,6 +85,35 @@ TEST(BuildLayoutInput, SectionsInheritTheirPredecessorsReferences) {
   EXPECT_EQ(final_section.footer_refs[0].rel_id, "rId20");
 }
 
+// A long body's items are copied in slices on several threads: every item must come out
+// as it was and in its place, and the section references are still completed.
+TEST(BuildLayoutInput, LongBodyItemsKeepTheirOrderAndContent) {
+  DocxFixture f = two_sections();
+  const std::string table = "<w:tbl><w:tr><w:tc>" + para("cell") + "</w:tc></w:tr></w:tbl>";
+  std::string before, after;
+  for (int i = 0; i < 1500; ++i) before += i % 7 == 3 ? table : para("before " + std::to_string(i));
+  for (int i = 0; i < 1700; ++i) after += i % 5 == 1 ? table : para("after " + std::to_string(i));
+  f.body_xml = before + "<w:p><w:pPr>" + refs(header_ref("default", "rId10") + footer_ref("default", "rId20")) +
+               "</w:pPr></w:p>" + after + refs(header_ref("default", "rId11"));
+  const tavro::document::WordDocument document = open_fixture(f);
+  LayoutInput input = build_layout_input(document);
+  const auto& source = document.body->body.items;
+  const auto& copied = input.body.body.items;
+  ASSERT_EQ(copied.size(), source.size());
+  ASSERT_EQ(copied.size(), 1500u + 1u + 1700u);
+  for (std::size_t i = 0; i < copied.size(); ++i) {
+    if (i == 1500) continue;  // the section break, whose references are completed
+    ASSERT_TRUE(copied[i] == source[i]) << "item " << i;
+  }
+  const auto& final_section = *input.body.body.section_properties;
+  ASSERT_EQ(final_section.header_refs.size(), 2u);
+  EXPECT_EQ(final_section.header_refs[1].rel_id, "rId10");
+  ASSERT_EQ(final_section.footer_refs.size(), 1u);
+  EXPECT_EQ(final_section.footer_refs[0].rel_id, "rId20");
+  EXPECT_EQ(input.body.root_attributes, document.body->root_attributes);
+  EXPECT_EQ(input.body.extra_namespaces, document.body->extra_namespaces);
+}
+
 TEST(BuildLayoutInput, EvenHeadersOnlyWithTheSetting) {
   DocxFixture f;
   f.body_xml = para("x") + refs(header_ref("even", "rId10") + footer_ref("even", "rId20"));
