@@ -42,13 +42,7 @@ LayoutSnapshot build_layout_snapshot(const LayoutInput& input) {
   LayoutInput& copy = snapshot.input;
   copy.styles = input.styles;
   copy.numbering = input.numbering;
-  copy.body.body.attributes = input.body.body.attributes;
-  copy.body.body.section_properties = input.body.body.section_properties;
-  copy.body.extra_namespaces = input.body.extra_namespaces;
-  copy.body.root_attributes = input.body.root_attributes;
-  copy.body.background = input.body.background;
-  copy.body.extra_xml = input.body.extra_xml;
-  copy.body.after_body_xml = input.body.after_body_xml;
+  copy.body = body_without_items(input.body);
   copy.theme = input.theme;
   copy.theme_colours = input.theme_colours;
   copy.major_latin_typeface = input.major_latin_typeface;

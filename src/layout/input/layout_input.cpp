@@ -158,14 +158,7 @@ oxml::DocumentBody copy_body(const oxml::DocumentBody& source) {
   constexpr std::size_t kItemsPerJob = 256;
   const std::vector<oxml::BodyItem>& items = source.body.items;
   if (items.size() < 4 * kItemsPerJob) return source;
-  oxml::DocumentBody out;
-  out.body.attributes = source.body.attributes;
-  out.body.section_properties = source.body.section_properties;
-  out.extra_namespaces = source.extra_namespaces;
-  out.root_attributes = source.root_attributes;
-  out.background = source.background;
-  out.extra_xml = source.extra_xml;
-  out.after_body_xml = source.after_body_xml;
+  oxml::DocumentBody out = body_without_items(source);
   out.body.items.resize(items.size());
   const std::size_t jobs = (items.size() + kItemsPerJob - 1) / kItemsPerJob;
   run_parallel_jobs(jobs, 0, [&](std::size_t job) {
@@ -175,6 +168,18 @@ oxml::DocumentBody copy_body(const oxml::DocumentBody& source) {
   return out;
 }
 }  // namespace
+
+oxml::DocumentBody body_without_items(const oxml::DocumentBody& body) {
+  oxml::DocumentBody out;
+  out.body.attributes = body.body.attributes;
+  out.body.section_properties = body.body.section_properties;
+  out.extra_namespaces = body.extra_namespaces;
+  out.root_attributes = body.root_attributes;
+  out.background = body.background;
+  out.extra_xml = body.extra_xml;
+  out.after_body_xml = body.after_body_xml;
+  return out;
+}
 
 const oxml::CT_HdrFtr* LayoutInput::header(std::string_view rel_id) const { return find_in(headers, rel_id); }
 const oxml::CT_HdrFtr* LayoutInput::footer(std::string_view rel_id) const { return find_in(footers, rel_id); }

@@ -112,6 +112,9 @@ struct LayoutInput {
 // in the body plus the gathered parts' bytes, which it copies.
 LayoutInput build_layout_input(const document::WordDocument& document);
 
+// Every field of `body` but its items: what a copy keeps when it fills the items its own way.
+oxml::DocumentBody body_without_items(const oxml::DocumentBody& body);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_INPUT_LAYOUT_INPUT_H_
