@@ -72,13 +72,36 @@ std::optional<std::string> related_part_name(const std::vector<opc::Relationship
   return std::nullopt;
 }
 
+// Whether parts are in the strict vocabulary, the root of each looked at once: the open
+// asks it of a part when it plans the early reads and again when it models the part.
+// Keyed by the part's bytes in the package, which stay where they are for the open.
+class StrictVocabularyParts {
+ public:
+  bool is_strict(std::string_view bytes) {
+    for (const Known& k : known_)
+      if (k.data == bytes.data() && k.size == bytes.size()) return k.strict;
+    const bool strict = oxml::is_strict_vocabulary_part(bytes);
+    known_.push_back({bytes.data(), bytes.size(), strict});
+    return strict;
+  }
+
+ private:
+  struct Known {
+    const char* data;
+    size_t size;
+    bool strict;
+  };
+  std::vector<Known> known_;  // a dozen parts at most
+};
+
 // The bytes of a related part to model: nothing when relationship or part is missing,
 // or when the part is in the strict vocabulary, which is then listed as kept as read.
-std::optional<std::string_view> modelled_part_bytes(WordDocument& document, const std::optional<std::string>& name) {
+std::optional<std::string_view> modelled_part_bytes(WordDocument& document, StrictVocabularyParts& strict,
+                                                    const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
   const std::optional<std::string_view> bytes = opc::part_data(document.package, *name);
   if (!bytes) return std::nullopt;
-  if (oxml::is_strict_vocabulary_part(*bytes)) {
+  if (strict.is_strict(*bytes)) {
     document.strict_vocabulary_parts.push_back(*name);
     return std::nullopt;
   }
@@ -89,9 +112,10 @@ std::optional<std::string_view> modelled_part_bytes(WordDocument& document, cons
 // be modelled (above); a reader failure is Oxml naming the part.
 template <class Model, class Reader>
 Result<std::optional<Model>, DocumentError> read_required_related_part(WordDocument& document,
+                                                                        StrictVocabularyParts& strict,
                                                                         const std::optional<std::string>& name,
                                                                         Reader read) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
   if (!bytes) return std::optional<Model>();
   auto model = read(*bytes);
   if (!model) return Err(DocumentError::oxml_in_part(std::move(model).error(), *name));
@@ -118,8 +142,9 @@ std::optional<Model> model_or_nothing(std::string_view bytes) {
 
 // A related part whose model may be absent, read now.
 template <class Model, auto read>
-std::optional<Model> read_optional_related_part(WordDocument& document, const std::optional<std::string>& name) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
+std::optional<Model> read_optional_related_part(WordDocument& document, StrictVocabularyParts& strict,
+                                                const std::optional<std::string>& name) {
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
   if (!bytes) return std::nullopt;
   return model_or_nothing<Model, read>(*bytes);
 }
@@ -128,8 +153,9 @@ std::optional<Model> read_optional_related_part(WordDocument& document, const st
 // when first asked for (document/model/lazy_model.h). Its failure could never fail the
 // open, so reading it later changes no outcome.
 template <class Model, auto read>
-LazyModel<Model> defer_optional_related_part(WordDocument& document, const std::optional<std::string>& name) {
-  const std::optional<std::string_view> bytes = modelled_part_bytes(document, name);
+LazyModel<Model> defer_optional_related_part(WordDocument& document, StrictVocabularyParts& strict,
+                                             const std::optional<std::string>& name) {
+  const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
   if (!bytes) return std::nullopt;
   return LazyModel<Model>::deferred(*opc::shared_part_data(document.package, *name), &model_or_nothing<Model, read>);
 }
@@ -150,21 +176,23 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 
 // The bytes of a part to read early: none when the relationship or the part is missing
 // or the part is in the strict vocabulary (the open then reads nothing of it).
-std::string_view early_read_bytes(const opc::Package& package, const std::optional<std::string>& name) {
+std::string_view early_read_bytes(const opc::Package& package, StrictVocabularyParts& strict,
+                                  const std::optional<std::string>& name) {
   if (!name) return {};
   const std::optional<std::string_view> bytes = opc::part_data(package, *name);
-  if (!bytes || oxml::is_strict_vocabulary_part(*bytes)) return {};
+  if (!bytes || strict.is_strict(*bytes)) return {};
   return *bytes;
 }
 
-Result<void, DocumentError> load_footnotes(WordDocument& document, detail::EarlyPartRead<oxml::NotesPart>& early) {
+Result<void, DocumentError> load_footnotes(WordDocument& document, StrictVocabularyParts& strict,
+                                           detail::EarlyPartRead<oxml::NotesPart>& early) {
   document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
                                                    document.main_part_name, kFootnotesRelationshipType);
   if (!document.footnotes_part_name) return Ok{};
   const std::optional<std::string_view> bytes = opc::part_data(document.package, *document.footnotes_part_name);
   if (!bytes) return Ok{};
   TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations, root_start_tag_declarations(*bytes));
-  if (oxml::is_strict_vocabulary_part(*bytes)) {
+  if (strict.is_strict(*bytes)) {
     // Kept as read like an unreadable part: its bytes stay and its notes cannot be edited.
     document.strict_vocabulary_parts.push_back(*document.footnotes_part_name);
     document.footnotes_read_error = "the part is in the strict vocabulary, which is kept as read";
@@ -298,14 +326,15 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
     return related_part_name(pkg.package_relationships.relationships, kPackageSource, type);
   };
 
-  const bool main_is_strict = oxml::is_strict_vocabulary_part(*main_bytes);
+  StrictVocabularyParts strict;
+  const bool main_is_strict = strict.is_strict(*main_bytes);
   detail::EarlyPartReads early;
   if (!main_is_strict) early.body.bytes = *main_bytes;
-  early.styles.bytes = early_read_bytes(pkg, main_related(kStylesRelationshipType));
-  early.numbering.bytes = early_read_bytes(pkg, main_related(kNumberingRelationshipType));
-  early.settings.bytes = early_read_bytes(pkg, main_related(kSettingsRelationshipType));
-  early.footnotes.bytes = early_read_bytes(pkg, main_related(kFootnotesRelationshipType));
-  early.comments.bytes = early_read_bytes(pkg, main_related(kCommentsRelationshipType));
+  early.styles.bytes = early_read_bytes(pkg, strict, main_related(kStylesRelationshipType));
+  early.numbering.bytes = early_read_bytes(pkg, strict, main_related(kNumberingRelationshipType));
+  early.settings.bytes = early_read_bytes(pkg, strict, main_related(kSettingsRelationshipType));
+  early.footnotes.bytes = early_read_bytes(pkg, strict, main_related(kFootnotesRelationshipType));
+  early.comments.bytes = early_read_bytes(pkg, strict, main_related(kCommentsRelationshipType));
   detail::read_parts_early(early);
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
@@ -329,7 +358,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.styles_part_name = main_related(kStylesRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(
-                             document, document.styles_part_name,
+                             document, strict, document.styles_part_name,
                              [&](std::string_view b) { return early.styles.take(b, oxml::read_styles_part); }));
   if (styles) {
     document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
@@ -339,41 +368,41 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.numbering_part_name = main_related(kNumberingRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
                          read_required_related_part<oxml::CT_Numbering>(
-                             document, document.numbering_part_name,
+                             document, strict, document.numbering_part_name,
                              [&](std::string_view b) { return early.numbering.take(b, oxml::read_numbering_part); }));
   document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
                          read_required_related_part<oxml::CT_Settings>(
-                             document, document.settings_part_name,
+                             document, strict, document.settings_part_name,
                              [&](std::string_view b) { return early.settings.take(b, oxml::read_settings_part); }));
   document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);
-  document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, document.theme_part_name);
+  document.theme = defer_optional_related_part<drawing::Theme, drawing::read_theme_part>(document, strict, document.theme_part_name);
   document.font_table_part_name = main_related(kFontTableRelationshipType);
   document.font_table = defer_optional_related_part<oxml::CT_FontsList, oxml::read_font_table_part>(
-      document, document.font_table_part_name);
+      document, strict, document.font_table_part_name);
   document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
   document.core_properties = read_optional_related_part<oxml::CoreProperties, oxml::read_core_properties_part>(
-      document, document.core_properties_part_name);
+      document, strict, document.core_properties_part_name);
   document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
   document.app_properties = read_optional_related_part<oxml::AppProperties, oxml::read_app_properties_part>(
-      document, document.app_properties_part_name);
+      document, strict, document.app_properties_part_name);
   document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
-      document, document.custom_properties_part_name);
+      document, strict, document.custom_properties_part_name);
 
-  TAVRO_TRY(load_footnotes(document, early.footnotes));
+  TAVRO_TRY(load_footnotes(document, strict, early.footnotes));
   document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
-                                                document, document.comments_part_name, [&](std::string_view b) {
+                                                document, strict, document.comments_part_name, [&](std::string_view b) {
                                                   return early.comments.take(b, oxml::read_comments_part);
                                                 }));
   document.comments_extended_part_name = main_related(kCommentsExtendedRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments_extended,
                          read_required_related_part<oxml::CommentsExtendedPartModel>(
-                             document, document.comments_extended_part_name, oxml::read_comments_extended_part));
+                             document, strict, document.comments_extended_part_name, oxml::read_comments_extended_part));
   TAVRO_TRY(load_glossary(document));
 
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);

@@ -3,10 +3,14 @@
 
 #include <vector>
 
+#include "core/utf8.h"
+#include "oxml/common/detail/decoded_attributes.h"
 #include "oxml/common/word_prefix_scope.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
+#include "xml/ns_reader.h"
 #include "xml/reader.h"
+#include "xml/unescape.h"
 
 namespace tavro::oxml {
 
@@ -16,12 +20,30 @@ bool is_strict_vocabulary_part(std::string_view bytes) {
     auto event = reader.next();
     if (!event || event->is_eof()) return false;
     if (!event->is_tag()) continue;
-    auto declarations = collect_tag_namespace_declarations(event->content);
-    if (!declarations) return false;
+    // The root's declarations are checked as collect_tag_namespace_declarations checks
+    // them (a fault in any of them makes the part not strict), but none is copied: a
+    // root declares some thirty namespaces, and an open asks this of every part it reads.
     const std::string_view prefix = xml::name_prefix(event->name);
-    for (const NamespaceBinding& b : *declarations)
-      if (b.prefix == prefix) return b.namespace_uri.starts_with(kStrictVocabularyStem);
-    return false;
+    std::string scratch;
+    bool faulty = false;
+    bool strict = false;
+    const auto walk = detail::for_each_attribute(event->content, [&](const xml::Attribute& a) {
+      std::string_view declared;
+      if (!xml::is_namespace_declaration(a.name, &declared)) return true;
+      if (!is_valid_utf8(declared)) {
+        faulty = true;
+        return false;
+      }
+      const auto uri = xml::unescape(a.value, scratch);
+      if (!uri) {
+        faulty = true;
+        return false;
+      }
+      // The duplicate check leaves at most one declaration of the prefix.
+      if (declared == prefix) strict = uri->starts_with(kStrictVocabularyStem);
+      return true;
+    });
+    return walk.ok() && !faulty && strict;
   }
 }
 
