@@ -223,9 +223,9 @@ Result<Preservation, xml::OxmlError> read_retained_property_container(std::strin
 }
 
 Result<std::optional<std::string>, xml::OxmlError> math_attribute_value(std::string_view raw,
-                                                                      const MathBindings& bindings,
+                                                                      SharedMathBindings bindings,
                                                                       std::string_view local) {
-  TAVRO_ASSIGN_OR_RETURN(detail::MathSource src, detail::MathSource::parse(raw, bindings));
+  TAVRO_ASSIGN_OR_RETURN(detail::MathSource src, detail::MathSource::parse(raw, std::move(bindings)));
   if (src.root() == detail::kNoNode) return std::optional<std::string>();
   return src.math_attribute(src.root(), local);
 }

@@ -83,7 +83,7 @@ std::optional<std::pair<std::string, std::string>> resolve_prefix_namespace(std:
 // The unescaped value of the first element's attribute `local` whose prefix is bound
 // to the OfficeMath namespace (an unprefixed attribute never counts), or nothing.
 [[nodiscard]] Result<std::optional<std::string>, xml::OxmlError> math_attribute_value(std::string_view raw,
-                                                                                    const MathBindings& bindings,
+                                                                                    SharedMathBindings bindings,
                                                                                     std::string_view local);
 
 // The on/off value of the container's first child named `child`: true without m:val,

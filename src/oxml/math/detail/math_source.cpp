@@ -40,10 +40,10 @@ std::optional<std::pair<std::string_view, std::string_view>> resolve_in(std::str
   return std::nullopt;
 }
 
-Result<MathSource, xml::OxmlError> MathSource::parse(std::string_view source, const MathBindings& bindings) {
+Result<MathSource, xml::OxmlError> MathSource::parse(std::string_view source, SharedMathBindings bindings) {
   MathSource out;
   out.source_ = source;
-  out.scopes_.push_back(bindings);
+  out.scopes_.push_back(std::move(bindings));
   xml::Reader reader(source);
   std::vector<int32_t> open;          // open elements, outermost first
   std::vector<int32_t> last_child;    // per open element, and one for the top level

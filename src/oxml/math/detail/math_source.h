@@ -58,10 +58,11 @@ class MathSource {
   // Errors: InvalidValue "OfficeMath XML nesting exceeds 128 elements"; MissingElement
   // "OfficeMath closing element" (input ends with an element open); Xml (reader
   // errors, a bad escape in an attribute value); XmlAttr (a malformed or repeated attribute);
-  // Utf8 (an attribute name that is not UTF-8).
-  [[nodiscard]] static Result<MathSource, xml::OxmlError> parse(std::string_view source, const MathBindings& bindings);
+  // Utf8 (an attribute name that is not UTF-8). Bindings already shared are taken
+  // without a copy: a fragment's bindings are often every declaration of its part's root.
+  [[nodiscard]] static Result<MathSource, xml::OxmlError> parse(std::string_view source, SharedMathBindings bindings);
   template <class S, std::enable_if_t<std::is_same_v<S, std::string>, int> = 0>
-  static Result<MathSource, xml::OxmlError> parse(S&& source, const MathBindings& bindings) = delete;
+  static Result<MathSource, xml::OxmlError> parse(S&& source, SharedMathBindings bindings) = delete;
 
   // The first element at the top, or kNoNode.
   int32_t root() const { return root_; }
