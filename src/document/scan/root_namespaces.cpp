@@ -42,14 +42,16 @@ Result<MainPartRootNamespaces, MergeError> scan_main_part_root_namespaces(std::s
       scopes.push_back(std::move(scope));
       index = scopes.size() - 1;
     }
+    const auto uri = lookup_declared_namespace(scopes[index], xml::name_prefix(ev.name));
+    const bool body = uri && *uri == kWordMainNamespace && xml::local_name(ev.name) == "body";
+    // A root's thirty or so declarations are moved where they are kept, not copied.
     if (!seen_root) {
-      out.root_declarations = own;
+      out.root_declarations = body ? own : std::move(own);
       seen_root = true;
     }
-    const auto uri = lookup_declared_namespace(scopes[index], xml::name_prefix(ev.name));
-    if (uri && *uri == kWordMainNamespace && xml::local_name(ev.name) == "body") {
+    if (body) {
       out.body_declarations = std::move(own);
-      out.body_scope = scopes[index];
+      out.body_scope = std::move(scopes[index]);
       return out;
     }
     if (ev.is_start()) open.push_back(index);
