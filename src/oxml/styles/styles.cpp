@@ -669,12 +669,7 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   for (const RankName& r : kRanks) {
     if (r.local.size() != local.size() || r.local[0] != local[0]) continue;
     if (std::memcmp(r.local.data() + 1, local.data() + 1, local.size() - 1) != 0) continue;
-    // A binding record starts with a NUL byte, so only the Word prefix entries can
-    // equal a prefix without one, and the records above need no look.
-    const bool word = prefix.find('\0') == std::string_view::npos
-                          ? has_word_entry(scope, prefix)
-                          : std::find(scope.begin(), scope.end(), prefix) != scope.end();
-    return word ? r.rank : style_rank::kOther;
+    return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
   }
   return style_rank::kOther;
 }
