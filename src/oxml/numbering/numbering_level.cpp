@@ -1,8 +1,9 @@
 // Tested by tests/cpp/oxml/numbering/numbering_level_test.cpp.
 //
-// The level reader walks the level's direct children once. Each child is copied first
-// (whole when it has content, its tag written out again when empty); the copy is then
-// either the source of a typed value or a retained fragment at its slot. The current
+// The level reader walks the level's direct children once. Each child is copied (whole
+// when it has content, its tag written out again when empty, though only once the copy
+// is wanted); the copy is either the source of a typed value or a retained fragment at
+// its slot. The current
 // position c is the slot after the last child taken, so an unknown child lands just
 // before the next schema child that followed it.
 #include "oxml/numbering/numbering_level.h"
@@ -29,17 +30,35 @@ constexpr std::array<std::string_view, kLvlEndSlot> kSlotNames = {
     "lvlText", "lvlPicBulletId", "legacy", "lvlJc", "pPr", "rPr",
 };
 
-// The slot of a Word child named in the table, or nothing.
+// The slot of a Word child named in the table, or nothing: is_word_qname against each
+// name, with the local name found and the prefix looked up once (the names are
+// distinct, so only the one the local name matches can answer).
 std::optional<uint8_t> word_slot(std::string_view qname, const WordPrefixScope& scope) {
+  if (qname.empty()) return std::nullopt;
+  const size_t colon = qname.find(':');
+  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
   for (size_t i = 0; i < kSlotNames.size(); ++i)
-    if (is_word_qname(qname, kSlotNames[i], scope)) return static_cast<uint8_t>(i);
+    if (local == kSlotNames[i]) return has_word_entry(scope, prefix) ? std::optional<uint8_t>(static_cast<uint8_t>(i)) : std::nullopt;
   return std::nullopt;
 }
 
-// One child as copied, and whether a typed value taken from it keeps the copy.
+// One child as copied, and whether a typed value taken from it keeps the copy. An
+// empty-element child is written out again only when its copy is asked for: most are
+// typed values that keep no copy.
 struct Child {
-  std::string raw;
   bool keeps_source = false;
+  bool pending = false;        // `copied` is still to be written from `empty_tag`
+  std::string_view empty_tag;  // an empty-element child's tag content
+  std::string copied;
+
+  std::string& raw() {
+    if (pending) {
+      copied = xml::serialize_empty_element(empty_tag);
+      pending = false;
+    }
+    return copied;
+  }
 };
 
 template <class T>
@@ -47,7 +66,7 @@ void take(std::optional<T>& field, std::optional<RetainedSource<std::optional<T>
           Child& child, const WordPrefixScope& scope) {
   field = value;
   if (child.keeps_source)
-    source = RetainedSource<std::optional<T>>{std::move(child.raw), std::optional<T>(std::move(value)), scope};
+    source = RetainedSource<std::optional<T>>{std::move(child.raw()), std::optional<T>(std::move(value)), scope};
 }
 
 }  // namespace
@@ -125,13 +144,14 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
       [&](const xml::Event& ev, WordPrefixScope child_scope) -> Result<void, xml::OxmlError> {
         Child child;
         if (ev.is_start()) {
-          TAVRO_ASSIGN_OR_RETURN(child.raw, xml::capture_element_as_raw_xml(reader, ev));
+          TAVRO_ASSIGN_OR_RETURN(child.copied, xml::capture_element_as_raw_xml(reader, ev));
           child.keeps_source = true;
         } else {
-          child.raw = xml::serialize_empty_element(ev.content);
+          child.empty_tag = ev.content;
+          child.pending = true;
           TAVRO_ASSIGN_OR_RETURN(child.keeps_source, needs_retained_source(ev.content, scope, false));
         }
-        auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw)}); };
+        auto retain = [&](uint64_t at) { lvl.extra_xml.push_back({at, std::move(child.raw())}); };
 
         const std::optional<uint8_t> slot = word_slot(ev.name, child_scope);
         if (!slot || *slot == kLvlPicBulletIdSlot || *slot == kLvlLegacySlot) {
@@ -157,15 +177,15 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
           c = k + 1;
           detail::LevelPropertyMemo* const memo = detail::current_level_property_memo();
           if (memo != nullptr) {
-            if (const detail::LevelPropertyBoxes<Record>* hit = memo->find<Record>(child.raw, child_scope)) {
+            if (const detail::LevelPropertyBoxes<Record>* hit = memo->find<Record>(child.raw(), child_scope)) {
               typed = hit->record;
               source = hit->source;
               return Ok{};
             }
           }
-          TAVRO_ASSIGN_OR_RETURN(auto read_back, read(child.raw, child_scope));
+          TAVRO_ASSIGN_OR_RETURN(auto read_back, read(child.raw(), child_scope));
           typed = read_back.record;
-          source = RetainedSource<Record>{std::move(child.raw), std::move(read_back.record), child_scope};
+          source = RetainedSource<Record>{std::move(child.raw()), std::move(read_back.record), child_scope};
           if (memo != nullptr) memo->remember<Record>({typed, source});
           return Ok{};
         };
@@ -185,7 +205,7 @@ Result<CT_Lvl, xml::OxmlError> read_numbering_level(xml::Reader& reader, uint32_
           TAVRO_ASSIGN_OR_RETURN(std::optional<std::string> value, read_val_attribute_in_scope(ev.content, scope));
           lvl.p_style = value;
           if (child.keeps_source)
-            lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw), value, child_scope};
+            lvl.p_style_source = RetainedSource<std::optional<std::string>>{std::move(child.raw()), value, child_scope};
           taken[k] = true;
           c = k + 1;
           return Ok{};
