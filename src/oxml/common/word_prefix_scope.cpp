@@ -24,9 +24,16 @@
 namespace tavro::oxml {
 namespace {
 
+// A root declares some thirty namespaces, nearly all written without escapes: their
+// URIs stay views into the tag, and only a decoded one is copied.
 struct Declaration {
-  std::string_view prefix;  // a view into the tag
-  std::string uri;          // unescaped
+  std::string_view prefix;      // a view into the tag
+  std::string_view as_written;  // the URI when it reads as written: a view into the tag
+  std::string decoded;          // else the URI unescaped
+  bool is_decoded = false;
+
+  std::string_view uri() const { return is_decoded ? std::string_view(decoded) : as_written; }
+  std::string take_uri() { return is_decoded ? std::move(decoded) : std::string(as_written); }
 };
 
 // True when `tag` is known to declare nothing and to read without fault: the memo holds
@@ -66,7 +73,14 @@ Result<std::vector<Declaration>, xml::OxmlError> walk_declarations(detail::TagAt
     TAVRO_TRY(validate_utf8(prefix));
     auto uri = xml::unescape(a.value, scratch);
     if (!uri) return Err(xml::OxmlError::xml(std::move(uri).error()));
-    declarations.push_back({prefix, std::string(*uri)});
+    Declaration& d = declarations.emplace_back();
+    d.prefix = prefix;
+    if (uri->data() == a.value.data()) {
+      d.as_written = *uri;
+    } else {
+      d.decoded = std::string(*uri);
+      d.is_decoded = true;
+    }
     return Ok{};
   }));
   recording.store(memo);
@@ -83,6 +97,7 @@ Result<std::vector<Declaration>, xml::OxmlError> tag_declarations(std::string_vi
 // Removes every entry (Word entry or binding record) of a declared prefix, in one
 // pass: the tag's prefixes are distinct, so this equals removing them one by one.
 void remove_declared(WordPrefixScope& scope, const std::vector<Declaration>& declarations) {
+  if (scope.empty()) return;  // a part's root, as a rule
   std::unordered_set<std::string_view> declared;
   for (const Declaration& d : declarations) declared.insert(d.prefix);
   scope.erase_if([&](const std::string& entry) {
@@ -122,9 +137,10 @@ Result<WordPrefixScope, xml::OxmlError> walked_scope(detail::TagAttributeMemo& m
   WordPrefixScope scope = parent;
   if (declarations.empty()) return scope;
   remove_declared(scope, declarations);
+  scope.reserve(scope.size() + 2 * declarations.size());  // a record and perhaps a Word entry each
   for (const Declaration& d : declarations) {
-    scope.push_back(make_binding_record(d.prefix, d.uri));
-    if (d.uri == kWordMainNamespace) scope.emplace_back(d.prefix);
+    scope.push_back(make_binding_record(d.prefix, d.uri()));
+    if (d.uri() == kWordMainNamespace) scope.emplace_back(d.prefix);
   }
   return scope;
 }
@@ -167,7 +183,7 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_word_namespace_dec
   }
   for (Declaration& d : declarations) {
     const auto it = current.find(d.prefix);
-    if (it == current.end() || it->second != d.uri) changes.push_back({std::string(d.prefix), std::move(d.uri)});
+    if (it == current.end() || it->second != d.uri()) changes.push_back({std::string(d.prefix), d.take_uri()});
   }
   return changes;
 }
@@ -177,7 +193,7 @@ Result<std::vector<NamespaceBinding>, xml::OxmlError> collect_tag_namespace_decl
   TAVRO_ASSIGN_OR_RETURN(std::vector<Declaration> declarations, tag_declarations(tag));
   std::vector<NamespaceBinding> bindings;
   bindings.reserve(declarations.size());
-  for (Declaration& d : declarations) bindings.push_back({std::string(d.prefix), std::move(d.uri)});
+  for (Declaration& d : declarations) bindings.push_back({std::string(d.prefix), d.take_uri()});
   return bindings;
 }
 
@@ -202,7 +218,7 @@ Result<WordPrefixScope, xml::OxmlError> collect_word_namespace_prefixes(std::str
   for (const Declaration& d : declarations) declared.insert(d.prefix);
   prefixes.erase_if([&](const std::string& entry) { return declared.count(entry) != 0; });
   for (const Declaration& d : declarations) {
-    if (d.uri == kWordMainNamespace) prefixes.emplace_back(d.prefix);
+    if (d.uri() == kWordMainNamespace) prefixes.emplace_back(d.prefix);
   }
   return prefixes;
 }
