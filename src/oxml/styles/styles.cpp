@@ -737,6 +737,17 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
   OverrideMemo overrides;
   StyleParent parent;  // for `scope`, worked out at the first style under it
   parent.overrides = &overrides;
+  // fragment_bindings(scope), a copy of every declaration of the root, worked out once
+  // for the root's children rather than once a child.
+  const WordPrefixScope* kept_bindings_scope = nullptr;
+  std::vector<NamespaceBinding> kept_bindings;
+  const auto bindings_of_scope = [&]() -> const std::vector<NamespaceBinding>& {
+    if (kept_bindings_scope != &scope) {
+      kept_bindings = fragment_bindings(scope);
+      kept_bindings_scope = &scope;
+    }
+    return kept_bindings;
+  };
   bool in_root = false;
   size_t modelled = 0;
   bool defaults_counted = false;
@@ -749,13 +760,14 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
     if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root) {
       scope = std::move(tag_scope);
       parent.scope = nullptr;
+      kept_bindings_scope = nullptr;
       in_root = true;
       TAVRO_ASSIGN_OR_RETURN(out.root_attributes, collect_start_tag_attributes(ev.content, scope, {}));
       continue;
     }
     if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
       // Read from its own copy, which is kept for writing it back unchanged.
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
       TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope));
       d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
       out.doc_defaults = std::move(d);
@@ -764,7 +776,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
     } else if (is_word_qname(ev.name, "style", tag_scope)) {
       if (parent.scope != &scope) {
         parent.scope = &scope;
-        parent.bindings = fragment_bindings(scope);
+        parent.bindings = bindings_of_scope();
         parent.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope)).ok();
       }
       // A tag that declares nothing shares its parent's scope.
@@ -772,7 +784,7 @@ Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
       TAVRO_TRY(read_style(reader, ev, style_scope, parent, out.styles.emplace_back()));
       ++modelled;
     } else if (in_root) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, fragment_bindings(scope)));
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
       out.root_children.push_back({modelled, std::move(raw)});
     } else if (ev.is_start()) {
       TAVRO_TRY(xml::skip_element(reader, ev.name));
