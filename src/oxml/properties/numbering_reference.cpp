@@ -98,6 +98,11 @@ Result<std::optional<std::string>, xml::OxmlError> read_val_attribute_in_scope(s
   int count = 0;
   TAVRO_TRY(detail::for_each_attribute(tag, [&](const xml::Attribute& attr) -> detail::AttributeStep {
     if (!is_word_attribute(attr.name, "val", scope)) return Ok{};
+    // Printable ASCII without '&' unescapes to itself and is UTF-8: nearly every value.
+    if (attribute_decodes_as_itself(attr.value)) {
+      if (++count == 1) value.emplace(attr.value);
+      return Ok{};
+    }
     auto decoded = xml::unescape(attr.value);
     if (!decoded) return Err(xml::OxmlError::xml(std::move(decoded).error()));
     if (!is_valid_utf8(*decoded)) return Err(xml::OxmlError::xml(xml::Error(xml::ErrorKind::NonUtf8Name, 0)));
