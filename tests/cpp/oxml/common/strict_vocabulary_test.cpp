@@ -26,6 +26,12 @@ TEST(StrictVocabulary, TellsTheRootElementsNamespace) {
       {"<?xml version=\"1.0\"?>", false},
       {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" xmlns:w=\"x\"/>", false},
       {"<<", false},
+      // The root's declarations are read in place: its own is compared decoded, and a
+      // fault in any of them, or in any attribute, makes the part not strict.
+      {"<w:document xmlns:w=\"http&#x3A;//purl.oclc.org/ooxml/wordprocessingml/main\"/>", true},
+      {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" xmlns:x=\"&bogus;\"/>", false},
+      {"<w:document xmlns:x=\"&bogus;\" xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"/>", false},
+      {"<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" a/>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_strict_vocabulary_part(c.xml), c.strict) << c.xml;
 }
