@@ -38,7 +38,11 @@ Result<MainPartRootNamespaces, MergeError> scan_main_part_root_namespaces(std::s
     size_t index = parent;
     if (!own.empty()) {
       NamespaceScope scope = scopes[parent];
-      TAVRO_TRY(collect_namespace_declarations(ev.content, scope));
+      if (scope.empty()) {
+        scope = own;  // what collecting the tag into nothing gave just now (the root, as a rule)
+      } else {
+        TAVRO_TRY(collect_namespace_declarations(ev.content, scope));
+      }
       scopes.push_back(std::move(scope));
       index = scopes.size() - 1;
     }
