@@ -86,6 +86,31 @@ TEST(StylesCorpus, EveryPartReadsWritesAndReadsBackWithNothingLost) {
   EXPECT_GT(parts, 0u);
 }
 
+// Every table style override of the corpus holds what its kept text reads as under the
+// writer's w, which is what tells the writer that an override was left alone; most are
+// read straight from the part instead.
+TEST(StylesCorpus, EveryOverrideHoldsWhatItsKeptTextReadsAs) {
+  TAVRO_SKIP_WITHOUT_CORPUS();
+  size_t overrides = 0;
+  tavro::testing::for_each_corpus_entry("word/styles.xml", [&](const std::filesystem::path& path,
+                                                        const tavro::testing::ArchiveEntry& e) {
+    auto model = read_styles_part(e.data);
+    if (!model.ok()) return;
+    SCOPED_TRACE(path.filename().string());
+    for (const CT_Style& style : model->styles) {
+      for (const CT_TblStylePr& o : style.table_style_overrides) {
+        ++overrides;
+        auto text = read_table_style_override_content(o.xml, WordPrefixScope{"w"});
+        ASSERT_TRUE(text.ok()) << text.error().to_string();
+        EXPECT_TRUE(o.paragraph_properties == text->paragraph_properties) << o.xml;
+        EXPECT_TRUE(o.table_properties == text->table_properties) << o.xml;
+        EXPECT_TRUE(o.cell_properties == text->cell_properties) << o.xml;
+      }
+    }
+  });
+  if (overrides == 0) GTEST_SKIP() << "no table style overrides in the corpus";
+}
+
 // Property elements repeated within a part are read once: every styles part of the
 // corpus reads to the same model, writes the same bytes and fails alike with and
 // without that.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "oxml/common/fragment_namespaces.h"
@@ -372,6 +373,95 @@ TEST(StylesReader, TablePropertiesAreWhatTheirCaptureReadsAs) {
     ASSERT_TRUE(style.table_properties && style.table_properties_xml);
     EXPECT_EQ(*style.table_properties, *expected_properties);
     EXPECT_EQ(*style.table_properties_xml, expected_text);
+  }
+}
+
+// A table style override is read straight from the part where its kept text reads as
+// the part does; whatever it holds, it reads as its capture, completed, reads under the
+// writer's w alone, and fails with the fault that capture and that reading meet first.
+TEST(StylesReader, OverridesAreWhatTheirCaptureReadsAs) {
+  constexpr std::string_view kRoot =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:x=\"urn:x\">";
+  const std::string_view children[] = {
+      "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
+      "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/></w:tblPr><w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>",
+      // Indented, spaced before '>', commented: the text is the capture, not the bytes.
+      "<w:tblStylePr w:type=\"band1Vert\">\n  <w:tcPr>\n    <w:shd w:val=\"clear\" w:fill=\"EEEEEE\" />\n  "
+      "</w:tcPr >\n</w:tblStylePr>",
+      "<w:tblStylePr><w:pPr><w:jc w:val=\"left\"/><!-- c --> <w:ind w:left=\"1\"/></w:pPr></w:tblStylePr>",
+      "<w:tblStylePr><w:tcPr><w:tcW w:w=\"1\"/></w:tcPr> <w:tcPr><w:noWrap/></w:tcPr></w:tblStylePr>",
+      // Property elements deeper down and names that are not Word's.
+      "<w:tblStylePr><w:foo><w:pPr><w:jc w:val=\"right\"/></w:pPr></w:foo><v:pPr/></w:tblStylePr>",
+      "<w:tblStylePr><w:pPr><w:jc w:val=\"left\"/><w:foo><![CDATA[ a ]]> t </w:foo></w:pPr></w:tblStylePr>",
+      // Prefixes bound on the root, or declared inside: the text is completed or read.
+      "<w:tblStylePr><w:tcPr><x:ext x:a=\"1\"/></w:tcPr></w:tblStylePr>",
+      "<w:tblStylePr><x:pPr><x:jc x:val=\"left\"/></x:pPr></w:tblStylePr>",
+      "<w:tblStylePr><q:pPr xmlns:q=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<q:jc q:val=\"left\"/></q:pPr></w:tblStylePr>",
+      "<w:tblStylePr><w:pPr xmlns:w=\"urn:other\"><w:jc w:val=\"left\"/></w:pPr></w:tblStylePr>",
+      // A fault of the reading, then one of the reader: the reader's is reported.
+      "<w:tblStylePr><w:tblPr><w:tblInd w:w=\"0\" w:w=\"1\"/></w:tblPr><w:a></w:b></w:tblStylePr>",
+      "<w:tblStylePr><w:pPr><w:jc w:val=\"&bogus;\"/></w:pPr><w:rPr></w:tblStylePr>",
+      // A fault of the reading, then one that completing the copy meets.
+      "<w:tblStylePr><w:tcPr><w:tcW w:w=\"0\" w:w=\"1\"/></w:tcPr><x:ext a=\"1\" a=\"2\"/></w:tblStylePr>",
+      // Faults of the reading alone; the first one is reported.
+      "<w:tblStylePr><w:pPr><w:jc w:val=\"&bogus;\"/></w:pPr><w:tcPr><w:tcW w:w=\"0\" w:w=\"1\"/></w:tcPr>"
+      "</w:tblStylePr>",
+      "<w:tblStylePr><w:tcPr><w:tcW w:w=\"0\" w:w=\"1\"/></w:tcPr><w:pPr><w:jc w:val=\"&bogus;\"/></w:pPr>"
+      "</w:tblStylePr>",
+      // The part ends inside the override, after a fault or none.
+      "<w:tblStylePr><w:pPr><w:jc w:val=\"left\"/></w:pPr>",
+      "<w:tblStylePr><w:tcPr><w:tcW w:w=\"0\" w:w=\"1\"/></w:tcPr><w:pPr>",
+  };
+  for (std::string_view child : children) {
+    SCOPED_TRACE(child);
+    const bool cut = child.find("</w:tblStylePr") == std::string_view::npos;
+    // Twice in one style, so that a repeat is read as the first one was.
+    std::string part = std::string(kRoot) + "<w:style w:type=\"table\">" + std::string(child);
+    if (!cut) part += std::string(child) + "</w:style></w:styles>";
+
+    // What the capture and the reading of its copy give.
+    std::optional<TableStyleOverrideContent> expected;
+    std::string expected_text;
+    std::string expected_error;
+    {
+      xml::Reader reader(part, xml::ReaderSettings::trimming());
+      Result<xml::Event, xml::Error> ev = reader.next();
+      while (ev && !(ev->is_start() && ev->name == "w:tblStylePr")) ev = reader.next();
+      ASSERT_TRUE(ev);
+      Result<std::string, xml::OxmlError> copy = xml::capture_element_as_raw_xml(reader, *ev);
+      if (copy) copy = analyze_fragment_namespaces(*copy, {{"x", "urn:x"}});
+      if (copy) {
+        expected_text = *copy;
+        Result<TableStyleOverrideContent, xml::OxmlError> read =
+            read_table_style_override_content(expected_text, WordPrefixScope{"w"});
+        if (read) {
+          expected = std::move(*read);
+        } else {
+          expected_error = read.error().to_string();
+        }
+      } else {
+        expected_error = copy.error().to_string();
+      }
+    }
+
+    auto styles = read_styles_part(part);
+    if (!expected_error.empty()) {
+      ASSERT_FALSE(styles.ok());
+      EXPECT_EQ(styles.error().to_string(), expected_error);
+      continue;
+    }
+    ASSERT_TRUE(styles.ok()) << styles.error().to_string();
+    ASSERT_EQ(styles->styles.size(), 1u);
+    const CT_Style& style = styles->styles[0];
+    ASSERT_EQ(style.table_style_overrides.size(), cut ? 1u : 2u);
+    for (const CT_TblStylePr& o : style.table_style_overrides) {
+      EXPECT_EQ(o.xml, expected_text);
+      EXPECT_TRUE(o.paragraph_properties == expected->paragraph_properties);
+      EXPECT_TRUE(o.table_properties == expected->table_properties);
+      EXPECT_TRUE(o.cell_properties == expected->cell_properties);
+    }
   }
 }
 
