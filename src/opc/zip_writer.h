@@ -7,11 +7,11 @@
 // (65535 entries or more); sizes and offsets must fit in 32 bits.
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
 //
-// Entries up to 1 MiB are compressed whole by libdeflate; larger ones in 1 MiB blocks,
-// each compressed alone by libdeflate and joined into one stream (see
-// detail/deflate_pipeline.h); the bytes depend on the entries alone, never on the
-// thread count. write_entries compresses the entries of one call on several threads
-// when they hold enough bytes to pay for them.
+// Entries up to 64 KiB are compressed whole by libdeflate; larger ones in pieces (up to
+// eight equal ones, then 1 MiB blocks), each compressed alone by libdeflate and joined
+// into one stream (see detail/deflate_pipeline.h); the bytes depend on the entries
+// alone, never on the thread count. write_entries compresses the entries of one call
+// on several threads when they hold enough bytes to pay for them.
 //
 // Memory: one 46-byte directory record per entry, and the compressed blocks made ahead
 // of the one being written (a few per thread); an entry's data goes to the sink as its
@@ -75,7 +75,7 @@ class StringZipSink final : public ZipSink {
 };
 
 // Writes to an open file at its current position; the handle must outlive the sink.
-// The writer's entries of more than 1 MiB need a file it can seek in (their headers
+// The writer's entries of more than 64 KiB need a file it can seek in (their headers
 // are written again after their data); on a pipe their overwrite fails with ESPIPE.
 class FileZipSink final : public ZipSink {
  public:
