@@ -1,6 +1,8 @@
 // Tested by tests/cpp/opc/package_writer_test.cpp.
 #include "opc/package_writer.h"
 
+#include <algorithm>
+#include <new>
 #include <unordered_set>
 
 #include "opc/content_types_xml.h"
@@ -66,7 +68,7 @@ Result<SerializedPackage, OpcError> serialize_package_parts(const Package& packa
   return out;
 }
 
-Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads) {
+Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads, DeflateAhead* ahead) {
   TAVRO_ASSIGN_OR_RETURN(const SerializedPackage s, serialize_package_parts(package));
   std::vector<ZipEntryInput> entries;
   entries.reserve(2 + s.relationship_parts.size() + s.parts.size());
@@ -75,14 +77,28 @@ Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsi
   for (const auto& [name, xml] : s.relationship_parts) entries.push_back({name, xml});
   for (const auto& [name, bytes] : s.parts) entries.push_back({archive_name_of_part(name), bytes});
   ZipWriter zip(sink, threads);
-  TAVRO_TRY(zip.write_entries(entries));
+  TAVRO_TRY(zip.write_entries(entries, ahead));
   TAVRO_TRY(zip.finish());
   return Ok{};
 }
 
-Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out, unsigned threads) {
+Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out, unsigned threads,
+                                                  DeflateAhead* ahead) {
   StringZipSink sink(out);
-  return write_package(package, sink, threads);
+  return write_package(package, sink, threads, ahead);
+}
+
+std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip,
+                                                  unsigned threads) {
+  std::vector<SharedBytes> bytes;
+  try {
+    bytes.reserve(package.parts.size());
+    for (const auto& [name, part] : package.parts)
+      if (std::find(skip.begin(), skip.end(), std::string_view(name)) == skip.end()) bytes.push_back(part);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return DeflateAhead::start(std::move(bytes), threads);
 }
 
 }  // namespace tavro::opc

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "opc/file_handle.h"
 #include "opc/io_error.h"
 #include "opc/opc_error.h"
@@ -94,6 +95,34 @@ struct ZipEntryInput {
   std::string_view data;
 };
 
+// Compresses bytes ahead of an archive's writing, on the pool's helpers, while the
+// caller is still preparing what it will write; ZipWriter::write_entries then takes the
+// pieces made here for every entry whose data is the very storage held here (the same
+// pointer and size). Holding the values keeps that storage alive and, being shared,
+// unchanged (SharedBytes never writes through a shared value), so the same storage
+// means the same bytes. The pieces are those write_entries would make itself, so the
+// archive does not depend on how far the work got ahead, or whether it ran at all.
+// Without helpers to spare it does nothing until write_entries asks for a piece.
+class DeflateAhead {
+ public:
+  // Null when there is no memory for it (the writer then compresses everything itself).
+  static std::unique_ptr<DeflateAhead> start(std::vector<SharedBytes> bytes, unsigned threads = 0);
+  ~DeflateAhead();
+  DeflateAhead(const DeflateAhead&) = delete;
+  DeflateAhead& operator=(const DeflateAhead&) = delete;
+
+ private:
+  friend class ZipWriter;
+  DeflateAhead() = default;
+  // The value holding `data`'s storage, not yet taken, or bytes_.size().
+  size_t find(std::string_view data) const;
+
+  std::vector<SharedBytes> bytes_;
+  std::vector<std::pair<const char*, size_t>> by_storage_;  // (data pointer, index), sorted
+  std::vector<char> taken_;
+  std::unique_ptr<detail::DeflatePipeline> pipeline_;  // reads bytes_: destroyed first
+};
+
 class ZipWriter {
  public:
   // `threads`: how many threads may compress (0: as many as the CPUs the process may
@@ -111,8 +140,10 @@ class ZipWriter {
   [[nodiscard]] Result<void, OpcError> write_entry_data(std::string_view data);
   // start_entry and write_entry_data for each entry in turn, with the same errors (the
   // first failing entry in this order reports), the entries compressed ahead on the
-  // writer's threads.
-  [[nodiscard]] Result<void, OpcError> write_entries(std::span<const ZipEntryInput> entries);
+  // writer's threads. An entry whose data `ahead` holds takes its pieces from there; an
+  // `ahead` given must live for the call.
+  [[nodiscard]] Result<void, OpcError> write_entries(std::span<const ZipEntryInput> entries,
+                                                     DeflateAhead* ahead = nullptr);
   // Writes the central directory and end records. Fails with ZipError
   // ArchiveTooLarge or WriteFailed.
   [[nodiscard]] Result<void, ZipError> finish();

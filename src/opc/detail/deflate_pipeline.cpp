@@ -187,6 +187,7 @@ struct DeflatePipeline::State {
   size_t budget = 0;          // the most `outstanding` may reach through the schedule
   size_t running = 0;         // pieces being made by helpers; under mutex
   bool parallel = false;
+  bool helpers_wait = true;
   bool stop = false;          // under mutex
   std::mutex mutex;
   std::condition_variable changed;
@@ -210,9 +211,16 @@ size_t deflate_piece_offset(size_t size, size_t piece) {
   return static_cast<size_t>(static_cast<uint64_t>(size) * piece / count);
 }
 
-DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads)
+size_t DeflatePipeline::budget(unsigned threads) {
+  if (threads == 0) threads = usable_cpus();
+  const size_t helpers = std::min<size_t>(threads - 1, tavro::detail::pool_helper_count());
+  return std::min(kWindowPerThread * (helpers + 1), kMaxWindow) * kDeflateBlockSize;
+}
+
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait)
     : state_(std::make_shared<State>()) {
   State& st = *state_;
+  st.helpers_wait = helpers_wait;
   size_t total = 0;
   st.entry_first.reserve(entries.size() + 1);
   st.jobs.reserve(entries.size());
@@ -288,7 +296,12 @@ void DeflatePipeline::State::help() {
   std::unique_lock lock(mutex);
   for (;;) {
     size_t k = jobs.size();
-    changed.wait(lock, [&] { return stop || all_claimed() || (k = next_scheduled()) < jobs.size(); });
+    const auto ready = [&] { return stop || all_claimed() || (k = next_scheduled()) < jobs.size(); };
+    if (helpers_wait) {
+      changed.wait(lock, ready);
+    } else {
+      ready();
+    }
     if (k == jobs.size()) return;
     claim(k);
     ++running;

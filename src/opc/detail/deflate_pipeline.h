@@ -76,8 +76,13 @@ struct DeflateInput {
 
 class DeflatePipeline {
  public:
-  // `entries` in archive order.
-  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads);
+  // `entries` in archive order. With `helpers_wait` false a helper that finds only
+  // pieces beyond the budget leaves instead of waiting for the caller to release some,
+  // so that it never holds a pool thread another pipeline may need.
+  DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait = true);
+  // The most input that pieces claimed and not yet released cover on `threads`
+  // threads (0: as many as the CPUs the process may use).
+  static size_t budget(unsigned threads);
   // Waits for pieces being made (they read the entries) before it returns.
   ~DeflatePipeline();
   DeflatePipeline(const DeflatePipeline&) = delete;
