@@ -92,9 +92,15 @@ std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::s
                                                   unsigned threads) {
   std::vector<SharedBytes> bytes;
   try {
-    bytes.reserve(package.parts.size());
+    bytes.reserve(package.parts.size() + package.relationships_by_part.size() + 2);
     for (const auto& [name, part] : package.parts)
       if (std::find(skip.begin(), skip.end(), std::string_view(name)) == skip.end()) bytes.push_back(part);
+    // The small entries written anew at every save usually come out as they are now:
+    // each costs libdeflate about as much to set up as a part several times its size.
+    if (package.content_types_as_read) bytes.emplace_back(package.content_types_as_read->bytes);
+    if (auto xml = write_relationships_xml(package.package_relationships)) bytes.emplace_back(std::move(*xml));
+    for (const auto& [source, set] : package.relationships_by_part)
+      if (auto xml = write_relationships_xml(set)) bytes.emplace_back(std::move(*xml));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -59,10 +59,11 @@ struct SerializedPackage {
 [[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out,
                                                                 unsigned threads = 0, DeflateAhead* ahead = nullptr);
 
-// Starts compressing the bytes of the package's parts for a later write_package of a
-// package that still shares them (a copy being prepared for saving), leaving out the
-// parts named in `skip` (exact stored names), whose bytes the caller expects to
-// replace. Null when there is no memory for it.
+// Starts compressing what write_package would store for the package as it is now (its
+// parts, [Content_Types].xml as read, its relationship parts), for a later write_package
+// of a package derived from it (a copy being prepared for saving), leaving out the parts
+// named in `skip` (exact stored names), whose bytes the caller expects to replace. Null
+// when there is no memory for it.
 std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip = {},
                                                   unsigned threads = 0);
 

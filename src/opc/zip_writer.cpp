@@ -170,7 +170,7 @@ std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes
     const size_t n = ahead->bytes_.size();
     std::vector<detail::DeflateInput> inputs;
     inputs.reserve(n);
-    ahead->by_storage_.reserve(n);
+    ahead->by_size_.reserve(n);
     // Within the budget, so that no piece waits for the writer to release another: what
     // does not fit is left to the writer, whose helpers then wait for the budget as usual.
     size_t room = detail::DeflatePipeline::budget(threads);
@@ -181,9 +181,9 @@ std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes
       inputs.push_back({v, !taken});
       if (!taken) continue;
       room -= v.size();
-      ahead->by_storage_.emplace_back(v.data(), i);
+      ahead->by_size_.emplace_back(v.size(), i);
     }
-    std::sort(ahead->by_storage_.begin(), ahead->by_storage_.end());
+    std::sort(ahead->by_size_.begin(), ahead->by_size_.end());
     ahead->taken_.assign(n, 0);
     ahead->pipeline_ = std::make_unique<detail::DeflatePipeline>(inputs, threads, /*helpers_wait=*/false);
     return ahead;
@@ -196,9 +196,14 @@ DeflateAhead::~DeflateAhead() = default;
 
 size_t DeflateAhead::find(std::string_view data) const {
   if (data.empty()) return bytes_.size();
-  auto at = std::lower_bound(by_storage_.begin(), by_storage_.end(), std::make_pair(data.data(), size_t{0}));
-  for (; at != by_storage_.end() && at->first == data.data(); ++at)
-    if (bytes_[at->second].size() == data.size() && !taken_[at->second]) return at->second;
+  const auto first = std::lower_bound(by_size_.begin(), by_size_.end(), std::make_pair(data.size(), size_t{0}));
+  auto end = first;
+  while (end != by_size_.end() && end->first == data.size()) ++end;
+  // The same storage first: it needs no comparison.
+  for (auto at = first; at != end; ++at)
+    if (!taken_[at->second] && bytes_[at->second].data() == data.data()) return at->second;
+  for (auto at = first; at != end; ++at)
+    if (!taken_[at->second] && std::string_view(bytes_[at->second]) == data) return at->second;
   return bytes_.size();
 }
 

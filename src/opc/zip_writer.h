@@ -97,10 +97,10 @@ struct ZipEntryInput {
 
 // Compresses bytes ahead of an archive's writing, on the pool's helpers, while the
 // caller is still preparing what it will write; ZipWriter::write_entries then takes the
-// pieces made here for every entry whose data is the very storage held here (the same
-// pointer and size). Holding the values keeps that storage alive and, being shared,
-// unchanged (SharedBytes never writes through a shared value), so the same storage
-// means the same bytes. The pieces are those write_entries would make itself, so the
+// pieces made here for every entry whose data are bytes held here: the very storage
+// (the same pointer and size; holding the values keeps it alive and, being shared,
+// unchanged, since SharedBytes never writes through a shared value), or other storage
+// with equal bytes. The pieces are those write_entries would make itself, so the
 // archive does not depend on how far the work got ahead, or whether it ran at all.
 // Without helpers to spare it does nothing until write_entries asks for a piece.
 class DeflateAhead {
@@ -114,11 +114,11 @@ class DeflateAhead {
  private:
   friend class ZipWriter;
   DeflateAhead() = default;
-  // The value holding `data`'s storage, not yet taken, or bytes_.size().
+  // A value not yet taken holding `data`'s storage or bytes equal to it, or bytes_.size().
   size_t find(std::string_view data) const;
 
   std::vector<SharedBytes> bytes_;
-  std::vector<std::pair<const char*, size_t>> by_storage_;  // (data pointer, index), sorted
+  std::vector<std::pair<size_t, size_t>> by_size_;  // (size, index), sorted
   std::vector<char> taken_;
   std::unique_ptr<detail::DeflatePipeline> pipeline_;  // reads bytes_: destroyed first
 };

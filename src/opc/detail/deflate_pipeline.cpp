@@ -247,7 +247,13 @@ DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned
   if (threads == 0) threads = usable_cpus();
   threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
   if (total < kParallelMinimum || threads < 2) return;
-  const unsigned helpers = std::min(threads - 1, tavro::detail::pool_helper_count());
+  // About as many helpers as pieces the size of the largest fill the total: more would
+  // finish no sooner, and each costs a wake-up.
+  size_t largest = 0;
+  for (const State::Job& job : st.jobs) largest = std::max(largest, job.size);
+  const size_t useful = (total + largest - 1) / largest;
+  const unsigned helpers =
+      static_cast<unsigned>(std::min<size_t>({threads - size_t{1}, tavro::detail::pool_helper_count(), useful}));
   if (helpers == 0) return;
   st.parallel = true;
   st.budget = std::min(kWindowPerThread * (helpers + 1), kMaxWindow) * kDeflateBlockSize;

@@ -152,10 +152,11 @@ TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
 }
 
 // Parts compressed ahead give the archive the writer makes alone, however the package
-// changed in between: parts kept, replaced, changed in place (their own bytes then),
-// added, removed, left out of the head start, two parts sharing one storage, empty
-// parts, parts past the head start's budget; on any number of threads, and also when
-// the head start is dropped unused.
+// changed in between: parts kept, replaced (by other bytes, or by equal bytes in other
+// storage), changed in place (other bytes of the same size), added, removed, left out
+// of the head start, two parts sharing one storage, empty parts, parts past the head
+// start's budget, relationships added; on any number of threads, and also when the head
+// start is dropped unused.
 TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   std::string noise(size_t{3} << 20, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
@@ -171,7 +172,9 @@ TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   put_part(before, "/word/media/c.bin", noise.substr(2000));
   put_part(before, "/word/changed.xml", xml.substr(0, 70000));
   put_part(before, "/word/removed.xml", xml.substr(0, 20000));
+  put_part(before, "/word/copied.xml", xml.substr(7, 30000));
   add_relationship(before.package_relationships, "t", "word/document.xml");
+  add_relationship(part_relationships_or_insert(before, "/word/document.xml"), "t", "styles.xml");
 
   Package after = before;
   put_part(after, "/word/settings.xml", "<w:settings><w:zoom/></w:settings>");
@@ -179,6 +182,8 @@ TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   put_part(after, "/word/added.xml", xml.substr(5, 80000));
   after.parts.find("/word/changed.xml")->second.mutable_bytes()[10] = 'Q';
   after.parts.emplace("/word/twin.xml", after.parts.find("/word/styles.xml")->second);
+  put_part(after, "/word/copied.xml", xml.substr(7, 30000));
+  add_relationship(part_relationships_or_insert(after, "/word/document.xml"), "t", "settings.xml");
   const std::string alone = write(after);
   const std::string_view skip[] = {"/word/document.xml"};
   for (const unsigned threads : {1u, 2u, 4u, 0u}) {
