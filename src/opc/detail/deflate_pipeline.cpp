@@ -11,7 +11,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -30,6 +32,9 @@ constexpr int kMemLevel = 8;
 constexpr size_t kDictionarySize = size_t{32} << 10;
 // A sync flush ends a block with at most an empty stored block and a few bits.
 constexpr size_t kFlushSlack = 16;
+// How long the caller watches for a piece a helper is making before it sleeps: about
+// the time of a whole mid-size piece.
+constexpr std::chrono::microseconds kWatchTime{300};
 
 struct ThreadCompressors {
   ThreadCompressors() { std::memset(&z, 0, sizeof z); }
@@ -151,6 +156,20 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = make_joinable(reinterpret_cast<unsigned char*>(piece.bytes.get()), *layout);
 }
 
+// Whether `done` turned true within kWatchTime.
+bool watch_until_done(const std::atomic<bool>& done) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done.load(std::memory_order_acquire)) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
 }  // namespace
 
 struct DeflatePipeline::State {
@@ -180,7 +199,8 @@ struct DeflatePipeline::State {
   // the other threads around it.
   std::vector<uint32_t> schedule;
   std::vector<char> claimed;  // per piece, under mutex
-  std::vector<char> done;     // per piece, under mutex
+  // Per piece, written under mutex; the caller may also watch one without it.
+  std::unique_ptr<std::atomic<bool>[]> done;
   size_t schedule_at = 0;     // schedule entries before it are claimed; under mutex
   size_t claimed_count = 0;   // under mutex
   size_t outstanding = 0;     // input bytes of pieces claimed and not yet released; under mutex
@@ -242,7 +262,7 @@ DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned
   st.entry_first.push_back(st.jobs.size());
   st.pieces.resize(st.jobs.size());
   st.claimed.assign(st.jobs.size(), 0);
-  st.done.assign(st.jobs.size(), 0);
+  st.done.reset(new std::atomic<bool>[st.jobs.size()]());
 
   if (threads == 0) threads = usable_cpus();
   threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
@@ -314,7 +334,7 @@ void DeflatePipeline::State::help() {
     lock.unlock();
     run(k);
     lock.lock();
-    done[k] = 1;
+    done[k].store(true, std::memory_order_release);
     --running;
     changed.notify_all();
   }
@@ -323,13 +343,19 @@ void DeflatePipeline::State::help() {
 DeflatePiece& DeflatePipeline::take(size_t k) {
   State& st = *state_;
   std::unique_lock lock(st.mutex);
-  while (!st.done[k]) {
+  while (!st.done[k].load(std::memory_order_relaxed)) {
     // The schedule first; the piece wanted next whenever the schedule has nothing the
     // budget allows, which the outstanding pieces' release needs.
     size_t j = st.parallel ? st.next_scheduled() : st.jobs.size();
     if (j == st.jobs.size()) {
       if (st.claimed[k]) {
-        st.changed.wait(lock);
+        // A helper is making it: watch for it a while before sleeping, since a thread
+        // that slept is woken late (on a virtual machine, one idle for long the latest),
+        // and the pieces of a small package take less than that wake-up.
+        lock.unlock();
+        const bool finished = watch_until_done(st.done[k]);
+        lock.lock();
+        if (!finished && !st.done[k].load(std::memory_order_relaxed)) st.changed.wait(lock);
         continue;
       }
       j = k;
@@ -338,7 +364,7 @@ DeflatePiece& DeflatePipeline::take(size_t k) {
     lock.unlock();
     st.run(j);
     lock.lock();
-    st.done[j] = 1;
+    st.done[j].store(true, std::memory_order_release);
     if (st.parallel) st.changed.notify_all();
   }
   return st.pieces[k];
