@@ -22,8 +22,10 @@
 // piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
 // caller's own thread among them, the others from the process-wide pool of
 // core/parallel_jobs.h (one thread fewer than those CPUs, which the open shares).
+// Helpers are asked for only as many as pieces the size of the largest fill the total.
 // Pieces start largest first, so that the longest one is not the last to begin; the
-// caller takes pieces from the same schedule while the one it writes next is not done.
+// caller takes pieces from the same schedule while the one it writes next is not done,
+// and watches for that one a while (kWatchTime in the source) before it sleeps.
 // Compressor states are kept per thread and reused for every piece that thread makes,
 // across saves: setting one up costs more than compressing a typical small part.
 //
