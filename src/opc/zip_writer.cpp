@@ -50,9 +50,9 @@ constexpr size_t kCentralRecordSize = 46;
 constexpr size_t kEndRecordsSize = 22 + 56 + 20;  // with the ZIP64 ones
 
 // About the most the compressed form of `n` bytes can take (zlib's bound, and a sync
-// flush for every block): a sizing hint for the sink, never a limit.
+// flush for every piece): a sizing hint for the sink, never a limit.
 uint64_t compressed_bound(uint64_t n) {
-  return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 16 * (n / detail::kDeflateBlockSize + 1);
+  return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 16 * detail::deflate_piece_count(static_cast<size_t>(n));
 }
 
 bool is_ascii(std::string_view s) {
