@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "opc/content_types_xml.h"
 #include "opc/detail/package_names.h"
@@ -17,14 +20,20 @@ namespace {
 using detail::kContentTypesName;
 using detail::kPackageRelationshipsName;
 
-// Fails with DuplicatePartName on the first name whose key was already seen.
+// Fails with DuplicatePartName on the first name whose key was already seen; else the
+// keys, in the map's order.
 template <class Map>
-Result<void, OpcError> check_unique_keys(const Map& map) {
-  std::unordered_set<std::string> keys;
+Result<std::vector<std::string>, OpcError> check_unique_keys(const Map& map) {
+  std::vector<std::string> keys;
   keys.reserve(map.size());
-  for (const auto& entry : map)
-    if (!keys.insert(part_name_key(entry.first)).second) return Err(OpcError::duplicate_part_name(entry.first));
-  return Ok{};
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(map.size());
+  for (const auto& entry : map) {
+    keys.push_back(part_name_key(entry.first));
+    // The vector was reserved whole: the views stay valid.
+    if (!seen.insert(keys.back()).second) return Err(OpcError::duplicate_part_name(entry.first));
+  }
+  return keys;
 }
 
 std::string_view archive_name_of_part(std::string_view name) {
@@ -36,7 +45,7 @@ std::string_view archive_name_of_part(std::string_view name) {
 
 Result<SerializedPackage, OpcError> serialize_package_parts(const Package& package) {
   // The maps are sorted byte-wise, so "the later name" is the later in that order.
-  TAVRO_TRY(check_unique_keys(package.parts));
+  TAVRO_ASSIGN_OR_RETURN(const std::vector<std::string> part_keys, check_unique_keys(package.parts));
   TAVRO_TRY(check_unique_keys(package.relationships_by_part));
   TAVRO_TRY(validate_content_type_keys(package.content_types.defaults));
   TAVRO_TRY(validate_content_type_keys(package.content_types.overrides));
@@ -60,11 +69,13 @@ Result<SerializedPackage, OpcError> serialize_package_parts(const Package& packa
   out.parts.reserve(package.parts.size());
   for (const auto& [name, bytes] : package.parts) out.parts.emplace_back(name, bytes);
 
+  // The parts' keys are distinct among themselves (checked above), so a part can only
+  // meet the key of a name written here.
   std::unordered_set<std::string> keys{part_name_key(kContentTypesName), part_name_key(kPackageRelationshipsName)};
   for (const auto& [name, xml] : out.relationship_parts)
     if (!keys.insert(part_name_key(name)).second) return Err(OpcError::duplicate_part_name(name));
-  for (const auto& [name, bytes] : out.parts)
-    if (!keys.insert(part_name_key(name)).second) return Err(OpcError::duplicate_part_name(std::string(name)));
+  for (size_t i = 0; i < out.parts.size(); ++i)
+    if (keys.contains(part_keys[i])) return Err(OpcError::duplicate_part_name(std::string(out.parts[i].first)));
   return out;
 }
 
