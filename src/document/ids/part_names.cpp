@@ -50,6 +50,15 @@ void add_lowered(NameSet& set, std::string_view name, std::string& scratch) {
 // ids are distinct. One sort of views, so that a source with many relationships stays
 // O(n log n) without a node per id.
 size_t first_repeated_id(const std::vector<opc::Relationship>& relationships) {
+  // Most sources hold a few dozen relationships at most: comparing each with those
+  // before it costs less than the sort's allocation.
+  constexpr size_t kCompareAllUpTo = 32;
+  if (relationships.size() <= kCompareAllUpTo) {
+    for (size_t i = 1; i < relationships.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (relationships[i].id == relationships[j].id) return i;
+    return relationships.size();
+  }
   std::vector<std::pair<std::string_view, size_t>> ids;
   ids.reserve(relationships.size());
   for (size_t i = 0; i < relationships.size(); ++i) ids.emplace_back(relationships[i].id, i);

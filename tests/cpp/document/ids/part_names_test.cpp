@@ -178,5 +178,21 @@ TEST(PartNames, CollectAgainAfterChanges) {
   EXPECT_EQ(fresh, inv);
 }
 
+// The first relationship that repeats an earlier id is the one reported, in a short
+// list and in a long one alike: here rIdB repeats at 3, after rIdA's repeat at 2.
+TEST(PartNames, FirstRepeatedRelationshipId) {
+  for (const size_t filler : {size_t{0}, size_t{40}}) {
+    opc::Package p;
+    auto& rels = p.relationships_by_part["/word/document.xml"].relationships;
+    for (const char* id : {"rIdB", "rIdA", "rIdA", "rIdB"}) rels.push_back({id, "t", "a.xml", std::nullopt});
+    for (size_t i = 0; i < filler; ++i) rels.push_back({str_cat({"rIdF", std::to_string(i)}), "t", "a.xml", std::nullopt});
+    IdentifierInventory inv;
+    auto dup = collect_taken_package_names(inv, p);
+    ASSERT_FALSE(dup) << filler;
+    EXPECT_EQ(error_text(dup.error()), "duplicate relationship id rIdA in owner /word/document.xml") << filler;
+    EXPECT_EQ(inv.relationship_ids["/word/document.xml"], (NameSet{"rIdA", "rIdB"})) << filler;
+  }
+}
+
 }  // namespace part_names_test
 }  // namespace tavro::document
