@@ -2,7 +2,9 @@
 // the same entries with plain zlib calls, the floor that any package round trip
 // stands on. The package is built from the corpus: every XML part of every document,
 // plus large media parts made by joining the corpus's images (already compressed
-// data, the common bulk of real documents).
+// data, the common bulk of real documents). A second pair writes every corpus package
+// back, one after another, on one thread and on all: the package layer's share of a
+// corpus save, where each small package waits on its largest piece.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -142,6 +144,49 @@ void BM_PlainZlib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fx.total));
 }
 
+struct CorpusPackages {
+  std::vector<Package> packages;
+  size_t total = 0;  // bytes of the parts
+};
+
+const CorpusPackages& corpus_packages() {
+  static const CorpusPackages c = [] {
+    CorpusPackages cp;
+    if (!tavro::testing::corpus_dir()) {
+      std::fprintf(stderr, "%s\n", tavro::testing::corpus_missing_message().c_str());
+      std::exit(1);
+    }
+    for (const auto& doc : tavro::testing::corpus_documents()) {
+      auto p = read_package_from_bytes(read_file(doc));
+      if (!p) continue;
+      for (const auto& [name, bytes] : p->parts) cp.total += bytes.size();
+      cp.packages.push_back(std::move(*p));
+    }
+    return cp;
+  }();
+  return c;
+}
+
+// Arg: the writer's threads (0: all).
+void BM_CorpusSave(benchmark::State& state) {
+  const CorpusPackages& c = corpus_packages();
+  size_t archives = 0;
+  for (auto _ : state) {
+    archives = 0;
+    for (const Package& p : c.packages) {
+      std::string out;
+      if (!write_package_to_zip_bytes(p, out, static_cast<unsigned>(state.range(0))))
+        state.SkipWithError("write failed");
+      archives += out.size();
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.total));
+  state.counters["packages"] = static_cast<double>(c.packages.size());
+  state.counters["archives_MB"] = static_cast<double>(archives) / (1 << 20);
+}
+
+BENCHMARK(BM_CorpusSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PackageRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainZlib)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whether two builds open and save every corpus document alike, byte for byte.
 
-    python3 bench/save_identity.py BUILD_A BUILD_B [--corpus DIR] [--extra FILE ...]
+    python3 bench/save_identity.py BUILD_A BUILD_B [--corpus DIR] [--extra FILE ...] [--entries]
 
 BUILD_A and BUILD_B are builds configured with -DTAVRO_PYTHON=ON in which `ninja _tavro`
 has run, of this checkout or of another (the package's Python files are taken from the
@@ -15,6 +15,11 @@ entity in the first attribute values of the styles part, a repeated attribute in
 bold elements, the body and the styles both damaged, the styles and the numbering
 both damaged. Where a part holds two faults, which one is reported shows. Every
 outcome that differs between the builds is printed; the exit status is 1 if any does.
+
+With --entries an archive's digest is taken over what it holds rather than over its
+bytes: every entry in order, its name, method, flags, date, host system, external
+attributes and uncompressed bytes. Use it for a change of how entries are compressed,
+which changes the compressed bytes but must leave everything the model wrote alike.
 
 A speed change of the readers or the writers must leave every line alike.
 """
@@ -92,13 +97,25 @@ def damaged(data, changes):
         return None
 
 
-def outcomes(paths):
+def entries_digest(archive):
+    """A digest of the entries an archive holds, whatever their compressed bytes."""
+    fields = []
+    with zipfile.ZipFile(io.BytesIO(archive)) as zip_file:
+        for info in zip_file.infolist():
+            fields.append([info.filename, info.compress_type, info.flag_bits, list(info.date_time),
+                           info.create_system, info.external_attr,
+                           hashlib.sha256(zip_file.read(info)).hexdigest()])
+    return hashlib.sha256(json.dumps(fields).encode()).hexdigest()
+
+
+def outcomes(paths, by_entries):
     """What this process's tavro makes of every file and of its damaged copies."""
     import tavro
 
     def digest(step):
         try:
-            return hashlib.sha256(step()).hexdigest()
+            archive = step()
+            return entries_digest(archive) if by_entries else hashlib.sha256(archive).hexdigest()
         except Exception as error:  # every failure is an outcome to compare
             return f"{type(error).__name__}: {error}"
 
@@ -125,11 +142,12 @@ def outcomes(paths):
     return result
 
 
-def run_build(build, paths):
+def run_build(build, paths, by_entries):
     with tempfile.TemporaryDirectory(prefix="tavro_identity_") as folder:
         site = module_site(build, pathlib.Path(folder))
         child = subprocess.run(
-            [sys.executable, __file__, "--child", str(site), *map(str, paths)],
+            [sys.executable, __file__, "--child", str(site), "entries" if by_entries else "archive",
+             *map(str, paths)],
             check=True, capture_output=True, text=True)
         return json.loads(child.stdout)
 
@@ -137,19 +155,21 @@ def run_build(build, paths):
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--child":
         sys.path.insert(0, sys.argv[2])
-        print(json.dumps(outcomes(sys.argv[3:])))
+        print(json.dumps(outcomes(sys.argv[4:], sys.argv[3] == "entries")))
         return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_a", type=pathlib.Path)
     parser.add_argument("build_b", type=pathlib.Path)
     parser.add_argument("--corpus", type=pathlib.Path, default=ROOT.parent / "shared" / "corpus")
     parser.add_argument("--extra", type=pathlib.Path, nargs="*", default=[])
+    parser.add_argument("--entries", action="store_true",
+                        help="compare the entries archives hold, not their compressed bytes")
     args = parser.parse_args()
     paths = sorted(args.corpus.glob("*.docx")) + list(args.extra)
     if not paths:
         sys.exit(f"save_identity: no documents in {args.corpus}")
-    a = run_build(args.build_a.resolve(), paths)
-    b = run_build(args.build_b.resolve(), paths)
+    a = run_build(args.build_a.resolve(), paths, args.entries)
+    b = run_build(args.build_b.resolve(), paths, args.entries)
     differ = [key for key in a if a[key] != b.get(key)]
     for key in differ:
         print(f"{key}\n  {args.build_a}: {a[key]}\n  {args.build_b}: {b.get(key)}")

@@ -47,10 +47,12 @@ class ParallelJobsPool {
       std::lock_guard lock(mutex_);
       for (unsigned i = 0; i < copies; ++i) tasks_.push_back(task);
     }
-    if (copies == 1) {
-      ready_.notify_one();
-    } else {
+    // Only as many helpers as there are copies: each thread woken costs the caller a
+    // wake-up, and one that finds the queue empty goes straight back to sleep.
+    if (copies >= threads_.size()) {
       ready_.notify_all();
+    } else {
+      for (unsigned i = 0; i < copies; ++i) ready_.notify_one();
     }
   }
 

@@ -14,6 +14,8 @@
 #ifndef TAVRO_OPC_PACKAGE_WRITER_H_
 #define TAVRO_OPC_PACKAGE_WRITER_H_
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,11 +50,22 @@ struct SerializedPackage {
 // entry's bytes fails. On failure the sink holds no usable archive. `threads` is the
 // archive writer's (0: as many as the CPUs the process may use); the bytes do not
 // depend on it.
-[[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads = 0);
+// With `ahead`, parts whose bytes it holds take the pieces it made (the archive is the
+// same).
+[[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads = 0,
+                                                   DeflateAhead* ahead = nullptr);
 
 // write_package into `out`, which the caller passes empty.
 [[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out,
-                                                                unsigned threads = 0);
+                                                                unsigned threads = 0, DeflateAhead* ahead = nullptr);
+
+// Starts compressing what write_package would store for the package as it is now (its
+// parts, [Content_Types].xml as read, its relationship parts), for a later write_package
+// of a package derived from it (a copy being prepared for saving), leaving out the parts
+// named in `skip` (exact stored names), whose bytes the caller expects to replace. Null
+// when there is no memory for it.
+std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip = {},
+                                                  unsigned threads = 0);
 
 }  // namespace tavro::opc
 

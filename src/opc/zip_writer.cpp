@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -49,9 +50,9 @@ constexpr size_t kCentralRecordSize = 46;
 constexpr size_t kEndRecordsSize = 22 + 56 + 20;  // with the ZIP64 ones
 
 // About the most the compressed form of `n` bytes can take (zlib's bound, and a sync
-// flush for every block): a sizing hint for the sink, never a limit.
+// flush for every piece): a sizing hint for the sink, never a limit.
 uint64_t compressed_bound(uint64_t n) {
-  return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 16 * (n / detail::kDeflateBlockSize + 1);
+  return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 16 * detail::deflate_piece_count(static_cast<size_t>(n));
 }
 
 bool is_ascii(std::string_view s) {
@@ -162,16 +163,70 @@ Result<void, OpcError> ZipWriter::write_entry_data(std::string_view data) {
   return write_piped_entry(*pipeline, 0, std::move(pending_name_), data);
 }
 
-Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> entries) {
+std::unique_ptr<DeflateAhead> DeflateAhead::start(std::vector<SharedBytes> bytes, unsigned threads) {
+  try {
+    std::unique_ptr<DeflateAhead> ahead(new DeflateAhead());
+    ahead->bytes_ = std::move(bytes);
+    const size_t n = ahead->bytes_.size();
+    std::vector<detail::DeflateInput> inputs;
+    inputs.reserve(n);
+    ahead->by_size_.reserve(n);
+    // Within the budget, so that no piece waits for the writer to release another: what
+    // does not fit is left to the writer, whose helpers then wait for the budget as usual.
+    size_t room = detail::DeflatePipeline::budget(threads);
+    for (size_t i = 0; i < n; ++i) {
+      const std::string_view v = ahead->bytes_[i];
+      // Empty bytes have no storage to recognise them by.
+      const bool taken = !v.empty() && v.size() <= room;
+      inputs.push_back({v, !taken});
+      if (!taken) continue;
+      room -= v.size();
+      ahead->by_size_.emplace_back(v.size(), i);
+    }
+    std::sort(ahead->by_size_.begin(), ahead->by_size_.end());
+    ahead->taken_.assign(n, 0);
+    ahead->pipeline_ = std::make_unique<detail::DeflatePipeline>(inputs, threads, /*helpers_wait=*/false);
+    return ahead;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+DeflateAhead::~DeflateAhead() = default;
+
+size_t DeflateAhead::find(std::string_view data) const {
+  if (data.empty()) return bytes_.size();
+  const auto first = std::lower_bound(by_size_.begin(), by_size_.end(), std::make_pair(data.size(), size_t{0}));
+  auto end = first;
+  while (end != by_size_.end() && end->first == data.size()) ++end;
+  // The same storage first: it needs no comparison.
+  for (auto at = first; at != end; ++at)
+    if (!taken_[at->second] && bytes_[at->second].data() == data.data()) return at->second;
+  for (auto at = first; at != end; ++at)
+    if (!taken_[at->second] && std::string_view(bytes_[at->second]) == data) return at->second;
+  return bytes_.size();
+}
+
+Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> entries, DeflateAhead* ahead) {
   assert(!pending_ && "an entry was started but got no data");
   std::vector<detail::DeflateInput> data;
+  std::vector<size_t> from_ahead;  // per entry: its index in `ahead`, or SIZE_MAX
   uint64_t expected = kEndRecordsSize;
   std::unique_ptr<detail::DeflatePipeline> pipeline;
   try {
     data.reserve(entries.size());
-    for (const ZipEntryInput& e : entries) {
-      // Entries the writer refuses get no compression work.
-      const bool refused = e.name.size() > kMaxNameLength || e.data.size() > kMax32;
+    from_ahead.assign(entries.size(), SIZE_MAX);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const ZipEntryInput& e = entries[i];
+      // Entries the writer refuses get no compression work, nor do those made ahead.
+      bool refused = e.name.size() > kMaxNameLength || e.data.size() > kMax32;
+      if (!refused && ahead != nullptr) {
+        if (const size_t k = ahead->find(e.data); k < ahead->bytes_.size()) {
+          ahead->taken_[k] = 1;
+          from_ahead[i] = k;
+          refused = true;
+        }
+      }
       data.push_back({e.data, refused});
       expected += kLocalHeaderSize + kCentralRecordSize + 2 * e.name.size() + compressed_bound(e.data.size());
     }
@@ -183,7 +238,11 @@ Result<void, OpcError> ZipWriter::write_entries(std::span<const ZipEntryInput> e
   for (size_t i = 0; i < entries.size(); ++i) {
     TAVRO_TRY(start_entry(entries[i].name));
     pending_ = false;
-    TAVRO_TRY(write_piped_entry(*pipeline, i, std::move(pending_name_), entries[i].data));
+    if (from_ahead[i] != SIZE_MAX) {
+      TAVRO_TRY(write_piped_entry(*ahead->pipeline_, from_ahead[i], std::move(pending_name_), entries[i].data));
+    } else {
+      TAVRO_TRY(write_piped_entry(*pipeline, i, std::move(pending_name_), entries[i].data));
+    }
   }
   return Ok{};
 }

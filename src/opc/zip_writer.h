@@ -7,11 +7,11 @@
 // (65535 entries or more); sizes and offsets must fit in 32 bits.
 // Tested by tests/cpp/opc/zip_writer_test.cpp.
 //
-// Entries up to 1 MiB are compressed whole by libdeflate; larger ones in 1 MiB blocks,
-// each compressed alone by libdeflate and joined into one stream (see
-// detail/deflate_pipeline.h); the bytes depend on the entries alone, never on the
-// thread count. write_entries compresses the entries of one call on several threads
-// when they hold enough bytes to pay for them.
+// Entries up to 64 KiB are compressed whole by libdeflate; larger ones in pieces (up to
+// eight equal ones, then 1 MiB blocks), each compressed alone by libdeflate and joined
+// into one stream (see detail/deflate_pipeline.h); the bytes depend on the entries
+// alone, never on the thread count. write_entries compresses the entries of one call
+// on several threads when they hold enough bytes to pay for them.
 //
 // Memory: one 46-byte directory record per entry, and the compressed blocks made ahead
 // of the one being written (a few per thread); an entry's data goes to the sink as its
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "opc/file_handle.h"
 #include "opc/io_error.h"
 #include "opc/opc_error.h"
@@ -75,7 +76,7 @@ class StringZipSink final : public ZipSink {
 };
 
 // Writes to an open file at its current position; the handle must outlive the sink.
-// The writer's entries of more than 1 MiB need a file it can seek in (their headers
+// The writer's entries of more than 64 KiB need a file it can seek in (their headers
 // are written again after their data); on a pipe their overwrite fails with ESPIPE.
 class FileZipSink final : public ZipSink {
  public:
@@ -92,6 +93,34 @@ class FileZipSink final : public ZipSink {
 struct ZipEntryInput {
   std::string_view name;
   std::string_view data;
+};
+
+// Compresses bytes ahead of an archive's writing, on the pool's helpers, while the
+// caller is still preparing what it will write; ZipWriter::write_entries then takes the
+// pieces made here for every entry whose data are bytes held here: the very storage
+// (the same pointer and size; holding the values keeps it alive and, being shared,
+// unchanged, since SharedBytes never writes through a shared value), or other storage
+// with equal bytes. The pieces are those write_entries would make itself, so the
+// archive does not depend on how far the work got ahead, or whether it ran at all.
+// Without helpers to spare it does nothing until write_entries asks for a piece.
+class DeflateAhead {
+ public:
+  // Null when there is no memory for it (the writer then compresses everything itself).
+  static std::unique_ptr<DeflateAhead> start(std::vector<SharedBytes> bytes, unsigned threads = 0);
+  ~DeflateAhead();
+  DeflateAhead(const DeflateAhead&) = delete;
+  DeflateAhead& operator=(const DeflateAhead&) = delete;
+
+ private:
+  friend class ZipWriter;
+  DeflateAhead() = default;
+  // A value not yet taken holding `data`'s storage or bytes equal to it, or bytes_.size().
+  size_t find(std::string_view data) const;
+
+  std::vector<SharedBytes> bytes_;
+  std::vector<std::pair<size_t, size_t>> by_size_;  // (size, index), sorted
+  std::vector<char> taken_;
+  std::unique_ptr<detail::DeflatePipeline> pipeline_;  // reads bytes_: destroyed first
 };
 
 class ZipWriter {
@@ -111,8 +140,10 @@ class ZipWriter {
   [[nodiscard]] Result<void, OpcError> write_entry_data(std::string_view data);
   // start_entry and write_entry_data for each entry in turn, with the same errors (the
   // first failing entry in this order reports), the entries compressed ahead on the
-  // writer's threads.
-  [[nodiscard]] Result<void, OpcError> write_entries(std::span<const ZipEntryInput> entries);
+  // writer's threads. An entry whose data `ahead` holds takes its pieces from there; an
+  // `ahead` given must live for the call.
+  [[nodiscard]] Result<void, OpcError> write_entries(std::span<const ZipEntryInput> entries,
+                                                     DeflateAhead* ahead = nullptr);
   // Writes the central directory and end records. Fails with ZipError
   // ArchiveTooLarge or WriteFailed.
   [[nodiscard]] Result<void, ZipError> finish();

@@ -43,6 +43,7 @@ void remove_document_package_part(WordDocument& document, std::string_view part_
   const std::string key = ascii_lowercase(part_name);
   if (!inventory.recorded_part_names.contains(key)) inventory.taken_part_names.erase(key);
   inventory.override_part_names.erase(key);
+  inventory.collected_names.forget();
 
   const std::string& main = document.main_part_name;
   std::vector<std::string> removed_ids;

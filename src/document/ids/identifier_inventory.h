@@ -34,6 +34,18 @@ using NameSet = std::unordered_set<std::string>;
 // Lower-cased owner ("/" for the package) -> the ids it uses.
 using OwnerIdMap = std::unordered_map<std::string, NameSet>;
 
+// What collect_taken_package_names last took in whole, so that a run over a package
+// that has not changed since adds nothing and can stop after reading it once. A cache:
+// every inventory compares equal whatever it holds.
+struct CollectedNamesMemo {
+  std::string names;   // the names the run read, each after its length
+  bool valid = false;
+  // Whatever removes a name or an id from the registries calls this: the package may
+  // still hold it, and only a full run would take it in again.
+  void forget() { valid = false; }
+  friend bool operator==(const CollectedNamesMemo&, const CollectedNamesMemo&) { return true; }
+};
+
 struct IdentifierInventory {
   OwnerIdMap relationship_ids;          // owner -> relationship ids
   // Source story part -> the distinct ids that attributes in the relationships
@@ -64,6 +76,7 @@ struct IdentifierInventory {
   OwnerIdMap authored_relationship_ids;
   OwnerIdMap modelled_relationship_ids;  // new relationships to the modelled parts
   OwnerIdMap pending_relationship_ids;   // placeholder ids awaiting a real id
+  CollectedNamesMemo collected_names;
   friend bool operator==(const IdentifierInventory&, const IdentifierInventory&) = default;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -49,6 +50,15 @@ void add_lowered(NameSet& set, std::string_view name, std::string& scratch) {
 // ids are distinct. One sort of views, so that a source with many relationships stays
 // O(n log n) without a node per id.
 size_t first_repeated_id(const std::vector<opc::Relationship>& relationships) {
+  // Most sources hold a few dozen relationships at most: comparing each with those
+  // before it costs less than the sort's allocation.
+  constexpr size_t kCompareAllUpTo = 32;
+  if (relationships.size() <= kCompareAllUpTo) {
+    for (size_t i = 1; i < relationships.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (relationships[i].id == relationships[j].id) return i;
+    return relationships.size();
+  }
   std::vector<std::pair<std::string_view, size_t>> ids;
   ids.reserve(relationships.size());
   for (size_t i = 0; i < relationships.size(); ++i) ids.emplace_back(relationships[i].id, i);
@@ -144,11 +154,106 @@ std::optional<uint32_t> largest_numbered_id(const NameSet* ids) {
   return largest;
 }
 
+// Everything collect_taken_package_names reads of a package, in its order, each count
+// and each name after its length, handed to `sink`: two packages that give the same
+// sequence give the same run.
+Result<void, DocumentError> take_package_names(IdentifierInventory& inventory, const opc::Package& package);
+
+template <class Sink>
+void read_collected_names(const opc::Package& package, Sink& sink) {
+  sink.count(package.parts.size());
+  for (const auto& entry : package.parts) sink.piece(entry.first);
+  sink.count(package.relationships_by_part.size());
+  for (const auto& entry : package.relationships_by_part) sink.piece(entry.first);
+  sink.count(package.content_types.overrides.size());
+  for (const auto& entry : package.content_types.overrides) sink.piece(entry.first);
+  sink.count(package.content_types.defaults.size());
+  for (const auto& entry : package.content_types.defaults) sink.piece(entry.first);
+  const auto relationships = [&sink](const std::vector<opc::Relationship>& list) {
+    sink.count(list.size());
+    for (const opc::Relationship& r : list) {
+      sink.piece(r.id);
+      sink.piece(r.target);
+      sink.count(r.target_mode ? 1 : 0);
+      if (r.target_mode) sink.piece(*r.target_mode);
+    }
+  };
+  relationships(package.package_relationships.relationships);
+  for (const auto& entry : package.relationships_by_part) relationships(entry.second.relationships);
+}
+
+class NameRecorder {
+ public:
+  explicit NameRecorder(std::string& out) : out_(out) {}
+  void count(uint64_t n) {
+    char bytes[sizeof n];
+    std::memcpy(bytes, &n, sizeof n);
+    out_.append(bytes, sizeof n);
+  }
+  void piece(std::string_view text) {
+    count(text.size());
+    out_.append(text);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Compares what a package gives with what was recorded, reading nothing but both.
+class NameMatcher {
+ public:
+  explicit NameMatcher(std::string_view recorded) : recorded_(recorded) {}
+  void count(uint64_t n) {
+    char bytes[sizeof n];
+    std::memcpy(bytes, &n, sizeof n);
+    take(std::string_view(bytes, sizeof n));
+  }
+  void piece(std::string_view text) {
+    count(text.size());
+    take(text);
+  }
+  bool matched() const { return same_ && at_ == recorded_.size(); }
+
+ private:
+  void take(std::string_view text) {
+    if (!same_) return;
+    if (recorded_.size() - at_ < text.size() || recorded_.compare(at_, text.size(), text) != 0) {
+      same_ = false;
+      return;
+    }
+    at_ += text.size();
+  }
+
+  std::string_view recorded_;
+  size_t at_ = 0;
+  bool same_ = true;
+};
+
 }  // namespace
 
 DocumentError relationship_id_exhausted_error() { return DocumentError::other("relationship id range is exhausted"); }
 
 Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inventory, const opc::Package& package) {
+  // The registries only grow between runs (what removes from them forgets the memo), so
+  // a run over the names the last full run succeeded on would add nothing.
+  CollectedNamesMemo& memo = inventory.collected_names;
+  if (memo.valid) {
+    NameMatcher matcher(memo.names);
+    read_collected_names(package, matcher);
+    if (matcher.matched()) return Ok{};
+    memo.forget();
+  }
+  TAVRO_TRY(take_package_names(inventory, package));
+  memo.names.clear();
+  NameRecorder recorder(memo.names);
+  read_collected_names(package, recorder);
+  memo.valid = true;
+  return Ok{};
+}
+
+namespace {
+
+Result<void, DocumentError> take_package_names(IdentifierInventory& inventory, const opc::Package& package) {
   std::string scratch;
   for (const auto& entry : package.parts) take_name(inventory, entry.first, scratch);
   for (const auto& entry : package.relationships_by_part) take_name(inventory, entry.first, scratch);
@@ -178,6 +283,8 @@ Result<void, DocumentError> collect_taken_package_names(IdentifierInventory& inv
   for (const auto& [source, set] : package.relationships_by_part) TAVRO_TRY(register_source(source, set.relationships));
   return Ok{};
 }
+
+}  // namespace
 
 Result<std::string, DocumentError> allocate_part_name(IdentifierInventory& inventory, std::string_view preferred) {
   if (!preferred.starts_with('/')) return Err(preferred_name_error(preferred, "is not absolute"));

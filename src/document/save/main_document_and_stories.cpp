@@ -252,6 +252,7 @@ void map_owner_set(OwnerIdMap& map, const std::string& key, const RelationshipId
 }
 
 void update_main_registries(IdentifierInventory& inventory, const std::string& key, const RelationshipIdMap& rename) {
+  inventory.collected_names.forget();
   if (const auto taken = inventory.relationship_ids.find(key); taken != inventory.relationship_ids.end()) {
     for (const auto& [old_id, new_id] : rename) taken->second.erase(old_id);
     for (const auto& [old_id, new_id] : rename) taken->second.insert(new_id);

@@ -7,6 +7,9 @@
 // again find the relationships the first ones added.
 #include "document/save/serialize_document.h"
 
+#include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "core/str_cat.h"
@@ -100,6 +103,13 @@ Result<void, DocumentError> serialize_document_to_package(WordDocument& document
 }
 
 Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocument& document) {
+  // The parts the save keeps as they are compress on the pool's helpers while the
+  // models are written; a body touched since the open is written anew, so its old bytes
+  // are left out (a guess only: the archive is the same either way).
+  const std::string_view rewritten[] = {document.main_part_name};
+  const std::unique_ptr<opc::DeflateAhead> ahead = opc::deflate_parts_ahead(
+      document.package, document.body.touched() ? std::span<const std::string_view>(rewritten)
+                                                : std::span<const std::string_view>());
   WordDocument copy = document;
   // A comments model that no longer reads back from its part is written from the
   // model; one that does keeps its bytes.
@@ -110,7 +120,7 @@ Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocumen
   TAVRO_TRY(serialize_document_to_package(copy));
   write_invalidated_signature_marker(copy.package, copy.package_signature_invalidated);
   std::string out;
-  if (auto written = opc::write_package_to_zip_bytes(copy.package, out); !written)
+  if (auto written = opc::write_package_to_zip_bytes(copy.package, out, 0, ahead.get()); !written)
     return Err(DocumentError(std::move(written).error()));
   return out;
 }

@@ -1,16 +1,19 @@
-// The pipeline's jobs are claimed in archive order from one counter, by the pool's
-// helpers and by the caller while it waits, no further than the window ahead of the
-// first piece not yet released. The state they share is reference counted: a helper
-// that starts after the pipeline is gone finds it stopped and leaves. The per-thread
-// compressors live in thread_local storage, so the caller's and the pool threads' stay
-// from one save to the next.
+// The pipeline's jobs are claimed from one schedule (largest first), by the pool's
+// helpers and by the caller while it waits, as long as the input of the pieces claimed
+// and not yet released stays within the budget; the caller may always claim the piece
+// it writes next, which is what lets the budget free up. The state they share is
+// reference counted: a helper that starts after the pipeline is gone finds it stopped
+// and leaves. The per-thread compressors live in thread_local storage, so the caller's
+// and the pool threads' stay from one save to the next.
 #include "opc/detail/deflate_pipeline.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -29,6 +32,9 @@ constexpr int kMemLevel = 8;
 constexpr size_t kDictionarySize = size_t{32} << 10;
 // A sync flush ends a block with at most an empty stored block and a few bits.
 constexpr size_t kFlushSlack = 16;
+// How long the caller watches for a piece a helper is making before it sleeps: about
+// the time of a whole mid-size piece.
+constexpr std::chrono::microseconds kWatchTime{300};
 
 struct ThreadCompressors {
   ThreadCompressors() { std::memset(&z, 0, sizeof z); }
@@ -150,6 +156,20 @@ void compress_block(std::string_view entry, size_t offset, size_t size, DeflateP
   piece.size = make_joinable(reinterpret_cast<unsigned char*>(piece.bytes.get()), *layout);
 }
 
+// Whether `done` turned true within kWatchTime.
+bool watch_until_done(const std::atomic<bool>& done) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done.load(std::memory_order_acquire)) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
 }  // namespace
 
 struct DeflatePipeline::State {
@@ -162,20 +182,33 @@ struct DeflatePipeline::State {
 
   void run(size_t k);
   void help();
-  bool claimable() const {  // with mutex held
-    return !stop && next_claim < jobs.size() && (!parallel || next_claim < released + window);
+  // The next job of the schedule that may start now, or jobs.size(); with mutex held.
+  size_t next_scheduled();
+  void claim(size_t k) {  // with mutex held
+    claimed[k] = 1;
+    ++claimed_count;
+    outstanding += jobs[k].size;
   }
+  bool all_claimed() const { return claimed_count == jobs.size(); }
 
   std::vector<Job> jobs;
   std::vector<size_t> entry_first;
   std::vector<DeflatePiece> pieces;
-  std::vector<char> done;  // per piece, under mutex
-  size_t next_claim = 0;   // under mutex
-  size_t released = 0;     // pieces before this one are freed; under mutex
-  size_t running = 0;      // pieces being made by helpers; under mutex
-  size_t window = 0;
+  // Job indices, largest first (archive order among equals): a small package's time is
+  // that of its largest piece when that piece starts first, and its small entries fill
+  // the other threads around it.
+  std::vector<uint32_t> schedule;
+  std::vector<char> claimed;  // per piece, under mutex
+  // Per piece, written under mutex; the caller may also watch one without it.
+  std::unique_ptr<std::atomic<bool>[]> done;
+  size_t schedule_at = 0;     // schedule entries before it are claimed; under mutex
+  size_t claimed_count = 0;   // under mutex
+  size_t outstanding = 0;     // input bytes of pieces claimed and not yet released; under mutex
+  size_t budget = 0;          // the most `outstanding` may reach through the schedule
+  size_t running = 0;         // pieces being made by helpers; under mutex
   bool parallel = false;
-  bool stop = false;       // under mutex
+  bool helpers_wait = true;
+  bool stop = false;          // under mutex
   std::mutex mutex;
   std::condition_variable changed;
 };
@@ -184,34 +217,70 @@ uint32_t combine_crc32(uint32_t a, uint32_t b, size_t b_size) {
   return static_cast<uint32_t>(crc32_combine64(a, b, static_cast<z_off64_t>(b_size)));
 }
 
-DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads)
+size_t deflate_piece_count(size_t size) {
+  if (size <= kWholeEntryLimit) return 1;
+  if (size > kMaxPieces * kDeflateBlockSize) return (size + kDeflateBlockSize - 1) / kDeflateBlockSize;
+  return std::min(kMaxPieces, size / kMinDeflateBlock);
+}
+
+size_t deflate_piece_offset(size_t size, size_t piece) {
+  const size_t count = deflate_piece_count(size);
+  if (piece >= count) return size;
+  if (size > kMaxPieces * kDeflateBlockSize) return piece * kDeflateBlockSize;
+  // Equal pieces (the later ones a byte longer), so that none holds the others up.
+  return static_cast<size_t>(static_cast<uint64_t>(size) * piece / count);
+}
+
+size_t DeflatePipeline::budget(unsigned threads) {
+  if (threads == 0) threads = usable_cpus();
+  const size_t helpers = std::min<size_t>(threads - 1, tavro::detail::pool_helper_count());
+  return std::min(kWindowPerThread * (helpers + 1), kMaxWindow) * kDeflateBlockSize;
+}
+
+DeflatePipeline::DeflatePipeline(std::span<const DeflateInput> entries, unsigned threads, bool helpers_wait)
     : state_(std::make_shared<State>()) {
   State& st = *state_;
+  st.helpers_wait = helpers_wait;
   size_t total = 0;
   st.entry_first.reserve(entries.size() + 1);
+  st.jobs.reserve(entries.size());
   for (const DeflateInput& input : entries) {
     st.entry_first.push_back(st.jobs.size());
     if (input.refused) continue;
     const std::string_view e = input.data;
     total += e.size();
-    if (e.size() <= kWholeEntryLimit) {
+    const size_t count = deflate_piece_count(e.size());
+    if (count == 1) {
       st.jobs.push_back(State::Job{e, 0, e.size(), false});
       continue;
     }
-    for (size_t at = 0; at < e.size(); at += kDeflateBlockSize)
-      st.jobs.push_back(State::Job{e, at, std::min(kDeflateBlockSize, e.size() - at), true});
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = deflate_piece_offset(e.size(), i);
+      st.jobs.push_back(State::Job{e, at, deflate_piece_offset(e.size(), i + 1) - at, true});
+    }
   }
   st.entry_first.push_back(st.jobs.size());
   st.pieces.resize(st.jobs.size());
-  st.done.assign(st.jobs.size(), 0);
+  st.claimed.assign(st.jobs.size(), 0);
+  st.done.reset(new std::atomic<bool>[st.jobs.size()]());
 
   if (threads == 0) threads = usable_cpus();
   threads = static_cast<unsigned>(std::min<size_t>(threads, st.jobs.size()));
   if (total < kParallelMinimum || threads < 2) return;
-  const unsigned helpers = std::min(threads - 1, tavro::detail::pool_helper_count());
+  // About as many helpers as pieces the size of the largest fill the total: more would
+  // finish no sooner, and each costs a wake-up.
+  size_t largest = 0;
+  for (const State::Job& job : st.jobs) largest = std::max(largest, job.size);
+  const size_t useful = (total + largest - 1) / largest;
+  const unsigned helpers =
+      static_cast<unsigned>(std::min<size_t>({threads - size_t{1}, tavro::detail::pool_helper_count(), useful}));
   if (helpers == 0) return;
   st.parallel = true;
-  st.window = std::min(kWindowPerThread * (helpers + 1), kMaxWindow);
+  st.budget = std::min(kWindowPerThread * (helpers + 1), kMaxWindow) * kDeflateBlockSize;
+  st.schedule.resize(st.jobs.size());
+  for (size_t k = 0; k < st.jobs.size(); ++k) st.schedule[k] = static_cast<uint32_t>(k);
+  std::stable_sort(st.schedule.begin(), st.schedule.end(),
+                   [&](uint32_t a, uint32_t b) { return st.jobs[a].size > st.jobs[b].size; });
   std::shared_ptr<State> shared = state_;
   tavro::detail::submit_to_pool([shared] { shared->help(); }, helpers);
 }
@@ -240,17 +309,32 @@ void DeflatePipeline::State::run(size_t k) {
   }
 }
 
+size_t DeflatePipeline::State::next_scheduled() {
+  while (schedule_at < schedule.size() && claimed[schedule[schedule_at]]) ++schedule_at;
+  if (stop || schedule_at == schedule.size()) return jobs.size();
+  const size_t k = schedule[schedule_at];
+  // Nothing outstanding: a piece larger than the budget still starts.
+  if (outstanding != 0 && outstanding + jobs[k].size > budget) return jobs.size();
+  return k;
+}
+
 void DeflatePipeline::State::help() {
   std::unique_lock lock(mutex);
   for (;;) {
-    changed.wait(lock, [this] { return stop || next_claim == jobs.size() || claimable(); });
-    if (stop || next_claim == jobs.size()) return;
-    const size_t k = next_claim++;
+    size_t k = jobs.size();
+    const auto ready = [&] { return stop || all_claimed() || (k = next_scheduled()) < jobs.size(); };
+    if (helpers_wait) {
+      changed.wait(lock, ready);
+    } else {
+      ready();
+    }
+    if (k == jobs.size()) return;
+    claim(k);
     ++running;
     lock.unlock();
     run(k);
     lock.lock();
-    done[k] = 1;
+    done[k].store(true, std::memory_order_release);
     --running;
     changed.notify_all();
   }
@@ -259,17 +343,29 @@ void DeflatePipeline::State::help() {
 DeflatePiece& DeflatePipeline::take(size_t k) {
   State& st = *state_;
   std::unique_lock lock(st.mutex);
-  while (!st.done[k]) {
-    if (st.claimable()) {
-      const size_t j = st.next_claim++;
-      lock.unlock();
-      st.run(j);
-      lock.lock();
-      st.done[j] = 1;
-      if (st.parallel) st.changed.notify_all();
-      continue;
+  while (!st.done[k].load(std::memory_order_relaxed)) {
+    // The schedule first; the piece wanted next whenever the schedule has nothing the
+    // budget allows, which the outstanding pieces' release needs.
+    size_t j = st.parallel ? st.next_scheduled() : st.jobs.size();
+    if (j == st.jobs.size()) {
+      if (st.claimed[k]) {
+        // A helper is making it: watch for it a while before sleeping, since a thread
+        // that slept is woken late (on a virtual machine, one idle for long the latest),
+        // and the pieces of a small package take less than that wake-up.
+        lock.unlock();
+        const bool finished = watch_until_done(st.done[k]);
+        lock.lock();
+        if (!finished && !st.done[k].load(std::memory_order_relaxed)) st.changed.wait(lock);
+        continue;
+      }
+      j = k;
     }
-    st.changed.wait(lock);
+    st.claim(j);
+    lock.unlock();
+    st.run(j);
+    lock.lock();
+    st.done[j].store(true, std::memory_order_release);
+    if (st.parallel) st.changed.notify_all();
   }
   return st.pieces[k];
 }
@@ -279,7 +375,7 @@ void DeflatePipeline::release(size_t k) {
   {
     std::lock_guard lock(st.mutex);
     st.pieces[k].bytes.reset();
-    st.released = std::max(st.released, k + 1);
+    st.outstanding -= st.jobs[k].size;
   }
   if (st.parallel) st.changed.notify_all();
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <span>
+#include <string_view>
+
 #include "opc/content_types_xml.h"
 #include "opc/package_reader.h"
 #include "opc/zip_reader.h"
@@ -146,6 +149,57 @@ TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
     ASSERT_TRUE(write_package_to_zip_bytes(p, zip, threads));
     EXPECT_EQ(zip, write(p)) << threads;
   }
+}
+
+// Parts compressed ahead give the archive the writer makes alone, however the package
+// changed in between: parts kept, replaced (by other bytes, or by equal bytes in other
+// storage), changed in place (other bytes of the same size), added, removed, left out
+// of the head start, two parts sharing one storage, empty parts, parts past the head
+// start's budget, relationships added; on any number of threads, and also when the head
+// start is dropped unused.
+TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
+  std::string noise(size_t{3} << 20, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string xml;
+  for (int i = 0; xml.size() < 300000; ++i) xml += "<w:p><w:r><w:t>line " + std::to_string(i) + "</w:t></w:r></w:p>";
+  Package before;
+  put_part(before, "/word/document.xml", xml);
+  put_part(before, "/word/styles.xml", xml.substr(0, 90000));
+  put_part(before, "/word/settings.xml", "<w:settings/>");
+  put_part(before, "/word/empty.xml", std::string());
+  put_part(before, "/word/media/a.bin", noise);
+  put_part(before, "/word/media/b.bin", noise.substr(1000));
+  put_part(before, "/word/media/c.bin", noise.substr(2000));
+  put_part(before, "/word/changed.xml", xml.substr(0, 70000));
+  put_part(before, "/word/removed.xml", xml.substr(0, 20000));
+  put_part(before, "/word/copied.xml", xml.substr(7, 30000));
+  add_relationship(before.package_relationships, "t", "word/document.xml");
+  add_relationship(part_relationships_or_insert(before, "/word/document.xml"), "t", "styles.xml");
+
+  Package after = before;
+  put_part(after, "/word/settings.xml", "<w:settings><w:zoom/></w:settings>");
+  opc::remove_part(after, "/word/removed.xml");
+  put_part(after, "/word/added.xml", xml.substr(5, 80000));
+  after.parts.find("/word/changed.xml")->second.mutable_bytes()[10] = 'Q';
+  after.parts.emplace("/word/twin.xml", after.parts.find("/word/styles.xml")->second);
+  put_part(after, "/word/copied.xml", xml.substr(7, 30000));
+  add_relationship(part_relationships_or_insert(after, "/word/document.xml"), "t", "settings.xml");
+  const std::string alone = write(after);
+  const std::string_view skip[] = {"/word/document.xml"};
+  for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+    for (const bool skipping : {false, true}) {
+      auto ahead = deflate_parts_ahead(before, skipping ? std::span<const std::string_view>(skip)
+                                                        : std::span<const std::string_view>(), threads);
+      ASSERT_NE(ahead, nullptr);
+      std::string zip;
+      ASSERT_TRUE(write_package_to_zip_bytes(after, zip, threads, ahead.get()));
+      EXPECT_EQ(zip, alone) << threads << " " << skipping;
+    }
+    EXPECT_NE(deflate_parts_ahead(before, {}, threads), nullptr);  // dropped unused
+  }
+  auto back = read_package_from_bytes(alone);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(package_content_equals(after, *back));
 }
 
 }  // namespace package_writer_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -122,26 +123,31 @@ std::string write_entries_with(const std::vector<std::pair<std::string, std::str
   return out;
 }
 
-// Entries around the sizes where the writer changes how it compresses (one stream, or
-// blocks joined into one), each read back with zlib alone, with the header's CRC-32 and
-// sizes right; the bytes are the same on any number of threads, entry by entry or all
-// at once, and from one run to the next.
+// Entries around the sizes where the writer changes how it cuts them (one stream, equal
+// pieces, or 1 MiB blocks), each read back with zlib alone, with the header's CRC-32
+// and sizes right; the bytes are the same on any number of threads, entry by entry or
+// all at once, and from one run to the next.
 TEST(ZipWriter, BlocksJoinIntoOneStreamAndBytesDoNotDependOnThreads) {
   const size_t block = detail::kDeflateBlockSize;
   const size_t whole = detail::kWholeEntryLimit;
+  const size_t equal_limit = detail::kMaxPieces * block;
   const std::vector<std::pair<std::string, std::string>> entries = {
       {"small.xml", "<a/>"},
       {"empty", ""},
-      {"document.xml", xml_like((size_t{3} << 20) + 777)},
+      {"document.xml", xml_like(equal_limit + (size_t{3} << 20) + 777)},
       {"image.bin", noise(whole + block / 2)},
       {"at-limit.xml", xml_like(whole)},
       {"past-limit.xml", xml_like(whole + 1)},
-      {"blocks.xml", xml_like(6 * block)},
-      {"last-byte.bin", noise(5 * block + 1)},
+      {"noise-past-limit.bin", noise(whole + 1)},
+      {"styles.xml", xml_like(detail::kMaxPieces * detail::kMinDeflateBlock + 3)},
+      {"mid.xml", xml_like(block + 5)},
+      {"at-equal-limit.xml", xml_like(equal_limit)},
+      {"past-equal-limit.xml", xml_like(equal_limit + 1)},
+      {"last-byte.bin", noise(equal_limit + 1)},
   };
   const std::string one = write_entries_with(entries, 1);
   EXPECT_EQ(write_zip(entries), one);
-  for (const unsigned threads : {2u, 3u, 8u, 0u}) EXPECT_EQ(write_entries_with(entries, threads), one) << threads;
+  for (const unsigned threads : {2u, 3u, 4u, 8u, 0u}) EXPECT_EQ(write_entries_with(entries, threads), one) << threads;
   EXPECT_EQ(write_entries_with(entries, 0), one);
   size_t at = 0;
   for (const auto& [name, data] : entries) {
@@ -152,6 +158,59 @@ TEST(ZipWriter, BlocksJoinIntoOneStreamAndBytesDoNotDependOnThreads) {
     EXPECT_EQ(le32(one, at + 14), crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size())) << name;
     EXPECT_TRUE(zlib_inflate(std::string_view(one).substr(data_at, compressed), data.size()) == data) << name;
     at = data_at + compressed;
+  }
+}
+
+// The cuts cover an entry without gap or overlap, in pieces no smaller than the least
+// block (the last of a long entry's 1 MiB blocks aside) and no larger than a block,
+// equal to a byte below the limit of equal pieces.
+TEST(DeflatePieces, CutsCoverTheEntryInBoundedPieces) {
+  using detail::deflate_piece_count;
+  using detail::deflate_piece_offset;
+  const size_t block = detail::kDeflateBlockSize;
+  const size_t least = detail::kMinDeflateBlock;
+  const size_t whole = detail::kWholeEntryLimit;
+  const size_t equal_limit = detail::kMaxPieces * block;
+  struct Case {
+    size_t size;
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {0, 1},
+      {1, 1},
+      {whole, 1},
+      {whole + 1, (whole + 1) / least},
+      {3 * least - 1, 2},
+      {3 * least, 3},
+      {detail::kMaxPieces * least + 3, detail::kMaxPieces},
+      {block, detail::kMaxPieces},
+      {equal_limit, detail::kMaxPieces},
+      {equal_limit + 1, detail::kMaxPieces + 1},
+      {equal_limit + block, detail::kMaxPieces + 1},
+      {size_t{200} << 20, 200},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(deflate_piece_count(c.size), c.pieces) << c.size;
+    EXPECT_EQ(deflate_piece_offset(c.size, 0), 0u) << c.size;
+    EXPECT_EQ(deflate_piece_offset(c.size, c.pieces), c.size) << c.size;
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+    for (size_t i = 0; i < c.pieces; ++i) {
+      const size_t from = deflate_piece_offset(c.size, i);
+      const size_t to = deflate_piece_offset(c.size, i + 1);
+      ASSERT_LE(from, to) << c.size << " piece " << i;
+      EXPECT_LE(to - from, block) << c.size << " piece " << i;
+      if (c.pieces > 1 && (c.size <= equal_limit || i + 1 < c.pieces)) {
+        EXPECT_GE(to - from, least) << c.size;
+      }
+      if (i + 1 < c.pieces || c.size <= equal_limit) {
+        shortest = std::min(shortest, to - from);
+        longest = std::max(longest, to - from);
+      }
+    }
+    if (c.size <= equal_limit) {
+      EXPECT_LE(longest - shortest, 1u) << c.size;
+    }
   }
 }
 

@@ -69,6 +69,7 @@ void CommentEdit::restore() {
   inventory.authored_relationship_ids = std::move(authored_relationship_ids_);
   inventory.modelled_relationship_ids = std::move(modelled_relationship_ids_);
   inventory.pending_relationship_ids = std::move(pending_relationship_ids_);
+  inventory.collected_names.forget();
   if (reserved_id_) {
     inventory.comment_ids.erase(*reserved_id_);
     if (reserved_id_authored_) inventory.authored_comment_ids.erase(*reserved_id_);

@@ -131,5 +131,68 @@ TEST(PartNames, CollectTakenNames) {
   EXPECT_EQ(error_text(dup.error()), "duplicate relationship id rId1 in owner /word/document.xml");
 }
 
+// A run over a package that has not changed since the last full run stops early; each
+// change below, or a registry entry removed and forgotten, must still be taken in, and a
+// failing run must fail again.
+TEST(PartNames, CollectAgainAfterChanges) {
+  opc::Package p;
+  p.parts["/word/document.xml"] = "";
+  auto& rels = p.relationships_by_part["/word/document.xml"].relationships;
+  rels.push_back(opc::Relationship{"rId1", "t", "a.xml", std::nullopt});
+  IdentifierInventory inv;
+  ASSERT_TRUE(collect_taken_package_names(inv, p));
+  ASSERT_TRUE(collect_taken_package_names(inv, p));
+
+  const auto taken_after = [&](auto&& change, const char* name) {
+    change();
+    ASSERT_TRUE(collect_taken_package_names(inv, p)) << name;
+    EXPECT_EQ(inv.taken_part_names.count(name), 1u) << name;
+  };
+  taken_after([&] { rels[0].target = "b.xml"; }, "/word/b.xml");
+  taken_after([&] { rels[0].target_mode = "Internal"; rels[0].target = "c.xml"; }, "/word/c.xml");
+  taken_after([&] { p.parts["/word/d.xml"] = ""; }, "/word/d.xml");
+  taken_after([&] { p.content_types.overrides["/word/e.xml"] = "x"; }, "/word/e.xml");
+  taken_after([&] { p.package_relationships.relationships.push_back({"rId1", "t", "f.xml", std::nullopt}); }, "/f.xml");
+  taken_after([&] {
+    inv.taken_part_names.erase("/word/d.xml");
+    inv.collected_names.forget();
+  }, "/word/d.xml");
+
+  rels[0].id = "rId9";
+  ASSERT_TRUE(collect_taken_package_names(inv, p));
+  EXPECT_EQ(inv.relationship_ids["/word/document.xml"].count("rId9"), 1u);
+  p.content_types.defaults["png"] = "image/png";
+  ASSERT_TRUE(collect_taken_package_names(inv, p));
+  EXPECT_EQ(inv.default_extensions.count("png"), 1u);
+
+  rels.push_back(opc::Relationship{"rId9", "t", "g.xml", std::nullopt});
+  for (int run = 0; run < 2; ++run) {
+    auto dup = collect_taken_package_names(inv, p);
+    ASSERT_FALSE(dup) << run;
+    EXPECT_EQ(error_text(dup.error()), "duplicate relationship id rId9 in owner /word/document.xml");
+  }
+
+  // The memo is a cache: two inventories with the same registries are equal.
+  IdentifierInventory fresh = inv;
+  fresh.collected_names.forget();
+  EXPECT_EQ(fresh, inv);
+}
+
+// The first relationship that repeats an earlier id is the one reported, in a short
+// list and in a long one alike: here rIdB repeats at 3, after rIdA's repeat at 2.
+TEST(PartNames, FirstRepeatedRelationshipId) {
+  for (const size_t filler : {size_t{0}, size_t{40}}) {
+    opc::Package p;
+    auto& rels = p.relationships_by_part["/word/document.xml"].relationships;
+    for (const char* id : {"rIdB", "rIdA", "rIdA", "rIdB"}) rels.push_back({id, "t", "a.xml", std::nullopt});
+    for (size_t i = 0; i < filler; ++i) rels.push_back({str_cat({"rIdF", std::to_string(i)}), "t", "a.xml", std::nullopt});
+    IdentifierInventory inv;
+    auto dup = collect_taken_package_names(inv, p);
+    ASSERT_FALSE(dup) << filler;
+    EXPECT_EQ(error_text(dup.error()), "duplicate relationship id rIdA in owner /word/document.xml") << filler;
+    EXPECT_EQ(inv.relationship_ids["/word/document.xml"], (NameSet{"rIdA", "rIdB"})) << filler;
+  }
+}
+
 }  // namespace part_names_test
 }  // namespace tavro::document
