@@ -47,6 +47,11 @@ def cell_row(*texts):
     return "<w:tr>" + "".join(f"<w:tc>{para(run(t))}</w:tc>" for t in texts) + "</w:tr>"
 
 
+def row_of(*cells):
+    """A table row of one cell per content."""
+    return "<w:tr>" + "".join(f"<w:tc>{c}</w:tc>" for c in cells) + "</w:tr>"
+
+
 def table(*rows):
     grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
     return f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>{grid}{"".join(rows)}</w:tbl>'
@@ -329,6 +334,17 @@ PAIRS = {
                                                docx(para(run("a")) + CONTROL.format(para(run("leaf ")) + para(run("m"))))),
     "bookmark_lost_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(BOOKMARK, run("q"))) + para(run("z"))),
                                                docx(para(run("a")) + CONTROL.format(para(run("r"))) + para(run("z")))),
+    # Cells pair their paragraphs one by one: the field's paragraph is deleted and the
+    # edited one inserted inside the cell, the last one's mark ending the cell.
+    "field_dropped_inside_a_table_cell": (
+        docx(para(run("a")) + table(row_of(para(run("page "), FIELD), para(run("b")))) + para()),
+        docx(para(run("a")) + table(cell_row("leaf ", "b")) + para())),
+    "field_given_to_a_table_cell_paragraph": (
+        docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), props='<w:jc w:val="center"/>'))) + para()),
+        docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), CROSS_REFERENCE))) + para())),
+    "field_dropped_from_a_cell_first_paragraph": (
+        docx(table(row_of(para(run("page "), FIELD) + para(run("m")))) + para(run("z"))),
+        docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so

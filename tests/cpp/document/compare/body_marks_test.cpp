@@ -219,6 +219,13 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
   const auto with = [](std::string_view text, std::string_view rest, std::string_view before = "") {
     return str_cat({"<w:p>", before, "<w:r><w:t>", text, "</w:t></w:r>", rest, "</w:p>"});
   };
+  // A one-row table of one cell per content.
+  const auto table = [](std::string_view first, std::string_view second = "") {
+    std::string row = str_cat({"<w:tc>", first, "</w:tc>"});
+    if (!second.empty()) row += str_cat({"<w:tc>", second, "</w:tc>"});
+    return str_cat({"<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr>", row,
+                    "</w:tr></w:tbl>"});
+  };
   struct Case {
     std::string name, base, edited;
   };
@@ -241,6 +248,21 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
        p("a") + control(p("y") + p("m")) + p("b")},
       {"reworded after a deleted paragraph in a control", p("a") + control(p("q") + with("x", simple_field)),
        p("a") + control(with("y", simple_field))},
+      // Cells pair their paragraphs one by one; the split copies change the cell's count
+      // of paragraphs, and the last one's mark ends the cell.
+      {"field lost in a cell's only paragraph", p("a") + table(with("x", field_runs)) + p("b"),
+       p("a") + table(p("y")) + p("b")},
+      {"field gained in a cell's first paragraph", p("a") + table(p("x") + p("m")),
+       p("a") + table(with("x", field_runs) + p("m"))},
+      {"simple field lost in a cell's last paragraph", p("a") + table(p("m") + with("x", simple_field)) + p("b"),
+       p("a") + table(p("m") + p("y")) + p("b")},
+      {"field lost in a cell whose last paragraph changes alignment",
+       p("a") + table("<w:p>" + std::string(kCentred) + "<w:r><w:t>x</w:t></w:r>" + field_runs + "</w:p>") + p("b"),
+       p("a") + table(p("y", kRight)) + p("b")},
+      {"field lost in two cells of a row", p("a") + table(with("x", field_runs), with("z", simple_field)) + p("b"),
+       p("a") + table(p("y"), p("w")) + p("b")},
+      {"field lost after a nested table", p("a") + table(table(p("n")) + with("x", field_runs)) + p("b"),
+       p("a") + table(table(p("n")) + p("y")) + p("b")},
   };
   for (const ComparisonGranularity granularity :
        {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
@@ -401,6 +423,88 @@ TEST(BodyMarks, WordUnitsResolveToBothSides) {
       text += "|";
     }
     EXPECT_EQ(text, reject ? "a|one two three|b|" : "a|one six three|b|") << run.marked;
+  }
+}
+
+// The text of a story in document order: run text, "[" and "]" around an inline content
+// control, "|" after every paragraph.
+std::string body_marks_ordered_text(std::string_view xml) {
+  std::string out;
+  size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string_view::npos) {
+    const size_t close = xml.find('>', at);
+    if (close == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(at, close + 1 - at);
+    if (tag.starts_with("<w:t>") || tag.starts_with("<w:t ")) {
+      const size_t end = xml.find("</w:t>", close);
+      out.append(xml.substr(close + 1, end - close - 1));
+      at = end;
+      continue;
+    }
+    if (tag.starts_with("<w:sdt>") || tag.starts_with("<w:sdt ")) out += '[';
+    if (tag == "</w:sdt>") out += ']';
+    if (tag == "</w:p>") out += '|';
+    at = close + 1;
+  }
+  return out;
+}
+
+// A paragraph's inline content control holds its place among the paragraph's text when
+// the words around it or inside it change under word and character units.
+TEST(BodyMarks, InlineControlsUnderUnits) {
+  const auto control = [](std::string_view text) {
+    return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space=\"preserve\">",
+                    text, "</w:t></w:r></w:sdtContent></w:sdt>"});
+  };
+  const auto r = [](std::string_view text) {
+    return str_cat({"<w:r><w:t xml:space=\"preserve\">", text, "</w:t></w:r>"});
+  };
+  const auto para = [](std::string_view content) { return str_cat({"<w:p>", content, "</w:p>"}); };
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"word after the control changed", para(r("one two ") + control("in") + r(" three four")),
+       para(r("one two ") + control("in") + r(" three five"))},
+      {"word before the control changed", para(r("one two ") + control("in") + r(" three")),
+       para(r("one six ") + control("in") + r(" three"))},
+      {"word inside the control changed", para(r("one ") + control("in here") + r(" three")),
+       para(r("one ") + control("out here") + r(" three"))},
+      {"word put at the start of the run after the control", para(r("one ") + control("in") + r(" three")),
+       para(r("one ") + control("in") + r(" new three"))},
+      {"word put at the end of the run before the control", para(r("one ") + control("in") + r(" three")),
+       para(r("one new ") + control("in") + r(" three"))},
+      {"run after the control deleted", para(r("one ") + control("in") + r(" three")),
+       para(r("one ") + control("in"))},
+      {"run after the control inserted", para(r("one ") + control("in")),
+       para(r("one ") + control("in") + r(" three"))},
+      {"run before the control inserted", para(control("in") + r(" three")),
+       para(r("one ") + control("in") + r(" three"))},
+      {"control gained", para(r("one three")), para(r("one ") + control("in") + r(" three"))},
+  };
+  for (const ComparisonGranularity granularity :
+       {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
+    SCOPED_TRACE(static_cast<int>(granularity));
+    RevisionWriteContext context = body_marks_context();
+    context.options.granularity = granularity;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const bool with_source : {true, false}) {
+        const std::string base = p("a") + c.base + p("b");
+        const std::string edited = p("a") + c.edited + p("b");
+        const BodyMarksRun run = body_marks_mark(base, edited, with_source, context);
+        ASSERT_EQ(run.error, "");
+        for (const bool reject : {false, true}) {
+          SCOPED_TRACE(reject ? "rejected" : "accepted");
+          const revision_test::ResolvedText resolved =
+              revision_test::resolve_text(body_marks_document(run.marked), reject);
+          ASSERT_TRUE(resolved.ok) << resolved.text;
+          EXPECT_EQ(body_marks_ordered_text(revision_test::body_content(resolved.text)),
+                    body_marks_ordered_text(reject ? base : edited))
+              << "marked: " << run.marked;
+        }
+      }
+    }
   }
 }
 
