@@ -73,11 +73,12 @@ def picture(rel_id, shape_id=1):
 SECTION = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
 
 
-def docx(body, header=None, media=None, links=None, headers=None):
+def docx(body, header=None, media=None, links=None, headers=None, final_section=True):
     """A package around `body`, with a default header holding `header`, picture parts
     {relationship id: bytes}, external hyperlinks {relationship id: url} and more header
-    parts {relationship id: (part name, content)} for sections of the body to name."""
-    section = SECTION
+    parts {relationship id: (part name, content)} for sections of the body to name;
+    without `final_section` the body has no final section properties."""
+    section = SECTION if final_section else ""
     rels = ""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{MAIN_TYPE}"/>'
     if header is not None:
@@ -689,24 +690,41 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "a new section's own header"])
-def test_failed_compare_leaves_both_documents_and_their_handles(case):
+CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer only the edited document names"
+
+
+@pytest.mark.parametrize("case,message", [
+    ("bad timestamp", "invalid RFC 3339 revision timestamp: yesterday"),
+    ("existing revision", "document comparison requires inputs without existing modeled revisions"),
+    # A header or footer the edited document alone names would have to be carried over
+    # with the relationships it has.
+    ("the final section's own header", CARRY_OVER_REFUSED.format("header1.xml")),
+    ("a new section's own header", CARRY_OVER_REFUSED.format("header2.xml")),
+    ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
+    # No revision can hold the final section's properties coming or going.
+    ("the final section goes", "comparison cannot create or remove a section shell at section"),
+])
+def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
     if case == "bad timestamp":
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    elif case == "different shells":
+    elif case == "the final section's own header":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
-    else:
-        # Its header would have to be carried over with the relationships it has.
+    elif case == "a new section's own header":
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
+    elif case == "a section names a header the base names nowhere":
+        base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
+        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
+    else:
+        edited_bytes = docx(para(run("one")) + para(run("two")), final_section=False)
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])
     before = (base.to_bytes(), edited.to_bytes())
-    with pytest.raises(tavro.TavroError):
+    with pytest.raises(tavro.TavroError, match=f"^{re.escape(message)}$"):
         base.compare(edited, "Reviewer", timestamp)
     assert (base.to_bytes(), edited.to_bytes()) == before
     assert handles[0].text == "one"

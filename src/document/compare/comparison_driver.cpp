@@ -171,14 +171,25 @@ Result<bool, DocumentError> stories_differ(const WordDocument& base, const WordD
 // section breaks the edited document dropped name. They stay in the result as the base
 // has them, named no more once the deletion of those breaks is accepted. A story the
 // edited document lists alone would have to be carried over with its relationships,
-// which comparison does not do. Error: "document comparison requires identical
-// related-story shells".
+// which comparison does not do: the part under a new name and relationship id, its own
+// relationships under new ids, its bookmark and drawing ids unique against every base
+// part, and the round-trip check told which stories each resolution must list.
+// Errors: "comparison cannot carry over {part}, a header or footer only the edited
+// document names" (the first such part in the edited order), "document comparison
+// requires identical related-story shells".
 Result<std::vector<RelatedStoryPart>, DocumentError> shared_related_stories(const std::vector<RelatedStoryPart>& base,
                                                                            const std::vector<RelatedStoryPart>& edited) {
   if (base.size() == edited.size() && related_story_shells_equal(base, edited)) return base;
   const auto listed = [](const std::vector<RelatedStoryPart>& list, const RelatedStoryPart& part) {
     return std::find(list.begin(), list.end(), part) != list.end();
   };
+  for (const RelatedStoryPart& part : edited) {
+    if (listed(base, part)) continue;
+    if (part.kind == ComparisonStoryKind::Header || part.kind == ComparisonStoryKind::Footer) {
+      return Err(DocumentError::other(
+          str_cat({"comparison cannot carry over ", part.part_name, ", a header or footer only the edited document names"})));
+    }
+  }
   std::vector<RelatedStoryPart> shared;
   for (const RelatedStoryPart& part : base) {
     if (listed(edited, part)) {

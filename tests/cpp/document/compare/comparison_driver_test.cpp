@@ -318,7 +318,7 @@ TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
        {ComparisonStoryKind::Header, ComparisonStoryKind::Header},
        "comparison options contain a duplicate ignored story"},
       {"one more footer", document_with(para("a")), document_with(para("a"), para("f")), std::string(kAt), {},
-       "document comparison requires identical related-story shells"},
+       "comparison cannot carry over /word/footer1.xml, a header or footer only the edited document names"},
       {"a tracked change in the edited body", document_with(para("a")), document_with(revised), std::string(kAt), {},
        "document comparison requires inputs without existing modeled revisions"},
       {"a tracked change in the base footer", document_with(para("a"), revised), document_with(para("b"), para("f")),
