@@ -242,6 +242,7 @@ CROSS_REFERENCE = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>'
                    '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("TIT") + run("L") + run("E") +
                    '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 CONTROL = '<w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr><w:sdtContent>{}</w:sdtContent></w:sdt>'
+INLINE_CONTROL = CONTROL.format(run("in")).replace('w:val="t"', 'w:val="i"')
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
@@ -346,6 +347,16 @@ PAIRS = {
     "field_dropped_from_a_cell_first_paragraph": (
         docx(table(row_of(para(run("page "), FIELD) + para(run("m")))) + para(run("z"))),
         docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
+    # The comparison writes an inline content control indented; the edited document
+    # keeps it as read.
+    "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
+                                                  docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
+    "run_appended_after_an_inline_control": (docx(para(run("one "), INLINE_CONTROL)),
+                                             docx(para(run("one "), INLINE_CONTROL, run(" three")))),
+    "word_changed_before_an_inline_control": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
+                                              docx(para(run("six "), INLINE_CONTROL, run(" two")))),
+    "inline_control_text_changed": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
+                                    docx(para(run("one "), INLINE_CONTROL.replace(">in<", ">out<"), run(" two")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so
