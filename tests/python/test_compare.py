@@ -351,6 +351,9 @@ PAIRS = {
     # keeps it as read.
     "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
                                                   docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
+    "inline_control_in_a_cell_beside_a_changed_paragraph": (
+        docx(table(row_of(para(run("a "), INLINE_CONTROL))) + para(run("x"))),
+        docx(table(row_of(para(run("a "), INLINE_CONTROL))) + para(run("y")))),
     "run_appended_after_an_inline_control": (docx(para(run("one "), INLINE_CONTROL)),
                                              docx(para(run("one "), INLINE_CONTROL, run(" three")))),
     "word_changed_before_an_inline_control": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
