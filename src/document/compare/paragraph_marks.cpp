@@ -471,6 +471,8 @@ Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
   std::vector<size_t> edited_stretches;
   if (!base.content_controls.empty()) {
     TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
+    // Controls that cannot be lined up with the model fail when they are marked below.
+    if (controls.size() != base.content_controls.size()) controls.clear();
     edited_stretches = paragraph_marks_run_stretches(edited);
   }
   std::string out(std::string_view(t).substr(0, head));
@@ -673,6 +675,8 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
     std::vector<size_t> edited_stretches;
     if (!base.content_controls.empty()) {
       TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
+      // Controls that cannot be lined up with the model fail when they are marked below.
+      if (controls.size() != base.content_controls.size()) controls.clear();
       edited_stretches = paragraph_marks_run_stretches(edited);
     }
     std::string out;
