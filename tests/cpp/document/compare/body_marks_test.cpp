@@ -450,8 +450,10 @@ std::string body_marks_ordered_text(std::string_view xml) {
 }
 
 // A paragraph's inline content control holds its place among the paragraph's text when
-// the words around it or inside it change under word and character units.
-TEST(BodyMarks, InlineControlsUnderUnits) {
+// the runs or words around it or inside it change: nothing is paired across it, and
+// what only the edited side holds after it is written after it, under every
+// granularity.
+TEST(BodyMarks, InlineControlsKeepTheirPlace) {
   const auto control = [](std::string_view text) {
     return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space=\"preserve\">",
                     text, "</w:t></w:r></w:sdtContent></w:sdt>"});
