@@ -554,6 +554,52 @@ def test_pairing_ids_stay_unique_across_parts(case):
         assert len(set(bookmarks)) == len(bookmarks) and len(set(drawings)) == len(drawings), reject
 
 
+@pytest.mark.parametrize("kind", ["header", "footer"])
+def test_a_new_sections_own_header_or_footer_is_carried_over(kind):
+    """A section break inserted from the edited document names a part the base lacks:
+    the part comes over whole under a relationship of its own; rejecting leaves it in
+    the package, named by nothing."""
+    base = docx(para(run("one")) + para(run("three")))
+    edited = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
+    if kind == "footer":
+        edited = _as_footer(edited, "header2.xml", "footer2.xml")
+    name = f"word/{kind}2.xml"
+    result = check_round_trip(base, edited, parts=())
+    accepted, rejected = resolved(result, False), resolved(result, True)
+    # Paragraph properties show the relationship id itself, which is new here.
+    assert [(runs, refs) for _, runs, refs in story_view(accepted)] == \
+        [(runs, refs) for _, runs, refs in story_view(edited)]
+    assert [refs for _, _, refs in story_view(accepted)][1] == [("part", name)]
+    assert story_view(accepted, name) == story_view(edited, name)
+    assert story_view(rejected) == story_view(tavro.Document.from_bytes(base).to_bytes())
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        types = z.read("[Content_Types].xml").decode()
+    assert f'PartName="/{name}"' in types
+
+
+def _as_footer(package, old, new):
+    """The package with the header word/`old` made the footer word/`new`, named by the
+    same section."""
+    footer_type = HEADER_TYPE.replace("header", "footer")
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for item in source.namelist():
+            data = source.read(item)
+            if item == "[Content_Types].xml":
+                data = data.replace(f'/word/{old}" ContentType="{HEADER_TYPE}"'.encode(),
+                                    f'/word/{new}" ContentType="{footer_type}"'.encode())
+            elif item == "word/_rels/document.xml.rels":
+                data = data.replace(f'relationships/header" Target="{old}"'.encode(),
+                                    f'relationships/footer" Target="{new}"'.encode())
+            elif item == "word/document.xml":
+                data = data.replace(b"w:headerReference", b"w:footerReference")
+            elif item == f"word/{old}":
+                item = f"word/{new}"
+                data = data.replace(b"<w:hdr ", b"<w:ftr ").replace(b"</w:hdr>", b"</w:ftr>")
+            target.writestr(item, data)
+    return out.getvalue()
+
+
 def test_picture_carried_over_points_at_the_edited_picture():
     base, edited = PAIRS["picture_inserted_under_a_taken_id"]
     result = check_round_trip(base, edited)
@@ -710,10 +756,11 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
 @pytest.mark.parametrize("case,message", [
     ("bad timestamp", "invalid RFC 3339 revision timestamp: yesterday"),
     ("existing revision", "document comparison requires inputs without existing modeled revisions"),
-    # A header or footer the edited document alone names would have to be carried over
-    # with the relationships it has.
-    ("the final section's own header", CARRY_OVER_REFUSED.format("header1.xml")),
-    ("a new section's own header", CARRY_OVER_REFUSED.format("header2.xml")),
+    # The final section's references cannot change: no revision holds them.
+    ("the final section's own header", "comparison cannot change related-story references at section"),
+    # A header or footer the edited document alone names is carried over only when it
+    # stands alone: no ids to make unique, no relationships, a name the base leaves free.
+    ("a new section's header holding a bookmark", CARRY_OVER_REFUSED.format("header2.xml")),
     ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
     # No revision can hold the final section's properties coming or going.
     ("the final section goes", "comparison cannot create or remove a section shell at section"),
@@ -727,8 +774,9 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
     elif case == "the final section's own header":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
-    elif case == "a new section's own header":
-        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
+    elif case == "a new section's header holding a bookmark":
+        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")),
+                            headers={"rIdHdr2": ("header2.xml", para(BOOKMARK, run("second head")))})
     elif case == "a section names a header the base names nowhere":
         base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
