@@ -344,6 +344,10 @@ PAIRS = {
     "field_given_to_a_table_cell_paragraph": (
         docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), props='<w:jc w:val="center"/>'))) + para()),
         docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), CROSS_REFERENCE))) + para())),
+    # The deleted and the inserted copy both hold the bookmark: the inserted one takes a fresh id.
+    "field_dropped_beside_a_bookmark_in_a_cell": (
+        docx(para(run("a")) + table(row_of(para(BOOKMARK, run("page "), FIELD))) + para()),
+        docx(para(run("a")) + table(row_of(para(BOOKMARK, run("leaf ")))) + para())),
     "field_dropped_from_a_cell_first_paragraph": (
         docx(table(row_of(para(run("page "), FIELD) + para(run("m")))) + para(run("z"))),
         docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
