@@ -10,6 +10,7 @@
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/detail/story_attribute_scan.h"
 #include "document/compare/item_marks.h"
+#include "document/compare/revision_markup.h"
 #include "document/model/model_fingerprints.h"
 #include "opc/content_types.h"
 #include "opc/relationship_set.h"
@@ -155,8 +156,13 @@ Result<std::string, DocumentError> carry_story_part(opc::Package& base, std::str
   };
   const std::optional<SharedBytes> bytes = opc::shared_part_data(edited, part_name);
   if (!bytes || opc::part_data(base, part_name)) return refused();
-  if (const opc::RelationshipSet* own = opc::part_relationships(edited, part_name); own && !own->relationships.empty()) {
-    return refused();
+  // Links to external targets come along under ids of the part's new set; a part it
+  // points to would have to come along too.
+  const opc::RelationshipSet* own = opc::part_relationships(edited, part_name);
+  if (own != nullptr) {
+    for (const opc::Relationship& r : own->relationships) {
+      if (!carry_is_external(r)) return refused();
+    }
   }
   const std::string_view text = bytes->view();
   TAVRO_ASSIGN_OR_RETURN(StoryPairingIds ids, story_pairing_ids(text));
@@ -169,7 +175,13 @@ Result<std::string, DocumentError> carry_story_part(opc::Package& base, std::str
       opc::set_override_content_type(base.content_types, part_name, std::move(*type));
     }
   }
-  opc::put_part(base, part_name, *bytes);
+  if (own != nullptr && !own->relationships.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(RelationshipRemap remap, carry_edited_relationships(base, part_name, edited, part_name));
+    TAVRO_ASSIGN_OR_RETURN(std::string remapped, remap_relationship_ids(text, remap));
+    opc::put_part(base, part_name, SharedBytes(std::move(remapped)));
+  } else {
+    opc::put_part(base, part_name, *bytes);
+  }
   opc::RelationshipSet& set = opc::part_relationships_or_insert(base, base_source);
   return opc::add_relationship(set, rel_type, carry_target_from(base_source, part_name));
 }

@@ -42,7 +42,8 @@ using RelationshipRemap = std::map<std::string, std::string, std::less<>>;
 // the base does not, put into `base` under the same name with its content type, and
 // named from `base_source` by a new relationship of `rel_type`; the result is the new
 // relationship's id. Only a part that stands alone is carried: one the base holds no
-// part of that name for, with no relationships of its own, and with no bookmark,
+// part of that name for, with no relationships of its own but to external targets
+// (carried under new ids, the part's references renamed), and with no bookmark,
 // drawing, comment or note ids that would have to be made unique against the base's
 // parts. Error: "comparison cannot carry over {part}, a header or footer only the
 // edited document names" for any other, "comparison XML scan failed: {}".

@@ -434,18 +434,24 @@ TEST(RelationshipCarryOver, StoryPartsComeOverOnlyAlone) {
   const std::string refused = "comparison cannot carry over /word/header2.xml, a header or footer only the edited "
                               "document names";
   const std::string header = "<w:p><w:r><w:t>h</w:t></w:r></w:p>";
+  const std::string link = "<w:p xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<w:hyperlink r:id=\"rId5\"><w:r><w:t>h</w:t></w:r></w:hyperlink></w:p>";
+  enum class Own { None, Link, Picture };
   struct Case {
     std::string name, content;
-    bool taken_in_base, own_relationship;
+    bool taken_in_base;
+    Own own;
     std::string error;
   };
   const Case cases[] = {
-      {"alone", header, false, false, ""},
-      {"its name taken in the base", header, true, false, refused},
-      {"with a relationship of its own", header, false, true, refused},
+      {"alone", header, false, Own::None, ""},
+      {"with a link of its own", link, false, Own::Link, ""},
+      {"its name taken in the base", header, true, Own::None, refused},
+      {"with a picture of its own", header, false, Own::Picture, refused},
       {"holding a bookmark", "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:bookmarkEnd w:id=\"0\"/></w:p>",
-       false, false, refused},
-      {"holding a note reference", "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>", false, false, refused},
+       false, Own::None, refused},
+      {"holding a note reference", "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>", false, Own::None,
+       refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,9 +460,14 @@ TEST(RelationshipCarryOver, StoryPartsComeOverOnlyAlone) {
     opc::Package edited = minimal_word_package();
     add_main_related_part(edited, "rId7", kHeaderRelationshipType, "header2.xml", word_part_xml("hdr", c.content));
     edited.content_types.overrides["/word/header2.xml"] = "application/test.header+xml";
-    if (c.own_relationship) {
+    if (c.own == Own::Link) {
       edited.relationships_by_part["/word/header2.xml"].relationships.push_back(
-          relationship("rId1", kTestHyperlinkType, "http://a/", "External"));
+          relationship("rId5", kTestHyperlinkType, "http://a/", "External"));
+    }
+    if (c.own == Own::Picture) {
+      testing::add_part(edited, "/word/media/p.png", "PNG");
+      edited.relationships_by_part["/word/header2.xml"].relationships.push_back(
+          relationship("rId5", kImageRelationshipType, "media/p.png"));
     }
     auto carried = carry_story_part(base, "/word/document.xml", edited, "/word/header2.xml", kHeaderRelationshipType);
     if (!c.error.empty()) {
@@ -465,7 +476,18 @@ TEST(RelationshipCarryOver, StoryPartsComeOverOnlyAlone) {
       continue;
     }
     ASSERT_TRUE(carried) << error_text(carried.error());
-    EXPECT_EQ(opc::part_data(base, "/word/header2.xml"), opc::part_data(edited, "/word/header2.xml"));
+    if (c.own == Own::Link) {
+      // The link points where it did, through the part's new set.
+      const opc::RelationshipSet* own = opc::part_relationships(base, "/word/header2.xml");
+      ASSERT_NE(own, nullptr);
+      ASSERT_EQ(own->relationships.size(), 1u);
+      EXPECT_EQ(own->relationships[0].target, "http://a/");
+      const std::optional<std::string_view> text = opc::part_data(base, "/word/header2.xml");
+      ASSERT_TRUE(text);
+      EXPECT_NE(text->find(str_cat({"r:id=\"", own->relationships[0].id, "\""})), std::string_view::npos) << *text;
+    } else {
+      EXPECT_EQ(opc::part_data(base, "/word/header2.xml"), opc::part_data(edited, "/word/header2.xml"));
+    }
     EXPECT_EQ(base.content_types.overrides.at("/word/header2.xml"), "application/test.header+xml");
     const opc::RelationshipSet* set = opc::part_relationships(base, "/word/document.xml");
     ASSERT_NE(set, nullptr);
