@@ -386,6 +386,15 @@ PAIRS = {
                                  docx(para(run("a"), props='<w:rPr><w:b/></w:rPr>'))),
     "paragraph_mark_unformatted": (docx(para(run("a"), props='<w:rPr><w:lang w:val="en-US"/></w:rPr>')),
                                    docx(para(run("a"), props='<w:jc w:val="right"/>'))),
+    # Formatting the model does not read (no proofing, text alignment) is carried by the
+    # change record and by the written run or paragraph, each side its own.
+    "bold_given_beside_unread_run_formatting": (
+        docx(para(run("a", "<w:noProof/>"))), docx(para(run("a", "<w:b/>")))),
+    "unread_run_formatting_kept_while_bold_goes": (
+        docx(para(run("a", "<w:b/><w:noProof/>"))), docx(para(run("a", "<w:noProof/>")))),
+    "alignment_changed_beside_unread_paragraph_formatting": (
+        docx(para(run("a"), props='<w:jc w:val="right"/><w:textAlignment w:val="center"/>')),
+        docx(para(run("a"), props='<w:jc w:val="center"/>'))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
