@@ -249,6 +249,9 @@ COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EMPTY_LINK = '<w:hyperlink r:id="rIdL1"/>'
 EMPTY_FIELD = '<w:fldSimple w:instr=" PAGE "/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
+# A hyperlink inside a hyperlink, as a converter writes a numbered heading's link.
+NESTED_LINK = ('<w:hyperlink w:anchor="top">' + run("Short words") + run(" ") +
+               '<w:hyperlink w:anchor="top">' + run("1") + "</w:hyperlink></w:hyperlink>")
 
 SECTION_BREAK = para(run("end of part"),
                      props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
@@ -315,6 +318,18 @@ PAIRS = {
     "empty_field_in_a_hyperlink_inserted": (
         docx(para(run("a")), links={"rIdL1": "http://example.com/"}),
         docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + run("x") + EMPTY_FIELD + "</w:hyperlink>"),
+             links={"rIdL1": "http://example.com/"})),
+    # What a hyperlink holds inside a hyperlink is no run of the paragraph: the runs
+    # around it are revised in place.
+    "text_reworded_in_a_hyperlink_holding_a_hyperlink": (
+        docx(para(run("a")) + para(NESTED_LINK) + para(run("b"))),
+        docx(para(run("a")) + para(NESTED_LINK.replace("Short", "Long")) + para(run("b")))),
+    "bold_given_in_a_hyperlink_holding_a_hyperlink": (
+        docx(para(NESTED_LINK)), docx(para(NESTED_LINK.replace(run("Short words"), run("Short words", "<w:b/>"))))),
+    "text_reworded_beside_a_field_in_a_hyperlink": (
+        docx(para(run("a "), '<w:hyperlink r:id="rIdL1">' + run("see ") + FIELD + "</w:hyperlink>"),
+             links={"rIdL1": "http://example.com/"}),
+        docx(para(run("a "), '<w:hyperlink r:id="rIdL1">' + run("look ") + FIELD + "</w:hyperlink>"),
              links={"rIdL1": "http://example.com/"})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.

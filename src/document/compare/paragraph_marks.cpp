@@ -390,11 +390,16 @@ Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::strin
   std::vector<Open> stack;
   std::vector<XmlSpan> spans;
   // Prefixes are matched as the comparison writer writes them: w for the Word namespace.
+  // The model's runs are the paragraph's own runs and simple fields and the runs of its
+  // own hyperlinks; a hyperlink inside a hyperlink, and a simple field inside one, stay
+  // unread fragments of the outer one, so what they hold is no run of the model.
   const auto is_owner = [&](std::string_view name) {
-    if (!name.starts_with("w:")) return false;
+    if (!name.starts_with("w:") || stack.empty()) return false;
     const std::string_view local = name.substr(2);
     if (local != "r" && local != "fldSimple") return false;
-    return !stack.empty() && (stack.back().local == "p" || stack.back().local == "hyperlink");
+    if (stack.back().local == "p") return true;
+    return local == "r" && stack.back().local == "hyperlink" && stack.size() >= 2 &&
+           stack[stack.size() - 2].local == "p";
   };
   for (;;) {
     auto ev = reader.next();

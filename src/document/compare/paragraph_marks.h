@@ -28,8 +28,9 @@
 
 namespace tavro::document {
 
-// The w:r and w:fldSimple elements whose parent is a w:p or a w:hyperlink, in order of
-// start: the n-th stands for the n-th run of the model. Error: "comparison XML scan
+// The w:r and w:fldSimple elements whose parent is the w:p, and the w:r elements of its
+// own w:hyperlink children, in order of start: the n-th stands for the n-th run of the
+// model (what a hyperlink holds inside a hyperlink is no run of it). Error: "comparison XML scan
 // failed: {}".
 [[nodiscard]] Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,70 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       body_marks_round_trip(c.base, c.edited, context);
+    }
+  }
+}
+
+// A hyperlink inside a hyperlink, and a simple field inside one, are no runs of the
+// model but unread pieces of the outer hyperlink: the runs around them are still the
+// model's, and a paragraph holding them is revised in place.
+TEST(BodyMarks, HyperlinksHoldingUnreadContent) {
+  const auto link = [](std::string_view content) {
+    return str_cat({"<w:hyperlink w:anchor=\"k\">", content, "</w:hyperlink>"});
+  };
+  const auto r = [](std::string_view text, std::string_view r_pr = "") {
+    return str_cat({"<w:r>", r_pr, "<w:t xml:space=\"preserve\">", text, "</w:t></w:r>"});
+  };
+  const std::string field = "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
+  const auto nested = [&](std::string_view outer, std::string_view inner = "1") {
+    return str_cat({"<w:p>", link(str_cat({r(outer), r(" "), link(r(inner))})), "</w:p>"});
+  };
+  const auto with_field = [&](std::string_view before, std::string_view inside) {
+    return str_cat({"<w:p>", r(before), link(str_cat({r(inside), field})), "</w:p>"});
+  };
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"outer link reworded", p("a") + nested("short words") + p("b"), p("a") + nested("long words") + p("b")},
+      {"outer link made bold", nested("short words"),
+       "<w:p>" + link(r("short words", "<w:rPr><w:b/></w:rPr>") + r(" ") + link(r("1"))) + "</w:p>"},
+      {"inner link reworded", p("a") + nested("short") + p("b"), p("a") + nested("short", "2") + p("b")},
+      {"nested link deleted", p("a") + nested("short") + p("b"), p("a") + p("b")},
+      {"nested link inserted", p("a") + p("b"), p("a") + nested("short") + p("b")},
+      {"run before a field in a link reworded", with_field("a ", "see "), with_field("b ", "see ")},
+      {"run beside a field in a link reworded", with_field("a ", "see "), with_field("a ", "look ")},
+  };
+  // Word and character units cut runs; side by side runs of one formatting read as one.
+  const auto joined = [](std::vector<std::string> items) {
+    static const std::regex kText("<w:t(?: xml:space=\"preserve\")?>");
+    static const std::regex kCut("(<w:r>((?:<w:rPr>(?:(?!</w:rPr>).)*</w:rPr>)?)<w:t>)([^<]*)</w:t></w:r><w:r>\\2<w:t>");
+    for (std::string& item : items) {
+      item = std::regex_replace(item, kText, "<w:t>");
+      for (std::string last; last != item;) {
+        last = item;
+        item = std::regex_replace(item, kCut, "$1$3");
+      }
+    }
+    return items;
+  };
+  for (const ComparisonGranularity granularity :
+       {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
+    SCOPED_TRACE(static_cast<int>(granularity));
+    RevisionWriteContext context = body_marks_context();
+    context.options.granularity = granularity;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const BodyMarksRun run = body_marks_mark(c.base, c.edited, true, context);
+      ASSERT_EQ(run.error, "");
+      for (const bool reject : {false, true}) {
+        SCOPED_TRACE(reject ? "rejected" : "accepted");
+        const revision_test::ResolvedText resolved = revision_test::resolve_text(body_marks_document(run.marked), reject);
+        ASSERT_TRUE(resolved.ok) << resolved.text;
+        EXPECT_EQ(joined(body_marks_written(body_marks_body(revision_test::body_content(resolved.text)))),
+                  joined(body_marks_written(body_marks_body(reject ? c.base : c.edited))))
+            << run.marked;
+      }
     }
   }
 }
