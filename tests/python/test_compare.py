@@ -792,6 +792,10 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
     # No revision can hold the final section's properties coming or going.
     ("the final section goes", "comparison cannot create or remove a section shell at section"),
+    # A block content control has no revision of its own, and emptying one by revisions
+    # would leave its final paragraph mark: one that goes (here holding a control of its
+    # own, lined up with a paragraph that came) is refused.
+    ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
 ])
 def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     base_bytes, edited_bytes = PAIRS["insertion"]
@@ -808,6 +812,10 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     elif case == "a section names a header the base names nowhere":
         base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
+    elif case == "a block control holding a control goes":
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        edited_bytes = docx(para(run("one")) + para(run("added")))
     else:
         edited_bytes = docx(para(run("one")) + para(run("two")), final_section=False)
     base = tavro.Document.from_bytes(base_bytes)

@@ -390,6 +390,14 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
        "comparison cannot delete an unmatched content-control or opaque body node"},
+      // A control lined up with a paragraph went, and the paragraph came: the control is
+      // refused as a deleted one, whatever it holds (here a control of its own).
+      {"control holding a control replaced by a paragraph",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       p("n"), "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"paragraph replaced by a control", p("n"), control,
+       "comparison cannot insert an unmatched content-control or opaque body node"},
       // Retained blocks other than range markers may hold content a revision cannot carry.
       {"inserted opaque block", p("a") + p("b"), p("a") + "<w:altChunk r:id=\"rId4\"/>" + p("b"),
        "comparison cannot insert an unmatched content-control or opaque body node"},
