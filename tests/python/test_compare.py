@@ -379,6 +379,15 @@ PAIRS = {
                                               docx(para(run("six "), INLINE_CONTROL, run(" two")))),
     "inline_control_text_changed": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
                                     docx(para(run("one "), INLINE_CONTROL.replace(">in<", ">out<"), run(" two")))),
+    # No record of a field pair carries the formatting of the field's runs: the
+    # paragraph is written whole, also when it ends a section.
+    "field_runs_made_bold": (docx(para(run("a")) + para(CROSS_REFERENCE) + para(run("z"))),
+                             docx(para(run("a")) + para(CROSS_REFERENCE.replace("<w:r>", "<w:r><w:rPr><w:b/></w:rPr>")) +
+                                  para(run("z")))),
+    "field_runs_made_bold_in_a_section_break": (
+        docx(para(run("a")) + para(CROSS_REFERENCE, props=SECTION_BREAK[SECTION_BREAK.index("<w:sectPr>"):SECTION_BREAK.index("</w:pPr>")]) + para(run("z"))),
+        docx(para(run("a")) + para(CROSS_REFERENCE.replace("<w:r>", "<w:r><w:rPr><w:b/></w:rPr>"),
+                                   props=SECTION_BREAK[SECTION_BREAK.index("<w:sectPr>"):SECTION_BREAK.index("</w:pPr>")]) + para(run("z")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so

@@ -64,13 +64,14 @@ Result<std::string, DocumentError> paragraph_marks_change_pair(const oxml::CT_R&
   return del + ins;
 }
 
-// Runs taken as units, for the field guard over a run alignment.
+// Runs taken as units, for the field guards over a run alignment.
 std::vector<ComparisonUnit> paragraph_marks_runs_as_units(std::span<const oxml::CT_R> runs) {
   std::vector<ComparisonUnit> units;
   units.reserve(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) {
     ComparisonUnit u;
     u.content = runs[i].content;
+    if (runs[i].properties) u.properties = *runs[i].properties;
     u.run_index = i;
     units.push_back(std::move(u));
   }
@@ -334,6 +335,30 @@ bool paragraph_marks_parallel(const oxml::CT_P& base, const oxml::CT_P& edited) 
   return true;
 }
 
+// A field signs alike whatever its run's formatting, and a field pair is marked in its
+// result only: no w:rPrChange records the formatting of the run that holds it. A field
+// paired with one whose run is formatted otherwise leaves the paragraph unrevisable in
+// place, or acceptance would keep the base's formatting.
+bool paragraph_marks_field_formatting_kept(std::span<const AlignmentEntry> entries,
+                                           std::span<const ComparisonUnit> base_units,
+                                           std::span<const ComparisonUnit> edited_units,
+                                           const ComparisonOptions& options) {
+  if (options.ignore_formatting) return true;
+  for (const AlignmentEntry& e : entries) {
+    if (!e.base || !e.edited) continue;
+    const ComparisonUnit& b = base_units[*e.base];
+    const ComparisonUnit& ed = edited_units[*e.edited];
+    const auto lone_field = [](const ComparisonUnit& u) {
+      return u.content.size() == 1 && std::holds_alternative<Box<oxml::Field>>(u.content[0]);
+    };
+    if (!lone_field(b) || !lone_field(ed)) continue;
+    if (comparable_run_properties(comparison_unit_run(b)) != comparable_run_properties(comparison_unit_run(ed))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether the run alignment leaves every field in an equal pair. A failed alignment
 // counts as revisable: marking the pair then reports it.
 bool paragraph_marks_run_fields_unrevised(const oxml::CT_P& base, const oxml::CT_P& edited,
@@ -342,8 +367,10 @@ bool paragraph_marks_run_fields_unrevised(const oxml::CT_P& base, const oxml::CT
   const std::vector<std::string> es = run_signatures(edited.runs, options);
   auto entries = paragraph_marks_align_runs(base, edited, bs, es);
   if (!entries) return true;
-  return modeled_fields_unrevised(*entries, paragraph_marks_runs_as_units(base.runs),
-                                  paragraph_marks_runs_as_units(edited.runs), bs, es);
+  const std::vector<ComparisonUnit> base_units = paragraph_marks_runs_as_units(base.runs);
+  const std::vector<ComparisonUnit> edited_units = paragraph_marks_runs_as_units(edited.runs);
+  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es) &&
+         (options.ignore_fields || paragraph_marks_field_formatting_kept(*entries, base_units, edited_units, options));
 }
 
 // The same for the unit alignment.
@@ -355,7 +382,8 @@ bool paragraph_marks_unit_fields_unrevised(const oxml::CT_P& base, const oxml::C
   const std::vector<std::string> es = unit_signatures(edited_units);
   auto entries = paragraph_marks_align_units(base, edited, base_units, edited_units, bs, es);
   if (!entries) return true;
-  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es);
+  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es) &&
+         paragraph_marks_field_formatting_kept(*entries, base_units, edited_units, options);
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ Result<std::string, DocumentError> run_marks_field_pair(const oxml::Field& base,
   if (o != RunMarksFieldForm::Complex && e != RunMarksFieldForm::Complex) {
     TAVRO_ASSIGN_OR_RETURN(XmlSpan xr, simple_field_inner_range(x));
     TAVRO_ASSIGN_OR_RETURN(XmlSpan yr, simple_field_inner_range(y));
+    // Only the result takes revisions: a field whose own markup differs too is replaced.
+    if (std::string_view(x).substr(0, xr.begin) != std::string_view(y).substr(0, yr.begin) ||
+        std::string_view(x).substr(xr.end) != std::string_view(y).substr(yr.end)) {
+      return replace_with_revisions(x, y, context);
+    }
     TAVRO_ASSIGN_OR_RETURN(std::string inner,
                            replace_with_revisions(std::string_view(x).substr(xr.begin, xr.end - xr.begin),
                                                   std::string_view(y).substr(yr.begin, yr.end - yr.begin), context));
@@ -57,6 +62,8 @@ Result<std::string, DocumentError> run_marks_field_pair(const oxml::Field& base,
   if (o == RunMarksFieldForm::Complex && e == RunMarksFieldForm::Complex) {
     TAVRO_ASSIGN_OR_RETURN(ComplexFieldPieces xp, split_complex_field_source(x));
     TAVRO_ASSIGN_OR_RETURN(ComplexFieldPieces yp, split_complex_field_source(y));
+    // The runs around the result (their formatting, say) take no revisions of their own.
+    if (xp.head != yp.head || xp.tail != yp.tail) return replace_with_revisions(x, y, context);
     TAVRO_ASSIGN_OR_RETURN(std::string result, replace_with_revisions(xp.result, yp.result, context));
     return str_cat({xp.head, result, xp.tail});
   }

@@ -220,6 +220,12 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
   const auto with = [](std::string_view text, std::string_view rest, std::string_view before = "") {
     return str_cat({"<w:p>", before, "<w:r><w:t>", text, "</w:t></w:r>", rest, "</w:p>"});
   };
+  const auto bold = [](std::string runs) {
+    for (size_t at = 0; (at = runs.find("<w:r>", at)) != std::string::npos; at += 5) {
+      runs.insert(at + 5, "<w:rPr><w:b/></w:rPr>");
+    }
+    return runs;
+  };
   // A one-row table of one cell per content.
   const auto table = [](std::string_view first, std::string_view second = "") {
     std::string row = str_cat({"<w:tc>", first, "</w:tc>"});
@@ -264,6 +270,11 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
        p("a") + table(p("y"), p("w")) + p("b")},
       {"field lost after a nested table", p("a") + table(table(p("n")) + with("x", field_runs)) + p("b"),
        p("a") + table(table(p("n")) + p("y")) + p("b")},
+      // A field's run formatted otherwise: no record of a field pair carries it.
+      {"field's runs made bold", p("a") + with("x", field_runs) + p("b"),
+       p("a") + with("x", bold(field_runs)) + p("b")},
+      {"field's runs made bold in a cell", p("a") + table(with("x", field_runs)) + p("b"),
+       p("a") + table(with("x", bold(field_runs))) + p("b")},
   };
   for (const ComparisonGranularity granularity :
        {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
