@@ -805,6 +805,9 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     # would leave its final paragraph mark: one that goes (here holding a control of its
     # own, lined up with a paragraph that came) is refused.
     ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
+    # Nor can a control inside a control, or a cell of a kept row, come or go.
+    ("a control inside a control goes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
 def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     base_bytes, edited_bytes = PAIRS["insertion"]
@@ -825,6 +828,13 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
         inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
         base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
         edited_bytes = docx(para(run("one")) + para(run("added")))
+    elif case == "a control inside a control goes":
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+    elif case == "a cell comes to a row":
+        base_bytes = docx(para(run("one")) + table(cell_row("a")) + para())
+        edited_bytes = docx(para(run("one")) + table(cell_row("a", "b")) + para())
     else:
         edited_bytes = docx(para(run("one")) + para(run("two")), final_section=False)
     base = tavro.Document.from_bytes(base_bytes)
