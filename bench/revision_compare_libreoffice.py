@@ -13,6 +13,14 @@ script prints one line per document and mode where the two differ, and the agree
 exact, and loose (each paragraph stripped of surrounding white space, empty paragraphs
 dropped).
 
+Differences that come from LibreOffice 7.4 itself: it applies no revision inside a
+w:fldSimple (and shows a simple field's instruction inside a content control), leaves
+equations out of the text, does not take row insertions back on reject-all, and reads a
+block-level content control's paragraphs as one paragraph with line breaks, applying no
+revision inside it; a control holding two plain paragraphs and no revision already
+differs. The text read here leaves an inline content control's text out (its portion
+gives no string), so a paragraph holding one differs with or without revisions.
+
 LibreOffice is an outside anchor, never part of the tests or CI: when soffice or the
 UNO bridge of the system Python is missing, this script installs libreoffice-writer-nogui
 and python3-uno with apt-get for itself. Run it with the Python that has tavro:

@@ -47,6 +47,11 @@ def cell_row(*texts):
     return "<w:tr>" + "".join(f"<w:tc>{para(run(t))}</w:tc>" for t in texts) + "</w:tr>"
 
 
+def row_of(*cells):
+    """A table row of one cell per content."""
+    return "<w:tr>" + "".join(f"<w:tc>{c}</w:tc>" for c in cells) + "</w:tr>"
+
+
 def table(*rows):
     grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
     return f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>{grid}{"".join(rows)}</w:tbl>'
@@ -68,11 +73,12 @@ def picture(rel_id, shape_id=1):
 SECTION = '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
 
 
-def docx(body, header=None, media=None, links=None, headers=None):
+def docx(body, header=None, media=None, links=None, headers=None, final_section=True):
     """A package around `body`, with a default header holding `header`, picture parts
     {relationship id: bytes}, external hyperlinks {relationship id: url} and more header
-    parts {relationship id: (part name, content)} for sections of the body to name."""
-    section = SECTION
+    parts {relationship id: (part name, content)} for sections of the body to name;
+    without `final_section` the body has no final section properties."""
+    section = SECTION if final_section else ""
     rels = ""
     overrides = f'<Override PartName="/word/document.xml" ContentType="{MAIN_TYPE}"/>'
     if header is not None:
@@ -236,12 +242,16 @@ CROSS_REFERENCE = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>'
                    '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("TIT") + run("L") + run("E") +
                    '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
 CONTROL = '<w:sdt><w:sdtPr><w:tag w:val="t"/></w:sdtPr><w:sdtContent>{}</w:sdtContent></w:sdt>'
+INLINE_CONTROL = CONTROL.format(run("in")).replace('w:val="t"', 'w:val="i"')
 ANCHOR_LINK = '<w:hyperlink w:anchor="top">' + run("up") + run(" there", "<w:i/>") + "</w:hyperlink>"
 COMMENT_START = '<w:commentRangeStart w:id="7"/>'
 COMMENT_END = '<w:commentRangeEnd w:id="7"/>'
 EMPTY_LINK = '<w:hyperlink r:id="rIdL1"/>'
 EMPTY_FIELD = '<w:fldSimple w:instr=" PAGE "/>'
 EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
+# A hyperlink inside a hyperlink, as a converter writes a numbered heading's link.
+NESTED_LINK = ('<w:hyperlink w:anchor="top">' + run("Short words") + run(" ") +
+               '<w:hyperlink w:anchor="top">' + run("1") + "</w:hyperlink></w:hyperlink>")
 
 SECTION_BREAK = para(run("end of part"),
                      props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
@@ -309,6 +319,18 @@ PAIRS = {
         docx(para(run("a")), links={"rIdL1": "http://example.com/"}),
         docx(para(run("a")) + para('<w:hyperlink r:id="rIdL1">' + run("x") + EMPTY_FIELD + "</w:hyperlink>"),
              links={"rIdL1": "http://example.com/"})),
+    # What a hyperlink holds inside a hyperlink is no run of the paragraph: the runs
+    # around it are revised in place.
+    "text_reworded_in_a_hyperlink_holding_a_hyperlink": (
+        docx(para(run("a")) + para(NESTED_LINK) + para(run("b"))),
+        docx(para(run("a")) + para(NESTED_LINK.replace("Short", "Long")) + para(run("b")))),
+    "bold_given_in_a_hyperlink_holding_a_hyperlink": (
+        docx(para(NESTED_LINK)), docx(para(NESTED_LINK.replace(run("Short words"), run("Short words", "<w:b/>"))))),
+    "text_reworded_beside_a_field_in_a_hyperlink": (
+        docx(para(run("a "), '<w:hyperlink r:id="rIdL1">' + run("see ") + FIELD + "</w:hyperlink>"),
+             links={"rIdL1": "http://example.com/"}),
+        docx(para(run("a "), '<w:hyperlink r:id="rIdL1">' + run("look ") + FIELD + "</w:hyperlink>"),
+             links={"rIdL1": "http://example.com/"})),
     "equation_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(EQUATION))),
     # A bookmark makes the paragraph one that is rebuilt around its runs, a field among them.
     "text_beside_a_field_changed": (docx(para(run("a")) + para(BOOKMARK, run("page "), FIELD)),
@@ -329,6 +351,43 @@ PAIRS = {
                                                docx(para(run("a")) + CONTROL.format(para(run("leaf ")) + para(run("m"))))),
     "bookmark_lost_inside_a_content_control": (docx(para(run("a")) + CONTROL.format(para(BOOKMARK, run("q"))) + para(run("z"))),
                                                docx(para(run("a")) + CONTROL.format(para(run("r"))) + para(run("z")))),
+    # Cells pair their paragraphs one by one: the field's paragraph is deleted and the
+    # edited one inserted inside the cell, the last one's mark ending the cell.
+    "field_dropped_inside_a_table_cell": (
+        docx(para(run("a")) + table(row_of(para(run("page "), FIELD), para(run("b")))) + para()),
+        docx(para(run("a")) + table(cell_row("leaf ", "b")) + para())),
+    "field_given_to_a_table_cell_paragraph": (
+        docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), props='<w:jc w:val="center"/>'))) + para()),
+        docx(para(run("a")) + table(row_of(para(run("x")) + para(run("page "), CROSS_REFERENCE))) + para())),
+    # The deleted and the inserted copy both hold the bookmark: the inserted one takes a fresh id.
+    "field_dropped_beside_a_bookmark_in_a_cell": (
+        docx(para(run("a")) + table(row_of(para(BOOKMARK, run("page "), FIELD))) + para()),
+        docx(para(run("a")) + table(row_of(para(BOOKMARK, run("leaf ")))) + para())),
+    "field_dropped_from_a_cell_first_paragraph": (
+        docx(table(row_of(para(run("page "), FIELD) + para(run("m")))) + para(run("z"))),
+        docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
+    # The comparison writes an inline content control indented; the edited document
+    # keeps it as read.
+    "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
+                                                  docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
+    "inline_control_in_a_cell_beside_a_changed_paragraph": (
+        docx(table(row_of(para(run("a "), INLINE_CONTROL))) + para(run("x"))),
+        docx(table(row_of(para(run("a "), INLINE_CONTROL))) + para(run("y")))),
+    "run_appended_after_an_inline_control": (docx(para(run("one "), INLINE_CONTROL)),
+                                             docx(para(run("one "), INLINE_CONTROL, run(" three")))),
+    "word_changed_before_an_inline_control": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
+                                              docx(para(run("six "), INLINE_CONTROL, run(" two")))),
+    "inline_control_text_changed": (docx(para(run("one "), INLINE_CONTROL, run(" two"))),
+                                    docx(para(run("one "), INLINE_CONTROL.replace(">in<", ">out<"), run(" two")))),
+    # No record of a field pair carries the formatting of the field's runs: the
+    # paragraph is written whole, also when it ends a section.
+    "field_runs_made_bold": (docx(para(run("a")) + para(CROSS_REFERENCE) + para(run("z"))),
+                             docx(para(run("a")) + para(CROSS_REFERENCE.replace("<w:r>", "<w:r><w:rPr><w:b/></w:rPr>")) +
+                                  para(run("z")))),
+    "field_runs_made_bold_in_a_section_break": (
+        docx(para(run("a")) + para(CROSS_REFERENCE, props=SECTION_BREAK[SECTION_BREAK.index("<w:sectPr>"):SECTION_BREAK.index("</w:pPr>")]) + para(run("z"))),
+        docx(para(run("a")) + para(CROSS_REFERENCE.replace("<w:r>", "<w:r><w:rPr><w:b/></w:rPr>"),
+                                   props=SECTION_BREAK[SECTION_BREAK.index("<w:sectPr>"):SECTION_BREAK.index("</w:pPr>")]) + para(run("z")))),
     "field_result_changed": (docx(para(BOOKMARK, run("page "), FIELD) + para(run("b"))),
                              docx(para(BOOKMARK, run("page "), FIELD.replace(run("1"), run("2"))) + para(run("b")))),
     # Markers make these paragraphs ones that sign alike whatever their formatting, so
@@ -351,6 +410,15 @@ PAIRS = {
                                  docx(para(run("a"), props='<w:rPr><w:b/></w:rPr>'))),
     "paragraph_mark_unformatted": (docx(para(run("a"), props='<w:rPr><w:lang w:val="en-US"/></w:rPr>')),
                                    docx(para(run("a"), props='<w:jc w:val="right"/>'))),
+    # Formatting the model does not read (no proofing, text alignment) is carried by the
+    # change record and by the written run or paragraph, each side its own.
+    "bold_given_beside_unread_run_formatting": (
+        docx(para(run("a", "<w:noProof/>"))), docx(para(run("a", "<w:b/>")))),
+    "unread_run_formatting_kept_while_bold_goes": (
+        docx(para(run("a", "<w:b/><w:noProof/>"))), docx(para(run("a", "<w:noProof/>")))),
+    "alignment_changed_beside_unread_paragraph_formatting": (
+        docx(para(run("a"), props='<w:jc w:val="right"/><w:textAlignment w:val="center"/>')),
+        docx(para(run("a"), props='<w:jc w:val="center"/>'))),
     "picture_inserted": (docx(para(run("a"))), docx(para(run("a")) + para(picture("rIdP1")), media={"rIdP1": PNG_A})),
     # The edited picture's id names another picture in the base.
     "picture_inserted_under_a_taken_id": (
@@ -523,6 +591,52 @@ def test_pairing_ids_stay_unique_across_parts(case):
         assert len(set(bookmarks)) == len(bookmarks) and len(set(drawings)) == len(drawings), reject
 
 
+@pytest.mark.parametrize("kind", ["header", "footer"])
+def test_a_new_sections_own_header_or_footer_is_carried_over(kind):
+    """A section break inserted from the edited document names a part the base lacks:
+    the part comes over whole under a relationship of its own; rejecting leaves it in
+    the package, named by nothing."""
+    base = docx(para(run("one")) + para(run("three")))
+    edited = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
+    if kind == "footer":
+        edited = _as_footer(edited, "header2.xml", "footer2.xml")
+    name = f"word/{kind}2.xml"
+    result = check_round_trip(base, edited, parts=())
+    accepted, rejected = resolved(result, False), resolved(result, True)
+    # Paragraph properties show the relationship id itself, which is new here.
+    assert [(runs, refs) for _, runs, refs in story_view(accepted)] == \
+        [(runs, refs) for _, runs, refs in story_view(edited)]
+    assert [refs for _, _, refs in story_view(accepted)][1] == [("part", name)]
+    assert story_view(accepted, name) == story_view(edited, name)
+    assert story_view(rejected) == story_view(tavro.Document.from_bytes(base).to_bytes())
+    with zipfile.ZipFile(io.BytesIO(result)) as z:
+        types = z.read("[Content_Types].xml").decode()
+    assert f'PartName="/{name}"' in types
+
+
+def _as_footer(package, old, new):
+    """The package with the header word/`old` made the footer word/`new`, named by the
+    same section."""
+    footer_type = HEADER_TYPE.replace("header", "footer")
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(package)) as source, zipfile.ZipFile(out, "w") as target:
+        for item in source.namelist():
+            data = source.read(item)
+            if item == "[Content_Types].xml":
+                data = data.replace(f'/word/{old}" ContentType="{HEADER_TYPE}"'.encode(),
+                                    f'/word/{new}" ContentType="{footer_type}"'.encode())
+            elif item == "word/_rels/document.xml.rels":
+                data = data.replace(f'relationships/header" Target="{old}"'.encode(),
+                                    f'relationships/footer" Target="{new}"'.encode())
+            elif item == "word/document.xml":
+                data = data.replace(b"w:headerReference", b"w:footerReference")
+            elif item == f"word/{old}":
+                item = f"word/{new}"
+                data = data.replace(b"<w:hdr ", b"<w:ftr ").replace(b"</w:hdr>", b"</w:ftr>")
+            target.writestr(item, data)
+    return out.getvalue()
+
+
 def test_picture_carried_over_points_at_the_edited_picture():
     base, edited = PAIRS["picture_inserted_under_a_taken_id"]
     result = check_round_trip(base, edited)
@@ -673,24 +787,61 @@ def test_a_change_moves_the_revision_once():
     assert base.paragraphs[0].text == "one"
 
 
-@pytest.mark.parametrize("case", ["bad timestamp", "existing revision", "different shells", "a new section's own header"])
-def test_failed_compare_leaves_both_documents_and_their_handles(case):
+CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer only the edited document names"
+
+
+@pytest.mark.parametrize("case,message", [
+    ("bad timestamp", "invalid RFC 3339 revision timestamp: yesterday"),
+    ("existing revision", "document comparison requires inputs without existing modeled revisions"),
+    # The final section's references cannot change: no revision holds them.
+    ("the final section's own header", "comparison cannot change related-story references at section"),
+    # A header or footer the edited document alone names is carried over only when it
+    # stands alone: no ids to make unique, no relationships, a name the base leaves free.
+    ("a new section's header holding a bookmark", CARRY_OVER_REFUSED.format("header2.xml")),
+    ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
+    # No revision can hold the final section's properties coming or going.
+    ("the final section goes", "comparison cannot create or remove a section shell at section"),
+    # A block content control has no revision of its own, and emptying one by revisions
+    # would leave its final paragraph mark: one that goes (here holding a control of its
+    # own, lined up with a paragraph that came) is refused.
+    ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
+    # Nor can a control inside a control, or a cell of a kept row, come or go.
+    ("a control inside a control goes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
+])
+def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     base_bytes, edited_bytes = PAIRS["insertion"]
     timestamp = AT
     if case == "bad timestamp":
         timestamp = "yesterday"
     elif case == "existing revision":
         edited_bytes = docx(para('<w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z">' + run("x") + "</w:ins>"))
-    elif case == "different shells":
+    elif case == "the final section's own header":
         edited_bytes = docx(para(run("one")), header=para(run("h")))
+    elif case == "a new section's header holding a bookmark":
+        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")),
+                            headers={"rIdHdr2": ("header2.xml", para(BOOKMARK, run("second head")))})
+    elif case == "a section names a header the base names nowhere":
+        base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
+        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
+    elif case == "a block control holding a control goes":
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        edited_bytes = docx(para(run("one")) + para(run("added")))
+    elif case == "a control inside a control goes":
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+    elif case == "a cell comes to a row":
+        base_bytes = docx(para(run("one")) + table(cell_row("a")) + para())
+        edited_bytes = docx(para(run("one")) + table(cell_row("a", "b")) + para())
     else:
-        # Its header would have to be carried over with the relationships it has.
-        edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2") + para(run("three")), headers=SECTION_HEADERS)
+        edited_bytes = docx(para(run("one")) + para(run("two")), final_section=False)
     base = tavro.Document.from_bytes(base_bytes)
     edited = tavro.Document.from_bytes(edited_bytes)
     handles = (base.paragraphs[0], edited.paragraphs[0])
     before = (base.to_bytes(), edited.to_bytes())
-    with pytest.raises(tavro.TavroError):
+    with pytest.raises(tavro.TavroError, match=f"^{re.escape(message)}$"):
         base.compare(edited, "Reviewer", timestamp)
     assert (base.to_bytes(), edited.to_bytes()) == before
     assert handles[0].text == "one"

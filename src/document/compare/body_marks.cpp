@@ -148,6 +148,12 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else if (e.base && e.edited && bi[*e.base].index() != ei[*e.edited].index() &&
+               (std::holds_alternative<oxml::CT_Sdt>(bi[*e.base]) || std::holds_alternative<oxml::CT_Sdt>(ei[*e.edited]))) {
+      // A content control lined up with an item of another kind is one that went and
+      // one that came; each is then marked, or refused, as a control on its own side.
+      entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
+    } else if (e.base && e.edited && bi[*e.base].index() != ei[*e.edited].index() &&
                (body_marks_is_range_marker(bi[*e.base]) || body_marks_is_range_marker(ei[*e.edited]))) {
       // A range marker lined up with an item of another kind: each stands on its own side.
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});

@@ -20,10 +20,12 @@
 #include "document/compare/story_kinds.h"
 #include "document/compare/story_roots.h"
 #include "document/compare/text_box_hosts.h"
+#include "document/ids/relationship_types.h"
 #include "document/model/commit_document_edit.h"
 #include "document/save/reload_document.h"
 #include "document/save/serialize_document.h"
 #include "opc/package.h"
+#include "opc/relationship_set.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
 #include "oxml/comments/comments_part.h"
@@ -167,18 +169,27 @@ Result<bool, DocumentError> stories_differ(const WordDocument& base, const WordD
 }
 
 // The related stories both documents list, in the base's order. The lists may differ
-// only by headers and footers the base lists alone: parts that only the sections of
-// section breaks the edited document dropped name. They stay in the result as the base
-// has them, named no more once the deletion of those breaks is accepted. A story the
-// edited document lists alone would have to be carried over with its relationships,
-// which comparison does not do. Error: "document comparison requires identical
-// related-story shells".
+// by headers and footers the base lists alone: parts that only the sections of section
+// breaks the edited document dropped name. They stay in the result as the base has
+// them, named no more once the deletion of those breaks is accepted. Headers and
+// footers the edited document lists alone go to `carried`: they are carried over whole
+// (carry_story_part), named by the section breaks inserted from the edited document,
+// and named no more once those insertions are rejected. Error: "document comparison
+// requires identical related-story shells" for any other difference.
 Result<std::vector<RelatedStoryPart>, DocumentError> shared_related_stories(const std::vector<RelatedStoryPart>& base,
-                                                                           const std::vector<RelatedStoryPart>& edited) {
+                                                                           const std::vector<RelatedStoryPart>& edited,
+                                                                           std::vector<RelatedStoryPart>& carried) {
   if (base.size() == edited.size() && related_story_shells_equal(base, edited)) return base;
   const auto listed = [](const std::vector<RelatedStoryPart>& list, const RelatedStoryPart& part) {
     return std::find(list.begin(), list.end(), part) != list.end();
   };
+  for (const RelatedStoryPart& part : edited) {
+    if (listed(base, part)) continue;
+    if (part.kind != ComparisonStoryKind::Header && part.kind != ComparisonStoryKind::Footer) {
+      return Err(DocumentError::other("document comparison requires identical related-story shells"));
+    }
+    carried.push_back(part);
+  }
   std::vector<RelatedStoryPart> shared;
   for (const RelatedStoryPart& part : base) {
     if (listed(edited, part)) {
@@ -187,10 +198,32 @@ Result<std::vector<RelatedStoryPart>, DocumentError> shared_related_stories(cons
       return Err(DocumentError::other("document comparison requires identical related-story shells"));
     }
   }
-  if (shared.size() != edited.size()) {
-    return Err(DocumentError::other("document comparison requires identical related-story shells"));
-  }
   return shared;
+}
+
+// Carries each part of `carried` from the edited package into the staged one and maps
+// the edited main part's relationships to it onto the new ones. Errors: those of
+// carry_story_part.
+Result<void, DocumentError> carry_edited_story_parts(WordDocument& staged, const WordDocument& edited,
+                                                     const std::vector<RelatedStoryPart>& carried,
+                                                     RelationshipRemap& remap) {
+  const opc::RelationshipSet* set = opc::part_relationships(edited.package, edited.main_part_name);
+  if (set == nullptr) return {};
+  for (const RelatedStoryPart& part : carried) {
+    const std::string_view type =
+        part.kind == ComparisonStoryKind::Header ? kHeaderRelationshipType : kFooterRelationshipType;
+    std::optional<std::string> carried_id;
+    for (const opc::Relationship& r : set->relationships) {
+      if (r.rel_type != type || (r.target_mode && *r.target_mode != "Internal")) continue;
+      if (opc::resolve_relationship_target(edited.main_part_name, r.target) != part.part_name) continue;
+      if (!carried_id) {
+        TAVRO_ASSIGN_OR_RETURN(carried_id, carry_story_part(staged.package, staged.main_part_name, edited.package,
+                                                            part.part_name, type));
+      }
+      remap.insert_or_assign(r.id, *carried_id);
+    }
+  }
+  return {};
 }
 
 Result<std::set<int32_t>, DocumentError> collect_used_ids(const WordDocument& base, const WordDocument& edited,
@@ -333,7 +366,9 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
 
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> parts, collect_related_story_parts(base_copy, options));
   TAVRO_ASSIGN_OR_RETURN(std::vector<RelatedStoryPart> edited_parts, collect_related_story_parts(edited_copy, options));
-  TAVRO_ASSIGN_OR_RETURN(const std::vector<RelatedStoryPart> shared, shared_related_stories(parts, edited_parts));
+  std::vector<RelatedStoryPart> carried;
+  TAVRO_ASSIGN_OR_RETURN(const std::vector<RelatedStoryPart> shared,
+                         shared_related_stories(parts, edited_parts, carried));
   TAVRO_TRY(spell_related_parts_with_w(base_copy, edited_copy, parts, edited_parts));
   TAVRO_ASSIGN_OR_RETURN(bool base_revised, find_modeled_revisions(base_copy, parts, options.ignored_stories));
   if (base_revised) {
@@ -361,6 +396,7 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
   TAVRO_ASSIGN_OR_RETURN(RelationshipRemap main_remap,
                          carry_edited_relationships(staged.package, staged.main_part_name, edited_copy.package,
                                                     edited_copy.main_part_name));
+  TAVRO_TRY(carry_edited_story_parts(staged, edited_copy, carried, main_remap));
   context.relationship_id_remap = std::move(main_remap);
   // The main story's body first, then each related story part in the base's order; a
   // part the edited document no longer names is kept as the base has it.

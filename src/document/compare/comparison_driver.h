@@ -34,12 +34,15 @@ namespace tavro::document {
 // the revised document; when the serialized documents are equal nothing changes.
 // The related stories of the two must be the same parts, except headers and footers
 // that only sections the edited document dropped name: those stay as the base has
-// them, and the acceptance check leaves them out. Related parts stored under another
-// prefix for the Word namespace are written afresh from their models first, as the
-// main part is. Bookmark and drawing ids stay unique across all the stories.
+// them, and the acceptance check leaves them out; and headers and footers that only
+// sections the edited document added name: those are carried over whole
+// (carry_story_part), and the rejection leaves them named by nothing. Related parts
+// stored under another prefix for the Word namespace are written afresh from their
+// models first, as the main part is. Bookmark and drawing ids stay unique across all
+// the stories.
 // Errors: the timestamp's, "comparison options contain a duplicate ignored story",
-// "document comparison requires identical related-story shells" (also when the edited
-// document names a header or footer the base does not), "comparison needs the Word
+// "document comparison requires identical related-story shells", "comparison cannot
+// carry over {part}, a header or footer only the edited document names", "comparison needs the Word
 // names of {part} in the w prefix", "document comparison
 // requires inputs without existing modeled revisions", "missing main story {}",
 // "missing {kind} story {part}", "comparison could not correlate main-story owners",

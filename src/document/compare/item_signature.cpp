@@ -21,6 +21,8 @@
 #include "document/compare/comparison_unit.h"
 #include "document/compare/detail/signature_text.h"
 #include "oxml/body/comparison_writer.h"
+#include "xml/event.h"
+#include "xml/reader.h"
 
 namespace tavro::document {
 namespace {
@@ -87,7 +89,40 @@ std::optional<std::string> signature_equation_xml(const oxml::ParagraphEquation&
   return out;
 }
 
-// The paragraph's retained fragments; an equation among them by its model.
+// An inline content control's source without the layout between its elements: the
+// comparison writer indents the controls it writes, a save keeps the bytes it read, so
+// one control may stand in either spelling on the two sides of a comparison. Blank
+// text inside an element that holds text (w:t, w:delText, w:instrText, w:delInstrText,
+// m:t) is content and stays. The source as it is when it does not read.
+std::string signature_control_source(std::string_view xml) {
+  const auto holds_text = [](std::string_view name) {
+    const size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    return local == "t" || local == "delText" || local == "instrText" || local == "delInstrText";
+  };
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(xml, settings);
+  std::string out;
+  out.reserve(xml.size());
+  bool in_text = false;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return std::string(xml);
+    if (ev->is_eof()) break;
+    if (!in_text && xml::is_blank_text(*ev)) continue;
+    out.append(xml.substr(ev->begin, ev->end - ev->begin));
+    if (ev->is_start()) {
+      in_text = holds_text(ev->name);
+    } else if (ev->is_end()) {
+      in_text = false;
+    }
+  }
+  return out;
+}
+
+// The paragraph's retained fragments; an equation among them by its model, an inline
+// content control by its source without layout.
 void signature_paragraph_fragments(std::string& out, const oxml::CT_P& p) {
   size_t run = 0;
   size_t k = 0;
@@ -103,6 +138,16 @@ void signature_paragraph_fragments(std::string& out, const oxml::CT_P& p) {
     ++k;
     std::optional<std::string> canonical;
     if (equation) canonical = signature_equation_xml(*equation, f);
+    for (const oxml::ParagraphContentControl& c : p.content_controls) {
+      if (!equation && c.run_index == run && c.raw_before + 1 == k) {
+        o += "ParagraphFragment { run_index: ";
+        render_number(o, f.run_index);
+        o += ", control: ";
+        detail::render_quoted(o, signature_control_source(f.xml));
+        o += " }";
+        return;
+      }
+    }
     o += "ParagraphFragment { run_index: ";
     render_number(o, f.run_index);
     o += canonical ? ", equation: " : ", xml: ";

@@ -2,6 +2,8 @@
 #include "document/compare/paragraph_marks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "core/str_cat.h"
@@ -62,13 +64,14 @@ Result<std::string, DocumentError> paragraph_marks_change_pair(const oxml::CT_R&
   return del + ins;
 }
 
-// Runs taken as units, for the field guard over a run alignment.
+// Runs taken as units, for the field guards over a run alignment.
 std::vector<ComparisonUnit> paragraph_marks_runs_as_units(std::span<const oxml::CT_R> runs) {
   std::vector<ComparisonUnit> units;
   units.reserve(runs.size());
   for (size_t i = 0; i < runs.size(); ++i) {
     ComparisonUnit u;
     u.content = runs[i].content;
+    if (runs[i].properties) u.properties = *runs[i].properties;
     u.run_index = i;
     units.push_back(std::move(u));
   }
@@ -238,6 +241,90 @@ bool paragraph_marks_unit_structure_equal(const oxml::CT_P& base, const oxml::CT
          content_control_anchors(base) == content_control_anchors(edited);
 }
 
+// The inline content controls of a paragraph cut its runs into stretches: stretch q
+// holds the runs that q controls stand before (a control at run index r stands before
+// run r). Entry r is the stretch of run r; one entry more for the end.
+std::vector<size_t> paragraph_marks_run_stretches(const oxml::CT_P& p) {
+  std::vector<size_t> before(p.runs.size() + 1, 0);
+  for (const oxml::ParagraphContentControl& c : p.content_controls) ++before[std::min(c.run_index, p.runs.size())];
+  for (size_t r = 1; r < before.size(); ++r) before[r] += before[r - 1];
+  return before;
+}
+
+// The alignment of two signature lists, stretch by stretch: the marking keeps every
+// inline content control where the base has it, so nothing may pair across one, and
+// what one side holds between two controls is aligned with what the other holds there.
+// `base_stretch` and `edited_stretch` give each item's stretch (never decreasing).
+// Without controls this is align_signature_sequences of the whole lists.
+Result<std::vector<AlignmentEntry>, DocumentError> paragraph_marks_align_in_stretches(
+    std::span<const std::string> bs, std::span<const std::string> es, std::span<const size_t> base_stretch,
+    std::span<const size_t> edited_stretch, bool controls) {
+  if (!controls) return align_signature_sequences(bs, es);
+  std::vector<AlignmentEntry> out;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < bs.size() || j < es.size()) {
+    const size_t q = std::min(i < bs.size() ? base_stretch[i] : SIZE_MAX, j < es.size() ? edited_stretch[j] : SIZE_MAX);
+    size_t i_end = i;
+    while (i_end < bs.size() && base_stretch[i_end] == q) ++i_end;
+    size_t j_end = j;
+    while (j_end < es.size() && edited_stretch[j_end] == q) ++j_end;
+    TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries,
+                           align_signature_sequences(bs.subspan(i, i_end - i), es.subspan(j, j_end - j)));
+    for (AlignmentEntry& e : entries) {
+      if (e.base) *e.base += i;
+      if (e.edited) *e.edited += j;
+      out.push_back(e);
+    }
+    i = i_end;
+    j = j_end;
+  }
+  return out;
+}
+
+// The run alignment of a pair, stretch by stretch.
+Result<std::vector<AlignmentEntry>, DocumentError> paragraph_marks_align_runs(const oxml::CT_P& base,
+                                                                              const oxml::CT_P& edited,
+                                                                              std::span<const std::string> bs,
+                                                                              std::span<const std::string> es) {
+  const bool controls = !base.content_controls.empty() || !edited.content_controls.empty();
+  std::vector<size_t> b;
+  std::vector<size_t> e;
+  if (controls) {
+    b = paragraph_marks_run_stretches(base);
+    e = paragraph_marks_run_stretches(edited);
+  }
+  return paragraph_marks_align_in_stretches(bs, es, b, e, controls);
+}
+
+// The unit alignment of a pair, stretch by stretch.
+Result<std::vector<AlignmentEntry>, DocumentError> paragraph_marks_align_units(
+    const oxml::CT_P& base, const oxml::CT_P& edited, std::span<const ComparisonUnit> base_units,
+    std::span<const ComparisonUnit> edited_units, std::span<const std::string> bs, std::span<const std::string> es) {
+  const bool controls = !base.content_controls.empty() || !edited.content_controls.empty();
+  std::vector<size_t> b;
+  std::vector<size_t> e;
+  if (controls) {
+    const std::vector<size_t> base_runs = paragraph_marks_run_stretches(base);
+    const std::vector<size_t> edited_runs = paragraph_marks_run_stretches(edited);
+    for (const ComparisonUnit& u : base_units) b.push_back(base_runs[std::min(u.run_index, base.runs.size())]);
+    for (const ComparisonUnit& u : edited_units) e.push_back(edited_runs[std::min(u.run_index, edited.runs.size())]);
+  }
+  return paragraph_marks_align_in_stretches(bs, es, b, e, controls);
+}
+
+// Before text written for the edited side alone, the base text up to the end of the
+// control that stands before it: `stretch` controls are passed there. `controls` are the
+// spans of the paragraph's w:sdt children in `t`, the output has `t` up to `cursor`.
+void paragraph_marks_pass_controls(std::string_view t, std::span<const XmlSpan> controls, size_t stretch,
+                                   size_t& cursor, std::string& out) {
+  if (stretch == 0 || stretch > controls.size()) return;
+  const size_t end = controls[stretch - 1].end;
+  if (end <= cursor) return;
+  out.append(t.substr(cursor, end - cursor));
+  cursor = end;
+}
+
 // Runs that pair off one by one under the unit comparison, each marked against its
 // counterpart.
 bool paragraph_marks_parallel(const oxml::CT_P& base, const oxml::CT_P& edited) {
@@ -248,16 +335,42 @@ bool paragraph_marks_parallel(const oxml::CT_P& base, const oxml::CT_P& edited) 
   return true;
 }
 
+// A field signs alike whatever its run's formatting, and a field pair is marked in its
+// result only: no w:rPrChange records the formatting of the run that holds it. A field
+// paired with one whose run is formatted otherwise leaves the paragraph unrevisable in
+// place, or acceptance would keep the base's formatting.
+bool paragraph_marks_field_formatting_kept(std::span<const AlignmentEntry> entries,
+                                           std::span<const ComparisonUnit> base_units,
+                                           std::span<const ComparisonUnit> edited_units,
+                                           const ComparisonOptions& options) {
+  if (options.ignore_formatting) return true;
+  for (const AlignmentEntry& e : entries) {
+    if (!e.base || !e.edited) continue;
+    const ComparisonUnit& b = base_units[*e.base];
+    const ComparisonUnit& ed = edited_units[*e.edited];
+    const auto lone_field = [](const ComparisonUnit& u) {
+      return u.content.size() == 1 && std::holds_alternative<Box<oxml::Field>>(u.content[0]);
+    };
+    if (!lone_field(b) || !lone_field(ed)) continue;
+    if (comparable_run_properties(comparison_unit_run(b)) != comparable_run_properties(comparison_unit_run(ed))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether the run alignment leaves every field in an equal pair. A failed alignment
 // counts as revisable: marking the pair then reports it.
 bool paragraph_marks_run_fields_unrevised(const oxml::CT_P& base, const oxml::CT_P& edited,
                                           const ComparisonOptions& options) {
   const std::vector<std::string> bs = run_signatures(base.runs, options);
   const std::vector<std::string> es = run_signatures(edited.runs, options);
-  auto entries = align_signature_sequences(bs, es);
+  auto entries = paragraph_marks_align_runs(base, edited, bs, es);
   if (!entries) return true;
-  return modeled_fields_unrevised(*entries, paragraph_marks_runs_as_units(base.runs),
-                                  paragraph_marks_runs_as_units(edited.runs), bs, es);
+  const std::vector<ComparisonUnit> base_units = paragraph_marks_runs_as_units(base.runs);
+  const std::vector<ComparisonUnit> edited_units = paragraph_marks_runs_as_units(edited.runs);
+  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es) &&
+         (options.ignore_fields || paragraph_marks_field_formatting_kept(*entries, base_units, edited_units, options));
 }
 
 // The same for the unit alignment.
@@ -267,9 +380,10 @@ bool paragraph_marks_unit_fields_unrevised(const oxml::CT_P& base, const oxml::C
   const std::vector<ComparisonUnit> edited_units = build_comparison_units(edited.runs, options);
   const std::vector<std::string> bs = unit_signatures(base_units);
   const std::vector<std::string> es = unit_signatures(edited_units);
-  auto entries = align_signature_sequences(bs, es);
+  auto entries = paragraph_marks_align_units(base, edited, base_units, edited_units, bs, es);
   if (!entries) return true;
-  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es);
+  return modeled_fields_unrevised(*entries, base_units, edited_units, bs, es) &&
+         paragraph_marks_field_formatting_kept(*entries, base_units, edited_units, options);
 }
 
 }  // namespace
@@ -304,11 +418,16 @@ Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::strin
   std::vector<Open> stack;
   std::vector<XmlSpan> spans;
   // Prefixes are matched as the comparison writer writes them: w for the Word namespace.
+  // The model's runs are the paragraph's own runs and simple fields and the runs of its
+  // own hyperlinks; a hyperlink inside a hyperlink, and a simple field inside one, stay
+  // unread fragments of the outer one, so what they hold is no run of the model.
   const auto is_owner = [&](std::string_view name) {
-    if (!name.starts_with("w:")) return false;
+    if (!name.starts_with("w:") || stack.empty()) return false;
     const std::string_view local = name.substr(2);
     if (local != "r" && local != "fldSimple") return false;
-    return !stack.empty() && (stack.back().local == "p" || stack.back().local == "hyperlink");
+    if (stack.back().local == "p") return true;
+    return local == "r" && stack.back().local == "hyperlink" && stack.size() >= 2 &&
+           stack[stack.size() - 2].local == "p";
   };
   for (;;) {
     auto ev = reader.next();
@@ -381,12 +500,24 @@ Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
   for (const ComparisonUnit& u : edited_units) {
     if (u.run_index < edited_counts.size()) ++edited_counts[u.run_index];
   }
+  std::vector<XmlSpan> controls;
+  std::vector<size_t> edited_stretches;
+  if (!base.content_controls.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
+    // Controls that cannot be lined up with the model fail when they are marked below.
+    if (controls.size() != base.content_controls.size()) controls.clear();
+    edited_stretches = paragraph_marks_run_stretches(edited);
+  }
   std::string out(std::string_view(t).substr(0, head));
   size_t cursor = head;
   std::optional<size_t> reached;
   for (size_t k = 0; k < first_entries.size(); ++k) {
     const AlignmentEntry& entry = first_entries[k];
     if (!entry.base) {
+      if (!controls.empty() && entry.edited) {
+        const size_t s = std::min(edited_units[*entry.edited].run_index, edited.runs.size());
+        paragraph_marks_pass_controls(t, controls, edited_stretches[s], cursor, out);
+      }
       out += segment_texts[k];
       continue;
     }
@@ -394,6 +525,9 @@ Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
     if (reached && *reached == r) {
       out += segment_texts[k];
       continue;
+    }
+    if (r >= spans.size() || spans[r].begin < cursor) {
+      return Err(DocumentError::other(str_cat({"comparison could not correlate granular run owners at ", location})));
     }
     out.append(std::string_view(t).substr(cursor, spans[r].begin - cursor));
     cursor = spans[r].end;
@@ -489,7 +623,7 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
     const auto aligned_runs = [&]() -> Result<std::vector<AlignmentEntry>, DocumentError> {
       const std::vector<std::string> bs = run_signatures(base.runs, options);
       const std::vector<std::string> es = run_signatures(edited.runs, options);
-      TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, align_signature_sequences(bs, es));
+      TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, paragraph_marks_align_runs(base, edited, bs, es));
       TAVRO_TRY(check_modeled_fields_unrevised(entries, paragraph_marks_runs_as_units(base.runs),
                                                paragraph_marks_runs_as_units(edited.runs), bs, es, location));
       return entries;
@@ -570,11 +704,27 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return Err(DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));
     }
     TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, aligned_runs());
+    std::vector<XmlSpan> controls;
+    std::vector<size_t> edited_stretches;
+    if (!base.content_controls.empty()) {
+      TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
+      // Controls that cannot be lined up with the model fail when they are marked below.
+      if (controls.size() != base.content_controls.size()) controls.clear();
+      edited_stretches = paragraph_marks_run_stretches(edited);
+    }
     std::string out;
     size_t cursor = 0;
     for (const AlignmentEntry& e : entries) {
       std::optional<std::string_view> own;
+      if (!e.base && e.edited && !controls.empty()) {
+        paragraph_marks_pass_controls(t, controls, edited_stretches[std::min(*e.edited, edited.runs.size())], cursor,
+                                      out);
+      }
       if (e.base) {
+        if (spans[*e.base].begin < cursor) {
+          return Err(
+              DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));
+        }
         out.append(std::string_view(t).substr(cursor, spans[*e.base].begin - cursor));
         cursor = spans[*e.base].end;
         own = paragraph_marks_slice(t, spans[*e.base]);
@@ -609,7 +759,8 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
   const std::vector<std::string> bs = unit_signatures(base_units);
   const std::vector<std::string> es = unit_signatures(edited_units);
   TAVRO_ASSIGN_OR_RETURN(std::string properties, mark_paragraph_properties(base, edited, location, context, diagnostics));
-  TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, align_signature_sequences(bs, es));
+  TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries,
+                         paragraph_marks_align_units(base, edited, base_units, edited_units, bs, es));
   if (!options.ignore_fields) {
     TAVRO_TRY(check_modeled_fields_unrevised(entries, base_units, edited_units, bs, es, location));
   }

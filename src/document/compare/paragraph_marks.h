@@ -28,8 +28,9 @@
 
 namespace tavro::document {
 
-// The w:r and w:fldSimple elements whose parent is a w:p or a w:hyperlink, in order of
-// start: the n-th stands for the n-th run of the model. Error: "comparison XML scan
+// The w:r and w:fldSimple elements whose parent is the w:p, and the w:r elements of its
+// own w:hyperlink children, in order of start: the n-th stands for the n-th run of the
+// model (what a hyperlink holds inside a hyperlink is no run of it). Error: "comparison XML scan
 // failed: {}".
 [[nodiscard]] Result<std::vector<XmlSpan>, DocumentError> paragraph_run_owner_spans(std::string_view paragraph_xml);
 
@@ -41,8 +42,9 @@ namespace tavro::document {
     std::span<const std::string> run_texts);
 
 // The same for unit segments: each segment's text goes where its first base unit's run
-// stood; a run unchanged and unsplit on both sides is copied byte for byte; the inline
-// content controls are then marked pairwise. Errors: "comparison could not correlate
+// stood, a segment of the edited side alone after the inline content controls that
+// stand before its run; a run unchanged and unsplit on both sides is copied byte for
+// byte; the inline content controls are then marked pairwise. Errors: "comparison could not correlate
 // granular run owners at {}", "serialized paragraph has no end", "comparison could not
 // correlate granular content controls at {}", the markers'.
 [[nodiscard]] Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
@@ -74,7 +76,9 @@ std::optional<oxml::CT_PPr> paragraph_properties_for_diagnostics(const oxml::CT_
 // instead ask this first.
 bool paragraph_pair_revisable(const oxml::CT_P& base, const oxml::CT_P& edited, const ComparisonOptions& options);
 
-// The paired paragraph's new XML. Errors: "comparison cannot revise paragraph boundary
+// The paired paragraph's new XML. Inline content controls stay where the base has them:
+// the runs (or units) between two controls are aligned with those the other side holds
+// there, never across one. Errors: "comparison cannot revise paragraph boundary
 // structures at {}", the correlation failures, the field guard's, the markers'.
 [[nodiscard]] Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base,
                                                                     const oxml::CT_P& edited,

@@ -58,10 +58,14 @@ std::optional<oxml::CT_RPr> paragraph_mark_comparable(const std::optional<oxml::
 Result<std::string, DocumentError> paragraph_mark_formatting_change(std::string text,
                                                                     const std::optional<oxml::CT_PPr>& base,
                                                                     const std::optional<oxml::CT_PPr>& edited,
+                                                                    const oxml::CT_PPr* base_pr,
                                                                     RevisionWriteContext& context) {
   const std::optional<oxml::CT_RPr> a = paragraph_mark_comparable(base);
   if (a == paragraph_mark_comparable(edited)) return text;
-  TAVRO_ASSIGN_OR_RETURN(std::string change, run_property_change_element(context, a));
+  // The record brings the base mark back whole, its retained children included.
+  const std::optional<oxml::CT_RPr> prior =
+      a ? prior_run_properties(&*base_pr->rpr) : std::optional<oxml::CT_RPr>();
+  TAVRO_ASSIGN_OR_RETURN(std::string change, run_property_change_element(context, prior));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> marks, find_child_element_spans(text, "rPr"));
   if (!marks.empty()) {
     const XmlSpan m = marks.front();
@@ -119,15 +123,21 @@ Result<std::string, DocumentError> mark_paragraph_properties(const oxml::CT_P& b
   oxml::CT_PPr written = chosen != nullptr ? *chosen : oxml::CT_PPr{};
   written.sect_pr.reset();
   written.change.reset();
-  ParagraphRetainedPieces base_pieces = paragraph_retained_pieces(base_pr);
-  if (paragraph_retained_pieces(&written) != base_pieces) push_formatting_retained_diagnostic(diagnostics, location);
-  paragraph_take_retained_pieces(written, std::move(base_pieces));
+  // Alike properties are written as the base has them, so what they hold beyond the
+  // model stays the base's. Changed ones are written as the edited paragraph has them
+  // and their record holds the base's retained pieces: resolution puts the record in
+  // place of the current properties whole, so each side comes back with its own.
+  if (same) {
+    ParagraphRetainedPieces base_pieces = paragraph_retained_pieces(base_pr);
+    if (paragraph_retained_pieces(&written) != base_pieces) push_formatting_retained_diagnostic(diagnostics, location);
+    paragraph_take_retained_pieces(written, std::move(base_pieces));
+  }
 
   if (same && base_pr == nullptr && section.empty()) return std::string();
   TAVRO_ASSIGN_OR_RETURN(std::string text, write_paragraph_properties_text(written));
   if (text.empty()) text = "<w:pPr></w:pPr>";
   if (!same) {
-    TAVRO_ASSIGN_OR_RETURN(text, paragraph_mark_formatting_change(text, base_cmp, edited_cmp, context));
+    TAVRO_ASSIGN_OR_RETURN(text, paragraph_mark_formatting_change(text, base_cmp, edited_cmp, base_pr, context));
   }
   if (!section.empty()) {
     TAVRO_ASSIGN_OR_RETURN(text, insert_before_closing_tag(text, kParagraphMarksClose, section));
@@ -136,7 +146,9 @@ Result<std::string, DocumentError> mark_paragraph_properties(const oxml::CT_P& b
 
   std::string prior;
   if (base_cmp) {
-    TAVRO_ASSIGN_OR_RETURN(prior, write_paragraph_properties_text(*base_cmp));
+    oxml::CT_PPr recorded = *base_cmp;
+    paragraph_take_retained_pieces(recorded, paragraph_retained_pieces(base_pr));
+    TAVRO_ASSIGN_OR_RETURN(prior, write_paragraph_properties_text(recorded));
   }
   if (prior.empty()) prior = "<w:pPr/>";
   TAVRO_ASSIGN_OR_RETURN(std::string record, wrap_with_new_revision(context, "pPrChange", prior));

@@ -9,6 +9,8 @@
 #include "core/str_cat.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/detail/story_attribute_scan.h"
+#include "document/compare/item_marks.h"
+#include "document/compare/revision_markup.h"
 #include "document/model/model_fingerprints.h"
 #include "opc/content_types.h"
 #include "opc/relationship_set.h"
@@ -143,6 +145,45 @@ Result<RelationshipRemap, DocumentError> carry_edited_relationships(opc::Package
     remap.emplace(r.id, opc::add_relationship(set, r.rel_type, carry_target_from(base_source, name)));
   }
   return remap;
+}
+
+Result<std::string, DocumentError> carry_story_part(opc::Package& base, std::string_view base_source,
+                                                    const opc::Package& edited, std::string_view part_name,
+                                                    std::string_view rel_type) {
+  const auto refused = [&] {
+    return Err(DocumentError::other(
+        str_cat({"comparison cannot carry over ", part_name, ", a header or footer only the edited document names"})));
+  };
+  const std::optional<SharedBytes> bytes = opc::shared_part_data(edited, part_name);
+  if (!bytes || opc::part_data(base, part_name)) return refused();
+  // Links to external targets come along under ids of the part's new set; a part it
+  // points to would have to come along too.
+  const opc::RelationshipSet* own = opc::part_relationships(edited, part_name);
+  if (own != nullptr) {
+    for (const opc::Relationship& r : own->relationships) {
+      if (!carry_is_external(r)) return refused();
+    }
+  }
+  const std::string_view text = bytes->view();
+  TAVRO_ASSIGN_OR_RETURN(StoryPairingIds ids, story_pairing_ids(text));
+  if (!ids.bookmarks_outside.empty() || !ids.drawing_numbers.empty() || !ids.drawings_outside.empty()) return refused();
+  for (const std::string_view reference : {"commentReference", "footnoteReference", "endnoteReference"}) {
+    if (text.find(reference) != std::string_view::npos) return refused();
+  }
+  if (std::optional<std::string> type = carry_content_type_of(edited, part_name)) {
+    if (carry_content_type_of(base, part_name) != type) {
+      opc::set_override_content_type(base.content_types, part_name, std::move(*type));
+    }
+  }
+  if (own != nullptr && !own->relationships.empty()) {
+    TAVRO_ASSIGN_OR_RETURN(RelationshipRemap remap, carry_edited_relationships(base, part_name, edited, part_name));
+    TAVRO_ASSIGN_OR_RETURN(std::string remapped, remap_relationship_ids(text, remap));
+    opc::put_part(base, part_name, SharedBytes(std::move(remapped)));
+  } else {
+    opc::put_part(base, part_name, *bytes);
+  }
+  opc::RelationshipSet& set = opc::part_relationships_or_insert(base, base_source);
+  return opc::add_relationship(set, rel_type, carry_target_from(base_source, part_name));
 }
 
 Result<std::string, DocumentError> describe_relationship_references(std::string_view story,

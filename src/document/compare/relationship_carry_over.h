@@ -38,6 +38,20 @@ using RelationshipRemap = std::map<std::string, std::string, std::less<>>;
                                                                                 const opc::Package& edited,
                                                                                 std::string_view edited_source);
 
+// The header or footer `part_name` of `edited`, which the edited document names and
+// the base does not, put into `base` under the same name with its content type, and
+// named from `base_source` by a new relationship of `rel_type`; the result is the new
+// relationship's id. Only a part that stands alone is carried: one the base holds no
+// part of that name for, with no relationships of its own but to external targets
+// (carried under new ids, the part's references renamed), and with no bookmark,
+// drawing, comment or note ids that would have to be made unique against the base's
+// parts. Error: "comparison cannot carry over {part}, a header or footer only the
+// edited document names" for any other, "comparison XML scan failed: {}".
+[[nodiscard]] Result<std::string, DocumentError> carry_story_part(opc::Package& base, std::string_view base_source,
+                                                                 const opc::Package& edited,
+                                                                 std::string_view part_name,
+                                                                 std::string_view rel_type);
+
 // The story text with the value of every attribute in the relationships namespace that
 // names a relationship of `source` replaced by a description of the target: its type
 // and either the external target or a digest and content type of the target part.

@@ -49,6 +49,11 @@ Result<std::string, DocumentError> run_marks_field_pair(const oxml::Field& base,
   if (o != RunMarksFieldForm::Complex && e != RunMarksFieldForm::Complex) {
     TAVRO_ASSIGN_OR_RETURN(XmlSpan xr, simple_field_inner_range(x));
     TAVRO_ASSIGN_OR_RETURN(XmlSpan yr, simple_field_inner_range(y));
+    // Only the result takes revisions: a field whose own markup differs too is replaced.
+    if (std::string_view(x).substr(0, xr.begin) != std::string_view(y).substr(0, yr.begin) ||
+        std::string_view(x).substr(xr.end) != std::string_view(y).substr(yr.end)) {
+      return replace_with_revisions(x, y, context);
+    }
     TAVRO_ASSIGN_OR_RETURN(std::string inner,
                            replace_with_revisions(std::string_view(x).substr(xr.begin, xr.end - xr.begin),
                                                   std::string_view(y).substr(yr.begin, yr.end - yr.begin), context));
@@ -57,18 +62,12 @@ Result<std::string, DocumentError> run_marks_field_pair(const oxml::Field& base,
   if (o == RunMarksFieldForm::Complex && e == RunMarksFieldForm::Complex) {
     TAVRO_ASSIGN_OR_RETURN(ComplexFieldPieces xp, split_complex_field_source(x));
     TAVRO_ASSIGN_OR_RETURN(ComplexFieldPieces yp, split_complex_field_source(y));
+    // The runs around the result (their formatting, say) take no revisions of their own.
+    if (xp.head != yp.head || xp.tail != yp.tail) return replace_with_revisions(x, y, context);
     TAVRO_ASSIGN_OR_RETURN(std::string result, replace_with_revisions(xp.result, yp.result, context));
     return str_cat({xp.head, result, xp.tail});
   }
   return replace_with_revisions(x, y, context);
-}
-
-bool run_marks_retained_properties_differ(const oxml::CT_R& base, const oxml::CT_R& edited) {
-  static const oxml::CT_RPr kEmpty;
-  const oxml::CT_RPr& o = base.properties ? *base.properties : kEmpty;
-  const oxml::CT_RPr& e = edited.properties ? *edited.properties : kEmpty;
-  return o.language_extra_attributes != e.language_extra_attributes || o.revision_xml != e.revision_xml ||
-         o.revision_xml_positions != e.revision_xml_positions;
 }
 
 }  // namespace
@@ -81,6 +80,14 @@ std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run) {
   copy.change.reset();
   copy.revision_xml.clear();
   copy.revision_xml_positions.clear();
+  return copy;
+}
+
+std::optional<oxml::CT_RPr> prior_run_properties(const oxml::CT_RPr* properties) {
+  if (properties == nullptr) return std::nullopt;
+  oxml::CT_RPr copy = *properties;
+  copy.revision_markers.clear();
+  copy.change.reset();
   return copy;
 }
 
@@ -111,23 +118,17 @@ Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base,
     return serialize_unit_run(base);
   }
 
-  TAVRO_ASSIGN_OR_RETURN(std::string change, run_property_change_element(context, a));
-  if (run_marks_retained_properties_differ(base, edited)) push_formatting_retained_diagnostic(diagnostics, location);
-
-  // What a w:rPrChange cannot carry (unmodelled language attributes, retained children)
-  // stays the base's on the written run.
+  // Resolution puts the recorded properties in place of the current ones whole, so the
+  // record holds the base's retained children and the run the edited ones: recording
+  // only the comparable part would drop the base's on rejection.
+  TAVRO_ASSIGN_OR_RETURN(std::string change,
+                         run_property_change_element(context, prior_run_properties(base.properties ? &*base.properties
+                                                                                                  : nullptr)));
   oxml::CT_R copy = edited;
-  oxml::CT_RPr properties = edited.properties ? *edited.properties : oxml::CT_RPr{};
-  if (base.properties) {
-    properties.language_extra_attributes = base.properties->language_extra_attributes;
-    properties.revision_xml = base.properties->revision_xml;
-    properties.revision_xml_positions = base.properties->revision_xml_positions;
-  } else {
-    properties.language_extra_attributes.clear();
-    properties.revision_xml.clear();
-    properties.revision_xml_positions.clear();
+  if (copy.properties) {
+    copy.properties->revision_markers.clear();
+    copy.properties->change.reset();
   }
-  copy.properties = std::move(properties);
   TAVRO_ASSIGN_OR_RETURN(std::string r0, serialize_run_xml(copy));
   TAVRO_ASSIGN_OR_RETURN(std::string r, edited_side_xml(context, std::move(r0)));
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> props, find_child_element_spans(r, "rPr"));

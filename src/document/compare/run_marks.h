@@ -31,6 +31,11 @@ namespace tavro::document {
 // run has none.
 std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run);
 
+// Run properties as a rejected w:rPrChange must bring them back: everything the run
+// holds, retained children and unmodelled language attributes included, without its
+// revision markers and change record; absent when `properties` is null.
+std::optional<oxml::CT_RPr> prior_run_properties(const oxml::CT_RPr* properties);
+
 // A new w:rPrChange recording `prior` (an empty w:rPr when absent). Errors: the writer's
 // and the revision ids'.
 [[nodiscard]] Result<std::string, DocumentError> run_property_change_element(RevisionWriteContext& context,
@@ -38,8 +43,9 @@ std::optional<oxml::CT_RPr> comparable_run_properties(const oxml::CT_R& run);
 
 // The XML for two runs whose signatures are equal: the base run, the edited run with a
 // w:rPrChange holding the base formatting, or for two fields the revised result or the
-// whole field replaced. Formatting a w:rPrChange cannot carry keeps the base's, with a
-// diagnostic. Errors: the building blocks' (writers, UTF-8, ids, field slicing), "run
+// whole field replaced. A changed run is written as the edited one, retained children
+// and all, and its w:rPrChange holds the base's whole properties, so that accepting and
+// rejecting both give a side back exactly. Errors: the building blocks' (writers, UTF-8, ids, field slicing), "run
 // XML has no start".
 [[nodiscard]] Result<std::string, DocumentError> mark_matched_run_pair(const oxml::CT_R& base,
                                                                       const oxml::CT_R& edited,

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/compare/table_marks_test.cpp.
 #include "document/compare/table_marks.h"
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -240,25 +241,93 @@ Result<std::string, DocumentError> mark_cell_revisions(const oxml::CT_Tc& base, 
     item_spans.push_back(spans[k].span);
     ++k;
   }
-  std::vector<std::string> marked;
-  for (size_t i = 0; i < item_spans.size(); ++i) {
+  // Items pair off one by one; a paragraph pair that cannot be revised in place is
+  // written as the base paragraph deleted followed by the edited one inserted, as in a
+  // story body. The cell's last paragraph mark ends the cell, so a one-sided paragraph
+  // that no paragraph follows takes the final-paragraph rule.
+  std::vector<AlignmentEntry> entries;
+  entries.reserve(base.content.size());
+  bool split = false;
+  for (size_t i = 0; i < base.content.size(); ++i) {
+    const auto* bp = std::get_if<oxml::CT_P>(&base.content[i]);
+    const auto* ep = std::get_if<oxml::CT_P>(&edited.content[i]);
+    if (bp && ep && !paragraph_pair_revisable(*bp, *ep, context.options)) {
+      entries.push_back({i, std::nullopt, AlignmentKind::Deletion});
+      entries.push_back({std::nullopt, i, AlignmentKind::Insertion});
+      split = true;
+    } else {
+      entries.push_back({i, i, AlignmentKind::Match});
+    }
+  }
+  std::vector<MarkedPiece> pieces;
+  pieces.reserve(entries.size());
+  for (size_t m = 0; m < entries.size(); ++m) {
+    const AlignmentEntry& entry = entries[m];
+    const size_t i = entry.base.value_or(entry.edited.value_or(0));
     const std::string at = str_cat({path, "/content[", std::to_string(i), "]"});
     const oxml::CellItem& b = base.content[i];
     const oxml::CellItem& e = edited.content[i];
+    if (!entry.base || !entry.edited) {
+      const bool inserting = entry.edited.has_value();
+      const oxml::CT_P& paragraph = std::get<oxml::CT_P>(inserting ? e : b);
+      const std::string_view kind = inserting ? "ins" : "del";
+      const oxml::CellItem* next = nullptr;
+      if (m + 1 < entries.size()) {
+        const AlignmentEntry& n = entries[m + 1];
+        next = n.edited ? &edited.content[*n.edited] : &base.content[*n.base];
+      }
+      if (next == nullptr || !std::holds_alternative<oxml::CT_P>(*next)) {
+        // A deletion is always followed by its insertion: the group of one-sided
+        // paragraphs of one kind is this paragraph alone.
+        TAVRO_TRY(append_final_paragraph(pieces, pieces.size(), paragraph, kind, std::nullopt, next != nullptr, at,
+                                         context, diagnostics));
+        continue;
+      }
+      std::string xml;
+      if (inserting) {
+        TAVRO_ASSIGN_OR_RETURN(xml, write_inserted_paragraph(paragraph, context));
+      } else {
+        TAVRO_ASSIGN_OR_RETURN(xml, write_deleted_paragraph(paragraph, context));
+      }
+      MarkedPiece piece{.paragraph = true, .xml = std::move(xml)};
+      (inserting ? piece.edited_paragraph : piece.base_paragraph) = &paragraph;
+      pieces.push_back(std::move(piece));
+      continue;
+    }
     if (b.index() != e.index()) {
       return Err(table_marks_error("comparison cannot revise incompatible cell children at ", at));
     }
     const std::string_view x = table_marks_slice(base_xml, item_spans[i]);
-    std::string t;
+    MarkedPiece piece{.paragraph = std::holds_alternative<oxml::CT_P>(e),
+                      .block = !std::holds_alternative<oxml::CT_P>(e)};
     if (const auto* p = std::get_if<oxml::CT_P>(&b)) {
-      TAVRO_ASSIGN_OR_RETURN(t, mark_paragraph_pair(*p, std::get<oxml::CT_P>(e), x, at, context, diagnostics));
+      piece.base_paragraph = p;
+      piece.edited_paragraph = &std::get<oxml::CT_P>(e);
+      TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_paragraph_pair(*p, std::get<oxml::CT_P>(e), x, at, context, diagnostics));
     } else if (const auto* tbl = std::get_if<oxml::CT_Tbl>(&b)) {
-      TAVRO_ASSIGN_OR_RETURN(t, mark_table_revisions(*tbl, std::get<oxml::CT_Tbl>(e), x, at, context, diagnostics));
+      TAVRO_ASSIGN_OR_RETURN(piece.xml,
+                             mark_table_revisions(*tbl, std::get<oxml::CT_Tbl>(e), x, at, context, diagnostics));
     } else {
-      TAVRO_ASSIGN_OR_RETURN(t, mark_content_control(*std::get<Box<oxml::CT_Sdt>>(b), *std::get<Box<oxml::CT_Sdt>>(e),
-                                                     at, context, diagnostics, x));
+      TAVRO_ASSIGN_OR_RETURN(piece.xml, mark_content_control(*std::get<Box<oxml::CT_Sdt>>(b),
+                                                             *std::get<Box<oxml::CT_Sdt>>(e), at, context,
+                                                             diagnostics, x));
     }
-    marked.push_back(std::move(t));
+    pieces.push_back(std::move(piece));
+  }
+  if (split) {
+    std::vector<PieceSide> sides(entries.size());
+    for (size_t m = 0; m < entries.size(); ++m) {
+      sides[m] = entries[m].base && entries[m].edited ? PieceSide::Both
+                 : entries[m].base                     ? PieceSide::Deleted
+                                                       : PieceSide::Inserted;
+    }
+    TAVRO_TRY(renew_shared_pairing_ids(pieces, sides, context));
+  }
+  // Each base item's span takes the pieces written for it: one, or its deleted and
+  // inserted copies.
+  std::vector<std::string> marked(item_spans.size());
+  for (size_t m = 0; m < entries.size(); ++m) {
+    marked[entries[m].base.value_or(entries[m].edited.value_or(0))] += pieces[m].xml;
   }
   return replace_spans(base_xml, item_spans, marked);
 }

@@ -46,6 +46,11 @@ namespace tavro::document {
                                                                    RevisionWriteContext& context,
                                                                    std::vector<ComparisonDiagnostic>& diagnostics);
 
+// The cell's items pair off one by one. A paragraph pair that mark_paragraph_pair cannot
+// revise (paragraph_pair_revisable) is written as the base paragraph deleted followed by
+// the edited one inserted; when no paragraph follows, the final-paragraph rule marks the
+// deleted copy's mark instead of the cell's last one, so each resolution leaves one
+// paragraph there with its side's properties.
 // Errors: "comparison cannot revise cell boundary structures at {}", "comparison could
 // not correlate serialized cell content at {}", "comparison found {} instead of {} at
 // {}", "comparison cannot revise incompatible cell children at {}", the markers'.

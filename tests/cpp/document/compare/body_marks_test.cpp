@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,19 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
   const auto with = [](std::string_view text, std::string_view rest, std::string_view before = "") {
     return str_cat({"<w:p>", before, "<w:r><w:t>", text, "</w:t></w:r>", rest, "</w:p>"});
   };
+  const auto bold = [](std::string runs) {
+    for (size_t at = 0; (at = runs.find("<w:r>", at)) != std::string::npos; at += 5) {
+      runs.insert(at + 5, "<w:rPr><w:b/></w:rPr>");
+    }
+    return runs;
+  };
+  // A one-row table of one cell per content.
+  const auto table = [](std::string_view first, std::string_view second = "") {
+    std::string row = str_cat({"<w:tc>", first, "</w:tc>"});
+    if (!second.empty()) row += str_cat({"<w:tc>", second, "</w:tc>"});
+    return str_cat({"<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr>", row,
+                    "</w:tr></w:tbl>"});
+  };
   struct Case {
     std::string name, base, edited;
   };
@@ -241,6 +255,26 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
        p("a") + control(p("y") + p("m")) + p("b")},
       {"reworded after a deleted paragraph in a control", p("a") + control(p("q") + with("x", simple_field)),
        p("a") + control(with("y", simple_field))},
+      // Cells pair their paragraphs one by one; the split copies change the cell's count
+      // of paragraphs, and the last one's mark ends the cell.
+      {"field lost in a cell's only paragraph", p("a") + table(with("x", field_runs)) + p("b"),
+       p("a") + table(p("y")) + p("b")},
+      {"field gained in a cell's first paragraph", p("a") + table(p("x") + p("m")),
+       p("a") + table(with("x", field_runs) + p("m"))},
+      {"simple field lost in a cell's last paragraph", p("a") + table(p("m") + with("x", simple_field)) + p("b"),
+       p("a") + table(p("m") + p("y")) + p("b")},
+      {"field lost in a cell whose last paragraph changes alignment",
+       p("a") + table("<w:p>" + std::string(kCentred) + "<w:r><w:t>x</w:t></w:r>" + field_runs + "</w:p>") + p("b"),
+       p("a") + table(p("y", kRight)) + p("b")},
+      {"field lost in two cells of a row", p("a") + table(with("x", field_runs), with("z", simple_field)) + p("b"),
+       p("a") + table(p("y"), p("w")) + p("b")},
+      {"field lost after a nested table", p("a") + table(table(p("n")) + with("x", field_runs)) + p("b"),
+       p("a") + table(table(p("n")) + p("y")) + p("b")},
+      // A field's run formatted otherwise: no record of a field pair carries it.
+      {"field's runs made bold", p("a") + with("x", field_runs) + p("b"),
+       p("a") + with("x", bold(field_runs)) + p("b")},
+      {"field's runs made bold in a cell", p("a") + table(with("x", field_runs)) + p("b"),
+       p("a") + table(with("x", bold(field_runs))) + p("b")},
   };
   for (const ComparisonGranularity granularity :
        {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
@@ -250,6 +284,70 @@ TEST(BodyMarks, PairsThatLeaveAFieldOnOneSideAreWrittenWhole) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       body_marks_round_trip(c.base, c.edited, context);
+    }
+  }
+}
+
+// A hyperlink inside a hyperlink, and a simple field inside one, are no runs of the
+// model but unread pieces of the outer hyperlink: the runs around them are still the
+// model's, and a paragraph holding them is revised in place.
+TEST(BodyMarks, HyperlinksHoldingUnreadContent) {
+  const auto link = [](std::string_view content) {
+    return str_cat({"<w:hyperlink w:anchor=\"k\">", content, "</w:hyperlink>"});
+  };
+  const auto r = [](std::string_view text, std::string_view r_pr = "") {
+    return str_cat({"<w:r>", r_pr, "<w:t xml:space=\"preserve\">", text, "</w:t></w:r>"});
+  };
+  const std::string field = "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
+  const auto nested = [&](std::string_view outer, std::string_view inner = "1") {
+    return str_cat({"<w:p>", link(str_cat({r(outer), r(" "), link(r(inner))})), "</w:p>"});
+  };
+  const auto with_field = [&](std::string_view before, std::string_view inside) {
+    return str_cat({"<w:p>", r(before), link(str_cat({r(inside), field})), "</w:p>"});
+  };
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"outer link reworded", p("a") + nested("short words") + p("b"), p("a") + nested("long words") + p("b")},
+      {"outer link made bold", nested("short words"),
+       "<w:p>" + link(r("short words", "<w:rPr><w:b/></w:rPr>") + r(" ") + link(r("1"))) + "</w:p>"},
+      {"inner link reworded", p("a") + nested("short") + p("b"), p("a") + nested("short", "2") + p("b")},
+      {"nested link deleted", p("a") + nested("short") + p("b"), p("a") + p("b")},
+      {"nested link inserted", p("a") + p("b"), p("a") + nested("short") + p("b")},
+      {"run before a field in a link reworded", with_field("a ", "see "), with_field("b ", "see ")},
+      {"run beside a field in a link reworded", with_field("a ", "see "), with_field("a ", "look ")},
+  };
+  // Word and character units cut runs; side by side runs of one formatting read as one.
+  const auto joined = [](std::vector<std::string> items) {
+    static const std::regex kText("<w:t(?: xml:space=\"preserve\")?>");
+    static const std::regex kCut("(<w:r>((?:<w:rPr>(?:(?!</w:rPr>).)*</w:rPr>)?)<w:t>)([^<]*)</w:t></w:r><w:r>\\2<w:t>");
+    for (std::string& item : items) {
+      item = std::regex_replace(item, kText, "<w:t>");
+      for (std::string last; last != item;) {
+        last = item;
+        item = std::regex_replace(item, kCut, "$1$3");
+      }
+    }
+    return items;
+  };
+  for (const ComparisonGranularity granularity :
+       {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
+    SCOPED_TRACE(static_cast<int>(granularity));
+    RevisionWriteContext context = body_marks_context();
+    context.options.granularity = granularity;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const BodyMarksRun run = body_marks_mark(c.base, c.edited, true, context);
+      ASSERT_EQ(run.error, "");
+      for (const bool reject : {false, true}) {
+        SCOPED_TRACE(reject ? "rejected" : "accepted");
+        const revision_test::ResolvedText resolved = revision_test::resolve_text(body_marks_document(run.marked), reject);
+        ASSERT_TRUE(resolved.ok) << resolved.text;
+        EXPECT_EQ(joined(body_marks_written(body_marks_body(revision_test::body_content(resolved.text)))),
+                  joined(body_marks_written(body_marks_body(reject ? c.base : c.edited))))
+            << run.marked;
+      }
     }
   }
 }
@@ -303,6 +401,14 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
        "comparison cannot delete an unmatched content-control or opaque body node"},
+      // A control lined up with a paragraph went, and the paragraph came: the control is
+      // refused as a deleted one, whatever it holds (here a control of its own).
+      {"control holding a control replaced by a paragraph",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       p("n"), "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"paragraph replaced by a control", p("n"), control,
+       "comparison cannot insert an unmatched content-control or opaque body node"},
       // Retained blocks other than range markers may hold content a revision cannot carry.
       {"inserted opaque block", p("a") + p("b"), p("a") + "<w:altChunk r:id=\"rId4\"/>" + p("b"),
        "comparison cannot insert an unmatched content-control or opaque body node"},
@@ -401,6 +507,90 @@ TEST(BodyMarks, WordUnitsResolveToBothSides) {
       text += "|";
     }
     EXPECT_EQ(text, reject ? "a|one two three|b|" : "a|one six three|b|") << run.marked;
+  }
+}
+
+// The text of a story in document order: run text, "[" and "]" around an inline content
+// control, "|" after every paragraph.
+std::string body_marks_ordered_text(std::string_view xml) {
+  std::string out;
+  size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string_view::npos) {
+    const size_t close = xml.find('>', at);
+    if (close == std::string_view::npos) break;
+    const std::string_view tag = xml.substr(at, close + 1 - at);
+    if (tag.starts_with("<w:t>") || tag.starts_with("<w:t ")) {
+      const size_t end = xml.find("</w:t>", close);
+      out.append(xml.substr(close + 1, end - close - 1));
+      at = end;
+      continue;
+    }
+    if (tag.starts_with("<w:sdt>") || tag.starts_with("<w:sdt ")) out += '[';
+    if (tag == "</w:sdt>") out += ']';
+    if (tag == "</w:p>") out += '|';
+    at = close + 1;
+  }
+  return out;
+}
+
+// A paragraph's inline content control holds its place among the paragraph's text when
+// the runs or words around it or inside it change: nothing is paired across it, and
+// what only the edited side holds after it is written after it, under every
+// granularity.
+TEST(BodyMarks, InlineControlsKeepTheirPlace) {
+  const auto control = [](std::string_view text) {
+    return str_cat({"<w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space=\"preserve\">",
+                    text, "</w:t></w:r></w:sdtContent></w:sdt>"});
+  };
+  const auto r = [](std::string_view text) {
+    return str_cat({"<w:r><w:t xml:space=\"preserve\">", text, "</w:t></w:r>"});
+  };
+  const auto para = [](std::string_view content) { return str_cat({"<w:p>", content, "</w:p>"}); };
+  struct Case {
+    std::string name, base, edited;
+  };
+  const Case cases[] = {
+      {"word after the control changed", para(r("one two ") + control("in") + r(" three four")),
+       para(r("one two ") + control("in") + r(" three five"))},
+      {"word before the control changed", para(r("one two ") + control("in") + r(" three")),
+       para(r("one six ") + control("in") + r(" three"))},
+      {"word inside the control changed", para(r("one ") + control("in here") + r(" three")),
+       para(r("one ") + control("out here") + r(" three"))},
+      {"word put at the start of the run after the control", para(r("one ") + control("in") + r(" three")),
+       para(r("one ") + control("in") + r(" new three"))},
+      {"word put at the end of the run before the control", para(r("one ") + control("in") + r(" three")),
+       para(r("one new ") + control("in") + r(" three"))},
+      {"run after the control deleted", para(r("one ") + control("in") + r(" three")),
+       para(r("one ") + control("in"))},
+      {"run after the control inserted", para(r("one ") + control("in")),
+       para(r("one ") + control("in") + r(" three"))},
+      {"run before the control inserted", para(control("in") + r(" three")),
+       para(r("one ") + control("in") + r(" three"))},
+      {"control gained", para(r("one three")), para(r("one ") + control("in") + r(" three"))},
+  };
+  for (const ComparisonGranularity granularity :
+       {ComparisonGranularity::WholeRun, ComparisonGranularity::Words, ComparisonGranularity::Characters}) {
+    SCOPED_TRACE(static_cast<int>(granularity));
+    RevisionWriteContext context = body_marks_context();
+    context.options.granularity = granularity;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const bool with_source : {true, false}) {
+        const std::string base = p("a") + c.base + p("b");
+        const std::string edited = p("a") + c.edited + p("b");
+        const BodyMarksRun run = body_marks_mark(base, edited, with_source, context);
+        ASSERT_EQ(run.error, "");
+        for (const bool reject : {false, true}) {
+          SCOPED_TRACE(reject ? "rejected" : "accepted");
+          const revision_test::ResolvedText resolved =
+              revision_test::resolve_text(body_marks_document(run.marked), reject);
+          ASSERT_TRUE(resolved.ok) << resolved.text;
+          EXPECT_EQ(body_marks_ordered_text(revision_test::body_content(resolved.text)),
+                    body_marks_ordered_text(reject ? base : edited))
+              << "marked: " << run.marked;
+        }
+      }
+    }
   }
 }
 

@@ -56,6 +56,13 @@ WordDocument serialized(const WordDocument& doc) {
 }
 
 // A marker that writes the base body back unchanged.
+// A document whose package holds a footer its body does not name.
+WordDocument document_with_unnamed_footer(const std::string& body) {
+  opc::Package package = minimal_word_package(main_part_xml(body));
+  add_main_related_part(package, "rId9", kFooterRelationshipType, "footer1.xml", word_part_xml("ftr", para("g")));
+  return opened_document(std::move(package));
+}
+
 Result<std::string, DocumentError> keep_base(const oxml::DocumentBody&, const oxml::DocumentBody&, std::string_view,
                                              std::string_view base_text, const std::vector<XmlSpan>&,
                                              RevisionWriteContext&, std::vector<ComparisonDiagnostic>&) {
@@ -317,8 +324,10 @@ TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
       {"a repeated ignored story", document_with(para("a")), document_with(para("b")), std::string(kAt),
        {ComparisonStoryKind::Header, ComparisonStoryKind::Header},
        "comparison options contain a duplicate ignored story"},
-      {"one more footer", document_with(para("a")), document_with(para("a"), para("f")), std::string(kAt), {},
-       "document comparison requires identical related-story shells"},
+      // A footer only the edited document names comes over only under a name the base
+      // leaves free.
+      {"one more footer, its name taken", document_with_unnamed_footer(para("a")), document_with(para("a"), para("f")),
+       std::string(kAt), {}, "comparison cannot carry over /word/footer1.xml, a header or footer only the edited document names"},
       {"a tracked change in the edited body", document_with(para("a")), document_with(revised), std::string(kAt), {},
        "document comparison requires inputs without existing modeled revisions"},
       {"a tracked change in the base footer", document_with(para("a"), revised), document_with(para("b"), para("f")),
@@ -417,6 +426,76 @@ TEST(ComparisonDriver, UsedIdsAreWordIdsThatParse) {
   auto broken = collect_story_word_ids("<w:hdr", {});
   ASSERT_FALSE(broken);
   EXPECT_EQ(error_text(broken.error()).rfind("comparison XML scan failed: ", 0), 0u);
+}
+
+// A header only the edited document names comes over whole when it stands alone, and
+// is refused when anything in it would need renumbering or relationships of its own.
+TEST(RelationshipCarryOver, StoryPartsComeOverOnlyAlone) {
+  const std::string refused = "comparison cannot carry over /word/header2.xml, a header or footer only the edited "
+                              "document names";
+  const std::string header = "<w:p><w:r><w:t>h</w:t></w:r></w:p>";
+  const std::string link = "<w:p xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<w:hyperlink r:id=\"rId5\"><w:r><w:t>h</w:t></w:r></w:hyperlink></w:p>";
+  enum class Own { None, Link, Picture };
+  struct Case {
+    std::string name, content;
+    bool taken_in_base;
+    Own own;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"alone", header, false, Own::None, ""},
+      {"with a link of its own", link, false, Own::Link, ""},
+      {"its name taken in the base", header, true, Own::None, refused},
+      {"with a picture of its own", header, false, Own::Picture, refused},
+      {"holding a bookmark", "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:bookmarkEnd w:id=\"0\"/></w:p>",
+       false, Own::None, refused},
+      {"holding a note reference", "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>", false, Own::None,
+       refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opc::Package base = minimal_word_package();
+    if (c.taken_in_base) testing::add_part(base, "/word/header2.xml", word_part_xml("hdr"));
+    opc::Package edited = minimal_word_package();
+    add_main_related_part(edited, "rId7", kHeaderRelationshipType, "header2.xml", word_part_xml("hdr", c.content));
+    edited.content_types.overrides["/word/header2.xml"] = "application/test.header+xml";
+    if (c.own == Own::Link) {
+      edited.relationships_by_part["/word/header2.xml"].relationships.push_back(
+          relationship("rId5", kTestHyperlinkType, "http://a/", "External"));
+    }
+    if (c.own == Own::Picture) {
+      testing::add_part(edited, "/word/media/p.png", "PNG");
+      edited.relationships_by_part["/word/header2.xml"].relationships.push_back(
+          relationship("rId5", kImageRelationshipType, "media/p.png"));
+    }
+    auto carried = carry_story_part(base, "/word/document.xml", edited, "/word/header2.xml", kHeaderRelationshipType);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(carried);
+      EXPECT_EQ(error_text(carried.error()), c.error);
+      continue;
+    }
+    ASSERT_TRUE(carried) << error_text(carried.error());
+    if (c.own == Own::Link) {
+      // The link points where it did, through the part's new set.
+      const opc::RelationshipSet* own = opc::part_relationships(base, "/word/header2.xml");
+      ASSERT_NE(own, nullptr);
+      ASSERT_EQ(own->relationships.size(), 1u);
+      EXPECT_EQ(own->relationships[0].target, "http://a/");
+      const std::optional<std::string_view> text = opc::part_data(base, "/word/header2.xml");
+      ASSERT_TRUE(text);
+      EXPECT_NE(text->find(str_cat({"r:id=\"", own->relationships[0].id, "\""})), std::string_view::npos) << *text;
+    } else {
+      EXPECT_EQ(opc::part_data(base, "/word/header2.xml"), opc::part_data(edited, "/word/header2.xml"));
+    }
+    EXPECT_EQ(base.content_types.overrides.at("/word/header2.xml"), "application/test.header+xml");
+    const opc::RelationshipSet* set = opc::part_relationships(base, "/word/document.xml");
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->relationships.size(), 1u);
+    EXPECT_EQ(set->relationships[0].id, *carried);
+    EXPECT_EQ(set->relationships[0].target, "header2.xml");
+    EXPECT_EQ(set->relationships[0].rel_type, kHeaderRelationshipType);
+  }
 }
 
 TEST(RelationshipCarryOver, MatchesByTargetAndCarriesTheRest) {

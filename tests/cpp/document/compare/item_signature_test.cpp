@@ -145,6 +145,11 @@ TEST(ItemSignature, NamespaceScopeDoesNotCount) {
   const auto equation = [](std::string_view declaration, std::string_view text) {
     return str_cat({"<w:p><m:oMath", declaration, "><m:r><m:t>", text, "</m:t></m:r></m:oMath></w:p>"});
   };
+  const auto control = [](std::string_view layout, std::string_view text) {
+    return str_cat({"<w:p><w:r><w:t>x</w:t></w:r><w:sdt>", layout, "<w:sdtPr>", layout, "<w:tag w:val=\"i\"/>", layout,
+                    "</w:sdtPr>", layout, "<w:sdtContent>", layout, "<w:r>", layout, "<w:t xml:space=\"preserve\">",
+                    text, "</w:t>", layout, "</w:r>", layout, "</w:sdtContent>", layout, "</w:sdt></w:p>"});
+  };
   struct Case {
     std::string name, a_root, a, b_root, b;
     bool alike;
@@ -155,6 +160,10 @@ TEST(ItemSignature, NamespaceScopeDoesNotCount) {
       {"equation declaring its own prefix", with_m, equation("", "x=1"), "", equation(with_m, "x=1"), true},
       {"equation under more declarations", more, equation(with_m, "x=1"), "", equation(with_m, "x=1"), true},
       {"equation changed", with_m, equation("", "x=1"), with_m, equation("", "x=2"), false},
+      // The comparison writer indents an inline content control, a save keeps it as read.
+      {"inline control indented", "", control("", "in"), "", control("\n  ", "in"), true},
+      {"inline control's blank text", "", control("", " "), "", control("", "  "), false},
+      {"inline control's text", "", control("\n  ", "in"), "", control("", "out"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,8 +62,9 @@ TEST(ParagraphPropertyMarks, WritesBaseOrEditedWithARecord) {
     EXPECT_EQ(diagnostics.size(), c.diagnostics);
   }
 
-  // Retained fragments: never compared, always the base's; a diagnostic only when the
-  // edited properties are the ones written and their fragments differ.
+  // Retained fragments are never compared. Alike properties keep the base's; changed
+  // ones are written with the edited fragments and the record holds the base's, so that
+  // rejecting brings the base's back.
   struct Retained {
     std::string name;
     std::string base, edited;
@@ -72,7 +73,7 @@ TEST(ParagraphPropertyMarks, WritesBaseOrEditedWithARecord) {
   };
   const Retained retained[] = {
       {"only fragments differ", heading, heading_extra, false, 0},
-      {"style and fragments differ", heading_extra, title_extra, true, 1},
+      {"style and fragments differ", heading_extra, title_extra, true, 0},
   };
   for (const Retained& c : retained) {
     SCOPED_TRACE(c.name);
@@ -84,21 +85,18 @@ TEST(ParagraphPropertyMarks, WritesBaseOrEditedWithARecord) {
     auto text = mark_paragraph_properties(base, paragraph_marks_paragraph(c.edited), "body/paragraph[1]", context,
                                           diagnostics);
     ASSERT_TRUE(text.ok()) << error_text(text.error());
-    EXPECT_EQ(text->find("pPrChange") != std::string::npos, c.record);
-    // The base's fragments are written; the edited ones are not.
-    auto base_text = write_paragraph_properties_text(*base.properties);
-    ASSERT_TRUE(base_text.ok());
-    EXPECT_EQ(text->find("x:other"), std::string::npos);
+    const size_t record = text->find("<w:pPrChange");
+    EXPECT_EQ(record != std::string::npos, c.record);
     if (c.record) {
-      EXPECT_NE(text->find("extra"), std::string::npos);
+      EXPECT_LT(text->find("x:other"), record);
+      EXPECT_GT(text->find("x:extra"), record);
+      EXPECT_EQ(text->find("x:extra"), text->rfind("x:extra"));
     } else {
+      auto base_text = write_paragraph_properties_text(*base.properties);
+      ASSERT_TRUE(base_text.ok());
       EXPECT_EQ(*text, *base_text);
     }
-    ASSERT_EQ(diagnostics.size(), c.diagnostics);
-    if (c.diagnostics > 0) {
-      EXPECT_EQ(diagnostics[0], (ComparisonDiagnostic{"body/paragraph[1]",
-                                                      "formatting differs and the original formatting was retained"}));
-    }
+    EXPECT_EQ(diagnostics.size(), c.diagnostics);
   }
 }
 

@@ -59,6 +59,14 @@ TEST(RunMarks, MatchedPairFormatting) {
        0},
       {"ignoring formatting", bold, italic, true, bold, 0},
       {"only language extras differ", lang_a, lang_b, false, "", 1},
+      // A changed run is the edited one whole; its record is the base's whole, what the
+      // model leaves unread (a retained child, a language extra) included.
+      {"bold added beside retained formatting",
+       "<w:r><w:rPr><w:noProof/><w:lang w:val=\"en-US\" x:e=\"1\"/></w:rPr><w:t>a</w:t></w:r>",
+       "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" x:e=\"2\"/></w:rPr><w:t>a</w:t></w:r>", false,
+       "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" x:e=\"2\"/><w:rPrChange" + run_marks_attrs(0) +
+           "><w:rPr><w:noProof/><w:lang w:val=\"en-US\" x:e=\"1\"/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r>",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
