@@ -272,15 +272,6 @@ bool same_open_elements(const std::vector<std::string_view>& a, const std::vecto
   return true;
 }
 
-}  // namespace
-
-Result<bool, MergeError> has_declaring_owner_serially(std::string_view part) {
-  OwnerWalk<false, PendingTagChecks> walk;
-  xml::Reader reader(part);
-  TAVRO_ASSIGN_OR_RETURN(const WalkEnd end, walk.run(reader, kNoStop));
-  return end == WalkEnd::Declaring;
-}
-
 // The body's children are cut where the markup suggests (detail/child_cuts.h), and
 // each chunk is walked on its own from the state of the walk at the body's start tag,
 // which is the state of a walk from the start at a cut that falls between children.
@@ -288,21 +279,26 @@ Result<bool, MergeError> has_declaring_owner_serially(std::string_view part) {
 // walks before it each stopped exactly at the next cut with the body's elements open
 // and nothing else (so the chunk's assumed state was the true one); where one did not,
 // that walk reads on in place of the next chunk, to the cut after it. Every walk taken
-// started in the state a walk from the start would have been in, so the answer, and
-// the first fault, are those of has_declaring_owner_serially.
-Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk_bytes, unsigned threads) {
-  using Walk = OwnerWalk<false, InlineTagChecks>;
+// started in the state a walk from the start would have been in, so the answer, the
+// spans and the first fault are those of a walk in one piece. Recording, the spans of
+// the walks taken are joined in order, the scopes each walk added renumbered after
+// those of the walks before it (the scopes in force at the body are shared by all).
+// Returns nullopt where the body gives no cut, for the caller to walk in one piece.
+template <bool kRecord>
+std::optional<Result<bool, MergeError>> walk_in_chunks(std::string_view part, size_t chunk_bytes, unsigned threads,
+                                                       OwnerSpans* out) {
+  using Walk = OwnerWalk<kRecord, InlineTagChecks>;
   Walk prefix;
   xml::Reader reader(part);
   std::vector<size_t> cuts;
   if (auto end = prefix.run(reader, kNoStop, /*until_body=*/true); end && *end == WalkEnd::AtBody)
     cuts = find_child_cuts(part, reader.offset(), chunk_bytes, threads);
-  // A part with no body to cut, or no cut in it, is read in one piece (the faults met
-  // before the body are met again at once).
-  if (cuts.empty()) return has_declaring_owner_serially(part);
+  // The faults met before the body are met again by the walk in one piece.
+  if (cuts.empty()) return std::nullopt;
   const size_t begin = reader.offset();
   const std::vector<std::string_view> body_open = reader.open_elements();
   const xml::ReaderSettings settings = reader.settings();
+  const size_t shared_scopes = prefix.spans().scopes.size();
 
   struct Chunk {
     size_t next = 0;  // the chunk at whose begin this walk is to stop
@@ -324,14 +320,33 @@ Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk
     c.end = c.walk->run(*c.reader, stop_at(c.next));
   });
 
+  if constexpr (kRecord) *out = std::move(prefix.spans());
+  const auto take_spans = [&](Walk& walk) {
+    if constexpr (kRecord) {
+      OwnerSpans& taken = walk.spans();
+      const size_t shift = out->scopes.size() - shared_scopes;
+      out->scopes.insert(out->scopes.end(), std::make_move_iterator(taken.scopes.begin() + shared_scopes),
+                         std::make_move_iterator(taken.scopes.end()));
+      out->spans.reserve(out->spans.size() + taken.spans.size());
+      for (OwnerSpanRef& span : taken.spans) {
+        if (span.scope_index >= shared_scopes) span.scope_index += shift;
+        out->spans.push_back(std::move(span));
+      }
+      taken = OwnerSpans();
+    }
+  };
   size_t live = 0;  // the chunk whose walk started in the true state
   for (;;) {
     Chunk& c = chunks[live];
     const Result<WalkEnd, MergeError>& end = *c.end;
-    if (!end) return Err(end.error());
-    if (*end == WalkEnd::Declaring) return true;
-    if (*end == WalkEnd::Eof) return false;
+    if (!end) return Result<bool, MergeError>(Err(end.error()));
+    if (*end == WalkEnd::Declaring) return Result<bool, MergeError>(true);
+    if (*end == WalkEnd::Eof) {
+      take_spans(*c.walk);
+      return Result<bool, MergeError>(false);
+    }
     if (c.reader->offset() == chunk_begin(c.next) && same_open_elements(c.reader->open_elements(), body_open)) {
+      take_spans(*c.walk);
       live = c.next;
       continue;
     }
@@ -340,11 +355,34 @@ Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk
   }
 }
 
-Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
+}  // namespace
+
+Result<bool, MergeError> has_declaring_owner_serially(std::string_view part) {
+  OwnerWalk<false, PendingTagChecks> walk;
+  xml::Reader reader(part);
+  TAVRO_ASSIGN_OR_RETURN(const WalkEnd end, walk.run(reader, kNoStop));
+  return end == WalkEnd::Declaring;
+}
+
+Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk_bytes, unsigned threads) {
+  if (auto chunked = walk_in_chunks<false>(part, chunk_bytes, threads, nullptr)) return std::move(*chunked);
+  return has_declaring_owner_serially(part);
+}
+
+Result<OwnerSpans, MergeError> read_owner_spans_serially(std::string_view part) {
   OwnerWalk<true, InlineTagChecks> walk;
   xml::Reader reader(part);
   TAVRO_TRY(walk.run(reader, kNoStop));
   return std::move(walk.spans());
+}
+
+Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part, size_t chunk_bytes, unsigned threads) {
+  OwnerSpans out;
+  if (auto chunked = walk_in_chunks<true>(part, chunk_bytes, threads, &out)) {
+    TAVRO_TRY(std::move(*chunked));
+    return out;
+  }
+  return read_owner_spans_serially(part);
 }
 
 }  // namespace detail

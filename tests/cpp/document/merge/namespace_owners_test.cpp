@@ -191,9 +191,22 @@ std::string settled(const std::string& part, FirstPass first_pass) {
   Result<bool, MergeError> declaring = first_pass(part);
   if (!declaring) return "fault: " + error_text(declaring.error());
   if (!*declaring) return "none";
-  auto spans = detail::read_owner_spans(part);
+  auto spans = detail::read_owner_spans_serially(part);
   if (!spans) return "fault: " + error_text(spans.error());
   return "declaring";
+}
+
+// The spans of a reading, each with the scope in force at it, or its fault.
+std::string dump(const Result<detail::OwnerSpans, MergeError>& read) {
+  if (!read) return "fault: " + error_text(read.error());
+  std::string out;
+  for (const detail::OwnerSpanRef& s : read->spans) {
+    out += s.name + "@" + std::to_string(s.start) + "-" + std::to_string(s.end);
+    for (const NamespaceDeclaration& d : s.declarations) out += " own " + d.name + "=" + d.value;
+    for (const NamespaceDeclaration& d : read->scope_of(s)) out += " in " + d.name + "=" + d.value;
+    out += "\n";
+  }
+  return out;
 }
 
 // A long body is read in chunks cut where the markup suggests, on any number of threads:
@@ -241,6 +254,10 @@ TEST(NamespaceOwnersTest, ChunkedScanReadsAsOnePiece) {
        kRoot + "<w:body>" + filler + "<!-- <w:x> --></w:body><w:body>" + filler + declaring + filler +
            "</w:body></w:document>",
        "declaring"},
+      {"declaring owners in several chunks, one inside another's scope",
+       doc(R"(<w:p xmlns:y="urn:y"><w:r xmlns:z="urn:z"><z:a/></w:r></w:p>)" + filler + declaring + filler +
+           R"(<w:tbl xmlns:q="urn:q"><w:tr><w:tc>)" + filler + declaring + "</w:tc></w:tr></w:tbl>" + declaring),
+       "declaring"},
       {"a second body, its owner declaring",
        kRoot + "<w:body>" + filler + "</w:body><w:body>" + declaring + "</w:body></w:document>", "declaring"},
       {"a faulty tag before the body", kRoot + R"(<w:x a="1" a="2"/><w:body>)" + filler + filler + declaring +
@@ -252,11 +269,13 @@ TEST(NamespaceOwnersTest, ChunkedScanReadsAsOnePiece) {
     SCOPED_TRACE(c.label);
     const std::string serial = settled(c.part, detail::has_declaring_owner_serially);
     EXPECT_TRUE(serial.starts_with(c.expected)) << serial;
+    const std::string spans = dump(detail::read_owner_spans_serially(c.part));
     for (size_t chunk_bytes : {size_t{1} << 10, size_t{1} << 14, size_t{5000}}) {
       for (unsigned threads : {1u, 2u, 4u, 0u}) {
         SCOPED_TRACE(testing::Message() << chunk_bytes << " bytes a chunk on " << threads << " threads");
         EXPECT_EQ(settled(c.part, [&](const std::string& p) { return detail::has_declaring_owner(p, chunk_bytes, threads); }),
                   serial);
+        EXPECT_EQ(dump(detail::read_owner_spans(c.part, chunk_bytes, threads)), spans);
       }
     }
   }
