@@ -3,6 +3,12 @@
 // The span reader keeps a stack of scope-table indices beside the reader's own stack
 // of open elements: an element that declares nothing shares its parent's scope, so
 // the table grows only with declaring elements.
+//
+// A long body is read in chunks on several threads (walk_in_chunks): on the large
+// manual of bench/python_docx_bench.py (11.4 MB) the one-piece reading took 25-30 ms
+// of the edited save, longer than writing the body it runs beside; chunked it takes
+// 4-6 ms on eight CPUs (issue 34). The chunks are proved to line up before their
+// readings are used, so the answer does not depend on where the cuts fall.
 #include "document/merge/namespace_owners.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 // cuts are those found, in order.
 #include "document/merge/detail/child_cuts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -76,23 +77,30 @@ long markup_depth_change(std::string_view input, size_t from, size_t to) {
   const __m128i gt = _mm_set1_epi8('>');
   const __m128i bang = _mm_set1_epi8('!');
   const __m128i question = _mm_set1_epi8('?');
-  // Each block reads the byte after it too, for the second byte of a mark.
-  while (pos + 16 <= to && pos + 17 <= input.size()) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
-    const __m128i lts = _mm_cmpeq_epi8(v, lt);
-    const __m128i slashes = _mm_cmpeq_epi8(v, slash);
-    if (_mm_movemask_epi8(_mm_or_si128(lts, slashes)) != 0) {
+  const __m128i zero = _mm_setzero_si128();
+  // Each block reads the byte after it too, for the second byte of a mark. The marks
+  // are counted per byte lane (a match is -1, so subtracting it counts one) and the
+  // lanes summed before one could overflow: no branch and no bit count per block, which
+  // is what a body dense in markup needs.
+  const size_t blocks_end = std::min(to, input.size() - 1);
+  while (pos + 16 <= blocks_end) {
+    __m128i ups = zero;
+    __m128i downs = zero;
+    for (unsigned i = 0; i < 255 && pos + 16 <= blocks_end; ++i, pos += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
       const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos + 1));
+      const __m128i lts = _mm_cmpeq_epi8(v, lt);
       const __m128i slash_after = _mm_cmpeq_epi8(after, slash);
       const __m128i not_open =
           _mm_or_si128(slash_after, _mm_or_si128(_mm_cmpeq_epi8(after, bang), _mm_cmpeq_epi8(after, question)));
-      const __m128i opens = _mm_andnot_si128(not_open, lts);
-      const __m128i closes =
-          _mm_or_si128(_mm_and_si128(lts, slash_after), _mm_and_si128(slashes, _mm_cmpeq_epi8(after, gt)));
-      change += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(opens))) -
-                __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(closes)));
+      ups = _mm_sub_epi8(ups, _mm_andnot_si128(not_open, lts));
+      downs = _mm_sub_epi8(downs, _mm_or_si128(_mm_and_si128(lts, slash_after),
+                                               _mm_and_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(after, gt))));
     }
-    pos += 16;
+    const __m128i u = _mm_sad_epu8(ups, zero);
+    const __m128i w = _mm_sad_epu8(downs, zero);
+    change += static_cast<long>(_mm_cvtsi128_si32(u) + _mm_extract_epi16(u, 4)) -
+              static_cast<long>(_mm_cvtsi128_si32(w) + _mm_extract_epi16(w, 4));
   }
 #endif
   for (; pos < to; ++pos) {

@@ -33,6 +33,14 @@ TEST(ChildCutsTest, DepthChangeMatchesTheMarkByMarkCount) {
     for (size_t to = from; to <= s.size(); to += 13)
       ASSERT_EQ(markup_depth_change(s, from, to), plain_depth_change(s, from, to)) << from << " " << to;
   EXPECT_EQ(markup_depth_change(s, 0, s.size()), plain_depth_change(s, 0, s.size()));
+  // Long enough for the lane counts to be summed on the way (every 255 blocks).
+  std::string long_text(20011, ' ');
+  for (char& c : long_text) c = alphabet[rng() % 4];  // "</>!" only
+  for (size_t from : {size_t{0}, size_t{5}, size_t{4080}})
+    EXPECT_EQ(markup_depth_change(long_text, from, long_text.size()), plain_depth_change(long_text, from, long_text.size()));
+  // A mark in every lane of every block: the most a lane ever counts.
+  const std::string opens(9001, '<');
+  EXPECT_EQ(markup_depth_change(opens, 0, opens.size()), 9001);
 }
 
 TEST(ChildCutsTest, CutsFollowChildrenWhateverTheThreads) {
