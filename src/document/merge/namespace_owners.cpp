@@ -451,10 +451,12 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
     }
     // Could another stored owner be taken for this one by each test? Failing to
     // analyse the other owner counts as "yes", so a doubtful test is never trusted.
-    for (size_t j : by_name[span.name]) {
+    const std::vector<size_t>& same_name = by_name[span.name];
+    for (size_t k = 0; k < same_name.size(); ++k) {
+      const size_t j = same_name[k];
       if (j == i) continue;
       if (owner.content_twin && owner.shape_twin && owner.exact_shape_twin) break;
-      const auto& other = analyses.events(j);
+      const auto& other = analyses.events_ahead(same_name, k);
       if (!other) {
         owner.content_twin = owner.shape_twin = owner.exact_shape_twin = true;
         continue;

@@ -162,8 +162,10 @@ Result<std::string, MergeError> merge_retained_part_xml(
     std::vector<OwnerCandidate> candidates;
     static const std::vector<size_t> kNoSpans;
     const auto named = by_name.find(r.name);
-    for (size_t i : named == by_name.end() ? kNoSpans : named->second) {
-      const auto& events = analyses.events(i);
+    const std::vector<size_t>& spans = named == by_name.end() ? kNoSpans : named->second;
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const size_t i = spans[k];
+      const auto& events = analyses.events_ahead(spans, k);
       if (!events) return Err(events.error());
       // Compared in full until one span has the retained shape; after that its class
       // stands for the shape.

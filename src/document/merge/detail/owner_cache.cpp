@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "core/parallel_jobs.h"
+
 namespace tavro::document::detail {
 uint64_t hash_event_list(const std::vector<std::string>& list) {
   uint64_t h = 1469598103934665603ull;
@@ -37,18 +39,32 @@ OwnerAnalysisCache::View OwnerAnalysisCache::with(const NamespaceScope& declarat
   return View(*this, declarations, it->second);
 }
 
+void OwnerAnalysisCache::View::analyse_events(size_t i) {
+  const OwnerSpanRef& span = cache_.spans_.spans[i];
+  auto computed = logical_owner_event_strings(OwnerSpans::bytes_of(cache_.part_, span),
+                                              cache_.spans_.scope_of(span), declarations_);
+  if (computed)
+    slot_.events[i].emplace(hash_events(std::move(*computed)));
+  else
+    slot_.events[i].emplace(Err(std::move(computed).error()));
+}
+
 const Result<HashedEvents, MergeError>& OwnerAnalysisCache::View::events(size_t i) {
-  auto& entry = slot_.events[i];
-  if (!entry) {
-    const OwnerSpanRef& span = cache_.spans_.spans[i];
-    auto computed = logical_owner_event_strings(OwnerSpans::bytes_of(cache_.part_, span),
-                                                cache_.spans_.scope_of(span), declarations_);
-    if (computed)
-      entry.emplace(hash_events(std::move(*computed)));
-    else
-      entry.emplace(Err(std::move(computed).error()));
+  if (!slot_.events[i]) analyse_events(i);
+  return *slot_.events[i];
+}
+
+const Result<HashedEvents, MergeError>& OwnerAnalysisCache::View::events_ahead(const std::vector<size_t>& order,
+                                                                               size_t at) {
+  const size_t i = order[at];
+  if (!slot_.events[i]) {
+    // Each job fills the entry of a span of its own: `order` names none twice.
+    std::vector<size_t> batch;
+    for (size_t k = at; k < order.size() && batch.size() < kEventsAhead; ++k)
+      if (!slot_.events[order[k]]) batch.push_back(order[k]);
+    run_parallel_jobs(batch.size(), 0, [&](size_t k) { analyse_events(batch[k]); });
   }
-  return *entry;
+  return *slot_.events[i];
 }
 
 const Result<std::vector<PrefixDependent>, MergeError>& OwnerAnalysisCache::View::merge_dependents(

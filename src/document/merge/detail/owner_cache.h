@@ -41,6 +41,9 @@ uint64_t hash_event_list(const std::vector<std::string>& list);
 
 inline constexpr size_t kNoClass = static_cast<size_t>(-1);
 
+// The spans whose events View::events_ahead analyses at once.
+inline constexpr size_t kEventsAhead = 1024;
+
 class OwnerAnalysisCache {
   // Spans with equal shape (or content) lists share a class: the index of the first
   // such span analysed, so that equal lists are compared in full once per span.
@@ -64,6 +67,12 @@ class OwnerAnalysisCache {
    public:
     // logical_owner_event_strings of span `i` under its scope with the declarations extra.
     const Result<HashedEvents, MergeError>& events(size_t i);
+    // events(order[at]), where the spans are met in `order` (which names none twice):
+    // when those of order[at] are still to be analysed, so are those of the next
+    // kEventsAhead spans of `order`, on the threads of core/parallel_jobs.h. The entries are those that events() gives
+    // span by span (each analysis reads only its span), so this changes only when they
+    // are made; a loop that stops early wastes at most one batch.
+    const Result<HashedEvents, MergeError>& events_ahead(const std::vector<size_t>& order, size_t at);
     // collect_prefix_dependents of span `i` in merge mode with the declarations.
     const Result<std::vector<PrefixDependent>, MergeError>& merge_dependents(size_t i);
     // The class of the shape (content) list of span `i`, whose events must have been
@@ -72,6 +81,7 @@ class OwnerAnalysisCache {
     size_t content_class(size_t i) { return class_of(i, slot_.content, false); }
    private:
     friend class OwnerAnalysisCache;
+    void analyse_events(size_t i);
     size_t class_of(size_t i, Classes& classes, bool shape);
     size_t find_class(uint64_t hash, const std::vector<std::string>& list, const Classes& classes,
                       bool shape) const;

@@ -290,7 +290,8 @@ TEST(NamespaceOwnersTest, LongPartInChunks) {
   auto owners = collect_retained_namespace_owners(doc(filler + declaring + filler + declaring));
   ASSERT_TRUE(owners.ok()) << error_text(owners.error());
   ASSERT_EQ(owners->size(), 2u);
-  EXPECT_TRUE((*owners)[1].exact_shape_twin);
+  // Each finds the other, many batches of analyses away.
+  for (const RetainedNamespaceOwner& o : *owners) EXPECT_TRUE(o.content_twin && o.shape_twin && o.exact_shape_twin);
 
   const std::string part = doc(filler + R"(<w:p><w:r w:a="1"w:b="2"/></w:p>)" + filler + "</w:r>");
   auto spans = read_modeled_namespace_owner(part);
