@@ -333,7 +333,6 @@ std::optional<Result<bool, MergeError>> walk_in_chunks(std::string_view part, si
       const size_t shift = out->scopes.size() - shared_scopes;
       out->scopes.insert(out->scopes.end(), std::make_move_iterator(taken.scopes.begin() + shared_scopes),
                          std::make_move_iterator(taken.scopes.end()));
-      out->spans.reserve(out->spans.size() + taken.spans.size());
       for (OwnerSpanRef& span : taken.spans) {
         if (span.scope_index >= shared_scopes) span.scope_index += shift;
         out->spans.push_back(std::move(span));
