@@ -437,11 +437,11 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
     for (const NamespaceDeclaration& d : span.declarations)
       if (declared_prefix_in_set(bound, d.name)) owner.declarations.push_back(d);
     detail::OwnerAnalysisCache::View analyses = cache.with(owner.declarations);
-    const auto& own_events = analyses.events(i);
-    if (!own_events) return Err(own_events.error());
-    const detail::HashedEvents& mine = *own_events;
-    owner.shape_events = mine.events.shape;
-    owner.content_events = mine.events.content;
+    const auto& own_lists = analyses.lists(i);
+    if (!own_lists) return Err(own_lists.error());
+    owner.shape_events = own_lists->shape;
+    owner.content_events = own_lists->content;
+    const OwnerEventDigests mine = *analyses.digests(i);
     owner.dependents = std::move(dependents);
 
     if (!indexed) {
@@ -455,13 +455,13 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
       const size_t j = same_name[k];
       if (j == i) continue;
       if (owner.content_twin && owner.shape_twin && owner.exact_shape_twin) break;
-      const auto& other = analyses.events_ahead(same_name, k);
+      const auto& other = analyses.digests_ahead(same_name, k);
       if (!other) {
         owner.content_twin = owner.shape_twin = owner.exact_shape_twin = true;
         continue;
       }
-      if (analyses.shape_class(j) != analyses.shape_class(i)) continue;
-      const bool same_content = analyses.content_class(j) == analyses.content_class(i);
+      if (!analyses.shape_is(j, mine.shape_hash, owner.shape_events)) continue;
+      const bool same_content = analyses.content_is(j, mine.content_hash, owner.content_events);
       // Once both shape flags are set only a content twin can still change anything.
       if (owner.shape_twin && owner.exact_shape_twin && !same_content) continue;
       const auto& merge_dependents = analyses.merge_dependents(j);
