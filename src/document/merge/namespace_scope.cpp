@@ -24,15 +24,32 @@ bool declared_prefix_in_set(const std::unordered_set<std::string>& prefixes,
   return prefixes.count(declared_prefix(declaration_name)) != 0;
 }
 
-std::optional<std::string_view> find_declared_namespace(const NamespaceScope& scope, std::string_view prefix) {
-  if (prefix == "xml") return kXmlNamespace;
+namespace {
+
+const NamespaceDeclaration* last_declaring(const NamespaceScope& scope, std::string_view prefix) {
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
     const std::string_view name = it->name;
     if (prefix.empty() ? name == "xmlns"
                        : (name.size() == prefix.size() + 6 && name.starts_with("xmlns:") &&
                           name.substr(6) == prefix))
-      return std::string_view(it->value);
+      return &*it;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string_view> find_declared_namespace(const NamespaceScope& scope, std::string_view prefix) {
+  if (prefix == "xml") return kXmlNamespace;
+  if (const NamespaceDeclaration* d = last_declaring(scope, prefix)) return std::string_view(d->value);
+  return std::nullopt;
+}
+
+std::optional<std::string_view> find_declared_namespace(const JoinedScope& scope, std::string_view prefix) {
+  if (prefix == "xml") return kXmlNamespace;
+  const NamespaceDeclaration* d = last_declaring(scope.extra, prefix);
+  if (d == nullptr) d = last_declaring(scope.base, prefix);
+  if (d != nullptr) return std::string_view(d->value);
   return std::nullopt;
 }
 
@@ -68,7 +85,7 @@ Result<NamespaceScope, MergeError> namespace_declarations_of_start_tag(std::stri
 }
 
 Result<void, MergeError> append_canonical_xml_name(std::string& out, std::string_view qname,
-                                                   const NamespaceScope& scope, bool is_element) {
+                                                   const JoinedScope& scope, bool is_element) {
   if (auto v = validate_utf8(qname); !v)
     return Err(MergeError::other("invalid logical owner name: " + error_text(v.error())));
   const size_t colon = qname.find(':');
@@ -93,8 +110,9 @@ Result<void, MergeError> append_canonical_xml_name(std::string& out, std::string
 
 Result<std::string, MergeError> canonical_xml_name(std::string_view qname, const NamespaceScope& scope,
                                                    bool is_element) {
+  static const NamespaceScope kNone;
   std::string out;
-  TAVRO_TRY(append_canonical_xml_name(out, qname, scope, is_element));
+  TAVRO_TRY(append_canonical_xml_name(out, qname, JoinedScope{scope, kNone}, is_element));
   return out;
 }
 

@@ -102,10 +102,13 @@ Result<decltype(std::declval<Sink&>().take()), MergeError> read_owner_events(std
                                                                              Sink& sink) {
   constexpr bool kShapes = Sink::kShapes;
   // The scopes of the open elements that declare something, outermost first, above the
-  // starting scope; each open element notes whether it added one.
+  // starting scope (`scope` with `extra` appended, never copied unless an element
+  // declares something); each open element notes whether it added one.
+  static const NamespaceScope kNone;
   std::vector<NamespaceScope> scopes;
-  scopes.push_back(scope);
-  scopes.back().insert(scopes.back().end(), extra.begin(), extra.end());
+  const auto in_force = [&]() -> JoinedScope {
+    return scopes.empty() ? JoinedScope{scope, extra} : JoinedScope{scopes.back(), kNone};
+  };
   std::vector<bool> declared{false};
 
   std::string shape;
@@ -135,14 +138,21 @@ Result<decltype(std::declval<Sink&>().take()), MergeError> read_owner_events(std
         // collect_namespace_declarations applies them (a repeated name fails the tag).
         TAVRO_ASSIGN_OR_RETURN(const NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
         if (!own.empty()) {
-          NamespaceScope with_own = scopes.back();
+          NamespaceScope with_own;
+          if (scopes.empty()) {
+            with_own.reserve(scope.size() + extra.size() + own.size());
+            with_own = scope;
+            with_own.insert(with_own.end(), extra.begin(), extra.end());
+          } else {
+            with_own = scopes.back();
+          }
           for (const NamespaceDeclaration& d : own) {
             std::erase_if(with_own, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
             with_own.push_back(d);
           }
           scopes.push_back(std::move(with_own));
         }
-        const NamespaceScope& element_scope = scopes.back();
+        const JoinedScope element_scope = in_force();
         element.clear();
         TAVRO_TRY(append_canonical_xml_name(element, ev.name, element_scope, /*is_element=*/true));
         names.clear();
@@ -197,7 +207,7 @@ Result<decltype(std::declval<Sink&>().take()), MergeError> read_owner_events(std
       }
       case xml::EventKind::End: {
         content.assign("end:");
-        TAVRO_TRY(append_canonical_xml_name(content, ev.name, scopes.back(), /*is_element=*/true));
+        TAVRO_TRY(append_canonical_xml_name(content, ev.name, in_force(), /*is_element=*/true));
         if constexpr (kShapes) shape.assign(content);
         sink.add(shape, content);
         if (declared.size() > 1) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
@@ -27,11 +28,18 @@ namespace tavro::document::detail {
 inline constexpr size_t kEventsAhead = 1024;
 
 class OwnerAnalysisCache {
+  // Per span a digest pair and a state, dense; the rest only for the spans that need
+  // it, since most namesakes need no more than their digests.
   struct PerDeclarations {
-    std::vector<std::optional<Result<OwnerEventDigests, MergeError>>> digests;
-    std::vector<std::optional<Result<OwnerEventStrings, MergeError>>> lists;
-    std::vector<std::optional<Result<std::vector<PrefixDependent>, MergeError>>> dependents;
+    std::vector<OwnerEventDigests> digests;
+    std::vector<uint8_t> state;  // kUnread, kRead or kFailed
+    std::unordered_map<size_t, MergeError> failures;
+    std::unordered_map<size_t, Result<OwnerEventStrings, MergeError>> lists;
+    std::unordered_map<size_t, Result<std::vector<PrefixDependent>, MergeError>> dependents;
   };
+  static constexpr uint8_t kUnread = 0;
+  static constexpr uint8_t kRead = 1;
+  static constexpr uint8_t kFailed = 2;
 
  public:
   // `part` and `spans` must outlive the cache.
@@ -41,14 +49,14 @@ class OwnerAnalysisCache {
   class View {
    public:
     // logical_owner_event_digests of span `i` under its scope with the declarations extra.
-    const Result<OwnerEventDigests, MergeError>& digests(size_t i);
+    Result<OwnerEventDigests, MergeError> digests(size_t i);
     // digests(order[at]), where the spans are met in `order` (which names none twice):
     // when those of order[at] are still to be read, so are those of the next
     // kEventsAhead spans of `order`, on the threads of core/parallel_jobs.h. The entries
     // are those that digests() gives span by span (each reading sees only its span), so
     // this changes only when they are made; a loop that stops early wastes at most one
     // batch.
-    const Result<OwnerEventDigests, MergeError>& digests_ahead(const std::vector<size_t>& order, size_t at);
+    Result<OwnerEventDigests, MergeError> digests_ahead(const std::vector<size_t>& order, size_t at);
     // logical_owner_event_strings of span `i`, the same reading as digests(i).
     const Result<OwnerEventStrings, MergeError>& lists(size_t i);
     // Whether the shape (content) list of span `i`, whose digests must have been read
@@ -61,7 +69,8 @@ class OwnerAnalysisCache {
 
    private:
     friend class OwnerAnalysisCache;
-    void read_digests(size_t i);
+    Result<OwnerEventDigests, MergeError> read_digests(size_t i) const;
+    void keep_digests(size_t i, Result<OwnerEventDigests, MergeError> read);
     View(OwnerAnalysisCache& cache, const NamespaceScope& declarations, PerDeclarations& slot)
         : cache_(cache), declarations_(declarations), slot_(slot) {}
     OwnerAnalysisCache& cache_;
