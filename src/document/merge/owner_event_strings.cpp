@@ -56,6 +56,59 @@ struct SortedTexts {
   }
 };
 
+// The buffers of one reading, kept per thread from one reading to the next: the owner
+// comparisons read many small spans, where growing fresh buffers for each cost more
+// than the reading itself.
+struct EventScratch {
+  std::vector<NamespaceScope> scopes;
+  std::vector<bool> declared;
+  std::string shape;
+  std::string content;
+  std::string element;
+  std::string unescaped;
+  SortedTexts names;
+  SortedTexts pairs;
+
+  void clear() {
+    scopes.clear();
+    declared.clear();
+  }
+  // A thread keeps no more than small buffers once a reading of a long span is over.
+  void trim() {
+    constexpr size_t kKept = size_t{64} << 10;
+    for (std::string* b : {&shape, &content, &element, &unescaped, &names.bytes, &pairs.bytes})
+      if (b->capacity() > kKept) std::string().swap(*b);
+    scopes = {};
+  }
+};
+
+// The thread's buffers, emptied, or buffers of its own for a reading begun while they
+// are in use.
+class ScratchLease {
+ public:
+  ScratchLease() : shared_(!held_) {
+    if (shared_) held_ = true;
+    scratch().clear();
+  }
+  ~ScratchLease() {
+    if (!shared_) return;
+    shared_scratch_.trim();
+    held_ = false;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  EventScratch& scratch() { return shared_ ? shared_scratch_ : own_; }
+
+ private:
+  static thread_local bool held_;
+  static thread_local EventScratch shared_scratch_;
+  bool shared_;
+  EventScratch own_;
+};
+
+thread_local bool ScratchLease::held_ = false;
+thread_local EventScratch ScratchLease::shared_scratch_;
+
 // Both lists, as logical_owner_event_strings gives them.
 struct BothLists {
   static constexpr bool kShapes = true;
@@ -105,18 +158,20 @@ Result<decltype(std::declval<Sink&>().take()), MergeError> read_owner_events(std
   // starting scope (`scope` with `extra` appended, never copied unless an element
   // declares something); each open element notes whether it added one.
   static const NamespaceScope kNone;
-  std::vector<NamespaceScope> scopes;
+  ScratchLease lease;
+  EventScratch& scratch = lease.scratch();
+  std::vector<NamespaceScope>& scopes = scratch.scopes;
   const auto in_force = [&]() -> JoinedScope {
     return scopes.empty() ? JoinedScope{scope, extra} : JoinedScope{scopes.back(), kNone};
   };
-  std::vector<bool> declared{false};
-
-  std::string shape;
-  std::string content;
-  std::string element;
-  std::string unescaped;
-  SortedTexts names;
-  SortedTexts pairs;
+  std::vector<bool>& declared = scratch.declared;
+  declared.push_back(false);
+  std::string& shape = scratch.shape;
+  std::string& content = scratch.content;
+  std::string& element = scratch.element;
+  std::string& unescaped = scratch.unescaped;
+  SortedTexts& names = scratch.names;
+  SortedTexts& pairs = scratch.pairs;
   const auto add_other = [&](std::string_view kind, std::string_view text) {
     if constexpr (kShapes) shape.assign(kind);
     content.assign(kind);
