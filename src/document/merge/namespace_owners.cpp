@@ -294,6 +294,9 @@ template <bool kRecord>
 std::optional<Result<bool, MergeError>> walk_in_chunks(std::string_view part, size_t chunk_bytes, unsigned threads,
                                                        OwnerSpans* out) {
   using Walk = OwnerWalk<kRecord, InlineTagChecks>;
+  // Every cut lies at least one chunk past the body's start and before the end of
+  // input: a part no longer than a chunk has none, and is not read up to its body twice.
+  if (part.size() <= chunk_bytes) return std::nullopt;
   Walk prefix;
   xml::Reader reader(part);
   std::vector<size_t> cuts;
