@@ -4,13 +4,15 @@
 // Then does what a save does with a part that reads: writes the body anew and merges
 // that with the owners, which may refuse but must not crash. The readings of a long
 // body in chunks, made here on chunks small enough for the input, must read as the
-// readings in one piece, whatever the cuts.
+// readings in one piece, whatever the cuts, and the digests of an owner's lists those of
+// the lists.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "document/merge/detail/owner_spans.h"
 #include "document/merge/namespace_owners.h"
+#include "document/merge/owner_event_strings.h"
 #include "document/merge/retained_merge.h"
 #include "oxml/body/document_part.h"
 #include "oxml/body/document_part_writer.h"
@@ -57,11 +59,27 @@ void check_chunked_reads(std::string_view input) {
 
 }  // namespace
 
+// The digests that owners are compared by are those of their lists, and fail alike.
+void check_digests(std::string_view input) {
+  using namespace tavro::document;
+  const NamespaceScope extra = {{"xmlns:w", std::string(kWordMainNamespace)}};
+  auto lists = logical_owner_event_strings(input, {}, extra);
+  auto digests = logical_owner_event_digests(input, {}, extra);
+  check(lists.ok() == digests.ok());
+  if (!lists.ok()) {
+    check(lists.error() == digests.error());
+    return;
+  }
+  check(digests->shape_hash == hash_event_list(lists->shape));
+  check(digests->content_hash == hash_event_list(lists->content));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavro::document;
   if (size > 64 * 1024) return 0;  // the owner analysis is quadratic by design
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check_chunked_reads(input);
+  check_digests(input);
   auto owners = collect_retained_namespace_owners(input);
   if (!owners) return 0;
   if (auto merged = merge_retained_part_xml(input, *owners)) {
