@@ -3,6 +3,12 @@
 // The span reader keeps a stack of scope-table indices beside the reader's own stack
 // of open elements: an element that declares nothing shares its parent's scope, so
 // the table grows only with declaring elements.
+//
+// A long body is read in chunks on several threads (walk_in_chunks): on the large
+// manual of bench/python_docx_bench.py (11.4 MB) the one-piece reading took 25-30 ms
+// of the edited save, longer than writing the body it runs beside; chunked it takes
+// 4-6 ms on eight CPUs (issue 34). The chunks are proved to line up before their
+// readings are used, so the answer does not depend on where the cuts fall.
 #include "document/merge/namespace_owners.h"
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 
 #include "core/parallel_jobs.h"
 #include "core/utf8.h"
+#include "document/merge/detail/child_cuts.h"
 #include "document/merge/detail/merge_events.h"
 #include "document/merge/detail/owner_cache.h"
 #include "document/merge/detail/owner_spans.h"
@@ -119,116 +126,271 @@ class PendingTagChecks {
   std::future<std::optional<MergeError>> handed_on_;  // the batch being checked elsewhere
 };
 
-// One pass of the owner reader. Recording, it fills `out`. Otherwise it keeps no span
-// and answers false, or the first error a recording pass would return; or it stops at
-// the first owner that declares a namespace and answers true, leaving the tags before
-// it perhaps unchecked, for the recording pass that must follow.
-template <bool kRecord>
-Result<bool, MergeError> walk_owner_spans(std::string_view part, OwnerSpans& out) {
-  out.scopes.emplace_back();
+// The checks of tags without declarations done as the walk meets them.
+struct InlineTagChecks {
+  Result<void, MergeError> add(std::string_view tag) { return check_undeclaring_start_tag(tag); }
+  Result<void, MergeError> check() { return Ok{}; }
+};
+
+// How a run of the owner walk below ended.
+enum class WalkEnd {
+  Eof,        // the input ended, and the checks at its end passed
+  Stopped,    // the reader reached the offset it was to stop at
+  AtBody,     // just after the start tag of the first body, when asked to stop there
+  Declaring,  // not recording: at the first owner that declares a namespace
+};
+
+inline constexpr size_t kNoStop = SIZE_MAX;
+
+// The owner reader, run over the events of one reader. Recording, it fills the spans;
+// otherwise it keeps none and stops at the first owner that declares a namespace,
+// leaving the tags before it perhaps unchecked (by `TagChecks` that defer), for the
+// recording pass that must follow. Its state is plainly copyable (with copyable
+// checks), so that a walk can be resumed from a copy with a reader that resumes too.
+template <bool kRecord, class TagChecks>
+class OwnerWalk {
+ public:
+  OwnerWalk() { out_.scopes.emplace_back(); }
+
+  // Reads events from `reader` until the end of input, the first event that leaves the
+  // reader at `stop` or past it, the first body's start tag (with `until_body`), or a
+  // declaring owner when not recording. Errors are the first fault in document order
+  // that the events read give (those of the tags whose checks wait come first).
+  Result<WalkEnd, MergeError> run(xml::Reader& reader, size_t stop, bool until_body = false) {
+    xml::Event ev;
+    for (;;) {
+      if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
+        return fail<WalkEnd>(detail::merge_reader_error("invalid nested namespace scope", *e));
+      if (ev.is_eof()) break;
+      if (ev.is_tag()) {
+        TAVRO_ASSIGN_OR_RETURN(const bool declaring, on_tag(ev));
+        if (declaring) return WalkEnd::Declaring;
+        if (until_body && ev.is_start() && body_depth_ == 1 && open_.back().is_body) return WalkEnd::AtBody;
+      } else if (ev.is_end()) {
+        on_end(ev);
+      }
+      if (reader.offset() >= stop) return WalkEnd::Stopped;
+    }
+    if (open_owners_ != 0) return fail<WalkEnd>(MergeError::other("unterminated modeled namespace owner"));
+    TAVRO_TRY(checks_.check());
+    return WalkEnd::Eof;
+  }
+
+  OwnerSpans& spans() { return out_; }
+
+ private:
   struct Open {
     size_t scope_index;
     bool is_body;
     bool is_owner;
-    size_t span;  // index into out.spans for a recorded owner
+    size_t span;  // index into out_.spans for a recorded owner
   };
-  std::vector<Open> open;
-  size_t body_depth = 0;  // open body elements of the main namespace
-  size_t open_owners = 0;
-  // Whether a prefix names the main namespace depends only on the scope and the
-  // prefix; nearly every tag repeats the last pair, so its answer is kept.
-  size_t known_scope = SIZE_MAX;
-  std::string_view known_prefix;
-  bool known_in_word = false;
 
-  // Not recording, the checks of tags without declarations wait in `pending`, and every
-  // fault met in the walk itself (all of which come after those tags in document
-  // order) is returned only once they have passed.
-  PendingTagChecks pending;
-  const auto fail = [&](MergeError e) -> Result<bool, MergeError> {
-    if constexpr (!kRecord) TAVRO_TRY(pending.check());
+  // A fault met by the walk itself comes after every tag whose check waits.
+  template <class T>
+  Result<T, MergeError> fail(MergeError e) {
+    TAVRO_TRY(checks_.check());
     return Err(std::move(e));
-  };
+  }
 
-  xml::Reader reader(part);
-  xml::Event ev;
-  for (;;) {
-    if (const xml::Error* e = reader.next_into(ev)) [[unlikely]]
-      return fail(detail::merge_reader_error("invalid nested namespace scope", *e));
-    if (ev.is_eof()) break;
-    if (ev.is_tag()) {
-      const size_t parent_scope = open.empty() ? 0 : open.back().scope_index;
-      size_t scope_index = parent_scope;
-      NamespaceScope own;
-      if (ev.content.find("xmlns") != std::string_view::npos) {
-        auto declared = namespace_declarations_of_start_tag(ev.content);
-        if (!declared) return fail(std::move(declared).error());
-        own = std::move(*declared);
-      } else if constexpr (kRecord) {
-        TAVRO_TRY(check_undeclaring_start_tag(ev.content));
-      } else {
-        TAVRO_TRY(pending.add(ev.content));
+  // A start or empty tag; true (not recording) at an owner that declares a namespace.
+  Result<bool, MergeError> on_tag(const xml::Event& ev) {
+    const size_t parent_scope = open_.empty() ? 0 : open_.back().scope_index;
+    size_t scope_index = parent_scope;
+    NamespaceScope own;
+    if (ev.content.find("xmlns") != std::string_view::npos) {
+      auto declared = namespace_declarations_of_start_tag(ev.content);
+      if (!declared) return fail<bool>(std::move(declared).error());
+      own = std::move(*declared);
+    } else if (auto checked = checks_.add(ev.content); !checked) {
+      return Err(std::move(checked).error());
+    }
+    const bool declares = !own.empty();
+    if (declares) {
+      NamespaceScope scope = out_.scopes[parent_scope];
+      for (NamespaceDeclaration& d : own) {
+        std::erase_if(scope, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
+        scope.push_back(d);
       }
-      const bool declares = !own.empty();
-      if (declares) {
-        NamespaceScope scope = out.scopes[parent_scope];
-        for (NamespaceDeclaration& d : own) {
-          std::erase_if(scope, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
-          scope.push_back(d);
-        }
-        out.scopes.push_back(std::move(scope));
-        scope_index = out.scopes.size() - 1;
-      }
-      const NamespaceScope& scope = out.scopes[scope_index];
-      const std::string_view prefix = xml::name_prefix(ev.name);
-      const std::string_view local = xml::local_name(ev.name);
-      if (scope_index != known_scope || prefix != known_prefix) {
-        const auto uri = lookup_declared_namespace(scope, prefix);
-        known_scope = scope_index;
-        known_prefix = prefix;
-        known_in_word = uri && *uri == kWordMainNamespace;
-      }
-      const bool in_word = known_in_word;
-      const bool is_owner = in_word && body_depth > 0 && is_namespace_owner_element(local);
-      size_t span = 0;
-      if (is_owner) {
-        if (auto v = validate_utf8(ev.name); !v)
-          return fail(MergeError::other("invalid nested element name: " + error_text(v.error())));
-        if constexpr (kRecord) {
-          out.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
-          span = out.spans.size() - 1;
-        } else if (declares) {
-          return true;
-        }
-      }
-      if (ev.is_start()) {
-        const bool is_body = in_word && local == "body";
-        if (is_body) ++body_depth;
-        if (is_owner) ++open_owners;
-        open.push_back({scope_index, is_body, is_owner, span});
-      }
-    } else if (ev.is_end()) {
-      if (open.empty()) continue;
-      const Open closing = open.back();
-      open.pop_back();
-      if (closing.is_body) --body_depth;
-      if (closing.is_owner) {
-        if constexpr (kRecord) out.spans[closing.span].end = ev.end;
-        --open_owners;
+      out_.scopes.push_back(std::move(scope));
+      scope_index = out_.scopes.size() - 1;
+    }
+    const NamespaceScope& scope = out_.scopes[scope_index];
+    const std::string_view prefix = xml::name_prefix(ev.name);
+    const std::string_view local = xml::local_name(ev.name);
+    if (scope_index != known_scope_ || prefix != known_prefix_) {
+      const auto uri = lookup_declared_namespace(scope, prefix);
+      known_scope_ = scope_index;
+      known_prefix_ = prefix;
+      known_in_word_ = uri && *uri == kWordMainNamespace;
+    }
+    const bool in_word = known_in_word_;
+    const bool is_owner = in_word && body_depth_ > 0 && is_namespace_owner_element(local);
+    size_t span = 0;
+    if (is_owner) {
+      if (auto v = validate_utf8(ev.name); !v)
+        return fail<bool>(MergeError::other("invalid nested element name: " + error_text(v.error())));
+      if constexpr (kRecord) {
+        out_.spans.push_back({std::string(local), std::move(own), scope_index, ev.begin, ev.end});
+        span = out_.spans.size() - 1;
+      } else if (declares) {
+        return true;
       }
     }
+    if (ev.is_start()) {
+      const bool is_body = in_word && local == "body";
+      if (is_body) ++body_depth_;
+      if (is_owner) ++open_owners_;
+      open_.push_back({scope_index, is_body, is_owner, span});
+    }
+    return false;
   }
-  if (open_owners != 0) return fail(MergeError::other("unterminated modeled namespace owner"));
-  if constexpr (!kRecord) TAVRO_TRY(pending.check());
-  return false;
+
+  void on_end(const xml::Event& ev) {
+    if (open_.empty()) return;
+    const Open closing = open_.back();
+    open_.pop_back();
+    if (closing.is_body) --body_depth_;
+    if (closing.is_owner) {
+      if constexpr (kRecord) out_.spans[closing.span].end = ev.end;
+      --open_owners_;
+    }
+  }
+
+  OwnerSpans out_;
+  std::vector<Open> open_;  // mirrors the reader's open elements
+  size_t body_depth_ = 0;   // open body elements of the main namespace
+  size_t open_owners_ = 0;
+  // Whether a prefix names the main namespace depends only on the scope and the
+  // prefix; nearly every tag repeats the last pair, so its answer is kept.
+  size_t known_scope_ = SIZE_MAX;
+  std::string_view known_prefix_;
+  bool known_in_word_ = false;
+  TagChecks checks_;
+};
+
+// Whether the open elements of two readers over one input are the very same elements:
+// their names are views of the same start tags.
+bool same_open_elements(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
+  return true;
+}
+
+// The body's children are cut where the markup suggests (detail/child_cuts.h), and
+// each chunk is walked on its own from the state of the walk at the body's start tag,
+// which is the state of a walk from the start at a cut that falls between children.
+// The chunks are then taken in order: the walk of a chunk is trusted only while the
+// walks before it each stopped exactly at the next cut with the body's elements open
+// and nothing else (so the chunk's assumed state was the true one); where one did not,
+// that walk reads on in place of the next chunk, to the cut after it. Every walk taken
+// started in the state a walk from the start would have been in, so the answer, the
+// spans and the first fault are those of a walk in one piece. Recording, the spans of
+// the walks taken are joined in order, the scopes each walk added renumbered after
+// those of the walks before it (the scopes in force at the body are shared by all).
+// Returns nullopt where the body gives no cut, for the caller to walk in one piece.
+template <bool kRecord>
+std::optional<Result<bool, MergeError>> walk_in_chunks(std::string_view part, size_t chunk_bytes, unsigned threads,
+                                                       OwnerSpans* out) {
+  using Walk = OwnerWalk<kRecord, InlineTagChecks>;
+  // Every cut lies at least one chunk past the body's start and before the end of
+  // input: a part no longer than a chunk has none, and is not read up to its body twice.
+  if (part.size() <= chunk_bytes) return std::nullopt;
+  Walk prefix;
+  xml::Reader reader(part);
+  std::vector<size_t> cuts;
+  if (auto end = prefix.run(reader, kNoStop, /*until_body=*/true); end && *end == WalkEnd::AtBody)
+    cuts = find_child_cuts(part, reader.offset(), chunk_bytes, threads);
+  // The faults met before the body are met again by the walk in one piece.
+  if (cuts.empty()) return std::nullopt;
+  const size_t begin = reader.offset();
+  const std::vector<std::string_view> body_open = reader.open_elements();
+  const xml::ReaderSettings settings = reader.settings();
+  const size_t shared_scopes = prefix.spans().scopes.size();
+
+  struct Chunk {
+    size_t next = 0;  // the chunk at whose begin this walk is to stop
+    std::optional<Walk> walk;
+    std::optional<xml::Reader> reader;
+    std::optional<Result<WalkEnd, MergeError>> end;
+  };
+  const size_t count = cuts.size() + 1;
+  const auto chunk_begin = [&](size_t i) { return i == 0 ? begin : cuts[i - 1]; };
+  const auto stop_at = [&](size_t next) { return next < count ? chunk_begin(next) : kNoStop; };
+  std::vector<Chunk> chunks(count);
+  for (size_t i = 0; i < count; ++i) {
+    chunks[i].next = i + 1;
+    chunks[i].walk.emplace(prefix);
+  }
+  run_parallel_jobs(count, threads, [&](size_t i) {
+    Chunk& c = chunks[i];
+    c.reader.emplace(part, chunk_begin(i), body_open, settings);
+    c.end = c.walk->run(*c.reader, stop_at(c.next));
+  });
+
+  if constexpr (kRecord) *out = std::move(prefix.spans());
+  const auto take_spans = [&](Walk& walk) {
+    if constexpr (kRecord) {
+      OwnerSpans& taken = walk.spans();
+      const size_t shift = out->scopes.size() - shared_scopes;
+      out->scopes.insert(out->scopes.end(), std::make_move_iterator(taken.scopes.begin() + shared_scopes),
+                         std::make_move_iterator(taken.scopes.end()));
+      for (OwnerSpanRef& span : taken.spans) {
+        if (span.scope_index >= shared_scopes) span.scope_index += shift;
+        out->spans.push_back(std::move(span));
+      }
+      taken = OwnerSpans();
+    }
+  };
+  size_t live = 0;  // the chunk whose walk started in the true state
+  for (;;) {
+    Chunk& c = chunks[live];
+    const Result<WalkEnd, MergeError>& end = *c.end;
+    if (!end) return Result<bool, MergeError>(Err(end.error()));
+    if (*end == WalkEnd::Declaring) return Result<bool, MergeError>(true);
+    if (*end == WalkEnd::Eof) {
+      take_spans(*c.walk);
+      return Result<bool, MergeError>(false);
+    }
+    if (c.reader->offset() == chunk_begin(c.next) && same_open_elements(c.reader->open_elements(), body_open)) {
+      take_spans(*c.walk);
+      live = c.next;
+      continue;
+    }
+    ++c.next;
+    c.end = c.walk->run(*c.reader, stop_at(c.next));
+  }
 }
 
 }  // namespace
 
-Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part) {
+Result<bool, MergeError> has_declaring_owner_serially(std::string_view part) {
+  OwnerWalk<false, PendingTagChecks> walk;
+  xml::Reader reader(part);
+  TAVRO_ASSIGN_OR_RETURN(const WalkEnd end, walk.run(reader, kNoStop));
+  return end == WalkEnd::Declaring;
+}
+
+Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk_bytes, unsigned threads) {
+  if (auto chunked = walk_in_chunks<false>(part, chunk_bytes, threads, nullptr)) return std::move(*chunked);
+  return has_declaring_owner_serially(part);
+}
+
+Result<OwnerSpans, MergeError> read_owner_spans_serially(std::string_view part) {
+  OwnerWalk<true, InlineTagChecks> walk;
+  xml::Reader reader(part);
+  TAVRO_TRY(walk.run(reader, kNoStop));
+  return std::move(walk.spans());
+}
+
+Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part, size_t chunk_bytes, unsigned threads) {
   OwnerSpans out;
-  TAVRO_TRY(walk_owner_spans<true>(part, out));
-  return out;
+  if (auto chunked = walk_in_chunks<true>(part, chunk_bytes, threads, &out)) {
+    TAVRO_TRY(std::move(*chunked));
+    return out;
+  }
+  return read_owner_spans_serially(part);
 }
 
 }  // namespace detail
@@ -252,11 +414,9 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
   // Only an owner with declarations of its own can give a record, and as a rule none
   // has one: a pass that keeps no spans tells, and the spans are read only when it
   // meets such an owner. Both passes fail alike, at the same first fault.
-  {
-    detail::OwnerSpans scratch;
-    TAVRO_ASSIGN_OR_RETURN(const bool declaring, detail::walk_owner_spans<false>(part, scratch));
-    if (!declaring) return owners;
-  }
+  TAVRO_ASSIGN_OR_RETURN(const bool declaring,
+                         detail::has_declaring_owner(part, detail::kOwnerChunkBytes, /*threads=*/0));
+  if (!declaring) return owners;
   TAVRO_ASSIGN_OR_RETURN(detail::OwnerSpans found, detail::read_owner_spans(part));
   detail::OwnerAnalysisCache cache(part, found);
   std::map<std::string_view, std::vector<size_t>> by_name;  // filled on first need
@@ -280,11 +440,11 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
     for (const NamespaceDeclaration& d : span.declarations)
       if (declared_prefix_in_set(bound, d.name)) owner.declarations.push_back(d);
     detail::OwnerAnalysisCache::View analyses = cache.with(owner.declarations);
-    const auto& own_events = analyses.events(i);
-    if (!own_events) return Err(own_events.error());
-    const detail::HashedEvents& mine = *own_events;
-    owner.shape_events = mine.events.shape;
-    owner.content_events = mine.events.content;
+    const auto& own_lists = analyses.lists(i);
+    if (!own_lists) return Err(own_lists.error());
+    owner.shape_events = own_lists->shape;
+    owner.content_events = own_lists->content;
+    const OwnerEventDigests mine = *analyses.digests(i);
     owner.dependents = std::move(dependents);
 
     if (!indexed) {
@@ -293,16 +453,18 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
     }
     // Could another stored owner be taken for this one by each test? Failing to
     // analyse the other owner counts as "yes", so a doubtful test is never trusted.
-    for (size_t j : by_name[span.name]) {
+    const std::vector<size_t>& same_name = by_name[span.name];
+    for (size_t k = 0; k < same_name.size(); ++k) {
+      const size_t j = same_name[k];
       if (j == i) continue;
       if (owner.content_twin && owner.shape_twin && owner.exact_shape_twin) break;
-      const auto& other = analyses.events(j);
+      const auto& other = analyses.digests_ahead(same_name, k);
       if (!other) {
         owner.content_twin = owner.shape_twin = owner.exact_shape_twin = true;
         continue;
       }
-      if (analyses.shape_class(j) != analyses.shape_class(i)) continue;
-      const bool same_content = analyses.content_class(j) == analyses.content_class(i);
+      if (!analyses.shape_is(j, mine.shape_hash, owner.shape_events)) continue;
+      const bool same_content = analyses.content_is(j, mine.content_hash, owner.content_events);
       // Once both shape flags are set only a content twin can still change anything.
       if (owner.shape_twin && owner.exact_shape_twin && !same_content) continue;
       const auto& merge_dependents = analyses.merge_dependents(j);

@@ -15,8 +15,9 @@
 // that declares a namespace against every other owner of the same name: quadratic in
 // the number of such owners in the worst case, linear in the common case of none.
 // collect_retained_namespace_owners first reads the part without keeping spans, which
-// settles that common case alone; the attribute checks of a long part are shared with
-// the threads of core/parallel_jobs.h, so it must not run inside one of its jobs.
+// settles that common case alone; a long body is read in chunks on the threads of
+// core/parallel_jobs.h, with the answer and the first fault those of a reading in one
+// piece.
 #ifndef TAVRO_DOCUMENT_MERGE_NAMESPACE_OWNERS_H_
 #define TAVRO_DOCUMENT_MERGE_NAMESPACE_OWNERS_H_
 

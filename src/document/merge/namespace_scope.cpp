@@ -24,16 +24,38 @@ bool declared_prefix_in_set(const std::unordered_set<std::string>& prefixes,
   return prefixes.count(declared_prefix(declaration_name)) != 0;
 }
 
-std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope,
-                                                     std::string_view prefix) {
-  if (prefix == "xml") return std::string(kXmlNamespace);
+namespace {
+
+const NamespaceDeclaration* last_declaring(const NamespaceScope& scope, std::string_view prefix) {
   for (auto it = scope.rbegin(); it != scope.rend(); ++it) {
     const std::string_view name = it->name;
     if (prefix.empty() ? name == "xmlns"
                        : (name.size() == prefix.size() + 6 && name.starts_with("xmlns:") &&
                           name.substr(6) == prefix))
-      return it->value;
+      return &*it;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string_view> find_declared_namespace(const NamespaceScope& scope, std::string_view prefix) {
+  if (prefix == "xml") return kXmlNamespace;
+  if (const NamespaceDeclaration* d = last_declaring(scope, prefix)) return std::string_view(d->value);
+  return std::nullopt;
+}
+
+std::optional<std::string_view> find_declared_namespace(const JoinedScope& scope, std::string_view prefix) {
+  if (prefix == "xml") return kXmlNamespace;
+  const NamespaceDeclaration* d = last_declaring(scope.extra, prefix);
+  if (d == nullptr) d = last_declaring(scope.base, prefix);
+  if (d != nullptr) return std::string_view(d->value);
+  return std::nullopt;
+}
+
+std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope,
+                                                     std::string_view prefix) {
+  if (auto uri = find_declared_namespace(scope, prefix)) return std::string(*uri);
   return std::nullopt;
 }
 
@@ -62,30 +84,35 @@ Result<NamespaceScope, MergeError> namespace_declarations_of_start_tag(std::stri
   return own;
 }
 
-Result<std::string, MergeError> canonical_xml_name(std::string_view qname,
-                                                   const NamespaceScope& scope,
-                                                   bool is_element) {
+Result<void, MergeError> append_canonical_xml_name(std::string& out, std::string_view qname,
+                                                   const JoinedScope& scope, bool is_element) {
   if (auto v = validate_utf8(qname); !v)
     return Err(MergeError::other("invalid logical owner name: " + error_text(v.error())));
   const size_t colon = qname.find(':');
-  std::string ns;
+  out += '{';
   std::string_view local = qname;
   if (colon != std::string_view::npos) {
     const std::string_view prefix = qname.substr(0, colon);
     local = qname.substr(colon + 1);
-    if (auto uri = lookup_declared_namespace(scope, prefix))
-      ns = std::move(*uri);
-    else
-      ns = "#prefix:" + std::string(prefix);
+    if (auto uri = find_declared_namespace(scope, prefix)) {
+      out += *uri;
+    } else {
+      out += "#prefix:";
+      out += prefix;
+    }
   } else if (is_element) {
-    ns = lookup_declared_namespace(scope, "").value_or(std::string());
+    if (auto uri = find_declared_namespace(scope, "")) out += *uri;
   }
-  std::string out;
-  out.reserve(ns.size() + local.size() + 2);
-  out += '{';
-  out += ns;
   out += '}';
   out += local;
+  return Ok{};
+}
+
+Result<std::string, MergeError> canonical_xml_name(std::string_view qname, const NamespaceScope& scope,
+                                                   bool is_element) {
+  static const NamespaceScope kNone;
+  std::string out;
+  TAVRO_TRY(append_canonical_xml_name(out, qname, JoinedScope{scope, kNone}, is_element));
   return out;
 }
 

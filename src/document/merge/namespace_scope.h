@@ -56,6 +56,17 @@ bool declared_prefix_in_set(const std::unordered_set<std::string>& prefixes,
 std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope,
                                                      std::string_view prefix);
 
+// `base` with `extra` appended, for lookups that need no copy of the two.
+struct JoinedScope {
+  const NamespaceScope& base;
+  const NamespaceScope& extra;
+};
+
+// lookup_declared_namespace without a copy: a view of the scope's entry (or of the XML
+// namespace), valid while the scope is unchanged.
+std::optional<std::string_view> find_declared_namespace(const NamespaceScope& scope, std::string_view prefix);
+std::optional<std::string_view> find_declared_namespace(const JoinedScope& scope, std::string_view prefix);
+
 // Applies the declarations of `tag` (the raw content of a start or empty-element tag)
 // to `scope` in attribute order: an entry with the same attribute name is removed and
 // the new pair appended. Other attributes are passed over.
@@ -77,6 +88,10 @@ std::optional<std::string> lookup_declared_namespace(const NamespaceScope& scope
 [[nodiscard]] Result<std::string, MergeError> canonical_xml_name(std::string_view qname,
                                                                  const NamespaceScope& scope,
                                                                  bool is_element);
+
+// canonical_xml_name appended to `out` (nothing appended on error). Same errors.
+[[nodiscard]] Result<void, MergeError> append_canonical_xml_name(std::string& out, std::string_view qname,
+                                                                 const JoinedScope& scope, bool is_element);
 
 }  // namespace tavro::document
 

@@ -15,6 +15,8 @@
 #ifndef TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_
 #define TAVRO_DOCUMENT_MERGE_OWNER_EVENT_STRINGS_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,29 @@ struct OwnerEventStrings {
 // errors pass through.
 [[nodiscard]] Result<OwnerEventStrings, MergeError> logical_owner_event_strings(
     std::string_view xml, const NamespaceScope& scope, const NamespaceScope& extra);
+
+// Digests of the two lists of logical_owner_event_strings, as hash_event_list gives
+// them, read without building a list: equal lists give equal digests, so unequal
+// digests settle that two lists differ, and equal ones call for the lists themselves.
+struct OwnerEventDigests {
+  uint64_t shape_hash;
+  uint64_t content_hash;
+};
+
+inline constexpr uint64_t kEmptyEventListHash = 1469598103934665603ull;
+
+// One entry folded into the digest of the entries before it.
+inline uint64_t fold_event_hash(uint64_t h, std::string_view entry) {
+  return (h ^ std::hash<std::string_view>{}(entry)) * 1099511628211ull;
+}
+
+// The digest of one list.
+uint64_t hash_event_list(const std::vector<std::string>& list);
+
+// The digests of logical_owner_event_strings(xml, scope, extra). Same errors.
+[[nodiscard]] Result<OwnerEventDigests, MergeError> logical_owner_event_digests(std::string_view xml,
+                                                                               const NamespaceScope& scope,
+                                                                               const NamespaceScope& extra);
 
 // The `content` list of logical_owner_event_strings(xml, scope, {}), each entry
 // written as its byte count, ':' and the entry, one after another: the marker of a

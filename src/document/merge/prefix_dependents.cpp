@@ -132,19 +132,21 @@ Result<std::string, MergeError> dependent_marker(std::string_view xml, const Nam
 Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
     std::string_view xml, const NamespaceScope& owner_declarations, const NamespaceScope& scope,
     bool merge_mode) {
+  // Scopes and shadowed sets are held in tables and shared by index: an element that
+  // declares nothing has its parent's of both, so only declaring elements copy one.
   struct Open {
-    NamespaceScope scope;
-    std::unordered_set<std::string> shadowed;
+    size_t scope;
+    size_t shadowed;
     std::string_view local;
     size_t start = 0;
     std::vector<PrefixBinding> bindings;
   };
-  NamespaceScope base = scope;
-  base.insert(base.end(), owner_declarations.begin(), owner_declarations.end());
+  std::vector<NamespaceScope> scopes(1, scope);
+  scopes[0].insert(scopes[0].end(), owner_declarations.begin(), owner_declarations.end());
+  std::vector<std::unordered_set<std::string>> shadowed_sets(1);  // [0]: none
   std::vector<Open> open;
   std::vector<PrefixDependent> empty_dependents;
   std::vector<PrefixDependent> closed_dependents;
-  static const std::unordered_set<std::string> kNoPrefixes;
 
   xml::Reader reader(xml);
   for (;;) {
@@ -152,37 +154,53 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
                            detail::next_merge_event(reader, "invalid namespace owner marker"));
     if (ev.is_eof()) break;
     if (ev.is_tag()) {
-      NamespaceScope element_scope = open.empty() ? base : open.back().scope;
-      TAVRO_TRY(collect_namespace_declarations(ev.content, element_scope));
-      std::unordered_set<std::string> shadowed = open.empty() ? kNoPrefixes : open.back().shadowed;
-      if (!open.empty()) {
-        for (const std::string& p : prefixes_declared_on_start_tag(ev.content)) shadowed.insert(p);
-        if (merge_mode) {
-          TAVRO_ASSIGN_OR_RETURN(NamespaceScope own, namespace_declarations_of_start_tag(ev.content));
-          for (const NamespaceDeclaration& d : own) {
-            const std::string p = declared_prefix(d.name);
-            for (const NamespaceDeclaration& o : owner_declarations)
-              if (declared_prefix(o.name) == p && o.value == d.value) {
-                shadowed.erase(p);
-                break;
-              }
+      const size_t parent_scope = open.empty() ? 0 : open.back().scope;
+      const size_t parent_shadowed = open.empty() ? 0 : open.back().shadowed;
+      // Read as collect_namespace_declarations applied to the parent's scope reads
+      // them: the same faults, and the same scope where the tag declares something.
+      NamespaceScope own;
+      TAVRO_TRY(collect_namespace_declarations(ev.content, own));
+      size_t element_scope = parent_scope;
+      size_t shadowed = parent_shadowed;
+      if (!own.empty()) {
+        NamespaceScope with_own = scopes[parent_scope];
+        for (const NamespaceDeclaration& d : own) {
+          std::erase_if(with_own, [&](const NamespaceDeclaration& e) { return e.name == d.name; });
+          with_own.push_back(d);
+        }
+        scopes.push_back(std::move(with_own));
+        element_scope = scopes.size() - 1;
+        if (!open.empty()) {
+          std::unordered_set<std::string> set = shadowed_sets[parent_shadowed];
+          for (const std::string& p : prefixes_declared_on_start_tag(ev.content)) set.insert(p);
+          if (merge_mode) {
+            for (const NamespaceDeclaration& d : own) {
+              const std::string p = declared_prefix(d.name);
+              for (const NamespaceDeclaration& o : owner_declarations)
+                if (declared_prefix(o.name) == p && o.value == d.value) {
+                  set.erase(p);
+                  break;
+                }
+            }
           }
+          shadowed_sets.push_back(std::move(set));
+          shadowed = shadowed_sets.size() - 1;
         }
       }
+      const NamespaceScope& in_scope = scopes[element_scope];
       std::optional<std::string_view> parent;
       if (!open.empty()) parent = open.back().local;
       std::vector<PrefixBinding> bindings;
-      for (std::string& p : element_prefix_uses(ev.content, owner_declarations, element_scope,
-                                                parent, shadowed, merge_mode)) {
-        auto uri = lookup_declared_namespace(element_scope, p);
+      for (std::string& p : element_prefix_uses(ev.content, owner_declarations, in_scope, parent,
+                                                shadowed_sets[shadowed], merge_mode)) {
+        auto uri = lookup_declared_namespace(in_scope, p);
         bindings.push_back({std::move(p), std::move(uri)});
       }
       if (ev.is_start()) {
-        open.push_back({std::move(element_scope), std::move(shadowed), xml::local_name(ev.name),
-                        ev.begin, std::move(bindings)});
+        open.push_back({element_scope, shadowed, xml::local_name(ev.name), ev.begin, std::move(bindings)});
       } else if (!bindings.empty()) {
         TAVRO_ASSIGN_OR_RETURN(std::string marker,
-                               dependent_marker(xml.substr(ev.begin, ev.end - ev.begin), element_scope));
+                               dependent_marker(xml.substr(ev.begin, ev.end - ev.begin), in_scope));
         empty_dependents.push_back({std::move(marker), std::move(bindings)});
       }
     } else if (ev.is_end()) {
@@ -190,8 +208,8 @@ Result<std::vector<PrefixDependent>, MergeError> collect_prefix_dependents(
       Open closing = std::move(open.back());
       open.pop_back();
       if (closing.bindings.empty()) continue;
-      TAVRO_ASSIGN_OR_RETURN(std::string marker,
-                             dependent_marker(xml.substr(closing.start, ev.end - closing.start), closing.scope));
+      TAVRO_ASSIGN_OR_RETURN(std::string marker, dependent_marker(xml.substr(closing.start, ev.end - closing.start),
+                                                                  scopes[closing.scope]));
       closed_dependents.push_back({std::move(marker), std::move(closing.bindings)});
     }
   }

@@ -156,29 +156,22 @@ Result<std::string, MergeError> merge_retained_part_xml(
   std::vector<const RetainedNamespaceOwner*> unplaced;
   for (const RetainedNamespaceOwner& r : owners) {
     detail::OwnerAnalysisCache::View analyses = cache.with(r.declarations);
-    const uint64_t shape_hash = detail::hash_event_list(r.shape_events);
-    const uint64_t content_hash = detail::hash_event_list(r.content_events);
-    size_t shape_class = detail::kNoClass;
+    const uint64_t shape_hash = hash_event_list(r.shape_events);
+    const uint64_t content_hash = hash_event_list(r.content_events);
     std::vector<OwnerCandidate> candidates;
     static const std::vector<size_t> kNoSpans;
     const auto named = by_name.find(r.name);
-    for (size_t i : named == by_name.end() ? kNoSpans : named->second) {
-      const auto& events = analyses.events(i);
-      if (!events) return Err(events.error());
-      // Compared in full until one span has the retained shape; after that its class
-      // stands for the shape.
-      if (shape_class != detail::kNoClass) {
-        if (analyses.shape_class(i) != shape_class) continue;
-      } else {
-        if (events->shape_hash != shape_hash || events->events.shape != r.shape_events) continue;
-        shape_class = analyses.shape_class(i);
-      }
+    const std::vector<size_t>& spans = named == by_name.end() ? kNoSpans : named->second;
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const size_t i = spans[k];
+      const auto& digests = analyses.digests_ahead(spans, k);
+      if (!digests) return Err(digests.error());
+      if (!analyses.shape_is(i, shape_hash, r.shape_events)) continue;
       const auto& dependents = analyses.merge_dependents(i);
       if (!dependents) return Err(dependents.error());
       const AlignedMatch match = match_aligned_dependents(*dependents, r.dependents);
       if (!match.by_marker) continue;
-      const bool content_match =
-          events->content_hash == content_hash && events->events.content == r.content_events;
+      const bool content_match = analyses.content_is(i, content_hash, r.content_events);
       candidates.push_back({i, content_match, match.exact});
     }
     const std::optional<size_t> chosen = select_candidate(r, candidates);

@@ -1,23 +1,12 @@
 // Tested through tests/cpp/document/merge/namespace_owners_test.cpp and retained_merge_test.cpp.
 #include "document/merge/detail/owner_cache.h"
 
-#include <functional>
+#include <optional>
 #include <utility>
 
-namespace tavro::document::detail {
-uint64_t hash_event_list(const std::vector<std::string>& list) {
-  uint64_t h = 1469598103934665603ull;
-  for (const std::string& s : list) h = (h ^ std::hash<std::string>{}(s)) * 1099511628211ull;
-  return h;
-}
+#include "core/parallel_jobs.h"
 
-HashedEvents hash_events(OwnerEventStrings events) {
-  HashedEvents out;
-  out.shape_hash = hash_event_list(events.shape);
-  out.content_hash = hash_event_list(events.content);
-  out.events = std::move(events);
-  return out;
-}
+namespace tavro::document::detail {
 
 OwnerAnalysisCache::View OwnerAnalysisCache::with(const NamespaceScope& declarations) {
   std::string key;
@@ -29,60 +18,93 @@ OwnerAnalysisCache::View OwnerAnalysisCache::with(const NamespaceScope& declarat
   }
   auto [it, inserted] = by_declarations_.try_emplace(std::move(key));
   if (inserted) {
-    it->second.events.resize(spans_.spans.size());
-    it->second.dependents.resize(spans_.spans.size());
-    it->second.shape.of.assign(spans_.spans.size(), kNoClass);
-    it->second.content.of.assign(spans_.spans.size(), kNoClass);
+    it->second.digests.resize(spans_.spans.size());
+    it->second.state.resize(spans_.spans.size(), kUnread);
   }
   return View(*this, declarations, it->second);
 }
 
-const Result<HashedEvents, MergeError>& OwnerAnalysisCache::View::events(size_t i) {
-  auto& entry = slot_.events[i];
-  if (!entry) {
-    const OwnerSpanRef& span = cache_.spans_.spans[i];
-    auto computed = logical_owner_event_strings(OwnerSpans::bytes_of(cache_.part_, span),
-                                                cache_.spans_.scope_of(span), declarations_);
-    if (computed)
-      entry.emplace(hash_events(std::move(*computed)));
-    else
-      entry.emplace(Err(std::move(computed).error()));
+Result<OwnerEventDigests, MergeError> OwnerAnalysisCache::View::read_digests(size_t i) const {
+  const OwnerSpanRef& span = cache_.spans_.spans[i];
+  return logical_owner_event_digests(OwnerSpans::bytes_of(cache_.part_, span), cache_.spans_.scope_of(span),
+                                     declarations_);
+}
+
+void OwnerAnalysisCache::View::keep_digests(size_t i, Result<OwnerEventDigests, MergeError> read) {
+  if (read) {
+    slot_.digests[i] = *read;
+    slot_.state[i] = kRead;
+  } else {
+    slot_.failures.insert_or_assign(i, std::move(read).error());
+    slot_.state[i] = kFailed;
   }
-  return *entry;
+}
+
+Result<OwnerEventDigests, MergeError> OwnerAnalysisCache::View::digests(size_t i) {
+  if (slot_.state[i] == kUnread) keep_digests(i, read_digests(i));
+  if (slot_.state[i] == kFailed) return Err(slot_.failures.at(i));
+  return slot_.digests[i];
+}
+
+Result<OwnerEventDigests, MergeError> OwnerAnalysisCache::View::digests_ahead(const std::vector<size_t>& order,
+                                                                             size_t at) {
+  if (slot_.state[order[at]] == kUnread) {
+    std::vector<size_t> batch;
+    for (size_t k = at; k < order.size() && batch.size() < kEventsAhead; ++k)
+      if (slot_.state[order[k]] == kUnread) batch.push_back(order[k]);
+    // The jobs read into entries of their own, kept here in order afterwards.
+    std::vector<std::optional<Result<OwnerEventDigests, MergeError>>> read(batch.size());
+    run_parallel_jobs(batch.size(), 0, [&](size_t k) { read[k].emplace(read_digests(batch[k])); });
+    for (size_t k = 0; k < batch.size(); ++k) keep_digests(batch[k], std::move(*read[k]));
+  }
+  return digests(order[at]);
+}
+
+const Result<OwnerEventStrings, MergeError>& OwnerAnalysisCache::View::lists(size_t i) {
+  auto found = slot_.lists.find(i);
+  if (found == slot_.lists.end()) {
+    const OwnerSpanRef& span = cache_.spans_.spans[i];
+    found = slot_.lists
+                .emplace(i, logical_owner_event_strings(OwnerSpans::bytes_of(cache_.part_, span),
+                                                        cache_.spans_.scope_of(span), declarations_))
+                .first;
+    const Result<OwnerEventStrings, MergeError>& made = found->second;
+    if (slot_.state[i] == kUnread) {
+      if (made)
+        keep_digests(i, OwnerEventDigests{hash_event_list(made->shape), hash_event_list(made->content)});
+      else
+        keep_digests(i, Err(made.error()));
+    }
+  }
+  return found->second;
+}
+
+// The lists are built by the same reading that gave the digests, so they are there
+// whenever the digests are; the check keeps a reading that failed anyway from being
+// taken for a match.
+bool OwnerAnalysisCache::View::shape_is(size_t i, uint64_t hash, const std::vector<std::string>& list) {
+  if (slot_.digests[i].shape_hash != hash) return false;
+  const auto& mine = lists(i);
+  return mine && mine->shape == list;
+}
+
+bool OwnerAnalysisCache::View::content_is(size_t i, uint64_t hash, const std::vector<std::string>& list) {
+  if (slot_.digests[i].content_hash != hash) return false;
+  const auto& mine = lists(i);
+  return mine && mine->content == list;
 }
 
 const Result<std::vector<PrefixDependent>, MergeError>& OwnerAnalysisCache::View::merge_dependents(
     size_t i) {
-  auto& entry = slot_.dependents[i];
-  if (!entry) {
+  auto found = slot_.dependents.find(i);
+  if (found == slot_.dependents.end()) {
     const OwnerSpanRef& span = cache_.spans_.spans[i];
-    entry.emplace(collect_prefix_dependents(OwnerSpans::bytes_of(cache_.part_, span), declarations_,
-                                            cache_.spans_.scope_of(span), /*merge_mode=*/true));
+    found = slot_.dependents
+                .emplace(i, collect_prefix_dependents(OwnerSpans::bytes_of(cache_.part_, span), declarations_,
+                                                      cache_.spans_.scope_of(span), /*merge_mode=*/true))
+                .first;
   }
-  return *entry;
-}
-
-size_t OwnerAnalysisCache::View::find_class(uint64_t hash, const std::vector<std::string>& list,
-                                            const Classes& classes, bool shape) const {
-  auto [from, to] = classes.reps.equal_range(hash);
-  for (auto it = from; it != to; ++it) {
-    const HashedEvents& rep = **slot_.events[it->second];
-    if ((shape ? rep.events.shape : rep.events.content) == list) return it->second;
-  }
-  return kNoClass;
-}
-
-size_t OwnerAnalysisCache::View::class_of(size_t i, Classes& classes, bool shape) {
-  if (classes.of[i] != kNoClass) return classes.of[i];
-  const HashedEvents& mine = **slot_.events[i];
-  const std::vector<std::string>& list = shape ? mine.events.shape : mine.events.content;
-  size_t c = find_class(shape ? mine.shape_hash : mine.content_hash, list, classes, shape);
-  if (c == kNoClass) {
-    c = i;
-    classes.reps.emplace(shape ? mine.shape_hash : mine.content_hash, i);
-  }
-  classes.of[i] = c;
-  return c;
+  return found->second;
 }
 
 }  // namespace tavro::document::detail

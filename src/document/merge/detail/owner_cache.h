@@ -1,7 +1,8 @@
 // Memoised analyses of the owner spans of one part. Comparing an owner with every
 // other owner of its name would otherwise re-read each of them once per comparison;
-// with the cache each span is analysed once per declaration list, and shapes and
-// contents are compared by hash before they are compared entry by entry.
+// with the cache each span is analysed once per declaration list. Its lists are read
+// as digests first, and built only for a span whose digests equal those it is
+// compared with: most namesakes differ, and then no entry string is made.
 // Tested through tests/cpp/document/merge/namespace_owners_test.cpp and retained_merge_test.cpp.
 #ifndef TAVRO_DOCUMENT_MERGE_DETAIL_OWNER_CACHE_H_
 #define TAVRO_DOCUMENT_MERGE_DETAIL_OWNER_CACHE_H_
@@ -23,37 +24,22 @@
 
 namespace tavro::document::detail {
 
-struct HashedEvents {
-  OwnerEventStrings events;
-  uint64_t shape_hash = 0;
-  uint64_t content_hash = 0;
-
-  bool same_shape(const HashedEvents& o) const {
-    return shape_hash == o.shape_hash && events.shape == o.events.shape;
-  }
-  bool same_content(const HashedEvents& o) const {
-    return content_hash == o.content_hash && events.content == o.events.content;
-  }
-};
-
-HashedEvents hash_events(OwnerEventStrings events);
-uint64_t hash_event_list(const std::vector<std::string>& list);
-
-inline constexpr size_t kNoClass = static_cast<size_t>(-1);
+// The spans whose digests View::digests_ahead reads at once.
+inline constexpr size_t kEventsAhead = 1024;
 
 class OwnerAnalysisCache {
-  // Spans with equal shape (or content) lists share a class: the index of the first
-  // such span analysed, so that equal lists are compared in full once per span.
-  struct Classes {
-    std::vector<size_t> of;                          // per span; kUnset until known
-    std::unordered_multimap<uint64_t, size_t> reps;  // hash -> representative span
-  };
+  // Per span a digest pair and a state, dense; the rest only for the spans that need
+  // it, since most namesakes need no more than their digests.
   struct PerDeclarations {
-    std::vector<std::optional<Result<HashedEvents, MergeError>>> events;
-    std::vector<std::optional<Result<std::vector<PrefixDependent>, MergeError>>> dependents;
-    Classes shape;
-    Classes content;
+    std::vector<OwnerEventDigests> digests;
+    std::vector<uint8_t> state;  // kUnread, kRead or kFailed
+    std::unordered_map<size_t, MergeError> failures;
+    std::unordered_map<size_t, Result<OwnerEventStrings, MergeError>> lists;
+    std::unordered_map<size_t, Result<std::vector<PrefixDependent>, MergeError>> dependents;
   };
+  static constexpr uint8_t kUnread = 0;
+  static constexpr uint8_t kRead = 1;
+  static constexpr uint8_t kFailed = 2;
 
  public:
   // `part` and `spans` must outlive the cache.
@@ -62,19 +48,29 @@ class OwnerAnalysisCache {
   // The analyses of every span under one declaration list; valid while the cache lives.
   class View {
    public:
-    // logical_owner_event_strings of span `i` under its scope with the declarations extra.
-    const Result<HashedEvents, MergeError>& events(size_t i);
+    // logical_owner_event_digests of span `i` under its scope with the declarations extra.
+    Result<OwnerEventDigests, MergeError> digests(size_t i);
+    // digests(order[at]), where the spans are met in `order` (which names none twice):
+    // when those of order[at] are still to be read, so are those of the next
+    // kEventsAhead spans of `order`, on the threads of core/parallel_jobs.h. The entries
+    // are those that digests() gives span by span (each reading sees only its span), so
+    // this changes only when they are made; a loop that stops early wastes at most one
+    // batch.
+    Result<OwnerEventDigests, MergeError> digests_ahead(const std::vector<size_t>& order, size_t at);
+    // logical_owner_event_strings of span `i`, the same reading as digests(i).
+    const Result<OwnerEventStrings, MergeError>& lists(size_t i);
+    // Whether the shape (content) list of span `i`, whose digests must have been read
+    // without error, is `list` of digest `hash`; the list itself is built only when
+    // the digests agree.
+    bool shape_is(size_t i, uint64_t hash, const std::vector<std::string>& list);
+    bool content_is(size_t i, uint64_t hash, const std::vector<std::string>& list);
     // collect_prefix_dependents of span `i` in merge mode with the declarations.
     const Result<std::vector<PrefixDependent>, MergeError>& merge_dependents(size_t i);
-    // The class of the shape (content) list of span `i`, whose events must have been
-    // analysed without error; equal lists give equal classes.
-    size_t shape_class(size_t i) { return class_of(i, slot_.shape, true); }
-    size_t content_class(size_t i) { return class_of(i, slot_.content, false); }
+
    private:
     friend class OwnerAnalysisCache;
-    size_t class_of(size_t i, Classes& classes, bool shape);
-    size_t find_class(uint64_t hash, const std::vector<std::string>& list, const Classes& classes,
-                      bool shape) const;
+    Result<OwnerEventDigests, MergeError> read_digests(size_t i) const;
+    void keep_digests(size_t i, Result<OwnerEventDigests, MergeError> read);
     View(OwnerAnalysisCache& cache, const NamespaceScope& declarations, PerDeclarations& slot)
         : cache_(cache), declarations_(declarations), slot_(slot) {}
     OwnerAnalysisCache& cache_;

@@ -33,8 +33,36 @@ struct OwnerSpans {
   }
 };
 
-// read_modeled_namespace_owner with shared scopes; same errors.
-[[nodiscard]] Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part);
+// The size of the chunks that a long body is read in by the walks below.
+inline constexpr size_t kOwnerChunkBytes = size_t{512} << 10;
+
+// read_modeled_namespace_owner with shared scopes, read in one piece; same errors.
+[[nodiscard]] Result<OwnerSpans, MergeError> read_owner_spans_serially(std::string_view part);
+
+// read_owner_spans_serially, with a body that holds more than one chunk of
+// `chunk_bytes` read in chunks on `threads` threads of core/parallel_jobs.h (0: as many
+// as the pool has): the same spans, scopes and first fault whatever the threads and
+// the chunk size, which change only the time taken.
+[[nodiscard]] Result<OwnerSpans, MergeError> read_owner_spans(std::string_view part,
+                                                              size_t chunk_bytes = kOwnerChunkBytes,
+                                                              unsigned threads = 0);
+
+// Whether an owner of `part` declares a namespace, settled without keeping a span, so
+// that the spans are read only when they must be. Let F be the first fault in document
+// order that read_owner_spans_serially reports, and D the first owner that declares.
+// With neither: false. With D before F, or D alone: true. With F before D, or F alone:
+// F, or true where F is the fault of a tag whose attribute check was still waiting
+// when D was met. So the spans read after a true answer give F where there is one, and
+// the answer with them is always F, or the records, or none. Tag checks are shared
+// with the pool (core/parallel_jobs.h) a batch of tags at a time.
+[[nodiscard]] Result<bool, MergeError> has_declaring_owner_serially(std::string_view part);
+
+// has_declaring_owner_serially, with a body that holds more than one chunk of
+// `chunk_bytes` read in chunks on `threads` threads of core/parallel_jobs.h (0: as many
+// as the pool has); the same contract, and the answer with the spans read after it
+// the same, whatever the threads and the chunk size, which change only the time taken.
+[[nodiscard]] Result<bool, MergeError> has_declaring_owner(std::string_view part, size_t chunk_bytes,
+                                                           unsigned threads);
 
 }  // namespace tavro::document::detail
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "document/merge/detail/owner_spans.h"
+
 namespace tavro::document {
 namespace namespace_owners_test {
 
@@ -180,6 +182,123 @@ TEST(NamespaceOwnersTest, LongPartReportsItsFirstFault) {
   auto sound = collect_retained_namespace_owners(doc(many_paragraphs(70000)));
   ASSERT_TRUE(sound.ok()) << error_text(sound.error());
   EXPECT_TRUE(sound->empty());
+}
+
+// What the scan comes to once the spans are read where the first pass says they must
+// be: a fault, the owners, or none.
+template <class FirstPass>
+std::string settled(const std::string& part, FirstPass first_pass) {
+  Result<bool, MergeError> declaring = first_pass(part);
+  if (!declaring) return "fault: " + error_text(declaring.error());
+  if (!*declaring) return "none";
+  auto spans = detail::read_owner_spans_serially(part);
+  if (!spans) return "fault: " + error_text(spans.error());
+  return "declaring";
+}
+
+// The spans of a reading, each with the scope in force at it, or its fault.
+std::string dump(const Result<detail::OwnerSpans, MergeError>& read) {
+  if (!read) return "fault: " + error_text(read.error());
+  std::string out;
+  for (const detail::OwnerSpanRef& s : read->spans) {
+    out += s.name + "@" + std::to_string(s.start) + "-" + std::to_string(s.end);
+    for (const NamespaceDeclaration& d : s.declarations) out += " own " + d.name + "=" + d.value;
+    for (const NamespaceDeclaration& d : read->scope_of(s)) out += " in " + d.name + "=" + d.value;
+    out += "\n";
+  }
+  return out;
+}
+
+// A long body is read in chunks cut where the markup suggests, on any number of threads:
+// the scan comes to what the reading in one piece does, with the same first fault,
+// wherever the faults, the declaring owners and the cuts fall.
+TEST(NamespaceOwnersTest, ChunkedScanReadsAsOnePiece) {
+  const auto paragraphs = [](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += i % 4 == 0 ? R"(<w:p><w:r><w:t>text</w:t></w:r></w:p>)" : "<w:p/>";
+    return out;
+  };
+  const std::string declaring = R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)";
+  const std::string faulty = R"(<w:p><w:r w:a="1" w:a="2"/></w:p>)";
+  const std::string filler = paragraphs(3000);  // many chunks of the sizes below
+  struct Case {
+    const char* label;
+    std::string part;
+    std::string expected;  // the start of the settled outcome
+  };
+  const Case cases[] = {
+      {"sound, no owner declares", doc(filler + filler), "none"},
+      {"a declaring owner in a late chunk", doc(filler + filler + declaring + paragraphs(5)), "declaring"},
+      {"a declaring owner in the first chunk", doc(declaring + filler + filler), "declaring"},
+      {"a faulty tag in a late chunk", doc(filler + filler + faulty + filler), "fault: "},
+      {"a faulty tag in a late chunk after a declaring owner", doc(filler + declaring + filler + faulty + filler),
+       "fault: "},
+      {"a faulty tag, then a declaring owner in the same chunk", doc(filler + faulty + declaring + filler),
+       "fault: "},
+      {"a declaring owner inside a long table",
+       doc(filler + "<w:tbl><w:tr><w:tc>" + filler + declaring + "</w:tc></w:tr></w:tbl>" + filler), "declaring"},
+      {"a broken end tag in a middle chunk", doc(filler + "<w:p></w:r>" + filler), "fault: "},
+      {"a broken end tag after a faulty tag", doc(filler + faulty + filler + "<w:p></w:r>" + filler), "fault: "},
+      {"an owner still open at the end", kRoot + "<w:body>" + filler + filler + "<w:p><w:r>", "fault: "},
+      // The cuts are guessed from the markup; these mislead the guess.
+      {"a comment opens an element for the count",
+       doc(filler + "<!-- <w:p> -->" + filler + declaring + filler), "declaring"},
+      {"a comment closes an element for the count", doc(filler + "<!-- </w:p> -->" + filler + faulty), "fault: "},
+      {"comments put the cuts inside paragraphs",
+       doc(filler + "<!-- <w:x> -->" + filler + "<!-- </w:x> -->" + filler + declaring), "declaring"},
+      {"text holding an empty tag's slash", doc(filler + "<w:p><w:r><w:t>a/>b</w:t></w:r></w:p>" + filler + faulty),
+       "fault: "},
+      {"a CDATA section holding markup",
+       doc(filler + "<w:p><w:r><w:t><![CDATA[<w:p>]]></w:t></w:r></w:p>" + filler + declaring), "declaring"},
+      {"a second body after a misleading comment",
+       kRoot + "<w:body>" + filler + "<!-- <w:x> --></w:body><w:body>" + filler + declaring + filler +
+           "</w:body></w:document>",
+       "declaring"},
+      {"declaring owners in several chunks, one inside another's scope",
+       doc(R"(<w:p xmlns:y="urn:y"><w:r xmlns:z="urn:z"><z:a/></w:r></w:p>)" + filler + declaring + filler +
+           R"(<w:tbl xmlns:q="urn:q"><w:tr><w:tc>)" + filler + declaring + "</w:tc></w:tr></w:tbl>" + declaring),
+       "declaring"},
+      {"a second body, its owner declaring",
+       kRoot + "<w:body>" + filler + "</w:body><w:body>" + declaring + "</w:body></w:document>", "declaring"},
+      {"a faulty tag before the body", kRoot + R"(<w:x a="1" a="2"/><w:body>)" + filler + filler + declaring +
+                                           "</w:body></w:document>",
+       "fault: "},
+      {"an empty body", kRoot + "<w:body/>" + filler + "</w:document>", "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string serial = settled(c.part, detail::has_declaring_owner_serially);
+    EXPECT_TRUE(serial.starts_with(c.expected)) << serial;
+    const std::string spans = dump(detail::read_owner_spans_serially(c.part));
+    for (size_t chunk_bytes : {size_t{1} << 10, size_t{1} << 14, size_t{5000}}) {
+      for (unsigned threads : {1u, 2u, 4u, 0u}) {
+        SCOPED_TRACE(testing::Message() << chunk_bytes << " bytes a chunk on " << threads << " threads");
+        EXPECT_EQ(settled(c.part, [&](const std::string& p) { return detail::has_declaring_owner(p, chunk_bytes, threads); }),
+                  serial);
+        EXPECT_EQ(dump(detail::read_owner_spans(c.part, chunk_bytes, threads)), spans);
+      }
+    }
+  }
+}
+
+// A part long enough for the chunks of the save path gives the records and faults of
+// its spans.
+TEST(NamespaceOwnersTest, LongPartInChunks) {
+  std::string filler;
+  while (filler.size() < (size_t{3} << 20)) filler += R"(<w:p><w:r><w:t>some text</w:t></w:r></w:p>)";
+  const std::string declaring = R"(<w:p xmlns:x="urn:x"><x:a/></w:p>)";
+  auto owners = collect_retained_namespace_owners(doc(filler + declaring + filler + declaring));
+  ASSERT_TRUE(owners.ok()) << error_text(owners.error());
+  ASSERT_EQ(owners->size(), 2u);
+  // Each finds the other, many batches of analyses away.
+  for (const RetainedNamespaceOwner& o : *owners) EXPECT_TRUE(o.content_twin && o.shape_twin && o.exact_shape_twin);
+
+  const std::string part = doc(filler + R"(<w:p><w:r w:a="1"w:b="2"/></w:p>)" + filler + "</w:r>");
+  auto spans = read_modeled_namespace_owner(part);
+  ASSERT_FALSE(spans.ok());
+  auto faulty = collect_retained_namespace_owners(part);
+  ASSERT_FALSE(faulty.ok());
+  EXPECT_EQ(faulty.error(), spans.error());
 }
 
 }  // namespace namespace_owners_test

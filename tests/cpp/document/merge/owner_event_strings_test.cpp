@@ -105,5 +105,44 @@ TEST(OwnerEventStringsTest, ContentMarkerJoinsTheContentList) {
   }
 }
 
+// The digests are those of the lists, and fail alike, whatever was read before on the
+// thread: a long entry first, so that the reused buffers hold more than the next needs,
+// then attributes out of order, entities, an extra scope that a tag overrides, an
+// invalid name and text that is not UTF-8.
+TEST(OwnerEventStringsTest, DigestsAreThoseOfTheLists) {
+  const NamespaceScope scope = {{"xmlns:w", std::string(kW)}};
+  const NamespaceScope extra = {{"xmlns:x", "urn:x"}};
+  const std::string long_text = "<w:t>" + std::string(5000, 'a') + "</w:t>";
+  for (const std::string_view xml : {
+           std::string_view(long_text),
+           std::string_view(R"(<w:p w:z="1" b="2" w:a="&lt;"><w:r><w:t>a&amp;b</w:t></w:r></w:p>)"),
+           std::string_view(R"(<w:p xmlns:x="urn:y"><x:a x:v="1"/><!--c--><?pi d?><![CDATA[e]]></w:p><x:b/>)"),
+           std::string_view(R"(<x:p q:z="1"><y:r/></x:p>)"),
+           std::string_view("<p>\xff</p>"),
+           std::string_view("<p><q></p>"),
+           std::string_view(R"(<p a="&bogus;"/>)"),
+           std::string_view("<p \xff=\"1\"/>"),
+       }) {
+    SCOPED_TRACE(xml);
+    auto lists = logical_owner_event_strings(xml, scope, extra);
+    auto digests = logical_owner_event_digests(xml, scope, extra);
+    ASSERT_EQ(lists.ok(), digests.ok());
+    if (!lists.ok()) {
+      EXPECT_EQ(error_text(lists.error()), error_text(digests.error()));
+      continue;
+    }
+    EXPECT_EQ(digests->shape_hash, hash_event_list(lists->shape));
+    EXPECT_EQ(digests->content_hash, hash_event_list(lists->content));
+  }
+  // Lists that differ give digests that differ, in the shape or only in the content.
+  auto a = logical_owner_event_digests(R"(<w:p w:a="1"/>)", scope, {});
+  auto b = logical_owner_event_digests(R"(<w:p w:a="2"/>)", scope, {});
+  auto c = logical_owner_event_digests(R"(<w:p w:b="1"/>)", scope, {});
+  ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+  EXPECT_EQ(a->shape_hash, b->shape_hash);
+  EXPECT_NE(a->content_hash, b->content_hash);
+  EXPECT_NE(a->shape_hash, c->shape_hash);
+}
+
 }  // namespace owner_event_strings_test
 }  // namespace tavro::document
