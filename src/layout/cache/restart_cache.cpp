@@ -12,6 +12,7 @@
 #include "layout/cache/restart_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <unordered_map>
 #include <variant>
@@ -347,9 +348,12 @@ std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
 KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, std::size_t origin) {
   KeptPage kept;
   if (cache != nullptr && origin != kFreshPage && origin < cache->pages.size()) {
-    kept.packed = cache->pages[origin].packed;
+    const KeptPage& was = cache->pages[origin];
+    kept.packed = was.packed;
     if (!kept.packed) kept.held = page;
-    kept.fonts = cache->pages[origin].fonts;
+    kept.fonts = was.fonts;
+    kept.finished_serial = was.finished_serial;
+    kept.finished_fonts = was.finished_fonts;
     return kept;
   }
   if (std::optional<CompactPage> packed = compact_page(*page)) {
@@ -411,7 +415,8 @@ std::uint64_t restart_cache_cost(const RestartCache& cache) {
     cost = saturating_add(cost, sizeof(std::string) + 8 + paragraph.capacity());
   }
   for (const KeptPage& page : cache.pages) {
-    cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * sizeof(text::FontId));
+    // The fonts twice: as the page draws them, and their dense ids once it is finished.
+    cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * (sizeof(text::FontId) + 4));
     cost = saturating_add(cost, page.packed ? page.packed->heap_size()
                                             : sizeof(LayoutPageRecord) + restart_page_item_heap_size(page.held->items));
   }
@@ -512,6 +517,37 @@ std::optional<PaginationResult> restart_unchanged_result(const RestartCache& cac
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> restart_page_serials(std::optional<RestartCache>& next, std::size_t page_count,
+                                                const std::unordered_map<text::FontId, std::uint32_t>& dense,
+                                                const std::vector<std::uint8_t>& settled, bool changed) {
+  // Numbers are never given twice in the process, so a serial met again is a page met again.
+  static std::atomic<std::uint64_t> last_serial{0};
+  std::vector<std::uint64_t> serials(page_count, 0);
+  if (!next) return serials;
+  const std::size_t count = std::min(page_count, next->pages.size());
+  for (std::size_t i = 0; i < next->pages.size(); ++i) {
+    KeptPage& page = next->pages[i];
+    std::vector<std::uint32_t> ids;
+    bool known = !changed && i < count && i < settled.size() && settled[i] != 0;
+    for (std::size_t f = 0; known && f < page.fonts.size(); ++f) {
+      const auto found = dense.find(page.fonts[f]);
+      known = found != dense.end();
+      if (known) ids.push_back(found->second);
+    }
+    if (!known) {
+      page.finished_serial = 0;
+      page.finished_fonts.clear();
+      continue;
+    }
+    if (page.finished_serial == 0 || page.finished_fonts != ids) {
+      page.finished_serial = last_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+      page.finished_fonts = std::move(ids);
+    }
+    serials[i] = page.finished_serial;
+  }
+  return serials;
+}
 
 SharedPage kept_page_record(const KeptPage& page) {
   if (page.held) return page.held;

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/cache/compact_page.h"
@@ -55,6 +56,11 @@ struct KeptPage {
   SharedPage held;
   std::shared_ptr<const CompactPage> packed;
   std::vector<text::FontId> fonts;  // what its text items draw with, each once
+  // How the page was last finished, when it got a serial (LayoutResult::page_serials):
+  // the serial and the dense ids `fonts` had then. A page kept as it was and finished
+  // with the same dense ids again is the same finished page.
+  std::uint64_t finished_serial = 0;
+  std::vector<std::uint32_t> finished_fonts;
 };
 
 // The record: held, or unpacked again; null for a page kept in neither form.
@@ -110,6 +116,17 @@ struct RestartLayoutPlan {
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                       const SourceTable& sources, const StructureIndex& structure);
+
+// The serials of a pass's finished pages (LayoutResult::page_serials), noted in the
+// next cache for the pass after: a page of `next` kept as it was and finished with
+// the dense ids its fonts had last time keeps its serial, any other page of `next`
+// gets a new one. A page that is not `settled` (its finishing depended on more than
+// its fonts: page numbers filled, a label given) gets none, and so does every page
+// without a next cache or when `changed` (pages altered between pagination and
+// finishing).
+std::vector<std::uint64_t> restart_page_serials(std::optional<RestartCache>& next, std::size_t page_count,
+                                                const std::unordered_map<text::FontId, std::uint32_t>& dense,
+                                                const std::vector<std::uint8_t>& settled, bool changed);
 
 // What a pagination through the restart cache did, for the engine's counters.
 struct RestartOutcome {

@@ -27,6 +27,15 @@ namespace tavro::pdf::detail {
 
 using KeptStreams = std::unordered_map<PageContentDigest, std::shared_ptr<const std::string>, PageContentDigestHash>;
 
+// The key a page of a given serial (PdfPage::serial) had, with what it asked and was
+// answered: the key again, without walking the page, while the answers hold.
+struct KeptPageKey {
+  PageContentDigest digest;
+  PageKeyQuestions questions;
+  std::string answers;
+};
+using KeptPageKeys = std::unordered_map<std::uint64_t, std::shared_ptr<const KeptPageKey>>;
+
 class PageContentPass {
  public:
   // Without a cache, contents() is compress_page_contents and finish() does nothing.
@@ -47,6 +56,7 @@ class PageContentPass {
   std::vector<std::string> written_;                      // of the batch, where not kept
   std::vector<std::shared_ptr<const std::string>> kept_;  // of the batch, where kept
   KeptStreams next_;
+  KeptPageKeys next_keys_;
   std::uint64_t next_bytes_ = 0;
   PageContentStatistics statistics_;
 };
