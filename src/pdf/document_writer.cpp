@@ -114,7 +114,7 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, u
   const auto write_tail = [&] {
     write_link_annotations(tail, pages, summaries, registries.links);
     write_outline_objects(tail, input.outline, outline_numbers, page_numbers, pages);
-    if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers);
+    if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers, threads == 0 ? 0 : 1);
   };
   PageContentPass contents_pass(cache);
   // The pages' share of the threads: all but the tail's when the caller limits them.
