@@ -38,7 +38,8 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, unsigned threads) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
-  PagesSurvey survey = survey_pages(pages, threads);
+  PageContentPass contents_pass(cache);
+  PagesSurvey survey = contents_pass.survey(pages, threads);
   DocumentRegistries registries;
   registries.summaries = std::move(survey.pages);
   const std::span<const PageSummary> summaries = registries.summaries;
@@ -116,7 +117,6 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, u
     write_outline_objects(tail, input.outline, outline_numbers, page_numbers, pages);
     if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers, threads == 0 ? 0 : 1);
   };
-  PageContentPass contents_pass(cache);
   // The pages' share of the threads: all but the tail's when the caller limits them.
   const unsigned page_threads = threads == 0 ? 0 : std::max(1u, threads - 1);
   const auto write_pages = [&] {

@@ -20,6 +20,7 @@ struct PageContentCache::State {
   detail::SipKey key;
   detail::KeptStreams streams;
   detail::KeptPageKeys keys;  // of pages whose streams are kept, by serial
+  detail::SurveyedPages surveyed;  // of pages whose keys are kept, by serial
   std::uint64_t bytes = 0;
   PageContentStatistics last_file;
 };
@@ -137,9 +138,29 @@ std::vector<std::string_view> PageContentPass::contents(std::span<const PdfPage>
   return out;
 }
 
+PagesSurvey PageContentPass::survey(std::span<const PdfPage> pages, unsigned threads) {
+  if (cache_ == nullptr) return survey_pages(pages, threads);
+  PagesSurvey survey = survey_pages(pages, threads, cache_->state_->surveyed, surveyed_);
+  serials_.resize(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) serials_[i] = pages[i].serial;
+  return survey;
+}
+
 void PageContentPass::finish() {
   if (cache_ == nullptr) return;
   PageContentCache::State& state = *cache_->state_;
+  // A surveyed page is kept with its key, in the same budget.
+  detail::SurveyedPages surveyed;
+  for (std::size_t i = 0; i < surveyed_.size() && i < serials_.size(); ++i) {
+    if (!surveyed_[i] || !next_keys_.contains(serials_[i]) || surveyed.contains(serials_[i])) continue;
+    const std::uint64_t cost = kKeyEntryOverhead + surveyed_[i]->heap_size();
+    if (next_bytes_ + cost > state.max_bytes) continue;
+    surveyed.emplace(serials_[i], std::move(surveyed_[i]));
+    next_bytes_ += cost;
+  }
+  state.surveyed = std::move(surveyed);
+  surveyed_ = {};
+  serials_ = {};
   state.streams = std::move(next_);
   state.keys = std::move(next_keys_);
   state.bytes = next_bytes_;
