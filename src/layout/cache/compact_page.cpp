@@ -155,13 +155,22 @@ class PageReader {
     at_ += sizeof v;
     return v;
   }
+  // Read where they lie, the cursor moved once: a page unpacks thousands of advances.
   std::vector<double> reals() {
-    std::vector<double> values(count());
+    const std::size_t n = count();
+    std::vector<double> values(n);
     const std::uint8_t mode = byte();
+    const std::uint8_t* from = in_.data() + at_;
     if (mode == 1) {
-      for (double& v : values) v = real();
+      if (n != 0) std::memcpy(values.data(), from, n * sizeof(double));
+      at_ += n * sizeof(double);
     } else if (mode == 2) {
-      for (double& v : values) v = single();
+      for (std::size_t i = 0; i < n; ++i) {
+        float v = 0;
+        std::memcpy(&v, from + i * sizeof v, sizeof v);
+        values[i] = v;
+      }
+      at_ += n * sizeof(float);
     }
     return values;
   }
