@@ -63,18 +63,18 @@ std::uint64_t restart_page_item_heap_size(const std::vector<text::PageItem>& top
 
 // A body of one section whose items are all cache-safe paragraphs, one flow item each
 // after the section start. A placeholder of a lazy pass (no layout) stands for a kept
-// item that was such a paragraph when the kept cache was made.
-bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items) {
+// item that was such a paragraph when the kept cache was made. `checked`: planning
+// already found every body item a cache-safe paragraph, so only the flow is looked at.
+bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items, bool checked) {
   if (items.size() != body.items.size() + 1) return false;
   const auto* section = std::get_if<FlowSectionStart>(&items[0]);
   if (section == nullptr || section->page_number_start) return false;
   for (std::size_t i = 0; i < body.items.size(); ++i) {
-    const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
     const auto* flow = std::get_if<FlowParagraph>(&items[i + 1]);
-    if (paragraph == nullptr || flow == nullptr || !paragraph_is_cache_safe(*paragraph) ||
-        (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) {
-      return false;
-    }
+    if (flow == nullptr || (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) return false;
+    if (checked) continue;
+    const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
+    if (paragraph == nullptr || !paragraph_is_cache_safe(*paragraph)) return false;
   }
   return true;
 }
@@ -389,6 +389,9 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
   std::vector<std::uint8_t> failed(runs, 0);
   const unsigned threads = runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads);
   run_parallel_jobs(runs, threads, [&](std::size_t run) {
+    // Written into one buffer that has grown to the longest so far, then copied out at
+    // its size: one allocation per paragraph instead of one per doubling and a shrink.
+    std::string scratch;
     const std::size_t end = std::min(n, (run + 1) * kBodyParagraphsPerRun);
     for (std::size_t i = run * kBodyParagraphsPerRun; i < end; ++i) {
       if (!paragraph_is_cache_safe(*paragraphs[i])) {
@@ -397,11 +400,12 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
       }
       fingerprints[i] = paragraph_content_fingerprint(*paragraphs[i]);
       if (!write) continue;
-      if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) {
+      scratch.clear();
+      if (!oxml::write_paragraph_for_comparison(scratch, *paragraphs[i])) {
         failed[run] = 1;
         return;
       }
-      serialized[i].shrink_to_fit();
+      serialized[i] = std::string(scratch);
     }
   });
   return std::find(failed.begin(), failed.end(), 1) == failed.end();
@@ -611,7 +615,6 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPagination out;
   PaginationOptions whole;
   whole.fonts = fonts;
-  bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
   std::vector<std::uint64_t> fingerprints;
   std::vector<std::string> serialized;
@@ -619,6 +622,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   // copied, into the next cache, and given back to the plan for the pass that follows
   // an incomplete one.
   const bool from_plan = plan.serialized.size() == body.items.size() && plan.fingerprints.size() == body.items.size();
+  bool eligible = restart_pass_eligible(body, items, from_plan);
   if (from_plan) {
     serialized = std::move(plan.serialized);
     fingerprints = std::move(plan.fingerprints);
