@@ -79,9 +79,8 @@ bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem
   return true;
 }
 
-bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph,
-                            std::uint64_t fingerprint) {
-  return cache.fingerprints[old_index] == fingerprint && cache.paragraphs[old_index] == paragraph;
+bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph) {
+  return cache.paragraphs[old_index] == paragraph;
 }
 
 // The items equal to the kept ones from the front (`prefix`) and, of the rest, from the
@@ -107,7 +106,7 @@ struct RestartPlan {
 // before the first change.
 template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
-                         const std::vector<std::uint64_t>& fingerprints, const KeepsWithNext& keeps) {
+                         const KeepsWithNext& keeps) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   const std::size_t m = cache.paragraphs.size();
@@ -115,17 +114,14 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
   plan.old_count = m;
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix], fingerprints[prefix])) {
-    ++prefix;
-  }
+  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
   plan.prefix = prefix;
   if (prefix == n && n == m) {
     plan.unchanged = true;
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix],
-                                                            fingerprints[n - 1 - suffix])) {
+  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
     ++suffix;
   }
   plan.suffix = suffix;
@@ -365,13 +361,13 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
   return kept;
 }
 
-// The body's items as paragraphs with their fingerprints and the bytes a save writes
-// of each (taken as they are when both already hold one per item: planning's of the
-// same body); false when one is not a cache-safe paragraph or cannot be written.
-// Every pass checks, fingerprints and writes the whole body, so the paragraphs are
-// taken in runs on several threads; each writes only its own entries.
+// The body's items as paragraphs with the bytes a save writes of each (taken as they
+// are when `serialized` already holds one per item: planning's of the same body);
+// false when one is not a cache-safe paragraph or cannot be written. Every pass checks
+// and writes the whole body, so the paragraphs are taken in runs on several threads;
+// each writes only its own entries.
 bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
-                             std::vector<std::uint64_t>& fingerprints, std::vector<std::string>& serialized) {
+                             std::vector<std::string>& serialized) {
   const std::size_t n = body.items.size();
   paragraphs.clear();
   paragraphs.reserve(n);
@@ -381,10 +377,8 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
     paragraphs.push_back(paragraph);
   }
   // Planning checked and wrote this very body.
-  if (serialized.size() == n && fingerprints.size() == n) return true;
-  const bool write = serialized.size() != n;
-  fingerprints.assign(n, 0);
-  if (write) serialized.assign(n, std::string());
+  if (serialized.size() == n) return true;
+  serialized.assign(n, std::string());
   const std::size_t runs = (n + kBodyParagraphsPerRun - 1) / kBodyParagraphsPerRun;
   std::vector<std::uint8_t> failed(runs, 0);
   const unsigned threads = runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads);
@@ -398,8 +392,6 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
         failed[run] = 1;
         return;
       }
-      fingerprints[i] = paragraph_content_fingerprint(*paragraphs[i]);
-      if (!write) continue;
       scratch.clear();
       if (!oxml::write_paragraph_for_comparison(scratch, *paragraphs[i])) {
         failed[run] = 1;
@@ -416,7 +408,7 @@ bool restart_cache_usable(const RestartCache* cache, bool allowed) { return allo
 std::uint64_t restart_cache_cost(const RestartCache& cache) {
   std::uint64_t cost = sizeof(RestartCache);
   for (const std::string& paragraph : cache.paragraphs) {
-    cost = saturating_add(cost, sizeof(std::string) + 8 + paragraph.capacity());
+    cost = saturating_add(cost, sizeof(std::string) + paragraph.capacity());
   }
   for (const KeptPage& page : cache.pages) {
     // The fonts twice: as the page draws them, and their dense ids once it is finished.
@@ -574,15 +566,13 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   const std::size_t m = cache->paragraphs.size();
   if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
-  if (!restart_body_paragraphs(body, paragraphs, plan.fingerprints, plan.serialized)) {
+  if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
     plan.serialized.clear();
-    plan.fingerprints.clear();
     return plan;
   }
-  const std::vector<std::uint64_t>& fingerprints = plan.fingerprints;
   // Before the change every item equals the kept one, so it keeps with the next as it did.
-  RestartPlan restart = plan_restart(*cache, plan.serialized, fingerprints,
-                                     [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  RestartPlan restart =
+      plan_restart(*cache, plan.serialized, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
@@ -616,27 +606,23 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   PaginationOptions whole;
   whole.fonts = fonts;
   std::vector<const oxml::CT_P*> paragraphs;
-  std::vector<std::uint64_t> fingerprints;
   std::vector<std::string> serialized;
   // What planning wrote of the body, which is the body this pass lays out: moved, not
   // copied, into the next cache, and given back to the plan for the pass that follows
   // an incomplete one.
-  const bool from_plan = plan.serialized.size() == body.items.size() && plan.fingerprints.size() == body.items.size();
+  const bool from_plan = plan.serialized.size() == body.items.size();
   bool eligible = restart_pass_eligible(body, items, from_plan);
   if (from_plan) {
     serialized = std::move(plan.serialized);
-    fingerprints = std::move(plan.fingerprints);
   }
   plan.serialized.clear();
-  plan.fingerprints.clear();
   const auto incomplete = [&] {
     out.incomplete = true;
     if (from_plan) {
       plan.serialized = std::move(serialized);
-      plan.fingerprints = std::move(fingerprints);
     }
   };
-  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints, serialized);
+  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, serialized);
   const bool usable = eligible && restart_cache_usable(cache, allowed);
   if (plan.lazy && !usable) {
     incomplete();
@@ -655,7 +641,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPlan planned;
   std::vector<std::size_t> origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    planned = plan_restart(*cache, serialized, fingerprints, keeps);
+    planned = plan_restart(*cache, serialized, keeps);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
@@ -724,7 +710,6 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   }
   RestartCache next;
   next.paragraphs = std::move(serialized);
-  next.fingerprints = std::move(fingerprints);
   next.pages.reserve(out.result.pages.size());
   for (std::size_t i = 0; i < out.result.pages.size(); ++i) {
     next.pages.push_back(restart_keep_page(cache, out.result.pages[i], i < origins.size() ? origins[i] : kFreshPage));

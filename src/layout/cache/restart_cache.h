@@ -5,11 +5,10 @@
 // clean page) and the structure entries the items were stamped with.
 // Tested by tests/cpp/layout/cache/incremental_layout_test.cpp.
 //
-// paginate_with_restart compares the new body with the kept one item by item (the
-// fingerprint first, then the bytes a save writes of it, so a bold-only edit counts as
-// a change),
-// from the front and from the back, so that an inserted or removed item leaves the
-// items after it unchanged; it restarts pagination at the last checkpoint before the
+// paginate_with_restart compares the new body with the kept one item by item (by the
+// bytes a save writes of it, so a bold-only edit counts as a change), from the front
+// and from the back, so that an inserted or removed item leaves the items after it
+// unchanged; it restarts pagination at the last checkpoint before the
 // first changed item, and stops where it meets a checkpoint of the unchanged tail
 // again at the same page: the kept pages before and after are taken as they are, or,
 // when an insertion or removal moved the source ids and structure nodes of what they
@@ -73,10 +72,10 @@ void release_kept_pages(RestartCache& cache);
 
 struct RestartCache {
   // The body's top-level items, all paragraphs, in the form a save writes them: what
-  // tells an unchanged item from a changed one once the fingerprints agree, at a small
-  // part of what the models take in memory.
+  // tells an unchanged item from a changed one, at a small part of what the models take
+  // in memory. Compared whole: nearly every item is unchanged, and an unchanged one
+  // must be read to its end whatever is compared first.
   std::vector<std::string> paragraphs;
-  std::vector<std::uint64_t> fingerprints;   // of each, compared first
   std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
   std::vector<HeadingOutlineEntry> outline;
@@ -104,7 +103,6 @@ struct RestartLayoutPlan {
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
   std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
-  std::vector<std::uint64_t> fingerprints;  // of each, beside `serialized`
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
