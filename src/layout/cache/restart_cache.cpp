@@ -155,15 +155,37 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
 // every later body paragraph and of every header, footer and note paragraph; the
 // structure nodes of later paragraphs move with them. Only the ids of unchanged items
 // are mapped: kept pages show nothing else of the body.
+// Kept ids to new ones, indexed by the kept id: ids are handed out densely from 1 by
+// one pass, so a table beats hashing the thousands an edit of a long body maps.
+class RestartIdTable {
+ public:
+  std::optional<std::uint32_t> find(std::uint32_t from) const {
+    if (from >= to_.size() || to_[from] == 0) return std::nullopt;
+    return to_[from];
+  }
+  // False when `from` is mapped to another id already, or lies beyond any pass's ids.
+  bool add(std::uint32_t from, std::uint32_t to) {
+    if (from > kMaxId) return false;
+    if (from >= to_.size()) to_.resize(std::max<std::size_t>(from + 1, to_.size() * 2), 0);
+    if (to_[from] != 0) return to_[from] == to;
+    to_[from] = to;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kMaxId = 1u << 26;
+  std::vector<std::uint32_t> to_;  // 0: not mapped
+};
+
 struct RestartIdMap {
-  std::unordered_map<std::uint32_t, std::uint32_t> sources;  // body: kept id to new id
-  std::unordered_map<std::uint32_t, std::uint32_t> nodes;
+  RestartIdTable sources;  // body: kept id to new id
+  RestartIdTable nodes;
   std::uint32_t old_body_sources = 0;
   std::int64_t story_shift = 0;  // what a header, footer or note id moves by
   bool identity = true;
 
   std::optional<std::uint32_t> source(std::uint32_t id) const {
-    if (auto found = sources.find(id); found != sources.end()) return found->second;
+    if (std::optional<std::uint32_t> found = sources.find(id)) return found;
     if (id <= old_body_sources) return std::nullopt;
     const std::int64_t moved = static_cast<std::int64_t>(id) + story_shift;
     if (moved <= 0 || moved > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())) {
@@ -171,17 +193,12 @@ struct RestartIdMap {
     }
     return static_cast<std::uint32_t>(moved);
   }
-  std::optional<std::uint32_t> node(std::uint32_t id) const {
-    if (auto found = nodes.find(id); found != nodes.end()) return found->second;
-    return std::nullopt;
-  }
+  std::optional<std::uint32_t> node(std::uint32_t id) const { return nodes.find(id); }
 };
 
-bool restart_map_id(std::unordered_map<std::uint32_t, std::uint32_t>& map, std::uint32_t from, std::uint32_t to,
-                    bool& identity) {
+bool restart_map_id(RestartIdTable& map, std::uint32_t from, std::uint32_t to, bool& identity) {
   if (from == 0 || to == 0) return from == to;
-  auto [at, inserted] = map.emplace(from, to);
-  if (!inserted) return at->second == to;
+  if (!map.add(from, to)) return false;
   identity = identity && from == to;
   return true;
 }
