@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -272,6 +273,21 @@ inline void run_script(const std::uint8_t* data, std::size_t size, const text::F
   std::optional<layout::LayoutInput> input = script_input(choices);
   if (!input) return;
   auto kept = layout::new_layout_engine(text::FontContext(fonts));
+  // Every page met under a serial, over all the script's layouts: a serial is a promise
+  // that the page is the same wherever it comes again.
+  std::map<std::uint64_t, layout::SharedPage> vouched;
+  const auto serials_hold = [&](const layout::LayoutResult& result) -> std::string {
+    for (std::size_t i = 0; i < result.page_serials.size() && i < result.pages.size(); ++i) {
+      const std::uint64_t serial = result.page_serials[i];
+      if (serial == 0) continue;
+      const auto [at, first] = vouched.emplace(serial, result.pages[i]);
+      if (!first && !(at->second->items == result.pages[i]->items && at->second->height == result.pages[i]->height)) {
+        return "page " + std::to_string(i + 1) + " differs from the page it shares serial " + std::to_string(serial) +
+               " with";
+      }
+    }
+    return "";
+  };
   for (std::size_t step = 0;; ++step) {
     auto incremental = layout::run_document_layout(*kept, *input);
     auto fresh_engine = layout::new_layout_engine(text::FontContext(fonts));
@@ -280,6 +296,8 @@ inline void run_script(const std::uint8_t* data, std::size_t size, const text::F
       report(step, "only one layout failed");
     } else if (incremental) {
       std::string difference = script_layout_difference(*incremental, *fresh);
+      if (difference.empty()) difference = serials_hold(*incremental);
+      if (difference.empty()) difference = serials_hold(*fresh);
       if (!difference.empty()) report(step, difference);
     }
     if (after) after(*kept, step);

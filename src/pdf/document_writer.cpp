@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <functional>
 #include <set>
 #include <string_view>
 
+#include "core/parallel_jobs.h"
 #include "pdf/detail/font_registry.h"
 #include "pdf/detail/graphics_resources.h"
 #include "pdf/detail/image_registry.h"
@@ -38,7 +38,8 @@ constexpr detail::ObjectNumber kFirstFreeNumber = 5;
 std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, unsigned threads) {
   using namespace detail;
   const std::span<const PdfPage> pages = input.pages;
-  PagesSurvey survey = survey_pages(pages, threads);
+  PageContentPass contents_pass(cache);
+  PagesSurvey survey = contents_pass.survey(pages, threads);
   DocumentRegistries registries;
   registries.summaries = std::move(survey.pages);
   const std::span<const PageSummary> summaries = registries.summaries;
@@ -107,26 +108,36 @@ std::string write_document_pdf(const PdfInput& input, PageContentCache* cache, u
   write_image_objects(w, registries.images);
   write_alpha_states(w, registries.graphics);
   write_gradient_patterns(w, registries.graphics);
-  // What follows the pages depends on nothing the pages write: it is written apart,
-  // beside the first pages' streams, and joined after the last page.
+  // What follows the pages depends on nothing the pages write: it is written apart, on
+  // another thread while the pages are (the structure tree of a long document takes as
+  // long as keying all its pages), and joined after the last page.
   ObjectWriter tail{ObjectWriter::Fragment{}};
-  const std::function<void()> write_tail = [&] {
+  const auto write_tail = [&] {
     write_link_annotations(tail, pages, summaries, registries.links);
     write_outline_objects(tail, input.outline, outline_numbers, page_numbers, pages);
-    if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers);
+    if (tagged) write_structure_tree(tail, *input.structure, structure, page_numbers, threads == 0 ? 0 : 1);
   };
-  if (pages.empty()) write_tail();
-  PageContentPass contents_pass(cache);
-  for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
-    const size_t count = std::min(kPagesPerBatch, pages.size() - first);
-    const std::vector<std::string_view> contents =
-        contents_pass.contents(pages, first, count, registries, threads, first == 0 ? write_tail : nullptr);
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = first + k;
-      write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
-                         registries);
+  // The pages' share of the threads: all but the tail's when the caller limits them.
+  const unsigned page_threads = threads == 0 ? 0 : std::max(1u, threads - 1);
+  const auto write_pages = [&] {
+    for (size_t first = 0; first < pages.size(); first += kPagesPerBatch) {
+      const size_t count = std::min(kPagesPerBatch, pages.size() - first);
+      const std::vector<std::string_view> contents =
+          contents_pass.contents(pages, first, count, registries, page_threads);
+      for (size_t k = 0; k < count; ++k) {
+        const size_t i = first + k;
+        write_page_objects(w, pages[i], static_cast<uint32_t>(i), page_numbers[i], content_numbers[i], contents[k],
+                           registries);
+      }
     }
-  }
+  };
+  run_parallel_jobs(2, threads == 1 ? 1 : 2, [&](size_t job) {
+    if (job == 0) {
+      write_pages();
+    } else {
+      write_tail();
+    }
+  });
   w.append(std::move(tail));
   std::string file = std::move(w).finish(has_info ? std::optional<ObjectNumber>(kInfoObject) : std::nullopt);
   contents_pass.finish();

@@ -11,12 +11,14 @@ namespace tavro::pdf {
 PdfInput pdf_input_from_layout(const layout::LayoutResult& result) {
   PdfInput input;
   input.pages.reserve(result.pages.size());
-  for (const layout::SharedPage& page : result.pages) {
+  for (std::size_t i = 0; i < result.pages.size(); ++i) {
+    const layout::SharedPage& page = result.pages[i];
     if (page == nullptr) {
       input.pages.push_back({});
       continue;
     }
-    input.pages.push_back({page->items, page->width, page->height});
+    const std::uint64_t serial = i < result.page_serials.size() ? result.page_serials[i] : 0;
+    input.pages.push_back({page->items, page->width, page->height, serial});
   }
   input.fonts = result.fonts;
   for (const layout::HeadingOutlineEntry& e : result.heading_outline) {

@@ -15,6 +15,8 @@
 // kPageContentCacheMaxBytes and kPageContentCacheMaxEntries (hard limits: pages past
 // them, in page order, are not kept; a stream larger than the byte limit never is).
 // While a file is written the previous file's streams are held beside the new ones.
+// A page whose serial (PdfPage::serial) the last file had is not walked for its key
+// again: its key stands as long as the registries answer what it asked as they did.
 // A write that fails leaves the cache as it was. Not thread-safe: the owner
 // serialises the writes that use one cache.
 #ifndef TAVRO_PDF_PAGE_CONTENT_CACHE_H_
@@ -38,6 +40,7 @@ struct PageContentStatistics {
   std::uint64_t pages = 0;
   std::uint64_t reused = 0;    // streams taken from the cache
   std::uint64_t written = 0;   // streams written and compressed
+  std::uint64_t known = 0;     // keys taken as a page of the same serial had them, not walked for
 };
 
 class PageContentCache {

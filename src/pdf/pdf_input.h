@@ -24,6 +24,11 @@ struct PdfPage {
   std::span<const text::PageItem> items;
   double width = 0;
   double height = 0;
+  // Nonzero: a number the producer vouches for, that every page given it in this
+  // process has the same items and height (a page the layout kept unchanged from an
+  // earlier result keeps its number); lets a page content cache skip walking the page
+  // again. 0: no such claim.
+  std::uint64_t serial = 0;
 };
 
 // A heading of the outline: where it starts (page index, points from the page's top

@@ -62,6 +62,33 @@ def edit_size_early(document):
     document.paragraphs[5].runs[0].font.size = 14
 
 
+def edit_last(document):
+    document.paragraphs[-1].runs[0].text = "the last paragraph, now longer " * 4
+
+
+def edit_bold_last(document):
+    document.paragraphs[-1].runs[0].font.bold = True
+
+
+def long_document_with_table(paragraphs=240):
+    document = long_document(paragraphs)
+    document.add_table(3, 2)
+    for row in range(3):
+        for column in range(2):
+            document.tables[0].cell(row, column).text = f"cell {row} {column}"
+    for i in range(40):
+        document.add_paragraph(f"after the table {i} " + "word " * (i % 23))
+    return document
+
+
+def edit_table_cell(document):
+    document.tables[0].cell(1, 1).text = "a changed cell"
+
+
+def edit_after_table(document):
+    document.paragraphs[-20].runs[0].text = "changed after the table"
+
+
 @pytest.mark.parametrize("edits", [[edit_text], [edit_bold], [edit_add], [edit_first], [edit_pages_longer],
                                    [edit_text, edit_bold, edit_first],
                                    [edit_italic_far, edit_pages_longer, edit_text],
@@ -80,6 +107,20 @@ def test_pdf_after_edits_equals_a_fresh_copy(edits, tmp_path):
                          ids=["texts", "added-texts", "glyphs-renumbered"])
 def test_pdf_of_many_pages_after_edits_equals_a_fresh_copy(edits, tmp_path):
     check_edits(long_document(2400), edits, tmp_path)
+
+
+@pytest.mark.parametrize("edits", [[edit_last], [edit_bold_last], [edit_first, edit_last]],
+                         ids=["last", "bold-last", "first-last"])
+def test_pdf_after_edits_at_the_ends_equals_a_fresh_copy(edits, tmp_path):
+    check_edits(long_document(), edits, tmp_path)
+
+
+# A body with a table never restarts its pagination; its pages are laid out afresh
+# (through the caches) and must still be what a fresh copy gives.
+@pytest.mark.parametrize("edits", [[edit_table_cell], [edit_after_table], [edit_table_cell, edit_text]],
+                         ids=["cell", "after", "cell-text"])
+def test_pdf_of_a_body_with_a_table_after_edits_equals_a_fresh_copy(edits, tmp_path):
+    check_edits(long_document_with_table(), edits, tmp_path)
 
 
 def check_edits(document, edits, tmp_path):

@@ -155,13 +155,22 @@ class PageReader {
     at_ += sizeof v;
     return v;
   }
+  // Read where they lie, the cursor moved once: a page unpacks thousands of advances.
   std::vector<double> reals() {
-    std::vector<double> values(count());
+    const std::size_t n = count();
+    std::vector<double> values(n);
     const std::uint8_t mode = byte();
+    const std::uint8_t* from = in_.data() + at_;
     if (mode == 1) {
-      for (double& v : values) v = real();
+      if (n != 0) std::memcpy(values.data(), from, n * sizeof(double));
+      at_ += n * sizeof(double);
     } else if (mode == 2) {
-      for (double& v : values) v = single();
+      for (std::size_t i = 0; i < n; ++i) {
+        float v = 0;
+        std::memcpy(&v, from + i * sizeof v, sizeof v);
+        values[i] = v;
+      }
+      at_ += n * sizeof(float);
     }
     return values;
   }
@@ -172,9 +181,21 @@ class PageReader {
     return previous;
   }
   double previous[3] = {0, 0, 0};
+  // Through a local cursor, stored back once: a page unpacks thousands of glyph ids,
+  // and a member cursor would be reloaded after every id stored.
   std::vector<std::uint16_t> glyphs() {
     std::vector<std::uint16_t> ids(count());
-    for (std::uint16_t& id : ids) id = static_cast<std::uint16_t>(count());
+    const std::uint8_t* at = in_.data() + at_;
+    for (std::uint16_t& id : ids) {
+      std::uint64_t v = 0;
+      for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = *at++;
+        v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) break;
+      }
+      id = static_cast<std::uint16_t>(v);
+    }
+    at_ = static_cast<std::size_t>(at - in_.data());
     return ids;
   }
   text::Color color() {
@@ -251,8 +272,8 @@ void pack_plain(PageWriter& w, const text::PlainText& t) {
   w.byte(t.italic);
 }
 
-text::PlainText unpack_plain(PageReader& r) {
-  text::PlainText t;
+// Into the item in its list, so that nothing is moved into it afterwards.
+void unpack_plain(PageReader& r, text::PlainText& t) {
   t.dynamic_number = r.dynamic();
   t.glyph_ids = r.glyphs();
   t.advances = r.reals();
@@ -268,7 +289,6 @@ text::PlainText unpack_plain(PageReader& r) {
   t.source_end = r.count32();
   t.bold = r.byte();
   t.italic = r.byte();
-  return t;
 }
 
 void pack_rich(PageWriter& w, const text::RichText& t) {
@@ -411,7 +431,7 @@ void unpack_items(PageReader& r, std::vector<text::PageItem>& top) {
     std::vector<text::PageItem>& list = *stack.back().list;
     switch (static_cast<PackedKind>(r.byte())) {
       case PackedKind::Plain:
-        list.emplace_back(unpack_plain(r));
+        unpack_plain(r, std::get<text::PlainText>(list.emplace_back(std::in_place_type<text::PlainText>)));
         break;
       case PackedKind::Rich:
         list.emplace_back(unpack_rich(r));

@@ -12,6 +12,7 @@
 #include "layout/cache/restart_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <unordered_map>
 #include <variant>
@@ -62,25 +63,24 @@ std::uint64_t restart_page_item_heap_size(const std::vector<text::PageItem>& top
 
 // A body of one section whose items are all cache-safe paragraphs, one flow item each
 // after the section start. A placeholder of a lazy pass (no layout) stands for a kept
-// item that was such a paragraph when the kept cache was made.
-bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items) {
+// item that was such a paragraph when the kept cache was made. `checked`: planning
+// already found every body item a cache-safe paragraph, so only the flow is looked at.
+bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items, bool checked) {
   if (items.size() != body.items.size() + 1) return false;
   const auto* section = std::get_if<FlowSectionStart>(&items[0]);
   if (section == nullptr || section->page_number_start) return false;
   for (std::size_t i = 0; i < body.items.size(); ++i) {
-    const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
     const auto* flow = std::get_if<FlowParagraph>(&items[i + 1]);
-    if (paragraph == nullptr || flow == nullptr || !paragraph_is_cache_safe(*paragraph) ||
-        (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) {
-      return false;
-    }
+    if (flow == nullptr || (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) return false;
+    if (checked) continue;
+    const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
+    if (paragraph == nullptr || !paragraph_is_cache_safe(*paragraph)) return false;
   }
   return true;
 }
 
-bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph,
-                            std::uint64_t fingerprint) {
-  return cache.fingerprints[old_index] == fingerprint && cache.paragraphs[old_index] == paragraph;
+bool restart_item_unchanged(const RestartCache& cache, std::size_t old_index, const std::string& paragraph) {
+  return cache.paragraphs[old_index] == paragraph;
 }
 
 // The items equal to the kept ones from the front (`prefix`) and, of the rest, from the
@@ -106,7 +106,7 @@ struct RestartPlan {
 // before the first change.
 template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
-                         const std::vector<std::uint64_t>& fingerprints, const KeepsWithNext& keeps) {
+                         const KeepsWithNext& keeps) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   const std::size_t m = cache.paragraphs.size();
@@ -114,17 +114,14 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
   plan.old_count = m;
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix], fingerprints[prefix])) {
-    ++prefix;
-  }
+  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
   plan.prefix = prefix;
   if (prefix == n && n == m) {
     plan.unchanged = true;
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix],
-                                                            fingerprints[n - 1 - suffix])) {
+  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
     ++suffix;
   }
   plan.suffix = suffix;
@@ -158,15 +155,37 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
 // every later body paragraph and of every header, footer and note paragraph; the
 // structure nodes of later paragraphs move with them. Only the ids of unchanged items
 // are mapped: kept pages show nothing else of the body.
+// Kept ids to new ones, indexed by the kept id: ids are handed out densely from 1 by
+// one pass, so a table beats hashing the thousands an edit of a long body maps.
+class RestartIdTable {
+ public:
+  std::optional<std::uint32_t> find(std::uint32_t from) const {
+    if (from >= to_.size() || to_[from] == 0) return std::nullopt;
+    return to_[from];
+  }
+  // False when `from` is mapped to another id already, or lies beyond any pass's ids.
+  bool add(std::uint32_t from, std::uint32_t to) {
+    if (from > kMaxId) return false;
+    if (from >= to_.size()) to_.resize(std::max<std::size_t>(from + 1, to_.size() * 2), 0);
+    if (to_[from] != 0) return to_[from] == to;
+    to_[from] = to;
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kMaxId = 1u << 26;
+  std::vector<std::uint32_t> to_;  // 0: not mapped
+};
+
 struct RestartIdMap {
-  std::unordered_map<std::uint32_t, std::uint32_t> sources;  // body: kept id to new id
-  std::unordered_map<std::uint32_t, std::uint32_t> nodes;
+  RestartIdTable sources;  // body: kept id to new id
+  RestartIdTable nodes;
   std::uint32_t old_body_sources = 0;
   std::int64_t story_shift = 0;  // what a header, footer or note id moves by
   bool identity = true;
 
   std::optional<std::uint32_t> source(std::uint32_t id) const {
-    if (auto found = sources.find(id); found != sources.end()) return found->second;
+    if (std::optional<std::uint32_t> found = sources.find(id)) return found;
     if (id <= old_body_sources) return std::nullopt;
     const std::int64_t moved = static_cast<std::int64_t>(id) + story_shift;
     if (moved <= 0 || moved > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())) {
@@ -174,17 +193,12 @@ struct RestartIdMap {
     }
     return static_cast<std::uint32_t>(moved);
   }
-  std::optional<std::uint32_t> node(std::uint32_t id) const {
-    if (auto found = nodes.find(id); found != nodes.end()) return found->second;
-    return std::nullopt;
-  }
+  std::optional<std::uint32_t> node(std::uint32_t id) const { return nodes.find(id); }
 };
 
-bool restart_map_id(std::unordered_map<std::uint32_t, std::uint32_t>& map, std::uint32_t from, std::uint32_t to,
-                    bool& identity) {
+bool restart_map_id(RestartIdTable& map, std::uint32_t from, std::uint32_t to, bool& identity) {
   if (from == 0 || to == 0) return from == to;
-  auto [at, inserted] = map.emplace(from, to);
-  if (!inserted) return at->second == to;
+  if (!map.add(from, to)) return false;
   identity = identity && from == to;
   return true;
 }
@@ -347,9 +361,12 @@ std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
 KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, std::size_t origin) {
   KeptPage kept;
   if (cache != nullptr && origin != kFreshPage && origin < cache->pages.size()) {
-    kept.packed = cache->pages[origin].packed;
+    const KeptPage& was = cache->pages[origin];
+    kept.packed = was.packed;
     if (!kept.packed) kept.held = page;
-    kept.fonts = cache->pages[origin].fonts;
+    kept.fonts = was.fonts;
+    kept.finished_serial = was.finished_serial;
+    kept.finished_fonts = was.finished_fonts;
     return kept;
   }
   if (std::optional<CompactPage> packed = compact_page(*page)) {
@@ -361,13 +378,13 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
   return kept;
 }
 
-// The body's items as paragraphs with their fingerprints and the bytes a save writes
-// of each (taken as they are when both already hold one per item: planning's of the
-// same body); false when one is not a cache-safe paragraph or cannot be written.
-// Every pass checks, fingerprints and writes the whole body, so the paragraphs are
-// taken in runs on several threads; each writes only its own entries.
+// The body's items as paragraphs with the bytes a save writes of each (taken as they
+// are when `serialized` already holds one per item: planning's of the same body);
+// false when one is not a cache-safe paragraph or cannot be written. Every pass checks
+// and writes the whole body, so the paragraphs are taken in runs on several threads;
+// each writes only its own entries.
 bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::CT_P*>& paragraphs,
-                             std::vector<std::uint64_t>& fingerprints, std::vector<std::string>& serialized) {
+                             std::vector<std::string>& serialized) {
   const std::size_t n = body.items.size();
   paragraphs.clear();
   paragraphs.reserve(n);
@@ -377,27 +394,27 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
     paragraphs.push_back(paragraph);
   }
   // Planning checked and wrote this very body.
-  if (serialized.size() == n && fingerprints.size() == n) return true;
-  const bool write = serialized.size() != n;
-  fingerprints.assign(n, 0);
-  if (write) serialized.assign(n, std::string());
+  if (serialized.size() == n) return true;
+  serialized.assign(n, std::string());
   const std::size_t runs = (n + kBodyParagraphsPerRun - 1) / kBodyParagraphsPerRun;
   std::vector<std::uint8_t> failed(runs, 0);
   const unsigned threads = runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads);
   run_parallel_jobs(runs, threads, [&](std::size_t run) {
+    // Written into one buffer that has grown to the longest so far, then copied out at
+    // its size: one allocation per paragraph instead of one per doubling and a shrink.
+    std::string scratch;
     const std::size_t end = std::min(n, (run + 1) * kBodyParagraphsPerRun);
     for (std::size_t i = run * kBodyParagraphsPerRun; i < end; ++i) {
       if (!paragraph_is_cache_safe(*paragraphs[i])) {
         failed[run] = 1;
         return;
       }
-      fingerprints[i] = paragraph_content_fingerprint(*paragraphs[i]);
-      if (!write) continue;
-      if (!oxml::write_paragraph_for_comparison(serialized[i], *paragraphs[i])) {
+      scratch.clear();
+      if (!oxml::write_paragraph_for_comparison(scratch, *paragraphs[i])) {
         failed[run] = 1;
         return;
       }
-      serialized[i].shrink_to_fit();
+      serialized[i] = std::string(scratch);
     }
   });
   return std::find(failed.begin(), failed.end(), 1) == failed.end();
@@ -408,10 +425,11 @@ bool restart_cache_usable(const RestartCache* cache, bool allowed) { return allo
 std::uint64_t restart_cache_cost(const RestartCache& cache) {
   std::uint64_t cost = sizeof(RestartCache);
   for (const std::string& paragraph : cache.paragraphs) {
-    cost = saturating_add(cost, sizeof(std::string) + 8 + paragraph.capacity());
+    cost = saturating_add(cost, sizeof(std::string) + paragraph.capacity());
   }
   for (const KeptPage& page : cache.pages) {
-    cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * sizeof(text::FontId));
+    // The fonts twice: as the page draws them, and their dense ids once it is finished.
+    cost = saturating_add(cost, sizeof(KeptPage) + page.fonts.capacity() * (sizeof(text::FontId) + 4));
     cost = saturating_add(cost, page.packed ? page.packed->heap_size()
                                             : sizeof(LayoutPageRecord) + restart_page_item_heap_size(page.held->items));
   }
@@ -513,6 +531,37 @@ std::optional<PaginationResult> restart_unchanged_result(const RestartCache& cac
 
 }  // namespace
 
+std::vector<std::uint64_t> restart_page_serials(std::optional<RestartCache>& next, std::size_t page_count,
+                                                const std::unordered_map<text::FontId, std::uint32_t>& dense,
+                                                const std::vector<std::uint8_t>& settled, bool changed) {
+  // Numbers are never given twice in the process, so a serial met again is a page met again.
+  static std::atomic<std::uint64_t> last_serial{0};
+  std::vector<std::uint64_t> serials(page_count, 0);
+  if (!next) return serials;
+  const std::size_t count = std::min(page_count, next->pages.size());
+  for (std::size_t i = 0; i < next->pages.size(); ++i) {
+    KeptPage& page = next->pages[i];
+    std::vector<std::uint32_t> ids;
+    bool known = !changed && i < count && i < settled.size() && settled[i] != 0;
+    for (std::size_t f = 0; known && f < page.fonts.size(); ++f) {
+      const auto found = dense.find(page.fonts[f]);
+      known = found != dense.end();
+      if (known) ids.push_back(found->second);
+    }
+    if (!known) {
+      page.finished_serial = 0;
+      page.finished_fonts.clear();
+      continue;
+    }
+    if (page.finished_serial == 0 || page.finished_fonts != ids) {
+      page.finished_serial = last_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+      page.finished_fonts = std::move(ids);
+    }
+    serials[i] = page.finished_serial;
+  }
+  return serials;
+}
+
 SharedPage kept_page_record(const KeptPage& page) {
   if (page.held) return page.held;
   if (!page.packed) return nullptr;
@@ -534,15 +583,13 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   const std::size_t m = cache->paragraphs.size();
   if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
-  if (!restart_body_paragraphs(body, paragraphs, plan.fingerprints, plan.serialized)) {
+  if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
     plan.serialized.clear();
-    plan.fingerprints.clear();
     return plan;
   }
-  const std::vector<std::uint64_t>& fingerprints = plan.fingerprints;
   // Before the change every item equals the kept one, so it keeps with the next as it did.
-  RestartPlan restart = plan_restart(*cache, plan.serialized, fingerprints,
-                                     [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  RestartPlan restart =
+      plan_restart(*cache, plan.serialized, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
@@ -575,28 +622,24 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPagination out;
   PaginationOptions whole;
   whole.fonts = fonts;
-  bool eligible = restart_pass_eligible(body, items);
   std::vector<const oxml::CT_P*> paragraphs;
-  std::vector<std::uint64_t> fingerprints;
   std::vector<std::string> serialized;
   // What planning wrote of the body, which is the body this pass lays out: moved, not
   // copied, into the next cache, and given back to the plan for the pass that follows
   // an incomplete one.
-  const bool from_plan = plan.serialized.size() == body.items.size() && plan.fingerprints.size() == body.items.size();
+  const bool from_plan = plan.serialized.size() == body.items.size();
+  bool eligible = restart_pass_eligible(body, items, from_plan);
   if (from_plan) {
     serialized = std::move(plan.serialized);
-    fingerprints = std::move(plan.fingerprints);
   }
   plan.serialized.clear();
-  plan.fingerprints.clear();
   const auto incomplete = [&] {
     out.incomplete = true;
     if (from_plan) {
       plan.serialized = std::move(serialized);
-      plan.fingerprints = std::move(fingerprints);
     }
   };
-  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, fingerprints, serialized);
+  if (eligible) eligible = restart_body_paragraphs(body, paragraphs, serialized);
   const bool usable = eligible && restart_cache_usable(cache, allowed);
   if (plan.lazy && !usable) {
     incomplete();
@@ -615,7 +658,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPlan planned;
   std::vector<std::size_t> origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    planned = plan_restart(*cache, serialized, fingerprints, keeps);
+    planned = plan_restart(*cache, serialized, keeps);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
@@ -684,7 +727,6 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   }
   RestartCache next;
   next.paragraphs = std::move(serialized);
-  next.fingerprints = std::move(fingerprints);
   next.pages.reserve(out.result.pages.size());
   for (std::size_t i = 0; i < out.result.pages.size(); ++i) {
     next.pages.push_back(restart_keep_page(cache, out.result.pages[i], i < origins.size() ? origins[i] : kFreshPage));

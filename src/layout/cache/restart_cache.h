@@ -5,11 +5,10 @@
 // clean page) and the structure entries the items were stamped with.
 // Tested by tests/cpp/layout/cache/incremental_layout_test.cpp.
 //
-// paginate_with_restart compares the new body with the kept one item by item (the
-// fingerprint first, then the bytes a save writes of it, so a bold-only edit counts as
-// a change),
-// from the front and from the back, so that an inserted or removed item leaves the
-// items after it unchanged; it restarts pagination at the last checkpoint before the
+// paginate_with_restart compares the new body with the kept one item by item (by the
+// bytes a save writes of it, so a bold-only edit counts as a change), from the front
+// and from the back, so that an inserted or removed item leaves the items after it
+// unchanged; it restarts pagination at the last checkpoint before the
 // first changed item, and stops where it meets a checkpoint of the unchanged tail
 // again at the same page: the kept pages before and after are taken as they are, or,
 // when an insertion or removal moved the source ids and structure nodes of what they
@@ -31,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/cache/compact_page.h"
@@ -55,6 +55,11 @@ struct KeptPage {
   SharedPage held;
   std::shared_ptr<const CompactPage> packed;
   std::vector<text::FontId> fonts;  // what its text items draw with, each once
+  // How the page was last finished, when it got a serial (LayoutResult::page_serials):
+  // the serial and the dense ids `fonts` had then. A page kept as it was and finished
+  // with the same dense ids again is the same finished page.
+  std::uint64_t finished_serial = 0;
+  std::vector<std::uint32_t> finished_fonts;
 };
 
 // The record: held, or unpacked again; null for a page kept in neither form.
@@ -67,10 +72,10 @@ void release_kept_pages(RestartCache& cache);
 
 struct RestartCache {
   // The body's top-level items, all paragraphs, in the form a save writes them: what
-  // tells an unchanged item from a changed one once the fingerprints agree, at a small
-  // part of what the models take in memory.
+  // tells an unchanged item from a changed one, at a small part of what the models take
+  // in memory. Compared whole: nearly every item is unchanged, and an unchanged one
+  // must be read to its end whatever is compared first.
   std::vector<std::string> paragraphs;
-  std::vector<std::uint64_t> fingerprints;   // of each, compared first
   std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
   std::vector<HeadingOutlineEntry> outline;
@@ -98,7 +103,6 @@ struct RestartLayoutPlan {
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
   std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
-  std::vector<std::uint64_t> fingerprints;  // of each, beside `serialized`
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
@@ -110,6 +114,17 @@ struct RestartLayoutPlan {
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
                                       const SourceTable& sources, const StructureIndex& structure);
+
+// The serials of a pass's finished pages (LayoutResult::page_serials), noted in the
+// next cache for the pass after: a page of `next` kept as it was and finished with
+// the dense ids its fonts had last time keeps its serial, any other page of `next`
+// gets a new one. A page that is not `settled` (its finishing depended on more than
+// its fonts: page numbers filled, a label given) gets none, and so does every page
+// without a next cache or when `changed` (pages altered between pagination and
+// finishing).
+std::vector<std::uint64_t> restart_page_serials(std::optional<RestartCache>& next, std::size_t page_count,
+                                                const std::unordered_map<text::FontId, std::uint32_t>& dense,
+                                                const std::vector<std::uint8_t>& settled, bool changed);
 
 // What a pagination through the restart cache did, for the engine's counters.
 struct RestartOutcome {

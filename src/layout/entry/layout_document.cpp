@@ -67,6 +67,7 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
 
   LayoutResult result;
   result.pages = std::move(flow.pages);
+  result.page_serials = std::move(flow.page_serials);
   result.fonts = std::move(flow.fonts);
   result.heading_outline = std::move(flow.heading_outline);
   result.diagnostics = std::move(flow.diagnostics);

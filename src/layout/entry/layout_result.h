@@ -43,6 +43,10 @@ struct SourceRecord {
 
 struct LayoutResult {
   std::vector<SharedPage> pages;
+  // Per page, 0 or a number that every page of a result given it in this process shows
+  // alike (items and height): what a page the engine kept unchanged carries from result
+  // to result, so that the PDF writer need not walk it again (pdf::PdfPage::serial).
+  std::vector<std::uint64_t> page_serials;
   std::vector<text::LayoutFont> fonts;                 // FontId = position
   std::vector<HeadingOutlineEntry> heading_outline;
   std::vector<std::string> diagnostics;

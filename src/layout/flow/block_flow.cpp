@@ -184,7 +184,8 @@ class BlockFlow {
     }
     PaginationResult paginated = std::move(restarted.result);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
-    if (std::optional<text::Color> background = page_background(input_.body)) {
+    const std::optional<text::Color> background = page_background(input_.body);
+    if (background) {
       for (SharedPage& page : paginated.pages) {
         LayoutPageRecord& record = page_make_mut(page);
         record.items.insert(record.items.begin(),
@@ -192,6 +193,8 @@ class BlockFlow {
       }
     }
     TAVRO_TRY(finish_pages(paginated.pages));
+    std::vector<std::uint64_t> serials = restart_page_serials(restarted.next, paginated.pages.size(), dense_.ids,
+                                                              settled_, background.has_value());
     commit_restart_cache(engine_, std::move(restarted.next));
     retain_header_footers(engine_, input_, sources_, stories_, diagnostics_);
 
@@ -206,6 +209,7 @@ class BlockFlow {
 
     BlockFlowOutput output;
     output.pages = std::move(paginated.pages);
+    output.page_serials = std::move(serials);
     output.heading_outline = std::move(paginated.outline);
     output.fonts = std::move(fonts_);
     output.diagnostics = std::move(diagnostics_);
@@ -365,6 +369,12 @@ class BlockFlow {
   // pages are finished on several threads.
   Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
     const std::uint64_t total = pages.size();
+    // A page that gets its label here, or its page numbers filled, is finished by more
+    // than its fonts' dense ids.
+    settled_.assign(pages.size(), 1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (pages[i]->displayed_page_text.empty()) settled_[i] = 0;
+    }
     label_pages_after_pagination(pages);
     // A reference shows the number the target's page shows, restarts and form included;
     // a later page's target replaces an earlier one's.
@@ -403,6 +413,7 @@ class BlockFlow {
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
       if (!dynamic[i]) continue;
+      settled_[i] = 0;
       LayoutPageRecord& record = page_make_mut(pages[i]);
       fill_page_number_items(record.items, label_of(record), total, targets, engine_.font_context);
     }
@@ -410,7 +421,8 @@ class BlockFlow {
     // first-use order, joined.
     std::vector<std::vector<text::FontId>> page_fonts(pages.size());
     for_each_page(pages.size(), [&](std::size_t i) { collect_page_font_ids(pages[i]->items, page_fonts[i]); });
-    DenseFontMap dense;
+    DenseFontMap& dense = dense_;
+    dense = {};
     for (const std::vector<text::FontId>& on_page : page_fonts) {
       for (const text::FontId id : on_page) {
         if (dense.ids.emplace(id, static_cast<std::uint32_t>(dense.order.size())).second) dense.order.push_back(id);
@@ -443,6 +455,8 @@ class BlockFlow {
   StructureBuild structure_;
   std::vector<std::string> diagnostics_;
   std::vector<text::LayoutFont> fonts_;
+  DenseFontMap dense_;                 // of the finished pages
+  std::vector<std::uint8_t> settled_;  // per finished page: finished by its fonts' dense ids alone
   HeaderFooterMemo stories_;
 };
 

@@ -28,6 +28,7 @@ namespace tavro::layout {
 
 struct BlockFlowOutput {
   std::vector<SharedPage> pages;
+  std::vector<std::uint64_t> page_serials;  // LayoutResult::page_serials
   std::vector<HeadingOutlineEntry> heading_outline;
   std::vector<text::LayoutFont> fonts;  // FontId = position
   std::optional<StructureTree> structure_tree;

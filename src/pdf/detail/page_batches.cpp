@@ -59,6 +59,82 @@ PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads) {
   return survey;
 }
 
+namespace {
+
+std::shared_ptr<const SurveyedPage> surveyed_page(PageSummary summary, const FontUsageMap& usage) {
+  auto page = std::make_shared<SurveyedPage>();
+  page->summary = std::move(summary);
+  for (const auto& [id, u] : usage) {
+    SurveyedPage::Font font;
+    font.id = id;
+    font.glyphs = u.cid_map.glyphs();
+    font.chars.assign(u.glyph_chars.begin(), u.glyph_chars.end());
+    font.strings.assign(u.glyph_strings.begin(), u.glyph_strings.end());
+    page->fonts.push_back(std::move(font));
+  }
+  return page;
+}
+
+// merge_font_usage of the page's own usage, from its record.
+void add_surveyed_fonts(FontUsageMap& into, const SurveyedPage& page) {
+  for (const SurveyedPage::Font& font : page.fonts) {
+    FontUsage& to = into[font.id];
+    for (const uint16_t glyph : font.glyphs) to.cid_map.add(glyph);
+    for (const auto& [glyph, c] : font.chars) {
+      if (to.charted[glyph]) continue;
+      to.chart(glyph, c);
+      for (const auto& [with, chars] : font.strings) {
+        if (with == glyph) to.glyph_strings.emplace(glyph, chars);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint64_t SurveyedPage::heap_size() const {
+  uint64_t size = sizeof(SurveyedPage) + summary.alphas.capacity() * 4 + summary.links.capacity() * 4 +
+                  summary.marked.capacity() * 4 + fonts.capacity() * sizeof(Font);
+  for (const Font& font : fonts) {
+    size += font.glyphs.capacity() * 2 + font.chars.capacity() * sizeof(font.chars[0]) +
+            font.strings.capacity() * sizeof(font.strings[0]);
+    for (const auto& [glyph, chars] : font.strings) size += chars.capacity() * sizeof(char32_t);
+  }
+  return size;
+}
+
+PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads, const SurveyedPages& known,
+                         std::vector<std::shared_ptr<const SurveyedPage>>& surveyed) {
+  PagesSurvey survey;
+  survey.pages.resize(pages.size());
+  surveyed.assign(pages.size(), nullptr);
+  const size_t runs = (pages.size() + kFontUsagePagesPerRun - 1) / kFontUsagePagesPerRun;
+  std::vector<FontUsageMap> usage(runs);
+  run_parallel_jobs(runs, page_threads(threads, pages.size()), [&](size_t run) {
+    const size_t end = std::min(pages.size(), (run + 1) * kFontUsagePagesPerRun);
+    for (size_t i = run * kFontUsagePagesPerRun; i < end; ++i) {
+      const uint64_t serial = pages[i].serial;
+      if (serial == 0) {
+        survey.pages[i] = summarize_page(pages[i].items, &usage[run]);
+        continue;
+      }
+      if (const auto found = known.find(serial); found != known.end()) {
+        surveyed[i] = found->second;
+      } else {
+        FontUsageMap own;
+        PageSummary summary = summarize_page(pages[i].items, &own);
+        surveyed[i] = surveyed_page(std::move(summary), own);
+      }
+      survey.pages[i] = surveyed[i]->summary;
+      add_surveyed_fonts(usage[run], *surveyed[i]);
+    }
+  });
+  if (usage.empty()) return survey;
+  survey.fonts = std::move(usage.front());
+  for (size_t run = 1; run < runs; ++run) merge_font_usage(survey.fonts, usage[run]);
+  return survey;
+}
+
 FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads) {
   return survey_pages(pages, threads).fonts;
 }

@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +55,29 @@ struct PagesSurvey {
   std::vector<PageSummary> pages;  // by page
 };
 PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads = 0);
+
+// What the survey found on a page: its summary, and what it adds to the fonts' usage
+// (each font's glyphs in first-use order, the characters and strings recorded), which
+// added page after page in page order gives what walking them gives.
+struct SurveyedPage {
+  struct Font {
+    text::FontId id = 0;
+    std::vector<uint16_t> glyphs;
+    std::vector<std::pair<uint16_t, char32_t>> chars;
+    std::vector<std::pair<uint16_t, std::u32string>> strings;
+  };
+  PageSummary summary;
+  std::vector<Font> fonts;
+  uint64_t heap_size() const;
+};
+// By the serial of the page (PdfPage::serial).
+using SurveyedPages = std::unordered_map<uint64_t, std::shared_ptr<const SurveyedPage>>;
+
+// survey_pages, taking a page whose serial `known` holds as surveyed there instead of
+// walking it; `surveyed` gets, per page, what was found on it when it has a serial
+// (null for one without).
+PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads, const SurveyedPages& known,
+                         std::vector<std::shared_ptr<const SurveyedPage>>& surveyed);
 
 // survey_pages's fonts alone.
 FontUsageMap collect_pages_font_usage(std::span<const PdfPage> pages, unsigned threads = 0);

@@ -194,8 +194,8 @@ class PageGlyphs {
 // Hashes the dump of a page.
 class KeyWriter {
  public:
-  KeyWriter(SipStream& out, const DocumentRegistries& registries, PageGlyphs& glyphs)
-      : out_(out), r_(registries), glyphs_(glyphs) {}
+  KeyWriter(SipStream& out, const DocumentRegistries& registries, PageGlyphs& glyphs, PageKeyQuestions* questions)
+      : out_(out), r_(registries), glyphs_(glyphs), questions_(questions) {}
 
   // False for a page that gets no key.
   bool page(const PdfPage& page) {
@@ -229,13 +229,20 @@ class KeyWriter {
           raw(font);
           count(distinct);
           answering_ = &embedded;
+          if (questions_ != nullptr) questions_->glyphs.emplace_back(font, std::vector<std::uint16_t>());
         },
         [&](std::uint16_t glyph) {
           const std::uint16_t cid = answering_->cid_map.cid(glyph).value_or(0);
           raw(glyph);
           raw(cid);
           raw(std::bit_cast<std::uint64_t>(answering_->width(cid)));
+          if (questions_ != nullptr) questions_->glyphs.back().second.push_back(glyph);
         });
+    if (questions_ != nullptr) {
+      for (const std::uint32_t id : structures_) {
+        if (id != 0) questions_->nodes.push_back(id);
+      }
+    }
     return true;
   }
 
@@ -284,12 +291,17 @@ class KeyWriter {
     real(c.g);
     real(c.b);
     real(c.a);
+    if (questions_ != nullptr) note_once(questions_->alphas, std::bit_cast<std::uint64_t>(c.a));
     const AlphaState* state = r_.graphics.alpha_state(c.a);
     byte(state != nullptr ? 1 : 0);
     if (state != nullptr) text(state->name);
   }
   void dynamic(const text::DynamicNumber& number) { text::write_dynamic_number(*this, number); }
   void note(const std::optional<text::NoteReference>& note) { text::write_note_reference(*this, note); }
+  template <class T>
+  static void note_once(std::vector<T>& list, T value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  }
   // Ids by their first appearance on the page, 0 kept as 0.
   static std::uint32_t first_seen(std::vector<std::uint32_t>& seen, std::uint32_t id) {
     if (id == 0) return 0;
@@ -303,6 +315,7 @@ class KeyWriter {
   // items, once per glyph (the item holds the glyph ids).
   void glyph_resources(text::FontId id, const std::vector<std::uint16_t>& glyphs) {
     raw(id);
+    if (questions_ != nullptr) note_once(questions_->fonts, id);
     const EmbeddedFont* f = r_.fonts.find(id);
     byte(f != nullptr ? 1 : 0);
     if (f != nullptr && !glyphs.empty()) glyphs_.note(id, *f, glyphs);
@@ -401,6 +414,7 @@ class KeyWriter {
   SipStream& out_;
   const DocumentRegistries& r_;
   PageGlyphs& glyphs_;
+  PageKeyQuestions* questions_;
   const EmbeddedFont* answering_ = nullptr;  // the font drain is answering for
   std::vector<std::uint32_t> sources_;
   std::vector<std::uint32_t> structures_;
@@ -415,15 +429,67 @@ PageContentDigest siphash128(const SipKey& key, const void* data, std::size_t si
 }
 
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
-                                                  const SipKey& key) {
+                                                  const SipKey& key, PageKeyQuestions* questions) {
   thread_local PageGlyphs glyphs;
   SipStream stream(key);
-  KeyWriter writer(stream, registries, glyphs);
+  if (questions != nullptr) *questions = {};
+  KeyWriter writer(stream, registries, glyphs, questions);
   if (!writer.page(page)) {
     glyphs.clear();
+    if (questions != nullptr) *questions = {};
     return std::nullopt;
   }
   return stream.finish();
+}
+
+std::uint64_t PageKeyQuestions::heap_size() const {
+  std::uint64_t size = fonts.capacity() * sizeof(text::FontId) + alphas.capacity() * 8 + nodes.capacity() * 4 +
+                       glyphs.capacity() * sizeof(glyphs[0]);
+  for (const auto& [font, ids] : glyphs) size += ids.capacity() * 2;
+  return size;
+}
+
+// Every answer is written with its kind and size fixed by the question, so that two
+// strings are equal only when every answer is.
+std::string page_key_answers(const PageKeyQuestions& questions, const DocumentRegistries& registries) {
+  std::string out;
+  const auto put = [&](const auto& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const auto put_text = [&](std::string_view text) {
+    put(static_cast<std::uint64_t>(text.size()));
+    out.append(text);
+  };
+  put(static_cast<std::uint8_t>(registries.structure != nullptr ? 1 : 0));
+  for (const text::FontId id : questions.fonts) put(static_cast<std::uint8_t>(registries.fonts.find(id) ? 1 : 0));
+  for (const std::uint64_t bits : questions.alphas) {
+    const AlphaState* state = registries.graphics.alpha_state(std::bit_cast<double>(bits));
+    put(static_cast<std::uint8_t>(state != nullptr ? 1 : 0));
+    if (state != nullptr) put_text(state->name);
+  }
+  for (const std::uint32_t id : questions.nodes) {
+    if (registries.structure == nullptr) {
+      put(std::uint8_t{0});
+    } else if (id > registries.structure->nodes.size()) {
+      put(std::uint8_t{1});
+    } else {
+      const StructureNode& node = registries.structure->nodes[id - 1];
+      put(std::uint8_t{2});
+      put(node.kind);
+      put(node.heading_level);
+    }
+  }
+  for (const auto& [font, ids] : questions.glyphs) {
+    const EmbeddedFont* embedded = registries.fonts.find(font);
+    put(static_cast<std::uint8_t>(embedded != nullptr ? 1 : 0));
+    if (embedded == nullptr) continue;
+    for (const std::uint16_t glyph : ids) {
+      const std::uint16_t cid = embedded->cid_map.cid(glyph).value_or(0);
+      put(cid);
+      put(std::bit_cast<std::uint64_t>(embedded->width(cid)));
+    }
+  }
+  return out;
 }
 
 }  // namespace tavro::pdf::detail

@@ -33,6 +33,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/detail/page_writer.h"
 #include "pdf/pdf_input.h"
@@ -84,9 +86,25 @@ class SipStream {
   unsigned char block_[kBlock];
 };
 
+// What a page's key asks of the registries, each once: whether each font is embedded,
+// the graphics state of each alpha, the role of each structure node, and the CID and
+// width of each glyph of each embedded font. The same items ask the same questions,
+// so a page known to be unchanged has the key it had when the answers are those it had.
+struct PageKeyQuestions {
+  std::vector<text::FontId> fonts;
+  std::vector<std::uint64_t> alphas;  // bits of the alpha values
+  std::vector<std::uint32_t> nodes;   // nonzero structure ids
+  std::vector<std::pair<text::FontId, std::vector<std::uint16_t>>> glyphs;  // ascending per font
+  std::uint64_t heap_size() const;
+};
+
 // The digest of the page's stream, or none for a page that is always written afresh.
+// With `questions`, what the key asked is noted there as well.
 std::optional<PageContentDigest> page_content_key(const PdfPage& page, const DocumentRegistries& registries,
-                                                  const SipKey& key);
+                                                  const SipKey& key, PageKeyQuestions* questions = nullptr);
+
+// The registries' answers to the questions, as bytes: equal bytes, equal answers.
+std::string page_key_answers(const PageKeyQuestions& questions, const DocumentRegistries& registries);
 
 }  // namespace tavro::pdf::detail
 

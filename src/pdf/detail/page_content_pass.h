@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/detail/page_batches.h"
 #include "pdf/detail/page_content_key.h"
 #include "pdf/detail/page_writer.h"
 #include "pdf/page_content_cache.h"
@@ -26,6 +27,15 @@
 namespace tavro::pdf::detail {
 
 using KeptStreams = std::unordered_map<PageContentDigest, std::shared_ptr<const std::string>, PageContentDigestHash>;
+
+// The key a page of a given serial (PdfPage::serial) had, with what it asked and was
+// answered: the key again, without walking the page, while the answers hold.
+struct KeptPageKey {
+  PageContentDigest digest;
+  PageKeyQuestions questions;
+  std::string answers;
+};
+using KeptPageKeys = std::unordered_map<std::uint64_t, std::shared_ptr<const KeptPageKey>>;
 
 class PageContentPass {
  public:
@@ -36,6 +46,10 @@ class PageContentPass {
   // gives them; the views hold until the next call. Batches come in page order.
   // `threads` and `beside` are compress_page_contents's: `beside` runs once, beside the
   // keying of the pages, so a batch the cache answers whole still overlaps it.
+  // survey_pages of the pages, taking those the last file surveyed under their serials
+  // as it found them; what it finds is kept with the pages' keys.
+  PagesSurvey survey(std::span<const PdfPage> pages, unsigned threads = 0);
+
   std::vector<std::string_view> contents(std::span<const PdfPage> pages, std::size_t first, std::size_t count,
                                          const DocumentRegistries& registries, unsigned threads = 0,
                                          const std::function<void()>& beside = {});
@@ -47,6 +61,9 @@ class PageContentPass {
   std::vector<std::string> written_;                      // of the batch, where not kept
   std::vector<std::shared_ptr<const std::string>> kept_;  // of the batch, where kept
   KeptStreams next_;
+  KeptPageKeys next_keys_;
+  std::vector<std::uint64_t> serials_;                         // of the surveyed pages
+  std::vector<std::shared_ptr<const SurveyedPage>> surveyed_;  // beside them
   std::uint64_t next_bytes_ = 0;
   PageContentStatistics statistics_;
 };

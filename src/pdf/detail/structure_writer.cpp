@@ -9,11 +9,15 @@
 #include <limits>
 #include <optional>
 
+#include "core/parallel_jobs.h"
 #include "pdf/detail/marked_content.h"
 #include "pdf/detail/page_walk.h"
 
 namespace tavro::pdf::detail {
 namespace {
+
+// Elements one job writes.
+constexpr size_t kElementsPerJob = 512;
 
 constexpr ContentPosition kNoPosition{std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max()};
 
@@ -48,6 +52,91 @@ void write_mcr(ObjectWriter& w, const ContentPosition& p, std::span<const Object
   w.end_dict();
 }
 
+// One node's element object (and its list body's), written where `w` stands.
+void write_element(ObjectWriter& w, const StructureNode& node, const StructureNumbers& numbers,
+                   const std::vector<ObjectNumber>& parent, const std::vector<ContentPosition>& first,
+                   std::span<const ObjectNumber> page_objects) {
+  const uint32_t page_count = static_cast<uint32_t>(page_objects.size());
+  static const std::vector<ContentPosition> kNone;
+  const auto own_it = numbers.marked_content.find(node.id);
+  const std::vector<ContentPosition>& own = own_it != numbers.marked_content.end() ? own_it->second : kNone;
+  const bool list_item = node.kind == static_cast<uint8_t>(StructureKind::ListItem);
+  w.begin_object(numbers.elements[node.id - 1]);
+  w.begin_dict();
+  w.key("Type"); w.name("StructElem");
+  w.key("S"); w.name(role_name(node.kind, node.heading_level));
+  w.key("P"); w.ref(parent[node.id - 1]);
+  if (node.alt_text) {
+    w.key("Alt"); w.text_string(*node.alt_text);
+  }
+  if (node.kind == static_cast<uint8_t>(StructureKind::TableHeaderCell)) {
+    w.key("A");
+    w.begin_array();
+    w.begin_dict();
+    w.key("O"); w.name("Table");
+    w.key("Scope"); w.name("Column");
+    w.end_dict();
+    w.end_array();
+  }
+  if (list_item) {
+    w.key("K");
+    w.begin_array();
+    w.ref(numbers.list_bodies.at(node.id));
+    for (const ContentPosition& p : own) {
+      if (p.first < page_count) write_mcr(w, p, page_objects);
+    }
+    w.end_array();
+  } else if (!node.children.empty() || !own.empty()) {
+    w.key("K");
+    w.begin_array();
+    if (own.empty()) {
+      for (const uint32_t child : node.children) w.ref(numbers.elements[child - 1]);
+    } else {
+      struct Kid {
+        ContentPosition key;
+        size_t sequence;
+        bool child;
+        size_t index;  // child position or own-pair position
+      };
+      std::vector<Kid> kids;
+      for (size_t i = 0; i < node.children.size(); ++i) {
+        kids.push_back({first[node.children[i] - 1], i, true, i});
+      }
+      for (size_t i = 0; i < own.size(); ++i) kids.push_back({own[i], node.children.size(), false, i});
+      std::stable_sort(kids.begin(), kids.end(), [](const Kid& a, const Kid& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.sequence < b.sequence;
+      });
+      for (const Kid& kid : kids) {
+        if (kid.child) {
+          w.ref(numbers.elements[node.children[kid.index] - 1]);
+        } else if (own[kid.index].first < page_count) {
+          write_mcr(w, own[kid.index], page_objects);
+        }
+      }
+    }
+    w.end_array();
+  }
+  w.end_dict();
+  w.end_object();
+
+  if (list_item) {
+    w.begin_object(numbers.list_bodies.at(node.id));
+    w.begin_dict();
+    w.key("Type"); w.name("StructElem");
+    w.key("S"); w.name("LBody");
+    w.key("P"); w.ref(numbers.elements[node.id - 1]);
+    if (!node.children.empty()) {
+      w.key("K");
+      w.begin_array();
+      for (const uint32_t child : node.children) w.ref(numbers.elements[child - 1]);
+      w.end_array();
+    }
+    w.end_dict();
+    w.end_object();
+  }
+}
+
 }  // namespace
 
 StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PageSummary> pages,
@@ -69,7 +158,7 @@ StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<c
 }
 
 void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const StructureNumbers& numbers,
-                          std::span<const ObjectNumber> page_objects) {
+                          std::span<const ObjectNumber> page_objects, unsigned threads) {
   const size_t count = tree.nodes.size();
   const uint32_t page_count = static_cast<uint32_t>(page_objects.size());
   w.begin_object(numbers.root);
@@ -98,87 +187,21 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
     for (const uint32_t child : node.children) parent[child - 1] = p;
   }
   const std::vector<ContentPosition> first = first_positions(tree, numbers);
-  static const std::vector<ContentPosition> kNone;
 
-  for (const StructureNode& node : tree.nodes) {
-    const auto own_it = numbers.marked_content.find(node.id);
-    const std::vector<ContentPosition>& own = own_it != numbers.marked_content.end() ? own_it->second : kNone;
-    const bool list_item = node.kind == static_cast<uint8_t>(StructureKind::ListItem);
-    w.begin_object(numbers.elements[node.id - 1]);
-    w.begin_dict();
-    w.key("Type"); w.name("StructElem");
-    w.key("S"); w.name(role_name(node.kind, node.heading_level));
-    w.key("P"); w.ref(parent[node.id - 1]);
-    if (node.alt_text) {
-      w.key("Alt"); w.text_string(*node.alt_text);
+  // Each element is an object of its own, so runs of them are written on several
+  // threads into fragments and joined in node order: the same bytes as one after
+  // another, in a fraction of the time a document of thousands of paragraphs takes.
+  const size_t jobs = (count + kElementsPerJob - 1) / kElementsPerJob;
+  std::vector<ObjectWriter> parts;
+  parts.reserve(jobs);
+  for (size_t j = 0; j < jobs; ++j) parts.emplace_back(ObjectWriter::Fragment{});
+  run_parallel_jobs(jobs, jobs < 2 ? 1 : threads, [&](size_t job) {
+    const size_t end = std::min(count, (job + 1) * kElementsPerJob);
+    for (size_t i = job * kElementsPerJob; i < end; ++i) {
+      write_element(parts[job], tree.nodes[i], numbers, parent, first, page_objects);
     }
-    if (node.kind == static_cast<uint8_t>(StructureKind::TableHeaderCell)) {
-      w.key("A");
-      w.begin_array();
-      w.begin_dict();
-      w.key("O"); w.name("Table");
-      w.key("Scope"); w.name("Column");
-      w.end_dict();
-      w.end_array();
-    }
-    if (list_item) {
-      w.key("K");
-      w.begin_array();
-      w.ref(numbers.list_bodies.at(node.id));
-      for (const ContentPosition& p : own) {
-        if (p.first < page_count) write_mcr(w, p, page_objects);
-      }
-      w.end_array();
-    } else if (!node.children.empty() || !own.empty()) {
-      w.key("K");
-      w.begin_array();
-      if (own.empty()) {
-        for (const uint32_t child : node.children) w.ref(numbers.elements[child - 1]);
-      } else {
-        struct Kid {
-          ContentPosition key;
-          size_t sequence;
-          bool child;
-          size_t index;  // child position or own-pair position
-        };
-        std::vector<Kid> kids;
-        for (size_t i = 0; i < node.children.size(); ++i) {
-          kids.push_back({first[node.children[i] - 1], i, true, i});
-        }
-        for (size_t i = 0; i < own.size(); ++i) kids.push_back({own[i], node.children.size(), false, i});
-        std::stable_sort(kids.begin(), kids.end(), [](const Kid& a, const Kid& b) {
-          if (a.key != b.key) return a.key < b.key;
-          return a.sequence < b.sequence;
-        });
-        for (const Kid& kid : kids) {
-          if (kid.child) {
-            w.ref(numbers.elements[node.children[kid.index] - 1]);
-          } else if (own[kid.index].first < page_count) {
-            write_mcr(w, own[kid.index], page_objects);
-          }
-        }
-      }
-      w.end_array();
-    }
-    w.end_dict();
-    w.end_object();
-
-    if (list_item) {
-      w.begin_object(numbers.list_bodies.at(node.id));
-      w.begin_dict();
-      w.key("Type"); w.name("StructElem");
-      w.key("S"); w.name("LBody");
-      w.key("P"); w.ref(numbers.elements[node.id - 1]);
-      if (!node.children.empty()) {
-        w.key("K");
-        w.begin_array();
-        for (const uint32_t child : node.children) w.ref(numbers.elements[child - 1]);
-        w.end_array();
-      }
-      w.end_dict();
-      w.end_object();
-    }
-  }
+  });
+  for (ObjectWriter& part : parts) w.append(std::move(part));
 
   // Each page's MCIDs, in MCID order, mapped to their elements.
   std::vector<std::vector<std::pair<uint32_t, ObjectNumber>>> per_page(page_count);

@@ -37,9 +37,11 @@ struct StructureNumbers {
 StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<const PageSummary> pages,
                                           ObjectNumber& next_number);
 
-// `page_objects` holds the object number of every page.
+// `page_objects` holds the object number of every page. `threads`: the most threads
+// the elements are written on, the caller's among them (0: as many as the process may
+// use); the bytes are the same for any number.
 void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const StructureNumbers& numbers,
-                          std::span<const ObjectNumber> page_objects);
+                          std::span<const ObjectNumber> page_objects, unsigned threads = 1);
 
 // (page index, leaf ordinal) -> annotation object. The leaf ordinal counts every leaf
 // of the page in walk order, drawable or not.

@@ -112,6 +112,40 @@ TEST(PageBatches, FontUsageDoesNotDependOnTheThreadCount) {
     }
   }
   EXPECT_TRUE(collect_pages_font_usage({}, 4).empty());
+
+  // Pages vouched for by serials: surveyed afresh, then taken as surveyed (every other
+  // one, so that taken and walked pages mix within a run), the usage is the same.
+  for (size_t i = 0; i < pages.size(); ++i) pages[i].serial = i % 5 == 4 ? 0 : 100 + i;
+  const PagesSurvey plain = survey_pages(pages, 3);
+  std::vector<std::shared_ptr<const SurveyedPage>> surveyed;
+  const PagesSurvey fresh = survey_pages(pages, 3, SurveyedPages{}, surveyed);
+  SurveyedPages known;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(surveyed[i] == nullptr, pages[i].serial == 0) << i;
+    if (surveyed[i] && i % 2 == 0) known.emplace(pages[i].serial, surveyed[i]);
+  }
+  std::vector<std::shared_ptr<const SurveyedPage>> again;
+  const PagesSurvey taken = survey_pages(pages, 4, known, again);
+  for (const PagesSurvey* other : {&fresh, &taken}) {
+    ASSERT_EQ(other->fonts.size(), serial.size());
+    for (const auto& [id, usage] : serial) {
+      const FontUsage& u = other->fonts.at(id);
+      EXPECT_EQ(u.cid_map.glyphs(), usage.cid_map.glyphs()) << "font " << id;
+      EXPECT_EQ(u.glyph_chars, usage.glyph_chars) << "font " << id;
+      EXPECT_EQ(u.glyph_strings, usage.glyph_strings) << "font " << id;
+      EXPECT_EQ(u.charted, usage.charted) << "font " << id;
+    }
+    ASSERT_EQ(other->pages.size(), plain.pages.size());
+    for (size_t i = 0; i < plain.pages.size(); ++i) {
+      EXPECT_EQ(other->pages[i].marked, plain.pages[i].marked) << i;
+      EXPECT_EQ(other->pages[i].alphas, plain.pages[i].alphas) << i;
+      EXPECT_EQ(other->pages[i].links, plain.pages[i].links) << i;
+      EXPECT_EQ(other->pages[i].missing_glyph, plain.pages[i].missing_glyph) << i;
+    }
+  }
+  for (size_t i = 0; i < pages.size(); i += 2) {
+    if (surveyed[i]) EXPECT_EQ(again[i], surveyed[i]) << i;  // taken, not walked again
+  }
 }
 
 // Two recordings merged: the later one's new glyphs follow, its characters and

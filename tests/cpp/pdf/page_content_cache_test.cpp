@@ -314,10 +314,13 @@ struct Document {
   std::vector<std::vector<text::PageItem>> items;
   std::optional<pdf::StructureTree> structure;
   double height = 792;
+  std::vector<uint64_t> serials;  // per page when vouched for (vouch)
 
   PdfInput input() const {
     PdfInput in;
-    for (const auto& page : items) in.pages.push_back({page, 612, height});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      in.pages.push_back({items[i], 612, height, i < serials.size() ? serials[i] : 0});
+    }
     in.fonts = font_context().collect_loaded_font_handles();
     in.structure = structure;
     in.language = "en";
@@ -352,6 +355,26 @@ Document four_pages() {
   return d;
 }
 
+// Serials as a producer would vouch for them: a page equal to one met before, in
+// items and height, takes that page's serial; any other a new one.
+struct Voucher {
+  std::vector<std::pair<std::pair<std::vector<text::PageItem>, double>, uint64_t>> seen;
+  void vouch(Document& d) {
+    d.serials.clear();
+    for (const auto& page : d.items) {
+      uint64_t serial = 0;
+      for (const auto& [content, known] : seen) {
+        if (content.first == page && content.second == d.height) serial = known;
+      }
+      if (serial == 0) {
+        serial = seen.size() + 1;
+        seen.push_back({{page, d.height}, serial});
+      }
+      d.serials.push_back(serial);
+    }
+  }
+};
+
 TEST(PageContentCache, FilesAreThoseOfAWriteWithoutIt) {
   const text::FontId sans = font("Liberation Sans");
   using Edit = std::function<void(Document&)>;
@@ -359,22 +382,23 @@ TEST(PageContentCache, FilesAreThoseOfAWriteWithoutIt) {
     const char* name;
     Edit edit;
     uint64_t reused;  // of the pages after the edit
+    uint64_t known;   // of those, keys not walked for when the pages carry serials
   } cases[] = {
-      {"nothing", [](Document&) {}, 3},
+      {"nothing", [](Document&) {}, 3, 3},
       {"text of page 2", [&](Document& d) { d.items[1][1] = paragraph(4, plain_text(sans, "other words", 72, 120)); },
-       2},
+       2, 2},
       // A glyph first used on page 1 moves the CIDs of the glyphs first used after it.
       {"a new glyph on page 1",
        [&](Document& d) { d.items[0][0] = paragraph(2, plain_text(sans, "First page of the document?", 72, 100)); },
-       0},
+       0, 0},
       // A smaller alpha on page 1 takes the first graphics state name from page 3's.
       {"a new alpha on page 1",
-       [](Document& d) { d.items[0].push_back(text::FilledRect{{0, 0, 1, 1}, {0, 0, 0, 0.25}}); }, 1},
-      {"a heading becomes a paragraph", [](Document& d) { d.structure->nodes[1].kind = 1; }, 2},
-      {"untagged", [](Document& d) { d.structure.reset(); }, 0},
+       [](Document& d) { d.items[0].push_back(text::FilledRect{{0, 0, 1, 1}, {0, 0, 0, 0.25}}); }, 1, 1},
+      {"a heading becomes a paragraph", [](Document& d) { d.structure->nodes[1].kind = 1; }, 2, 2},
+      {"untagged", [](Document& d) { d.structure.reset(); }, 0, 0},
       {"a page inserted in front", [&](Document& d) {
          d.items.insert(d.items.begin(), {plain_text(sans, "First page of the document", 72, 300)});
-       }, 3},
+       }, 3, 3},
       {"ids moved by an insertion", [](Document& d) {
          for (auto& node : d.structure->nodes) {
            for (uint32_t& child : node.children) child += 1;
@@ -387,27 +411,37 @@ TEST(PageContentCache, FilesAreThoseOfAWriteWithoutIt) {
              if (auto* g = std::get_if<text::Group>(&item)) g->structure_element += 1;
            }
          }
-       }, 3},
-      {"taller pages", [](Document& d) { d.height = 800; }, 0},
+       }, 3, 0},
+      {"taller pages", [](Document& d) { d.height = 800; }, 0, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Document d = four_pages();
-    PageContentCache cache;
-    const PdfInput before = d.input();
-    ASSERT_EQ(pdf::write_document_pdf(before, &cache), pdf::write_document_pdf(before));
-    EXPECT_EQ(cache.last_file().reused, 0u);
-    EXPECT_EQ(cache.last_file().written, 4u);
-    EXPECT_EQ(cache.entries(), 3u);
-    c.edit(d);
-    const PdfInput after = d.input();
-    EXPECT_EQ(pdf::write_document_pdf(after, &cache), pdf::write_document_pdf(after));
-    EXPECT_EQ(cache.last_file().reused, c.reused);
-    EXPECT_EQ(cache.last_file().pages, after.pages.size());
-    EXPECT_EQ(cache.last_file().reused + cache.last_file().written, after.pages.size());
-    // Written once more unchanged, every page that has a key is taken.
-    EXPECT_EQ(pdf::write_document_pdf(after, &cache), pdf::write_document_pdf(after));
-    EXPECT_EQ(cache.last_file().written, 1u);
+  // Pages vouched for by serials are not walked again while the registries answer
+  // them as before; a glyph renumbered, an alpha renamed or a role changed elsewhere
+  // makes their keys (and streams) new all the same.
+  for (const bool serials : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + std::string(serials ? ", with serials" : ""));
+      Document d = four_pages();
+      Voucher voucher;
+      if (serials) voucher.vouch(d);
+      PageContentCache cache;
+      const PdfInput before = d.input();
+      ASSERT_EQ(pdf::write_document_pdf(before, &cache), pdf::write_document_pdf(before));
+      EXPECT_EQ(cache.last_file().reused, 0u);
+      EXPECT_EQ(cache.last_file().written, 4u);
+      EXPECT_EQ(cache.entries(), 3u);
+      c.edit(d);
+      if (serials) voucher.vouch(d);
+      const PdfInput after = d.input();
+      EXPECT_EQ(pdf::write_document_pdf(after, &cache), pdf::write_document_pdf(after));
+      EXPECT_EQ(cache.last_file().reused, c.reused);
+      EXPECT_EQ(cache.last_file().pages, after.pages.size());
+      EXPECT_EQ(cache.last_file().reused + cache.last_file().written, after.pages.size());
+      EXPECT_EQ(cache.last_file().known, serials ? c.known : 0u);
+      // Written once more unchanged, every page that has a key is taken.
+      EXPECT_EQ(pdf::write_document_pdf(after, &cache), pdf::write_document_pdf(after));
+      EXPECT_EQ(cache.last_file().written, 1u);
+      EXPECT_EQ(cache.last_file().known, serials ? after.pages.size() - 1 : 0u);  // all but the picture page
+    }
   }
 }
 

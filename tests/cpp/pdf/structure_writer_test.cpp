@@ -71,6 +71,26 @@ TEST(StructureWriter, ListItemsAndHeaderCells) {
   EXPECT_NE(w.object(9).find("/Nums [0 16 0 R 1 17 0 R]"), std::string::npos);
 }
 
+// A tree of thousands of elements (lists, header cells and plain paragraphs mixed) is
+// written in runs on several threads: the file is the one a single thread writes.
+TEST(StructureWriter, ManyElementsOnSeveralThreadsAsOnOne) {
+  std::vector<std::vector<text::PageItem>> pages(40);
+  std::vector<pdf::StructureNode> nodes = {{1, 0, 0, {}, {}}};
+  for (uint32_t id = 2; id <= 3000; ++id) {
+    const uint8_t kind = id % 7 == 0 ? 4 : id % 11 == 0 ? 7 : 1;
+    nodes[0].children.push_back(id);
+    nodes.push_back({id, kind, 0, {}, id % 5 == 0 ? std::optional<std::string>("alt") : std::nullopt});
+    pages[id % pages.size()].push_back(marked(id, {rect()}));
+  }
+  pdf::PdfInput input;
+  for (auto& items : pages) input.pages.push_back({items, 100, 100});
+  input.structure = pdf::StructureTree{std::move(nodes), 1};
+  const std::string one = pdf::write_document_pdf(input, nullptr, 1);
+  EXPECT_NE(one.find("/S /LI"), std::string::npos);
+  EXPECT_EQ(pdf::write_document_pdf(input, nullptr, 0), one);
+  EXPECT_EQ(pdf::write_document_pdf(input, nullptr, 3), one);
+}
+
 TEST(LinkAnnotations, RotatedRectanglesAndPageLists) {
   text::TransformedGroup rotated;
   rotated.transform = {0, 1, -1, 0, 50, 10};

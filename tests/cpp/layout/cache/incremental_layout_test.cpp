@@ -91,6 +91,13 @@ TEST(IncrementalLayout, RepeatedLayoutLaysNothingOut) {
   EXPECT_EQ(engine->cache_statistics.pages_paginated, before.pages_paginated);
   EXPECT_EQ(engine->cache_statistics.pages_reused, first.pages.size());
   EXPECT_EQ(script::script_layout_difference(first, second), "");
+  // Each page is the same finished page again, and says so by its serial.
+  ASSERT_EQ(first.page_serials.size(), first.pages.size());
+  EXPECT_EQ(second.page_serials, first.page_serials);
+  for (std::size_t i = 0; i < first.page_serials.size(); ++i) {
+    EXPECT_NE(first.page_serials[i], 0u) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first.page_serials[i], first.page_serials[j]) << i << " " << j;
+  }
 }
 
 TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
@@ -112,6 +119,17 @@ TEST(IncrementalLayout, OneParagraphEditLaysOutOnlyUpToTheMeetingCheckpoint) {
   EXPECT_LE(paginated, 2u);
   EXPECT_EQ(engine->cache_statistics.pages_reused - before.pages_reused + paginated, second.pages.size());
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  // The kept pages keep their serials, and only they: a serial met again is the same
+  // page again; the pages made anew have serials never given before.
+  ASSERT_EQ(second.page_serials.size(), second.pages.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < second.pages.size(); ++i) {
+    const auto was = std::find(first.page_serials.begin(), first.page_serials.end(), second.page_serials[i]);
+    if (was == first.page_serials.end()) continue;
+    ++kept;
+    EXPECT_EQ(*first.pages[was - first.page_serials.begin()], *second.pages[i]) << i;
+  }
+  EXPECT_EQ(kept + paginated, second.pages.size());
 }
 
 // Edits one after another in a long document, each followed by a layout without an
