@@ -14,26 +14,13 @@
 #include <optional>
 
 #include "core/parallel_jobs.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "xml/markup_count.h"
 
 namespace tavro::document::detail {
 namespace {
 
-enum class Mark { None, Open, Close, Empty };
-
-// The mark that starts at `c`, given the byte after it (0 past the end).
-Mark mark_at(char c, char next) {
-  if (c == '<') {
-    if (next == '/') return Mark::Close;
-    if (next == '!' || next == '?') return Mark::None;
-    return Mark::Open;
-  }
-  if (c == '/' && next == '>') return Mark::Empty;
-  return Mark::None;
-}
+using xml::markup_mark_at;
+using xml::MarkupMark;
 
 char byte_after(std::string_view input, size_t at) { return at + 1 < input.size() ? input[at + 1] : '\0'; }
 
@@ -49,15 +36,15 @@ StretchEnd walk_stretch(std::string_view input, size_t from, size_t to, long dep
   const char* d = input.data();
   for (size_t at = from; at < to; ++at) {
     if (d[at] != '<' && d[at] != '/') continue;
-    const Mark m = mark_at(d[at], byte_after(input, at));
-    if (m == Mark::None) continue;
-    if (m == Mark::Open) {
+    const MarkupMark m = markup_mark_at(d[at], byte_after(input, at));
+    if (m == MarkupMark::None) continue;
+    if (m == MarkupMark::Open) {
       ++depth;
       continue;
     }
     if (--depth < 0) return {std::nullopt, true};
     if (depth > 0) continue;
-    if (m == Mark::Empty) return {at + 2, false};
+    if (m == MarkupMark::Empty) return {at + 2, false};
     const void* close = std::memchr(d + at, '>', input.size() - at);
     if (close == nullptr) return {std::nullopt, true};
     return {static_cast<size_t>(static_cast<const char*>(close) - d) + 1, false};
@@ -66,50 +53,6 @@ StretchEnd walk_stretch(std::string_view input, size_t from, size_t to, long dep
 }
 
 }  // namespace
-
-long markup_depth_change(std::string_view input, size_t from, size_t to) {
-  const char* d = input.data();
-  long change = 0;
-  size_t pos = from;
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i slash = _mm_set1_epi8('/');
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i bang = _mm_set1_epi8('!');
-  const __m128i question = _mm_set1_epi8('?');
-  const __m128i zero = _mm_setzero_si128();
-  // Each block reads the byte after it too, for the second byte of a mark. The marks
-  // are counted per byte lane (a match is -1, so subtracting it counts one) and the
-  // lanes summed before one could overflow: no branch and no bit count per block, which
-  // is what a body dense in markup needs.
-  const size_t blocks_end = std::min(to, input.size() - 1);
-  while (pos + 16 <= blocks_end) {
-    __m128i ups = zero;
-    __m128i downs = zero;
-    for (unsigned i = 0; i < 255 && pos + 16 <= blocks_end; ++i, pos += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos));
-      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos + 1));
-      const __m128i lts = _mm_cmpeq_epi8(v, lt);
-      const __m128i slash_after = _mm_cmpeq_epi8(after, slash);
-      const __m128i not_open =
-          _mm_or_si128(slash_after, _mm_or_si128(_mm_cmpeq_epi8(after, bang), _mm_cmpeq_epi8(after, question)));
-      ups = _mm_sub_epi8(ups, _mm_andnot_si128(not_open, lts));
-      downs = _mm_sub_epi8(downs, _mm_or_si128(_mm_and_si128(lts, slash_after),
-                                               _mm_and_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(after, gt))));
-    }
-    const __m128i u = _mm_sad_epu8(ups, zero);
-    const __m128i w = _mm_sad_epu8(downs, zero);
-    change += static_cast<long>(_mm_cvtsi128_si32(u) + _mm_extract_epi16(u, 4)) -
-              static_cast<long>(_mm_cvtsi128_si32(w) + _mm_extract_epi16(w, 4));
-  }
-#endif
-  for (; pos < to; ++pos) {
-    const Mark m = mark_at(d[pos], byte_after(input, pos));
-    if (m == Mark::Open) ++change;
-    if (m == Mark::Close || m == Mark::Empty) --change;
-  }
-  return change;
-}
 
 std::vector<size_t> find_child_cuts(std::string_view input, size_t begin, size_t chunk_bytes, unsigned threads) {
   const size_t n = input.size();
@@ -122,7 +65,7 @@ std::vector<size_t> find_child_cuts(std::string_view input, size_t begin, size_t
 
   std::vector<long> depth(stretches, 0);  // first the change over each, then the depth at its start
   run_parallel_jobs(stretches, threads,
-                    [&](size_t k) { depth[k] = markup_depth_change(input, stretch_begin(k), stretch_end(k)); });
+                    [&](size_t k) { depth[k] = xml::markup_depth_change(input, stretch_begin(k), stretch_end(k)); });
   long at = 0;
   for (long& d : depth) {
     const long change = d;

@@ -19,11 +19,6 @@
 
 namespace tavro::document::detail {
 
-// The net count of elements opened minus closed by the marks that start at offsets
-// [from, to) of `input` (the byte at `to` is looked at for a mark's second byte).
-// Linear, sixteen bytes at a time where the machine has the registers.
-long markup_depth_change(std::string_view input, size_t from, size_t to);
-
 // Increasing offsets, each just after the end of a child of the container whose
 // content begins at `begin`: for every k >= 1, the end of the first child that ends at
 // or after begin + k * chunk_bytes, duplicates dropped; none past the start of the

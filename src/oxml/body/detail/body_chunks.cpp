@@ -10,73 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "xml/markup_count.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define TAVRO_BODY_CHUNKS_AVX2 1
 #endif
 
 namespace tavro::oxml::detail {
 namespace {
 
-enum class Mark { None, Open, Close, Empty };
-
-// The mark that starts at d[i], given the byte after it (0 past the end).
-Mark mark_at(char c, char next) {
-  if (c == '<') {
-    if (next == '/') return Mark::Close;
-    if (next == '!' || next == '?') return Mark::None;
-    return Mark::Open;
-  }
-  if (c == '/' && next == '>') return Mark::Empty;
-  return Mark::None;
-}
-
-#if defined(TAVRO_BODY_CHUNKS_AVX2)
-// The depth change over d[pos, end), thirty-two bytes at a time, where `end - pos` is a
-// multiple of 32 and d[end] may be read: the counting of ChunkScan::run on machines that
-// have the wider registers (most do), twice the bytes per step.
-__attribute__((target("avx2"))) long avx2_depth_change(const char* d, size_t pos, size_t end) {
-  const __m256i lt = _mm256_set1_epi8('<');
-  const __m256i slash = _mm256_set1_epi8('/');
-  const __m256i gt = _mm256_set1_epi8('>');
-  const __m256i bang = _mm256_set1_epi8('!');
-  const __m256i question = _mm256_set1_epi8('?');
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i zero = _mm256_setzero_si256();
-  long change = 0;
-  while (pos < end) {
-    __m256i ups = zero;
-    __m256i downs = zero;
-    for (unsigned i = 0; i < 255 && pos < end; ++i, pos += 32) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos));
-      const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + pos + 1));
-      const __m256i lts = _mm256_cmpeq_epi8(v, lt);
-      const __m256i slash_after = _mm256_cmpeq_epi8(after, slash);
-      const __m256i not_open = _mm256_or_si256(
-          slash_after, _mm256_or_si256(_mm256_cmpeq_epi8(after, bang), _mm256_cmpeq_epi8(after, question)));
-      const __m256i empties = _mm256_and_si256(_mm256_cmpeq_epi8(v, slash), _mm256_cmpeq_epi8(after, gt));
-      ups = _mm256_add_epi8(ups, _mm256_and_si256(_mm256_andnot_si256(not_open, lts), one));
-      downs = _mm256_add_epi8(
-          downs, _mm256_and_si256(_mm256_or_si256(_mm256_and_si256(lts, slash_after), empties), one));
-    }
-    // Opened minus closed, summed over the lanes: each 64-bit quarter of the difference
-    // of the two sums of absolute differences.
-    const __m256i net = _mm256_sub_epi64(_mm256_sad_epu8(ups, zero), _mm256_sad_epu8(downs, zero));
-    alignas(32) long long quarters[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), net);
-    change += static_cast<long>(quarters[0] + quarters[1] + quarters[2] + quarters[3]);
-  }
-  return change;
-}
-
-bool have_avx2() {
-  static const bool kHave = __builtin_cpu_supports("avx2");
-  return kHave;
-}
-#endif
+using xml::markup_mark_at;
+using xml::MarkupMark;
 
 class ChunkScan {
  public:
@@ -107,23 +51,18 @@ class ChunkScan {
       downs = zero;
       counted = 0;
     };
-#if defined(TAVRO_BODY_CHUNKS_AVX2)
-    const bool wide = have_avx2();
-#endif
     // Each block reads the byte after it too, for the second byte of a mark.
     while (pos + 17 <= n_) {
-#if defined(TAVRO_BODY_CHUNKS_AVX2)
-      if (wide && pos + 64 <= target_ && pos + 65 <= n_) {
+      if (pos + 64 <= target_ && pos + 65 <= n_) {
         // The whole stretch up to the block that reaches the target, or to the end.
         sum();
         const size_t limit = (target_ < n_ - 1 ? target_ : n_ - 1) - pos;
         const size_t end = pos + limit / 32 * 32;
-        depth_ += avx2_depth_change(d_, pos, end);
+        depth_ += xml::markup_depth_change(std::string_view(d_, n_), pos, end);
         pos = end;
         if (depth_ < 0) break;
         continue;
       }
-#endif
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos));
       const __m128i lts = _mm_cmpeq_epi8(v, lt);
       const __m128i slashes = _mm_cmpeq_epi8(v, slash);
@@ -152,7 +91,7 @@ class ChunkScan {
         const uint32_t close_bits = bits(closes);
         for (uint32_t marks = open_bits | close_bits | bits(empties); marks != 0 && !done_; marks &= marks - 1) {
           const unsigned at = static_cast<unsigned>(__builtin_ctz(marks));
-          take(pos + at, (open_bits >> at) & 1 ? Mark::Open : ((close_bits >> at) & 1 ? Mark::Close : Mark::Empty));
+          take(pos + at, (open_bits >> at) & 1 ? MarkupMark::Open : ((close_bits >> at) & 1 ? MarkupMark::Close : MarkupMark::Empty));
         }
         if (done_) break;
       }
@@ -161,8 +100,8 @@ class ChunkScan {
     sum();
 #endif
     for (; !done_ && depth_ >= 0 && pos < n_; ++pos) {
-      const Mark m = mark_at(d_[pos], pos + 1 < n_ ? d_[pos + 1] : '\0');
-      if (m != Mark::None) take(pos, m);
+      const MarkupMark m = markup_mark_at(d_[pos], pos + 1 < n_ ? d_[pos + 1] : '\0');
+      if (m != MarkupMark::None) take(pos, m);
     }
     return std::move(cuts_);
   }
@@ -170,8 +109,8 @@ class ChunkScan {
  private:
   // One mark at `at`, taken on its own: a close at or past the target that ends a
   // child gives the next cut.
-  void take(size_t at, Mark m) {
-    if (m == Mark::Open) {
+  void take(size_t at, MarkupMark m) {
+    if (m == MarkupMark::Open) {
       ++depth_;
       return;
     }
@@ -181,7 +120,7 @@ class ChunkScan {
     }
     if (depth_ > 0 || at < target_) return;
     size_t end = at + 2;  // past "/>"
-    if (m == Mark::Close) {
+    if (m == MarkupMark::Close) {
       const void* close = std::memchr(d_ + at, '>', n_ - at);
       if (close == nullptr) {
         done_ = true;
