@@ -313,6 +313,11 @@ Result<std::vector<AlignmentEntry>, DocumentError> paragraph_marks_align_units(
   return paragraph_marks_align_in_stretches(bs, es, b, e, controls);
 }
 
+struct PassedControls {
+  std::vector<XmlSpan> controls;
+  std::vector<size_t> edited_stretches;
+};
+
 // Before text written for the edited side alone, the base text up to the end of the
 // control that stands before it: `stretch` controls are passed there. `controls` are the
 // spans of the paragraph's w:sdt children in `t`, the output has `t` up to `cursor`.
@@ -323,6 +328,20 @@ void paragraph_marks_pass_controls(std::string_view t, std::span<const XmlSpan> 
   if (end <= cursor) return;
   out.append(t.substr(cursor, end - cursor));
   cursor = end;
+}
+
+// The spans of a paragraph's inline controls in its written text `t`, with the stretch
+// of every edited run, for passing the controls as text of the edited side is written.
+// Controls that cannot be lined up with the model are left out here and fail when
+// they are marked.
+Result<PassedControls, DocumentError> paragraph_marks_passed_controls(std::string_view t, const oxml::CT_P& base,
+                                                                      const oxml::CT_P& edited) {
+  PassedControls out;
+  if (base.content_controls.empty()) return out;
+  TAVRO_ASSIGN_OR_RETURN(out.controls, find_child_element_spans(t, "sdt"));
+  if (out.controls.size() != base.content_controls.size()) out.controls.clear();
+  out.edited_stretches = paragraph_marks_run_stretches(edited);
+  return out;
 }
 
 // Runs that pair off one by one under the unit comparison, each marked against its
@@ -500,14 +519,9 @@ Result<std::string, DocumentError> reassemble_unit_marked_paragraph(
   for (const ComparisonUnit& u : edited_units) {
     if (u.run_index < edited_counts.size()) ++edited_counts[u.run_index];
   }
-  std::vector<XmlSpan> controls;
-  std::vector<size_t> edited_stretches;
-  if (!base.content_controls.empty()) {
-    TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
-    // Controls that cannot be lined up with the model fail when they are marked below.
-    if (controls.size() != base.content_controls.size()) controls.clear();
-    edited_stretches = paragraph_marks_run_stretches(edited);
-  }
+  TAVRO_ASSIGN_OR_RETURN(PassedControls passed, paragraph_marks_passed_controls(t, base, edited));
+  const std::vector<XmlSpan>& controls = passed.controls;
+  const std::vector<size_t>& edited_stretches = passed.edited_stretches;
   std::string out(std::string_view(t).substr(0, head));
   size_t cursor = head;
   std::optional<size_t> reached;
@@ -704,14 +718,9 @@ Result<std::string, DocumentError> mark_paragraph_pair(const oxml::CT_P& base, c
       return Err(DocumentError::other(str_cat({"comparison could not correlate complex paragraph runs at ", location})));
     }
     TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries, aligned_runs());
-    std::vector<XmlSpan> controls;
-    std::vector<size_t> edited_stretches;
-    if (!base.content_controls.empty()) {
-      TAVRO_ASSIGN_OR_RETURN(controls, find_child_element_spans(t, "sdt"));
-      // Controls that cannot be lined up with the model fail when they are marked below.
-      if (controls.size() != base.content_controls.size()) controls.clear();
-      edited_stretches = paragraph_marks_run_stretches(edited);
-    }
+    TAVRO_ASSIGN_OR_RETURN(PassedControls passed, paragraph_marks_passed_controls(t, base, edited));
+    const std::vector<XmlSpan>& controls = passed.controls;
+    const std::vector<size_t>& edited_stretches = passed.edited_stretches;
     std::string out;
     size_t cursor = 0;
     for (const AlignmentEntry& e : entries) {
