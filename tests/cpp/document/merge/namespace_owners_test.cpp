@@ -272,7 +272,7 @@ TEST(NamespaceOwnersTest, ChunkedScanReadsAsOnePiece) {
     const std::string spans = dump(detail::read_owner_spans_serially(c.part));
     for (size_t chunk_bytes : {size_t{1} << 10, size_t{1} << 14, size_t{5000}}) {
       for (unsigned threads : {1u, 2u, 4u, 0u}) {
-        SCOPED_TRACE(testing::Message() << chunk_bytes << " bytes a chunk on " << threads << " threads");
+        SCOPED_TRACE(::testing::Message() << chunk_bytes << " bytes a chunk on " << threads << " threads");
         EXPECT_EQ(settled(c.part, [&](const std::string& p) { return detail::has_declaring_owner(p, chunk_bytes, threads); }),
                   serial);
         EXPECT_EQ(dump(detail::read_owner_spans(c.part, chunk_bytes, threads)), spans);
