@@ -140,13 +140,16 @@ std::optional<Model> model_or_nothing(std::string_view bytes) {
   return std::optional<Model>(std::move(*model));
 }
 
-// A related part whose model may be absent, read now.
+// A related part whose model may be absent, read now or taken from its early read.
 template <class Model, auto read>
 std::optional<Model> read_optional_related_part(WordDocument& document, StrictVocabularyParts& strict,
-                                                const std::optional<std::string>& name) {
+                                                const std::optional<std::string>& name,
+                                                detail::EarlyPartRead<Model>& early) {
   const std::optional<std::string_view> bytes = modelled_part_bytes(document, strict, name);
   if (!bytes) return std::nullopt;
-  return model_or_nothing<Model, read>(*bytes);
+  auto model = early.take(*bytes, read);
+  if (!model) return std::nullopt;
+  return std::optional<Model>(std::move(*model));
 }
 
 // A related part whose model may be absent and that neither open nor save needs, read
@@ -335,6 +338,11 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   early.settings.bytes = early_read_bytes(pkg, strict, main_related(kSettingsRelationshipType));
   early.footnotes.bytes = early_read_bytes(pkg, strict, main_related(kFootnotesRelationshipType));
   early.comments.bytes = early_read_bytes(pkg, strict, main_related(kCommentsRelationshipType));
+  early.core_properties.bytes = early_read_bytes(pkg, strict, package_related(kCorePropertiesRelationshipType));
+  early.app_properties.bytes = early_read_bytes(pkg, strict, package_related(kAppPropertiesRelationshipType));
+  early.custom_properties.bytes = early_read_bytes(pkg, strict, package_related(kCustomPropertiesRelationshipType));
+  early.inventory.package = &pkg;
+  if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
   detail::read_parts_early(early);
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
@@ -385,13 +393,13 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
       document, strict, document.font_table_part_name);
   document.core_properties_part_name = package_related(kCorePropertiesRelationshipType);
   document.core_properties = read_optional_related_part<oxml::CoreProperties, oxml::read_core_properties_part>(
-      document, strict, document.core_properties_part_name);
+      document, strict, document.core_properties_part_name, early.core_properties);
   document.app_properties_part_name = package_related(kAppPropertiesRelationshipType);
   document.app_properties = read_optional_related_part<oxml::AppProperties, oxml::read_app_properties_part>(
-      document, strict, document.app_properties_part_name);
+      document, strict, document.app_properties_part_name, early.app_properties);
   document.custom_properties_part_name = package_related(kCustomPropertiesRelationshipType);
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
-      document, strict, document.custom_properties_part_name);
+      document, strict, document.custom_properties_part_name, early.custom_properties);
 
   TAVRO_TRY(load_footnotes(document, strict, early.footnotes));
   document.comments_part_name = main_related(kCommentsRelationshipType);
@@ -408,7 +416,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   document.package_signature_invalidated = detect_invalidated_package_signature(document.package);
   MainPartScan main_scan;
   TAVRO_ASSIGN_OR_RETURN(document.identifier_inventory,
-                         build_story_identifier_inventory(document.package, &main_scan, main_part_read_as_document));
+                         early.inventory.take(document.package, &main_scan, main_part_read_as_document));
   document.body_as_read.no_paragraph_sections = main_scan.read_whole && main_scan.paragraph_section_tags == 0;
   record_model_fingerprints(document);
   return document;

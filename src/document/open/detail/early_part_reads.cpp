@@ -16,14 +16,14 @@
 
 namespace tavro::document::detail {
 
-void read_parts_early(EarlyPartReads& reads) {
+void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
     size_t size;
     std::function<void()> run;
   };
   std::optional<oxml::DocumentPartRead> body;
   if (reads.body.bytes.size() >= oxml::kBodyChunkMinimum) body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
-  std::array<Job, 6> all = {{
+  std::array<Job, 9> all = {{
       {reads.body.bytes.size(),
        [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
       {reads.styles.bytes.size(), [&] { reads.styles.result = oxml::read_styles_part(reads.styles.bytes); }},
@@ -32,6 +32,12 @@ void read_parts_early(EarlyPartReads& reads) {
       {reads.settings.bytes.size(), [&] { reads.settings.result = oxml::read_settings_part(reads.settings.bytes); }},
       {reads.footnotes.bytes.size(), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
       {reads.comments.bytes.size(), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
+      {reads.core_properties.bytes.size(),
+       [&] { reads.core_properties.result = oxml::read_core_properties_part(reads.core_properties.bytes); }},
+      {reads.app_properties.bytes.size(),
+       [&] { reads.app_properties.result = oxml::read_app_properties_part(reads.app_properties.bytes); }},
+      {reads.custom_properties.bytes.size(),
+       [&] { reads.custom_properties.result = oxml::read_custom_properties_part(reads.custom_properties.bytes); }},
   }};
   const size_t chunks = body ? body->chunk_count() : 0;
   std::vector<Job> chunk_jobs;
@@ -50,11 +56,21 @@ void read_parts_early(EarlyPartReads& reads) {
     total += job.size;
   }
   if (jobs.size() < 2 || total < kEarlyReadMinimum) return;
+  // The inventory tokenizes the story parts again (numbering, notes, comments, headers
+  // and footers) and, with the hint, only searches the main part; the parts it shares
+  // with the reads stand in for its size. It does not count towards the threads: it
+  // takes a share of what the reads leave idle.
+  Job inventory{reads.numbering.bytes.size() + reads.footnotes.bytes.size() + reads.comments.bytes.size(), [&] {
+                  reads.inventory.result = build_story_identifier_inventory(
+                      *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
+                }};
+  if (reads.inventory.package != nullptr) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });
   // A read that throws (out of memory) is left to the open, which reads the part again
   // on its own thread where the failure meets the caller as it would have; a chunk that
-  // throws is read again by the join.
-  const auto threads = static_cast<unsigned>(std::min<size_t>(usable_cpus(), 1 + total / kEarlyReadShare));
+  // throws is read again by the join. An inventory that throws is made again likewise
+  // (its result stays unset).
+  const auto threads = static_cast<unsigned>(std::min<size_t>(max_threads == 0 ? usable_cpus() : max_threads, 1 + total / kEarlyReadShare));
   run_parallel_jobs(jobs.size(), threads, [&](size_t i) {
     try {
       jobs[i]->run();

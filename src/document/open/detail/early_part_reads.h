@@ -6,8 +6,9 @@
 // one the open would have made itself, and the open still meets each failure where its
 // order puts it: a read it never reaches (after an earlier failure) is work lost,
 // nothing more. A body of oxml::kBodyChunkMinimum bytes or more is read in chunks, each
-// a job of its own, and joined when all jobs are done. Memory: the results wait here
-// until taken, as long as the open.
+// a job of its own, and joined when all jobs are done. The identifier inventory, a
+// function of the package alone, is made beside them when they go ahead. Memory: the
+// results wait here until taken, as long as the open.
 //
 //   EarlyPartReads reads;
 //   reads.styles.bytes = styles_bytes;  // empty: not read early
@@ -22,8 +23,14 @@
 #include <utility>
 
 #include "core/result.h"
+#include "document/document_error.h"
+#include "document/ids/identifier_inventory.h"
+#include "opc/package.h"
 #include "oxml/body/document_part.h"
 #include "oxml/comments/comments_part.h"
+#include "oxml/docprops/app_properties.h"
+#include "oxml/docprops/core_properties.h"
+#include "oxml/docprops/custom_properties.h"
 #include "oxml/notes/notes_part.h"
 #include "oxml/numbering/numbering.h"
 #include "oxml/settings/settings.h"
@@ -57,6 +64,32 @@ struct EarlyPartRead {
   }
 };
 
+// The open asks for the inventory last, with the main part's bytes as the hint only
+// when the body read them without error; any other outcome of the body read fails the
+// open before it asks. So the hint set here before the body is read is the one the
+// open asks with whenever it gets that far (and the inventory's result does not
+// depend on the hint, only its cost).
+struct EarlyInventory {
+  const opc::Package* package = nullptr;  // null: not made early
+  std::string_view main_part_read_as_document;
+  std::optional<Result<IdentifierInventory, DocumentError>> result;  // made by read_parts_early
+  MainPartScan scan;
+
+  // The inventory of `of`: the early one when it was made for this very package and
+  // hint (handed over once), else made now.
+  Result<IdentifierInventory, DocumentError> take(const opc::Package& of, MainPartScan* main_scan,
+                                                  std::string_view hint) {
+    if (result && package == &of && hint.data() == main_part_read_as_document.data() &&
+        hint.size() == main_part_read_as_document.size()) {
+      Result<IdentifierInventory, DocumentError> r = std::move(*result);
+      result.reset();
+      if (main_scan != nullptr) *main_scan = scan;
+      return r;
+    }
+    return build_story_identifier_inventory(of, main_scan, hint);
+  }
+};
+
 struct EarlyPartReads {
   EarlyPartRead<oxml::DocumentBody> body;
   EarlyPartRead<oxml::CT_Styles> styles;
@@ -64,11 +97,17 @@ struct EarlyPartReads {
   EarlyPartRead<oxml::CT_Settings> settings;
   EarlyPartRead<oxml::NotesPart> footnotes;
   EarlyPartRead<oxml::CommentsPartModel> comments;
+  EarlyPartRead<oxml::CoreProperties> core_properties;
+  EarlyPartRead<oxml::AppProperties> app_properties;
+  EarlyPartRead<oxml::CustomProperties> custom_properties;
+  EarlyInventory inventory;
 };
 
 // Reads every part whose bytes are set, on several threads, when there are at least
-// two and they hold kEarlyReadMinimum bytes or more; otherwise reads none.
-void read_parts_early(EarlyPartReads& reads);
+// two and they hold kEarlyReadMinimum bytes or more, and then also makes the inventory
+// when its package is set; otherwise reads and makes none. `max_threads` caps the
+// threads (0: the CPUs the process may use); the results never depend on it.
+void read_parts_early(EarlyPartReads& reads, unsigned max_threads = 0);
 
 }  // namespace tavro::document::detail
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/ids/identifier_inventory.h"
 #include "document/word_package_fixture.h"
 #include "oxml/styles/styles_writer.h"
 
@@ -31,6 +32,9 @@ std::string many_styles() {
 }
 
 constexpr std::string_view kBadJc = "<w:p><w:pPr><w:jc w:val=\"sideways\"/></w:pPr></w:p>";
+// Reads as a body; only the identifier inventory refuses it.
+constexpr std::string_view kRepeatedBookmarks =
+    "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"a\"/><w:bookmarkStart w:id=\"4\" w:name=\"b\"/></w:p>";
 
 // Which part's failure an open reports when several parts fail at once: always the
 // first in the open's order, however the reads made on other threads came out.
@@ -41,6 +45,8 @@ TEST(EarlyPartReads, TheOpenReportsTheFirstFailingPartInItsOrder) {
   const std::string bad_styles = styles.substr(0, styles.size() / 2);
   const std::string bad_numbering = word_part_xml("numbering", "<w:abstractNum w:abstractNumId=\"x\"/>");
   const std::string bad_settings = word_part_xml("settings", "<w:zoom>");
+  std::string repeated_ids = body;
+  repeated_ids.insert(repeated_ids.find("<w:body>") + 8, kRepeatedBookmarks);
   const struct {
     const char* what;
     const std::string* main;
@@ -53,6 +59,8 @@ TEST(EarlyPartReads, TheOpenReportsTheFirstFailingPartInItsOrder) {
       {"the styles and what follows", &body, &bad_styles, true, true},
       {"numbering and settings", &body, &styles, true, true},
       {"settings alone", &body, &styles, false, true},
+      {"settings and the identifiers", &repeated_ids, &styles, false, true},
+      {"the identifiers alone", &repeated_ids, &styles, false, false},
   };
   std::vector<std::string> outcomes;
   for (const auto& c : cases) {
@@ -76,6 +84,8 @@ TEST(EarlyPartReads, TheOpenReportsTheFirstFailingPartInItsOrder) {
       "/word/styles.xml",
       "/word/numbering.xml",
       "/word/settings.xml",
+      "/word/settings.xml",
+      "/word/document.xml: duplicate bookmark id 4",
   };
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(outcomes[i].substr(0, expected[i].size()), expected[i]) << cases[i].what << ": " << outcomes[i];
@@ -132,6 +142,63 @@ TEST(EarlyPartReads, ALongBodyReadInChunksIsTheWholeRead) {
       EXPECT_TRUE(**reads.body.result == *whole);
     } else {
       EXPECT_EQ(reads.body.result->error(), whole.error());
+    }
+  }
+}
+
+std::string inventory_outcome(const Result<IdentifierInventory, DocumentError>& inventory, const MainPartScan& scan) {
+  if (!inventory) return "error: " + error_text(inventory.error());
+  return "bookmarks " + std::to_string(inventory->bookmark_ids.size()) + ", abstract numberings " +
+         std::to_string(inventory->abstract_numbering_ids.size()) + ", instances " +
+         std::to_string(inventory->numbering_instance_ids.size()) + ", read whole " +
+         std::to_string(scan.read_whole) + ", paragraph sections " + std::to_string(scan.paragraph_section_tags);
+}
+
+// The inventory made beside the reads, on any number of threads, is the one made after
+// them, error included; it is handed over once, and only for its own package and hint.
+TEST(EarlyPartReads, TheInventoryMadeBesideTheReadsIsTheOneMadeAfter) {
+  std::string paragraphs;
+  for (int i = 0; i < 2000; ++i)
+    paragraphs += "<w:p><w:bookmarkStart w:id=\"" + std::to_string(i) + "\" w:name=\"b" + std::to_string(i) +
+                  "\"/><w:r><w:t>paragraph</w:t></w:r><w:bookmarkEnd w:id=\"" + std::to_string(i) + "\"/></w:p>";
+  const std::string numbering = word_part_xml(
+      "numbering",
+      "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>");
+  const std::string mains[] = {
+      main_part_xml(paragraphs + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>"),
+      main_part_xml(paragraphs),
+      main_part_xml(std::string(kRepeatedBookmarks) + paragraphs),
+  };
+  const std::string styles = many_styles();
+  for (const std::string& main : mains) {
+    opc::Package package = minimal_word_package(main);
+    add_main_related_part(package, "rId10", kStylesRelationshipType, "styles.xml", styles);
+    add_main_related_part(package, "rId11", kNumberingRelationshipType, "numbering.xml", numbering);
+    const std::string_view hint = *opc::part_data(package, "/word/document.xml");
+    MainPartScan after_scan;
+    const auto after = build_story_identifier_inventory(package, &after_scan, hint);
+    const std::string expected = inventory_outcome(after, after_scan);
+    for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads: " + expected);
+      detail::EarlyPartReads reads;
+      reads.body.bytes = hint;
+      reads.styles.bytes = styles;
+      reads.inventory.package = &package;
+      reads.inventory.main_part_read_as_document = hint;
+      detail::read_parts_early(reads, threads);
+      ASSERT_TRUE(reads.inventory.result);
+      MainPartScan scan;
+      // Another hint, or another package, is made anew and leaves the early one.
+      const opc::Package copy = package;
+      EXPECT_EQ(inventory_outcome(reads.inventory.take(copy, &scan, hint), scan), expected);
+      EXPECT_EQ(inventory_outcome(reads.inventory.take(package, &scan, {}), scan), expected);
+      ASSERT_TRUE(reads.inventory.result);
+      scan = MainPartScan{};
+      const auto early = reads.inventory.take(package, &scan, hint);
+      EXPECT_FALSE(reads.inventory.result);
+      EXPECT_EQ(inventory_outcome(early, scan), expected);
+      if (after) EXPECT_TRUE(*early == *after);
     }
   }
 }
