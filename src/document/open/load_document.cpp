@@ -367,7 +367,7 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Styles> styles,
                          read_required_related_part<oxml::CT_Styles>(
                              document, strict, document.styles_part_name,
-                             [&](std::string_view b) { return early.styles.take(b, oxml::read_styles_part); }));
+                             [&](std::string_view b) { return early.styles.take(b, detail::read_styles); }));
   if (styles) {
     document.styles = *tracked_as_read(document, std::move(styles), document.styles_part_name);
   } else {
@@ -377,13 +377,13 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Numbering> numbering,
                          read_required_related_part<oxml::CT_Numbering>(
                              document, strict, document.numbering_part_name,
-                             [&](std::string_view b) { return early.numbering.take(b, oxml::read_numbering_part); }));
+                             [&](std::string_view b) { return early.numbering.take(b, detail::read_numbering); }));
   document.numbering = tracked_as_read(document, std::move(numbering), document.numbering_part_name);
   document.settings_part_name = main_related(kSettingsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(std::optional<oxml::CT_Settings> settings,
                          read_required_related_part<oxml::CT_Settings>(
                              document, strict, document.settings_part_name,
-                             [&](std::string_view b) { return early.settings.take(b, oxml::read_settings_part); }));
+                             [&](std::string_view b) { return early.settings.take(b, detail::read_settings); }));
   document.settings = tracked_as_read(document, std::move(settings), document.settings_part_name);
 
   document.theme_part_name = main_related(kThemeRelationshipType);

@@ -13,8 +13,41 @@
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "document/open/detail/part_model_memo.h"
 
 namespace tavro::document::detail {
+
+namespace {
+
+PartModelMemo<oxml::CT_Styles>& styles_memo() {
+  static PartModelMemo<oxml::CT_Styles> memo;
+  return memo;
+}
+PartModelMemo<oxml::CT_Numbering>& numbering_memo() {
+  static PartModelMemo<oxml::CT_Numbering> memo;
+  return memo;
+}
+PartModelMemo<oxml::CT_Settings>& settings_memo() {
+  static PartModelMemo<oxml::CT_Settings> memo;
+  return memo;
+}
+
+}  // namespace
+
+Result<oxml::CT_Styles, xml::OxmlError> read_styles(std::string_view bytes) {
+  return styles_memo().read(bytes, oxml::read_styles_part);
+}
+Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes) {
+  return numbering_memo().read(bytes, oxml::read_numbering_part);
+}
+Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes) {
+  return settings_memo().read(bytes, oxml::read_settings_part);
+}
+void clear_part_model_memos() {
+  styles_memo().clear();
+  numbering_memo().clear();
+  settings_memo().clear();
+}
 
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
@@ -26,10 +59,10 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   std::array<Job, 9> all = {{
       {reads.body.bytes.size(),
        [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
-      {reads.styles.bytes.size(), [&] { reads.styles.result = oxml::read_styles_part(reads.styles.bytes); }},
+      {reads.styles.bytes.size(), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
       {reads.numbering.bytes.size(),
-       [&] { reads.numbering.result = oxml::read_numbering_part(reads.numbering.bytes); }},
-      {reads.settings.bytes.size(), [&] { reads.settings.result = oxml::read_settings_part(reads.settings.bytes); }},
+       [&] { reads.numbering.result = read_numbering(reads.numbering.bytes); }},
+      {reads.settings.bytes.size(), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
       {reads.footnotes.bytes.size(), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
       {reads.comments.bytes.size(), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
       {reads.core_properties.bytes.size(),

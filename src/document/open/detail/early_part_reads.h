@@ -103,6 +103,15 @@ struct EarlyPartReads {
   EarlyInventory inventory;
 };
 
+// The readers of the styles, numbering and settings parts, each through a process-wide
+// PartModelMemo of its kind (detail/part_model_memo.h): the model a read makes, copied
+// from the last reads when the bytes repeat.
+Result<oxml::CT_Styles, xml::OxmlError> read_styles(std::string_view bytes);
+Result<oxml::CT_Numbering, xml::OxmlError> read_numbering(std::string_view bytes);
+Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes);
+// Forgets what those memos hold (for the tests).
+void clear_part_model_memos();
+
 // Reads every part whose bytes are set, on several threads, when there are at least
 // two and they hold kEarlyReadMinimum bytes or more, and then also makes the inventory
 // when its package is set; otherwise reads and makes none. `max_threads` caps the

@@ -198,7 +198,9 @@ TEST(EarlyPartReads, TheInventoryMadeBesideTheReadsIsTheOneMadeAfter) {
       const auto early = reads.inventory.take(package, &scan, hint);
       EXPECT_FALSE(reads.inventory.result);
       EXPECT_EQ(inventory_outcome(early, scan), expected);
-      if (after) EXPECT_TRUE(*early == *after);
+      if (after) {
+        EXPECT_TRUE(*early == *after);
+      }
     }
   }
 }
