@@ -19,17 +19,18 @@ namespace tavro::document::detail {
 
 namespace {
 
+// Never destroyed, so that a read still running on a helper at exit finds them whole.
 PartModelMemo<oxml::CT_Styles>& styles_memo() {
-  static PartModelMemo<oxml::CT_Styles> memo;
-  return memo;
+  static auto* const memo = new PartModelMemo<oxml::CT_Styles>();
+  return *memo;
 }
 PartModelMemo<oxml::CT_Numbering>& numbering_memo() {
-  static PartModelMemo<oxml::CT_Numbering> memo;
-  return memo;
+  static auto* const memo = new PartModelMemo<oxml::CT_Numbering>();
+  return *memo;
 }
 PartModelMemo<oxml::CT_Settings>& settings_memo() {
-  static PartModelMemo<oxml::CT_Settings> memo;
-  return memo;
+  static auto* const memo = new PartModelMemo<oxml::CT_Settings>();
+  return *memo;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // to kMaxBytes are kept, at most kEntries of a kind, for the whole process: its memory
 // stays bounded (the bytes and models of a few small parts), whatever the documents.
 // One lock per kind, held to look up or replace an entry; models are copied outside it
-// from a shared one. The model kept shares its boxed property sets with the documents
+// from a shared one. A read that finds the lock taken does without the memo rather
+// than wait: the reads of other threads never hold it up, and the child of a fork()
+// made while another thread held it reads every part itself instead of hanging. The model kept shares its boxed property sets with the documents
 // copied from it; their counts are atomic and a change unshares (core/boxed_optional.h).
 //
 //   static detail::PartModelMemo<oxml::CT_Styles> memo;
@@ -69,7 +71,8 @@ class PartModelMemo {
   // Finds the entry of `bytes` and makes it the most recent (so that the least recently
   // met is the one replaced), or makes one for them.
   Sighting sight(std::string_view bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return {};
     size_t at = kEntries - 1;
     bool found = false;
     for (size_t i = 0; i < kEntries; ++i) {
@@ -88,7 +91,8 @@ class PartModelMemo {
   }
 
   void keep(std::string_view bytes, std::shared_ptr<const Model> model) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     for (Entry& e : entries_)
       if (e.bytes == bytes) {
         e.model = std::move(model);
