@@ -7,7 +7,9 @@
 // from the archive is checked against the archive's real size before it is used,
 // so a damaged directory is an error, never a read out of bounds. Entry data is
 // inflated by zlib in bounded steps, with the CRC-32 (libdeflate's, several times
-// faster than zlib's) updated on each step while the bytes are still in cache.
+// faster than zlib's) updated on each step while the bytes are still in cache. A stream
+// of an archive in memory that equals one inflated lately is copied from what it gave
+// (detail/inflated_memo.h), where inflating would have produced all of it.
 //
 // zlib stays the inflater although libdeflate inflates XML about twice as fast:
 // libdeflate decodes some malformed streams that zlib refuses (a code-length repeat
@@ -29,6 +31,7 @@
 
 #include "core/utf8.h"
 #include "opc/detail/cp437.h"
+#include "opc/detail/inflated_memo.h"
 #include "opc/detail/inflater.h"
 #include "opc/detail/le_bytes.h"
 #include "opc/detail/zip_records.h"
@@ -268,6 +271,15 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
   out.clear();
   uint32_t crc = 0;
   size_t produced = 0;
+  // A stream of an archive in memory that inflated to its end is kept for the entries
+  // equal to it; it is taken only where inflating would have produced all of it.
+  std::string_view stream;
+  std::shared_ptr<const detail::InflatedMemo::Inflated> inflated;
+  if (e.method != kMethodStored && memory) {
+    stream = memory->substr(static_cast<size_t>(data_offset), static_cast<size_t>(e.compressed_size));
+    if (declared <= cap) inflated = detail::InflatedMemo::shared().find(stream, declared, e.crc32);
+  }
+  bool keep_inflated = false;
 
   try {
     if (e.method == kMethodStored) {
@@ -286,7 +298,13 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
         at += step;
       }
       produced = n;
+    } else if (inflated) {
+      if (!out.resize(inflated->output.size())) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
+      std::memcpy(out.data(), inflated->output.data(), inflated->output.size());
+      crc = inflated->crc32;
+      produced = inflated->output.size();
     } else {
+      keep_inflated = memory.has_value() && declared <= detail::InflatedMemo::kMaxEntryBytes;
       if (!inflater) inflater = std::make_unique<detail::Inflater>();
       if (!inflater->start()) return Err(IoError{IoErrorKind::OutOfMemory, e.name});
       z_stream& z = inflater->z;
@@ -348,6 +366,13 @@ Result<ZipReadOutcome, IoError> ZipReader::read_with(size_t index, uint64_t data
   if (produced < declared)
     return Err(IoError{IoErrorKind::SizeBelowDeclared, e.name, 0, declared, produced});
   if (crc != e.crc32) return Err(IoError{IoErrorKind::CrcMismatch, e.name});
+  if (keep_inflated) {
+    try {
+      detail::InflatedMemo::shared().remember(stream, out.view(), crc);
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next equal stream is inflated again.
+    }
+  }
   return ZipReadOutcome::Complete;
 }
 

@@ -1,6 +1,7 @@
 #include "opc/zip_reader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include <type_traits>
 
 #include "opc/detail/cp437.h"
+#include "opc/detail/inflated_memo.h"
 #include "opc/detail/inflater.h"
 #include "support/zip_builder.h"
 #include "opc/zip_writer.h"
@@ -127,6 +129,64 @@ TEST(ZipReader, AnEntryAfterAFailedOneReadsAlike) {
     }
     EXPECT_EQ(outcomes, (std::vector<std::string>{"corrupt compressed data in entry bad", "3000"})) << concurrently;
   }
+}
+
+// An entry whose stream equals one inflated before is copied only where inflating would
+// have given all of it: a wrong CRC, a declared size off either way, a limit below the
+// size and a stream with bytes after its end read as they do with nothing kept.
+TEST(ZipReader, AStreamInflatedBeforeReadsAsInflatingItAgain) {
+  detail::InflatedMemo& memo = detail::InflatedMemo::shared();
+  const std::string text = "<w:styles>" + std::string(2000, 's') + "</w:styles>";
+  const std::string stream = testing::deflate_raw(text);
+  const std::string primed = build_zip({{"p", text}});
+  const struct {
+    const char* what;
+    std::string archive;
+    uint64_t cap;
+  } cases[] = {
+      {"the same stream", build_zip({{"a", text}, {"b", text}}), kNoCap},
+      {"another CRC", build_zip({{"c", text, 8, 0, 1234}}), kNoCap},
+      {"declared shorter", build_zip({{"s", text, 8, 0, {}, text.size() - 1}}), kNoCap},
+      {"declared longer", build_zip({{"l", text, 8, 0, {}, text.size() + 1}}), kNoCap},
+      {"over the limit", build_zip({{"m", text}}), text.size() - 1},
+      {"at the limit", build_zip({{"m", text}}), text.size()},
+      {"bytes after the stream", build_zip({{"t", text, 8, 0, {}, {}, stream + "xyz"}}), kNoCap},
+  };
+  for (const auto& c : cases) {
+    memo.clear();
+    const std::string alone = read_all(c.archive, c.cap);
+    memo.clear();
+    ASSERT_EQ(read_all(primed), "p=" + text + ";");
+    ASSERT_TRUE(memo.find(stream, text.size(), static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()),
+                                                                           static_cast<uInt>(text.size())))));
+    EXPECT_EQ(read_all(c.archive, c.cap), alone) << c.what;
+    EXPECT_EQ(read_all(c.archive, c.cap), alone) << c.what << ", again";
+  }
+  memo.clear();
+}
+
+// The memo keeps the most recent streams within its entry and byte bounds, and finds a
+// stream only with the size and CRC it gave.
+TEST(InflatedMemo, KeepsTheMostRecentStreamsWithinItsBounds) {
+  detail::InflatedMemo memo;
+  const auto stream = [](size_t i) { return "stream " + std::to_string(i); };
+  for (size_t i = 0; i <= detail::InflatedMemo::kEntries; ++i) memo.remember(stream(i), "out" + std::to_string(i), 7);
+  EXPECT_FALSE(memo.find(stream(0), 4, 7));  // the least recent went
+  ASSERT_TRUE(memo.find(stream(1), 4, 7));
+  EXPECT_EQ(memo.find(stream(1), 4, 7)->output, "out1");
+  EXPECT_FALSE(memo.find(stream(1), 5, 7));
+  EXPECT_FALSE(memo.find(stream(1), 4, 8));
+  EXPECT_FALSE(memo.find("stream 1 ", 4, 7));
+  const std::string big(detail::InflatedMemo::kMaxEntryBytes, 'b');
+  memo.remember("too big", big + "b", 1);
+  EXPECT_FALSE(memo.find("too big", big.size() + 1, 1));
+  memo.remember("stream 1", "out1", 7);  // already held: not twice
+  for (size_t i = 0; i < detail::InflatedMemo::kMaxHeldBytes / big.size(); ++i)
+    memo.remember("big " + std::to_string(i), big, 2);
+  EXPECT_FALSE(memo.find(stream(1), 4, 7));  // pushed out by bytes
+  EXPECT_TRUE(memo.find("big 0", big.size(), 2) || memo.find("big 1", big.size(), 2));
+  memo.clear();
+  EXPECT_FALSE(memo.find("big 1", big.size(), 2));
 }
 
 TEST(ZipReader, CapStopsInflateAtTheLimit) {
