@@ -326,7 +326,8 @@ const CT_AbstractNum* find_abstract_num(const CT_Numbering& numbering, uint32_t 
 }
 
 Result<CT_Numbering, xml::OxmlError> read_numbering_part(std::string_view bytes) {
-  const detail::LevelPropertyMemoScope memo;  // levels repeat their w:pPr and w:rPr
+  // Levels repeat their w:pPr and w:rPr, within a part and across the parts of documents made alike.
+  const detail::LevelPropertyMemoScope memo(detail::kept_level_property_memo());
   CT_Numbering numbering;
   xml::Reader reader(bytes);
   WordPrefixScope root_scope;

@@ -45,8 +45,14 @@ class ThreadScope {
     owned_ = std::make_unique<T>();
     Slot::current = owned_.get();
   }
+  // Installs `kept`, a table that outlives the scope, on the same terms.
+  explicit ThreadScope(T& kept) {
+    if (Slot::current != nullptr || thread_scope_off_flag<T>()) return;
+    installed_ = true;
+    Slot::current = &kept;
+  }
   ~ThreadScope() {
-    if (owned_) Slot::current = nullptr;
+    if (owned_ || installed_) Slot::current = nullptr;
   }
   ThreadScope(const ThreadScope&) = delete;
   ThreadScope& operator=(const ThreadScope&) = delete;
@@ -57,6 +63,7 @@ class ThreadScope {
  private:
   using Slot = ThreadScopeSlot<T>;
   std::unique_ptr<T> owned_;  // null when an outer scope's table serves
+  bool installed_ = false;    // a kept table was installed
 };
 
 template <class T>

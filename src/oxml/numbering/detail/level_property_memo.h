@@ -1,6 +1,7 @@
 // Level property elements written alike, read once: while a numbering part is read, a
 // level's w:pPr or w:rPr whose captured bytes and scope equal those of one read before
-// in the same part takes the records read then instead of being parsed again.
+// on the thread, in this part or a part read before, takes the records read then
+// instead of being parsed again.
 // Internal to src/oxml; tested by tests/cpp/oxml/numbering/level_property_memo_test.cpp.
 //
 // Numbering parts repeat their level properties: the levels of one list indent alike
@@ -12,8 +13,11 @@
 // write, so an edit of one level still changes that level only).
 //
 // Active only inside a LevelPropertyMemoScope (one per numbering part read, on the
-// reading thread); without one every element is read as before. The memo holds at most
-// kMaxLevelMemoBytes of element bytes; past that, elements are read as usual.
+// reading thread); without one every element is read as before. The numbering reader
+// installs the thread's kept memo, so that the lists of documents made alike (every
+// bulleted list names the same symbol fonts) are read once per thread. The memo holds
+// at most kMaxLevelMemoBytes of element bytes; one that would pass that forgets all it
+// holds first, so its memory stays bounded and recent parts are served.
 //
 //   detail::LevelPropertyMemoScope memo;  // while the part is read
 #ifndef TAVRO_OXML_NUMBERING_DETAIL_LEVEL_PROPERTY_MEMO_H_
@@ -35,7 +39,7 @@
 
 namespace tavro::oxml::detail {
 
-inline constexpr size_t kMaxLevelMemoBytes = size_t{1} << 20;
+inline constexpr size_t kMaxLevelMemoBytes = size_t{256} << 10;
 
 // What one level property element was read as: the typed record and its source.
 template <class T>
@@ -60,7 +64,12 @@ class LevelPropertyMemo {
   template <class T>
   void remember(const LevelPropertyBoxes<T>& boxes) {
     const std::string& raw = boxes.source->raw;
-    if (bytes_ + raw.size() > kMaxLevelMemoBytes) return;
+    if (raw.size() > kMaxLevelMemoBytes) return;
+    if (bytes_ + raw.size() > kMaxLevelMemoBytes) {
+      paragraph_.clear();
+      run_.clear();
+      bytes_ = 0;
+    }
     bytes_ += raw.size();
     table<T>().emplace(raw, boxes);
   }
@@ -99,6 +108,12 @@ inline LevelPropertyMemo::Table<CT_RPr>& LevelPropertyMemo::table<CT_RPr>() {
 // found on this thread: every element is read as if none existed.
 using LevelPropertyMemoScope = ThreadScope<LevelPropertyMemo>;
 using LevelPropertyMemoOff = ThreadScopeOff<LevelPropertyMemo>;
+
+// The memo the numbering reader keeps on this thread across the parts it reads.
+inline LevelPropertyMemo& kept_level_property_memo() {
+  static thread_local LevelPropertyMemo memo;
+  return memo;
+}
 
 // The memo of the thread's outermost LevelPropertyMemoScope, or null.
 inline LevelPropertyMemo* current_level_property_memo() { return LevelPropertyMemoScope::current(); }

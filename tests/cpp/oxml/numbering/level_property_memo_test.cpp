@@ -81,6 +81,37 @@ TEST(LevelPropertyMemo, RepeatsShareOnlyWhenBytesAndScopeAgree) {
   }
 }
 
+// The memo is kept on the thread across parts: a later part's repeat shares what an
+// earlier part read, reads as it does without the memo, and a memo filled past its
+// bound forgets and goes on serving.
+TEST(LevelPropertyMemo, KeptAcrossPartsWithinItsBound) {
+  const std::string ind = "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>";
+  const CT_Numbering first = read(part(ind, "<w:pPr><w:jc w:val=\"left\"/></w:pPr>"));
+  const std::string second_bytes = part("<w:pPr><w:jc w:val=\"right\"/></w:pPr>", ind);
+  const CT_Numbering second = read(second_bytes);
+  EXPECT_TRUE(level(first, 0).p_pr.shares_value_with(level(second, 1).p_pr));
+  std::optional<CT_Numbering> plain;
+  {
+    detail::LevelPropertyMemoOff off;
+    plain = read(second_bytes);
+  }
+  EXPECT_TRUE(second == *plain);
+  EXPECT_EQ(write(second), write(*plain));
+  // Distinct levels enough to pass the bound twice over.
+  std::string levels;
+  for (size_t i = 0; levels.size() < 2 * detail::kMaxLevelMemoBytes; ++i)
+    levels += "<w:abstractNum w:abstractNumId=\"" + std::to_string(i + 10) + "\"><w:lvl w:ilvl=\"0\"><w:pPr><w:ind w:left=\"" +
+              std::to_string(i) + "\"/></w:pPr></w:lvl></w:abstractNum>";
+  const std::string many = str_cat({"<w:numbering xmlns:w=\"", kWordNs, "\">", levels, "</w:numbering>"});
+  const CT_Numbering filled = read(many);
+  {
+    detail::LevelPropertyMemoOff off;
+    EXPECT_EQ(write(filled), write(read(many)));
+  }
+  const CT_Numbering again = read(second_bytes);
+  EXPECT_TRUE(again == *plain);
+}
+
 // Shared records stay values: an edit of one level's properties leaves the other's.
 TEST(LevelPropertyMemo, EditingSharedPropertiesChangesOneLevel) {
   const std::string ind = "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
