@@ -91,10 +91,13 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   }
   if (jobs.size() < 2 || total < kEarlyReadMinimum) return;
   // The inventory tokenizes the story parts again (numbering, notes, comments, headers
-  // and footers) and, with the hint, only searches the main part; the parts it shares
-  // with the reads stand in for its size. It does not count towards the threads: it
-  // takes a share of what the reads leave idle.
-  Job inventory{reads.numbering.bytes.size() + reads.footnotes.bytes.size() + reads.comments.bytes.size(), [&] {
+  // and footers) and, with the hint, searches the main part for names, which costs
+  // about an eighth of reading it; so much of those parts stands in for its size, and a
+  // long body's inventory starts beside the first chunks instead of after the last. It
+  // does not count towards the threads: it takes a share of what the reads leave idle.
+  Job inventory{reads.inventory.main_part_read_as_document.size() / 8 + reads.numbering.bytes.size() +
+                    reads.footnotes.bytes.size() + reads.comments.bytes.size(),
+                [&] {
                   reads.inventory.result = build_story_identifier_inventory(
                       *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
                 }};
@@ -104,7 +107,8 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   // on its own thread where the failure meets the caller as it would have; a chunk that
   // throws is read again by the join. An inventory that throws is made again likewise
   // (its result stays unset).
-  const auto threads = static_cast<unsigned>(std::min<size_t>(max_threads == 0 ? usable_cpus() : max_threads, 1 + total / kEarlyReadShare));
+  const size_t cpus = max_threads == 0 ? usable_cpus() : max_threads;
+  const auto threads = static_cast<unsigned>(std::min<size_t>(cpus, 1 + total / kEarlyReadShare));
   run_parallel_jobs(jobs.size(), threads, [&](size_t i) {
     try {
       jobs[i]->run();
