@@ -60,6 +60,17 @@ struct KeptPage {
   // with the same dense ids again is the same finished page.
   std::uint64_t finished_serial = 0;
   std::vector<std::uint32_t> finished_fonts;
+  // Finishing needs nothing of its items but `fonts` (in the order finishing meets
+  // them): no page-number field or reference target, no endnote reference. Such a
+  // page, kept packed and shown with its ids as they were, stays packed in a pass's
+  // result until something asks for its items (DeferredCompactPage).
+  bool plain = false;
+};
+
+// A kept page a pass left packed: its form and its fonts, for finishing.
+struct DeferredKeptPage {
+  std::shared_ptr<const CompactPage> packed;
+  std::vector<text::FontId> fonts;
 };
 
 // The record: held, or unpacked again; null for a page kept in neither form.
@@ -137,6 +148,11 @@ struct RestartPagination {
   PaginationResult result;                // merged: as a pagination from the start gives it
   std::optional<RestartCache> next;       // the cache to keep when the pass succeeds
   RestartOutcome outcome;
+  // Per page of `result` (or empty when none is): a kept page left packed, whose page
+  // in `result` is its header alone, with no items; no `packed` for a page that is its
+  // record. Block flow finishes such a page from `fonts` and leaves the rest to
+  // DeferredCompactPage.
+  std::vector<DeferredKeptPage> deferred;
   // A lazy pass whose pagination did not meet the kept pages within the laid-out
   // stretch (or that is not eligible after all): nothing else is set; block flow lays
   // out the placeholders and paginates again without the plan.

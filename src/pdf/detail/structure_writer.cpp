@@ -247,7 +247,7 @@ void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, std
     if (page < summaries.size() && summaries[page].links.empty()) continue;
     const double height = pages[page].height;
     uint32_t leaf = 0;
-    walk_page_items_with_transform(pages[page].items, text::Transform{},
+    walk_page_items_with_transform(pages[page].page_items(), text::Transform{},
                                    [&](const text::PageItem& item, const text::Transform& m) {
       const uint32_t own = leaf++;
       const auto* link = std::get_if<text::Link>(&item);
