@@ -104,10 +104,12 @@ struct RestartPlan {
 };
 
 // `keeps(flow_index)`: whether that item keeps with the next one; asked only of items
-// before the first change.
+// before the first change. `matched`: the prefix and suffix a comparison of the same
+// lists found, when one was made.
 template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
-                         const KeepsWithNext& keeps) {
+                         const KeepsWithNext& keeps,
+                         const std::optional<std::pair<std::size_t, std::size_t>>& matched = std::nullopt) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   const std::size_t m = cache.paragraphs.size();
@@ -115,15 +117,23 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
   plan.old_count = m;
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
+  if (matched) {
+    prefix = matched->first;
+  } else {
+    while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
+  }
   plan.prefix = prefix;
   if (prefix == n && n == m) {
     plan.unchanged = true;
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
-    ++suffix;
+  if (matched) {
+    suffix = matched->second;
+  } else {
+    while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
+      ++suffix;
+    }
   }
   plan.suffix = suffix;
   const std::size_t first_changed = prefix + 1;  // as a flow item
@@ -624,6 +634,7 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   // Before the change every item equals the kept one, so it keeps with the next as it did.
   RestartPlan restart =
       plan_restart(*cache, plan.serialized, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  plan.matched = std::make_pair(restart.prefix, restart.suffix);
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
@@ -663,8 +674,11 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   // an incomplete one.
   const bool from_plan = plan.serialized.size() == body.items.size();
   bool eligible = restart_pass_eligible(body, items, from_plan);
+  // Planning compared these very items with the cache this pass uses.
+  std::optional<std::pair<std::size_t, std::size_t>> matched;
   if (from_plan) {
     serialized = std::move(plan.serialized);
+    matched = plan.matched;
   }
   plan.serialized.clear();
   const auto incomplete = [&] {
@@ -692,7 +706,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   RestartPlan planned;
   RestartOrigins origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    planned = plan_restart(*cache, serialized, keeps);
+    planned = plan_restart(*cache, serialized, keeps, matched);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "layout/cache/compact_page.h"
@@ -114,6 +115,9 @@ struct RestartLayoutPlan {
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
   std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
+  // How many items of `serialized` equal the kept ones from the front and, of the rest,
+  // from the back, when planning compared them: pagination need not compare again.
+  std::optional<std::pair<std::size_t, std::size_t>> matched;
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
