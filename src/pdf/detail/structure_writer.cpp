@@ -17,7 +17,7 @@ namespace tavro::pdf::detail {
 namespace {
 
 // Elements one job writes.
-constexpr size_t kElementsPerJob = 512;
+constexpr size_t kElementsPerJob = 256;
 
 constexpr ContentPosition kNoPosition{std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max()};
 
@@ -162,12 +162,16 @@ StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<c
   for (size_t i = 1; i <= count; ++i) n.marked_first[i] += n.marked_first[i - 1];
   n.marked_positions.resize(n.marked_first[count]);
   std::vector<uint32_t> next(n.marked_first.begin(), n.marked_first.end() - 1);
+  n.page_marked_first.reserve(pages.size() + 1);
+  n.page_marked_first.push_back(0);
   for (size_t page = 0; page < pages.size(); ++page) {
     uint32_t mcid = 0;
     for (const uint32_t node : pages[page].marked) {
       const uint32_t own = mcid++;
       if (node >= 1 && node <= count) n.marked_positions[next[node - 1]++] = {static_cast<uint32_t>(page), own};
     }
+    n.page_marked.insert(n.page_marked.end(), pages[page].marked.begin(), pages[page].marked.end());
+    n.page_marked_first.push_back(static_cast<uint32_t>(n.page_marked.size()));
   }
   return n;
 }
@@ -218,19 +222,18 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
   });
   for (ObjectWriter& part : parts) w.append(std::move(part));
 
-  // Each page's MCIDs, in MCID order, mapped to their elements.
-  std::vector<std::vector<std::pair<uint32_t, ObjectNumber>>> per_page(page_count);
-  for (uint32_t id = 1; id <= count; ++id) {
-    for (const ContentPosition& p : numbers.marked_content(id)) {
-      if (p.first < page_count) per_page[p.first].emplace_back(p.second, numbers.elements[id - 1]);
-    }
-  }
+  // Each page's MCIDs, in MCID order, mapped to their elements (a node outside the
+  // tree has none).
+  const size_t numbered_pages = numbers.page_marked_first.empty() ? 0 : numbers.page_marked_first.size() - 1;
   for (uint32_t page = 0; page < page_count; ++page) {
-    auto& entries = per_page[page];
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     w.begin_object(numbers.parent_trees[page]);
     w.begin_array();
-    for (const auto& e : entries) w.ref(e.second);
+    if (page < numbered_pages) {
+      for (uint32_t k = numbers.page_marked_first[page]; k < numbers.page_marked_first[page + 1]; ++k) {
+        const uint32_t id = numbers.page_marked[k];
+        if (id >= 1 && id <= count) w.ref(numbers.elements[id - 1]);
+      }
+    }
     w.end_array();
     w.end_object();
   }

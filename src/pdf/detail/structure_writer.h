@@ -35,6 +35,10 @@ struct StructureNumbers {
   // marked_positions[marked_first[i], marked_first[i + 1]). Nodes outside the tree have none.
   std::vector<uint32_t> marked_first;             // node count + 1 entries
   std::vector<ContentPosition> marked_positions;
+  // Each page's marked content by MCID, as node ids (those outside the tree included):
+  // page p's are page_marked[page_marked_first[p], page_marked_first[p + 1]).
+  std::vector<uint32_t> page_marked_first;        // page count + 1 entries
+  std::vector<uint32_t> page_marked;
 
   std::span<const ContentPosition> marked_content(uint32_t id) const {
     if (id == 0 || id >= marked_first.size()) return {};
