@@ -618,16 +618,33 @@ void release_kept_pages(RestartCache& cache) {
   }
 }
 
+bool restart_plan_writes_body(const RestartCache* cache, bool allowed) {
+  if (!restart_cache_usable(cache, allowed) || !cache->lazy_ready) return false;
+  const std::size_t m = cache->paragraphs.size();
+  return cache->keep_next.size() == m && cache->item_fonts.size() == m;
+}
+
+std::vector<std::string> write_restart_body(const oxml::CT_Body& body) {
+  std::vector<const oxml::CT_P*> paragraphs;
+  std::vector<std::string> serialized;
+  if (!restart_body_paragraphs(body, paragraphs, serialized)) serialized.clear();
+  return serialized;
+}
+
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const SourceTable& sources, const StructureIndex& structure) {
+                                      const SourceTable& sources, const StructureIndex& structure,
+                                      std::optional<std::vector<std::string>> written) {
   RestartLayoutPlan plan;
   const std::size_t n = body.items.size();
   plan.fonts.assign(n, std::nullopt);
-  if (!restart_cache_usable(cache, allowed) || !cache->lazy_ready) return plan;
-  const std::size_t m = cache->paragraphs.size();
-  if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
+  if (!restart_plan_writes_body(cache, allowed)) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
-  if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
+  if (written) {
+    // Written ahead from this very body: as many items as it has, or none when one
+    // is not a cache-safe paragraph.
+    if (written->size() != n) return plan;
+    plan.serialized = std::move(*written);
+  } else if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
     plan.serialized.clear();
     return plan;
   }

@@ -126,9 +126,18 @@ struct RestartLayoutPlan {
 // cache-safe paragraphs, with the same structure entries, and a restart checkpoint
 // lies before the first changed item; `window` is how many kept checkpoints after the
 // change the laid-out stretch reaches.
+// `written`: the body's items as write_restart_body gave them, when they were written
+// ahead; else planning writes them when it compares.
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const SourceTable& sources, const StructureIndex& structure);
+                                      const SourceTable& sources, const StructureIndex& structure,
+                                      std::optional<std::vector<std::string>> written = std::nullopt);
+
+// Whether planning compares the body with the cache item by item, which needs every
+// item written as saved; write_restart_body writes them (none when an item is not a
+// cache-safe paragraph), so that they may be written beside other work.
+bool restart_plan_writes_body(const RestartCache* cache, bool allowed);
+std::vector<std::string> write_restart_body(const oxml::CT_Body& body);
 
 // The serials of a pass's finished pages (LayoutResult::page_serials), noted in the
 // next cache for the pass after: a page of `next` kept as it was and finished with

@@ -100,11 +100,24 @@ class BlockFlow {
     const std::vector<FlowBlock> blocks = list_body_blocks(input_.body);
     // The logical structure comes first, so that every paragraph laid out below (table
     // cells too) carries its node into the items pagination draws from it.
+    // When restart planning will compare the body item by item with the kept one, the
+    // items are written as saved beside the structure (both only read the body).
+    std::optional<std::vector<std::string>> written;
     {
       std::vector<StructureBlock> structure_blocks;
       structure_blocks.reserve(blocks.size());
       for (const FlowBlock& block : blocks) structure_blocks.push_back({block.paragraph, block.table, block.path});
-      TAVRO_ASSIGN_OR_RETURN(structure_, build_structure_tree(structure_blocks, input_, sources_));
+      const bool ahead = body_plan_writes_body(engine_);
+      std::optional<Result<StructureBuild, TextLayoutError>> built;
+      run_parallel_jobs(ahead ? 2 : 1, ahead ? 2 : 1, [&](std::size_t job) {
+        if (job == 0) {
+          built.emplace(build_structure_tree(structure_blocks, input_, sources_));
+        } else {
+          written = write_restart_body(input_.body.body);
+        }
+      });
+      if (!*built) return Err(std::move(*built).error());
+      structure_ = std::move(**built);
       registry_.structure = &structure_.index;
     }
     const oxml::CT_SectPr* final_section =
@@ -119,7 +132,7 @@ class BlockFlow {
     const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
       return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
     });
-    plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index);
+    plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index, std::move(written));
     std::vector<FlowItem> items;
     std::vector<double> widths;
     const oxml::CT_SectPr* open = nullptr;
