@@ -8,17 +8,32 @@
 
 namespace tavro::pdf {
 
+namespace {
+
+// The items of a page the result has not unpacked yet, unpacked (once) when asked.
+std::span<const text::PageItem> deferred_page_items(const void* from) {
+  return static_cast<const layout::ResultPage*>(from)->get()->items;
+}
+
+}  // namespace
+
 PdfInput pdf_input_from_layout(const layout::LayoutResult& result) {
   PdfInput input;
   input.pages.reserve(result.pages.size());
   for (std::size_t i = 0; i < result.pages.size(); ++i) {
-    const layout::SharedPage& page = result.pages[i];
-    if (page == nullptr) {
+    const layout::ResultPage& page = result.pages[i];
+    const layout::LayoutPageRecord* header = page.header();
+    if (header == nullptr) {
       input.pages.push_back({});
       continue;
     }
     const std::uint64_t serial = i < result.page_serials.size() ? result.page_serials[i] : 0;
-    input.pages.push_back({page->items, page->width, page->height, serial});
+    PdfPage out{header->items, header->width, header->height, serial};
+    if (page.deferred()) {
+      out.fetch = &deferred_page_items;
+      out.from = &page;
+    }
+    input.pages.push_back(out);
   }
   input.fonts = result.fonts;
   for (const layout::HeadingOutlineEntry& e : result.heading_outline) {

@@ -29,6 +29,15 @@ struct PdfPage {
   // earlier result keeps its number); lets a page content cache skip walking the page
   // again. 0: no such claim.
   std::uint64_t serial = 0;
+  // When set, the page's items are what fetch(from) gives instead of `items`, made on
+  // first use: a producer may hold pages it has not unpacked, and the writer does not
+  // need the items of a page whose content and survey it has under its serial. Called
+  // from several threads at once, it must give the same items every time, alive as
+  // long as the input. The writer reads a page's items through page_items() only.
+  std::span<const text::PageItem> (*fetch)(const void* from) = nullptr;
+  const void* from = nullptr;
+
+  std::span<const text::PageItem> page_items() const { return fetch != nullptr ? fetch(from) : items; }
 };
 
 // A heading of the outline: where it starts (page index, points from the page's top

@@ -508,4 +508,12 @@ LayoutPageRecord expand_page(const CompactPage& page) {
   return out;
 }
 
+LayoutPageRecord DeferredCompactPage::make() const {
+  LayoutPageRecord out = expand_page(*page_);
+  // As finishing does: a font missing from the numbering is left as it was.
+  (void)remap_item_font_ids(out.items, *fonts_);
+  wrap_items_in_groups(out.items);
+  return out;
+}
+
 }  // namespace tavro::layout

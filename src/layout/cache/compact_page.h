@@ -11,14 +11,21 @@
 //
 // Text, lines, filled rectangles, links and structure groups pack; a page holding
 // anything else (pictures, shapes, transformed groups) does not, and is kept whole.
+//
+// DeferredCompactPage is a packed page as a layout result promises it (result_page.h):
+// unpacked and finished as block flow finishes a page without page numbers, only when
+// something asks for its items.
 #ifndef TAVRO_LAYOUT_CACHE_COMPACT_PAGE_H_
 #define TAVRO_LAYOUT_CACHE_COMPACT_PAGE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "layout/flow/page_finishing.h"
 #include "layout/flow/page_records.h"
+#include "layout/flow/result_page.h"
 
 namespace tavro::layout {
 
@@ -30,6 +37,20 @@ struct CompactPage {
 
 std::optional<CompactPage> compact_page(const LayoutPageRecord& page);
 LayoutPageRecord expand_page(const CompactPage& page);
+
+// The page unpacked, its fonts renumbered by `fonts` (every font it draws with must be
+// there, as finishing makes sure) and every item grouped: what finishing makes of a
+// page without page-number fields from the same pass's numbering.
+class DeferredCompactPage final : public DeferredPageItems {
+ public:
+  DeferredCompactPage(std::shared_ptr<const CompactPage> page, std::shared_ptr<const DenseFontMap> fonts)
+      : page_(std::move(page)), fonts_(std::move(fonts)) {}
+  LayoutPageRecord make() const override;
+
+ private:
+  std::shared_ptr<const CompactPage> page_;
+  std::shared_ptr<const DenseFontMap> fonts_;  // of the whole pass, shared by its pages
+};
 
 }  // namespace tavro::layout
 

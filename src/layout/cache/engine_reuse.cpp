@@ -228,10 +228,15 @@ void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shar
 }
 
 RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const SourceTable& sources,
-                                   const StructureIndex& structure) {
+                                   const StructureIndex& structure, std::optional<std::vector<std::string>> written) {
   if (!engine.retains) return {};
   return plan_restart_layout(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed, body,
-                             sources, structure);
+                             sources, structure, std::move(written));
+}
+
+bool body_plan_writes_body(const LayoutEngine& engine) {
+  return engine.retains &&
+         restart_plan_writes_body(engine.restart_cache ? &*engine.restart_cache : nullptr, engine.restart_allowed);
 }
 
 void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index) {

@@ -73,8 +73,12 @@ void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const
 
 // Before block layout: which body items the pass may leave unlaid-out (restart_cache.h).
 // A placeholder's fonts are recorded by block flow in its place (record_skipped_paragraph).
+// `written`: the body's items as write_restart_body gave them, when body_plan_writes_body
+// said planning would need them and block flow had them written ahead.
 RestartLayoutPlan plan_body_layout(LayoutEngine& engine, const oxml::CT_Body& body, const SourceTable& sources,
-                                   const StructureIndex& structure);
+                                   const StructureIndex& structure,
+                                   std::optional<std::vector<std::string>> written = std::nullopt);
+bool body_plan_writes_body(const LayoutEngine& engine);
 void record_skipped_paragraph(LayoutEngine& engine, const RestartLayoutPlan& plan, std::size_t body_index);
 // What a body paragraph's layout (or hit) recorded, for the next restart cache.
 void note_paragraph_fonts(RestartLayoutPlan& plan, std::size_t body_index, const ParagraphReuse& reuse);

@@ -20,6 +20,7 @@
 #include "layout/cache/block_cache_safety.h"
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/reuse_queue.h"
+#include "layout/flow/page_finishing.h"
 #include "layout/float/anchor_pass.h"
 #include "core/parallel_jobs.h"
 #include "oxml/body/comparison_writer.h"
@@ -103,10 +104,12 @@ struct RestartPlan {
 };
 
 // `keeps(flow_index)`: whether that item keeps with the next one; asked only of items
-// before the first change.
+// before the first change. `matched`: the prefix and suffix a comparison of the same
+// lists found, when one was made.
 template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
-                         const KeepsWithNext& keeps) {
+                         const KeepsWithNext& keeps,
+                         const std::optional<std::pair<std::size_t, std::size_t>>& matched = std::nullopt) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   const std::size_t m = cache.paragraphs.size();
@@ -114,15 +117,23 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
   plan.old_count = m;
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
-  while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
+  if (matched) {
+    prefix = matched->first;
+  } else {
+    while (prefix < common && restart_item_unchanged(cache, prefix, paragraphs[prefix])) ++prefix;
+  }
   plan.prefix = prefix;
   if (prefix == n && n == m) {
     plan.unchanged = true;
     return plan;
   }
   std::size_t suffix = 0;
-  while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
-    ++suffix;
+  if (matched) {
+    suffix = matched->second;
+  } else {
+    while (suffix < common - prefix && restart_item_unchanged(cache, m - 1 - suffix, paragraphs[n - 1 - suffix])) {
+      ++suffix;
+    }
   }
   plan.suffix = suffix;
   const std::size_t first_changed = prefix + 1;  // as a flow item
@@ -301,23 +312,45 @@ bool restart_retag_page(SharedPage& page, const RestartIdMap& map, bool& moved) 
 
 inline constexpr std::size_t kFreshPage = std::numeric_limits<std::size_t>::max();
 
-// Appends the kept pages [from, to) as this pass numbers their ids, and for each the
-// kept index when it is the kept page as it was (kFreshPage when retagged); false when
-// one cannot be. Unpacking a page is independent of every other, and after an edit
-// nearly every page of a long document is unpacked, so runs of pages are unpacked on
-// several threads.
+// What a pass took of the kept pages, per page of its result: the kept index of a page
+// that is the kept one as it was (kFreshPage when made or retagged by this pass), and
+// whether it was left packed (its page in the result is its header alone).
+struct RestartOrigins {
+  std::vector<std::size_t> kept;
+  std::vector<std::uint8_t> packed;
+  void push(std::size_t origin, bool left_packed) {
+    kept.push_back(origin);
+    packed.push_back(left_packed ? 1 : 0);
+  }
+  void clear() {
+    kept.clear();
+    packed.clear();
+  }
+};
+
+// Appends the kept pages [from, to) as this pass numbers their ids, and their origins;
+// false when one cannot be. A plain packed page whose ids stay is left packed;
+// unpacking the others is independent page by page, and after an insertion nearly
+// every page of a long document is unpacked, so runs of pages are unpacked on several
+// threads.
 bool restart_take_pages(const RestartCache& cache, std::uint64_t from, std::uint64_t to, const RestartIdMap& map,
-                        std::vector<SharedPage>& pages, std::vector<std::size_t>& origins, std::uint64_t& retagged) {
+                        std::vector<SharedPage>& pages, RestartOrigins& origins, std::uint64_t& retagged) {
   if (to > cache.pages.size() || from > to) return false;
   const std::size_t count = static_cast<std::size_t>(to - from);
-  enum : std::uint8_t { kAsItWas, kMoved, kFailed };
+  enum : std::uint8_t { kAsItWas, kMoved, kFailed, kLeftPacked };
   std::vector<SharedPage> taken(count);
   std::vector<std::uint8_t> states(count, kFailed);
   const std::size_t runs = (count + kKeptPagesPerRun - 1) / kKeptPagesPerRun;
   run_parallel_jobs(runs, runs < 2 ? 1 : std::min(usable_cpus(), kRestartThreads), [&](std::size_t run) {
     const std::size_t end = std::min(count, (run + 1) * kKeptPagesPerRun);
     for (std::size_t k = run * kKeptPagesPerRun; k < end; ++k) {
-      SharedPage page = kept_page_record(cache.pages[from + k]);
+      const KeptPage& kept = cache.pages[from + k];
+      if (map.identity && kept.plain && kept.packed && !kept.held) {
+        taken[k] = std::make_shared<LayoutPageRecord>(kept.packed->header);
+        states[k] = kLeftPacked;
+        continue;
+      }
+      SharedPage page = kept_page_record(kept);
       bool moved = false;
       if (!page || !restart_retag_page(page, map, moved)) return;
       states[k] = moved ? kMoved : kAsItWas;
@@ -328,31 +361,38 @@ bool restart_take_pages(const RestartCache& cache, std::uint64_t from, std::uint
   for (std::size_t k = 0; k < count; ++k) {
     if (states[k] == kMoved) {
       ++retagged;
-      origins.push_back(kFreshPage);
+      origins.push(kFreshPage, false);
     } else {
-      origins.push_back(static_cast<std::size_t>(from + k));
+      origins.push(static_cast<std::size_t>(from + k), states[k] == kLeftPacked);
     }
     pages.push_back(std::move(taken[k]));
   }
   return true;
 }
 
-std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
-  std::vector<text::FontId> fonts;
-  const auto note = [&](text::FontId id) {
-    if (std::find(fonts.begin(), fonts.end(), id) == fonts.end()) fonts.push_back(id);
-  };
+// True when an item of the page is a text item with a note reference to an endnote.
+bool restart_page_refers_to_endnotes(const LayoutPageRecord& page) {
   std::vector<const std::vector<text::PageItem>*> work{&page.items};
   while (!work.empty()) {
     const std::vector<text::PageItem>* list = work.back();
     work.pop_back();
     for (const text::PageItem& item : *list) {
-      if (const auto* plain = std::get_if<text::PlainText>(&item)) note(plain->font);
-      if (const auto* rich = std::get_if<text::RichText>(&item)) note(rich->font);
+      const std::optional<text::NoteReference>* note = nullptr;
+      if (const auto* plain = std::get_if<text::PlainText>(&item)) note = &plain->note_reference;
+      if (const auto* rich = std::get_if<text::RichText>(&item)) note = &rich->note_reference;
+      if (note != nullptr && *note && (*note)->endnote == 1) return true;
       if (const auto* group = std::get_if<text::Group>(&item)) work.push_back(&group->children);
       if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) work.push_back(&transformed->children);
     }
   }
+  return false;
+}
+
+// In the order finishing numbers them, so that a page left packed adds its fonts to
+// the dense numbering where its items would have.
+std::vector<text::FontId> restart_page_fonts(const LayoutPageRecord& page) {
+  std::vector<text::FontId> fonts;
+  collect_page_font_ids(page.items, fonts);
   return fonts;
 }
 
@@ -367,6 +407,7 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
     kept.fonts = was.fonts;
     kept.finished_serial = was.finished_serial;
     kept.finished_fonts = was.finished_fonts;
+    kept.plain = was.plain;
     return kept;
   }
   if (std::optional<CompactPage> packed = compact_page(*page)) {
@@ -375,6 +416,9 @@ KeptPage restart_keep_page(const RestartCache* cache, const SharedPage& page, st
     kept.held = page;
   }
   kept.fonts = restart_page_fonts(*page);
+  // Labelled by pagination (pages made after it are labelled in finishing).
+  kept.plain = kept.packed && !page->displayed_page_text.empty() && !items_have_dynamic_number(page->items) &&
+               !restart_page_refers_to_endnotes(*page);
   return kept;
 }
 
@@ -462,7 +506,7 @@ std::vector<std::vector<LayoutFragmentRecord>> restart_fragments_by_item(
 // new flow items); none when a kept page cannot take this pass's ids.
 std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const RestartPlan& plan,
                                                 const RestartIdMap& ids, PaginationResult fresh,
-                                                std::vector<std::size_t>& origins, std::uint64_t& retagged) {
+                                                RestartOrigins& origins, std::uint64_t& retagged) {
   const PaginationCheckpoint& restart = *plan.restart;
   const std::size_t body_count = plan.count;
   PaginationResult merged;
@@ -470,7 +514,7 @@ std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const
   if (!restart_take_pages(cache, 0, head_pages, ids, merged.pages, origins, retagged)) return std::nullopt;
   for (SharedPage& page : fresh.pages) {
     merged.pages.push_back(std::move(page));
-    origins.push_back(kFreshPage);
+    origins.push(kFreshPage, false);
   }
   const std::size_t restart_body = restart.item - 1;
   for (std::size_t i = 0; i < restart_body && i < body_count; ++i) {
@@ -518,7 +562,7 @@ std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const
 }
 
 std::optional<PaginationResult> restart_unchanged_result(const RestartCache& cache, const RestartIdMap& ids,
-                                                         std::vector<std::size_t>& origins, std::uint64_t& retagged) {
+                                                         RestartOrigins& origins, std::uint64_t& retagged) {
   PaginationResult result;
   if (!restart_take_pages(cache, 0, cache.pages.size(), ids, result.pages, origins, retagged)) return std::nullopt;
   for (std::size_t i = 0; i < cache.fragments.size(); ++i) {
@@ -574,22 +618,40 @@ void release_kept_pages(RestartCache& cache) {
   }
 }
 
+bool restart_plan_writes_body(const RestartCache* cache, bool allowed) {
+  if (!restart_cache_usable(cache, allowed) || !cache->lazy_ready) return false;
+  const std::size_t m = cache->paragraphs.size();
+  return cache->keep_next.size() == m && cache->item_fonts.size() == m;
+}
+
+std::vector<std::string> write_restart_body(const oxml::CT_Body& body) {
+  std::vector<const oxml::CT_P*> paragraphs;
+  std::vector<std::string> serialized;
+  if (!restart_body_paragraphs(body, paragraphs, serialized)) serialized.clear();
+  return serialized;
+}
+
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const SourceTable& sources, const StructureIndex& structure) {
+                                      const SourceTable& sources, const StructureIndex& structure,
+                                      std::optional<std::vector<std::string>> written) {
   RestartLayoutPlan plan;
   const std::size_t n = body.items.size();
   plan.fonts.assign(n, std::nullopt);
-  if (!restart_cache_usable(cache, allowed) || !cache->lazy_ready) return plan;
-  const std::size_t m = cache->paragraphs.size();
-  if (cache->keep_next.size() != m || cache->item_fonts.size() != m) return plan;
+  if (!restart_plan_writes_body(cache, allowed)) return plan;
   std::vector<const oxml::CT_P*> paragraphs;
-  if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
+  if (written) {
+    // Written ahead from this very body: as many items as it has, or none when one
+    // is not a cache-safe paragraph.
+    if (written->size() != n) return plan;
+    plan.serialized = std::move(*written);
+  } else if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
     plan.serialized.clear();
     return plan;
   }
   // Before the change every item equals the kept one, so it keeps with the next as it did.
   RestartPlan restart =
       plan_restart(*cache, plan.serialized, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  plan.matched = std::make_pair(restart.prefix, restart.suffix);
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
   plan.lazy = true;
@@ -629,8 +691,11 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   // an incomplete one.
   const bool from_plan = plan.serialized.size() == body.items.size();
   bool eligible = restart_pass_eligible(body, items, from_plan);
+  // Planning compared these very items with the cache this pass uses.
+  std::optional<std::pair<std::size_t, std::size_t>> matched;
   if (from_plan) {
     serialized = std::move(plan.serialized);
+    matched = plan.matched;
   }
   plan.serialized.clear();
   const auto incomplete = [&] {
@@ -656,9 +721,9 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   };
   bool paginated = false;
   RestartPlan planned;
-  std::vector<std::size_t> origins;  // per page of the result, as restart_take_pages notes them
+  RestartOrigins origins;  // per page of the result, as restart_take_pages notes them
   if (usable) {
-    planned = plan_restart(*cache, serialized, keeps);
+    planned = plan_restart(*cache, serialized, keeps, matched);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
@@ -722,6 +787,14 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
     out.result = paginate_with_anchor_pass(items, notes, images, whole);
     out.outcome.pages_paginated += out.result.pages.size();
   }
+  if (std::find(origins.packed.begin(), origins.packed.end(), 1) != origins.packed.end()) {
+    out.deferred.resize(out.result.pages.size());
+    for (std::size_t i = 0; i < origins.packed.size() && i < out.deferred.size(); ++i) {
+      if (origins.packed[i] == 0) continue;
+      const KeptPage& kept = cache->pages[origins.kept[i]];
+      out.deferred[i] = {kept.packed, kept.fonts};
+    }
+  }
   if (!eligible || out.result.pages.size() > kRestartMaxPages || out.result.checkpoints.size() > kRestartMaxPages) {
     return out;
   }
@@ -729,7 +802,8 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   next.paragraphs = std::move(serialized);
   next.pages.reserve(out.result.pages.size());
   for (std::size_t i = 0; i < out.result.pages.size(); ++i) {
-    next.pages.push_back(restart_keep_page(cache, out.result.pages[i], i < origins.size() ? origins[i] : kFreshPage));
+    next.pages.push_back(
+        restart_keep_page(cache, out.result.pages[i], i < origins.kept.size() ? origins.kept[i] : kFreshPage));
   }
   next.fragments = restart_fragments_by_item(out.result.fragments, paragraphs.size());
   next.outline = out.result.outline;

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "layout/cache/compact_page.h"
@@ -60,6 +61,17 @@ struct KeptPage {
   // with the same dense ids again is the same finished page.
   std::uint64_t finished_serial = 0;
   std::vector<std::uint32_t> finished_fonts;
+  // Finishing needs nothing of its items but `fonts` (in the order finishing meets
+  // them): no page-number field or reference target, no endnote reference. Such a
+  // page, kept packed and shown with its ids as they were, stays packed in a pass's
+  // result until something asks for its items (DeferredCompactPage).
+  bool plain = false;
+};
+
+// A kept page a pass left packed: its form and its fonts, for finishing.
+struct DeferredKeptPage {
+  std::shared_ptr<const CompactPage> packed;
+  std::vector<text::FontId> fonts;
 };
 
 // The record: held, or unpacked again; null for a page kept in neither form.
@@ -103,6 +115,9 @@ struct RestartLayoutPlan {
   std::size_t end = 0;
   std::vector<std::optional<std::vector<text::FontId>>> fonts;  // per body item, when known
   std::vector<std::string> serialized;  // the body's items as saved, when planning wrote them
+  // How many items of `serialized` equal the kept ones from the front and, of the rest,
+  // from the back, when planning compared them: pagination need not compare again.
+  std::optional<std::pair<std::size_t, std::size_t>> matched;
   bool skips(std::size_t body_index) const { return lazy && (body_index < first || body_index >= end); }
 };
 
@@ -111,9 +126,18 @@ struct RestartLayoutPlan {
 // cache-safe paragraphs, with the same structure entries, and a restart checkpoint
 // lies before the first changed item; `window` is how many kept checkpoints after the
 // change the laid-out stretch reaches.
+// `written`: the body's items as write_restart_body gave them, when they were written
+// ahead; else planning writes them when it compares.
 inline constexpr std::size_t kLazyStopWindow = 3;
 RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, const oxml::CT_Body& body,
-                                      const SourceTable& sources, const StructureIndex& structure);
+                                      const SourceTable& sources, const StructureIndex& structure,
+                                      std::optional<std::vector<std::string>> written = std::nullopt);
+
+// Whether planning compares the body with the cache item by item, which needs every
+// item written as saved; write_restart_body writes them (none when an item is not a
+// cache-safe paragraph), so that they may be written beside other work.
+bool restart_plan_writes_body(const RestartCache* cache, bool allowed);
+std::vector<std::string> write_restart_body(const oxml::CT_Body& body);
 
 // The serials of a pass's finished pages (LayoutResult::page_serials), noted in the
 // next cache for the pass after: a page of `next` kept as it was and finished with
@@ -137,6 +161,11 @@ struct RestartPagination {
   PaginationResult result;                // merged: as a pagination from the start gives it
   std::optional<RestartCache> next;       // the cache to keep when the pass succeeds
   RestartOutcome outcome;
+  // Per page of `result` (or empty when none is): a kept page left packed, whose page
+  // in `result` is its header alone, with no items; no `packed` for a page that is its
+  // record. Block flow finishes such a page from `fonts` and leaves the rest to
+  // DeferredCompactPage.
+  std::vector<DeferredKeptPage> deferred;
   // A lazy pass whose pagination did not meet the kept pages within the laid-out
   // stretch (or that is not eligible after all): nothing else is set; block flow lays
   // out the placeholders and paginates again without the plan.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "layout/flow/page_records.h"
+#include "layout/flow/result_page.h"
 #include "layout/flow/source_table.h"
 #include "layout/paragraph/list_context.h"
 #include "layout/structure/structure_tree.h"
@@ -42,7 +43,9 @@ struct SourceRecord {
 };
 
 struct LayoutResult {
-  std::vector<SharedPage> pages;
+  // A page kept packed by the output engine is unpacked when first asked for its items
+  // (result_page.h); every other page is its record.
+  std::vector<ResultPage> pages;
   // Per page, 0 or a number that every page of a result given it in this process shows
   // alike (items and height): what a page the engine kept unchanged carries from result
   // to result, so that the PDF writer need not walk it again (pdf::PdfPage::serial).

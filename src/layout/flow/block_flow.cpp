@@ -100,11 +100,24 @@ class BlockFlow {
     const std::vector<FlowBlock> blocks = list_body_blocks(input_.body);
     // The logical structure comes first, so that every paragraph laid out below (table
     // cells too) carries its node into the items pagination draws from it.
+    // When restart planning will compare the body item by item with the kept one, the
+    // items are written as saved beside the structure (both only read the body).
+    std::optional<std::vector<std::string>> written;
     {
       std::vector<StructureBlock> structure_blocks;
       structure_blocks.reserve(blocks.size());
       for (const FlowBlock& block : blocks) structure_blocks.push_back({block.paragraph, block.table, block.path});
-      TAVRO_ASSIGN_OR_RETURN(structure_, build_structure_tree(structure_blocks, input_, sources_));
+      const bool ahead = body_plan_writes_body(engine_);
+      std::optional<Result<StructureBuild, TextLayoutError>> built;
+      run_parallel_jobs(ahead ? 2 : 1, ahead ? 2 : 1, [&](std::size_t job) {
+        if (job == 0) {
+          built.emplace(build_structure_tree(structure_blocks, input_, sources_));
+        } else {
+          written = write_restart_body(input_.body.body);
+        }
+      });
+      if (!*built) return Err(std::move(*built).error());
+      structure_ = std::move(**built);
       registry_.structure = &structure_.index;
     }
     const oxml::CT_SectPr* final_section =
@@ -119,7 +132,7 @@ class BlockFlow {
     const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
       return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
     });
-    plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index);
+    plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index, std::move(written));
     std::vector<FlowItem> items;
     std::vector<double> widths;
     const oxml::CT_SectPr* open = nullptr;
@@ -183,16 +196,25 @@ class BlockFlow {
                                                  structure_.index, plan_, diagnostics_.empty());
     }
     PaginationResult paginated = std::move(restarted.result);
+    // Kept pages left packed add no endnote and take no page number: their headers
+    // stand in for them until the output is made.
+    std::vector<DeferredKeptPage> deferred = std::move(restarted.deferred);
     append_endnote_pages(paginated.pages, notes, last_geometry(items), images_);
     const std::optional<text::Color> background = page_background(input_.body);
     if (background) {
+      // Every page changes.
+      for (std::size_t i = 0; i < deferred.size(); ++i) {
+        if (deferred[i].packed) paginated.pages[i] = std::make_shared<LayoutPageRecord>(expand_page(*deferred[i].packed));
+      }
+      deferred.clear();
       for (SharedPage& page : paginated.pages) {
         LayoutPageRecord& record = page_make_mut(page);
         record.items.insert(record.items.begin(),
                             text::FilledRect{{0, 0, record.width, record.height}, *background});
       }
     }
-    TAVRO_TRY(finish_pages(paginated.pages));
+    deferred.resize(paginated.pages.size());
+    TAVRO_TRY(finish_pages(paginated.pages, deferred));
     std::vector<std::uint64_t> serials = restart_page_serials(restarted.next, paginated.pages.size(), dense_.ids,
                                                               settled_, background.has_value());
     commit_restart_cache(engine_, std::move(restarted.next));
@@ -208,7 +230,17 @@ class BlockFlow {
     }
 
     BlockFlowOutput output;
-    output.pages = std::move(paginated.pages);
+    output.pages.reserve(paginated.pages.size());
+    std::shared_ptr<const DenseFontMap> dense;
+    for (std::size_t i = 0; i < paginated.pages.size(); ++i) {
+      if (!deferred[i].packed) {
+        output.pages.emplace_back(std::move(paginated.pages[i]));
+        continue;
+      }
+      if (!dense) dense = std::make_shared<const DenseFontMap>(dense_);
+      output.pages.emplace_back(*paginated.pages[i],
+                                std::make_shared<const DeferredCompactPage>(std::move(deferred[i].packed), dense));
+    }
     output.page_serials = std::move(serials);
     output.heading_outline = std::move(paginated.outline);
     output.fonts = std::move(fonts_);
@@ -367,7 +399,10 @@ class BlockFlow {
   // every item grouped. Every step but the filling of page numbers (which shapes) and
   // the joins in page order reads or changes one page at a time, so a long document's
   // pages are finished on several threads.
-  Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages) {
+  // A page with a `deferred` form is its header alone: it is plain (restart_cache.h),
+  // so only its fonts count here, and the rest of its finishing is left to the form.
+  Result<void, TextLayoutError> finish_pages(std::vector<SharedPage>& pages,
+                                             const std::vector<DeferredKeptPage>& deferred) {
     const std::uint64_t total = pages.size();
     // A page that gets its label here, or its page numbers filled, is finished by more
     // than its fonts' dense ids.
@@ -420,7 +455,13 @@ class BlockFlow {
     // The fonts in first-use order over the pages in order: each page's own in its
     // first-use order, joined.
     std::vector<std::vector<text::FontId>> page_fonts(pages.size());
-    for_each_page(pages.size(), [&](std::size_t i) { collect_page_font_ids(pages[i]->items, page_fonts[i]); });
+    for_each_page(pages.size(), [&](std::size_t i) {
+      if (deferred[i].packed) {
+        page_fonts[i] = deferred[i].fonts;
+      } else {
+        collect_page_font_ids(pages[i]->items, page_fonts[i]);
+      }
+    });
     DenseFontMap& dense = dense_;
     dense = {};
     for (const std::vector<text::FontId>& on_page : page_fonts) {
@@ -438,6 +479,7 @@ class BlockFlow {
       fonts_.push_back(std::move(*handle));
     }
     for_each_page(pages.size(), [&](std::size_t i) {
+      if (deferred[i].packed) return;
       LayoutPageRecord& record = page_make_mut(pages[i]);
       (void)remap_item_font_ids(record.items, dense);
       wrap_items_in_groups(record.items);

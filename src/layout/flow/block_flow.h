@@ -27,7 +27,7 @@
 namespace tavro::layout {
 
 struct BlockFlowOutput {
-  std::vector<SharedPage> pages;
+  std::vector<ResultPage> pages;  // LayoutResult::pages
   std::vector<std::uint64_t> page_serials;  // LayoutResult::page_serials
   std::vector<HeadingOutlineEntry> heading_outline;
   std::vector<text::LayoutFont> fonts;  // FontId = position

@@ -132,7 +132,7 @@ void register_gradient_patterns(std::span<const PdfPage> pages, ObjectNumber& ne
     if (page < summaries.size() && !summaries[page].shapes) continue;
     const text::Transform base{1, 0, 0, -1, 0, pages[page].height};
     uint32_t ordinal = 0;
-    walk_page_items_with_transform(pages[page].items, text::Transform{},
+    walk_page_items_with_transform(pages[page].page_items(), text::Transform{},
                                    [&](const text::PageItem& item, const text::Transform& m) {
       if (!takes_ordinal(item)) return;
       const uint32_t own = ordinal++;

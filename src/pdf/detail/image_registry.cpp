@@ -54,7 +54,7 @@ ImageRegistry register_images(std::span<const PdfPage> pages, std::span<const Pa
   for (size_t page = 0; page < pages.size(); ++page) {
     if (page < summaries.size() && !summaries[page].pictures) continue;
     uint32_t ordinal = 0;
-    walk_page_items_with_transform(pages[page].items, text::Transform{},
+    walk_page_items_with_transform(pages[page].page_items(), text::Transform{},
                                    [&](const text::PageItem& item, const text::Transform&) {
       if (!takes_ordinal(item)) return;
       const uint32_t own = ordinal++;

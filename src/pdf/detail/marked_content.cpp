@@ -58,7 +58,7 @@ std::string_view role_name(uint8_t kind, uint8_t heading_level) {
 bool document_is_tagged(const PdfInput& input) {
   std::vector<PageSummary> summaries;
   summaries.reserve(input.pages.size());
-  for (const PdfPage& page : input.pages) summaries.push_back(summarize_page(page.items));
+  for (const PdfPage& page : input.pages) summaries.push_back(summarize_page(page.page_items()));
   return document_is_tagged(input, summaries);
 }
 

@@ -12,6 +12,10 @@ namespace {
 
 constexpr size_t kInitialCapacity = 8192;
 constexpr size_t kMaxIndent = 255;
+// Names up to this long are put together on the stack and appended at once: growing
+// the output to the longest a name could escape to and back, for each of the hundreds
+// of thousands of keys a long document's structure has, cost more than the bytes.
+constexpr size_t kShortName = 32;
 
 // The cross-reference table's ten-digit fields; a value beyond them keeps all its
 // digits, as a printf field width would.
@@ -88,6 +92,16 @@ void ObjectWriter::key(std::string_view name) {
   assert(!levels_.empty() && levels_.back().dict);
   levels_.back().has_items = true;
   const size_t indent = std::min(dict_depth_ * 2, kMaxIndent);
+  if (name.size() <= kShortName) {
+    char piece[1 + kMaxIndent + 1 + 3 * kShortName + 1];
+    char* p = piece;
+    *p++ = '\n';
+    p = std::fill_n(p, indent, ' ');
+    p = put_name(p, name);
+    *p++ = ' ';
+    output_.append(piece, static_cast<size_t>(p - piece));
+    return;
+  }
   const size_t at = output_.size();
   output_.resize(at + 1 + indent + 1 + 3 * name.size() + 1);
   char* p = output_.data() + at;
@@ -121,6 +135,11 @@ void ObjectWriter::end_array() {
 
 void ObjectWriter::name(std::string_view value) {
   before_value();
+  if (value.size() <= kShortName) {
+    char piece[1 + 3 * kShortName];
+    output_.append(piece, static_cast<size_t>(put_name(piece, value) - piece));
+    return;
+  }
   append_name(output_, value);
 }
 

@@ -50,7 +50,7 @@ PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads) {
   run_parallel_jobs(runs, page_threads(threads, pages.size()), [&](size_t run) {
     const size_t end = std::min(pages.size(), (run + 1) * kFontUsagePagesPerRun);
     for (size_t i = run * kFontUsagePagesPerRun; i < end; ++i) {
-      survey.pages[i] = summarize_page(pages[i].items, &usage[run]);
+      survey.pages[i] = summarize_page(pages[i].page_items(), &usage[run]);
     }
   });
   if (usage.empty()) return survey;
@@ -115,14 +115,14 @@ PagesSurvey survey_pages(std::span<const PdfPage> pages, unsigned threads, const
     for (size_t i = run * kFontUsagePagesPerRun; i < end; ++i) {
       const uint64_t serial = pages[i].serial;
       if (serial == 0) {
-        survey.pages[i] = summarize_page(pages[i].items, &usage[run]);
+        survey.pages[i] = summarize_page(pages[i].page_items(), &usage[run]);
         continue;
       }
       if (const auto found = known.find(serial); found != known.end()) {
         surveyed[i] = found->second;
       } else {
         FontUsageMap own;
-        PageSummary summary = summarize_page(pages[i].items, &own);
+        PageSummary summary = summarize_page(pages[i].page_items(), &own);
         surveyed[i] = surveyed_page(std::move(summary), own);
       }
       survey.pages[i] = surveyed[i]->summary;

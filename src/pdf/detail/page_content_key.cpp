@@ -203,8 +203,8 @@ class KeyWriter {
     byte(r_.structure != nullptr ? 1 : 0);
     bool ok = true;
     std::vector<std::pair<std::span<const text::PageItem>, std::size_t>> stack;
-    stack.emplace_back(page.items, 0);
-    count(page.items.size());
+    stack.emplace_back(page.page_items(), 0);
+    count(page.page_items().size());
     while (ok && !stack.empty()) {
       auto& [list, next] = stack.back();
       if (next == list.size()) {

@@ -28,7 +28,7 @@ void write_page_content(ContentStream& out, const PdfPage& page, uint32_t page_i
   context.structure = registries.structure;
   context.page_index = page_index;
   context.page_height = page.height;
-  write_page_items(out, page.items, context, text::Transform{}, std::nullopt);
+  write_page_items(out, page.page_items(), context, text::Transform{}, std::nullopt);
   out.op("Q");
 }
 
@@ -85,7 +85,7 @@ void write_page_objects(ObjectWriter& w, const PdfPage& page, uint32_t page_inde
   }
   // Registries made by hand (tests) may hold no summaries.
   const bool summarized = page_index < registries.summaries.size();
-  const PageSummary own = summarized ? PageSummary{} : summarize_page(page.items);
+  const PageSummary own = summarized ? PageSummary{} : summarize_page(page.page_items());
   const PageSummary& summary = summarized ? registries.summaries[page_index] : own;
   {
     bool any = false;

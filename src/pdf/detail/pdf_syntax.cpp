@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool is_delimiter(unsigned char c) {
+constexpr bool is_delimiter(unsigned char c) {
   switch (c) {
     case '(': case ')': case '<': case '>': case '[': case ']':
     case '{': case '}': case '/': case '%': case '#':
@@ -28,6 +28,14 @@ bool is_delimiter(unsigned char c) {
       return false;
   }
 }
+
+// The bytes a name holds as they are (regular printable characters); every other byte
+// is written #XX. One lookup a byte: names are most of what a structure tree writes.
+constexpr std::array<bool, 256> kNameAsIs = [] {
+  std::array<bool, 256> as_is{};
+  for (unsigned c = 0x21; c <= 0x7E; ++c) as_is[c] = !is_delimiter(static_cast<unsigned char>(c));
+  return as_is;
+}();
 
 bool parentheses_nest(std::string_view bytes) {
   int64_t depth = 0;
@@ -177,7 +185,7 @@ char* put_name(char* p, std::string_view name) {
   *p++ = '/';
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x21 || c > 0x7E || is_delimiter(c)) {
+    if (!kNameAsIs[c]) {
       *p++ = '#';
       *p++ = kHexDigits[c >> 4];
       *p++ = kHexDigits[c & 15];

@@ -17,7 +17,7 @@ namespace tavro::pdf::detail {
 namespace {
 
 // Elements one job writes.
-constexpr size_t kElementsPerJob = 512;
+constexpr size_t kElementsPerJob = 256;
 
 constexpr ContentPosition kNoPosition{std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max()};
 
@@ -25,8 +25,9 @@ constexpr ContentPosition kNoPosition{std::numeric_limits<uint32_t>::max(), std:
 std::vector<ContentPosition> first_positions(const StructureTree& tree, const StructureNumbers& numbers) {
   const size_t count = tree.nodes.size();
   std::vector<ContentPosition> first(count, kNoPosition);
-  for (const auto& [id, positions] : numbers.marked_content) {
-    if (id >= 1 && id <= count && !positions.empty()) first[id - 1] = positions.front();
+  for (uint32_t id = 1; id <= count; ++id) {
+    const std::span<const ContentPosition> positions = numbers.marked_content(id);
+    if (!positions.empty()) first[id - 1] = positions.front();
   }
   // Post-order over the tree from the root (the tree is checked: no node twice).
   std::vector<std::pair<uint32_t, bool>> stack{{tree.root, false}};
@@ -57,9 +58,7 @@ void write_element(ObjectWriter& w, const StructureNode& node, const StructureNu
                    const std::vector<ObjectNumber>& parent, const std::vector<ContentPosition>& first,
                    std::span<const ObjectNumber> page_objects) {
   const uint32_t page_count = static_cast<uint32_t>(page_objects.size());
-  static const std::vector<ContentPosition> kNone;
-  const auto own_it = numbers.marked_content.find(node.id);
-  const std::vector<ContentPosition>& own = own_it != numbers.marked_content.end() ? own_it->second : kNone;
+  const std::span<const ContentPosition> own = numbers.marked_content(node.id);
   const bool list_item = node.kind == static_cast<uint8_t>(StructureKind::ListItem);
   w.begin_object(numbers.elements[node.id - 1]);
   w.begin_dict();
@@ -81,7 +80,7 @@ void write_element(ObjectWriter& w, const StructureNode& node, const StructureNu
   if (list_item) {
     w.key("K");
     w.begin_array();
-    w.ref(numbers.list_bodies.at(node.id));
+    w.ref(numbers.list_bodies[node.id - 1]);
     for (const ContentPosition& p : own) {
       if (p.first < page_count) write_mcr(w, p, page_objects);
     }
@@ -121,7 +120,7 @@ void write_element(ObjectWriter& w, const StructureNode& node, const StructureNu
   w.end_object();
 
   if (list_item) {
-    w.begin_object(numbers.list_bodies.at(node.id));
+    w.begin_object(numbers.list_bodies[node.id - 1]);
     w.begin_dict();
     w.key("Type"); w.name("StructElem");
     w.key("S"); w.name("LBody");
@@ -144,15 +143,35 @@ StructureNumbers assign_structure_numbers(const StructureTree& tree, std::span<c
   StructureNumbers n;
   n.root = next_number++;
   for (size_t i = 0; i < tree.nodes.size(); ++i) n.elements.push_back(next_number++);
+  // Node ids are positions in a checked tree (node i carries id i + 1).
+  n.list_bodies.assign(tree.nodes.size(), 0);
   for (const StructureNode& node : tree.nodes) {
-    if (node.kind == static_cast<uint8_t>(StructureKind::ListItem)) n.list_bodies.emplace(node.id, next_number++);
+    if (node.kind == static_cast<uint8_t>(StructureKind::ListItem) && node.id >= 1 && node.id <= tree.nodes.size()) {
+      n.list_bodies[node.id - 1] = next_number++;
+    }
   }
   for (size_t i = 0; i < pages.size(); ++i) n.parent_trees.push_back(next_number++);
+  // Counted, then placed: each node's positions in page order, as the pages meet them.
+  const size_t count = tree.nodes.size();
+  n.marked_first.assign(count + 1, 0);
+  for (const PageSummary& page : pages) {
+    for (const uint32_t node : page.marked) {
+      if (node >= 1 && node <= count) ++n.marked_first[node];
+    }
+  }
+  for (size_t i = 1; i <= count; ++i) n.marked_first[i] += n.marked_first[i - 1];
+  n.marked_positions.resize(n.marked_first[count]);
+  std::vector<uint32_t> next(n.marked_first.begin(), n.marked_first.end() - 1);
+  n.page_marked_first.reserve(pages.size() + 1);
+  n.page_marked_first.push_back(0);
   for (size_t page = 0; page < pages.size(); ++page) {
     uint32_t mcid = 0;
     for (const uint32_t node : pages[page].marked) {
-      n.marked_content[node].emplace_back(static_cast<uint32_t>(page), mcid++);
+      const uint32_t own = mcid++;
+      if (node >= 1 && node <= count) n.marked_positions[next[node - 1]++] = {static_cast<uint32_t>(page), own};
     }
+    n.page_marked.insert(n.page_marked.end(), pages[page].marked.begin(), pages[page].marked.end());
+    n.page_marked_first.push_back(static_cast<uint32_t>(n.page_marked.size()));
   }
   return n;
 }
@@ -182,8 +201,8 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
   // The parent element of every node: the list body of a list-item parent.
   std::vector<ObjectNumber> parent(count, numbers.root);
   for (const StructureNode& node : tree.nodes) {
-    const auto body = numbers.list_bodies.find(node.id);
-    const ObjectNumber p = body != numbers.list_bodies.end() ? body->second : numbers.elements[node.id - 1];
+    const ObjectNumber body = numbers.list_bodies[node.id - 1];
+    const ObjectNumber p = body != 0 ? body : numbers.elements[node.id - 1];
     for (const uint32_t child : node.children) parent[child - 1] = p;
   }
   const std::vector<ContentPosition> first = first_positions(tree, numbers);
@@ -203,19 +222,18 @@ void write_structure_tree(ObjectWriter& w, const StructureTree& tree, const Stru
   });
   for (ObjectWriter& part : parts) w.append(std::move(part));
 
-  // Each page's MCIDs, in MCID order, mapped to their elements.
-  std::vector<std::vector<std::pair<uint32_t, ObjectNumber>>> per_page(page_count);
-  for (const auto& [id, positions] : numbers.marked_content) {
-    for (const ContentPosition& p : positions) {
-      if (p.first < page_count && id >= 1 && id <= count) per_page[p.first].emplace_back(p.second, numbers.elements[id - 1]);
-    }
-  }
+  // Each page's MCIDs, in MCID order, mapped to their elements (a node outside the
+  // tree has none).
+  const size_t numbered_pages = numbers.page_marked_first.empty() ? 0 : numbers.page_marked_first.size() - 1;
   for (uint32_t page = 0; page < page_count; ++page) {
-    auto& entries = per_page[page];
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     w.begin_object(numbers.parent_trees[page]);
     w.begin_array();
-    for (const auto& e : entries) w.ref(e.second);
+    if (page < numbered_pages) {
+      for (uint32_t k = numbers.page_marked_first[page]; k < numbers.page_marked_first[page + 1]; ++k) {
+        const uint32_t id = numbers.page_marked[k];
+        if (id >= 1 && id <= count) w.ref(numbers.elements[id - 1]);
+      }
+    }
     w.end_array();
     w.end_object();
   }
@@ -247,7 +265,7 @@ void write_link_annotations(ObjectWriter& w, std::span<const PdfPage> pages, std
     if (page < summaries.size() && summaries[page].links.empty()) continue;
     const double height = pages[page].height;
     uint32_t leaf = 0;
-    walk_page_items_with_transform(pages[page].items, text::Transform{},
+    walk_page_items_with_transform(pages[page].page_items(), text::Transform{},
                                    [&](const text::PageItem& item, const text::Transform& m) {
       const uint32_t own = leaf++;
       const auto* link = std::get_if<text::Link>(&item);

@@ -24,12 +24,27 @@ namespace tavro::pdf::detail {
 // (page index, MCID)
 using ContentPosition = std::pair<uint32_t, uint32_t>;
 
+// Flat, by node index: a tree of thousands of paragraphs is numbered for every file,
+// and a map node and a list of its own per node cost more than writing them.
 struct StructureNumbers {
   ObjectNumber root = 0;
   std::vector<ObjectNumber> elements;             // by node index
-  std::map<uint32_t, ObjectNumber> list_bodies;   // list-item node id -> list body
+  std::vector<ObjectNumber> list_bodies;          // by node index: a list item's list body, else 0
   std::vector<ObjectNumber> parent_trees;         // by page
-  std::map<uint32_t, std::vector<ContentPosition>> marked_content;  // node id -> positions
+  // Where node index i's marked content lies, in page then MCID order:
+  // marked_positions[marked_first[i], marked_first[i + 1]). Nodes outside the tree have none.
+  std::vector<uint32_t> marked_first;             // node count + 1 entries
+  std::vector<ContentPosition> marked_positions;
+  // Each page's marked content by MCID, as node ids (those outside the tree included):
+  // page p's are page_marked[page_marked_first[p], page_marked_first[p + 1]).
+  std::vector<uint32_t> page_marked_first;        // page count + 1 entries
+  std::vector<uint32_t> page_marked;
+
+  std::span<const ContentPosition> marked_content(uint32_t id) const {
+    if (id == 0 || id >= marked_first.size()) return {};
+    return std::span<const ContentPosition>(marked_positions).subspan(marked_first[id - 1],
+                                                                      marked_first[id] - marked_first[id - 1]);
+  }
 };
 
 // Numbers the structure objects of a tagged document and records where each node's

@@ -495,6 +495,87 @@ TEST(IncrementalLayout, KeptPagesShareTheirPackedFormAndHoldNoRecord) {
   EXPECT_EQ(incremental_fresh_difference(incremental_run(*engine, input), input), "");
 }
 
+std::size_t incremental_deferred(const LayoutResult& result) {
+  return static_cast<std::size_t>(
+      std::count_if(result.pages.begin(), result.pages.end(), [](const ResultPage& page) { return page.deferred(); }));
+}
+
+// A kept page that finishing needs nothing of stays packed in the result until its
+// items are asked for, and is then the page an eager pass makes. After an insertion
+// the kept pages' ids move, so they are unpacked (and retagged) in the pass.
+TEST(IncrementalLayout, KeptPagesStayPackedUntilAskedFor) {
+  LayoutInput input = incremental_chapters_input(300);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_deferred(first), 0u);
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[155]), "edited");
+  LayoutResult edited = incremental_run(*engine, input);
+  ASSERT_EQ(edited.pages.size(), first.pages.size());
+  EXPECT_GE(incremental_deferred(edited), edited.pages.size() - 2);
+  for (std::size_t i = 0; i < edited.pages.size(); ++i) {
+    if (!edited.pages[i].deferred()) continue;
+    EXPECT_EQ(edited.pages[i].header()->page_number, i + 1);
+    EXPECT_TRUE(edited.pages[i].header()->items.empty());
+  }
+  // A run without an edit leaves every page packed, the last result's included.
+  LayoutResult repeat = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_deferred(repeat), repeat.pages.size());
+  EXPECT_EQ(incremental_fresh_difference(edited, input), "");
+  EXPECT_EQ(incremental_deferred(edited), 0u) << "every page was asked for";
+  EXPECT_EQ(script::script_layout_difference(repeat, edited), "");
+  auto& items = input.body.body.items;
+  items.insert(items.begin() + 5, oxml::BodyItem(document::new_text_paragraph("inserted")));
+  LayoutResult inserted = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_deferred(inserted), 0u);
+  EXPECT_EQ(incremental_fresh_difference(inserted, input), "");
+  // The next edit after it finds its pages packed again.
+  document::replace_paragraph_text(std::get<oxml::CT_P>(items[200]), "edited again");
+  LayoutResult again = incremental_run(*engine, input);
+  EXPECT_GE(incremental_deferred(again), again.pages.size() - 2);
+  EXPECT_EQ(incremental_fresh_difference(again, input), "");
+}
+
+// What finishing fills on a page keeps it from being left packed: a footer's page
+// number and page count, which an edit that adds pages changes on every page, kept or
+// not; a page-reference target that an edit moves to a later page; a page background.
+TEST(IncrementalLayout, PagesThatFinishingFillsAreNotLeftPacked) {
+  struct Case {
+    const char* name;
+    const char* footer;
+    bool background;
+  };
+  const Case cases[] = {
+      {"page and count", "<w:p><w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple><w:r><w:t xml:space="
+                         "\"preserve\"> of </w:t></w:r><w:fldSimple w:instr=\"NUMPAGES\"><w:r><w:t>1</w:t></w:r>"
+                         "</w:fldSimple></w:p>", false},
+      {"page reference", "<w:p><w:fldSimple w:instr=\"PAGEREF target\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>",
+       false},
+      {"background", "<w:p><w:r><w:t>foot</w:t></w:r></w:p>", true},
+  };
+  std::string many_lines;
+  for (int i = 0; i < 200; ++i) many_lines += "word ";
+  const std::string target = std::string("<w:document ") + script::kScriptNamespaces +
+                             "><w:body><w:p><w:bookmarkStart w:id=\"1\" w:name=\"target\"/><w:r><w:t>target</w:t>"
+                             "</w:r><w:bookmarkEnd w:id=\"1\"/></w:p></w:body></w:document>";
+  for (const Case& c : cases) {
+    LayoutInput input = incremental_plain_input(300);
+    input.body.body.section_properties->footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
+    input.footers.emplace("rIdF", *script::script_story(false, c.footer));
+    input.body.body.items[150] = std::move(oxml::read_document_part(target)->body.items.front());
+    if (c.background) input.body.background = "<w:background w:color=\"FFFF00\"/>";
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    for (const std::string& text : {std::string("edited"), many_lines, std::string("short again")}) {
+      document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[40]), text);
+      LayoutResult edited = incremental_run(*engine, input);
+      if (c.background || std::string_view(c.name) == "page and count") {
+        EXPECT_EQ(incremental_deferred(edited), 0u) << c.name;
+      }
+      EXPECT_EQ(incremental_fresh_difference(edited, input), "") << c.name << ": " << text.substr(0, 10);
+    }
+  }
+}
+
 TEST(IncrementalLayout, RestartCacheKeepsAtMostItsPageLimit) {
   for (const std::size_t pages : {kRestartMaxPages, kRestartMaxPages + 1}) {
     std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
