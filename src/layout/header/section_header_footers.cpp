@@ -70,8 +70,10 @@ Result<HeaderFooterSet, document::TextLayoutError> lay_out_section_headers_foote
         detail::BlockContext story_context{context.input, context.objects,     context.fonts,
                                            registry,      context.diagnostics, context.sources};
         StoryPlacement placement{header, ref.rel_id, geometry.text_width(), geometry};
+        const std::size_t diagnostics_before = context.diagnostics.size();
         TAVRO_ASSIGN_OR_RETURN(HeaderFooterStory story,
                                lay_out_header_footer_story(*part, placement, story_context, images));
+        if (context.diagnostics.size() != diagnostics_before) memo.diagnosed.insert(key);
         merge_registry_tables(context.registry, std::move(registry));
         found = memo.stories.emplace(key, std::make_shared<const HeaderFooterStory>(std::move(story))).first;
       }

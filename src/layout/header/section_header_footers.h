@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -39,11 +40,13 @@
 namespace tavro::layout {
 
 // The stories laid out so far in a run, so that sections of equal geometry share them:
-// by (relationship id, header, page geometry), each laid out once.
+// by (relationship id, header, page geometry), each laid out once; and those whose
+// layout appended a diagnostic (a story taken again in a later run would not repeat it).
 class HeaderFooterMemo {
  public:
   using Key = std::tuple<std::string, bool, double, double, double, double, double, double>;
   std::map<Key, std::shared_ptr<const HeaderFooterStory>> stories;
+  std::set<Key> diagnosed;
 };
 
 // The registry a story is laid out with: the run's, its list counters and list

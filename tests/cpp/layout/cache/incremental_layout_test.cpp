@@ -38,13 +38,29 @@ std::vector<std::uint8_t> incremental_script_bytes(std::uint32_t seed, std::size
 }
 
 TEST(IncrementalLayout, KeptEngineLaysOutAsAFreshOneAfterEveryEdit) {
-  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+  // Documents with sections, page-number starts, notes and bookmarks restart too: the
+  // kept pages of some of their layouts are taken, some with paragraphs left unlaid-out.
+  std::uint64_t rich_pages_reused = 0;
+  std::uint64_t rich_paragraphs_on_kept_pages = 0;
+  for (std::uint32_t seed = 1; seed <= 48; ++seed) {
     const std::vector<std::uint8_t> bytes = incremental_script_bytes(seed, 24 + 4 * (seed % 8));
-    script::run_script(bytes.data(), bytes.size(), incremental_fonts(),
-                       [&](std::size_t step, const std::string& difference) {
-                         ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
-                       });
+    CacheStatistics last;
+    script::run_script(
+        bytes.data(), bytes.size(), incremental_fonts(),
+        [&](std::size_t step, const std::string& difference) {
+          ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
+        },
+        [&](const LayoutEngine& engine, const LayoutInput& input, std::size_t) {
+          if (script::script_is_rich(input)) {
+            rich_pages_reused += engine.cache_statistics.pages_reused - last.pages_reused;
+            rich_paragraphs_on_kept_pages +=
+                engine.cache_statistics.paragraphs_on_kept_pages - last.paragraphs_on_kept_pages;
+          }
+          last = engine.cache_statistics;
+        });
   }
+  EXPECT_GT(rich_pages_reused, 0u);
+  EXPECT_GT(rich_paragraphs_on_kept_pages, 0u);
 }
 
 // A body of `count` one-line paragraphs on small pages.
@@ -352,13 +368,14 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
     EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
     document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
     LayoutResult second = incremental_run(*engine, input);
-    // A page number is filled in on every page: such a story is laid out every time.
-    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u);
-    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 4u : 2u);
+    // A page number is filled in on every page: such a story is laid out every time,
+    // beside the header, which is kept.
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 1u : 2u);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 3u : 2u);
     EXPECT_EQ(incremental_fresh_difference(second, input), "");
     input.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>another head</w:t></w:r></w:p>");
     LayoutResult third = incremental_run(*engine, input);
-    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 1u : 2u) << "a changed header";
     EXPECT_EQ(incremental_fresh_difference(third, input), "");
     // An insertion or removal in the body moves the stories' ids (they follow the
     // body's): they are kept all the same, carrying the moved ids.
@@ -376,13 +393,153 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
       if (e == "remove") items.erase(items.begin() + 5);
       if (e == "remove at the end") items.erase(items.end() - 1);
       LayoutResult moved = incremental_run(*engine, input);
-      if (!page_number) hits += 2;
+      hits += page_number ? 1 : 2;
       EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << edit;
       if (!page_number) {
         EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts) << edit;
       }
       EXPECT_EQ(incremental_fresh_difference(moved, input), "") << edit;
     }
+  }
+}
+
+// A header with a watermark is kept as well as a plain one, each story on its own.
+TEST(IncrementalLayout, HeadersWithWatermarksAreKept) {
+  LayoutInput input = incremental_plain_input(60);
+  input.body.body.section_properties->header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+  input.body.body.section_properties->footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
+  input.headers.emplace("rIdH", *script::script_story(
+                                    true, "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                                          "style=\"position:absolute;width:200pt;height:60pt;rotation:315\" "
+                                          "fillcolor=\"silver\"><v:textpath string=\"DRAFT\"/></v:shape></w:pict></w:r>"
+                                          "<w:r><w:t>head</w:t></w:r></w:p>"));
+  input.footers.emplace("rIdF", *script::script_story(false, "<w:p><w:r><w:t>foot</w:t></w:r></w:p>"));
+  ASSERT_EQ(input.headers["rIdH"].watermarks.size(), 1u);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  ASSERT_TRUE(engine->header_footers);
+  EXPECT_EQ(engine->header_footers->memo.stories.size(), 2u);
+  EXPECT_GT(engine->header_footers->cost, 0u);
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.header_footer_hits, 2u);
+  EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  // The watermark's shape changed: the snapshot's headers differ, nothing is taken.
+  input.headers["rIdH"] = *script::script_story(
+      true, "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;"
+            "width:100pt;height:60pt\" fillcolor=\"red\"><v:textpath string=\"COPY\"/></v:shape></w:pict></w:r></w:p>");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.header_footer_hits, 2u);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+}
+
+// A body of `count` one-line paragraphs in sections of 60: section breaks of each
+// start kind, page numbers restarting (in roman numerals once) and a first-page
+// header, with a footnote or endnote reference in every seventh paragraph.
+LayoutInput incremental_sections_input(std::size_t count) {
+  static const char* const kSections[] = {
+      "<w:type w:val=\"nextPage\"/>",
+      "<w:type w:val=\"continuous\"/>",
+      "<w:type w:val=\"oddPage\"/><w:pgNumType w:start=\"7\"/>",
+      "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"2\"/><w:titlePg/>",
+      "<w:type w:val=\"evenPage\"/>",
+  };
+  const std::string page = "<w:pgSz w:w=\"6000\" w:h=\"6000\"/><w:pgMar w:top=\"720\" w:right=\"720\" "
+                           "w:bottom=\"720\" w:left=\"720\" w:header=\"300\" w:footer=\"300\" w:gutter=\"0\"/>";
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (std::size_t i = 0; i < count; ++i) {
+    body += "<w:p>";
+    if (i % 60 == 59) {
+      body += std::string("<w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH\"/>") +
+              kSections[(i / 60) % 5] + page + "</w:sectPr></w:pPr>";
+    }
+    body += "<w:r><w:t>line " + std::to_string(i) + "</w:t></w:r>";
+    if (i % 7 == 3) {
+      body += std::string("<w:r><w:") + (i % 3 == 0 ? "endnote" : "footnote") + "Reference w:id=\"" +
+              std::to_string(1 + i % script::kScriptNotes) + "\"/></w:r>";
+    }
+    body += "</w:p>";
+  }
+  body += "<w:sectPr><w:pgNumType w:start=\"3\"/>" + page + "</w:sectPr></w:body></w:document>";
+  LayoutInput input;
+  auto read = oxml::read_document_part(body);
+  EXPECT_TRUE(read);
+  if (read) input.body = std::move(*read);
+  script::ScriptGenerator words(7);
+  input.footnotes = script::script_notes(false, words);
+  input.endnotes = script::script_notes(true, words);
+  input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>first page</w:t></w:r></w:p>"));
+  return input;
+}
+
+// Sections, page-number starts and note references no longer stop a restart: an edit
+// in a later section paginates a page or two, and the pages before and after are the
+// kept ones; moving a section break (the sections stay as they were) or editing the
+// paragraph that carries one gives what a fresh engine gives.
+TEST(IncrementalLayout, SectionsPageNumberStartsAndNotesRestart) {
+  struct Edit {
+    const char* name;
+    void (*apply)(std::vector<oxml::BodyItem>&);
+    bool meets;  // pagination meets the kept pages again a page or two on
+  };
+  const Edit edits[] = {
+      {"text in the third section",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[150]), "edited");
+       },
+       true},
+      {"text in the continuous section",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[100]), "edited");
+       },
+       true},
+      {"a paragraph inserted in the roman section",
+       [](std::vector<oxml::BodyItem>& items) {
+         items.insert(items.begin() + 200, oxml::BodyItem(document::new_text_paragraph("inserted")));
+       },
+       false},
+      {"text of a section-ending paragraph",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::set_run_text(std::get<oxml::CT_P>(items[119]).runs[0], "the end of a section");
+       },
+       false},
+      {"a section break moved on by one",
+       [](std::vector<oxml::BodyItem>& items) {
+         auto& from = std::get<oxml::CT_P>(items[179]);
+         auto& to = std::get<oxml::CT_P>(items[180]);
+         to.properties.emplace().sect_pr = std::move(from.properties->sect_pr);
+         from.properties->sect_pr.reset();
+       },
+       false},
+      {"a note reference removed",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[213]), "no note now");
+       },
+       false},
+  };
+  for (const Edit& edit : edits) {
+    LayoutInput input = incremental_sections_input(300);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    ASSERT_TRUE(engine->restart_cache.has_value()) << edit.name;
+    ASSERT_GT(first.pages.size(), 20u);
+    edit.apply(input.body.body.items);
+    const CacheStatistics before = engine->cache_statistics;
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << edit.name;
+    const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+    const std::uint64_t reused = engine->cache_statistics.pages_reused - before.pages_reused;
+    EXPECT_GT(reused, 0u) << edit.name;
+    if (edit.meets) {
+      EXPECT_LE(paginated, 2u) << edit.name;
+      EXPECT_GT(engine->cache_statistics.paragraphs_on_kept_pages - before.paragraphs_on_kept_pages, 200u)
+          << edit.name;
+    }
+    // Laid out again with nothing changed: every page is kept.
+    const CacheStatistics settled = engine->cache_statistics;
+    EXPECT_EQ(script::script_layout_difference(edited, incremental_run(*engine, input)), "") << edit.name;
+    EXPECT_EQ(engine->cache_statistics.pages_paginated, settled.pages_paginated) << edit.name;
   }
 }
 
@@ -459,6 +616,11 @@ TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  // The engine's whole budget in entries holds too, with the restart cache's pages.
+  ASSERT_TRUE(engine->restart_cache);
+  EXPECT_LE(engine->paragraph_cache.size() + engine->table_cache.size() +
+                std::max(engine->restart_cache->pages.size(), engine->restart_cache->checkpoints.size()),
+            kRestartMaxEntries);
 }
 
 // The cache keeps a page that packs in its packed form only, so that finishing the
