@@ -2,6 +2,8 @@
 they left alone, and the PDF must be the one a freshly opened copy of the edited
 document gives, byte for byte."""
 
+import random
+
 import pytest
 
 import docx_builder
@@ -216,6 +218,28 @@ def edit_roman_section(document):
                          ids=["third-section", "continuous", "section-end", "note", "bookmarked", "several"])
 def test_pdf_of_a_sectioned_document_with_notes_after_edits_equals_a_fresh_copy(edits, tmp_path):
     check_edits(sectioned_document(), edits, tmp_path)
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_pdf_of_a_sectioned_document_after_random_edits_equals_a_fresh_copy(seed):
+    """Random edits (text, bold, italic, an added paragraph) anywhere in the sectioned
+    document, each followed by a comparison with a freshly opened copy."""
+    rnd = random.Random(seed)
+    document = sectioned_document(240)
+    document.to_pdf()
+    for step in range(6):
+        paragraph = document.paragraphs[rnd.randrange(len(document.paragraphs))]
+        kind = rnd.randrange(4)
+        if kind == 0 and paragraph.runs:
+            paragraph.runs[0].text = f"edited {seed} {step} " + "word " * rnd.randrange(40)
+        elif kind == 1 and paragraph.runs:
+            paragraph.runs[0].font.bold = True
+        elif kind == 2 and paragraph.runs:
+            paragraph.runs[0].font.italic = True
+        else:
+            document.add_paragraph(f"added {seed} {step}")
+        pdf = document.to_pdf()
+        assert tavro.Document.from_bytes(document.to_bytes()).to_pdf() == pdf, (seed, step, kind)
 
 
 def check_edits(document, edits, tmp_path):
