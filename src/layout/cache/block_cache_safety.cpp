@@ -1,9 +1,11 @@
 // Tested by tests/cpp/layout/cache/block_cache_safety_test.cpp.
 #include "layout/cache/block_cache_safety.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/utf8.h"
@@ -124,6 +126,54 @@ bool safety_prefix_is(std::string_view qualified, std::string_view attribute) {
          attribute.substr(6) == qualified;
 }
 
+// The one marker a bookmark fragment reads back as, alone in a paragraph; none when it
+// reads as anything more or less (an error, a run, properties, another fragment).
+struct SafetyReadBack {
+  bool start = false;
+  std::optional<std::int32_t> id;
+  std::optional<std::string> name;
+};
+
+std::optional<SafetyReadBack> safety_read_back_uncached(std::string_view text) {
+  auto read = oxml::read_document_part(std::string("<w:document xmlns:w=\"") + std::string(kWordMain) +
+                                       "\"><w:body><w:p>" + std::string(text) + "</w:p></w:body></w:document>");
+  if (!read || read->body.items.size() != 1) return std::nullopt;
+  const auto* p = std::get_if<oxml::CT_P>(&read->body.items[0]);
+  if (p == nullptr || p->properties || !p->runs.empty() || !p->hyperlinks.empty() || !p->comment_ranges.empty() ||
+      !p->content_controls.empty() || !p->revisions.empty() || p->extra_xml.size() != 1 ||
+      p->extra_xml[0].run_index != 0 || p->extra_xml[0].xml != text || p->bookmark_markers.size() != 1) {
+    return std::nullopt;
+  }
+  const oxml::BookmarkMarker& marker = p->bookmark_markers[0];
+  if (marker.raw_before != 0 || !marker.id) return std::nullopt;
+  return SafetyReadBack{marker.start, marker.id, marker.name};
+}
+
+// Every pass checks every bookmark of the body again, and reading one back is most of
+// the check; the answer depends on the text alone, so it is remembered process-wide,
+// within a bound (forgotten whole when full).
+constexpr std::size_t kReadBackMemoEntries = 16384;
+constexpr std::size_t kReadBackMemoBytes = std::size_t{4} << 20;
+
+std::optional<SafetyReadBack> safety_read_back(std::string_view text) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::optional<SafetyReadBack>> memo;
+  static std::size_t memo_bytes = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto found = memo.find(std::string(text)); found != memo.end()) return found->second;
+  }
+  std::optional<SafetyReadBack> back = safety_read_back_uncached(text);
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::size_t bytes = 2 * text.size() + 64;
+  if (memo.size() >= kReadBackMemoEntries || memo_bytes + bytes > kReadBackMemoBytes) {
+    memo.clear();
+    memo_bytes = 0;
+  }
+  if (memo.emplace(std::string(text), back).second) memo_bytes += bytes;
+  return back;
+}
+
 // A retained fragment that is one self-closing bookmark element agreeing with `marker`
 // (its start or end, id and name), and that reads back as exactly that marker.
 bool safety_bookmark_fragment_matches(const oxml::CT_P& paragraph, std::size_t j) {
@@ -164,19 +214,8 @@ bool safety_bookmark_fragment_matches(const oxml::CT_P& paragraph, std::size_t j
   if (!element_prefix_is_word_namespace(name, attributes, false)) return false;
   if (count_word_attributes(attributes, "id") != 1) return false;
   if (count_word_attributes(attributes, "name") != (marker.start ? 1u : 0u)) return false;
-  // Read back alone in a paragraph: exactly one marker from exactly this fragment.
-  auto read = oxml::read_document_part(std::string("<w:document xmlns:w=\"") + std::string(kWordMain) +
-                                       "\"><w:body><w:p>" + std::string(text) + "</w:p></w:body></w:document>");
-  if (!read || read->body.items.size() != 1) return false;
-  const auto* p = std::get_if<oxml::CT_P>(&read->body.items[0]);
-  if (p == nullptr || p->properties || !p->runs.empty() || !p->hyperlinks.empty() || !p->comment_ranges.empty() ||
-      !p->content_controls.empty() || !p->revisions.empty() || p->extra_xml.size() != 1 ||
-      p->extra_xml[0].run_index != 0 || p->extra_xml[0].xml != text || p->bookmark_markers.size() != 1) {
-    return false;
-  }
-  const oxml::BookmarkMarker& back = p->bookmark_markers[0];
-  if (back.raw_before != 0 || back.start != marker.start || !back.id) return false;
-  if (marker.id != back.id || marker.name != back.name) return false;
+  const std::optional<SafetyReadBack> back = safety_read_back(text);
+  if (!back || back->start != marker.start || marker.id != back->id || marker.name != back->name) return false;
   return marker.start == marker.name.has_value();
 }
 
