@@ -9,6 +9,7 @@
 #include "layout/cache/layout_snapshot.h"
 #include "layout/entry/layout_engine.h"
 #include "layout/float/anchor_pass.h"
+#include "layout/flow/body_blocks.h"
 
 namespace tavro::layout {
 namespace {
@@ -347,7 +348,8 @@ void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
     engine.header_footers.reset();
     engine.embedded_fonts = input.embedded_fonts;
   }
-  engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input);
+  engine.wrapping_anchors = blocks_have_wrapping_anchor(list_body_blocks(input.body), input.revision_markup);
+  engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input, engine.wrapping_anchors);
   engine.stories_unchanged = engine.snapshot && snapshot_stories_match(*engine.snapshot, input);
   engine.restart_allowed = engine.inputs_unchanged && engine.stories_unchanged;
   begin_engine_pass(engine);
@@ -372,7 +374,11 @@ void end_engine_run(LayoutEngine& engine, const LayoutInput& input, bool succeed
   if (succeeded && engine.retains) {
     if (!inputs_unchanged) engine.paragraph_cache.clear();
     if (!inputs_unchanged) engine.table_cache.clear();
-    if (!inputs_unchanged || !stories_unchanged) engine.snapshot = build_layout_snapshot(input);
+    if (!inputs_unchanged || !stories_unchanged) {
+      engine.snapshot = build_retained_snapshot(input, engine.text_pairs, engine.wrapping_anchors);
+    } else if (engine.snapshot) {
+      engine.snapshot->retained_pairs = bound_retained_pairs(engine.text_pairs);
+    }
     if (next) engine.paragraph_cache.merge(std::move(*next), kParagraphCacheBudget);
     if (next_tables) engine.table_cache.merge(std::move(*next_tables), kTableCacheBudget);
   }

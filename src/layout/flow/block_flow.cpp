@@ -116,9 +116,7 @@ class BlockFlow {
       section_of[i] = current;
     }
 
-    const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
-      return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
-    });
+    const bool wrapping_floats = blocks_have_wrapping_anchor(blocks, input_.revision_markup);
     plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index);
     std::vector<FlowItem> items;
     std::vector<double> widths;
@@ -207,6 +205,7 @@ class BlockFlow {
     for (auto& [index, fragment] : paginated.fragments) {
       if (index < engine_.body_fragments.size()) engine_.body_fragments[index].push_back(fragment);
     }
+    engine_.text_pairs = fields_.bookmarks.texts_made();
     engine_.list_contexts = registry_.list_contexts_by_source_id;
     for (const auto& [id, context] : registry_.list_contexts_by_source_id) {
       engine_.source_records[id].list_context = context;

@@ -604,6 +604,62 @@ TEST(IncrementalLayout, ChangedDocumentWideInputsReuseNothing) {
   EXPECT_EQ(incremental_reused(engine->cache_statistics), hits + 50);  // the new snapshot holds
 }
 
+// A floating picture that wraps: once one is in the body, the kept paragraphs must be
+// broken again around it, which a layout kept from a body without one cannot be.
+TEST(IncrementalLayout, AWrappingFloatAddedToTheBodyReusesNoParagraph) {
+  LayoutInput input = incremental_plain_input(40);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  const std::string anchored =
+      std::string("<w:document ") + script::kScriptNamespaces +
+      " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body><w:p><w:r><w:drawing>"
+      "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" behindDoc=\"0\" relativeHeight=\"1\">"
+      "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:posOffset>0</wp:posOffset>"
+      "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+      "<wp:extent cx=\"1270000\" cy=\"1270000\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+      "<wp:docPr id=\"7\" name=\"F\"/><a:graphic><a:graphicData "
+      "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:blipFill>"
+      "<a:blip r:embed=\"rIdPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor>"
+      "</w:drawing></w:r><w:r><w:t>float</w:t></w:r></w:p></w:body></w:document>";
+  auto read = oxml::read_document_part(anchored);
+  ASSERT_TRUE(read);
+  input.body.body.items.insert(input.body.body.items.begin() + 2, read->body.items[0]);
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// The text pairs a run records are the bookmarks its REF fields read, each once, in
+// order of first reading; the snapshot keeps them after every run that succeeds.
+TEST(IncrementalLayout, TheSnapshotKeepsTheBookmarkTextsTheRunRead) {
+  const auto input_with = [](const std::string& target) {
+    const std::string xml = std::string("<w:document ") + script::kScriptNamespaces +
+                            "><w:body><w:p><w:bookmarkStart w:id=\"1\" w:name=\"Second\"/><w:r><w:t>" + target +
+                            "</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p><w:p><w:bookmarkStart w:id=\"2\" "
+                            "w:name=\"First\"/><w:r><w:t>one</w:t></w:r><w:bookmarkEnd w:id=\"2\"/></w:p><w:p>"
+                            "<w:fldSimple w:instr=\" REF First \"><w:r><w:t>x</w:t></w:r></w:fldSimple>"
+                            "<w:fldSimple w:instr=\" REF Second \"><w:r><w:t>x</w:t></w:r></w:fldSimple>"
+                            "<w:fldSimple w:instr=\" REF First \"><w:r><w:t>x</w:t></w:r></w:fldSimple></w:p>"
+                            "</w:body></w:document>";
+    LayoutInput input;
+    auto read = oxml::read_document_part(xml);
+    EXPECT_TRUE(read);
+    if (read) input.body = std::move(*read);
+    return input;
+  };
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input_with("two"));
+  ASSERT_TRUE(engine->snapshot);
+  const std::vector<TextPair> read{{"First", "one"}, {"Second", "two"}};
+  EXPECT_EQ(engine->text_pairs, read);
+  EXPECT_EQ(engine->snapshot->retained_pairs, read);
+  // The document-wide inputs are unchanged, so the snapshot stays; its pairs follow the run.
+  (void)incremental_run(*engine, input_with("three"));
+  const std::vector<TextPair> again{{"First", "one"}, {"Second", "three"}};
+  EXPECT_EQ(engine->snapshot->retained_pairs, again);
+}
+
 // More paragraphs than the cache keeps: the document lays out as a fresh engine lays it
 // out, and the cache stays within its budget.
 TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
