@@ -36,11 +36,30 @@ bool safety_run_properties_carry_changes(const oxml::CT_RPr& properties) {
          !properties.revision_xml_positions.empty();
 }
 
-// `sections`: a paragraph may end a section.
+// Whether every retained child of the properties is an empty-element w:sectPr: the
+// model keeps that form as written and nothing else, so layout reads nothing of it
+// (the paragraph ends no section), and a save writes it back as it came.
+bool safety_retained_children_are_empty_sections(const oxml::CT_PPr& properties) {
+  if (properties.revision_xml.size() != properties.revision_xml_positions.size()) return false;
+  for (std::size_t i = 0; i < properties.revision_xml.size(); ++i) {
+    const oxml::RetainedChildPosition& position = properties.revision_xml_positions[i];
+    const std::string_view fragment = properties.revision_xml[i];
+    if (position.slot != oxml::kPprSectionSlot || position.key != 0 || fragment.size() < 3 ||
+        fragment.front() != '<' || fragment.substr(fragment.size() - 2) != "/>" ||
+        fragment.find('<', 1) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// `sections`: a paragraph may end a section, or carry the retained empty form of one.
 bool safety_paragraph_properties_block_caching(const oxml::CT_PPr& properties, bool sections) {
+  const bool retained = !properties.revision_xml.empty() &&
+                        !(sections && safety_retained_children_are_empty_sections(properties));
   return properties.num_id || properties.num_id_raw || (properties.sect_pr && !sections) ||
          properties.numbering_revision ||
-         !properties.numbering_revision_xml.empty() || properties.change || !properties.revision_xml.empty() ||
+         !properties.numbering_revision_xml.empty() || properties.change || retained ||
          (properties.rpr && safety_run_properties_carry_changes(*properties.rpr));
 }
 

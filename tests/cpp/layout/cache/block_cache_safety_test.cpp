@@ -64,6 +64,11 @@ TEST(BlockCacheSafety, ParagraphsTheRestartMayKeep) {
       {"<w:p><w:r><w:t>text</w:t></w:r></w:p>", true, true},
       {"<w:p><w:pPr><w:sectPr><w:pgNumType w:start=\"4\"/></w:sectPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>", false,
        true},
+      // The model keeps an empty-element w:sectPr as written and ends no section with
+      // it; nothing else retained among the properties passes.
+      {"<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>", false, true},
+      {"<w:p><w:pPr><w:jc w:val=\"center\"/><w:sectPr/><w:sectPr/></w:pPr></w:p>", false, true},
+      {"<w:p><w:pPr><w:sectPr/><w:framePr w:w=\"20\"/></w:pPr></w:p>", false, false},
       {"<w:p><w:r><w:t>a</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>", false, true},
       {"<w:p><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>", false, true},
       {"<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:footnoteReference w:id=\"1\"/>"

@@ -660,6 +660,27 @@ TEST(IncrementalLayout, TheSnapshotKeepsTheBookmarkTextsTheRunRead) {
   EXPECT_EQ(engine->snapshot->retained_pairs, again);
 }
 
+// A paragraph whose properties hold an empty-element w:sectPr (kept as written, ending
+// no section) no longer keeps the whole body from restarting.
+TEST(IncrementalLayout, AnEmptySectionElementInAParagraphRestarts) {
+  LayoutInput input = incremental_plain_input(400);
+  auto read = oxml::read_document_part(std::string("<w:document ") + script::kScriptNamespaces +
+                                       "><w:body><w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>empty section</w:t></w:r>"
+                                       "</w:p></w:body></w:document>");
+  ASSERT_TRUE(read);
+  input.body.body.items[100] = read->body.items[0];
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  const CacheStatistics before = engine->cache_statistics;
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[300]), "changed");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_GT(engine->cache_statistics.pages_reused - before.pages_reused, first.pages.size() / 2);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[100]), "edited, still no section");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+}
+
 // More paragraphs than the cache keeps: the document lays out as a fresh engine lays it
 // out, and the cache stays within its budget.
 TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
