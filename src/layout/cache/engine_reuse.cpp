@@ -94,26 +94,28 @@ HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable
       }
       moved.stories.emplace(key, std::move(copy));
     }
+    moved.kept = kept.memo.kept;
     // Kept under the moved ids from now on, so that the copies count as taken (not laid
     // out) at the end of the run, and the next run takes them as they are.
     engine.header_footers = RetainedHeaderFooters{std::move(moved), sources.keys.size(), body, kept.cost};
-    engine.cache_statistics.header_footer_hits += engine.header_footers->memo.stories.size();
     return engine.header_footers->memo;
   }
-  engine.cache_statistics.header_footer_hits += kept.memo.stories.size();
   return kept.memo;
 }
 
 void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
                            const HeaderFooterMemo& memo) {
-  std::size_t laid_out = memo.stories.size();
+  // Taken: the kept stories the run showed as they were (their keys held at every
+  // reference that showed them); the others were laid out.
+  std::size_t taken = 0;
   if (engine.header_footers && engine.inputs_unchanged) {
     for (const auto& entry : engine.header_footers->memo.stories) {
       auto found = memo.stories.find(entry.first);
-      if (found != memo.stories.end() && found->second == entry.second && laid_out > 0) --laid_out;
+      if (found != memo.stories.end() && found->second == entry.second && memo.kept.count(entry.first) != 0) ++taken;
     }
   }
-  engine.cache_statistics.header_footer_layouts += laid_out;
+  engine.cache_statistics.header_footer_hits += taken;
+  engine.cache_statistics.header_footer_layouts += memo.stories.size() - std::min(taken, memo.stories.size());
   engine.header_footers.reset();
   if (!engine.retains) return;
   // Story by story, in key order, while the budget lasts.
@@ -125,13 +127,16 @@ void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const
     const std::string& rel_id = std::get<0>(key);
     const oxml::CT_HdrFtr* part = std::get<1>(key) ? input.header(rel_id) : input.footer(rel_id);
     if (part == nullptr || !header_footer_part_is_retainable(*part)) continue;
-    const std::uint64_t cost = header_footer_story_cost(*story);
+    std::shared_ptr<const HeaderFooterCacheKey> cache_key = header_footer_cache_key(memo, key, *part);
+    if (!cache_key) continue;
+    const std::uint64_t cost = header_footer_story_cost(key, *cache_key, *story);
     if (cost > kHeaderFooterCacheBudget.largest_entry || kept.memo.stories.size() >= kHeaderFooterCacheBudget.most_entries ||
         saturating_add(kept.cost, cost) > kHeaderFooterCacheBudget.total) {
       continue;
     }
     kept.cost = saturating_add(kept.cost, cost);
     kept.memo.stories.emplace(key, story);
+    kept.memo.kept.emplace(key, std::move(cache_key));
   }
   if (!kept.memo.stories.empty()) engine.header_footers = std::move(kept);
 }

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <tuple>
+#include <utility>
 #include <variant>
 
 #include "layout/cache/block_cache_safety.h"
 #include "layout/cache/paragraph_reuse_cache.h"
 #include "layout/cache/restart_cache.h"
+#include "oxml/header_footer/header_footer_part_writer.h"
 
 namespace tavro::layout {
 namespace {
@@ -101,8 +105,34 @@ bool header_footer_part_is_retainable(const oxml::CT_HdrFtr& part) {
   return pictures == part.watermarks.size();
 }
 
-std::uint64_t header_footer_story_cost(const HeaderFooterStory& story) {
-  std::uint64_t cost = sizeof(HeaderFooterStory) + story.blocks.capacity() * sizeof(HeaderFooterBlock);
+std::shared_ptr<const HeaderFooterCacheKey> header_footer_cache_key(const HeaderFooterMemo& memo,
+                                                                   const HeaderFooterMemo::Key& key,
+                                                                   const oxml::CT_HdrFtr& part) {
+  if (auto kept = memo.kept.find(key); kept != memo.kept.end()) return kept->second;
+  auto xml = oxml::write_header_footer_part(part, std::get<1>(key) ? oxml::CT_HdrFtr::kHeaderXmlName
+                                                                   : oxml::CT_HdrFtr::kFooterXmlName);
+  if (!xml) return nullptr;
+  auto made = std::make_shared<HeaderFooterCacheKey>();
+  made->part = part;
+  made->part_xml = std::move(*xml);
+  if (auto uses = memo.uses.find(key); uses != memo.uses.end()) made->uses = uses->second;
+  return made;
+}
+
+std::uint64_t header_footer_story_cost(const HeaderFooterMemo::Key& key, const HeaderFooterCacheKey& cache_key,
+                                       const HeaderFooterStory& story) {
+  const oxml::CT_HdrFtr& part = cache_key.part;
+  std::uint64_t cost = 864;
+  cost = saturating_add(cost, std::get<0>(key).capacity());
+  cost = saturating_add(cost, cache_key.part_xml.capacity());
+  cost = saturating_add(cost, part.paragraphs.capacity() * sizeof(oxml::CT_P));
+  for (const oxml::CT_P& paragraph : part.paragraphs) cost = saturating_add(cost, paragraph_source_heap_size(paragraph));
+  cost = saturating_add(cost, part.watermarks.capacity() * sizeof(oxml::VmlWatermark));
+  for (const auto& [name, value] : part.extra_namespaces) cost = saturating_add(cost, name.capacity() + value.capacity());
+  for (const auto& [name, value] : part.root_attributes) cost = saturating_add(cost, name.capacity() + value.capacity());
+  cost = saturating_add(cost, cache_key.uses.capacity() * sizeof(HeaderFooterUse));
+  cost = saturating_add(cost, cache_key.part_xml.size());
+  cost = saturating_add(cost, sizeof(HeaderFooterStory) + story.blocks.capacity() * sizeof(HeaderFooterBlock));
   for (const HeaderFooterBlock& block : story.blocks) {
     if (block.table) return std::numeric_limits<std::uint64_t>::max();  // never kept
     if (block.paragraph) {
@@ -110,6 +140,7 @@ std::uint64_t header_footer_story_cost(const HeaderFooterStory& story) {
     }
   }
   if (story.watermark) {
+    cost = saturating_add(cost, 456);
     cost = saturating_add(cost, sizeof(text::TransformedGroup) + story.watermark->children.capacity() *
                                                                      sizeof(text::PageItem));
     cost = saturating_add(cost, estimate_page_items_memory(story.watermark->children));

@@ -14,12 +14,16 @@
 // among them) are the snapshot's and the source table numbers the stories' paragraphs
 // as before, or, the notes being unchanged too, only the body has more or fewer ids:
 // the stories' ids follow the body's, so they are then taken as copies with their ids
-// moved by as many (retained_header_footers in engine_reuse.h).
+// moved by as many (retained_header_footers in engine_reuse.h). Besides, each story is
+// taken for a reference only under its own cache key (HeaderFooterCacheKey): the same
+// kind, relationship id and page geometry, the part equal and written the same, and a
+// reference of the same variant in an equal section among those that showed it.
 #ifndef TAVRO_LAYOUT_CACHE_RETAINED_HEADER_FOOTERS_H_
 #define TAVRO_LAYOUT_CACHE_RETAINED_HEADER_FOOTERS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "layout/header/section_header_footers.h"
@@ -46,8 +50,21 @@ bool is_vml_watermark_fragment(std::string_view fragment, const oxml::RootAttrib
 // references either (a story shows no notes).
 bool header_footer_part_is_retainable(const oxml::CT_HdrFtr& part);
 
-// The estimated bytes a laid-out story holds, saturating.
-std::uint64_t header_footer_story_cost(const HeaderFooterStory& story);
+// The cache key a story of `part` is kept under after a run with `memo`: the one it
+// was taken under when the run took it from the last run (every reference that showed
+// it had to match it), else a copy of the part, its bytes as written and the run's
+// references that showed it; none when the part cannot be written.
+std::shared_ptr<const HeaderFooterCacheKey> header_footer_cache_key(const HeaderFooterMemo& memo,
+                                                                   const HeaderFooterMemo::Key& key,
+                                                                   const oxml::CT_HdrFtr& part);
+
+// The estimated bytes a kept story holds with its key, saturating: a fixed 864 for the
+// entry, the relationship id and the written part by capacity, the copied part (its
+// paragraphs' heap bytes and its lists by capacity) and sections, the written part again
+// for the text the copies amount to, each laid-out paragraph with its heap bytes, the
+// block list by capacity, and a watermark's 456 with its items' estimate.
+std::uint64_t header_footer_story_cost(const HeaderFooterMemo::Key& key, const HeaderFooterCacheKey& cache_key,
+                                       const HeaderFooterStory& story);
 
 }  // namespace tavro::layout
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -400,6 +401,57 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
       }
       EXPECT_EQ(incremental_fresh_difference(moved, input), "") << edit;
     }
+  }
+}
+
+// A kept story is taken only under its whole key: a change of its kind, variant,
+// section, relationship id or part lays it out again, as a fresh engine would; the run
+// after takes it again under its new key.
+TEST(IncrementalLayout, AChangedHeaderKeyLaysTheStoryOutAgain) {
+  using Edit = std::function<void(LayoutInput&)>;
+  const auto section = [](LayoutInput& in) -> oxml::CT_SectPr& { return *in.body.body.section_properties; };
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"kind", [&](LayoutInput& in) {
+         in.footers.emplace("rIdH2", *script::script_story(false, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+         section(in).header_refs.clear();
+         section(in).footer_refs = {{oxml::HdrFtrType::Default, "rIdH2", {}}};
+       }},
+      {"variant", [&](LayoutInput& in) {
+         section(in).header_refs[0].hdr_ftr_type = oxml::HdrFtrType::First;
+         section(in).title_pg = true;
+       }},
+      {"section", [&](LayoutInput& in) { section(in).header_distance = oxml::Twips{500}; }},
+      {"relationship id", [&](LayoutInput& in) {
+         in.headers.emplace("rIdH2", in.headers.at("rIdH"));
+         in.headers.erase("rIdH");
+         section(in).header_refs[0].rel_id = "rIdH2";
+       }},
+      {"part", [&](LayoutInput& in) {
+         in.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>head, changed</w:t></w:r></w:p>");
+       }},
+  };
+  for (const Case& c : cases) {
+    LayoutInput input = incremental_plain_input(60);
+    section(input).header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+    input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    (void)incremental_run(*engine, input);
+    (void)incremental_run(*engine, input);
+    const std::uint64_t hits = engine->cache_statistics.header_footer_hits;
+    const std::uint64_t layouts = engine->cache_statistics.header_footer_layouts;
+    ASSERT_EQ(hits, 1u) << c.name;
+    c.edit(input);
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << c.name;
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts + 1) << c.name;
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << c.name;
+    LayoutResult again = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits + 1) << c.name;
+    EXPECT_EQ(incremental_fresh_difference(again, input), "") << c.name;
   }
 }
 

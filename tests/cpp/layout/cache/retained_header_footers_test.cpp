@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "../../../../fuzz/incremental_layout_script.h"
+#include "layout/flow/image_table.h"
+#include "layout/flow/page_geometry.h"
+#include "layout/flow/source_table.h"
 #include "oxml/header_footer/header_footer_part.h"
+#include "text/font/builtin_fonts.h"
 
 namespace retained_header_footers_test {
 
@@ -77,6 +85,81 @@ TEST(RetainedHeaderFooters, PartsThatMayBeKept) {
     const oxml::CT_HdrFtr part = retained_part(c.body);
     EXPECT_EQ(header_footer_part_is_retainable(part), c.retainable) << c.name << ": " << part.watermarks.size();
   }
+}
+
+// A story kept from an earlier run is taken for a reference only when the whole key
+// holds; otherwise it is laid out again, for that reference and the later ones.
+TEST(RetainedHeaderFooters, AKeptStoryIsTakenOnlyUnderItsWholeKey) {
+  static const text::FontDatabase database = text::load_builtin_fonts();
+  const auto base_input = [] {
+    LayoutInput input;
+    oxml::CT_SectPr& section = input.body.body.section_properties.emplace();
+    section.header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+    input.headers.emplace("rIdH", *fuzzing::incremental::script_story(true, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+    return input;
+  };
+  const ImageTable images = build_image_table({});
+  const ObjectLookup objects;
+  text::FontContext fonts(database);
+  // The set of `input`'s section laid out against `memo`: its default header.
+  const auto header_of = [&](const LayoutInput& input, HeaderFooterMemo& memo) {
+    const SourceTable sources = build_source_table(input);
+    ParagraphLayoutRegistry registry;
+    std::vector<std::string> diagnostics;
+    layout::detail::BlockContext context{input, objects, fonts, registry, diagnostics, sources};
+    const oxml::CT_SectPr& section = *input.body.body.section_properties;
+    auto set = lay_out_section_headers_footers(&section, page_geometry_of(&section), false, memo, context, images);
+    EXPECT_TRUE(set);
+    if (!set) return std::shared_ptr<const HeaderFooterStory>();
+    return set->default_variant.header ? set->default_variant.header : set->first.header;
+  };
+
+  const LayoutInput first = base_input();
+  HeaderFooterMemo run;
+  const std::shared_ptr<const HeaderFooterStory> laid = header_of(first, run);
+  ASSERT_TRUE(laid);
+  ASSERT_EQ(run.stories.size(), 1u);
+  const HeaderFooterMemo::Key key = run.stories.begin()->first;
+  HeaderFooterMemo kept;
+  kept.stories.emplace(key, laid);
+  kept.kept.emplace(key, header_footer_cache_key(run, key, *first.header("rIdH")));
+  ASSERT_TRUE(kept.kept.at(key));
+  EXPECT_EQ(kept.kept.at(key)->uses.size(), 1u);
+
+  struct Case {
+    const char* name;
+    std::function<void(LayoutInput&, HeaderFooterMemo&)> edit;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nothing", [](LayoutInput&, HeaderFooterMemo&) {}, true},
+      {"variant", [](LayoutInput& in, HeaderFooterMemo&) {
+         in.body.body.section_properties->header_refs[0].hdr_ftr_type = oxml::HdrFtrType::First;
+       }, false},
+      {"section", [](LayoutInput& in, HeaderFooterMemo&) {
+         in.body.body.section_properties->header_distance = oxml::Twips{500};
+       }, false},
+      {"part", [](LayoutInput& in, HeaderFooterMemo&) {
+         in.headers["rIdH"].paragraphs[0].runs[0].properties.emplace().bold = true;
+       }, false},
+      {"written bytes", [&](LayoutInput&, HeaderFooterMemo& memo) {
+         auto changed = std::make_shared<HeaderFooterCacheKey>(*memo.kept.at(key));
+         changed->part_xml += " ";
+         memo.kept[key] = std::move(changed);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    LayoutInput input = base_input();
+    HeaderFooterMemo memo = kept;
+    c.edit(input, memo);
+    const std::shared_ptr<const HeaderFooterStory> shown = header_of(input, memo);
+    ASSERT_TRUE(shown) << c.name;
+    EXPECT_EQ(shown == laid, c.taken) << c.name;
+    EXPECT_EQ(memo.kept.count(key), c.taken ? 1u : 0u) << c.name;
+  }
+  // The cost counts the written part and the fixed parts of the entry.
+  const HeaderFooterCacheKey& cache_key = *kept.kept.at(key);
+  EXPECT_GT(header_footer_story_cost(key, cache_key, *laid), 864 + cache_key.part_xml.size() * 2);
 }
 
 }  // namespace retained_header_footers_test
