@@ -109,13 +109,15 @@ std::shared_ptr<const HeaderFooterCacheKey> header_footer_cache_key(const Header
                                                                    const HeaderFooterMemo::Key& key,
                                                                    const oxml::CT_HdrFtr& part) {
   if (auto kept = memo.kept.find(key); kept != memo.kept.end()) return kept->second;
+  const auto uses = memo.uses.find(key);
+  if (uses != memo.uses.end() && uses->second.size() > kHeaderFooterUsesMax) return nullptr;
   auto xml = oxml::write_header_footer_part(part, std::get<1>(key) ? oxml::CT_HdrFtr::kHeaderXmlName
                                                                    : oxml::CT_HdrFtr::kFooterXmlName);
   if (!xml) return nullptr;
   auto made = std::make_shared<HeaderFooterCacheKey>();
   made->part = part;
   made->part_xml = std::move(*xml);
-  if (auto uses = memo.uses.find(key); uses != memo.uses.end()) made->uses = uses->second;
+  if (uses != memo.uses.end()) made->uses = uses->second;
   return made;
 }
 

@@ -53,7 +53,8 @@ bool header_footer_part_is_retainable(const oxml::CT_HdrFtr& part);
 // The cache key a story of `part` is kept under after a run with `memo`: the one it
 // was taken under when the run took it from the last run (every reference that showed
 // it had to match it), else a copy of the part, its bytes as written and the run's
-// references that showed it; none when the part cannot be written.
+// references that showed it; none when the part cannot be written or more than
+// kHeaderFooterUsesMax references showed it.
 std::shared_ptr<const HeaderFooterCacheKey> header_footer_cache_key(const HeaderFooterMemo& memo,
                                                                    const HeaderFooterMemo::Key& key,
                                                                    const oxml::CT_HdrFtr& part);

@@ -111,7 +111,9 @@ Result<HeaderFooterSet, document::TextLayoutError> lay_out_section_headers_foote
       }
       std::vector<HeaderFooterUse>& uses = memo.uses[key];
       HeaderFooterUse use{ref.hdr_ftr_type, *section};
-      if (std::find(uses.begin(), uses.end(), use) == uses.end()) uses.push_back(std::move(use));
+      if (uses.size() <= kHeaderFooterUsesMax && std::find(uses.begin(), uses.end(), use) == uses.end()) {
+        uses.push_back(std::move(use));  // one past the bound marks a story shown by too many
+      }
       HeaderFooterVariant* variant = variant_of(set, ref.hdr_ftr_type);
       append_story(header ? variant->header : variant->footer, found->second);
     }

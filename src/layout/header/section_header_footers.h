@@ -21,6 +21,7 @@
 #ifndef TAVRO_LAYOUT_HEADER_SECTION_HEADER_FOOTERS_H_
 #define TAVRO_LAYOUT_HEADER_SECTION_HEADER_FOOTERS_H_
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,10 @@ struct HeaderFooterUse {
   oxml::CT_SectPr section;
   friend bool operator==(const HeaderFooterUse&, const HeaderFooterUse&) = default;
 };
+
+// At most this many uses are recorded for one story; a story shown by more is not kept,
+// so that recording and checking them stays linear in the references.
+inline constexpr std::size_t kHeaderFooterUsesMax = 64;
 
 // What a story kept from an earlier run was laid out from, besides its memo key: a
 // later run takes it for a reference only when the part is equal field by field and

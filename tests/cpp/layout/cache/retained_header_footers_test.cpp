@@ -157,6 +157,10 @@ TEST(RetainedHeaderFooters, AKeptStoryIsTakenOnlyUnderItsWholeKey) {
     EXPECT_EQ(shown == laid, c.taken) << c.name;
     EXPECT_EQ(memo.kept.count(key), c.taken ? 1u : 0u) << c.name;
   }
+  // A story shown by more references than are recorded is not kept.
+  HeaderFooterMemo crowded = run;
+  crowded.uses[key].resize(kHeaderFooterUsesMax + 1);
+  EXPECT_FALSE(header_footer_cache_key(crowded, key, *first.header("rIdH")));
   // The cost counts the written part and the fixed parts of the entry.
   const HeaderFooterCacheKey& cache_key = *kept.kept.at(key);
   EXPECT_GT(header_footer_story_cost(key, cache_key, *laid), 864 + cache_key.part_xml.size() * 2);
