@@ -116,7 +116,8 @@ class BlockFlow {
       section_of[i] = current;
     }
 
-    const bool wrapping_floats = blocks_have_wrapping_anchor(blocks, input_.revision_markup);
+    // The run found it over these very blocks (blocks_have_wrapping_anchor) before the pass.
+    const bool wrapping_floats = engine_.wrapping_anchors;
     plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index);
     std::vector<FlowItem> items;
     std::vector<double> widths;
