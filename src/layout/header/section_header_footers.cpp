@@ -32,8 +32,8 @@ void append_story(std::shared_ptr<const HeaderFooterStory>& slot, std::shared_pt
 }
 
 // Whether a story kept from an earlier run under this memo key was laid out from
-// `part` and for a reference of this variant in this section.
-// The part is compared once per run.
+// `part` and for a reference of this variant in this section; the part, the same for
+// every reference of the run, is compared (and written) once.
 bool kept_story_applies(HeaderFooterMemo& memo, const HeaderFooterMemo::Key& memo_key,
                         const HeaderFooterCacheKey& key, const oxml::CT_HdrFtr& part, bool header,
                         oxml::HdrFtrType variant, const oxml::CT_SectPr& section) {
