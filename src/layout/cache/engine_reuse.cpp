@@ -9,6 +9,7 @@
 #include "layout/cache/layout_snapshot.h"
 #include "layout/entry/layout_engine.h"
 #include "layout/float/anchor_pass.h"
+#include "layout/flow/body_blocks.h"
 
 namespace tavro::layout {
 namespace {
@@ -29,17 +30,31 @@ std::size_t engine_body_source_count(const SourceTable& sources) {
   return count;
 }
 
-bool engine_story_part_is_plain(const oxml::CT_HdrFtr& part) {
-  if (!part.blocks.empty() || !part.watermarks.empty() || !part.extra_xml.empty()) return false;
-  return std::all_of(part.paragraphs.begin(), part.paragraphs.end(),
-                     [](const oxml::CT_P& p) { return paragraph_is_cache_safe(p); });
-}
-
 bool engine_story_is_plain(const HeaderFooterStory& story) {
-  if (story.watermark) return false;
   return std::all_of(story.blocks.begin(), story.blocks.end(), [](const HeaderFooterBlock& block) {
     return block.paragraph && !block.table && laid_out_paragraph_is_cache_safe(*block.paragraph);
   });
+}
+
+// The fonts a watermark's text draws with.
+bool engine_items_fonts_loaded(const text::FontContext& fonts, const std::vector<text::PageItem>& top) {
+  std::vector<const std::vector<text::PageItem>*> work{&top};
+  while (!work.empty()) {
+    const std::vector<text::PageItem>* list = work.back();
+    work.pop_back();
+    for (const text::PageItem& item : *list) {
+      if (const auto* plain = std::get_if<text::PlainText>(&item)) {
+        if (fonts.find_loaded(plain->font) == nullptr) return false;
+      } else if (const auto* rich = std::get_if<text::RichText>(&item)) {
+        if (fonts.find_loaded(rich->font) == nullptr) return false;
+      } else if (const auto* group = std::get_if<text::Group>(&item)) {
+        work.push_back(&group->children);
+      } else if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) {
+        work.push_back(&transformed->children);
+      }
+    }
+  }
+  return true;
 }
 
 bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFooterMemo& memo) {
@@ -47,6 +62,7 @@ bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFoo
     for (const HeaderFooterBlock& block : entry.second->blocks) {
       if (block.paragraph && !engine_fonts_loaded(fonts, paragraph_item_fonts(*block.paragraph))) return false;
     }
+    if (entry.second->watermark && !engine_items_fonts_loaded(fonts, entry.second->watermark->children)) return false;
   }
   return true;
 }
@@ -78,38 +94,51 @@ HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable
       }
       moved.stories.emplace(key, std::move(copy));
     }
+    moved.kept = kept.memo.kept;
     // Kept under the moved ids from now on, so that the copies count as taken (not laid
     // out) at the end of the run, and the next run takes them as they are.
-    engine.header_footers = RetainedHeaderFooters{std::move(moved), sources.keys.size(), body};
-    engine.cache_statistics.header_footer_hits += engine.header_footers->memo.stories.size();
+    engine.header_footers = RetainedHeaderFooters{std::move(moved), sources.keys.size(), body, kept.cost};
     return engine.header_footers->memo;
   }
-  engine.cache_statistics.header_footer_hits += kept.memo.stories.size();
   return kept.memo;
 }
 
 void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
-                           const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics) {
-  std::size_t laid_out = memo.stories.size();
+                           const HeaderFooterMemo& memo) {
+  // Taken: the kept stories the run showed as they were (their keys held at every
+  // reference that showed them); the others were laid out.
+  std::size_t taken = 0;
   if (engine.header_footers && engine.inputs_unchanged) {
     for (const auto& entry : engine.header_footers->memo.stories) {
       auto found = memo.stories.find(entry.first);
-      if (found != memo.stories.end() && found->second == entry.second && laid_out > 0) --laid_out;
+      if (found != memo.stories.end() && found->second == entry.second && memo.kept.count(entry.first) != 0) ++taken;
     }
   }
-  engine.cache_statistics.header_footer_layouts += laid_out;
+  engine.cache_statistics.header_footer_hits += taken;
+  engine.cache_statistics.header_footer_layouts += memo.stories.size() - std::min(taken, memo.stories.size());
   engine.header_footers.reset();
-  if (!engine.retains || !diagnostics.empty()) return;
-  for (const auto& [name, part] : input.headers) {
-    if (!engine_story_part_is_plain(part)) return;
+  if (!engine.retains) return;
+  // Story by story, in key order, while the budget lasts.
+  RetainedHeaderFooters kept;
+  kept.source_count = sources.keys.size();
+  kept.body_sources = engine_body_source_count(sources);
+  for (const auto& [key, story] : memo.stories) {
+    if (memo.diagnosed.count(key) != 0 || !engine_story_is_plain(*story)) continue;
+    const std::string& rel_id = std::get<0>(key);
+    const oxml::CT_HdrFtr* part = std::get<1>(key) ? input.header(rel_id) : input.footer(rel_id);
+    if (part == nullptr || !header_footer_part_is_retainable(*part)) continue;
+    std::shared_ptr<const HeaderFooterCacheKey> cache_key = header_footer_cache_key(memo, key, *part);
+    if (!cache_key) continue;
+    const std::uint64_t cost = header_footer_story_cost(key, *cache_key, *story);
+    if (cost > kHeaderFooterCacheBudget.largest_entry || kept.memo.stories.size() >= kHeaderFooterCacheBudget.most_entries ||
+        saturating_add(kept.cost, cost) > kHeaderFooterCacheBudget.total) {
+      continue;
+    }
+    kept.cost = saturating_add(kept.cost, cost);
+    kept.memo.stories.emplace(key, story);
+    kept.memo.kept.emplace(key, std::move(cache_key));
   }
-  for (const auto& [name, part] : input.footers) {
-    if (!engine_story_part_is_plain(part)) return;
-  }
-  for (const auto& entry : memo.stories) {
-    if (!engine_story_is_plain(*entry.second)) return;
-  }
-  engine.header_footers = RetainedHeaderFooters{memo, sources.keys.size(), engine_body_source_count(sources)};
+  if (!kept.memo.stories.empty()) engine.header_footers = std::move(kept);
 }
 
 namespace {
@@ -153,7 +182,16 @@ ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& par
                                      std::uint32_t source, const StructureIndex* structure,
                                      std::vector<std::string>& diagnostics) {
   ParagraphReuse reuse;
-  if (!engine.new_paragraph_cache || !paragraph_is_cache_safe(paragraph)) return reuse;
+  if (!engine.new_paragraph_cache) return reuse;
+  if (!paragraph_is_cache_safe(paragraph)) {
+    // Never kept; but a restart may leave it unlaid-out on a kept page (it ends a
+    // section, or refers to a note), and records the fonts its layout uses in its place.
+    if (paragraph_is_restart_safe(paragraph)) {
+      reuse.record = true;
+      engine.font_context.begin_font_usage_log();
+    }
+    return reuse;
+  }
   reuse.key.paragraph = &paragraph;
   reuse.key.fingerprint = paragraph_content_fingerprint(paragraph);
   reuse.key.width = width;
@@ -185,6 +223,11 @@ ParagraphReuse begin_paragraph_reuse(LayoutEngine& engine, const oxml::CT_P& par
 void finish_paragraph_reuse(LayoutEngine& engine, ParagraphReuse& reuse, const SharedParagraph& layout,
                             std::uint8_t direction, const std::vector<std::string>& diagnostics) {
   ++engine.cache_statistics.paragraph_layouts;
+  if (reuse.record) {
+    reuse.record = false;
+    reuse.fonts = engine.font_context.take_font_usage_log();
+    return;
+  }
   auto recorded = engine_take_recording(engine, reuse, diagnostics);
   if (recorded) reuse.fonts = recorded->first;
   if (!recorded || !engine.new_paragraph_cache || !laid_out_paragraph_is_cache_safe(*layout)) return;
@@ -269,17 +312,30 @@ RestartPagination paginate_through_restart_cache(LayoutEngine& engine, const oxm
     // pages are worth more than laid-out paragraphs (a lazy pass lays out only a few
     // pages' worth), so paragraphs give way to them, oldest first; a restart cache
     // that does not fit even then is not kept.
+    // Entries count as well as bytes: a restart cache holds an entry per page (or per
+    // checkpoint, when it has more), the kept headers and footers one per story. Those
+    // are kept after this, so their whole budget is set aside.
     if (out.next) {
       const std::uint64_t tables = saturating_add(
           engine.table_cache.total(), engine.new_table_cache ? engine.new_table_cache->total() : 0);
-      const std::uint64_t fixed = saturating_add(tables, out.next->cost);
-      if (fixed > kRestartMaxBytes) {
+      const std::uint64_t fixed =
+          saturating_add(saturating_add(tables, out.next->cost), kHeaderFooterCacheBudget.total);
+      const std::size_t fixed_entries =
+          engine.table_cache.size() + (engine.new_table_cache ? engine.new_table_cache->size() : 0) +
+          kHeaderFooterCacheBudget.most_entries + std::max(out.next->pages.size(), out.next->checkpoints.size());
+      if (fixed > kRestartMaxBytes || fixed_entries > kRestartMaxEntries) {
         out.next.reset();
       } else {
         const std::uint64_t room = kRestartMaxBytes - fixed;
+        const std::size_t entry_room = kRestartMaxEntries - fixed_entries;
         const std::uint64_t newer = engine.new_paragraph_cache ? engine.new_paragraph_cache->total() : 0;
-        engine.paragraph_cache.shrink_to(room > newer ? room - newer : 0);
-        if (engine.new_paragraph_cache) engine.new_paragraph_cache->shrink_to(room - engine.paragraph_cache.total());
+        const std::size_t newer_entries = engine.new_paragraph_cache ? engine.new_paragraph_cache->size() : 0;
+        engine.paragraph_cache.shrink_to(room > newer ? room - newer : 0,
+                                         entry_room > newer_entries ? entry_room - newer_entries : 0);
+        if (engine.new_paragraph_cache) {
+          engine.new_paragraph_cache->shrink_to(room - engine.paragraph_cache.total(),
+                                                entry_room - engine.paragraph_cache.size());
+        }
       }
     }
   }
@@ -302,7 +358,8 @@ void begin_engine_run(LayoutEngine& engine, const LayoutInput& input) {
     engine.header_footers.reset();
     engine.embedded_fonts = input.embedded_fonts;
   }
-  engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input);
+  engine.wrapping_anchors = blocks_have_wrapping_anchor(list_body_blocks(input.body), input.revision_markup);
+  engine.inputs_unchanged = engine.snapshot && snapshot_inputs_match(*engine.snapshot, input, engine.wrapping_anchors);
   engine.stories_unchanged = engine.snapshot && snapshot_stories_match(*engine.snapshot, input);
   engine.restart_allowed = engine.inputs_unchanged && engine.stories_unchanged;
   begin_engine_pass(engine);
@@ -327,7 +384,11 @@ void end_engine_run(LayoutEngine& engine, const LayoutInput& input, bool succeed
   if (succeeded && engine.retains) {
     if (!inputs_unchanged) engine.paragraph_cache.clear();
     if (!inputs_unchanged) engine.table_cache.clear();
-    if (!inputs_unchanged || !stories_unchanged) engine.snapshot = build_layout_snapshot(input);
+    if (!inputs_unchanged || !stories_unchanged) {
+      engine.snapshot = build_retained_snapshot(input, engine.text_pairs, engine.wrapping_anchors);
+    } else if (engine.snapshot) {
+      engine.snapshot->retained_pairs = bound_retained_pairs(engine.text_pairs);
+    }
     if (next) engine.paragraph_cache.merge(std::move(*next), kParagraphCacheBudget);
     if (next_tables) engine.table_cache.merge(std::move(*next_tables), kTableCacheBudget);
   }

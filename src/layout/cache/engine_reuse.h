@@ -28,6 +28,7 @@ struct ParagraphReuse {
   const CachedParagraphLayout* hit = nullptr;  // shared by the block; diagnostics replayed
   SharedParagraph retagged;                    // the hit's copy with this run's ids, when they moved
   bool store = false;                          // lay out, then keep it
+  bool record = false;                         // lay out, noting only the fonts it records
   ParagraphReuseKey key;
   std::size_t diagnostics_before = 0;
   std::optional<std::vector<text::FontId>> fonts;  // what the layout recorded (or the hit's), when known
@@ -69,7 +70,7 @@ void finish_table_reuse(LayoutEngine& engine, TableReuse& reuse, const std::shar
 // successful pass, the pass's stories kept when they may be (retained_header_footers.h).
 HeaderFooterMemo retained_header_footers(LayoutEngine& engine, const SourceTable& sources);
 void retain_header_footers(LayoutEngine& engine, const LayoutInput& input, const SourceTable& sources,
-                           const HeaderFooterMemo& memo, const std::vector<std::string>& diagnostics);
+                           const HeaderFooterMemo& memo);
 
 // Before block layout: which body items the pass may leave unlaid-out (restart_cache.h).
 // A placeholder's fonts are recorded by block flow in its place (record_skipped_paragraph).

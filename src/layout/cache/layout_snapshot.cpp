@@ -1,7 +1,10 @@
 // Tested by tests/cpp/layout/cache/layout_snapshot_test.cpp.
 #include "layout/cache/layout_snapshot.h"
 
+#include <limits>
 #include <variant>
+
+#include "core/unicode.h"
 
 namespace tavro::layout {
 namespace {
@@ -37,8 +40,34 @@ bool snapshot_members_equal(const LayoutInput& a, const LayoutInput& b) {
 
 }  // namespace
 
-LayoutSnapshot build_layout_snapshot(const LayoutInput& input) {
+std::uint64_t retained_pair_estimate(const TextPair& pair) {
+  const auto add = [](std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+  };
+  std::uint64_t estimate = pair.first.size();
+  estimate = add(estimate, to_lower_full(pair.first).size());
+  estimate = add(estimate, pair.second.size());
+  return add(estimate, pair.second.size());
+}
+
+std::vector<TextPair> bound_retained_pairs(const std::vector<TextPair>& pairs) {
+  std::vector<TextPair> kept;
+  std::uint64_t total = 0;
+  for (const TextPair& pair : pairs) {
+    if (kept.size() == kRetainedPairsMaxEntries) break;
+    const std::uint64_t estimate = retained_pair_estimate(pair);
+    if (estimate > kRetainedPairsMaxBytes - total) break;
+    total += estimate;
+    kept.push_back(pair);
+  }
+  return kept;
+}
+
+LayoutSnapshot build_retained_snapshot(const LayoutInput& input, const std::vector<TextPair>& pairs,
+                                       bool wrapping_anchors) {
   LayoutSnapshot snapshot;
+  snapshot.wrapping_anchors = wrapping_anchors;
+  snapshot.retained_pairs = bound_retained_pairs(pairs);
   LayoutInput& copy = snapshot.input;
   copy.styles = input.styles;
   copy.numbering = input.numbering;
@@ -65,8 +94,8 @@ LayoutSnapshot build_layout_snapshot(const LayoutInput& input) {
   return snapshot;
 }
 
-bool snapshot_inputs_match(const LayoutSnapshot& snapshot, const LayoutInput& input) {
-  if (!snapshot_members_equal(snapshot.input, input)) return false;
+bool snapshot_inputs_match(const LayoutSnapshot& snapshot, const LayoutInput& input, bool wrapping_anchors) {
+  if (snapshot.wrapping_anchors != wrapping_anchors || !snapshot_members_equal(snapshot.input, input)) return false;
   // The sections in body order, counted and compared without copying them.
   std::size_t next = 0;
   for (const oxml::BodyItem& item : input.body.body.items) {

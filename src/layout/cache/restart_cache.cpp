@@ -62,20 +62,70 @@ std::uint64_t restart_page_item_heap_size(const std::vector<text::PageItem>& top
   return size;
 }
 
-// A body of one section whose items are all cache-safe paragraphs, one flow item each
-// after the section start. A placeholder of a lazy pass (no layout) stands for a kept
-// item that was such a paragraph when the kept cache was made. `checked`: planning
-// already found every body item a cache-safe paragraph, so only the flow is looked at.
+constexpr std::size_t kSectionStartItem = std::numeric_limits<std::size_t>::max();
+
+// Where the body's items stand among the flow items of a body of paragraphs alone: a
+// section starts before the first item and after every item that ends a section (and
+// has items after it), so an item's place follows from the section breaks before it.
+struct RestartFlow {
+  std::vector<std::size_t> of_body;  // the flow item of each body item
+  std::vector<std::size_t> body_of;  // the body item of each flow item, kSectionStartItem for a section's start
+
+  std::size_t count() const { return body_of.size(); }
+  bool keeps_apart(std::size_t flow) const { return flow >= body_of.size() || body_of[flow] == kSectionStartItem; }
+  // How many body items stand before flow item `flow`.
+  std::size_t bodies_before(std::size_t flow) const {
+    return static_cast<std::size_t>(std::lower_bound(of_body.begin(), of_body.end(), flow) - of_body.begin());
+  }
+};
+
+RestartFlow restart_flow_of(const std::vector<std::uint8_t>& ends_section) {
+  RestartFlow flow;
+  flow.of_body.reserve(ends_section.size());
+  flow.body_of.reserve(ends_section.size() + 1);
+  flow.body_of.push_back(kSectionStartItem);
+  for (std::size_t i = 0; i < ends_section.size(); ++i) {
+    if (i > 0 && ends_section[i - 1] != 0) flow.body_of.push_back(kSectionStartItem);
+    flow.of_body.push_back(flow.body_of.size());
+    flow.body_of.push_back(i);
+  }
+  return flow;
+}
+
+std::vector<std::uint8_t> restart_section_ends(const std::vector<const oxml::CT_P*>& paragraphs) {
+  std::vector<std::uint8_t> ends(paragraphs.size(), 0);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const oxml::CT_P& p = *paragraphs[i];
+    ends[i] = p.properties && p.properties->sect_pr ? 1 : 0;
+  }
+  return ends;
+}
+
+// A body whose items are all paragraphs the restart may keep, laid out into flow items
+// as restart_flow_of places them. A placeholder of a lazy pass (no layout) stands for a
+// kept item that was such a paragraph when the kept cache was made. `checked`: planning
+// already found every body item such a paragraph, so only the flow is looked at.
 bool restart_pass_eligible(const oxml::CT_Body& body, const std::vector<FlowItem>& items, bool checked) {
-  if (items.size() != body.items.size() + 1) return false;
-  const auto* section = std::get_if<FlowSectionStart>(&items[0]);
-  if (section == nullptr || section->page_number_start) return false;
-  for (std::size_t i = 0; i < body.items.size(); ++i) {
-    const auto* flow = std::get_if<FlowParagraph>(&items[i + 1]);
-    if (flow == nullptr || (flow->paragraph && !laid_out_paragraph_is_cache_safe(*flow->paragraph))) return false;
-    if (checked) continue;
-    const auto* paragraph = std::get_if<oxml::CT_P>(&body.items[i]);
-    if (paragraph == nullptr || !paragraph_is_cache_safe(*paragraph)) return false;
+  std::vector<const oxml::CT_P*> paragraphs;
+  paragraphs.reserve(body.items.size());
+  for (const oxml::BodyItem& item : body.items) {
+    const auto* paragraph = std::get_if<oxml::CT_P>(&item);
+    if (paragraph == nullptr) return false;
+    paragraphs.push_back(paragraph);
+  }
+  const RestartFlow flow = restart_flow_of(restart_section_ends(paragraphs));
+  if (items.size() != flow.count()) return false;
+  for (std::size_t f = 0; f < items.size(); ++f) {
+    if (flow.body_of[f] == kSectionStartItem) {
+      if (!std::holds_alternative<FlowSectionStart>(items[f])) return false;
+      continue;
+    }
+    const auto* laid = std::get_if<FlowParagraph>(&items[f]);
+    if (laid == nullptr || laid->body_index != flow.body_of[f] ||
+        (laid->paragraph && !laid_out_paragraph_is_cache_safe(*laid->paragraph))) {
+      return false;
+    }
+    if (!checked && !paragraph_is_restart_safe(*paragraphs[flow.body_of[f]])) return false;
   }
   return true;
 }
@@ -93,6 +143,8 @@ struct RestartPlan {
   std::size_t suffix = 0;
   std::size_t count = 0;      // body items now
   std::size_t old_count = 0;  // and in the cache
+  RestartFlow flow;           // of the body now
+  RestartFlow old_flow;       // and as kept
   std::optional<PaginationCheckpoint> restart;
   std::vector<PaginationCheckpoint> stops;  // numbered as the new flow items
 
@@ -100,6 +152,10 @@ struct RestartPlan {
   std::size_t old_index(std::size_t body_index) const {
     return body_index < prefix ? body_index : body_index + old_count - count;
   }
+  // A kept flow item of the unchanged tail as numbered now: the section breaks of the
+  // tail are its own, and the count of all of them is the same (the sections are part
+  // of the inputs that must be unchanged), so the tail moves by as many flow items as
+  // body items.
   std::size_t new_flow_item(std::size_t old_item) const { return old_item + count - old_count; }
 };
 
@@ -108,13 +164,22 @@ struct RestartPlan {
 // lists found, when one was made.
 template <class KeepsWithNext>
 RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::string>& paragraphs,
-                         const KeepsWithNext& keeps,
+                         const std::vector<std::uint8_t>& section_ends, const KeepsWithNext& keeps,
                          const std::optional<std::pair<std::size_t, std::size_t>>& matched = std::nullopt) {
   RestartPlan plan;
   const std::size_t n = paragraphs.size();
   const std::size_t m = cache.paragraphs.size();
   plan.count = n;
   plan.old_count = m;
+  plan.flow = restart_flow_of(section_ends);
+  plan.old_flow = restart_flow_of(cache.section_ends);
+  // The sections are compared with the other document-wide inputs before a restart is
+  // allowed, so the breaks are as many as they were; without that the tail could not
+  // be numbered, and nothing is kept.
+  if (std::count(section_ends.begin(), section_ends.end(), 1) !=
+      std::count(cache.section_ends.begin(), cache.section_ends.end(), 1)) {
+    return plan;
+  }
   const std::size_t common = std::min(n, m);
   std::size_t prefix = 0;
   if (matched) {
@@ -136,7 +201,9 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
     }
   }
   plan.suffix = suffix;
-  const std::size_t first_changed = prefix + 1;  // as a flow item
+  // As a flow item, the same in both numberings: what stands before it is unchanged.
+  const std::size_t first_changed = std::min(prefix < n ? plan.flow.of_body[prefix] : plan.flow.count(),
+                                             prefix < m ? plan.old_flow.of_body[prefix] : plan.old_flow.count());
   // Strictly before the change: an item began a clean page because it did not fit
   // where it stood, which a changed item may now do.
   for (auto it = cache.checkpoints.rbegin(); it != cache.checkpoints.rend(); ++it) {
@@ -150,7 +217,9 @@ RestartPlan plan_restart(const RestartCache& cache, const std::vector<std::strin
     plan.restart = *it;
     break;
   }
-  const std::size_t tail = m - suffix + 1;  // the first unchanged flow item of the tail, as kept
+  // The first unchanged flow item of the tail, as kept: a section start before it may
+  // stand otherwise now.
+  const std::size_t tail = suffix > 0 ? plan.old_flow.of_body[m - suffix] : plan.old_flow.count();
   const std::size_t after = plan.restart ? plan.restart->item : 0;
   for (const PaginationCheckpoint& checkpoint : cache.checkpoints) {
     if (checkpoint.item < tail) continue;
@@ -449,7 +518,7 @@ bool restart_body_paragraphs(const oxml::CT_Body& body, std::vector<const oxml::
     std::string scratch;
     const std::size_t end = std::min(n, (run + 1) * kBodyParagraphsPerRun);
     for (std::size_t i = run * kBodyParagraphsPerRun; i < end; ++i) {
-      if (!paragraph_is_cache_safe(*paragraphs[i])) {
+      if (!paragraph_is_restart_safe(*paragraphs[i])) {
         failed[run] = 1;
         return;
       }
@@ -485,7 +554,7 @@ std::uint64_t restart_cache_cost(const RestartCache& cache) {
   }
   cost = saturating_add(cost, cache.checkpoints.capacity() * sizeof(PaginationCheckpoint));
   cost = saturating_add(cost, cache.structure.paragraphs.size() * (sizeof(ParagraphStructure) + 16));
-  cost = saturating_add(cost, cache.keep_next.capacity() + 4 * cache.sources.capacity());
+  cost = saturating_add(cost, cache.keep_next.capacity() + cache.section_ends.capacity() + 4 * cache.sources.capacity());
   for (const auto& fonts : cache.item_fonts) {
     cost = saturating_add(cost, sizeof(fonts) + fonts.capacity() * sizeof(text::FontId));
   }
@@ -516,7 +585,7 @@ std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const
     merged.pages.push_back(std::move(page));
     origins.push(kFreshPage, false);
   }
-  const std::size_t restart_body = restart.item - 1;
+  const std::size_t restart_body = plan.flow.bodies_before(restart.item);
   for (std::size_t i = 0; i < restart_body && i < body_count; ++i) {
     for (const LayoutFragmentRecord& fragment : cache.fragments[i]) merged.fragments.emplace_back(i, fragment);
   }
@@ -539,7 +608,7 @@ std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const
     if (!restart_take_pages(cache, stop.page_index, cache.pages.size(), ids, merged.pages, origins, retagged)) {
       return std::nullopt;
     }
-    for (std::size_t i = stop.item - 1; i < body_count; ++i) {
+    for (std::size_t i = plan.flow.bodies_before(stop.item); i < body_count; ++i) {
       for (const LayoutFragmentRecord& fragment : cache.fragments[plan.old_index(i)]) {
         merged.fragments.emplace_back(i, fragment);
       }
@@ -548,7 +617,7 @@ std::optional<PaginationResult> merge_restarted(const RestartCache& cache, const
       if (entry.page_index >= stop.page_index) merged.outline.push_back(entry);
     }
     for (const PaginationCheckpoint& checkpoint : cache.checkpoints) {
-      if (checkpoint.item + plan.count <= stop.item + plan.old_count) continue;
+      if (checkpoint.item + plan.count <= stop.item + plan.old_count) continue;  // new_flow_item <= stop.item
       PaginationCheckpoint moved = checkpoint;
       moved.item = plan.new_flow_item(checkpoint.item);
       merged.checkpoints.push_back(moved);
@@ -606,6 +675,10 @@ std::vector<std::uint64_t> restart_page_serials(std::optional<RestartCache>& nex
   return serials;
 }
 
+std::uint64_t estimate_page_items_memory(const std::vector<text::PageItem>& items) {
+  return restart_page_item_heap_size(items);
+}
+
 SharedPage kept_page_record(const KeptPage& page) {
   if (page.held) return page.held;
   if (!page.packed) return nullptr;
@@ -644,13 +717,19 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
     // is not a cache-safe paragraph.
     if (written->size() != n) return plan;
     plan.serialized = std::move(*written);
-  } else if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
+  }
+  // With the body written ahead this only gathers the paragraphs, which the sections'
+  // ends are read from.
+  if (!restart_body_paragraphs(body, paragraphs, plan.serialized)) {
     plan.serialized.clear();
     return plan;
   }
-  // Before the change every item equals the kept one, so it keeps with the next as it did.
-  RestartPlan restart =
-      plan_restart(*cache, plan.serialized, [&](std::size_t flow) { return cache->keep_next[flow - 1] != 0; });
+  // Before the change every item equals the kept one, so it keeps with the next as it
+  // did; a section's start keeps with nothing.
+  const RestartFlow kept_flow = restart_flow_of(cache->section_ends);
+  RestartPlan restart = plan_restart(*cache, plan.serialized, restart_section_ends(paragraphs), [&](std::size_t flow) {
+    return !kept_flow.keeps_apart(flow) && cache->keep_next[kept_flow.body_of[flow]] != 0;
+  });
   plan.matched = std::make_pair(restart.prefix, restart.suffix);
   if (!restart.unchanged && !restart.restart) return plan;
   if (!restart_id_map(*cache, restart, sources, structure)) return plan;
@@ -658,17 +737,20 @@ RestartLayoutPlan plan_restart_layout(const RestartCache* cache, bool allowed, c
   if (restart.unchanged) {
     plan.first = plan.end = n;
   } else {
-    plan.first = restart.restart->item - 1;
+    plan.first = restart.flow.bodies_before(restart.restart->item);
     // Past the stop checkpoints, and past the item after the last of them, since the
     // paginator looks one item ahead of a keep-with-next paragraph (and along a chain
-    // of them): the stretch ends with an item that does not keep with its next.
-    std::size_t end_flow = n + 1;
+    // of them): the stretch ends with an item that does not keep with its next. The
+    // items past the stop are of the unchanged tail, so they keep as their kept ones did.
+    plan.end = n;
     if (restart.stops.size() >= kLazyStopWindow) {
-      end_flow = restart.stops[kLazyStopWindow - 1].item + 2;
-      while (end_flow < n + 1 && cache->keep_next[restart.old_index(end_flow - 2)] != 0) ++end_flow;
-      end_flow = std::min(end_flow, n + 1);
+      std::size_t last = restart.stops[kLazyStopWindow - 1].item + 1;  // as a flow item
+      while (last < restart.flow.count() && !restart.flow.keeps_apart(last) &&
+             cache->keep_next[restart.old_index(restart.flow.body_of[last])] != 0) {
+        ++last;
+      }
+      if (last < restart.flow.count()) plan.end = std::min(n, restart.flow.bodies_before(last + 1));
     }
-    plan.end = end_flow - 1;
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (plan.skips(i)) plan.fonts[i] = cache->item_fonts[restart.old_index(i)];
@@ -715,15 +797,18 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   const RestartPlan* mapping = nullptr;
   const auto keeps = [&](std::size_t flow) {
     const auto* paragraph = std::get_if<FlowParagraph>(&items[flow]);
-    if (paragraph != nullptr && paragraph->paragraph) return paragraph->paragraph->keep_next;
-    const std::size_t old = mapping != nullptr ? mapping->old_index(flow - 1) : flow - 1;
+    if (paragraph == nullptr) return false;  // a section's start
+    if (paragraph->paragraph) return paragraph->paragraph->keep_next;
+    const std::size_t body_index = static_cast<std::size_t>(paragraph->body_index);
+    const std::size_t old = mapping != nullptr ? mapping->old_index(body_index) : body_index;
     return cache != nullptr && old < cache->keep_next.size() && cache->keep_next[old] != 0;
   };
   bool paginated = false;
   RestartPlan planned;
   RestartOrigins origins;  // per page of the result, as restart_take_pages notes them
+  const std::vector<std::uint8_t> section_ends = restart_section_ends(paragraphs);
   if (usable) {
-    planned = plan_restart(*cache, serialized, keeps, matched);
+    planned = plan_restart(*cache, serialized, section_ends, keeps, matched);
     mapping = &planned;
     std::optional<RestartIdMap> ids;
     if (planned.unchanged || planned.restart) ids = restart_id_map(*cache, planned, sources, structure);
@@ -744,12 +829,16 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
       options.fresh = false;
       options.first_page_index = planned.restart->page_index + 1;
       options.first_displayed_page = planned.restart->displayed_page;
+      options.first_page_number_format = planned.restart->page_number_format;
       options.fonts = fonts;
-      // A lazy pass paginates only the laid-out stretch, and must meet the kept pages in it.
+      // A lazy pass paginates only the laid-out stretch, and must meet the kept pages in it:
+      // the flow items before the first body item left unlaid-out, a section's start
+      // after the stretch included, so that the stretch's last item looks ahead as it
+      // would in the whole flow.
       const bool stretch = plan.lazy && plan.end < paragraphs.size();
       std::vector<FlowItem> laid_out;
       if (stretch) {
-        laid_out.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(plan.end + 1));
+        laid_out.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(planned.flow.of_body[plan.end]));
         for (const PaginationCheckpoint& stop : planned.stops) {
           if (stop.item < laid_out.size()) options.targets.push_back(stop);
         }
@@ -800,6 +889,7 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   }
   RestartCache next;
   next.paragraphs = std::move(serialized);
+  next.section_ends = section_ends;
   next.pages.reserve(out.result.pages.size());
   for (std::size_t i = 0; i < out.result.pages.size(); ++i) {
     next.pages.push_back(
@@ -813,11 +903,12 @@ RestartPagination paginate_with_restart(const RestartCache* cache, bool allowed,
   for (std::size_t i = 0; i < paragraphs.size(); ++i) next.sources.push_back(body_id_at(sources, i));
   next.source_count = static_cast<std::uint32_t>(sources.keys.size());
   next.body_source_count = restart_body_source_count(sources);
+  const RestartFlow next_flow = restart_flow_of(section_ends);
   next.keep_next.resize(paragraphs.size());
   next.item_fonts.resize(paragraphs.size());
   next.lazy_ready = clean && plan.fonts.size() == paragraphs.size();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    next.keep_next[i] = keeps(i + 1) ? 1 : 0;
+    next.keep_next[i] = keeps(next_flow.of_body[i]) ? 1 : 0;
     if (i < plan.fonts.size() && plan.fonts[i]) {
       next.item_fonts[i] = *plan.fonts[i];
     } else {

@@ -17,12 +17,19 @@
 // not laid out at all (a long document would otherwise shape every paragraph again, or
 // keep them all laid out beyond the engine's budget): such a pass is "lazy", and when
 // pagination does not meet the old pages within the laid-out stretch, block flow lays
-// the rest out and paginates again. Only a body of one section whose
-// items are all cache-safe paragraphs (block_cache_safety.h), with unchanged
-// document-wide inputs and kept items whose structure entries match item for item,
-// restarts; anything else paginates from the start. A cache is kept only for at most
-// kRestartMaxPages pages and checkpoints, and within kRestartMaxBytes; its pages count
-// at their packed size (compact_page.h), which is all it holds of a page that packs.
+// the rest out and paginates again. Only a body whose items are all paragraphs that
+// paragraph_is_restart_safe accepts (block_cache_safety.h: cache-safe, though they may
+// end sections and refer to notes), with unchanged document-wide inputs and notes and
+// kept items whose structure entries match item for item, restarts; anything else
+// paginates from the start. Sections place a section's start among the flow items
+// after each paragraph that ends one, so flow items are numbered from the section
+// breaks before them; a checkpoint carries the page-number form in effect, and
+// pagination resumed at it takes the section in effect there with the checkpoint's
+// displayed number, so that page-number starts and continuous sections restart too.
+// A cache is kept only for at most kRestartMaxPages pages and checkpoints, within
+// kRestartMaxBytes and kRestartMaxEntries together with the reuse caches; its pages
+// count at their packed size (compact_page.h), which is all it holds of a page that
+// packs.
 #ifndef TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 #define TAVRO_LAYOUT_CACHE_RESTART_CACHE_H_
 
@@ -46,6 +53,10 @@ namespace tavro::layout {
 
 inline constexpr std::size_t kRestartMaxPages = 1024;
 inline constexpr std::uint64_t kRestartMaxBytes = 67108864;
+// The engine's whole budget in entries: those of every reuse-cache generation and the
+// kept headers and footers, plus the larger of a restart cache's page and checkpoint
+// counts, stay at most this many.
+inline constexpr std::size_t kRestartMaxEntries = 5216;
 
 // A page as the restart cache keeps it: a page that packs in its compact form only, a
 // page that does not as the record itself. The record of a packed page is left to the
@@ -74,6 +85,10 @@ struct DeferredKeptPage {
   std::vector<text::FontId> fonts;
 };
 
+// What page items hold on the heap, by capacity, saturating: the estimate pages and
+// watermarks count at in the engine's budget.
+std::uint64_t estimate_page_items_memory(const std::vector<text::PageItem>& items);
+
 // The record: held, or unpacked again; null for a page kept in neither form.
 SharedPage kept_page_record(const KeptPage& page);
 
@@ -88,6 +103,7 @@ struct RestartCache {
   // in memory. Compared whole: nearly every item is unchanged, and an unchanged one
   // must be read to its end whatever is compared first.
   std::vector<std::string> paragraphs;
+  std::vector<std::uint8_t> section_ends;    // per body item: it ends a section (its flow place follows)
   std::vector<KeptPage> pages;               // as paginated
   std::vector<std::vector<LayoutFragmentRecord>> fragments;  // per body item
   std::vector<HeadingOutlineEntry> outline;

@@ -94,9 +94,10 @@ class ReuseQueue {
     }
   }
 
-  // Evicts from the oldest end until the total is at most `total`.
-  void shrink_to(std::uint64_t total) {
-    while (!entries_.empty() && total_ > total) pop_oldest();
+  // Evicts from the oldest end until the total is at most `total` and at most `entries`
+  // are left.
+  void shrink_to(std::uint64_t total, std::size_t entries = std::numeric_limits<std::size_t>::max()) {
+    while (!entries_.empty() && (total_ > total || entries_.size() > entries)) pop_oldest();
   }
 
   void clear() {

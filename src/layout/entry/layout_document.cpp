@@ -36,6 +36,7 @@ Result<LayoutResult, document::TextLayoutError> run_document_layout(LayoutEngine
   engine.body_fragments.clear();
   engine.source_records.clear();
   engine.list_contexts.clear();
+  engine.text_pairs.clear();
   engine.font_context.clear_used_font_ids();
   // The document's own fonts; the context does nothing when they are those in place.
   std::vector<std::pair<std::string, SharedBytes>> embedded;

@@ -70,6 +70,13 @@ struct LayoutEngine {
   std::unordered_map<SourceId, SourceRecord> source_records;      // of the last pass
   std::unordered_map<SourceId, ListContext> list_contexts;        // of the last pass
   CacheStatistics cache_statistics;
+  // The text pairs the last pass recorded: each bookmark whose enclosed text a REF field
+  // read (its name, that text), in order of first reading. The snapshot keeps the first
+  // of them (layout_snapshot.h).
+  std::vector<TextPair> text_pairs;
+  // Set by the run: whether the body holds a float that text wraps around
+  // (blocks_have_wrapping_anchor); the snapshot compares it.
+  bool wrapping_anchors = false;
   // Set by the run for its passes: the document-wide inputs, and the notes, equal the
   // snapshot's; restarting needs both.
   bool inputs_unchanged = false;

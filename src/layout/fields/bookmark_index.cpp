@@ -68,7 +68,16 @@ const std::string* BookmarkIndex::text(std::string_view name) const {
   if (const auto done = texts_.find(key); done != texts_.end()) return &done->second;
   const auto range = ranges_.find(key);
   if (range == ranges_.end()) return nullptr;
-  return &texts_.emplace(key, text_of(range->second)).first->second;
+  const auto made = texts_.emplace(key, text_of(range->second)).first;
+  made_.push_back(&*made);
+  return &made->second;
+}
+
+std::vector<std::pair<std::string, std::string>> BookmarkIndex::texts_made() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(made_.size());
+  for (const auto* entry : made_) out.emplace_back(entry->first, entry->second);
+  return out;
 }
 
 std::string BookmarkIndex::text_of(const Range& range) const {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "oxml/body/paragraph.h"
@@ -47,6 +48,8 @@ class BookmarkIndex {
   // runs in range, joined by line feeds. nullptr when the name does not resolve.
   const std::string* text(std::string_view name) const;
   bool resolves(std::string_view name) const { return ranges_.contains(std::string(name)); }
+  // Every (name, text) made so far, in order of first lookup.
+  std::vector<std::pair<std::string, std::string>> texts_made() const;
 
  private:
   struct Range {
@@ -59,6 +62,7 @@ class BookmarkIndex {
   bool revision_markup_ = false;
   std::unordered_map<std::string, Range> ranges_;                // resolvable names only
   mutable std::unordered_map<std::string, std::string> texts_;  // made on first lookup
+  mutable std::vector<const std::pair<const std::string, std::string>*> made_;  // texts_'s, in order
 };
 
 }  // namespace tavro::layout

@@ -129,9 +129,8 @@ class BlockFlow {
       section_of[i] = current;
     }
 
-    const bool wrapping_floats = std::any_of(blocks.begin(), blocks.end(), [&](const FlowBlock& b) {
-      return b.paragraph != nullptr && paragraph_has_wrapping_anchor(*b.paragraph, input_.revision_markup);
-    });
+    // The run found it over these very blocks (blocks_have_wrapping_anchor) before the pass.
+    const bool wrapping_floats = engine_.wrapping_anchors;
     plan_ = plan_body_layout(engine_, input_.body.body, sources_, structure_.index, std::move(written));
     std::vector<FlowItem> items;
     std::vector<double> widths;
@@ -152,6 +151,7 @@ class BlockFlow {
         if (block.path.size() == 1 && plan_.skips(block.path[0])) {
           // On a kept page only: laid out below if pagination has to reach it after all.
           record_skipped_paragraph(engine_, plan_, block.path[0]);
+          register_bookmark_sources(*block.paragraph, body_id_at(sources_, block.path[0]), registry_);
           placeholders_.push_back({items.size(), i, width});
           items.push_back(FlowParagraph{nullptr, true, block.path[0], 0});
           continue;
@@ -187,10 +187,14 @@ class BlockFlow {
     if (restarted.incomplete) {
       // Pagination did not meet the kept pages where it was expected to: everything is
       // laid out, and pagination runs through the restart cache as for a full layout.
+      // The placeholders' bookmarks were recorded in body order already; laid out now,
+      // after the rest, they would record them again out of order.
+      auto bookmarks = registry_.bookmark_sources;
       for (const Placeholder& placeholder : placeholders_) {
         TAVRO_ASSIGN_OR_RETURN(items[placeholder.item],
                                body_paragraph(blocks[placeholder.block], placeholder.width, wrapping_floats));
       }
+      registry_.bookmark_sources = std::move(bookmarks);
       plan_.lazy = false;
       restarted = paginate_through_restart_cache(engine_, input_.body.body, items, notes, images_, sources_,
                                                  structure_.index, plan_, diagnostics_.empty());
@@ -218,12 +222,13 @@ class BlockFlow {
     std::vector<std::uint64_t> serials = restart_page_serials(restarted.next, paginated.pages.size(), dense_.ids,
                                                               settled_, background.has_value());
     commit_restart_cache(engine_, std::move(restarted.next));
-    retain_header_footers(engine_, input_, sources_, stories_, diagnostics_);
+    retain_header_footers(engine_, input_, sources_, stories_);
 
     engine_.body_fragments.assign(input_.body.body.items.size(), {});
     for (auto& [index, fragment] : paginated.fragments) {
       if (index < engine_.body_fragments.size()) engine_.body_fragments[index].push_back(fragment);
     }
+    engine_.text_pairs = fields_.bookmarks.texts_made();
     engine_.list_contexts = registry_.list_contexts_by_source_id;
     for (const auto& [id, context] : registry_.list_contexts_by_source_id) {
       engine_.source_records[id].list_context = context;

@@ -1,13 +1,21 @@
 // Tested by tests/cpp/layout/flow/body_blocks_test.cpp.
 #include "layout/flow/body_blocks.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "layout/flow/detail/list_restart.h"
+#include "layout/paragraph/inline_items.h"
 
 namespace tavro::layout {
+
+bool blocks_have_wrapping_anchor(const std::vector<FlowBodyBlock>& blocks, bool revision_markup) {
+  return std::any_of(blocks.begin(), blocks.end(), [&](const FlowBodyBlock& block) {
+    return block.paragraph != nullptr && paragraph_has_wrapping_anchor(*block.paragraph, revision_markup);
+  });
+}
 
 std::vector<FlowBodyBlock> list_body_blocks(const oxml::DocumentBody& body) {
   std::vector<FlowBodyBlock> blocks;

@@ -28,6 +28,11 @@ struct FlowBodyBlock {
 // Nested controls are opened with an explicit stack.
 std::vector<FlowBodyBlock> list_body_blocks(const oxml::DocumentBody& body);
 
+// Whether a paragraph among the blocks (those of tables not looked into) holds an
+// anchored drawing that text wraps around: block flow then keeps what breaking lines
+// again around floats needs, and a paragraph laid out otherwise cannot be reused.
+bool blocks_have_wrapping_anchor(const std::vector<FlowBodyBlock>& blocks, bool revision_markup);
+
 // Per block: the section properties of the first paragraph at or after it that carries
 // some, else the body's final ones (null when the body has none).
 std::vector<const oxml::CT_SectPr*> block_sections(const std::vector<FlowBodyBlock>& blocks,

@@ -132,6 +132,10 @@ class Paginator {
     page_index_ = options.first_page_index;
     displayed_page_ = options.first_displayed_page;
     first_page_of_run_ = options.fresh;
+    if (!options.fresh && options.start_item < items.size()) {
+      resume_at_checkpoint();
+      return;
+    }
     for (const FlowItem& item : items) {
       if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
         apply_section(*section);
@@ -149,7 +153,9 @@ class Paginator {
     for (std::size_t i = options_.start_item; i < items_.size() && !result_.stopped; ++i) {
       const FlowItem& item = items_[i];
       if (const auto* section = std::get_if<FlowSectionStart>(&item)) {
-        if (first_section_seen || i != first_section_index()) start_section(*section, i);
+        // A resumed run stands past the start of the section it resumes at.
+        const bool resumed_here = !options_.fresh && i == options_.start_item;
+        if (!resumed_here && (first_section_seen || i != first_section_index())) start_section(*section, i);
         first_section_seen = true;
       } else if (const auto* paragraph = std::get_if<FlowParagraph>(&item)) {
         place_flow_paragraph(*paragraph, i);
@@ -175,6 +181,23 @@ class Paginator {
       if (std::holds_alternative<FlowSectionStart>(items_[i])) return i;
     }
     return items_.size();
+  }
+
+  // The state a checkpoint stands for: the section in effect at the start item with the
+  // checkpoint's displayed number and form (a section's own number start was applied
+  // before the checkpoint was recorded, and a blank page for parity may lie between),
+  // and a first page of its section when the checkpoint is a section's start.
+  void resume_at_checkpoint() {
+    const FlowSectionStart* section = nullptr;
+    for (std::size_t i = options_.start_item + 1; i-- > 0;) {
+      section = std::get_if<FlowSectionStart>(&items_[i]);
+      if (section != nullptr) break;
+    }
+    if (section != nullptr) apply_section(*section);
+    displayed_page_ = options_.first_displayed_page;
+    if (options_.first_page_number_format) page_number_format_ = *options_.first_page_number_format;
+    first_page_of_run_ = std::holds_alternative<FlowSectionStart>(items_[options_.start_item]);
+    begin_page_geometry();
   }
 
   void apply_section(const FlowSectionStart& section) {
@@ -320,7 +343,7 @@ class Paginator {
         (options_.anchor_map != nullptr && !options_.anchor_map->empty())) {
       return;
     }
-    PaginationCheckpoint checkpoint{index, page_index_ - 1, displayed_page_};
+    PaginationCheckpoint checkpoint{index, page_index_ - 1, displayed_page_, page_number_format_};
     result_.checkpoints.push_back(checkpoint);
     // Only checkpoints of the same item can equal it, and they stand together.
     auto at = std::lower_bound(options_.targets.begin(), options_.targets.end(), index,

@@ -31,19 +31,27 @@
 
 namespace tavro::layout {
 
-// Where pagination may restart: before flow item `item`, on a clean page.
+// Where pagination may restart: before flow item `item`, on a clean page. The form the
+// page numbers are shown in is part of it: after a continuous section break it is the
+// one of the section that last began a page, which the item's own section does not say.
 struct PaginationCheckpoint {
   std::size_t item = 0;
   std::uint64_t page_index = 0;  // zero-based index of the page the item starts
   std::uint64_t displayed_page = 0;
+  oxml::ST_NumberFormat page_number_format;
   friend bool operator==(const PaginationCheckpoint&, const PaginationCheckpoint&) = default;
 };
 
+// A run that is not `fresh` resumes at a checkpoint: it starts at `start_item` on a
+// clean page under the section in effect there (the last section start at or before
+// it), with the checkpoint's displayed number and number form, as the run that recorded
+// the checkpoint stood there.
 struct PaginationOptions {
   std::size_t start_item = 0;
   bool fresh = true;                       // the run starts at the beginning of its section
   std::uint64_t first_page_index = 1;      // physical number of the first page
   std::uint64_t first_displayed_page = 1;  // displayed number of the first page
+  std::optional<oxml::ST_NumberFormat> first_page_number_format;  // a resumed run's
   std::optional<PaginationCheckpoint> target;  // stop when a checkpoint equals it
   // Where the first pass put the objects that follow their paragraph, on a second pass
   // (layout/float/anchor_pass.h); the first pass has none.

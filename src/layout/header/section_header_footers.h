@@ -21,10 +21,13 @@
 #ifndef TAVRO_LAYOUT_HEADER_SECTION_HEADER_FOOTERS_H_
 #define TAVRO_LAYOUT_HEADER_SECTION_HEADER_FOOTERS_H_
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/result.h"
 #include "document/text_layout_error.h"
@@ -38,12 +41,39 @@
 
 namespace tavro::layout {
 
+// A reference that showed a story: its variant and its section, copied whole.
+struct HeaderFooterUse {
+  oxml::HdrFtrType variant = oxml::HdrFtrType::Default;
+  oxml::CT_SectPr section;
+  friend bool operator==(const HeaderFooterUse&, const HeaderFooterUse&) = default;
+};
+
+// At most this many uses are recorded for one story; a story shown by more is not kept,
+// so that recording and checking them stays linear in the references.
+inline constexpr std::size_t kHeaderFooterUsesMax = 64;
+
+// What a story kept from an earlier run was laid out from, besides its memo key: a
+// later run takes it for a reference only when the part is equal field by field and
+// writes the same bytes, and the reference's variant and section are among its uses.
+struct HeaderFooterCacheKey {
+  oxml::CT_HdrFtr part;
+  std::string part_xml;  // write_header_footer_part, root "w:hdr" or "w:ftr"
+  std::vector<HeaderFooterUse> uses;
+};
+
 // The stories laid out so far in a run, so that sections of equal geometry share them:
-// by (relationship id, header, page geometry), each laid out once.
+// by (relationship id, header, page geometry), each laid out once; those whose layout
+// appended a diagnostic (a story taken again in a later run would not repeat it); the
+// references that showed each; and, for the stories taken from an earlier run, their
+// cache keys, checked at each reference that would show them.
 class HeaderFooterMemo {
  public:
   using Key = std::tuple<std::string, bool, double, double, double, double, double, double>;
   std::map<Key, std::shared_ptr<const HeaderFooterStory>> stories;
+  std::set<Key> diagnosed;
+  std::map<Key, std::vector<HeaderFooterUse>> uses;
+  std::map<Key, std::shared_ptr<const HeaderFooterCacheKey>> kept;
+  std::set<Key> kept_parts_checked;  // of `kept`, those whose part the run has compared
 };
 
 // The registry a story is laid out with: the run's, its list counters and list

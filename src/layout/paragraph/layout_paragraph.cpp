@@ -127,11 +127,7 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   if (ppr.borders) out.borders = *ppr.borders;
 
   // 3. Bookmark sources.
-  if (source_id != 0) {
-    for (const oxml::BookmarkMarker& marker : paragraph.bookmark_markers) {
-      if (marker.start && marker.name) registry.bookmark_sources[*marker.name] = source_id;
-    }
-  }
+  register_bookmark_sources(paragraph, source_id, registry);
 
   // 4. Numbering label. Instance 0 is how a paragraph switches off the numbering its
   // style gives.
@@ -260,6 +256,14 @@ Result<LaidOutParagraph, TextLayoutError> layout_paragraph(const oxml::CT_P& par
   out.line_settings = Box<ParagraphLineInput>(std::move(line_input));
   stamp_paragraph_structure(out, registry.structure, source_id);
   return out;
+}
+
+void register_bookmark_sources(const oxml::CT_P& paragraph, std::uint32_t source_id,
+                               ParagraphLayoutRegistry& registry) {
+  if (source_id == 0) return;
+  for (const oxml::BookmarkMarker& marker : paragraph.bookmark_markers) {
+    if (marker.start && marker.name) registry.bookmark_sources[*marker.name] = source_id;
+  }
 }
 
 }  // namespace tavro::layout

@@ -83,6 +83,11 @@ struct ObjectLookup {
     std::uint32_t source_id, const oxml::CT_PPr* base, std::uint8_t* direction,
     text::LinePieces pieces = text::LinePieces::Apart);
 
+// The bookmark-source step alone: what a paragraph that is not laid out again (its page
+// was kept) records in the run's registry, as its layout would.
+void register_bookmark_sources(const oxml::CT_P& paragraph, std::uint32_t source_id,
+                               ParagraphLayoutRegistry& registry);
+
 }  // namespace tavro::layout
 
 #endif  // TAVRO_LAYOUT_PARAGRAPH_LAYOUT_PARAGRAPH_H_

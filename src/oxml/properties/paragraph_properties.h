@@ -105,6 +105,7 @@ struct CT_PPr {
 
 inline constexpr uint8_t kPprDirectionSlot = 18;  // bidi
 inline constexpr uint8_t kPprNumPrSlot = 6;
+inline constexpr uint8_t kPprSectionSlot = 34;    // sectPr (retained only in its empty-element form)
 inline constexpr uint8_t kPprChangeSlot = 35;     // pPrChange
 inline constexpr uint8_t kPprLastSlot = 36;       // any other name; the container's end
 

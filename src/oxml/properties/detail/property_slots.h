@@ -40,7 +40,7 @@ consteval uint8_t rpr_slot(std::string_view local) { return static_cast<uint8_t>
 
 static_assert(kPprSlots.size() == kPprLastSlot);
 static_assert(ppr_slot("bidi") == kPprDirectionSlot && ppr_slot("numPr") == kPprNumPrSlot &&
-              ppr_slot("pPrChange") == kPprChangeSlot);
+              ppr_slot("pPrChange") == kPprChangeSlot && ppr_slot("sectPr") == kPprSectionSlot);
 static_assert(kRprSlots.size() == kRprLastSlot);
 static_assert(rpr_slot("rtl") == kRprDirectionSlot && rpr_slot("ins") == kRprMarkerSlot &&
               rpr_slot("rPrChange") == kRprChangeSlot);

@@ -52,6 +52,57 @@ TEST(BlockCacheSafety, ParagraphsThatMayBeKept) {
   for (const Case& c : cases) EXPECT_EQ(paragraph_is_cache_safe(safety_paragraph(c.xml)), c.safe) << c.xml;
 }
 
+// The restart may keep a paragraph that ends a section or refers to a note, and
+// nothing else the paragraph cache refuses.
+TEST(BlockCacheSafety, ParagraphsTheRestartMayKeep) {
+  struct Case {
+    const char* xml;
+    bool cache_safe;
+    bool restart_safe;
+  };
+  const Case cases[] = {
+      {"<w:p><w:r><w:t>text</w:t></w:r></w:p>", true, true},
+      {"<w:p><w:pPr><w:sectPr><w:pgNumType w:start=\"4\"/></w:sectPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>", false,
+       true},
+      // The model keeps an empty-element w:sectPr as written and ends no section with
+      // it; nothing else retained among the properties passes.
+      {"<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>", false, true},
+      {"<w:p><w:pPr><w:jc w:val=\"center\"/><w:sectPr/><w:sectPr/></w:pPr></w:p>", false, true},
+      {"<w:p><w:pPr><w:sectPr/><w:framePr w:w=\"20\"/></w:pPr></w:p>", false, false},
+      {"<w:p><w:r><w:t>a</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>", false, true},
+      {"<w:p><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>", false, true},
+      {"<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:footnoteReference w:id=\"1\"/>"
+       "</w:r></w:p>",
+       false, true},
+      {"<w:p><w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>", false, false},
+      // Bookmarks: each retained fragment must be the bookmark element its marker says.
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>", false,
+       true},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\" xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+       "2006/&#x6D;ain\"/></w:p>",
+       false, true},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\" xmlns:w=\"urn:other\"/></w:p>", false, false},
+      {"<w:p><w:bookmarkStart id=\"1\" w:name=\"b\"/></w:p>", false, false},
+      {"<w:p><w:bookmarkStart w:id=\"1\" x:id=\"2\" w:name=\"b\" "
+       "xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/></w:p>",
+       false, false},
+      {"<w:p><w:bookmarkEnd w:id=\"1\" w:name=\"b\"/></w:p>", false, false},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"></w:bookmarkStart></w:p>", false, false},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:proofErr w:type=\"spellStart\"/></w:p>", false, false},
+      {"<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:hyperlink r:id=\"rId1\"><w:r><w:t>a</w:t></w:r></w:hyperlink>"
+       "</w:p>",
+       false, false},
+      {"<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:sectPr/></w:pPr></w:p>", false,
+       false},
+      {"<w:p><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>", false, false},
+  };
+  for (const Case& c : cases) {
+    const oxml::CT_P paragraph = safety_paragraph(c.xml);
+    EXPECT_EQ(paragraph_is_cache_safe(paragraph), c.cache_safe) << c.xml;
+    EXPECT_EQ(paragraph_is_restart_safe(paragraph), c.restart_safe) << c.xml;
+  }
+}
+
 TEST(BlockCacheSafety, FingerprintSeesContentButNoPropertyValues) {
   const oxml::CT_P plain = safety_paragraph("<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>abc</w:t></w:r></w:p>");
   const oxml::CT_P bold = safety_paragraph("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>abc</w:t></w:r></w:p>");

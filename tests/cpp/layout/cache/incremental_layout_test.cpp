@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,13 +39,29 @@ std::vector<std::uint8_t> incremental_script_bytes(std::uint32_t seed, std::size
 }
 
 TEST(IncrementalLayout, KeptEngineLaysOutAsAFreshOneAfterEveryEdit) {
-  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+  // Documents with sections, page-number starts, notes and bookmarks restart too: the
+  // kept pages of some of their layouts are taken, some with paragraphs left unlaid-out.
+  std::uint64_t rich_pages_reused = 0;
+  std::uint64_t rich_paragraphs_on_kept_pages = 0;
+  for (std::uint32_t seed = 1; seed <= 48; ++seed) {
     const std::vector<std::uint8_t> bytes = incremental_script_bytes(seed, 24 + 4 * (seed % 8));
-    script::run_script(bytes.data(), bytes.size(), incremental_fonts(),
-                       [&](std::size_t step, const std::string& difference) {
-                         ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
-                       });
+    CacheStatistics last;
+    script::run_script(
+        bytes.data(), bytes.size(), incremental_fonts(),
+        [&](std::size_t step, const std::string& difference) {
+          ADD_FAILURE() << "seed " << seed << ", edit " << step << ": " << difference;
+        },
+        [&](const LayoutEngine& engine, const LayoutInput& input, std::size_t) {
+          if (script::script_is_rich(input)) {
+            rich_pages_reused += engine.cache_statistics.pages_reused - last.pages_reused;
+            rich_paragraphs_on_kept_pages +=
+                engine.cache_statistics.paragraphs_on_kept_pages - last.paragraphs_on_kept_pages;
+          }
+          last = engine.cache_statistics;
+        });
   }
+  EXPECT_GT(rich_pages_reused, 0u);
+  EXPECT_GT(rich_paragraphs_on_kept_pages, 0u);
 }
 
 // A body of `count` one-line paragraphs on small pages.
@@ -352,13 +369,14 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
     EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
     document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
     LayoutResult second = incremental_run(*engine, input);
-    // A page number is filled in on every page: such a story is laid out every time.
-    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u);
-    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 4u : 2u);
+    // A page number is filled in on every page: such a story is laid out every time,
+    // beside the header, which is kept.
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 1u : 2u);
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, page_number ? 3u : 2u);
     EXPECT_EQ(incremental_fresh_difference(second, input), "");
     input.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>another head</w:t></w:r></w:p>");
     LayoutResult third = incremental_run(*engine, input);
-    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 0u : 2u) << "a changed header";
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, page_number ? 1u : 2u) << "a changed header";
     EXPECT_EQ(incremental_fresh_difference(third, input), "");
     // An insertion or removal in the body moves the stories' ids (they follow the
     // body's): they are kept all the same, carrying the moved ids.
@@ -376,13 +394,204 @@ TEST(IncrementalLayout, PlainHeadersAndFootersAreKept) {
       if (e == "remove") items.erase(items.begin() + 5);
       if (e == "remove at the end") items.erase(items.end() - 1);
       LayoutResult moved = incremental_run(*engine, input);
-      if (!page_number) hits += 2;
+      hits += page_number ? 1 : 2;
       EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << edit;
       if (!page_number) {
         EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts) << edit;
       }
       EXPECT_EQ(incremental_fresh_difference(moved, input), "") << edit;
     }
+  }
+}
+
+// A kept story is taken only under its whole key: a change of its kind, variant,
+// section, relationship id or part lays it out again, as a fresh engine would; the run
+// after takes it again under its new key.
+TEST(IncrementalLayout, AChangedHeaderKeyLaysTheStoryOutAgain) {
+  using Edit = std::function<void(LayoutInput&)>;
+  const auto section = [](LayoutInput& in) -> oxml::CT_SectPr& { return *in.body.body.section_properties; };
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"kind", [&](LayoutInput& in) {
+         in.footers.emplace("rIdH2", *script::script_story(false, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+         section(in).header_refs.clear();
+         section(in).footer_refs = {{oxml::HdrFtrType::Default, "rIdH2", {}}};
+       }},
+      {"variant", [&](LayoutInput& in) {
+         section(in).header_refs[0].hdr_ftr_type = oxml::HdrFtrType::First;
+         section(in).title_pg = true;
+       }},
+      {"section", [&](LayoutInput& in) { section(in).header_distance = oxml::Twips{500}; }},
+      {"relationship id", [&](LayoutInput& in) {
+         in.headers.emplace("rIdH2", in.headers.at("rIdH"));
+         in.headers.erase("rIdH");
+         section(in).header_refs[0].rel_id = "rIdH2";
+       }},
+      {"part", [&](LayoutInput& in) {
+         in.headers["rIdH"] = *script::script_story(true, "<w:p><w:r><w:t>head, changed</w:t></w:r></w:p>");
+       }},
+  };
+  for (const Case& c : cases) {
+    LayoutInput input = incremental_plain_input(60);
+    section(input).header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+    input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>head</w:t></w:r></w:p>"));
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    (void)incremental_run(*engine, input);
+    (void)incremental_run(*engine, input);
+    const std::uint64_t hits = engine->cache_statistics.header_footer_hits;
+    const std::uint64_t layouts = engine->cache_statistics.header_footer_layouts;
+    ASSERT_EQ(hits, 1u) << c.name;
+    c.edit(input);
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits) << c.name;
+    EXPECT_EQ(engine->cache_statistics.header_footer_layouts, layouts + 1) << c.name;
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << c.name;
+    LayoutResult again = incremental_run(*engine, input);
+    EXPECT_EQ(engine->cache_statistics.header_footer_hits, hits + 1) << c.name;
+    EXPECT_EQ(incremental_fresh_difference(again, input), "") << c.name;
+  }
+}
+
+// A header with a watermark is kept as well as a plain one, each story on its own.
+TEST(IncrementalLayout, HeadersWithWatermarksAreKept) {
+  LayoutInput input = incremental_plain_input(60);
+  input.body.body.section_properties->header_refs.push_back({oxml::HdrFtrType::Default, "rIdH", {}});
+  input.body.body.section_properties->footer_refs.push_back({oxml::HdrFtrType::Default, "rIdF", {}});
+  input.headers.emplace("rIdH", *script::script_story(
+                                    true, "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                                          "style=\"position:absolute;width:200pt;height:60pt;rotation:315\" "
+                                          "fillcolor=\"silver\"><v:textpath string=\"DRAFT\"/></v:shape></w:pict></w:r>"
+                                          "<w:r><w:t>head</w:t></w:r></w:p>"));
+  input.footers.emplace("rIdF", *script::script_story(false, "<w:p><w:r><w:t>foot</w:t></w:r></w:p>"));
+  ASSERT_EQ(input.headers["rIdH"].watermarks.size(), 1u);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  ASSERT_TRUE(engine->header_footers);
+  EXPECT_EQ(engine->header_footers->memo.stories.size(), 2u);
+  EXPECT_GT(engine->header_footers->cost, 0u);
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[30]), "edited");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.header_footer_hits, 2u);
+  EXPECT_EQ(engine->cache_statistics.header_footer_layouts, 2u);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  // The watermark's shape changed: the snapshot's headers differ, nothing is taken.
+  input.headers["rIdH"] = *script::script_story(
+      true, "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;"
+            "width:100pt;height:60pt\" fillcolor=\"red\"><v:textpath string=\"COPY\"/></v:shape></w:pict></w:r></w:p>");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(engine->cache_statistics.header_footer_hits, 2u);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+}
+
+// A body of `count` one-line paragraphs in sections of 60: section breaks of each
+// start kind, page numbers restarting (in roman numerals once) and a first-page
+// header, with a footnote or endnote reference in every seventh paragraph.
+LayoutInput incremental_sections_input(std::size_t count) {
+  static const char* const kSections[] = {
+      "<w:type w:val=\"nextPage\"/>",
+      "<w:type w:val=\"continuous\"/>",
+      "<w:type w:val=\"oddPage\"/><w:pgNumType w:start=\"7\"/>",
+      "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"2\"/><w:titlePg/>",
+      "<w:type w:val=\"evenPage\"/>",
+  };
+  const std::string page = "<w:pgSz w:w=\"6000\" w:h=\"6000\"/><w:pgMar w:top=\"720\" w:right=\"720\" "
+                           "w:bottom=\"720\" w:left=\"720\" w:header=\"300\" w:footer=\"300\" w:gutter=\"0\"/>";
+  std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
+  for (std::size_t i = 0; i < count; ++i) {
+    body += "<w:p>";
+    if (i % 60 == 59) {
+      body += std::string("<w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH\"/>") +
+              kSections[(i / 60) % 5] + page + "</w:sectPr></w:pPr>";
+    }
+    body += "<w:r><w:t>line " + std::to_string(i) + "</w:t></w:r>";
+    if (i % 7 == 3) {
+      body += std::string("<w:r><w:") + (i % 3 == 0 ? "endnote" : "footnote") + "Reference w:id=\"" +
+              std::to_string(1 + i % script::kScriptNotes) + "\"/></w:r>";
+    }
+    body += "</w:p>";
+  }
+  body += "<w:sectPr><w:pgNumType w:start=\"3\"/>" + page + "</w:sectPr></w:body></w:document>";
+  LayoutInput input;
+  auto read = oxml::read_document_part(body);
+  EXPECT_TRUE(read);
+  if (read) input.body = std::move(*read);
+  script::ScriptGenerator words(7);
+  input.footnotes = script::script_notes(false, words);
+  input.endnotes = script::script_notes(true, words);
+  input.headers.emplace("rIdH", *script::script_story(true, "<w:p><w:r><w:t>first page</w:t></w:r></w:p>"));
+  return input;
+}
+
+// Sections, page-number starts and note references no longer stop a restart: an edit
+// in a later section paginates a page or two, and the pages before and after are the
+// kept ones; moving a section break (the sections stay as they were) or editing the
+// paragraph that carries one gives what a fresh engine gives.
+TEST(IncrementalLayout, SectionsPageNumberStartsAndNotesRestart) {
+  struct Edit {
+    const char* name;
+    void (*apply)(std::vector<oxml::BodyItem>&);
+    bool meets;  // pagination meets the kept pages again a page or two on
+  };
+  const Edit edits[] = {
+      {"text in the third section",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[150]), "edited");
+       },
+       true},
+      {"text in the continuous section",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[100]), "edited");
+       },
+       true},
+      {"a paragraph inserted in the roman section",
+       [](std::vector<oxml::BodyItem>& items) {
+         items.insert(items.begin() + 200, oxml::BodyItem(document::new_text_paragraph("inserted")));
+       },
+       false},
+      {"text of a section-ending paragraph",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::set_run_text(std::get<oxml::CT_P>(items[119]).runs[0], "the end of a section");
+       },
+       false},
+      {"a section break moved on by one",
+       [](std::vector<oxml::BodyItem>& items) {
+         auto& from = std::get<oxml::CT_P>(items[179]);
+         auto& to = std::get<oxml::CT_P>(items[180]);
+         to.properties.emplace().sect_pr = std::move(from.properties->sect_pr);
+         from.properties->sect_pr.reset();
+       },
+       false},
+      {"a note reference removed",
+       [](std::vector<oxml::BodyItem>& items) {
+         document::replace_paragraph_text(std::get<oxml::CT_P>(items[213]), "no note now");
+       },
+       false},
+  };
+  for (const Edit& edit : edits) {
+    LayoutInput input = incremental_sections_input(300);
+    auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+    LayoutResult first = incremental_run(*engine, input);
+    ASSERT_TRUE(engine->restart_cache.has_value()) << edit.name;
+    ASSERT_GT(first.pages.size(), 20u);
+    edit.apply(input.body.body.items);
+    const CacheStatistics before = engine->cache_statistics;
+    LayoutResult edited = incremental_run(*engine, input);
+    EXPECT_EQ(incremental_fresh_difference(edited, input), "") << edit.name;
+    const std::uint64_t paginated = engine->cache_statistics.pages_paginated - before.pages_paginated;
+    const std::uint64_t reused = engine->cache_statistics.pages_reused - before.pages_reused;
+    EXPECT_GT(reused, 0u) << edit.name;
+    if (edit.meets) {
+      EXPECT_LE(paginated, 2u) << edit.name;
+      EXPECT_GT(engine->cache_statistics.paragraphs_on_kept_pages - before.paragraphs_on_kept_pages, 200u)
+          << edit.name;
+    }
+    // Laid out again with nothing changed: every page is kept.
+    const CacheStatistics settled = engine->cache_statistics;
+    EXPECT_EQ(script::script_layout_difference(edited, incremental_run(*engine, input)), "") << edit.name;
+    EXPECT_EQ(engine->cache_statistics.pages_paginated, settled.pages_paginated) << edit.name;
   }
 }
 
@@ -447,6 +656,83 @@ TEST(IncrementalLayout, ChangedDocumentWideInputsReuseNothing) {
   EXPECT_EQ(incremental_reused(engine->cache_statistics), hits + 50);  // the new snapshot holds
 }
 
+// A floating picture that wraps: once one is in the body, the kept paragraphs must be
+// broken again around it, which a layout kept from a body without one cannot be.
+TEST(IncrementalLayout, AWrappingFloatAddedToTheBodyReusesNoParagraph) {
+  LayoutInput input = incremental_plain_input(40);
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input);
+  const std::string anchored =
+      std::string("<w:document ") + script::kScriptNamespaces +
+      " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body><w:p><w:r><w:drawing>"
+      "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" behindDoc=\"0\" relativeHeight=\"1\">"
+      "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:posOffset>0</wp:posOffset>"
+      "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+      "<wp:extent cx=\"1270000\" cy=\"1270000\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+      "<wp:docPr id=\"7\" name=\"F\"/><a:graphic><a:graphicData "
+      "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:blipFill>"
+      "<a:blip r:embed=\"rIdPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor>"
+      "</w:drawing></w:r><w:r><w:t>float</w:t></w:r></w:p></w:body></w:document>";
+  auto read = oxml::read_document_part(anchored);
+  ASSERT_TRUE(read);
+  input.body.body.items.insert(input.body.body.items.begin() + 2, read->body.items[0]);
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+}
+
+// The text pairs a run records are the bookmarks its REF fields read, each once, in
+// order of first reading; the snapshot keeps them after every run that succeeds.
+TEST(IncrementalLayout, TheSnapshotKeepsTheBookmarkTextsTheRunRead) {
+  const auto input_with = [](const std::string& target) {
+    const std::string xml = std::string("<w:document ") + script::kScriptNamespaces +
+                            "><w:body><w:p><w:bookmarkStart w:id=\"1\" w:name=\"Second\"/><w:r><w:t>" + target +
+                            "</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p><w:p><w:bookmarkStart w:id=\"2\" "
+                            "w:name=\"First\"/><w:r><w:t>one</w:t></w:r><w:bookmarkEnd w:id=\"2\"/></w:p><w:p>"
+                            "<w:fldSimple w:instr=\" REF First \"><w:r><w:t>x</w:t></w:r></w:fldSimple>"
+                            "<w:fldSimple w:instr=\" REF Second \"><w:r><w:t>x</w:t></w:r></w:fldSimple>"
+                            "<w:fldSimple w:instr=\" REF First \"><w:r><w:t>x</w:t></w:r></w:fldSimple></w:p>"
+                            "</w:body></w:document>";
+    LayoutInput input;
+    auto read = oxml::read_document_part(xml);
+    EXPECT_TRUE(read);
+    if (read) input.body = std::move(*read);
+    return input;
+  };
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  (void)incremental_run(*engine, input_with("two"));
+  ASSERT_TRUE(engine->snapshot);
+  const std::vector<TextPair> read{{"First", "one"}, {"Second", "two"}};
+  EXPECT_EQ(engine->text_pairs, read);
+  EXPECT_EQ(engine->snapshot->retained_pairs, read);
+  // The document-wide inputs are unchanged, so the snapshot stays; its pairs follow the run.
+  (void)incremental_run(*engine, input_with("three"));
+  const std::vector<TextPair> again{{"First", "one"}, {"Second", "three"}};
+  EXPECT_EQ(engine->snapshot->retained_pairs, again);
+}
+
+// A paragraph whose properties hold an empty-element w:sectPr (kept as written, ending
+// no section) no longer keeps the whole body from restarting.
+TEST(IncrementalLayout, AnEmptySectionElementInAParagraphRestarts) {
+  LayoutInput input = incremental_plain_input(400);
+  auto read = oxml::read_document_part(std::string("<w:document ") + script::kScriptNamespaces +
+                                       "><w:body><w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>empty section</w:t></w:r>"
+                                       "</w:p></w:body></w:document>");
+  ASSERT_TRUE(read);
+  input.body.body.items[100] = read->body.items[0];
+  auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
+  LayoutResult first = incremental_run(*engine, input);
+  const CacheStatistics before = engine->cache_statistics;
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[300]), "changed");
+  LayoutResult second = incremental_run(*engine, input);
+  EXPECT_GT(engine->cache_statistics.pages_reused - before.pages_reused, first.pages.size() / 2);
+  EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  document::replace_paragraph_text(std::get<oxml::CT_P>(input.body.body.items[100]), "edited, still no section");
+  LayoutResult third = incremental_run(*engine, input);
+  EXPECT_EQ(incremental_fresh_difference(third, input), "");
+}
+
 // More paragraphs than the cache keeps: the document lays out as a fresh engine lays it
 // out, and the cache stays within its budget.
 TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
@@ -459,6 +745,11 @@ TEST(IncrementalLayout, DocumentOverTheBudgetLaysOutWithoutStalePages) {
   LayoutResult second = incremental_run(*engine, input);
   EXPECT_LE(engine->paragraph_cache.size(), kParagraphCacheBudget.most_entries);
   EXPECT_EQ(incremental_fresh_difference(second, input), "");
+  // The engine's whole budget in entries holds too, with the restart cache's pages.
+  ASSERT_TRUE(engine->restart_cache);
+  EXPECT_LE(engine->paragraph_cache.size() + engine->table_cache.size() +
+                std::max(engine->restart_cache->pages.size(), engine->restart_cache->checkpoints.size()),
+            kRestartMaxEntries);
 }
 
 // The cache keeps a page that packs in its packed form only, so that finishing the

@@ -23,6 +23,34 @@ std::vector<int> queue_tags(const ReuseQueue<QueueEntry>& queue) {
   return tags;
 }
 
+// Shrinking to make room for a restart cache counts entries as well as bytes.
+TEST(ReuseQueue, ShrinksToEntriesAndBytesFromTheOldestEnd) {
+  const CacheBudget budget{100, 10, 1000};
+  struct Case {
+    const char* name;
+    std::uint64_t total;
+    std::size_t entries;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {"both fit", 1000, 10, {0, 1, 2, 3}},
+      {"entries", 1000, 2, {2, 3}},
+      {"bytes", 70, 10, {2, 3}},
+      {"the stricter of the two", 40, 3, {3}},
+      {"the other one stricter", 90, 1, {3}},
+      {"none", 1000, 0, {}},
+  };
+  for (const Case& c : cases) {
+    ReuseQueue<QueueEntry> queue;
+    for (int i = 0; i < 4; ++i) queue.push({7, static_cast<std::uint64_t>(10 * (i + 1)), i}, budget);
+    queue.shrink_to(c.total, c.entries);
+    EXPECT_EQ(queue_tags(queue), c.kept) << c.name;
+    std::uint64_t total = 0;
+    for (const QueueEntry& e : queue.entries()) total += e.cost;
+    EXPECT_EQ(queue.total(), total) << c.name;
+  }
+}
+
 TEST(ReuseQueue, BudgetsAreHardLimits) {
   const CacheBudget budget{100, 3, 250};
   struct Case {
