@@ -368,6 +368,35 @@ PAIRS = {
         docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
     # The comparison writes an inline content control indented; the edited document
     # keeps it as read.
+    # A block control on one side only comes or goes with all it holds (corpus nested_sdt).
+    "block_control_inserted": (docx(para(run("a")) + para(run("z"))),
+                               docx(para(run("a")) + CONTROL.format(para(run("p1")) + para()) + para(run("z")))),
+    "block_control_deleted_at_the_end": (docx(para(run("a")) + CONTROL.format(para(run("p1")) + para(run("p2")))),
+                                         docx(para(run("a")))),
+    "block_control_holding_a_control_and_a_table_deleted": (
+        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
+                                               table(cell_row("c", "d")) + para(run("p3"))) + para(run("z"))),
+        docx(para(run("one")) + para(run("z")))),
+    "control_inside_a_control_deleted": (
+        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
+                                               para(run("p3")))),
+        docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))),
+    "control_inside_a_control_inserted": (
+        docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3")))),
+        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
+                                               para(run("p3"))))),
+    "block_control_replaced_by_a_paragraph": (docx(para(run("one")) + CONTROL.format(para(run("p1"))) + para(run("z"))),
+                                              docx(para(run("one")) + para(run("added")) + para(run("z")))),
+    "block_control_moved": (docx(CONTROL.format(para(run("p1"))) + para(run("a")) + para(run("b"))),
+                            docx(para(run("a")) + para(run("b")) + CONTROL.format(para(run("p1"))))),
+    # A bookmark start standing among the body's items only in the base (corpus pageref):
+    # kept on both sides, it must not renumber the bookmarks the paragraphs hold.
+    "bookmark_start_between_paragraphs_only_in_the_base": (
+        docx('<w:bookmarkStart w:id="0" w:name="_Toc1"/>' +
+             para(run("toc"), '<w:bookmarkEnd w:id="0"/>') +
+             para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("x"))),
+        docx(para(run("toc"), '<w:bookmarkEnd w:id="0"/>') +
+             para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("y")))),
     "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
                                                   docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
     "inline_control_in_a_cell_beside_a_changed_paragraph": (
@@ -801,12 +830,10 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
     # No revision can hold the final section's properties coming or going.
     ("the final section goes", "comparison cannot create or remove a section shell at section"),
-    # A block content control has no revision of its own, and emptying one by revisions
-    # would leave its final paragraph mark: one that goes (here holding a control of its
-    # own, lined up with a paragraph that came) is refused.
-    ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
-    # Nor can a control inside a control, or a cell of a kept row, come or go.
-    ("a control inside a control goes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    # A block control is taken away by taking away all it holds: one with nothing that
+    # can be marked (here an empty one) has no way to come.
+    ("an empty block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
+    # Nor can a cell of a kept row come or go.
     ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
 def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
@@ -824,14 +851,8 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     elif case == "a section names a header the base names nowhere":
         base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
-    elif case == "a block control holding a control goes":
-        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
-        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
-        edited_bytes = docx(para(run("one")) + para(run("added")))
-    elif case == "a control inside a control goes":
-        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
-        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
-        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+    elif case == "an empty block control comes":
+        edited_bytes = docx(para(run("one")) + CONTROL.format("") + para(run("three")))
     elif case == "a cell comes to a row":
         base_bytes = docx(para(run("one")) + table(cell_row("a")) + para())
         edited_bytes = docx(para(run("one")) + table(cell_row("a", "b")) + para())

@@ -43,7 +43,7 @@ bool control_marks_same_properties(const oxml::CT_Sdt& a, const oxml::CT_Sdt& b)
 }
 
 // For each raw item, the surviving units of the runs before it and its text.
-std::vector<std::pair<size_t, std::string>> control_marks_raw_unit_positions(
+std::vector<std::pair<size_t, std::string>> raw_item_unit_positions(
     std::span<const oxml::ControlContent* const> items, const ComparisonOptions& options) {
   std::vector<std::pair<size_t, std::string>> out;
   std::vector<oxml::CT_R> runs;
@@ -59,7 +59,7 @@ std::vector<std::pair<size_t, std::string>> control_marks_raw_unit_positions(
   return out;
 }
 
-std::vector<oxml::CT_R> control_marks_runs(std::span<const oxml::ControlContent* const> items) {
+std::vector<oxml::CT_R> collect_control_runs(std::span<const oxml::ControlContent* const> items) {
   std::vector<oxml::CT_R> runs;
   for (const oxml::ControlContent* item : items) {
     if (const auto* r = std::get_if<oxml::CT_R>(item)) runs.push_back(*r);
@@ -98,6 +98,8 @@ Result<std::string, DocumentError> mark_unmatched_control_item(const oxml::Contr
   }
   if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) return mark_whole_table(*t, kind, context);
   if (const auto* row = std::get_if<oxml::CT_Row>(&item)) return mark_whole_row(*row, kind, context);
+  // A nested block control comes or goes with all it holds, as one in a body does.
+  if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&item)) return mark_whole_control(**nested, kind, context);
   if (const auto* run = std::get_if<oxml::CT_R>(&item)) {
     std::string xml;
     if (insert) {
@@ -185,10 +187,10 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     return true;
   };
   if (comparison_uses_units(options) && runs_or_raw(bs) && runs_or_raw(es) && !(bs.empty() && es.empty()) &&
-      control_marks_raw_unit_positions(bs, options) == control_marks_raw_unit_positions(es, options)) {
+      raw_item_unit_positions(bs, options) == raw_item_unit_positions(es, options)) {
     TAVRO_ASSIGN_OR_RETURN(std::string inner,
                            control_marks_inner(base_xml, location, "comparison could not find inline-control content at "));
-    TAVRO_ASSIGN_OR_RETURN(std::string marked, mark_inline_control_runs(control_marks_runs(bs), control_marks_runs(es),
+    TAVRO_ASSIGN_OR_RETURN(std::string marked, mark_inline_control_runs(collect_control_runs(bs), collect_control_runs(es),
                                                                         inner, location, context, diagnostics));
     return replace_content_control_content(base_xml, marked);
   }

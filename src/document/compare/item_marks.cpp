@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "core/str_cat.h"
+#include "document/compare/body_marks.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/paragraph_property_marks.h"
 #include "document/compare/revision_marks.h"
@@ -223,6 +224,12 @@ Result<std::string, DocumentError> item_marks_row(const oxml::CT_Row& row, std::
       {std::string_view(r).substr(0, gt + 1), "<w:trPr>", marker, "</w:trPr>", std::string_view(r).substr(gt + 1)});
 }
 
+// A row of a moved table: the move's marker, under the move's id, in its w:trPr.
+Result<std::string, DocumentError> mark_moved_row(const oxml::CT_Row& row, std::string_view kind, int32_t move_id,
+                                                  RevisionWriteContext& context) {
+  return item_marks_row(row, kind, move_id, context);
+}
+
 Result<std::string, DocumentError> item_marks_table(const oxml::CT_Tbl& table, std::string_view kind,
                                                     RevisionWriteContext& context);
 
@@ -264,7 +271,8 @@ Result<std::string, DocumentError> item_marks_rows_of_table(std::string table_xm
   std::vector<std::string> rows;
   rows.reserve(table.rows.size());
   for (const oxml::CT_Row& row : table.rows) {
-    TAVRO_ASSIGN_OR_RETURN(std::string r, item_marks_row(row, kind, move_id, context));
+    TAVRO_ASSIGN_OR_RETURN(std::string r, move_id ? mark_moved_row(row, kind, *move_id, context)
+                                                  : item_marks_row(row, kind, std::nullopt, context));
     rows.push_back(std::move(r));
   }
   TAVRO_ASSIGN_OR_RETURN(std::string text, replace_direct_children(table_xml, "tr", rows));
@@ -687,6 +695,51 @@ Result<std::string, DocumentError> mark_control_rows(const oxml::CT_Sdt& control
                                                     RevisionWriteContext& context, std::string_view control_xml) {
   TAVRO_ASSIGN_OR_RETURN(std::string text, item_marks_control_rows(control, kind, context, control_xml));
   return item_marks_edited_side(kind, context, std::move(text));
+}
+
+Result<std::string, DocumentError> mark_whole_control(const oxml::CT_Sdt& control, std::string_view kind,
+                                                     RevisionWriteContext& context) {
+  // A block control has no revision of its own: it is written with every paragraph
+  // (its mark too), row and nested control inside marked, and resolution takes the
+  // control away when nothing of its content stays. Range markers between its
+  // paragraphs stay either way, as they do between a body's paragraphs.
+  if (control.content.empty()) {
+    return Err(DocumentError::other(item_marks_deleting(kind)
+                                        ? "comparison cannot delete an unmatched content-control or opaque body node"
+                                        : "comparison cannot insert an unmatched content-control or opaque body node"));
+  }
+  std::string content;
+  bool marked = false;
+  for (const oxml::ControlContent& item : control.content) {
+    std::string text;
+    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, item_marks_deleting(kind) ? write_deleted_paragraph(*p, context)
+                                                             : write_inserted_paragraph(*p, context));
+    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item); t && !t->rows.empty()) {
+      TAVRO_ASSIGN_OR_RETURN(text, mark_whole_table(*t, kind, context));
+    } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&item)) {
+      TAVRO_ASSIGN_OR_RETURN(text, mark_whole_control(**nested, kind, context));
+    } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
+      TAVRO_TRY(require_comparison_utf8(raw->xml));
+      content += raw->xml;
+      continue;
+    } else {
+      // Cells, runs and unread blocks hold no mark resolution could take away.
+      return Err(DocumentError::other(item_marks_deleting(kind)
+                                          ? "comparison cannot delete an unmatched content-control or opaque body node"
+                                          : "comparison cannot insert an unmatched content-control or opaque body node"));
+    }
+    marked = true;
+    content += text;
+  }
+  if (!marked) {
+    return Err(DocumentError::other(item_marks_deleting(kind)
+                                        ? "comparison cannot delete an unmatched content-control or opaque body node"
+                                        : "comparison cannot insert an unmatched content-control or opaque body node"));
+  }
+  TAVRO_ASSIGN_OR_RETURN(std::string shell, serialize_content_control(control));
+  TAVRO_ASSIGN_OR_RETURN(shell, item_marks_edited_side(kind, context, std::move(shell)));
+  return replace_content_control_content(shell, content);
 }
 
 Result<std::string, DocumentError> serialize_row(const oxml::CT_Row& row) {
