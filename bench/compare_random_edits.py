@@ -8,7 +8,8 @@ picture bytes and link targets). Two kinds of script: "api" makes five edits thr
 Python API (add, reword, remove, toggle bold); "raw" rewords five words anywhere in
 word/document.xml, inside links, controls and cells too.
 
-    PYTHONPATH=build/dev/src/python .venv/bin/python bench/compare_random_edits.py \
+    scripts/pytest-build build/dev --co -q >/dev/null   # links the package into build/dev/python-path
+    PYTHONPATH=build/dev/python-path .venv/bin/python bench/compare_random_edits.py \
         [--seeds 8] [--modes api raw] [--corpus DIR] [--only NAME]
 
 Prints one line per outcome that is not a pass, then the totals: pass, refused (compare
