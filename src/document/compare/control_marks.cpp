@@ -241,8 +241,10 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
   const auto item_of = [&](const AlignmentEntry& e) -> const oxml::ControlContent& {
     return e.edited ? *es[*e.edited] : *bs[*e.base];
   };
-  // The piece where the current run of one-sided paragraphs of one kind began.
-  std::optional<size_t> group_start;
+  // The piece where the current run of one-sided paragraphs of one kind began (a plain
+  // index: GCC 12 takes an optional here for unset on the paths it inlines).
+  constexpr size_t kNoGroup = static_cast<size_t>(-1);
+  size_t group_start = kNoGroup;
   std::string group_kind;
   for (size_t k = 0; k < entries.size(); ++k) {
     const AlignmentEntry& e = entries[k];
@@ -256,7 +258,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     // mark the final-paragraph rule marks is the one before the whitespace.
     const bool one_sided_paragraph = !(e.base && e.edited) && control_marks_is_paragraph(item_of(e));
     const std::string kind = e.edited ? "ins" : "del";
-    if (one_sided_paragraph && (!group_start || group_kind != kind)) {
+    if (one_sided_paragraph && (group_start == kNoGroup || group_kind != kind)) {
       group_start = pieces.size();
       group_kind = kind;
     }
@@ -267,7 +269,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     }
     const bool next_is_paragraph = k + 1 < entries.size() && control_marks_is_paragraph(item_of(entries[k + 1]));
     if (e.base && e.edited) {
-      group_start.reset();
+      group_start = kNoGroup;
       const std::string_view x = std::string_view(inner).substr(spans[*e.base].begin,
                                                                 spans[*e.base].end - spans[*e.base].begin);
       TAVRO_ASSIGN_OR_RETURN(std::string t,
@@ -281,7 +283,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     const oxml::ControlContent& item = item_of(e);
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (!paragraph) {
-      group_start.reset();
+      group_start = kNoGroup;
       TAVRO_ASSIGN_OR_RETURN(std::string t, mark_unmatched_control_item(item, kind, true, context));
       pieces.push_back({.paragraph = false, .xml = std::move(t)});
       continue;
@@ -293,9 +295,8 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
       pieces.push_back(std::move(piece));
       continue;
     }
-    TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, std::nullopt, false, at, context,
-                                       diagnostics));
-    group_start.reset();
+    TAVRO_TRY(append_final_paragraph(pieces, group_start, *paragraph, kind, std::nullopt, false, at, context, diagnostics));
+    group_start = kNoGroup;
   }
   std::string content;
   for (const MarkedPiece& p : pieces) content += p.xml;
