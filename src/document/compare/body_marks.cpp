@@ -214,8 +214,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
   std::string group_kind;
   for (size_t k = 0; k < entries.size(); ++k) {
     const AlignmentEntry& e = entries[k];
+    // Joins pass range markers, so a marker does not end a group of one-sided paragraphs.
+    const bool marker_entry = body_marks_is_range_marker(e.edited ? ei[*e.edited] : bi[*e.base]);
     if (e.base && e.edited) {
-      group_start.reset();
+      if (!marker_entry) group_start.reset();
       const oxml::BodyItem& b = bi[*e.base];
       const oxml::BodyItem& ed = ei[*e.edited];
       const auto* raw_marker = std::get_if<oxml::RawXml>(&ed);
@@ -276,7 +278,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     const std::string kind = move_id ? (inserting ? "moveTo" : "moveFrom") : (inserting ? "ins" : "del");
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (!paragraph) {
-      group_start.reset();
+      if (!marker_entry) group_start.reset();
       std::string xml;
       bool range_marker = false;
       if (move_id) {

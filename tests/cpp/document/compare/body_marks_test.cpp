@@ -207,6 +207,10 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"control replaced by a paragraph", p("a") + control(p("x")) + p("b"), p("a") + p("n") + p("b")},
       {"paragraph replaced by a control", p("n"), control(p("x"))},
       {"control moved", control(p("x")) + p("a") + p("b"), p("a") + p("b") + control(p("x"))},
+      // A marker among deleted paragraphs does not split their group: both go whole
+      // before the table.
+      {"deleted around a kept range marker before a table", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b", kCentred) + table + sect,
+       "<w:bookmarkEnd w:id=\"3\"/>" + table + sect},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
@@ -456,6 +460,21 @@ TEST(BodyMarks, RangeMarkersOnOneSideStay) {
       ASSERT_EQ(run.error, "");
       EXPECT_EQ(run.marked, c.marked);
     }
+  }
+  // Nor does a marker only the edited side has (corpus table_captions_no_field: a start
+  // carried out of a removed paragraph): accepting leaves no empty paragraph behind.
+  {
+    const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+                              "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const std::string base = "<w:p>" + start + "<w:r><w:t>a</w:t></w:r></w:p>" + p("b", kCentred) + table + end;
+    const std::string edited = start + table + end;
+    const BodyMarksRun marked = body_marks_mark(base, edited, true);
+    ASSERT_EQ(marked.error, "");
+    const revision_test::ResolvedText accepted = revision_test::resolve_text(body_marks_document(marked.marked), false);
+    ASSERT_TRUE(accepted.ok) << accepted.text;
+    EXPECT_EQ(body_marks_written(body_marks_body(revision_test::body_content(accepted.text))),
+              body_marks_written(body_marks_body(edited)))
+        << marked.marked;
   }
   // A paragraph deleted beside a deleted marker is still a revision.
   const BodyMarksRun run = body_marks_mark(p("a") + start + p("b") + p("c"), p("a") + p("c"), true);
