@@ -833,6 +833,9 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     # A block control is taken away by taking away all it holds: one with nothing that
     # can be marked (here an empty one) has no way to come.
     ("an empty block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
+    # A proofing mark between a complex field's runs in a paragraph that also holds a
+    # bookmark: the model reads the field as one run, its markup holds more than one.
+    ("a proofing mark inside a field", "comparison could not correlate complex paragraph runs at body/paragraph[1]"),
     # Nor can a cell of a kept row come or go.
     ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
@@ -853,6 +856,12 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
     elif case == "an empty block control comes":
         edited_bytes = docx(para(run("one")) + CONTROL.format("") + para(run("three")))
+    elif case == "a proofing mark inside a field":
+        field = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:proofErr w:type="spellStart"/>'
+                 '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
+                 '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+        base_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one two")))
+        edited_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one six")))
     elif case == "a cell comes to a row":
         base_bytes = docx(para(run("one")) + table(cell_row("a")) + para())
         edited_bytes = docx(para(run("one")) + table(cell_row("a", "b")) + para())
