@@ -56,7 +56,7 @@ bool table_marks_same_anchors(std::span<const oxml::TableContentControl> a, std:
   return true;
 }
 
-std::optional<oxml::CT_TrPr> table_marks_comparable_row_properties(const oxml::CT_Row& row) {
+std::optional<oxml::CT_TrPr> comparable_row_properties(const oxml::CT_Row& row) {
   if (!row.properties) return std::nullopt;
   oxml::CT_TrPr copy = *row.properties;
   copy.revision_markers.clear();
@@ -201,7 +201,7 @@ Result<std::string, DocumentError> mark_row_revisions(const oxml::CT_Row& base, 
     return Err(table_marks_error("comparison cannot revise row boundary structures at ", path));
   }
   if (!context.options.ignore_formatting &&
-      table_marks_comparable_row_properties(base) != table_marks_comparable_row_properties(edited)) {
+      comparable_row_properties(base) != comparable_row_properties(edited)) {
     push_formatting_retained_diagnostic(diagnostics, path);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> cells, find_child_element_spans(base_xml, "tc"));
