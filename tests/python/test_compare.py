@@ -253,6 +253,12 @@ EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
 NESTED_LINK = ('<w:hyperlink w:anchor="top">' + run("Short words") + run(" ") +
                '<w:hyperlink w:anchor="top">' + run("1") + "</w:hyperlink></w:hyperlink>")
 
+# A complex field with markup between its begin and instruction runs.
+FIELD_HOLDING = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>{}'
+                 '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
+                 '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+PROOFING_FIELD = FIELD_HOLDING.format('<w:proofErr w:type="spellStart"/>')
+
 SECTION_BREAK = para(run("end of part"),
                      props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
 
@@ -397,6 +403,14 @@ PAIRS = {
              para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("x"))),
         docx(para(run("toc"), '<w:bookmarkEnd w:id="0"/>') +
              para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("y")))),
+    # Markup without text between a field's runs (spell-check marks) keeps it one run.
+    "text_beside_a_field_holding_a_proofing_mark": (docx(para(BOOKMARK, PROOFING_FIELD, run(" one two"))),
+                                                    docx(para(BOOKMARK, PROOFING_FIELD, run(" one six")))),
+    "field_holding_a_proofing_mark_deleted": (docx(para(BOOKMARK, run("a "), PROOFING_FIELD) + para(run("z"))),
+                                              docx(para(BOOKMARK, run("a ")) + para(run("z")))),
+    "text_beside_a_field_holding_a_permission_range": (
+        docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one two"))),
+        docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one six")))),
     "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
                                                   docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
     "inline_control_in_a_cell_beside_a_changed_paragraph": (
@@ -833,9 +847,9 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     # A block control is taken away by taking away all it holds: one with nothing that
     # can be marked (here an empty one) has no way to come.
     ("an empty block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
-    # A proofing mark between a complex field's runs in a paragraph that also holds a
-    # bookmark: the model reads the field as one run, its markup holds more than one.
-    ("a proofing mark inside a field", "comparison could not correlate complex paragraph runs at body/paragraph[1]"),
+    # A smart tag between a complex field's runs in a paragraph that also holds a
+    # bookmark: the model reads the field as one run, but text stands between its runs.
+    ("a smart tag inside a field", "comparison could not correlate complex paragraph runs at body/paragraph[1]"),
     # Nor can a cell of a kept row come or go.
     ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
@@ -856,10 +870,8 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
     elif case == "an empty block control comes":
         edited_bytes = docx(para(run("one")) + CONTROL.format("") + para(run("three")))
-    elif case == "a proofing mark inside a field":
-        field = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:proofErr w:type="spellStart"/>'
-                 '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
-                 '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+    elif case == "a smart tag inside a field":
+        field = FIELD_HOLDING.format('<w:smartTag w:uri="u" w:element="e">' + run("s") + "</w:smartTag>")
         base_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one two")))
         edited_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one six")))
     elif case == "a cell comes to a row":

@@ -156,6 +156,12 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"text beside a field changed in a bookmarked paragraph",
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r>" + field.substr(5),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" + field.substr(5)},
+      // Markup without text between a field's runs leaves it one run of the model.
+      {"text beside a field holding a proofing mark",
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r>" +
+           field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>"),
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" +
+           field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>")},
       {"field result changed in a bookmarked paragraph",
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field.substr(5) + p("b"),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field_four.substr(5) + p("b")},
