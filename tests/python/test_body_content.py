@@ -188,6 +188,8 @@ def _bookmark_ids(doc):
     # A start in the removed paragraph stays where it stood, its end after it.
     ('<w:p><w:bookmarkStart w:id="3" w:name="k"/><w:r><w:t>a</w:t></w:r></w:p>'
      '<w:p><w:r><w:t>b</w:t></w:r><w:bookmarkEnd w:id="3"/></w:p>', 0, (["3"], ["3"])),
+    # The corpus shape (pageref): a body-level start whose end a paragraph holds.
+    ('<w:bookmarkStart w:id="0" w:name="_Toc1"/><w:p><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>', 0, ([], [])),
 ])
 def test_remove_content_never_leaves_half_a_bookmark(body, index, ids):
     doc = open_body(body)
@@ -195,11 +197,12 @@ def test_remove_content_never_leaves_half_a_bookmark(body, index, ids):
     assert _bookmark_ids(doc) == ids
 
 
-def test_remove_content_refuses_a_bookmark_start_whose_end_is_in_a_paragraph():
+def test_remove_content_refuses_a_bookmark_start_whose_end_is_nested_in_a_paragraph():
     import tavro
-    doc = open_body('<w:bookmarkStart w:id="0" w:name="t"/><w:p><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>')
+    doc = open_body('<w:bookmarkStart w:id="0" w:name="t"/><w:p><w:hyperlink w:anchor="x"><w:r><w:t>a</w:t></w:r>'
+                    '<w:bookmarkEnd w:id="0"/></w:hyperlink></w:p>')
     before = doc.to_bytes()
-    with pytest.raises(tavro.TavroError, match="^cannot remove one end of a bookmark whose other end stands in a paragraph$"):
+    with pytest.raises(tavro.TavroError, match="^cannot remove one end of a bookmark whose other end is nested in a paragraph$"):
         doc.remove_content(0)
     assert doc.to_bytes() == before
 

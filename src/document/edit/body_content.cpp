@@ -254,6 +254,38 @@ std::vector<BookmarkUse> collect_bookmarks(oxml::BodyItem& item) {
   return uses;
 }
 
+// The paragraphs of an item (in document order, counted as the walk meets them) that
+// hold a marker of the bookmark.
+std::vector<size_t> paragraphs_holding_bookmark(oxml::BodyItem& item, int32_t id) {
+  std::vector<size_t> found;
+  size_t ordinal = 0;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      for (const oxml::BookmarkMarker& m : (*p)->bookmark_markers) {
+        if (m.id == id) {
+          found.push_back(ordinal);
+          break;
+        }
+      }
+      ++ordinal;
+    }
+    return false;
+  });
+  return found;
+}
+
+oxml::CT_P* paragraph_at(oxml::BodyItem& item, size_t wanted) {
+  oxml::CT_P* found = nullptr;
+  size_t ordinal = 0;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      if (ordinal++ == wanted) found = *p;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
 std::string bookmark_marker_xml(const BookmarkUse& use) {
   std::string out = str_cat({use.start ? "<w:bookmarkStart w:id=\"" : "<w:bookmarkEnd w:id=\"", std::to_string(use.id), "\""});
   if (use.start && use.name) {
@@ -315,6 +347,9 @@ Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t in
   std::vector<BookmarkUse> bookmarks = collect_bookmarks(const_cast<oxml::BodyItem&>(document.body->body.items[index]));
   std::set<int32_t> outside;  // ids of the item's bookmarks that also stand elsewhere
   std::vector<size_t> raw_partners;  // body-level markers that share the removed marker's bookmark
+  // Paragraphs that hold the removed marker's other end, as (item, paragraph in the
+  // item's walk) and the paragraph read again without it.
+  std::vector<std::tuple<size_t, size_t, oxml::CT_P>> paragraph_partners;
   const bool marker_item = std::holds_alternative<oxml::RawXml>(document.body->body.items[index]) && !bookmarks.empty();
   if (!bookmarks.empty()) {
     std::set<int32_t> ids;
@@ -322,15 +357,26 @@ Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t in
     const std::vector<oxml::BodyItem>& all = document.body->body.items;
     for (size_t i = 0; i < all.size(); ++i) {
       if (i == index) continue;
-      for (const BookmarkUse& use : collect_bookmarks(const_cast<oxml::BodyItem&>(all[i]))) {
+      oxml::BodyItem& item = const_cast<oxml::BodyItem&>(all[i]);
+      for (const BookmarkUse& use : collect_bookmarks(item)) {
         if (!ids.contains(use.id)) continue;
         outside.insert(use.id);
-        if (marker_item && !std::holds_alternative<oxml::RawXml>(all[i])) {
-          // Half a bookmark would be left in a paragraph, whose markers this edit does
-          // not rewrite.
-          return Err(DocumentError::other("cannot remove one end of a bookmark whose other end stands in a paragraph"));
+        if (!marker_item) continue;
+        if (std::holds_alternative<oxml::RawXml>(all[i])) {
+          raw_partners.push_back(i);
+          continue;
         }
-        if (marker_item) raw_partners.push_back(i);
+        for (const size_t k : paragraphs_holding_bookmark(item, use.id)) {
+          std::optional<oxml::CT_P> fresh = oxml::CT_P{};
+          if (const oxml::CT_P* p = paragraph_at(item, k)) fresh = paragraph_without_bookmark(*p, use.id);
+          if (!fresh) {
+            // The other end stands deeper in the paragraph (a link, a control, a field):
+            // this edit does not rewrite those, and half a bookmark would be left.
+            return Err(DocumentError::other("cannot remove one end of a bookmark whose other end is nested in a paragraph"));
+          }
+          paragraph_partners.emplace_back(i, k, std::move(*fresh));
+        }
+        break;  // every paragraph of the item holding the id is taken at once
       }
     }
   }
@@ -338,6 +384,9 @@ Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t in
   CarriedCommentMarks marks = collect_comment_marks(items[index]);
   if (marker_item) {
     // A body-level bookmark start or end goes with the rest of its bookmark.
+    for (auto& [i, k, fresh] : paragraph_partners) {
+      if (oxml::CT_P* p = paragraph_at(items[i], k)) *p = std::move(fresh);
+    }
     raw_partners.push_back(index);
     std::sort(raw_partners.begin(), raw_partners.end());
     for (auto it = raw_partners.rbegin(); it != raw_partners.rend(); ++it)

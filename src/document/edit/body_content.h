@@ -64,11 +64,14 @@ inline constexpr int64_t kNewTableWidthTwips = 9360;
 // first paragraph after it (in a table cell or a control too), or else to the end of
 // the last one before it; with no paragraph left they go with the item. The cached
 // layouts are dropped either way. A bookmark start or end it holds whose other end
-// stands outside it stays where the item stood, as a body-level marker. A body-level bookmark start or end removed is removed
-// with the other body-level markers of its bookmark. Linear in the item and in the
-// body up to the paragraph that takes the marks; in the whole body when the item holds
+// stands outside it stays where the item stood, as a body-level marker. A body-level
+// bookmark start or end removed goes with the rest of its bookmark: the other body-level
+// markers of it, and its markers among a paragraph's own children (that paragraph is
+// read again from its written form without them). Linear in the item and in the body
+// up to the paragraph that takes the marks; in the whole body when the item holds
 // bookmarks. Errors: that of check_part_editable; "cannot remove one end of a bookmark
-// whose other end stands in a paragraph" (a body-level marker), before any change.
+// whose other end is nested in a paragraph" (in a hyperlink, a control, a tracked
+// change there), before any change.
 [[nodiscard]] Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t index);
 
 }  // namespace tavro::document
