@@ -411,6 +411,13 @@ PAIRS = {
     "text_beside_a_field_holding_a_permission_range": (
         docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one two"))),
         docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one six")))),
+    # An inline control written as an empty-element tag.
+    "text_beside_an_empty_inline_control_changed": (
+        docx(para(run("one two "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>"))),
+        docx(para(run("one six "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>")))),
+    "inline_control_given_text_where_it_was_an_empty_tag": (
+        docx(para(run("one "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>"), run(" two"))),
+        docx(para(run("one "), CONTROL.format(run("in")), run(" two")))),
     "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
                                                   docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
     "inline_control_in_a_cell_beside_a_changed_paragraph": (

@@ -79,6 +79,19 @@ Result<std::string, DocumentError> control_marks_inner(std::string_view base_xml
 bool control_marks_is_paragraph(const oxml::ControlContent& item) { return std::holds_alternative<oxml::CT_P>(item); }
 bool control_marks_is_table(const oxml::ControlContent& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
 
+// The control's XML with a first w:sdtContent written as an empty-element tag written
+// as a start and an end tag instead; as it is otherwise.
+Result<std::string, DocumentError> control_marks_open_empty_content(std::string_view control_xml) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> contents, find_child_element_spans(control_xml, "sdtContent"));
+  if (contents.empty()) return std::string(control_xml);
+  const std::string_view tag = control_xml.substr(contents[0].begin, contents[0].end - contents[0].begin);
+  if (!tag.ends_with("/>")) return std::string(control_xml);
+  std::string_view head = tag.substr(0, tag.size() - 2);
+  while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\n' || head.back() == '\r'))
+    head.remove_suffix(1);
+  return str_cat({control_xml.substr(0, contents[0].begin), head, "></w:sdtContent>", control_xml.substr(contents[0].end)});
+}
+
 }  // namespace
 
 std::vector<const oxml::ControlContent*> significant_control_items(const oxml::CT_Sdt& control) {
@@ -172,10 +185,19 @@ Result<std::string, DocumentError> mark_matched_control_items(const oxml::Contro
 Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base, const oxml::CT_Sdt& edited,
                                                        std::string_view location, RevisionWriteContext& context,
                                                        std::vector<ComparisonDiagnostic>& diagnostics,
-                                                       std::string_view base_xml) {
+                                                       std::string_view stored_xml) {
   if (!control_marks_same_properties(base, edited)) {
     return Err(DocumentError::other(str_cat({"comparison cannot revise content-control properties at ", location})));
   }
+  // Content written as an empty-element tag gets an end tag first, so that what the
+  // edited side holds has a place to go.
+  TAVRO_ASSIGN_OR_RETURN(std::string expanded, control_marks_open_empty_content(stored_xml));
+  const std::string_view base_xml = expanded;
+  // Content that stays empty is written as it was stored.
+  const auto with_content = [&](std::string_view content) -> Result<std::string, DocumentError> {
+    if (content.empty() && base_xml != stored_xml) return std::string(stored_xml);
+    return replace_content_control_content(base_xml, content);
+  };
   const std::vector<const oxml::ControlContent*> bs = significant_control_items(base);
   const std::vector<const oxml::ControlContent*> es = significant_control_items(edited);
   const ComparisonOptions& options = context.options;
@@ -192,7 +214,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
                            control_marks_inner(base_xml, location, "comparison could not find inline-control content at "));
     TAVRO_ASSIGN_OR_RETURN(std::string marked, mark_inline_control_runs(collect_control_runs(bs), collect_control_runs(es),
                                                                         inner, location, context, diagnostics));
-    return replace_content_control_content(base_xml, marked);
+    return with_content(marked);
   }
 
   // Gaps: the whitespace-only raw items before each significant base item, and after the last.
@@ -301,7 +323,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
   std::string content;
   for (const MarkedPiece& p : pieces) content += p.xml;
   content += gaps.back();
-  return replace_content_control_content(base_xml, content);
+  return with_content(content);
 }
 
 }  // namespace tavro::document

@@ -162,6 +162,10 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
            field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>"),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" +
            field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>")},
+      // A control's content written as an empty-element tag.
+      {"text beside an empty inline control changed",
+       "<w:p><w:r><w:t>one two</w:t></w:r><w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent/></w:sdt></w:p>",
+       "<w:p><w:r><w:t>one six</w:t></w:r><w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent/></w:sdt></w:p>"},
       {"field result changed in a bookmarked paragraph",
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field.substr(5) + p("b"),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field_four.substr(5) + p("b")},
