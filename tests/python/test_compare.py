@@ -411,6 +411,12 @@ PAIRS = {
     "text_beside_a_field_holding_a_permission_range": (
         docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one two"))),
         docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one six")))),
+    # A paragraph written as one that went and one that came is no move (corpus golden
+    # image: toggling bold gave a result-less simple field an empty bold run).
+    "field_paragraph_split_in_place_before_an_appended_one": (
+        docx(para(run("x")) + para('<w:fldSimple w:instr="REF b"/>', props='<w:pStyle w:val="BodyText"/>')),
+        docx(para(run("x")) + para('<w:fldSimple w:instr="REF b"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple>',
+                                   props='<w:pStyle w:val="BodyText"/>') + para(run("added")))),
     # An inline control written as an empty-element tag.
     "text_beside_an_empty_inline_control_changed": (
         docx(para(run("one two "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>"))),

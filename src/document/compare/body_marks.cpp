@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -140,7 +141,11 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
 
   std::vector<AlignmentEntry> entries;
   entries.reserve(aligned.size());
+  // Pairs written as one that went and one that came: they stand in one place, so they
+  // are no move of each other even when their signatures agree.
+  std::set<std::pair<size_t, size_t>> split_pairs;
   for (const AlignmentEntry& e : aligned) {
+    if (e.base && e.edited) split_pairs.emplace(*e.base, *e.edited);
     if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_table(ei[*e.edited])) {
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
@@ -171,6 +176,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else {
+      if (e.base && e.edited) split_pairs.erase({*e.base, *e.edited});
       entries.push_back(e);
     }
   }
@@ -192,6 +198,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     if (std::holds_alternative<oxml::CT_Sdt>(bi[*e.base])) continue;
     for (size_t j : inserted) {
       if (edited_moves[j] || dropped_markers[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
+      if (split_pairs.contains({*e.base, j})) continue;
       if (marker) {
         dropped_markers[j] = true;
         break;

@@ -221,6 +221,13 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       // before the table.
       {"deleted around a kept range marker before a table", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b", kCentred) + table + sect,
        "<w:bookmarkEnd w:id=\"3\"/>" + table + sect},
+      // A pair written as one that went and one that came is no move, whatever its
+      // signatures say (corpus golden image: a formatted empty run in a simple field),
+      // also when a paragraph is appended after it.
+      {"field paragraph split in place before an appended one",
+       p("x") + "<w:p>" + std::string(kCentred) + "<w:fldSimple w:instr=\"REF b\"/></w:p>",
+       p("x") + "<w:p>" + std::string(kCentred) +
+           "<w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
