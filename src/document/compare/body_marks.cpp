@@ -141,8 +141,9 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
 
   std::vector<AlignmentEntry> entries;
   entries.reserve(aligned.size());
-  // Pairs written as one that went and one that came: they stand in one place, so they
-  // are no move of each other even when their signatures agree.
+  // Pairs written as one that went and one that came stay where they stand: neither
+  // half is a move, of the other or of anything else, even when signatures agree (they
+  // leave out what made the pair unrevisable, such as a field's instruction).
   std::set<std::pair<size_t, size_t>> split_pairs;
   for (const AlignmentEntry& e : aligned) {
     if (e.base && e.edited) split_pairs.emplace(*e.base, *e.edited);
@@ -181,6 +182,12 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     }
   }
 
+  std::set<size_t> split_bases;
+  std::set<size_t> split_edited;
+  for (const auto& [b, e] : split_pairs) {
+    split_bases.insert(b);
+    split_edited.insert(e);
+  }
   std::vector<std::optional<int32_t>> base_moves(bi.size());
   std::vector<std::optional<int32_t>> edited_moves(ei.size());
   std::vector<size_t> inserted;
@@ -196,9 +203,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     const bool marker = raw && is_body_range_marker(*raw);
     // A control cannot move (no move range holds one): it goes here and comes there.
     if (std::holds_alternative<oxml::CT_Sdt>(bi[*e.base])) continue;
+    if (!marker && split_bases.contains(*e.base)) continue;
     for (size_t j : inserted) {
       if (edited_moves[j] || dropped_markers[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
-      if (split_pairs.contains({*e.base, j})) continue;
+      if (!marker && split_edited.contains(j)) continue;
       if (marker) {
         dropped_markers[j] = true;
         break;

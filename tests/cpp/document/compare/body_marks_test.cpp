@@ -228,6 +228,11 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
        p("x") + "<w:p>" + std::string(kCentred) + "<w:fldSimple w:instr=\"REF b\"/></w:p>",
        p("x") + "<w:p>" + std::string(kCentred) +
            "<w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
+      // Nor of another split pair whose signature agrees (the instructions differ).
+      {"two field paragraphs split in place before an appended one",
+       p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"/></w:p><w:p><w:fldSimple w:instr=\"REF b\"/></w:p>",
+       p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>"
+                "<w:p><w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
