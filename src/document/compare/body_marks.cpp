@@ -40,15 +40,17 @@ bool body_marks_same_references(const std::vector<oxml::HdrFtrRef>& a, const std
 // A section break is tracked through its paragraph mark alone: a paragraph property
 // change cannot hold section properties, nor a section property change the references
 // to headers and footers. So a pair of which one ends a section and the other does not,
-// or whose sections name other headers or footers, is written as the deletion of the
-// one and the insertion of the other; resolving either way then keeps one paragraph
-// mark, with its section break or without.
+// or whose sections name other headers or footers or hold other retained children, is
+// written as the deletion of the one and the insertion of the other; resolving either
+// way then keeps one paragraph mark, with its section break or without.
 bool body_marks_same_section_shell(const oxml::CT_P& base, const oxml::CT_P& edited) {
   const oxml::CT_SectPr* a = base.properties && base.properties->sect_pr ? &*base.properties->sect_pr : nullptr;
   const oxml::CT_SectPr* b = edited.properties && edited.properties->sect_pr ? &*edited.properties->sect_pr : nullptr;
   if (a == nullptr || b == nullptr) return a == b;
+  // Retained children (printer settings, say, named by relationship) have no change
+  // record to carry them either.
   return body_marks_same_references(a->header_refs, b->header_refs) &&
-         body_marks_same_references(a->footer_refs, b->footer_refs);
+         body_marks_same_references(a->footer_refs, b->footer_refs) && a->extra_xml == b->extra_xml;
 }
 
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {

@@ -233,6 +233,11 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
        p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"/></w:p><w:p><w:fldSimple w:instr=\"REF b\"/></w:p>",
        p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>"
                 "<w:p><w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
+      // A section's retained children have no change record: the break paragraph is
+      // written as one that went and one that came (corpus sct-section-props).
+      {"section break naming other printer settings",
+       p("a") + "<w:p><w:pPr><w:sectPr><w:printerSettings r:id=\"rId5\"/></w:sectPr></w:pPr></w:p>" + p("b") + sect,
+       p("a") + "<w:p><w:pPr><w:sectPr><w:printerSettings r:id=\"rId6\"/></w:sectPr></w:pPr></w:p>" + p("b") + sect},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
