@@ -374,27 +374,6 @@ PAIRS = {
         docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
     # The comparison writes an inline content control indented; the edited document
     # keeps it as read.
-    # A block control on one side only comes or goes with all it holds (corpus nested_sdt).
-    "block_control_inserted": (docx(para(run("a")) + para(run("z"))),
-                               docx(para(run("a")) + CONTROL.format(para(run("p1")) + para()) + para(run("z")))),
-    "block_control_deleted_at_the_end": (docx(para(run("a")) + CONTROL.format(para(run("p1")) + para(run("p2")))),
-                                         docx(para(run("a")))),
-    "block_control_holding_a_control_and_a_table_deleted": (
-        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
-                                               table(cell_row("c", "d")) + para(run("p3"))) + para(run("z"))),
-        docx(para(run("one")) + para(run("z")))),
-    "control_inside_a_control_deleted": (
-        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
-                                               para(run("p3")))),
-        docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))),
-    "control_inside_a_control_inserted": (
-        docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3")))),
-        docx(para(run("one")) + CONTROL.format(para(run("p1")) + CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"') +
-                                               para(run("p3"))))),
-    "block_control_replaced_by_a_paragraph": (docx(para(run("one")) + CONTROL.format(para(run("p1"))) + para(run("z"))),
-                                              docx(para(run("one")) + para(run("added")) + para(run("z")))),
-    "block_control_moved": (docx(CONTROL.format(para(run("p1"))) + para(run("a")) + para(run("b"))),
-                            docx(para(run("a")) + para(run("b")) + CONTROL.format(para(run("p1"))))),
     # A bookmark start standing among the body's items only in the base (corpus pageref):
     # kept on both sides, it must not renumber the bookmarks the paragraphs hold.
     "bookmark_start_between_paragraphs_only_in_the_base": (
@@ -857,13 +836,21 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
     # No revision can hold the final section's properties coming or going.
     ("the final section goes", "comparison cannot create or remove a section shell at section"),
-    # A block control is taken away by taking away all it holds: one with nothing that
-    # can be marked (here an empty one) has no way to come.
-    ("an empty block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
+    # A block content control has no revision of its own, so one on a single side, not
+    # moved, is refused whatever it holds: one that comes, one that goes, and one that
+    # goes while a paragraph comes in its place.
+    ("a block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
+    ("a block control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
+    ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
+    # Nor can a control inside a control come or go.
+    ("a control inside a control comes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    ("a control inside a control goes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    # A control that moved is refused as a move.
+    ("a block control moves", "comparison cannot move a content-control or opaque body node"),
     # A smart tag between a complex field's runs in a paragraph that also holds a
     # bookmark: the model reads the field as one run, but text stands between its runs.
     ("a smart tag inside a field", "comparison could not correlate complex paragraph runs at body/paragraph[1]"),
-    # Nor can a cell of a kept row come or go.
+    # A cell of a kept row cannot come or go either.
     ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
 def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
@@ -881,8 +868,24 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     elif case == "a section names a header the base names nowhere":
         base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
-    elif case == "an empty block control comes":
-        edited_bytes = docx(para(run("one")) + CONTROL.format("") + para(run("three")))
+    elif case == "a block control comes":
+        base_bytes = docx(para(run("one")) + para(run("z")))
+        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p2"))) + para(run("z")))
+    elif case == "a block control goes":
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p2"))) + para(run("z")))
+        edited_bytes = docx(para(run("one")) + para(run("z")))
+    elif case == "a block control holding a control goes":
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        edited_bytes = docx(para(run("one")) + para(run("added")))
+    elif case in ("a control inside a control comes", "a control inside a control goes"):
+        inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
+        with_inner = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        without = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+        base_bytes, edited_bytes = (without, with_inner) if case.endswith("comes") else (with_inner, without)
+    elif case == "a block control moves":
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1"))) + para(run("a")) + para(run("b")))
+        edited_bytes = docx(para(run("one")) + para(run("a")) + para(run("b")) + CONTROL.format(para(run("p1"))))
     elif case == "a smart tag inside a field":
         field = FIELD_HOLDING.format('<w:smartTag w:uri="u" w:element="e">' + run("s") + "</w:smartTag>")
         base_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one two")))

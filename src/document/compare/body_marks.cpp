@@ -203,8 +203,6 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     if (!e.base || e.edited) continue;
     const auto* raw = std::get_if<oxml::RawXml>(&bi[*e.base]);
     const bool marker = raw && is_body_range_marker(*raw);
-    // A control cannot move (no move range holds one): it goes here and comes there.
-    if (std::holds_alternative<oxml::CT_Sdt>(bi[*e.base])) continue;
     if (!marker && split_bases.contains(*e.base)) continue;
     for (size_t j : inserted) {
       if (edited_moves[j] || dropped_markers[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
@@ -302,8 +300,6 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
         TAVRO_ASSIGN_OR_RETURN(xml, mark_moved_item(item, kind, *move_id, context));
       } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) {
         TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_table(*t, kind, context));
-      } else if (const auto* control = std::get_if<oxml::CT_Sdt>(&item)) {
-        TAVRO_ASSIGN_OR_RETURN(xml, mark_whole_control(*control, kind, context));
       } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
         range_marker = true;
         if (!inserting || !dropped_markers[*e.edited]) {

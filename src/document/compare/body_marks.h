@@ -45,10 +45,9 @@ bool is_body_range_marker(const oxml::RawXml& raw);
 // children (printer settings), is written as the deletion of the base
 // paragraph followed by the insertion of the edited one. A range marker (is_body_range_marker) on one side only is copied
 // as it is: a deleted one stays, an inserted one is added, unless the same marker is
-// deleted elsewhere in the story, which then stays in its base place alone. A content
-// control on one side only is written whole by mark_whole_control. Errors:
+// deleted elsewhere in the story, which then stays in its base place alone. Errors:
 // "comparison cannot insert an unmatched content-control or opaque body node" (any
-// other retained block, or a control mark_whole_control cannot mark), "comparison cannot delete ...", "comparison cannot replace unlike
+// other retained block, or a content control), "comparison cannot delete ...", "comparison cannot replace unlike
 // body structures at {}", "comparison source span is invalid at {}[{}]", "comparison
 // source spans do not match related-story owners", "comparison related-story owner
 // order is not monotonic", "comparison section properties overlap body content",

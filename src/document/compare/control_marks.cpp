@@ -111,8 +111,6 @@ Result<std::string, DocumentError> mark_unmatched_control_item(const oxml::Contr
   }
   if (const auto* t = std::get_if<oxml::CT_Tbl>(&item)) return mark_whole_table(*t, kind, context);
   if (const auto* row = std::get_if<oxml::CT_Row>(&item)) return mark_whole_row(*row, kind, context);
-  // A nested block control comes or goes with all it holds, as one in a body does.
-  if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&item)) return mark_whole_control(**nested, kind, context);
   if (const auto* run = std::get_if<oxml::CT_R>(&item)) {
     std::string xml;
     if (insert) {

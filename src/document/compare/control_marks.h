@@ -27,8 +27,7 @@ namespace tavro::document {
 // content-control properties at {}", "comparison could not find content-control
 // content at {}", "comparison could not correlate content-control owners at {}",
 // "comparison cannot revise incompatible content-control children at {}", "comparison
-// cannot add or remove an unmatched cell or nested content control" (a cell; a nested
-// control on one side only is written whole by mark_whole_control), the markers'.
+// cannot add or remove an unmatched cell or nested content control", the markers'.
 [[nodiscard]] Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base,
                                                                      const oxml::CT_Sdt& edited,
                                                                      std::string_view location,

@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "core/str_cat.h"
-#include "document/compare/body_marks.h"
 #include "document/compare/comparison_xml_spans.h"
 #include "document/compare/paragraph_property_marks.h"
 #include "document/compare/revision_marks.h"
@@ -695,51 +694,6 @@ Result<std::string, DocumentError> mark_control_rows(const oxml::CT_Sdt& control
                                                     RevisionWriteContext& context, std::string_view control_xml) {
   TAVRO_ASSIGN_OR_RETURN(std::string text, item_marks_control_rows(control, kind, context, control_xml));
   return item_marks_edited_side(kind, context, std::move(text));
-}
-
-Result<std::string, DocumentError> mark_whole_control(const oxml::CT_Sdt& control, std::string_view kind,
-                                                     RevisionWriteContext& context) {
-  // A block control has no revision of its own: it is written with every paragraph
-  // (its mark too), row and nested control inside marked, and resolution takes the
-  // control away when nothing of its content stays. Range markers between its
-  // paragraphs stay either way, as they do between a body's paragraphs.
-  if (control.content.empty()) {
-    return Err(DocumentError::other(item_marks_deleting(kind)
-                                        ? "comparison cannot delete an unmatched content-control or opaque body node"
-                                        : "comparison cannot insert an unmatched content-control or opaque body node"));
-  }
-  std::string content;
-  bool marked = false;
-  for (const oxml::ControlContent& item : control.content) {
-    std::string text;
-    if (const auto* p = std::get_if<oxml::CT_P>(&item)) {
-      TAVRO_ASSIGN_OR_RETURN(text, item_marks_deleting(kind) ? write_deleted_paragraph(*p, context)
-                                                             : write_inserted_paragraph(*p, context));
-    } else if (const auto* t = std::get_if<oxml::CT_Tbl>(&item); t && !t->rows.empty()) {
-      TAVRO_ASSIGN_OR_RETURN(text, mark_whole_table(*t, kind, context));
-    } else if (const auto* nested = std::get_if<Box<oxml::CT_Sdt>>(&item)) {
-      TAVRO_ASSIGN_OR_RETURN(text, mark_whole_control(**nested, kind, context));
-    } else if (const auto* raw = std::get_if<oxml::RawXml>(&item); raw && is_body_range_marker(*raw)) {
-      TAVRO_TRY(require_comparison_utf8(raw->xml));
-      content += raw->xml;
-      continue;
-    } else {
-      // Cells, runs and unread blocks hold no mark resolution could take away.
-      return Err(DocumentError::other(item_marks_deleting(kind)
-                                          ? "comparison cannot delete an unmatched content-control or opaque body node"
-                                          : "comparison cannot insert an unmatched content-control or opaque body node"));
-    }
-    marked = true;
-    content += text;
-  }
-  if (!marked) {
-    return Err(DocumentError::other(item_marks_deleting(kind)
-                                        ? "comparison cannot delete an unmatched content-control or opaque body node"
-                                        : "comparison cannot insert an unmatched content-control or opaque body node"));
-  }
-  TAVRO_ASSIGN_OR_RETURN(std::string shell, serialize_content_control(control));
-  TAVRO_ASSIGN_OR_RETURN(shell, item_marks_edited_side(kind, context, std::move(shell)));
-  return replace_content_control_content(shell, content);
 }
 
 Result<std::string, DocumentError> serialize_row(const oxml::CT_Row& row) {

@@ -106,14 +106,6 @@ struct MarkedPiece {
                                                                   RevisionWriteContext& context,
                                                                   std::string_view control_xml);
 
-// A block control on one side only: every paragraph inside written with its mark marked,
-// every table's rows marked, nested controls alike, range markers as they are; the
-// resolution that removes them all removes the control. Errors: "comparison cannot
-// insert an unmatched content-control or opaque body node" (or "delete") when the
-// control holds nothing to mark, or cells, runs or unread blocks; the writers'.
-[[nodiscard]] Result<std::string, DocumentError> mark_whole_control(const oxml::CT_Sdt& control, std::string_view kind,
-                                                                   RevisionWriteContext& context);
-
 // Errors: Oxml (the writer's), "comparison XML is not UTF-8: {}".
 [[nodiscard]] Result<std::string, DocumentError> serialize_row(const oxml::CT_Row& row);
 

@@ -193,37 +193,6 @@ Result<std::string, DocumentError> keep_element_content(const RevisionScan& scan
   return detail::run_revision_task(scan, context, detail::RevisionTaskKind::Content, element, restoring, extra);
 }
 
-bool control_loses_all_content(const RevisionScan& scan, uint32_t control, const RevisionResolutionContext& context) {
-  // Nested controls are bounded by the scan's depth; each level is looked at once.
-  const uint32_t content = detail::content_walk_first_child(scan, control, "sdtContent");
-  if (content == kNoScannedElement || !scan.revision_in_subtree(content)) return false;
-  bool removed = false;
-  for (uint32_t c = scan.element(content).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling) {
-    if (detail::content_walk_range_marker(scan, c)) continue;
-    if (scan.is_word(c, "p")) {
-      if (!paragraph_mark_removed(scan, c, context) || !detail::content_walk_content_removed(scan, context, c))
-        return false;
-    } else if (scan.is_word(c, "tbl")) {
-      if (!table_loses_all_rows(scan, c, context)) return false;
-    } else if (scan.is_word(c, "sdt")) {
-      if (!control_loses_all_content(scan, c, context)) return false;
-    } else {
-      return false;
-    }
-    removed = true;
-  }
-  return removed && detail::content_walk_text_between_blank(scan, content);
-}
-
-std::vector<uint32_t> control_range_markers(const RevisionScan& scan, uint32_t control) {
-  std::vector<uint32_t> markers;
-  const uint32_t content = detail::content_walk_first_child(scan, control, "sdtContent");
-  if (content == kNoScannedElement) return markers;
-  for (uint32_t c = scan.element(content).first_child; c != kNoScannedElement; c = scan.element(c).next_sibling)
-    if (detail::content_walk_range_marker(scan, c)) markers.push_back(c);
-  return markers;
-}
-
 bool paragraph_mark_removed(const RevisionScan& scan, uint32_t paragraph, const RevisionResolutionContext& context) {
   if (!scan.element(paragraph).revision_below) return false;
   const uint32_t properties = detail::content_walk_first_child(scan, paragraph, "pPr");

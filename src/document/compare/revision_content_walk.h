@@ -12,8 +12,7 @@
 // joined paragraph, the others after it. A run with no paragraph after it to join,
 // whose whole content goes as well, and which stands in a body, follows a paragraph,
 // table or content control (past range markers) or ends at a table or content control,
-// goes whole (its markers stay); so does a block content control that loses all its
-// content (control_loses_all_content). Joining is
+// goes whole (its markers stay). Joining is
 // among siblings, so it works alike in a body, a cell, a content control, a header, a
 // note or a comment.
 #ifndef TAVRO_DOCUMENT_COMPARE_REVISION_CONTENT_WALK_H_
@@ -21,7 +20,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/result.h"
 #include "document/compare/detail/revision_plan.h"
@@ -39,16 +37,6 @@ namespace tavro::document {
                                                                       RevisionResolutionContext& context,
                                                                       bool restoring,
                                                                       const InheritedDeclarations& extra);
-
-// A block content control of which resolution leaves nothing: its first w:sdtContent
-// holds at least one block, and every paragraph there loses its mark and its content,
-// every table all its rows, and every nested control the same, range markers aside.
-// Such a control goes whole, its range markers staying where it stood: a control has no
-// revision of its own, and its last paragraph mark could not go otherwise.
-bool control_loses_all_content(const RevisionScan& scan, uint32_t control, const RevisionResolutionContext& context);
-
-// The empty range markers that are direct children of the control's first w:sdtContent.
-std::vector<uint32_t> control_range_markers(const RevisionScan& scan, uint32_t control);
 
 // The paragraph's first w:pPr's first w:rPr holds a selected content revision of a
 // removing kind for the mode.

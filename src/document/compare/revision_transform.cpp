@@ -218,13 +218,6 @@ Result<RevisionExpansion, DocumentError> expand_transform(RevisionWalk& walk, co
     plan.add_sub(content);
     return plan;
   }
-  if (scan.is_word(e, "sdt") && control_loses_all_content(scan, e, walk.context)) {
-    // The range markers between its blocks stay where the control stood.
-    RevisionPlan plan;
-    for (const uint32_t marker : control_range_markers(scan, e)) plan.add_text(scan.text(marker));
-    plan.add_sub({RevisionTaskKind::Discard, e, false, nullptr, {}});
-    return plan;
-  }
   // A hyperlink or simple field holds its revisions inside (a revision element admits
   // neither): one that resolution leaves without content goes with it, as its runs did.
   // One left blank by revisions that all stay was blank on that side too (an empty one

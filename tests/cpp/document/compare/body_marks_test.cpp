@@ -203,20 +203,6 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
        "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c")},
       {"only item inserted", "", p("b")},
       {"every item deleted", p("a") + p("b") + sect, sect},
-      // A control on one side only is written with all it holds marked; the resolution
-      // that takes all of that away takes the control too.
-      {"control inserted", p("a") + p("b"), p("a") + control(p("x") + p("y")) + p("b")},
-      {"control deleted", p("a") + control(p("x") + p("y")) + p("b"), p("a") + p("b")},
-      {"control inserted at the end", p("a") + sect, p("a") + control(p("x")) + sect},
-      {"control deleted at the end", p("a") + control(p("x")) + sect, p("a") + sect},
-      {"control deleted with the paragraphs before it", p("a") + p("b") + control(p("x")) + sect, p("a") + sect},
-      {"only item a control", "", control(p("x"))},
-      {"control holding a table and a control deleted",
-       p("a") + control(p("x") + table + control(p("y")) + p("z")) + p("b"),
-       p("a") + p("b")},
-      {"control replaced by a paragraph", p("a") + control(p("x")) + p("b"), p("a") + p("n") + p("b")},
-      {"paragraph replaced by a control", p("n"), control(p("x"))},
-      {"control moved", control(p("x")) + p("a") + p("b"), p("a") + p("b") + control(p("x"))},
       // A marker among deleted paragraphs does not split their group: both go whole
       // before the table.
       {"deleted around a kept range marker before a table", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b", kCentred) + table + sect,
@@ -442,12 +428,34 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
     std::string name, base, edited, error;
   };
   const Case cases[] = {
-      // A control with nothing a revision could take away has no way to go.
-      {"inserted empty control", p("a"), p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"e\"/></w:sdtPr><w:sdtContent/></w:sdt>" + p("b"),
+      {"inserted control", p("a"), p("a") + control + p("b"),
        "comparison cannot insert an unmatched content-control or opaque body node"},
-      {"deleted control holding only an opaque block",
-       p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"e\"/></w:sdtPr><w:sdtContent><w:altChunk r:id=\"rId4\"/></w:sdtContent></w:sdt>" + p("b"),
+      {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
+       "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"deleted empty control", p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"e\"/></w:sdtPr><w:sdtContent/></w:sdt>" + p("b"),
        p("a") + p("b"), "comparison cannot delete an unmatched content-control or opaque body node"},
+      // A control lined up with a paragraph went, and the paragraph came: the control is
+      // refused as a deleted one, whatever it holds (here a control of its own).
+      {"control holding a control replaced by a paragraph",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       p("n"), "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"paragraph replaced by a control", p("n"), control,
+       "comparison cannot insert an unmatched content-control or opaque body node"},
+      // Inside a control, a nested one on a single side is refused the same way.
+      {"control inside a control inserted",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + p("t") + "</w:sdtContent></w:sdt>",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       "comparison cannot add or remove an unmatched cell or nested content control"},
+      {"control inside a control deleted",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + p("t") + "</w:sdtContent></w:sdt>",
+       "comparison cannot add or remove an unmatched cell or nested content control"},
+      // One that moved is refused as a move.
+      {"control moved", control + p("a") + p("b"), p("a") + p("b") + control,
+       "comparison cannot move a content-control or opaque body node"},
       // Inside a control, a table lined up with an unread block cannot be revised.
       {"a control's table replaced by an unread block",
        p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>" + p("s") + table + "</w:sdtContent></w:sdt>",

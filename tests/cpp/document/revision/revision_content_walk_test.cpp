@@ -105,30 +105,6 @@ TEST(RevisionContentWalk, JoinsParagraphsWhoseMarkGoes) {
        false, "cannot remove the final paragraph mark"},
       {"a deleted paragraph is kept on reject", "<w:tbl/>" + del_paragraph + "<w:sectPr/>", true,
        "<w:tbl/><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + walk_test_run("a") + "</w:p><w:sectPr/>"},
-      // A block control that loses all it holds goes with it; its range markers stay.
-      {"a control whose content all goes",
-       walk_test_paragraph("left", "", "a") + "<w:sdt><w:sdtPr/><w:sdtContent>" + del_paragraph +
-           "<w:bookmarkEnd w:id=\"4\"/>\n" + del_paragraph3 + "</w:sdtContent></w:sdt><w:sectPr/>",
-       false, walk_test_paragraph("left", "", "a") + "<w:bookmarkEnd w:id=\"4\"/><w:sectPr/>"},
-      {"a control inside a control whose content all goes",
-       "<w:sdt><w:sdtContent>" + del_paragraph + "<w:sdt><w:sdtContent>" + del_paragraph3 +
-           "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + walk_test_paragraph("left", "", "a"),
-       false, walk_test_paragraph("left", "", "a")},
-      {"a control in a cell whose content all goes, beside a paragraph",
-       "<w:tbl><w:tr><w:tc><w:sdt><w:sdtContent>" + del_paragraph + "</w:sdtContent></w:sdt>" +
-           walk_test_paragraph("left", "", "a") + "</w:tc></w:tr></w:tbl>",
-       false, "<w:tbl><w:tr><w:tc>" + walk_test_paragraph("left", "", "a") + "</w:tc></w:tr></w:tbl>"},
-      {"a control that keeps its content on reject",
-       "<w:sdt><w:sdtContent>" + del_paragraph + "</w:sdtContent></w:sdt><w:sectPr/>", true,
-       "<w:sdt><w:sdtContent><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + walk_test_run("a") +
-           "</w:p></w:sdtContent></w:sdt><w:sectPr/>"},
-      {"a control keeping a paragraph stays",
-       "<w:sdt><w:sdtContent>" + walk_test_paragraph("left", "", "a") + del_paragraph +
-           "</w:sdtContent></w:sdt><w:sectPr/>",
-       false, "<w:sdt><w:sdtContent>" + walk_test_paragraph("left", "", "a") + "</w:sdtContent></w:sdt><w:sectPr/>"},
-      {"a control whose last paragraph keeps its text",
-       "<w:sdt><w:sdtContent>" + walk_test_paragraph("left", del, "a") + "</w:sdtContent></w:sdt><w:sectPr/>", false,
-       "cannot remove the final paragraph mark"},
   };
   for (const Case& c : cases) {
     const RevisionSelection selection =
