@@ -12,9 +12,12 @@ word/document.xml, inside links, controls and cells too.
     PYTHONPATH=build/dev/python-path .venv/bin/python bench/compare_random_edits.py \
         [--seeds 8] [--modes api raw] [--corpus DIR] [--only NAME]
 
-Prints one line per outcome that is not a pass, then the totals: pass, refused (compare
-returned an error), wrong (a resolution differs from its side, or the result does not
-reopen) and edit failures (the script itself could not edit the document).
+Prints one line per outcome that is not a pass, then the totals: pass, expected
+refusals (compare refused what no revision can carry: a content control on one side
+only, or a final section that comes, goes or names other headers and footers), other
+refusals (compare returned any other error), wrong (a resolution differs from its side,
+or the result does not reopen) and edit failures (the script itself could not edit the
+document).
 """
 
 import argparse
@@ -31,6 +34,17 @@ import tavro  # noqa: E402
 from test_compare import AT, _random_edit, resolved, story_view  # noqa: E402
 
 TEXT = re.compile(rb"(<w:t(?:\s[^>]*)?>)([^<]*)(</w:t>)")
+
+# Refusals the comparison makes by design. A story's failure may be wrapped with its
+# location, so these are looked for anywhere in the message. The nested-control text is
+# shared with a cell that comes or goes in a kept row, which these edits never make.
+EXPECTED_REFUSALS = (
+    "comparison cannot insert an unmatched content-control or opaque body node",
+    "comparison cannot delete an unmatched content-control or opaque body node",
+    "comparison cannot add or remove an unmatched cell or nested content control",
+    "comparison cannot create or remove a section shell at section",
+    "comparison cannot change related-story references at section",
+)
 
 
 def raw_edit(package, rng, count=5):
@@ -69,7 +83,8 @@ def outcome(base_bytes, edited_bytes):
     try:
         base.compare(edited, "Reviewer", AT)
     except tavro.TavroError as e:
-        return "refused", str(e)[:300]
+        kind = "expected refusal" if any(text in str(e) for text in EXPECTED_REFUSALS) else "other refusal"
+        return kind, str(e)[:300]
     result = base.to_bytes()
     try:
         tavro.Document.from_bytes(result)
@@ -91,7 +106,7 @@ def main():
     parser.add_argument("--corpus", default=str(pathlib.Path(__file__).resolve().parents[2] / "shared" / "corpus"))
     parser.add_argument("--only", help="only documents whose name holds this text")
     args = parser.parse_args()
-    totals = {"pass": 0, "refused": 0, "wrong": 0, "edit failed": 0, "skipped": 0}
+    totals = {"pass": 0, "expected refusal": 0, "other refusal": 0, "wrong": 0, "edit failed": 0, "skipped": 0}
     for path in sorted(pathlib.Path(args.corpus).glob("*.docx")):
         if args.only and args.only not in path.name:
             continue
