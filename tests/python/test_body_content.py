@@ -176,6 +176,40 @@ def test_remove_content_takes_a_content_control_whole():
     assert body_of(doc).find(W + "sdt") is None
 
 
+def _bookmark_ids(doc):
+    body = body_of(doc)
+    return (sorted(e.get(W + "id") for e in body.iter(W + "bookmarkStart")),
+            sorted(e.get(W + "id") for e in body.iter(W + "bookmarkEnd")))
+
+
+@pytest.mark.parametrize("body,index,ids,texts", [
+    # The corpus shape (nested_sdt): a body-level start and end, the start removed.
+    ('<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/><w:p><w:r><w:t>a</w:t></w:r></w:p>', 0, ([], []), ["a"]),
+    # A start in the removed paragraph stays where it stood, its end after it.
+    ('<w:p><w:bookmarkStart w:id="3" w:name="k"/><w:r><w:t>a</w:t></w:r></w:p>'
+     '<w:p><w:r><w:t>b</w:t></w:r><w:bookmarkEnd w:id="3"/></w:p>', 0, (["3"], ["3"]), ["b"]),
+    # The corpus shape (pageref): a body-level start whose end a paragraph holds.
+    ('<w:bookmarkStart w:id="0" w:name="_Toc1"/><w:p><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>', 0, ([], []), ["a"]),
+])
+def test_remove_content_never_leaves_half_a_bookmark(body, index, ids, texts):
+    doc = open_body(body)
+    assert doc.paragraphs[0].text  # the handles' index is built before the edit
+    assert doc.remove_content(index) is True
+    assert _bookmark_ids(doc) == ids
+    # Markers that came or went beside the removed item leave the paragraphs in order.
+    assert [p.text for p in doc.paragraphs] == texts
+
+
+def test_remove_content_refuses_a_bookmark_start_whose_end_is_nested_in_a_paragraph():
+    import tavro
+    doc = open_body('<w:bookmarkStart w:id="0" w:name="t"/><w:p><w:hyperlink w:anchor="x"><w:r><w:t>a</w:t></w:r>'
+                    '<w:bookmarkEnd w:id="0"/></w:hyperlink></w:p>')
+    before = doc.to_bytes()
+    with pytest.raises(tavro.TavroError, match="^cannot remove one end of a bookmark whose other end is nested in a paragraph$"):
+        doc.remove_content(0)
+    assert doc.to_bytes() == before
+
+
 def test_remove_content_index_errors(blank_document):
     with pytest.raises(OverflowError) as info:
         blank_document.remove_content(-1)  # not counted from the end, unlike the collections

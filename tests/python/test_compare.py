@@ -253,6 +253,12 @@ EQUATION = "<m:oMath><m:r><m:t>x=1</m:t></m:r></m:oMath>"
 NESTED_LINK = ('<w:hyperlink w:anchor="top">' + run("Short words") + run(" ") +
                '<w:hyperlink w:anchor="top">' + run("1") + "</w:hyperlink></w:hyperlink>")
 
+# A complex field with markup between its begin and instruction runs.
+FIELD_HOLDING = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r>{}'
+                 '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
+                 '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run("1") + '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+PROOFING_FIELD = FIELD_HOLDING.format('<w:proofErr w:type="spellStart"/>')
+
 SECTION_BREAK = para(run("end of part"),
                      props='<w:sectPr><w:type w:val="evenPage"/><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>')
 
@@ -368,6 +374,35 @@ PAIRS = {
         docx(table(row_of(para(run("leaf ")) + para(run("m")))) + para(run("z")))),
     # The comparison writes an inline content control indented; the edited document
     # keeps it as read.
+    # A bookmark start standing among the body's items only in the base (corpus pageref):
+    # kept on both sides, it must not renumber the bookmarks the paragraphs hold.
+    "bookmark_start_between_paragraphs_only_in_the_base": (
+        docx('<w:bookmarkStart w:id="0" w:name="_Toc1"/>' +
+             para(run("toc"), '<w:bookmarkEnd w:id="0"/>') +
+             para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("x"))),
+        docx(para(run("toc"), '<w:bookmarkEnd w:id="0"/>') +
+             para('<w:bookmarkStart w:id="1" w:name="_Toc2"/>', run("Title"), '<w:bookmarkEnd w:id="1"/>') + para(run("y")))),
+    # Markup without text between a field's runs (spell-check marks) keeps it one run.
+    "text_beside_a_field_holding_a_proofing_mark": (docx(para(BOOKMARK, PROOFING_FIELD, run(" one two"))),
+                                                    docx(para(BOOKMARK, PROOFING_FIELD, run(" one six")))),
+    "field_holding_a_proofing_mark_deleted": (docx(para(BOOKMARK, run("a "), PROOFING_FIELD) + para(run("z"))),
+                                              docx(para(BOOKMARK, run("a ")) + para(run("z")))),
+    "text_beside_a_field_holding_a_permission_range": (
+        docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one two"))),
+        docx(para(BOOKMARK, FIELD_HOLDING.format('<w:permStart w:id="1" w:edGrp="everyone"/><w:permEnd w:id="1"/>'), run(" one six")))),
+    # A paragraph written as one that went and one that came is no move (corpus golden
+    # image: toggling bold gave a result-less simple field an empty bold run).
+    "field_paragraph_split_in_place_before_an_appended_one": (
+        docx(para(run("x")) + para('<w:fldSimple w:instr="REF b"/>', props='<w:pStyle w:val="BodyText"/>')),
+        docx(para(run("x")) + para('<w:fldSimple w:instr="REF b"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple>',
+                                   props='<w:pStyle w:val="BodyText"/>') + para(run("added")))),
+    # An inline control written as an empty-element tag.
+    "text_beside_an_empty_inline_control_changed": (
+        docx(para(run("one two "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>"))),
+        docx(para(run("one six "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>")))),
+    "inline_control_given_text_where_it_was_an_empty_tag": (
+        docx(para(run("one "), CONTROL.format("").replace("<w:sdtContent></w:sdtContent>", "<w:sdtContent/>"), run(" two"))),
+        docx(para(run("one "), CONTROL.format(run("in")), run(" two")))),
     "inline_control_beside_a_changed_paragraph": (docx(para(run("one "), INLINE_CONTROL) + para(run("x"))),
                                                   docx(para(run("one "), INLINE_CONTROL) + para(run("y")))),
     "inline_control_in_a_cell_beside_a_changed_paragraph": (
@@ -801,12 +836,21 @@ CARRY_OVER_REFUSED = "comparison cannot carry over /word/{}, a header or footer 
     ("a section names a header the base names nowhere", CARRY_OVER_REFUSED.format("header3.xml")),
     # No revision can hold the final section's properties coming or going.
     ("the final section goes", "comparison cannot create or remove a section shell at section"),
-    # A block content control has no revision of its own, and emptying one by revisions
-    # would leave its final paragraph mark: one that goes (here holding a control of its
-    # own, lined up with a paragraph that came) is refused.
+    # A block content control has no revision of its own, so one on a single side, not
+    # moved, is refused whatever it holds: one that comes, one that goes, and one that
+    # goes while a paragraph comes in its place.
+    ("a block control comes", "comparison cannot insert an unmatched content-control or opaque body node"),
+    ("a block control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
     ("a block control holding a control goes", "comparison cannot delete an unmatched content-control or opaque body node"),
-    # Nor can a control inside a control, or a cell of a kept row, come or go.
+    # Nor can a control inside a control come or go.
+    ("a control inside a control comes", "comparison cannot add or remove an unmatched cell or nested content control"),
     ("a control inside a control goes", "comparison cannot add or remove an unmatched cell or nested content control"),
+    # A control that moved is refused as a move.
+    ("a block control moves", "comparison cannot move a content-control or opaque body node"),
+    # A smart tag between a complex field's runs in a paragraph that also holds a
+    # bookmark: the model reads the field as one run, but text stands between its runs.
+    ("a smart tag inside a field", "comparison could not correlate complex paragraph runs at body/paragraph[1]"),
+    # A cell of a kept row cannot come or go either.
     ("a cell comes to a row", "comparison cannot revise row boundary structures at body/table[1]/row[0]"),
 ])
 def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
@@ -824,14 +868,28 @@ def test_failed_compare_leaves_both_documents_and_their_handles(case, message):
     elif case == "a section names a header the base names nowhere":
         base_bytes = docx(para(run("one")) + section_break("two", "rIdHdr2"), headers=SECTION_HEADERS)
         edited_bytes = docx(para(run("one")) + section_break("two", "rIdHdr3"), headers=SECTION_HEADERS)
+    elif case == "a block control comes":
+        base_bytes = docx(para(run("one")) + para(run("z")))
+        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p2"))) + para(run("z")))
+    elif case == "a block control goes":
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p2"))) + para(run("z")))
+        edited_bytes = docx(para(run("one")) + para(run("z")))
     elif case == "a block control holding a control goes":
         inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
         base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
         edited_bytes = docx(para(run("one")) + para(run("added")))
-    elif case == "a control inside a control goes":
+    elif case in ("a control inside a control comes", "a control inside a control goes"):
         inner = CONTROL.format(para(run("p2"))).replace('w:val="t"', 'w:val="u"')
-        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
-        edited_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+        with_inner = docx(para(run("one")) + CONTROL.format(para(run("p1")) + inner + para(run("p3"))))
+        without = docx(para(run("one")) + CONTROL.format(para(run("p1")) + para(run("p3"))))
+        base_bytes, edited_bytes = (without, with_inner) if case.endswith("comes") else (with_inner, without)
+    elif case == "a block control moves":
+        base_bytes = docx(para(run("one")) + CONTROL.format(para(run("p1"))) + para(run("a")) + para(run("b")))
+        edited_bytes = docx(para(run("one")) + para(run("a")) + para(run("b")) + CONTROL.format(para(run("p1"))))
+    elif case == "a smart tag inside a field":
+        field = FIELD_HOLDING.format('<w:smartTag w:uri="u" w:element="e">' + run("s") + "</w:smartTag>")
+        base_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one two")))
+        edited_bytes = docx(para(run("one")) + para(BOOKMARK, field, run(" one six")))
     elif case == "a cell comes to a row":
         base_bytes = docx(para(run("one")) + table(cell_row("a")) + para())
         edited_bytes = docx(para(run("one")) + table(cell_row("a", "b")) + para())

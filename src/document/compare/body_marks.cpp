@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -39,15 +40,17 @@ bool body_marks_same_references(const std::vector<oxml::HdrFtrRef>& a, const std
 // A section break is tracked through its paragraph mark alone: a paragraph property
 // change cannot hold section properties, nor a section property change the references
 // to headers and footers. So a pair of which one ends a section and the other does not,
-// or whose sections name other headers or footers, is written as the deletion of the
-// one and the insertion of the other; resolving either way then keeps one paragraph
-// mark, with its section break or without.
+// or whose sections name other headers or footers or hold other retained children, is
+// written as the deletion of the one and the insertion of the other; resolving either
+// way then keeps one paragraph mark, with its section break or without.
 bool body_marks_same_section_shell(const oxml::CT_P& base, const oxml::CT_P& edited) {
   const oxml::CT_SectPr* a = base.properties && base.properties->sect_pr ? &*base.properties->sect_pr : nullptr;
   const oxml::CT_SectPr* b = edited.properties && edited.properties->sect_pr ? &*edited.properties->sect_pr : nullptr;
   if (a == nullptr || b == nullptr) return a == b;
+  // Retained children (printer settings, say, named by relationship) have no change
+  // record to carry them either.
   return body_marks_same_references(a->header_refs, b->header_refs) &&
-         body_marks_same_references(a->footer_refs, b->footer_refs);
+         body_marks_same_references(a->footer_refs, b->footer_refs) && a->extra_xml == b->extra_xml;
 }
 
 std::string_view body_marks_kind_word(const oxml::BodyItem& item) {
@@ -140,7 +143,12 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
 
   std::vector<AlignmentEntry> entries;
   entries.reserve(aligned.size());
+  // Pairs written as one that went and one that came stay where they stand: neither
+  // half is a move, of the other or of anything else, even when signatures agree (they
+  // leave out what made the pair unrevisable, such as a field's instruction).
+  std::set<std::pair<size_t, size_t>> split_pairs;
   for (const AlignmentEntry& e : aligned) {
+    if (e.base && e.edited) split_pairs.emplace(*e.base, *e.edited);
     if (e.base && e.edited && body_marks_is_paragraph(bi[*e.base]) && body_marks_is_table(ei[*e.edited])) {
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
@@ -171,10 +179,17 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
       entries.push_back({e.base, std::nullopt, AlignmentKind::Deletion});
       entries.push_back({std::nullopt, e.edited, AlignmentKind::Insertion});
     } else {
+      if (e.base && e.edited) split_pairs.erase({*e.base, *e.edited});
       entries.push_back(e);
     }
   }
 
+  std::set<size_t> split_bases;
+  std::set<size_t> split_edited;
+  for (const auto& [b, e] : split_pairs) {
+    split_bases.insert(b);
+    split_edited.insert(e);
+  }
   std::vector<std::optional<int32_t>> base_moves(bi.size());
   std::vector<std::optional<int32_t>> edited_moves(ei.size());
   std::vector<size_t> inserted;
@@ -188,8 +203,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     if (!e.base || e.edited) continue;
     const auto* raw = std::get_if<oxml::RawXml>(&bi[*e.base]);
     const bool marker = raw && is_body_range_marker(*raw);
+    if (!marker && split_bases.contains(*e.base)) continue;
     for (size_t j : inserted) {
       if (edited_moves[j] || dropped_markers[j] || edited_signatures[j] != base_signatures[*e.base]) continue;
+      if (!marker && split_edited.contains(j)) continue;
       if (marker) {
         dropped_markers[j] = true;
         break;
@@ -212,8 +229,10 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
   std::string group_kind;
   for (size_t k = 0; k < entries.size(); ++k) {
     const AlignmentEntry& e = entries[k];
+    // Joins pass range markers, so a marker does not end a group of one-sided paragraphs.
+    const bool marker_entry = body_marks_is_range_marker(e.edited ? ei[*e.edited] : bi[*e.base]);
     if (e.base && e.edited) {
-      group_start.reset();
+      if (!marker_entry) group_start.reset();
       const oxml::BodyItem& b = bi[*e.base];
       const oxml::BodyItem& ed = ei[*e.edited];
       const auto* raw_marker = std::get_if<oxml::RawXml>(&ed);
@@ -274,7 +293,7 @@ Result<std::string, DocumentError> mark_body_revisions(const oxml::CT_Body& base
     const std::string kind = move_id ? (inserting ? "moveTo" : "moveFrom") : (inserting ? "ins" : "del");
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (!paragraph) {
-      group_start.reset();
+      if (!marker_entry) group_start.reset();
       std::string xml;
       bool range_marker = false;
       if (move_id) {

@@ -41,7 +41,8 @@ bool is_body_range_marker(const oxml::RawXml& raw);
 // The text that replaces the base story body's content: the items, then the final
 // section properties. A paired paragraph that mark_paragraph_pair cannot revise
 // (paragraph_pair_revisable), or of which one side ends a section and the other does
-// not or names other headers and footers there, is written as the deletion of the base
+// not or names other headers and footers there or holds other retained section
+// children (printer settings), is written as the deletion of the base
 // paragraph followed by the insertion of the edited one. A range marker (is_body_range_marker) on one side only is copied
 // as it is: a deleted one stays, an inserted one is added, unless the same marker is
 // deleted elsewhere in the story, which then stays in its base place alone. Errors:

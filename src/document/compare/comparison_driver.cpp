@@ -450,9 +450,8 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
                            build_comparison_snapshot(edited_copy, shared, options, host_names));
     if (story_kind_ignored(options.ignored_stories, ComparisonStoryKind::Main)) expected.main = base_snapshot.main;
     if (!comparison_snapshots_equal(got, expected)) {
-      return Err(DocumentError::other(str_cat({"comparison acceptance does not reproduce the edited stories: ",
-                                               render_comparison_snapshot(got), " != ",
-                                               render_comparison_snapshot(expected)})));
+      return Err(DocumentError::other(str_cat({"comparison acceptance does not reproduce the edited stories at ",
+                                               comparison_snapshot_difference(got, expected)})));
     }
   }
   {
@@ -460,9 +459,8 @@ Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(WordD
     TAVRO_TRY(resolve_document_revisions(rejected, true, RevisionSelection::all()));
     TAVRO_ASSIGN_OR_RETURN(ComparisonSnapshot got, build_comparison_snapshot(rejected, parts, options, host_names));
     if (!comparison_snapshots_equal(got, base_snapshot)) {
-      return Err(DocumentError::other(str_cat({"comparison rejection does not reproduce the original stories: ",
-                                               render_comparison_snapshot(got), " != ",
-                                               render_comparison_snapshot(base_snapshot)})));
+      return Err(DocumentError::other(str_cat({"comparison rejection does not reproduce the original stories at ",
+                                               comparison_snapshot_difference(got, base_snapshot)})));
     }
   }
   commit_document_edit(base, std::move(revised));

@@ -46,8 +46,9 @@ namespace tavro::document {
 // names of {part} in the w prefix", "document comparison
 // requires inputs without existing modeled revisions", "missing main story {}",
 // "missing {kind} story {part}", "comparison could not correlate main-story owners",
-// "comparison acceptance does not reproduce the edited stories: {} != {}", "comparison
-// rejection does not reproduce the original stories: {} != {}", the reader's and
+// "comparison acceptance does not reproduce the edited stories at {}", "comparison
+// rejection does not reproduce the original stories at {}" (where the snapshots first
+// differ, comparison_snapshot_difference), the reader's and
 // writer's (Oxml), and those of the steps called.
 [[nodiscard]] Result<std::vector<ComparisonDiagnostic>, DocumentError> compare_documents(
     WordDocument& base, const WordDocument& edited, std::string_view author, std::string_view timestamp,

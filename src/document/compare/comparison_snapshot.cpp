@@ -1,7 +1,10 @@
 // Tested by tests/cpp/document/compare/comparison_snapshot_test.cpp.
 #include "document/compare/comparison_snapshot.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
+#include <string>
 #include <variant>
 
 #include "document/compare/detail/signature_text.h"
@@ -178,6 +181,32 @@ std::string render_comparison_snapshot(const ComparisonSnapshot& snapshot) {
   });
   out += ')';
   return out;
+}
+
+namespace {
+
+std::optional<size_t> snapshot_first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t k = 0; k < common; ++k)
+    if (a[k] != b[k]) return k;
+  if (a.size() != b.size()) return common;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string comparison_snapshot_difference(const ComparisonSnapshot& got, const ComparisonSnapshot& expected) {
+  if (const std::optional<size_t> at = snapshot_first_difference(got.main, expected.main))
+    return "the main story, item " + std::to_string(*at);
+  if (got.related.size() != expected.related.size()) return "the related-story list";
+  for (size_t k = 0; k < got.related.size(); ++k) {
+    const StorySnapshot& a = got.related[k];
+    const StorySnapshot& b = expected.related[k];
+    if (a.part_name != b.part_name || a.kind != b.kind) return "the related-story list";
+    if (const std::optional<size_t> at = snapshot_first_difference(a.signatures, b.signatures))
+      return a.part_name + ", item " + std::to_string(*at);
+  }
+  return std::string();
 }
 
 }  // namespace tavro::document

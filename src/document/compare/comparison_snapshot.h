@@ -50,6 +50,13 @@ inline bool comparison_snapshots_equal(const ComparisonSnapshot& a, const Compar
 // snapshots render distinctly (quoting escapes what would be ambiguous).
 std::string render_comparison_snapshot(const ComparisonSnapshot& snapshot);
 
+// Where two snapshots first differ, in a few words: "the main story, item {n}" (the
+// first position whose signatures differ, or the shorter list's length), "{part}, item
+// {n}" for a related story, or "the related-story list" when the lists name other
+// parts. Empty when they are equal. A message names the place; the signatures
+// themselves can run to many kilobytes.
+std::string comparison_snapshot_difference(const ComparisonSnapshot& got, const ComparisonSnapshot& expected);
+
 }  // namespace tavro::document
 
 #endif  // TAVRO_DOCUMENT_COMPARE_COMPARISON_SNAPSHOT_H_

@@ -43,7 +43,7 @@ bool control_marks_same_properties(const oxml::CT_Sdt& a, const oxml::CT_Sdt& b)
 }
 
 // For each raw item, the surviving units of the runs before it and its text.
-std::vector<std::pair<size_t, std::string>> control_marks_raw_unit_positions(
+std::vector<std::pair<size_t, std::string>> raw_item_unit_positions(
     std::span<const oxml::ControlContent* const> items, const ComparisonOptions& options) {
   std::vector<std::pair<size_t, std::string>> out;
   std::vector<oxml::CT_R> runs;
@@ -59,7 +59,7 @@ std::vector<std::pair<size_t, std::string>> control_marks_raw_unit_positions(
   return out;
 }
 
-std::vector<oxml::CT_R> control_marks_runs(std::span<const oxml::ControlContent* const> items) {
+std::vector<oxml::CT_R> collect_control_runs(std::span<const oxml::ControlContent* const> items) {
   std::vector<oxml::CT_R> runs;
   for (const oxml::ControlContent* item : items) {
     if (const auto* r = std::get_if<oxml::CT_R>(item)) runs.push_back(*r);
@@ -78,6 +78,19 @@ Result<std::string, DocumentError> control_marks_inner(std::string_view base_xml
 
 bool control_marks_is_paragraph(const oxml::ControlContent& item) { return std::holds_alternative<oxml::CT_P>(item); }
 bool control_marks_is_table(const oxml::ControlContent& item) { return std::holds_alternative<oxml::CT_Tbl>(item); }
+
+// The control's XML with a first w:sdtContent written as an empty-element tag written
+// as a start and an end tag instead; as it is otherwise.
+Result<std::string, DocumentError> control_marks_open_empty_content(std::string_view control_xml) {
+  TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> contents, find_child_element_spans(control_xml, "sdtContent"));
+  if (contents.empty()) return std::string(control_xml);
+  const std::string_view tag = control_xml.substr(contents[0].begin, contents[0].end - contents[0].begin);
+  if (!tag.ends_with("/>")) return std::string(control_xml);
+  std::string_view head = tag.substr(0, tag.size() - 2);
+  while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\n' || head.back() == '\r'))
+    head.remove_suffix(1);
+  return str_cat({control_xml.substr(0, contents[0].begin), head, "></w:sdtContent>", control_xml.substr(contents[0].end)});
+}
 
 }  // namespace
 
@@ -170,10 +183,19 @@ Result<std::string, DocumentError> mark_matched_control_items(const oxml::Contro
 Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base, const oxml::CT_Sdt& edited,
                                                        std::string_view location, RevisionWriteContext& context,
                                                        std::vector<ComparisonDiagnostic>& diagnostics,
-                                                       std::string_view base_xml) {
+                                                       std::string_view stored_xml) {
   if (!control_marks_same_properties(base, edited)) {
     return Err(DocumentError::other(str_cat({"comparison cannot revise content-control properties at ", location})));
   }
+  // Content written as an empty-element tag gets an end tag first, so that what the
+  // edited side holds has a place to go.
+  TAVRO_ASSIGN_OR_RETURN(std::string expanded, control_marks_open_empty_content(stored_xml));
+  const std::string_view base_xml = expanded;
+  // Content that stays empty is written as it was stored.
+  const auto with_content = [&](std::string_view content) -> Result<std::string, DocumentError> {
+    if (content.empty() && base_xml != stored_xml) return std::string(stored_xml);
+    return replace_content_control_content(base_xml, content);
+  };
   const std::vector<const oxml::ControlContent*> bs = significant_control_items(base);
   const std::vector<const oxml::ControlContent*> es = significant_control_items(edited);
   const ComparisonOptions& options = context.options;
@@ -185,12 +207,12 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     return true;
   };
   if (comparison_uses_units(options) && runs_or_raw(bs) && runs_or_raw(es) && !(bs.empty() && es.empty()) &&
-      control_marks_raw_unit_positions(bs, options) == control_marks_raw_unit_positions(es, options)) {
+      raw_item_unit_positions(bs, options) == raw_item_unit_positions(es, options)) {
     TAVRO_ASSIGN_OR_RETURN(std::string inner,
                            control_marks_inner(base_xml, location, "comparison could not find inline-control content at "));
-    TAVRO_ASSIGN_OR_RETURN(std::string marked, mark_inline_control_runs(control_marks_runs(bs), control_marks_runs(es),
+    TAVRO_ASSIGN_OR_RETURN(std::string marked, mark_inline_control_runs(collect_control_runs(bs), collect_control_runs(es),
                                                                         inner, location, context, diagnostics));
-    return replace_content_control_content(base_xml, marked);
+    return with_content(marked);
   }
 
   // Gaps: the whitespace-only raw items before each significant base item, and after the last.
@@ -239,8 +261,10 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
   const auto item_of = [&](const AlignmentEntry& e) -> const oxml::ControlContent& {
     return e.edited ? *es[*e.edited] : *bs[*e.base];
   };
-  // The piece where the current run of one-sided paragraphs of one kind began.
-  std::optional<size_t> group_start;
+  // The piece where the current run of one-sided paragraphs of one kind began (a plain
+  // index: GCC 12 takes an optional here for unset on the paths it inlines).
+  constexpr size_t kNoGroup = static_cast<size_t>(-1);
+  size_t group_start = kNoGroup;
   std::string group_kind;
   for (size_t k = 0; k < entries.size(); ++k) {
     const AlignmentEntry& e = entries[k];
@@ -254,7 +278,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     // mark the final-paragraph rule marks is the one before the whitespace.
     const bool one_sided_paragraph = !(e.base && e.edited) && control_marks_is_paragraph(item_of(e));
     const std::string kind = e.edited ? "ins" : "del";
-    if (one_sided_paragraph && (!group_start || group_kind != kind)) {
+    if (one_sided_paragraph && (group_start == kNoGroup || group_kind != kind)) {
       group_start = pieces.size();
       group_kind = kind;
     }
@@ -265,7 +289,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     }
     const bool next_is_paragraph = k + 1 < entries.size() && control_marks_is_paragraph(item_of(entries[k + 1]));
     if (e.base && e.edited) {
-      group_start.reset();
+      group_start = kNoGroup;
       const std::string_view x = std::string_view(inner).substr(spans[*e.base].begin,
                                                                 spans[*e.base].end - spans[*e.base].begin);
       TAVRO_ASSIGN_OR_RETURN(std::string t,
@@ -279,7 +303,7 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
     const oxml::ControlContent& item = item_of(e);
     const auto* paragraph = std::get_if<oxml::CT_P>(&item);
     if (!paragraph) {
-      group_start.reset();
+      group_start = kNoGroup;
       TAVRO_ASSIGN_OR_RETURN(std::string t, mark_unmatched_control_item(item, kind, true, context));
       pieces.push_back({.paragraph = false, .xml = std::move(t)});
       continue;
@@ -291,14 +315,13 @@ Result<std::string, DocumentError> mark_content_control(const oxml::CT_Sdt& base
       pieces.push_back(std::move(piece));
       continue;
     }
-    TAVRO_TRY(append_final_paragraph(pieces, *group_start, *paragraph, kind, std::nullopt, false, at, context,
-                                       diagnostics));
-    group_start.reset();
+    TAVRO_TRY(append_final_paragraph(pieces, group_start, *paragraph, kind, std::nullopt, false, at, context, diagnostics));
+    group_start = kNoGroup;
   }
   std::string content;
   for (const MarkedPiece& p : pieces) content += p.xml;
   content += gaps.back();
-  return replace_content_control_content(base_xml, content);
+  return with_content(content);
 }
 
 }  // namespace tavro::document

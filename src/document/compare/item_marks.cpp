@@ -223,6 +223,12 @@ Result<std::string, DocumentError> item_marks_row(const oxml::CT_Row& row, std::
       {std::string_view(r).substr(0, gt + 1), "<w:trPr>", marker, "</w:trPr>", std::string_view(r).substr(gt + 1)});
 }
 
+// A row of a moved table: the move's marker, under the move's id, in its w:trPr.
+Result<std::string, DocumentError> mark_moved_row(const oxml::CT_Row& row, std::string_view kind, int32_t move_id,
+                                                  RevisionWriteContext& context) {
+  return item_marks_row(row, kind, move_id, context);
+}
+
 Result<std::string, DocumentError> item_marks_table(const oxml::CT_Tbl& table, std::string_view kind,
                                                     RevisionWriteContext& context);
 
@@ -264,7 +270,8 @@ Result<std::string, DocumentError> item_marks_rows_of_table(std::string table_xm
   std::vector<std::string> rows;
   rows.reserve(table.rows.size());
   for (const oxml::CT_Row& row : table.rows) {
-    TAVRO_ASSIGN_OR_RETURN(std::string r, item_marks_row(row, kind, move_id, context));
+    TAVRO_ASSIGN_OR_RETURN(std::string r, move_id ? mark_moved_row(row, kind, *move_id, context)
+                                                  : item_marks_row(row, kind, std::nullopt, context));
     rows.push_back(std::move(r));
   }
   TAVRO_ASSIGN_OR_RETURN(std::string text, replace_direct_children(table_xml, "tr", rows));

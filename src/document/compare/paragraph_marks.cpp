@@ -136,12 +136,33 @@ bool paragraph_marks_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
+// Markup between two runs of one complex field that holds no text and no run (a
+// proofing mark, a permission range, a comment): the field is still one run of the
+// model, and its span may hold it. What the span holds is written again only where the
+// field's run itself is unchanged; elsewhere the round-trip check sees anything lost.
+bool paragraph_marks_passable_gap(std::string_view text) {
+  if (paragraph_marks_blank(text)) return true;
+  // A run at any depth stays apart (as does anything else spelt "<w:r...").
+  if (text.find("<w:r") != std::string_view::npos) return false;
+  const std::string whole = str_cat({"<tavrocmp:root xmlns:tavrocmp=\"urn:tavro-compare\" xmlns:w=\"",
+                                     kParagraphMarksWordNamespace, "\">", text, "</tavrocmp:root>"});
+  xml::ReaderSettings settings;
+  settings.check_end_names = false;
+  xml::Reader reader(whole, settings);
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return false;
+    if (ev->is_eof()) return true;
+    if (ev->kind == xml::EventKind::Text && !paragraph_marks_blank(ev->content)) return false;
+  }
+}
+
 // The owner spans of a paragraph's model runs. A complex field is one run of the model
 // but is written as several w:r elements, from its begin run to the end run of the same
-// depth; those owners are joined into one span. When owners and runs already agree, or
-// a field's runs are not contiguous (anything but whitespace between them, such as a
-// bookmark inside the result), the owners are returned as they are and the caller's
-// count check decides.
+// depth; those owners are joined into one span, with any passable markup between them
+// (paragraph_marks_passable_gap). When owners and runs already agree, or a field's runs
+// stand apart (text or runs between them, such as a smart tag inside the result), the
+// owners are returned as they are and the caller's count check decides.
 Result<std::vector<XmlSpan>, DocumentError> paragraph_marks_model_run_spans(std::string_view t, size_t runs) {
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> owners, paragraph_run_owner_spans(t));
   if (owners.size() == runs) return owners;
@@ -150,7 +171,7 @@ Result<std::vector<XmlSpan>, DocumentError> paragraph_marks_model_run_spans(std:
   for (const XmlSpan& span : owners) {
     TAVRO_ASSIGN_OR_RETURN(auto chars, paragraph_marks_field_chars(paragraph_marks_slice(t, span)));
     if (depth > 0) {
-      if (!paragraph_marks_blank(t.substr(joined.back().end, span.begin - joined.back().end))) return owners;
+      if (!paragraph_marks_passable_gap(t.substr(joined.back().end, span.begin - joined.back().end))) return owners;
       joined.back().end = span.end;
     } else {
       joined.push_back(span);

@@ -20,8 +20,11 @@ namespace tavro::document {
 
 // The story with the w:id of every w:bookmarkStart and w:bookmarkEnd, and the id of
 // every wp:docPr, replaced by the ordinal of its value among the values met so far of
-// its kind (a start and its end keep sharing one; duplicates stay duplicates). Linear in
-// the text. Errors: "comparison XML scan failed: {}", an attribute's own error text.
+// its kind (a start and its end keep sharing one; duplicates stay duplicates). Bookmark
+// ids met only on markers that stand among a story's own items (children of w:body,
+// w:hdr, w:ftr, w:footnote, w:endnote, w:comment) are numbered after all others: the
+// check leaves those markers out, so one kept on a single side must not renumber the
+// rest. Linear in the text, with a map of the ids. Errors: "comparison XML scan failed: {}", an attribute's own error text.
 [[nodiscard]] Result<std::string, DocumentError> canonical_pairing_ids(std::string_view story);
 
 }  // namespace tavro::document

@@ -1,6 +1,7 @@
 // Tested by tests/cpp/document/compare/table_marks_test.cpp.
 #include "document/compare/table_marks.h"
 
+#include <span>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -21,6 +22,21 @@ namespace {
 
 std::string_view table_marks_slice(std::string_view text, XmlSpan s) { return text.substr(s.begin, s.end - s.begin); }
 
+// Where the table's own rows end: its closing tag, or the end of a text without one.
+size_t table_end_position(std::string_view table_xml) {
+  const size_t at = table_xml.rfind("</w:tbl>");
+  return at == std::string_view::npos ? table_xml.size() : at;
+}
+
+// Where a row inserted at entry k goes: before the next base row the alignment keeps or
+// deletes after it, or at the table's end.
+size_t next_base_row_start(std::span<const AlignmentEntry> entries, size_t k, std::span<const XmlSpan> rows,
+                           size_t table_end) {
+  for (size_t n = k + 1; n < entries.size(); ++n)
+    if (entries[n].base) return rows[*entries[n].base].begin;
+  return table_end;
+}
+
 DocumentError table_marks_error(std::string_view what, std::string_view path) {
   return DocumentError::other(str_cat({what, path}));
 }
@@ -40,7 +56,7 @@ bool table_marks_same_anchors(std::span<const oxml::TableContentControl> a, std:
   return true;
 }
 
-std::optional<oxml::CT_TrPr> table_marks_comparable_row_properties(const oxml::CT_Row& row) {
+std::optional<oxml::CT_TrPr> comparable_row_properties(const oxml::CT_Row& row) {
   if (!row.properties) return std::nullopt;
   oxml::CT_TrPr copy = *row.properties;
   copy.revision_markers.clear();
@@ -141,10 +157,7 @@ Result<std::string, DocumentError> mark_table_revisions(const oxml::CT_Tbl& base
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<AlignmentEntry> entries,
                          align_signature_sequences(base_signatures, edited_signatures));
-  const size_t table_end = [&] {
-    const size_t at = text.rfind("</w:tbl>");
-    return at == std::string::npos ? text.size() : at;
-  }();
+  const size_t table_end = table_end_position(text);
   std::string out;
   size_t cursor = 0;
   for (size_t k = 0; k < entries.size(); ++k) {
@@ -166,13 +179,7 @@ Result<std::string, DocumentError> mark_table_revisions(const oxml::CT_Tbl& base
       }
       continue;
     }
-    size_t insert_at = table_end;
-    for (size_t n = k + 1; n < entries.size(); ++n) {
-      if (entries[n].base) {
-        insert_at = rows[*entries[n].base].begin;
-        break;
-      }
-    }
+    const size_t insert_at = next_base_row_start(entries, k, rows, table_end);
     if (insert_at > cursor) {
       out.append(std::string_view(text).substr(cursor, insert_at - cursor));
       cursor = insert_at;
@@ -194,7 +201,7 @@ Result<std::string, DocumentError> mark_row_revisions(const oxml::CT_Row& base, 
     return Err(table_marks_error("comparison cannot revise row boundary structures at ", path));
   }
   if (!context.options.ignore_formatting &&
-      table_marks_comparable_row_properties(base) != table_marks_comparable_row_properties(edited)) {
+      comparable_row_properties(base) != comparable_row_properties(edited)) {
     push_formatting_retained_diagnostic(diagnostics, path);
   }
   TAVRO_ASSIGN_OR_RETURN(std::vector<XmlSpan> cells, find_child_element_spans(base_xml, "tc"));

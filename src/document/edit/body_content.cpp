@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -17,6 +20,9 @@
 #include "oxml/comments/comment_marks.h"
 #include "oxml/content_control/content_control.h"
 #include "oxml/table/table.h"
+#include "xml/attributes.h"
+#include "xml/reader.h"
+#include "xml/writer.h"
 
 namespace tavro::document {
 namespace {
@@ -192,6 +198,105 @@ void carry_comment_marks(std::vector<oxml::BodyItem>& items, size_t index, Carri
   }
 }
 
+// One bookmark start or end: a body-level marker read from its bytes, or one a
+// paragraph holds.
+struct BookmarkUse {
+  int32_t id = 0;
+  bool start = false;
+  std::optional<std::string> name;
+};
+
+// A body-level w:bookmarkStart or w:bookmarkEnd with a numeric w:id (white space around
+// it allowed), as the body keeps it among its items.
+std::optional<BookmarkUse> raw_bookmark_marker(const oxml::RawXml& raw) {
+  if (raw.xml.find("w:bookmark") == std::string::npos) return std::nullopt;
+  xml::Reader reader(raw.xml);
+  std::optional<BookmarkUse> found;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return std::nullopt;
+    if (ev->is_eof()) return found;
+    if (ev->kind == xml::EventKind::Text && ev->content.find_first_not_of(" \t\r\n") == std::string_view::npos)
+      continue;
+    if (found || !ev->is_empty() || (ev->name != "w:bookmarkStart" && ev->name != "w:bookmarkEnd")) return std::nullopt;
+    BookmarkUse use;
+    use.start = ev->name == "w:bookmarkStart";
+    bool has_id = false;
+    xml::Attributes attributes(*ev);
+    auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+      if (a.name == "w:id") {
+        const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), use.id);
+        has_id = ec == std::errc() && end == a.value.data() + a.value.size();
+      } else if (a.name == "w:name") {
+        use.name = std::string(a.value);
+      }
+    });
+    if (!walked || !has_id) return std::nullopt;
+    found = std::move(use);
+  }
+}
+
+// The bookmark starts and ends of an item in document order: the item itself when it is
+// a body-level marker, else those of its paragraphs (cells and controls included).
+std::vector<BookmarkUse> collect_bookmarks(oxml::BodyItem& item) {
+  std::vector<BookmarkUse> uses;
+  if (const auto* raw = std::get_if<oxml::RawXml>(&item)) {
+    if (std::optional<BookmarkUse> use = raw_bookmark_marker(*raw)) uses.push_back(std::move(*use));
+    return uses;
+  }
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      for (const oxml::BookmarkMarker& m : (*p)->bookmark_markers)
+        if (m.id) uses.push_back({*m.id, m.start, m.name});
+    }
+    return false;
+  });
+  return uses;
+}
+
+// The paragraphs of an item (in document order, counted as the walk meets them) that
+// hold a marker of the bookmark.
+std::vector<size_t> paragraphs_holding_bookmark(oxml::BodyItem& item, int32_t id) {
+  std::vector<size_t> found;
+  size_t ordinal = 0;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      for (const oxml::BookmarkMarker& m : (*p)->bookmark_markers) {
+        if (m.id == id) {
+          found.push_back(ordinal);
+          break;
+        }
+      }
+      ++ordinal;
+    }
+    return false;
+  });
+  return found;
+}
+
+oxml::CT_P* paragraph_at(oxml::BodyItem& item, size_t wanted) {
+  oxml::CT_P* found = nullptr;
+  size_t ordinal = 0;
+  visit_in_document_order(item, [&](MarkHolder holder) {
+    if (oxml::CT_P* const* p = std::get_if<oxml::CT_P*>(&holder)) {
+      if (ordinal++ == wanted) found = *p;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::string bookmark_marker_xml(const BookmarkUse& use) {
+  std::string out = str_cat({use.start ? "<w:bookmarkStart w:id=\"" : "<w:bookmarkEnd w:id=\"", std::to_string(use.id), "\""});
+  if (use.start && use.name) {
+    out += " w:name=\"";
+    xml::append_escaped_attribute(out, *use.name);
+    out += '"';
+  }
+  out += "/>";
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> table_size_refusal(uint64_t rows, uint64_t cols) {
@@ -237,10 +342,66 @@ Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t in
   TAVRO_TRY(check_part_editable(document, document.main_part_name));
   drop_cached_layouts(document);
   if (index >= document.body->body.items.size()) return false;
+  // Looked at before the body is taken for editing, so that a refusal changes nothing
+  // (the walks only read what they are given).
+  std::vector<BookmarkUse> bookmarks = collect_bookmarks(const_cast<oxml::BodyItem&>(document.body->body.items[index]));
+  std::set<int32_t> outside;  // ids of the item's bookmarks that also stand elsewhere
+  std::vector<size_t> raw_partners;  // body-level markers that share the removed marker's bookmark
+  // Paragraphs that hold the removed marker's other end, as (item, paragraph in the
+  // item's walk) and the paragraph read again without it.
+  std::vector<std::tuple<size_t, size_t, oxml::CT_P>> paragraph_partners;
+  const bool marker_item = std::holds_alternative<oxml::RawXml>(document.body->body.items[index]) && !bookmarks.empty();
+  if (!bookmarks.empty()) {
+    std::set<int32_t> ids;
+    for (const BookmarkUse& use : bookmarks) ids.insert(use.id);
+    const std::vector<oxml::BodyItem>& all = document.body->body.items;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i == index) continue;
+      oxml::BodyItem& item = const_cast<oxml::BodyItem&>(all[i]);
+      for (const BookmarkUse& use : collect_bookmarks(item)) {
+        if (!ids.contains(use.id)) continue;
+        outside.insert(use.id);
+        if (!marker_item) continue;
+        if (std::holds_alternative<oxml::RawXml>(all[i])) {
+          raw_partners.push_back(i);
+          continue;
+        }
+        for (const size_t k : paragraphs_holding_bookmark(item, use.id)) {
+          std::optional<oxml::CT_P> fresh = oxml::CT_P{};
+          if (const oxml::CT_P* p = paragraph_at(item, k)) fresh = paragraph_without_bookmark(*p, use.id);
+          if (!fresh) {
+            // The other end stands deeper in the paragraph (a link, a control, a field):
+            // this edit does not rewrite those, and half a bookmark would be left.
+            return Err(DocumentError::other("cannot remove one end of a bookmark whose other end is nested in a paragraph"));
+          }
+          paragraph_partners.emplace_back(i, k, std::move(*fresh));
+        }
+        break;  // every paragraph of the item holding the id is taken at once
+      }
+    }
+  }
   std::vector<oxml::BodyItem>& items = document.body.edit().body.items;
   CarriedCommentMarks marks = collect_comment_marks(items[index]);
+  if (marker_item) {
+    // A body-level bookmark start or end goes with the rest of its bookmark.
+    for (auto& [i, k, fresh] : paragraph_partners) {
+      if (oxml::CT_P* p = paragraph_at(items[i], k)) *p = std::move(fresh);
+    }
+    raw_partners.push_back(index);
+    std::sort(raw_partners.begin(), raw_partners.end());
+    for (auto it = raw_partners.rbegin(); it != raw_partners.rend(); ++it)
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(*it));
+    return true;
+  }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
-  if (!marks.empty()) carry_comment_marks(items, index, std::move(marks));
+  // A bookmark that began or ended in the item keeps that end where the item stood, as a
+  // body-level marker; one wholly inside goes with it.
+  size_t at = index;
+  for (const BookmarkUse& use : bookmarks) {
+    if (!outside.contains(use.id)) continue;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at++), oxml::BodyItem(oxml::RawXml{bookmark_marker_xml(use)}));
+  }
+  if (!marks.empty()) carry_comment_marks(items, at, std::move(marks));
   return true;
 }
 

@@ -2,8 +2,10 @@
 // add_paragraph, add_table and remove_content change. Each drops both cached layouts.
 // A removed item's comment marks stay in the body where the item stood (a comment
 // whose anchor lay in it would otherwise be left in the comments part with none, or
-// with half a range); nothing else that points into removed content (bookmarks,
-// relationships) is adjusted, as Word leaves such references to be ignored.
+// with half a range), and so does the start or end of a bookmark whose other end stays
+// (half a bookmark would be lost); nothing else that points into removed content (a
+// bookmark wholly inside, relationships) is adjusted, as Word leaves such references to
+// be ignored.
 // Tested by tests/cpp/document/edit/body_content_test.cpp.
 //
 // Each refuses a body kept in the strict vocabulary (check_part_editable) before it
@@ -61,8 +63,15 @@ inline constexpr int64_t kNewTableWidthTwips = 9360;
 // range starts, ends and references it held go, in their order, to the start of the
 // first paragraph after it (in a table cell or a control too), or else to the end of
 // the last one before it; with no paragraph left they go with the item. The cached
-// layouts are dropped either way. Linear in the item and in the body up to the
-// paragraph that takes the marks. Error: that of check_part_editable.
+// layouts are dropped either way. A bookmark start or end it holds whose other end
+// stands outside it stays where the item stood, as a body-level marker. A body-level
+// bookmark start or end removed goes with the rest of its bookmark: the other body-level
+// markers of it, and its markers among a paragraph's own children (that paragraph is
+// read again from its written form without them). Linear in the item and in the body
+// up to the paragraph that takes the marks; in the whole body when the item holds
+// bookmarks. Errors: that of check_part_editable; "cannot remove one end of a bookmark
+// whose other end is nested in a paragraph" (in a hyperlink, a control, a tracked
+// change there), before any change.
 [[nodiscard]] Result<bool, DocumentError> remove_body_item(WordDocument& document, uint64_t index);
 
 }  // namespace tavro::document

@@ -7,6 +7,9 @@
 #include "document/edit/body_edits.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "oxml/body/paragraph_writer.h"
 #include "oxml/common/namespaces.h"
 #include "oxml/common/property_values.h"
+#include "xml/attributes.h"
 #include "xml/reader.h"
 #include "xml/writer.h"
 
@@ -177,6 +181,64 @@ void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text) {
     }
   }
   replace_keeping_direct_marks(paragraph, text);
+}
+
+std::optional<oxml::CT_P> paragraph_without_bookmark(const oxml::CT_P& paragraph, int32_t id) {
+  const oxml::WordPrefixScope scope = marks_scope(paragraph);
+  std::string written;
+  {
+    xml::Writer writer(written);
+    if (!oxml::write_paragraph(writer, paragraph, std::nullopt)) return std::nullopt;
+  }
+  // The starts and ends of the bookmark among the paragraph's own children; one deeper
+  // (in a hyperlink, a control, a field) is left to the caller, which refuses.
+  std::vector<std::pair<size_t, size_t>> cuts;
+  xml::Reader reader(written);
+  size_t depth = 0;
+  for (;;) {
+    auto ev = reader.next();
+    if (!ev) return std::nullopt;
+    if (ev->is_eof()) break;
+    if (ev->is_end()) {
+      if (depth > 0) --depth;
+      continue;
+    }
+    if (!ev->is_tag()) continue;
+    const std::string_view local = xml::local_name(ev->name);
+    if ((local == "bookmarkStart" || local == "bookmarkEnd") && oxml::is_word_qname(ev->name, local, scope)) {
+      std::optional<int32_t> found;
+      xml::Attributes attributes(*ev);
+      auto walked = xml::for_each_attribute(attributes, [&](const xml::Attribute& a) {
+        if (xml::local_name(a.name) != "id" || !oxml::is_word_qname(a.name, "id", scope)) return;
+        int32_t value = 0;
+        const auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), value);
+        if (ec == std::errc() && end == a.value.data() + a.value.size()) found = value;
+      });
+      if (!walked) return std::nullopt;
+      if (found == id) {
+        if (depth != 1 || !ev->is_empty()) return std::nullopt;
+        cuts.emplace_back(ev->begin, ev->end);
+      }
+    }
+    if (ev->is_start()) ++depth;
+  }
+  if (cuts.empty()) return std::nullopt;
+  std::string kept;
+  size_t cursor = 0;
+  for (const auto& [begin, end] : cuts) {
+    kept.append(written, cursor, begin - cursor);
+    cursor = end;
+  }
+  kept.append(written, cursor);
+  xml::Reader again(kept);
+  auto start = again.next();
+  if (!start || !start->is_start()) return std::nullopt;
+  auto read = oxml::read_paragraph(again, scope);
+  if (!read) return std::nullopt;
+  oxml::CT_P fresh = std::move(read).value();
+  fresh.properties = paragraph.properties;
+  fresh.extra_attributes = paragraph.extra_attributes;
+  return fresh;
 }
 
 namespace {

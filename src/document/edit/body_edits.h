@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,11 @@ void set_run_text(oxml::CT_R& run, std::string_view text);
 // tracked changes, fields, content controls, equations, retained children. Linear in
 // the paragraph.
 void replace_paragraph_text(oxml::CT_P& paragraph, std::string_view text);
+// The paragraph read again from its written form without the bookmark starts and ends of
+// `id` that are its own children; nothing when it holds none there, holds one deeper
+// (in a hyperlink, a control, a tracked change) or does not read back. Its properties
+// and tag attributes stay as they are. Linear in the paragraph.
+[[nodiscard]] std::optional<oxml::CT_P> paragraph_without_bookmark(const oxml::CT_P& paragraph, int32_t id);
 // The cell's first direct paragraph holds exactly the text, by replace_paragraph_text
 // (a new first paragraph when it has none); gives that paragraph.
 oxml::CT_P& set_cell_text(oxml::CellContent& cell, std::string_view text);

@@ -156,6 +156,16 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
       {"text beside a field changed in a bookmarked paragraph",
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r>" + field.substr(5),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" + field.substr(5)},
+      // Markup without text between a field's runs leaves it one run of the model.
+      {"text beside a field holding a proofing mark",
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>x</w:t></w:r>" +
+           field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>"),
+       p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/><w:r><w:t>y</w:t></w:r>" +
+           field.substr(5).replace(field.find("<w:r><w:instrText>") - 5, 0, "<w:proofErr w:type=\"spellStart\"/>")},
+      // A control's content written as an empty-element tag.
+      {"text beside an empty inline control changed",
+       "<w:p><w:r><w:t>one two</w:t></w:r><w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent/></w:sdt></w:p>",
+       "<w:p><w:r><w:t>one six</w:t></w:r><w:sdt><w:sdtPr><w:tag w:val=\"i\"/></w:sdtPr><w:sdtContent/></w:sdt></w:p>"},
       {"field result changed in a bookmarked paragraph",
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field.substr(5) + p("b"),
        p("a") + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"k\"/>" + field_four.substr(5) + p("b")},
@@ -193,6 +203,27 @@ TEST(BodyMarks, ResolvingGivesBackBothSides) {
        "<w:bookmarkStart w:id=\"3\" w:name=\"k\"/>" + p("b") + p("c")},
       {"only item inserted", "", p("b")},
       {"every item deleted", p("a") + p("b") + sect, sect},
+      // A marker among deleted paragraphs does not split their group: both go whole
+      // before the table.
+      {"deleted around a kept range marker before a table", p("a") + "<w:bookmarkEnd w:id=\"3\"/>" + p("b", kCentred) + table + sect,
+       "<w:bookmarkEnd w:id=\"3\"/>" + table + sect},
+      // A pair written as one that went and one that came is no move, whatever its
+      // signatures say (corpus golden image: a formatted empty run in a simple field),
+      // also when a paragraph is appended after it.
+      {"field paragraph split in place before an appended one",
+       p("x") + "<w:p>" + std::string(kCentred) + "<w:fldSimple w:instr=\"REF b\"/></w:p>",
+       p("x") + "<w:p>" + std::string(kCentred) +
+           "<w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
+      // Nor of another split pair whose signature agrees (the instructions differ).
+      {"two field paragraphs split in place before an appended one",
+       p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"/></w:p><w:p><w:fldSimple w:instr=\"REF b\"/></w:p>",
+       p("x") + "<w:p><w:fldSimple w:instr=\"REF a\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>"
+                "<w:p><w:fldSimple w:instr=\"REF b\"><w:r><w:rPr><w:b/></w:rPr></w:r></w:fldSimple></w:p>" + p("added")},
+      // A section's retained children have no change record: the break paragraph is
+      // written as one that went and one that came (corpus sct-section-props).
+      {"section break naming other printer settings",
+       p("a") + "<w:p><w:pPr><w:sectPr><w:printerSettings r:id=\"rId5\"/></w:sectPr></w:pPr></w:p>" + p("b") + sect,
+       p("a") + "<w:p><w:pPr><w:sectPr><w:printerSettings r:id=\"rId6\"/></w:sectPr></w:pPr></w:p>" + p("b") + sect},
       {"deleted after two range markers", p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>" + p("b"),
        p("a") + "<w:bookmarkEnd w:id=\"3\"/><w:proofErr w:type=\"gramEnd\"/>"},
   };
@@ -401,6 +432,8 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        "comparison cannot insert an unmatched content-control or opaque body node"},
       {"deleted control", p("a") + control + p("b"), p("a") + p("b"),
        "comparison cannot delete an unmatched content-control or opaque body node"},
+      {"deleted empty control", p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"e\"/></w:sdtPr><w:sdtContent/></w:sdt>" + p("b"),
+       p("a") + p("b"), "comparison cannot delete an unmatched content-control or opaque body node"},
       // A control lined up with a paragraph went, and the paragraph came: the control is
       // refused as a deleted one, whatever it holds (here a control of its own).
       {"control holding a control replaced by a paragraph",
@@ -409,6 +442,26 @@ TEST(BodyMarks, RefusesWhatItCannotMark) {
        p("n"), "comparison cannot delete an unmatched content-control or opaque body node"},
       {"paragraph replaced by a control", p("n"), control,
        "comparison cannot insert an unmatched content-control or opaque body node"},
+      // Inside a control, a nested one on a single side is refused the same way.
+      {"control inside a control inserted",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + p("t") + "</w:sdtContent></w:sdt>",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       "comparison cannot add or remove an unmatched cell or nested content control"},
+      {"control inside a control deleted",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + control + p("t") +
+           "</w:sdtContent></w:sdt>",
+       "<w:sdt><w:sdtPr><w:tag w:val=\"o\"/></w:sdtPr><w:sdtContent>" + p("r") + p("t") + "</w:sdtContent></w:sdt>",
+       "comparison cannot add or remove an unmatched cell or nested content control"},
+      // One that moved is refused as a move.
+      {"control moved", control + p("a") + p("b"), p("a") + p("b") + control,
+       "comparison cannot move a content-control or opaque body node"},
+      // Inside a control, a table lined up with an unread block cannot be revised.
+      {"a control's table replaced by an unread block",
+       p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>" + p("s") + table + "</w:sdtContent></w:sdt>",
+       p("a") + "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>" + p("s") + "<w:altChunk r:id=\"rId4\"/>" +
+           "</w:sdtContent></w:sdt>",
+       "comparison cannot revise incompatible content-control children at body/content-control[1]/content[1]"},
       // Retained blocks other than range markers may hold content a revision cannot carry.
       {"inserted opaque block", p("a") + p("b"), p("a") + "<w:altChunk r:id=\"rId4\"/>" + p("b"),
        "comparison cannot insert an unmatched content-control or opaque body node"},
@@ -442,6 +495,21 @@ TEST(BodyMarks, RangeMarkersOnOneSideStay) {
       ASSERT_EQ(run.error, "");
       EXPECT_EQ(run.marked, c.marked);
     }
+  }
+  // Nor does a marker only the edited side has (corpus table_captions_no_field: a start
+  // carried out of a removed paragraph): accepting leaves no empty paragraph behind.
+  {
+    const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+                              "<w:tr><w:tc><w:p><w:r><w:t>c1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const std::string base = "<w:p>" + start + "<w:r><w:t>a</w:t></w:r></w:p>" + p("b", kCentred) + table + end;
+    const std::string edited = start + table + end;
+    const BodyMarksRun marked = body_marks_mark(base, edited, true);
+    ASSERT_EQ(marked.error, "");
+    const revision_test::ResolvedText accepted = revision_test::resolve_text(body_marks_document(marked.marked), false);
+    ASSERT_TRUE(accepted.ok) << accepted.text;
+    EXPECT_EQ(body_marks_written(body_marks_body(revision_test::body_content(accepted.text))),
+              body_marks_written(body_marks_body(edited)))
+        << marked.marked;
   }
   // A paragraph deleted beside a deleted marker is still a revision.
   const BodyMarksRun run = body_marks_mark(p("a") + start + p("b") + p("c"), p("a") + p("c"), true);

@@ -242,6 +242,18 @@ TEST(SnapshotIds, PairingIdsAreNumberedByFirstAppearance) {
                                 "<wp:docPr w:id=\"5\"/></w:b>",
        "<w:b " + w + " " + wp + "><w:ins w:id=\"5\"/><x:bookmarkStart xmlns:x=\"urn:x\" x:id=\"5\"/>"
                                 "<wp:docPr w:id=\"5\"/></w:b>"},
+
+      // The check leaves out markers among a story's items (one kept on a single side
+      // is kept on both), so their ids come after those inside the items: a start kept
+      // before the first paragraph does not renumber that paragraph's bookmarks.
+      {"markers among the items numbered last",
+       "<w:document " + w + "><w:body><w:bookmarkStart w:id=\"0\" w:name=\"t\"/><w:p><w:bookmarkStart w:id=\"1\" "
+       "w:name=\"u\"/><w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p><w:bookmarkEnd w:id=\"2\"/></w:body></w:document>",
+       "<w:document " + w + "><w:body><w:bookmarkStart w:id=\"1\" w:name=\"t\"/><w:p><w:bookmarkStart w:id=\"0\" "
+       "w:name=\"u\"/><w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/></w:p><w:bookmarkEnd w:id=\"2\"/></w:body></w:document>"},
+      {"the same in a header",
+       "<w:hdr " + w + "><w:bookmarkStart w:id=\"8\" w:name=\"t\"/><w:p><w:bookmarkStart w:id=\"3\" w:name=\"u\"/></w:p></w:hdr>",
+       "<w:hdr " + w + "><w:bookmarkStart w:id=\"1\" w:name=\"t\"/><w:p><w:bookmarkStart w:id=\"0\" w:name=\"u\"/></w:p></w:hdr>"},
   };
   for (const Case& c : cases) {
     auto renamed = canonical_pairing_ids(c.story);
@@ -335,17 +347,17 @@ TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
       {"a move between stories", document_with(para("a"), para("x")), document_with(para("a") + para("x"), para("f")),
        std::string(kAt), {}, "comparison cannot represent a move between Word stories"},
       {"a marker that loses the edit", document_with(para("a")), document_with(para("b")), std::string(kAt), {},
-       "comparison acceptance does not reproduce the edited stories: "},
+       "comparison acceptance does not reproduce the edited stories at the main story, item 0"},
       // Signatures leave formatting out; the check must not.
       {"a marker that loses a run's new bold", document_with(para("a")),
        document_with("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>"), std::string(kAt), {},
-       "comparison acceptance does not reproduce the edited stories: "},
+       "comparison acceptance does not reproduce the edited stories at the main story, item 0"},
       {"a marker that loses a paragraph's new alignment", document_with(para("a")),
        document_with("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>"), std::string(kAt),
-       {}, "comparison acceptance does not reproduce the edited stories: "},
+       {}, "comparison acceptance does not reproduce the edited stories at the main story, item 0"},
       {"a marker that loses a footer run's new italic", document_with(para("a"), para("f")),
        document_with(para("a"), "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>f</w:t></w:r></w:p>"), std::string(kAt), {},
-       "comparison acceptance does not reproduce the edited stories: "},
+       "comparison acceptance does not reproduce the edited stories at /word/footer1.xml, item 0"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,7 +367,12 @@ TEST(ComparisonDriver, InputChecksComeFirstAndLeaveBothDocuments) {
     options.ignored_stories = c.ignored;
     auto compared = compare_documents(c.base, c.edited, "Ann", c.timestamp, options, keep_base);
     ASSERT_FALSE(compared);
-    EXPECT_EQ(error_text(compared.error()).substr(0, c.message.size()), c.message);
+    // Messages are short: the snapshots themselves can run to many kilobytes.
+    if (c.message.find("does not reproduce") != std::string::npos) {
+      EXPECT_EQ(error_text(compared.error()), c.message);
+    } else {
+      EXPECT_EQ(error_text(compared.error()).substr(0, c.message.size()), c.message);
+    }
     EXPECT_EQ(bytes_of(c.base), base_before);
     EXPECT_EQ(bytes_of(c.edited), edited_before);
   }
@@ -395,9 +412,8 @@ TEST(ComparisonDriver, EqualDocumentsReturnAtOnceAndARejectionFailureKeepsTheBas
   };
   auto rejected = compare_documents(base, edited, "Ann", kAt, {}, unmarked);
   ASSERT_FALSE(rejected);
-  EXPECT_EQ(error_text(rejected.error()).rfind("comparison rejection does not reproduce the original stories: ", 0),
-            0u)
-      << error_text(rejected.error());
+  EXPECT_EQ(error_text(rejected.error()),
+            "comparison rejection does not reproduce the original stories at the main story, item 0");
   EXPECT_EQ(bytes_of(base), before);
 
   // With the main story ignored the body stays the base's and only the footer counts.

@@ -68,6 +68,17 @@ TEST(ComparisonSnapshot, EqualityIsMemberByMemberInOrder) {
   longer_main.main.push_back("p:a");
   for (const ComparisonSnapshot* differs : {&other_name, &other_signature, &longer_main})
     EXPECT_FALSE(comparison_snapshots_equal(base, *differs));
+  // A message names where they first differ, never the signatures.
+  ComparisonSnapshot fewer_stories = base;
+  fewer_stories.related.clear();
+  ComparisonSnapshot second_item = longer_main;
+  second_item.main[1] = "p:z";
+  EXPECT_EQ(comparison_snapshot_difference(base, same), "");
+  EXPECT_EQ(comparison_snapshot_difference(base, other_name), "the related-story list");
+  EXPECT_EQ(comparison_snapshot_difference(base, fewer_stories), "the related-story list");
+  EXPECT_EQ(comparison_snapshot_difference(base, other_signature), "/word/footer1.xml, item 0");
+  EXPECT_EQ(comparison_snapshot_difference(base, longer_main), "the main story, item 1");
+  EXPECT_EQ(comparison_snapshot_difference(second_item, longer_main), "the main story, item 1");
 }
 
 }  // namespace

@@ -181,6 +181,53 @@ TEST(RemoveBodyItem, TheCommentMarksItHeldMoveToWhereItStood) {
   }
 }
 
+// Half a bookmark is never left behind: an end whose other end stays outside the item
+// stays where the item stood, and a body-level start or end goes with its bookmark.
+TEST(RemoveBodyItem, ABookmarkLosesNeitherEnd) {
+  constexpr std::string_view kStart = "<w:bookmarkStart w:id=\"1\" w:name=\"k\"/>";
+  constexpr std::string_view kEnd = "<w:bookmarkEnd w:id=\"1\"/>";
+  const auto run = [](std::string_view t) { return str_cat({"<w:r><w:t>", t, "</w:t></w:r>"}); };
+  const auto p = [](std::initializer_list<std::string_view> parts) { return str_cat({"<w:p>", str_cat(parts), "</w:p>"}); };
+  const auto cell = [](std::string_view content) { return str_cat({"<w:tbl><w:tr><w:tc>", content, "</w:tc></w:tr></w:tbl>"}); };
+  struct Case {
+    std::string_view what;
+    std::string body;
+    uint64_t index;
+    std::string after;  // or the error
+  };
+  const Case cases[] = {
+      {"a body-level start goes with its body-level end", str_cat({kStart, kEnd, p({run("a")})}), 0, p({run("a")})},
+      {"a body-level end goes with its start", str_cat({kStart, p({run("a")}), kEnd}), 2, p({run("a")})},
+      {"a body-level start takes its end out of a paragraph", str_cat({kStart, p({run("a"), kEnd}), p({run("b")})}), 0,
+       str_cat({p({run("a")}), p({run("b")})})},
+      {"a body-level end takes its start out of a table's paragraph",
+       str_cat({cell(p({kStart, run("a")})), kEnd, p({})}), 1, str_cat({cell(p({run("a")})), "<w:p/>"})},
+      {"a body-level start whose end is in a paragraph's link",
+       str_cat({kStart, p({"<w:hyperlink w:anchor=\"x\">", run("a"), kEnd, "</w:hyperlink>"})}), 0,
+       "cannot remove one end of a bookmark whose other end is nested in a paragraph"},
+      {"a start in the removed paragraph stays where it stood", str_cat({p({kStart, run("a")}), p({run("b"), kEnd})}), 0,
+       str_cat({kStart, p({run("b"), kEnd})})},
+      {"an end in a removed table's cell stays where it stood",
+       str_cat({p({kStart, run("a")}), cell(p({run("b"), kEnd})), p({})}), 1, str_cat({p({kStart, run("a")}), kEnd, "<w:p/>"})},
+      {"a bookmark wholly inside goes with the paragraph", str_cat({p({kStart, run("a"), kEnd}), p({run("b")})}), 0,
+       p({run("b")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WordDocument document = testing::opened_document(testing::minimal_word_package(testing::main_part_xml(c.body)));
+    const std::string before = body_xml(document);
+    auto removed = remove_body_item(document, c.index);
+    if (c.after.starts_with("cannot")) {
+      ASSERT_FALSE(removed.ok());
+      EXPECT_EQ(error_text(removed.error()), c.after);
+      EXPECT_EQ(body_xml(document), before);
+      continue;
+    }
+    ASSERT_TRUE(removed.ok() && *removed);
+    EXPECT_EQ(body_xml(document), c.after);
+  }
+}
+
 TEST(BodyContent, AStrictBodyIsNotEdited) {
   WordDocument document;
   document.main_part_name = "/word/document.xml";
