@@ -41,12 +41,9 @@ namespace {
 // namespace_declarations_of_start_tag for a tag that holds no "xmlns", and so no
 // declaration: only its attribute syntax can fail, with the same error.
 Result<void, MergeError> check_undeclaring_start_tag(std::string_view tag) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(MergeError(xml::OxmlError::xml_attr(std::move(a).error())));
-    if (!a->has_value()) return Ok{};
-  }
+  if (auto checked = xml::check_attributes(tag); !checked)
+    return Err(MergeError(xml::OxmlError::xml_attr(std::move(checked).error())));
+  return Ok{};
 }
 
 // The first failing tag of `tags` in order, checked on the pool's threads when there are
