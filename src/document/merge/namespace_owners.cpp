@@ -213,8 +213,13 @@ class OwnerWalk {
       scope_index = out_.scopes.size() - 1;
     }
     const NamespaceScope& scope = out_.scopes[scope_index];
-    const std::string_view prefix = xml::name_prefix(ev.name);
-    const std::string_view local = xml::local_name(ev.name);
+    // name_prefix and local_name at one look for the colon, in a plain loop: a name is
+    // a few bytes, and the search each of them makes was a call per tag.
+    size_t colon = 0;
+    while (colon < ev.name.size() && ev.name[colon] != ':') ++colon;
+    const bool prefixed = colon < ev.name.size();
+    const std::string_view prefix = prefixed ? ev.name.substr(0, colon) : std::string_view();
+    const std::string_view local = prefixed ? ev.name.substr(colon + 1) : ev.name;
     if (scope_index != known_scope_ || prefix != known_prefix_) {
       const auto uri = lookup_declared_namespace(scope, prefix);
       known_scope_ = scope_index;
