@@ -64,6 +64,9 @@ Result<void, Utf8Error> validate_utf8(std::string_view s) {
       if (w & 0x8080808080808080ULL) break;
       pos += 8;
     }
+    // and byte by byte over the rest of a run: a short name (most are under eight
+    // bytes) is otherwise one sequence check per byte.
+    while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
     if (pos >= s.size()) break;
     const SeqCheck c = check_sequence(s, pos);
     if (c.full == 0) return Err(Utf8Error{pos, uint8_t{1}});

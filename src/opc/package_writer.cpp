@@ -41,9 +41,11 @@ std::string_view archive_name_of_part(std::string_view name) {
   return name;
 }
 
-}  // namespace
-
-Result<SerializedPackage, OpcError> serialize_package_parts(const Package& package) {
+// The serialization of serialize_package_parts; a relationship part that `ahead` wrote
+// from an equal list is taken from there (`ahead_xml`, _rels/.rels then by relationship
+// part; a null entry where it was written here) instead of being written again.
+Result<SerializedPackage, OpcError> serialize_with(const Package& package, const PackageAhead* ahead,
+                                                   std::vector<const SharedBytes*>* ahead_xml) {
   // The maps are sorted byte-wise, so "the later name" is the later in that order.
   TAVRO_ASSIGN_OR_RETURN(const std::vector<std::string> part_keys, check_unique_keys(package.parts));
   TAVRO_TRY(check_unique_keys(package.relationships_by_part));
@@ -60,10 +62,19 @@ Result<SerializedPackage, OpcError> serialize_package_parts(const Package& packa
   } else {
     TAVRO_ASSIGN_OR_RETURN(out.content_types, write_content_types_xml(package.content_types));
   }
-  TAVRO_ASSIGN_OR_RETURN(out.package_relationships, write_relationships_xml(package.package_relationships));
+  const SharedBytes* root = ahead == nullptr ? nullptr : ahead->written({}, package.package_relationships);
+  if (ahead_xml != nullptr) ahead_xml->push_back(root);
+  if (root == nullptr) {
+    TAVRO_ASSIGN_OR_RETURN(out.package_relationships, write_relationships_xml(package.package_relationships));
+  }
   out.relationship_parts.reserve(package.relationships_by_part.size());
   for (const auto& [source, set] : package.relationships_by_part) {
-    TAVRO_ASSIGN_OR_RETURN(std::string xml, write_relationships_xml(set));
+    const SharedBytes* done = ahead == nullptr ? nullptr : ahead->written(source, set);
+    if (ahead_xml != nullptr) ahead_xml->push_back(done);
+    std::string xml;
+    if (done == nullptr) {
+      TAVRO_ASSIGN_OR_RETURN(xml, write_relationships_xml(set));
+    }
     out.relationship_parts.emplace_back(relationships_part_archive_name(source), std::move(xml));
   }
   out.parts.reserve(package.parts.size());
@@ -79,43 +90,74 @@ Result<SerializedPackage, OpcError> serialize_package_parts(const Package& packa
   return out;
 }
 
-Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads, DeflateAhead* ahead) {
-  TAVRO_ASSIGN_OR_RETURN(const SerializedPackage s, serialize_package_parts(package));
+}  // namespace
+
+Result<SerializedPackage, OpcError> serialize_package_parts(const Package& package) {
+  return serialize_with(package, nullptr, nullptr);
+}
+
+PackageAhead::~PackageAhead() = default;
+
+const SharedBytes* PackageAhead::written(std::string_view source, const RelationshipSet& set) const {
+  const auto at = std::lower_bound(written_.begin(), written_.end(), source,
+                                   [](const Written& w, std::string_view s) { return w.source < s; });
+  if (at == written_.end() || at->source != source || at->relationships != set.relationships) return nullptr;
+  return &at->xml;
+}
+
+Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads, PackageAhead* ahead) {
+  std::vector<const SharedBytes*> ahead_xml;  // _rels/.rels, then each relationship part
+  TAVRO_ASSIGN_OR_RETURN(const SerializedPackage s, serialize_with(package, ahead, ahead ? &ahead_xml : nullptr));
+  const auto xml_of = [&](size_t i, std::string_view fresh) {
+    return i < ahead_xml.size() && ahead_xml[i] != nullptr ? ahead_xml[i]->view() : fresh;
+  };
   std::vector<ZipEntryInput> entries;
   entries.reserve(2 + s.relationship_parts.size() + s.parts.size());
   entries.push_back({kContentTypesName, s.content_types});
-  entries.push_back({kPackageRelationshipsName, s.package_relationships});
-  for (const auto& [name, xml] : s.relationship_parts) entries.push_back({name, xml});
+  entries.push_back({kPackageRelationshipsName, xml_of(0, s.package_relationships)});
+  for (size_t i = 0; i < s.relationship_parts.size(); ++i)
+    entries.push_back({s.relationship_parts[i].first, xml_of(i + 1, s.relationship_parts[i].second)});
   for (const auto& [name, bytes] : s.parts) entries.push_back({archive_name_of_part(name), bytes});
   ZipWriter zip(sink, threads);
-  TAVRO_TRY(zip.write_entries(entries, ahead));
+  TAVRO_TRY(zip.write_entries(entries, ahead == nullptr ? nullptr : ahead->deflate_.get()));
   TAVRO_TRY(zip.finish());
   return Ok{};
 }
 
 Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out, unsigned threads,
-                                                  DeflateAhead* ahead) {
+                                                  PackageAhead* ahead) {
   StringZipSink sink(out);
   return write_package(package, sink, threads, ahead);
 }
 
-std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip,
+std::unique_ptr<PackageAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip,
                                                   unsigned threads) {
+  std::unique_ptr<PackageAhead> ahead;
   std::vector<SharedBytes> bytes;
   try {
+    ahead.reset(new PackageAhead());
     bytes.reserve(package.parts.size() + package.relationships_by_part.size() + 2);
     for (const auto& [name, part] : package.parts)
       if (std::find(skip.begin(), skip.end(), std::string_view(name)) == skip.end()) bytes.push_back(part);
     // The small entries written anew at every save usually come out as they are now:
     // each costs libdeflate about as much to set up as a part several times its size.
     if (package.content_types_as_read) bytes.emplace_back(package.content_types_as_read->bytes);
-    if (auto xml = write_relationships_xml(package.package_relationships)) bytes.emplace_back(std::move(*xml));
-    for (const auto& [source, set] : package.relationships_by_part)
-      if (auto xml = write_relationships_xml(set)) bytes.emplace_back(std::move(*xml));
+    // A list that does not write is left to the writer, which reports it.
+    const auto keep = [&](std::string_view source, const RelationshipSet& set) {
+      auto xml = write_relationships_xml(set);
+      if (!xml) return;
+      ahead->written_.push_back({std::string(source), set.relationships, SharedBytes(std::move(*xml))});
+      bytes.push_back(ahead->written_.back().xml);
+    };
+    ahead->written_.reserve(package.relationships_by_part.size() + 1);
+    keep({}, package.package_relationships);
+    for (const auto& [source, set] : package.relationships_by_part) keep(source, set);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return DeflateAhead::start(std::move(bytes), threads);
+  ahead->deflate_ = DeflateAhead::start(std::move(bytes), threads);
+  if (ahead->deflate_ == nullptr) return nullptr;
+  return ahead;
 }
 
 }  // namespace tavro::opc

@@ -5,7 +5,8 @@
 // Order: [Content_Types].xml, _rels/.rels, the other relationship parts by source
 // name, then the parts by name (byte-wise throughout). [Content_Types].xml keeps its
 // bytes as read while both maps still equal the maps as read; every relationship
-// part is written anew from its set. Every check runs before the first byte is
+// part is written anew from its set (or taken from a head start that wrote it from an
+// equal list: its XML depends on the list alone). Every check runs before the first byte is
 // written. Memory: the regenerated XML plus the compressed blocks in flight (see
 // zip_writer.h).
 //
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/shared_bytes.h"
 #include "opc/opc_error.h"
 #include "opc/package.h"
 #include "opc/zip_writer.h"
@@ -50,21 +52,48 @@ struct SerializedPackage {
 // entry's bytes fails. On failure the sink holds no usable archive. `threads` is the
 // archive writer's (0: as many as the CPUs the process may use); the bytes do not
 // depend on it.
+// What deflate_parts_ahead started: the compression, and the relationship parts it
+// wrote with the lists they were written from, so that a list still equal is not
+// written again (its XML depends on the list alone).
+class PackageAhead {
+ public:
+  PackageAhead(const PackageAhead&) = delete;
+  PackageAhead& operator=(const PackageAhead&) = delete;
+  ~PackageAhead();
+
+  // The XML written ahead from a list equal to `set`'s, for the relationship part of
+  // `source` (empty: _rels/.rels), or null.
+  const SharedBytes* written(std::string_view source, const RelationshipSet& set) const;
+
+ private:
+  friend std::unique_ptr<PackageAhead> deflate_parts_ahead(const Package&, std::span<const std::string_view>, unsigned);
+  friend Result<void, OpcError> write_package(const Package&, ZipSink&, unsigned, PackageAhead*);
+  struct Written {
+    std::string source;  // the source part's name; empty for _rels/.rels
+    std::vector<Relationship> relationships;
+    SharedBytes xml;
+  };
+  PackageAhead() = default;
+
+  std::vector<Written> written_;  // _rels/.rels first, then by source as in the map
+  std::unique_ptr<DeflateAhead> deflate_;  // reads the XML above: declared after it
+};
+
 // With `ahead`, parts whose bytes it holds take the pieces it made (the archive is the
 // same).
 [[nodiscard]] Result<void, OpcError> write_package(const Package& package, ZipSink& sink, unsigned threads = 0,
-                                                   DeflateAhead* ahead = nullptr);
+                                                   PackageAhead* ahead = nullptr);
 
 // write_package into `out`, which the caller passes empty.
 [[nodiscard]] Result<void, OpcError> write_package_to_zip_bytes(const Package& package, std::string& out,
-                                                                unsigned threads = 0, DeflateAhead* ahead = nullptr);
+                                                                unsigned threads = 0, PackageAhead* ahead = nullptr);
 
 // Starts compressing what write_package would store for the package as it is now (its
 // parts, [Content_Types].xml as read, its relationship parts), for a later write_package
 // of a package derived from it (a copy being prepared for saving), leaving out the parts
 // named in `skip` (exact stored names), whose bytes the caller expects to replace. Null
 // when there is no memory for it.
-std::unique_ptr<DeflateAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip = {},
+std::unique_ptr<PackageAhead> deflate_parts_ahead(const Package& package, std::span<const std::string_view> skip = {},
                                                   unsigned threads = 0);
 
 }  // namespace tavro::opc

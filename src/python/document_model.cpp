@@ -2,6 +2,7 @@
 #include "python/document_model.h"
 
 #include "document/open/load_document.h"
+#include "python/background_release.h"
 #include "python/blank_document.h"
 #include "python/conversions.h"
 
@@ -15,7 +16,19 @@ PyResult<DocumentModelPtr> model_of(Result<document::WordDocument, document::Doc
 
 }  // namespace
 
-void destroy_document_model(DocumentModel* model) { delete model; }
+// A model of this many body items or more is released on the background thread
+// (python/background_release.h): at 4,096 a release takes some tenths of a millisecond,
+// several times what starting the thread costs; below it the caller frees it at once.
+constexpr size_t kBackgroundReleaseItems = 4096;
+
+void destroy_document_model(DocumentModel* model) {
+  if (model == nullptr) return;
+  if (model->document.body->body.items.size() < kBackgroundReleaseItems) {
+    delete model;
+    return;
+  }
+  BackgroundRelease::instance().hand_on([model] { delete model; });
+}
 
 PyResult<DocumentModelPtr> open_document_model(const std::string& path) {
   return model_of(document::open_document_from_path(path));

@@ -10,6 +10,7 @@
 #include <Python.h>
 
 #include "core/str_cat.h"
+#include "python/background_release.h"
 #include "python/body_index.h"
 #include "python/call_frame.h"
 #include "python/class_registry.h"
@@ -59,6 +60,28 @@ PyResult<void> add_class(PyObject* module, ClassId id) {
   return Ok{};
 }
 
+// A document released on the background thread (python/background_release.h) is
+// waited for when the interpreter begins to finalise, while it is whole, rather than
+// only at the exit of the process.
+PyObject* wait_for_releases(PyObject*, PyObject*) {
+  Py_BEGIN_ALLOW_THREADS
+  BackgroundRelease::instance().wait();
+  Py_END_ALLOW_THREADS
+  Py_RETURN_NONE;
+}
+
+PyMethodDef wait_for_releases_def = {"_wait_for_releases", &wait_for_releases, METH_NOARGS, nullptr};
+
+PyResult<void> wait_for_releases_at_exit() {
+  PyRef atexit(PyImport_ImportModule("atexit"));
+  if (!atexit) return python_error();
+  PyRef wait(PyCFunction_New(&wait_for_releases_def, nullptr));
+  if (!wait) return python_error();
+  PyRef registered(PyObject_CallMethod(atexit.get(), "register", "O", wait.get()));
+  if (!registered) return python_error();
+  return Ok{};
+}
+
 int module_exec(PyObject* module) {
   return run_status_frame([&]() -> PyResult<void> {
     if (module == nullptr) return python_error();
@@ -68,6 +91,7 @@ int module_exec(PyObject* module) {
       return raise(PyExc_ImportError, "_tavro can only be imported in the main interpreter");
     }
     for (size_t i = 0; i < kModuleClassCount; ++i) TAVRO_TRY(add_class(module, static_cast<ClassId>(i)));
+    TAVRO_TRY(wait_for_releases_at_exit());
     return Ok{};
   });
 }

@@ -98,4 +98,52 @@ Result<std::optional<Attribute>, Error> Attributes::next() {
   return std::optional<Attribute>(a);
 }
 
+namespace {
+
+// True when the attributes of `tag_content` surely read without error: every step the
+// iterator could fail at is taken here only in its plain form (blanks before a name,
+// none around '=', a quoted value closed, a name not met before), and false at
+// anything else, for the iterator to decide. Never true where the iterator would fail.
+bool reads_plainly(std::string_view tag_content) {
+  using detail::kEquals;
+  using detail::kSpace;
+  const char* d = tag_content.data();
+  const size_t n = tag_content.size();
+  std::array<std::string_view, Attributes::kInlineDuplicateCheck> names;
+  size_t count = 0;
+  size_t p = detail::scan_until(d, 0, n, kSpace);
+  for (;;) {
+    const size_t name_begin = detail::skip_spaces(d, p, n);
+    if (name_begin >= n) return true;
+    if (name_begin == p) return false;  // a value followed by a name with no blank
+    p = detail::scan_until(d, name_begin, n, kSpace | kEquals);
+    if (p == name_begin || p + 1 >= n || d[p] != '=') return false;
+    const char q = d[p + 1];
+    size_t close = detail::kNpos;
+    if (q == '"') {
+      close = detail::find_any<'"'>(d, p + 2, n);
+    } else if (q == '\'') {
+      close = detail::find_any<'\''>(d, p + 2, n);
+    }
+    if (close == detail::kNpos || count == names.size()) return false;
+    const std::string_view name = detail::view(d, name_begin, p);
+    for (size_t i = 0; i < count; ++i)
+      if (detail::same_name(names[i], name)) return false;
+    names[count++] = name;
+    p = close + 1;
+  }
+}
+
+}  // namespace
+
+Result<void, Error> check_attributes(std::string_view tag_content) {
+  if (reads_plainly(tag_content)) return Ok{};
+  Attributes attrs(tag_content);
+  for (;;) {
+    auto a = attrs.next();
+    if (!a) return Err(std::move(a).error());
+    if (!a->has_value()) return Ok{};
+  }
+}
+
 }  // namespace tavro::xml

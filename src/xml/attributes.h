@@ -131,6 +131,14 @@ template <typename Visit, typename MapError = attributes_detail::KeepError>
   }
 }
 
+// Whether every attribute of raw tag content ("name attr='v' ...") reads without error,
+// duplicates checked: the first error an Attributes over it would give, offsets from 0.
+// A usual tag (up to kInlineDuplicateCheck attributes, each `name="value"` with one
+// blank before it) is checked in one pass that builds no attribute; any other goes
+// through Attributes itself, so the answer is always that of the iterator. Linear in
+// the tag; for a pass that only checks tags it keeps as written.
+[[nodiscard]] Result<void, Error> check_attributes(std::string_view tag_content);
+
 }  // namespace tavro::xml
 
 #endif  // TAVRO_XML_ATTRIBUTES_H_

@@ -79,38 +79,11 @@ void append_escaped_impl(std::string& out, std::string_view s, bool attribute) {
 }
 
 
-// An owning writer's string grows ahead of its bytes in steps of this size, which
-// resize() fills while they are in cache, its capacity doubling as a string's does.
-constexpr size_t kGrowthStep = 64 * 1024;
-
 // Spaces for the common indentation, copied rather than set byte by byte.
 constexpr std::string_view kSpaces =
     "                                                                ";
 
 }  // namespace
-
-bool Writer::make_room(size_t n) {
-  if (!owning_) {
-    flush();
-    return n <= kStageBytes;
-  }
-  const size_t wanted = pos_ + n;
-  if (wanted > out_.capacity()) out_.reserve(std::max(wanted, 2 * out_.capacity()));
-  out_.resize(std::min(out_.capacity(), std::max(wanted, pos_ + kGrowthStep)));
-  buf_ = out_.data();
-  cap_ = out_.size();
-  return true;
-}
-
-void Writer::settle() {
-  if (!owning_) {
-    flush();
-    return;
-  }
-  out_.resize(pos_);
-  buf_ = out_.data();
-  cap_ = pos_;
-}
 
 void Writer::put_long(std::string_view s) {
   if (make_room(s.size())) {
@@ -122,7 +95,8 @@ void Writer::put_long(std::string_view s) {
 
 void Writer::append_written(Writer& piece) {
   assert(piece.owning_ && piece.indent_.ch == indent_.ch && piece.indent_.width == indent_.width);
-  put(std::string_view(piece.take()));
+  const std::string bytes = piece.take();
+  put(std::string_view(bytes));
   if (!forbidden_) forbidden_ = piece.forbidden_;
   depth_ = piece.depth_;
   line_break_ = piece.line_break_;
@@ -137,11 +111,11 @@ void Writer::put_new_line() {
     out_.append(n, indent_.ch);
     return;
   }
-  buf_[pos_] = '\n';
+  stage_[pos_] = '\n';
   if (indent_.ch == ' ' && n <= kSpaces.size()) {
-    copy_bytes(buf_ + pos_ + 1, kSpaces.data(), n);
+    copy_bytes(stage_ + pos_ + 1, kSpaces.data(), n);
   } else {
-    std::memset(buf_ + pos_ + 1, indent_.ch, n);
+    std::memset(stage_ + pos_ + 1, indent_.ch, n);
   }
   pos_ += n + 1;
 }
@@ -197,7 +171,7 @@ void Writer::attribute(std::string_view name, std::string_view value) {
     ++plain;
   const size_t total = name.size() + value.size() + 4;
   if (plain == value.size() && (total <= room() || make_room(total))) {
-    char* to = buf_ + pos_;
+    char* to = stage_ + pos_;
     *to++ = ' ';
     copy_bytes(to, name.data(), name.size());
     to += name.size();
@@ -248,7 +222,7 @@ void Writer::end(std::string_view name) {
   if (depth_ > 0) --depth_;
   before_markup();
   if (name.size() + 3 <= room() || make_room(name.size() + 3)) {
-    char* to = buf_ + pos_;
+    char* to = stage_ + pos_;
     to[0] = '<';
     to[1] = '/';
     copy_bytes(to + 2, name.data(), name.size());

@@ -23,8 +23,10 @@
 // written whenever the caller looks; a writer that owns its string (Writer(Indent))
 // does so only when its buffer fills, and take() hands the string over. A tag and its
 // attributes thus cost one append or none rather than one per piece, which was most of
-// the time of a large save. The writer holds a reference to a caller's buffer, which
-// must outlive it.
+// the time of a large save. The string only ever grows by appends, into capacity that
+// reserve() may set ahead, so no byte of it is filled twice (growing it by resize()
+// first zeroed every byte, then wrote it). The writer holds a reference to a caller's
+// buffer, which must outlive it.
 //
 //   std::string out;
 //   Writer w(out, Indent{' ', 2});
@@ -84,10 +86,9 @@ void append_escaped_attribute(std::string& out, std::string_view s);
 class Writer {
  public:
   // A writer appending to `out`, complete after every call.
-  explicit Writer(std::string& out, Indent indent = {})
-      : out_(out), indent_(indent), owning_(false), buf_(stage_), cap_(kStageBytes) {}
+  explicit Writer(std::string& out, Indent indent = {}) : out_(out), indent_(indent), owning_(false) {}
   // A writer with a string of its own, which take() hands over.
-  explicit Writer(Indent indent) : out_(owned_), indent_(indent), owning_(true), buf_(owned_.data()), cap_(0) {}
+  explicit Writer(Indent indent) : out_(owned_), indent_(indent), owning_(true) {}
   // A writer with a string of its own that goes on from `from`: what it writes is what
   // a writer standing there would write next, for append_written to join.
   Writer(Indent indent, WriterPosition from) : Writer(indent) {
@@ -158,28 +159,26 @@ class Writer {
   // written it all. `piece` is empty after. Linear in its bytes.
   void append_written(Writer& piece);
   // Makes room for `more` bytes ahead, for a writer that owns its string (a caller's
-  // string grows as it will): one allocation rather than the steps of its growth.
+  // string grows as it will): one allocation rather than the steps of its growth. Only
+  // capacity: nothing is written until the bytes are.
   void reserve(size_t more) {
-    if (owning_ && more > room()) make_room(more);
+    if (owning_) out_.reserve(out_.size() + pos_ + more);
   }
   // The first character of text or an attribute value that was left out because XML 1.0
   // forbids it; nothing when there was none.
   std::optional<char32_t> forbidden_character() const { return forbidden_; }
   // Bytes written so far.
-  size_t size() const { return owning_ ? pos_ : out_.size() + pos_; }
+  size_t size() const { return out_.size() + pos_; }
   // The string written to, complete.
   std::string& buffer() {
-    settle();
+    flush();
     return out_;
   }
   // Everything written, for a writer that owns its string; the writer is empty after.
   std::string take() {
-    settle();
+    flush();
     std::string out = std::move(out_);
     out_.clear();
-    buf_ = out_.data();
-    pos_ = 0;
-    cap_ = 0;
     return out;
   }
 
@@ -198,25 +197,26 @@ class Writer {
   void after_text() { line_break_ = false; }
   void put_new_line();
 
-  size_t room() const { return cap_ - pos_; }
-  // A writer over a caller's string appends the stage to it.
+  size_t room() const { return kStageBytes - pos_; }
+  // Appends the stage to the string: out_ holds everything written.
   void flush() {
-    if (owning_ || pos_ == 0) return;
+    if (pos_ == 0) return;
     out_.append(stage_, pos_);
     pos_ = 0;
   }
-  // out_ holds exactly what was written: the stage appended, or an owning writer's
-  // room past its bytes cut off.
-  void settle();
+  // A writer over a caller's string keeps it complete after every call.
   void commit() {
     if (!owning_) flush();
   }
-  // Makes room() at least `n`; false, with the stage flushed, when `n` bytes do not fit
-  // the stage of a writer over a caller's string: the caller appends them to out_.
-  bool make_room(size_t n);
+  // Makes room() at least `n` by flushing the stage; false when `n` bytes do not fit
+  // the stage at all: the caller appends them to out_ directly.
+  bool make_room(size_t n) {
+    flush();
+    return n <= kStageBytes;
+  }
   void put(char c) {
-    if (pos_ == cap_) make_room(1);
-    buf_[pos_++] = c;
+    if (pos_ == kStageBytes) flush();
+    stage_[pos_++] = c;
   }
   void put(std::string_view s) {
     if (s.size() <= room()) {
@@ -227,7 +227,7 @@ class Writer {
   }
   // `s` with room() >= s.size().
   void put_unchecked(std::string_view s) {
-    copy_bytes(buf_ + pos_, s.data(), s.size());
+    copy_bytes(stage_ + pos_, s.data(), s.size());
     pos_ += s.size();
   }
   void put_long(std::string_view s);
@@ -273,15 +273,11 @@ class Writer {
   std::string& out_;
   Indent indent_;
   size_t depth_ = 0;
-  bool owning_;              // out_ is owned_, written in place; else the stage goes to it
+  bool owning_;              // out_ is owned_, appended to only when the stage fills
   bool line_break_ = false;  // the next markup event starts a new line
   std::optional<char32_t> forbidden_;  // the first forbidden character left out
-  // Where bytes go: stage_ for a writer over a caller's string, else the bytes of
-  // owned_, whose size is kept at cap_ (room grown ahead, cut back by settle()).
-  char* buf_;
-  size_t pos_ = 0;  // bytes in buf_: those not yet appended, or all of an owning writer's
-  size_t cap_;      // the size of buf_
-  char stage_[kStageBytes];
+  size_t pos_ = 0;  // bytes in stage_ not yet appended to out_
+  char stage_[kStageBytes];  // left uninitialised: only its first pos_ bytes are read
 };
 
 // One event alone in the byte form write() gives it, for a model that keeps it.

@@ -108,3 +108,36 @@ def test_without_the_package_errors_are_runtime_errors(monkeypatch):
     with pytest.raises(RuntimeError) as info:
         Document.from_bytes(b"not a zip archive")
     assert str(info.value) == "OPC package error: ZIP error: no end of central directory record"
+
+
+RELEASE_CHILD = r"""
+import os, sys, tavro
+data = sys.stdin.buffer.read()
+for _ in range(3):
+    document = tavro.Document.from_bytes(data)
+    assert len(document.paragraphs) == 5000
+    del document  # released off this thread; the next waits for it
+document = tavro.Document.from_bytes(data)
+pid = os.fork()
+if pid == 0:
+    del document  # the child's own release, with the parent's thread not there
+    os._exit(0)
+_, status = os.waitpid(pid, 0)
+assert status == 0, status
+del document
+print("ok")
+"""
+
+
+def test_large_documents_are_released_one_at_a_time_and_before_exit():
+    """A long body's model is freed on a thread of the binding's, one at a time: a run of
+    them, one dropped in a forked child, and one dropped just before the interpreter
+    exits all end cleanly."""
+    import subprocess
+    import sys
+
+    body = "".join(f"<w:p><w:r><w:t>{i}</w:t></w:r></w:p>" for i in range(5000))
+    data = package(body)
+    proc = subprocess.run([sys.executable, "-c", RELEASE_CHILD], input=data, capture_output=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr.decode(errors="replace")[-2000:]
+    assert proc.stdout.decode().strip() == "ok"

@@ -41,12 +41,9 @@ namespace {
 // namespace_declarations_of_start_tag for a tag that holds no "xmlns", and so no
 // declaration: only its attribute syntax can fail, with the same error.
 Result<void, MergeError> check_undeclaring_start_tag(std::string_view tag) {
-  xml::Attributes attrs(tag);
-  for (;;) {
-    auto a = attrs.next();
-    if (!a) return Err(MergeError(xml::OxmlError::xml_attr(std::move(a).error())));
-    if (!a->has_value()) return Ok{};
-  }
+  if (auto checked = xml::check_attributes(tag); !checked)
+    return Err(MergeError(xml::OxmlError::xml_attr(std::move(checked).error())));
+  return Ok{};
 }
 
 // The first failing tag of `tags` in order, checked on the pool's threads when there are
@@ -216,8 +213,13 @@ class OwnerWalk {
       scope_index = out_.scopes.size() - 1;
     }
     const NamespaceScope& scope = out_.scopes[scope_index];
-    const std::string_view prefix = xml::name_prefix(ev.name);
-    const std::string_view local = xml::local_name(ev.name);
+    // name_prefix and local_name at one look for the colon, in a plain loop: a name is
+    // a few bytes, and the search each of them makes was a call per tag.
+    size_t colon = 0;
+    while (colon < ev.name.size() && ev.name[colon] != ':') ++colon;
+    const bool prefixed = colon < ev.name.size();
+    const std::string_view prefix = prefixed ? ev.name.substr(0, colon) : std::string_view();
+    const std::string_view local = prefixed ? ev.name.substr(colon + 1) : ev.name;
     if (scope_index != known_scope_ || prefix != known_prefix_) {
       const auto uri = lookup_declared_namespace(scope, prefix);
       known_scope_ = scope_index;

@@ -107,7 +107,7 @@ Result<std::string, DocumentError> serialize_document_to_bytes(const WordDocumen
   // models are written; a body touched since the open is written anew, so its old bytes
   // are left out (a guess only: the archive is the same either way).
   const std::string_view rewritten[] = {document.main_part_name};
-  const std::unique_ptr<opc::DeflateAhead> ahead = opc::deflate_parts_ahead(
+  const std::unique_ptr<opc::PackageAhead> ahead = opc::deflate_parts_ahead(
       document.package, document.body.touched() ? std::span<const std::string_view>(rewritten)
                                                 : std::span<const std::string_view>());
   WordDocument copy = document;

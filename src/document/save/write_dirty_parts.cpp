@@ -8,9 +8,12 @@
 // the reader would see a difference.
 #include "document/save/write_dirty_parts.h"
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include "core/parallel_jobs.h"
 #include "core/shared_bytes.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
@@ -109,26 +112,50 @@ void for_each_rebound_canonical_name(std::string_view xml, OnName on_name) {
 // "xmlns:" over the body, each hit held against every such prefix; most parts declare
 // them only on the root or with their own URI inside retained drawings, and are not
 // read at all.
+constexpr std::string_view kDeclaration = "xmlns:";
+
+// Whether the declaration whose name starts right after "xmlns:" in `named` (which runs
+// to the end of the part) binds such a prefix other than as the writers do.
+bool rebinds_canonical_prefix_at(std::string_view named) {
+  for (const CanonicalPrefix& c : kCanonicalPrefixes) {
+    if (writers_name_throughout(c.prefix) || !named.starts_with(c.prefix)) continue;
+    size_t i = c.prefix.size();
+    while (i < named.size() && xml::is_xml_space(named[i])) ++i;
+    if (i >= named.size() || named[i] != '=') continue;  // a longer prefix
+    ++i;
+    while (i < named.size() && xml::is_xml_space(named[i])) ++i;
+    if (i >= named.size()) return true;
+    const size_t close = named.find(named[i], i + 1);
+    if (close == std::string_view::npos || named.substr(i + 1, close - i - 1) != c.uri) return true;
+  }
+  return false;
+}
+
+// rebinds_canonical_prefix_at for every "xmlns:" of `inside` starting in [from, to).
+bool any_rebinding_in(std::string_view inside, size_t from, size_t to) {
+  const std::string_view searched = inside.substr(0, std::min(inside.size(), to + kDeclaration.size() - 1));
+  for (size_t at = searched.find(kDeclaration, from); at != std::string_view::npos;
+       at = searched.find(kDeclaration, at + 1)) {
+    if (rebinds_canonical_prefix_at(inside.substr(at + kDeclaration.size()))) return true;
+  }
+  return false;
+}
+
+// A long body is searched in slices on the pool (the search stood alone on the edited
+// save's path, 0.6 ms on the 11 MB manual); a hit belongs to the slice it starts in
+// and reads on past it, so the answer is that of one search.
 bool may_rebind_canonical_prefix_in_body(std::string_view xml) {
+  constexpr size_t kSlice = size_t{1} << 20;
   const size_t body = xml.find("<w:body");
   if (body == std::string_view::npos) return false;
   const std::string_view inside = xml.substr(body);
-  constexpr std::string_view kDeclaration = "xmlns:";
-  for (size_t at = inside.find(kDeclaration); at != std::string_view::npos; at = inside.find(kDeclaration, at + 1)) {
-    const std::string_view named = inside.substr(at + kDeclaration.size());
-    for (const CanonicalPrefix& c : kCanonicalPrefixes) {
-      if (writers_name_throughout(c.prefix) || !named.starts_with(c.prefix)) continue;
-      size_t i = c.prefix.size();
-      while (i < named.size() && xml::is_xml_space(named[i])) ++i;
-      if (i >= named.size() || named[i] != '=') continue;  // a longer prefix
-      ++i;
-      while (i < named.size() && xml::is_xml_space(named[i])) ++i;
-      if (i >= named.size()) return true;
-      const size_t close = named.find(named[i], i + 1);
-      if (close == std::string_view::npos || named.substr(i + 1, close - i - 1) != c.uri) return true;
-    }
-  }
-  return false;
+  const size_t slices = (inside.size() + kSlice - 1) / kSlice;
+  if (slices <= 1) return any_rebinding_in(inside, 0, inside.size());
+  std::unique_ptr<bool[]> found(new bool[slices]());  // not vector<bool>: each job sets its own
+  run_parallel_jobs(slices, 0, [&](size_t i) {
+    found[i] = any_rebinding_in(inside, i * kSlice, std::min(inside.size(), (i + 1) * kSlice));
+  });
+  return std::any_of(found.get(), found.get() + slices, [](bool f) { return f; });
 }
 
 }  // namespace

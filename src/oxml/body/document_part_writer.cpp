@@ -27,10 +27,9 @@ namespace {
 // A long body is written in pieces on several threads from this many blocks on: below
 // that a body takes well under a millisecond, less than handing pieces to the pool is
 // worth. It is cut into a few pieces per thread: enough that a thread that drew long
-// tables does not hold up the others, few enough that each piece's own buffer (which
-// grows in 64 KiB steps, and is copied once more when the pieces are joined) stays a
-// small part of its bytes; pieces of a few dozen blocks cost more in those buffers
-// than the threads gained.
+// tables does not hold up the others, few enough that each piece's own buffer (copied
+// once more when the pieces are joined) stays a small part of its bytes; pieces of a
+// few dozen blocks cost more in those buffers than the threads gained.
 constexpr size_t kParallelItems = 512;
 constexpr size_t kPiecesPerThread = 4;
 

@@ -16,6 +16,10 @@ TEST(Utf8, Validation) {
       {"\xF4\x90\x80\x80", false, 0, 1},  // above U+10FFFF
       {"\xE2\x82x", false, 0, 2},         // valid prefix then a bad byte
       {"abc\xE2\x82", false, 3, -1},      // truncated at the end
+      // The ASCII before a fault is stepped over by words, then by bytes.
+      {"abcdefghij\xFF", false, 10, 1},
+      {"abcdefgh\xC3\xA9xy\xC3", false, 12, -1},
+      {"w:p\xC3\xA9w:tbl", true, 0, 0},
   };
   for (const auto& c : cases) {
     auto r = validate_utf8(c.in);

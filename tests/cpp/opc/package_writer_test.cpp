@@ -155,8 +155,10 @@ TEST(PackageWriter, FilesGetTheSameBytesAsMemory) {
 // changed in between: parts kept, replaced (by other bytes, or by equal bytes in other
 // storage), changed in place (other bytes of the same size), added, removed, left out
 // of the head start, two parts sharing one storage, empty parts, parts past the head
-// start's budget, relationships added; on any number of threads, and also when the head
-// start is dropped unused.
+// start's budget; relationship lists kept (with another next id too), grown, dropped,
+// added, and one that did not write ahead and was mended; on any number of threads, and
+// also when the head start is dropped unused. A list that does not write fails the
+// same way with a head start as without.
 TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   std::string noise(size_t{3} << 20, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
@@ -175,8 +177,16 @@ TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
   put_part(before, "/word/copied.xml", xml.substr(7, 30000));
   add_relationship(before.package_relationships, "t", "word/document.xml");
   add_relationship(part_relationships_or_insert(before, "/word/document.xml"), "t", "styles.xml");
+  add_relationship(part_relationships_or_insert(before, "/word/kept.xml"), "t", "a&b.xml");
+  add_relationship(part_relationships_or_insert(before, "/word/gone.xml"), "t", "gone.xml");
+  part_relationships_or_insert(before, "/word/mended.xml").relationships = {{"rId1", "t", "a", {}},
+                                                                           {"rId1", "t", "b", {}}};
 
   Package after = before;
+  after.relationships_by_part.erase("/word/gone.xml");
+  add_relationship(part_relationships_or_insert(after, "/word/new.xml"), "t", "new.xml");
+  part_relationships_or_insert(after, "/word/kept.xml").next_id = 40;
+  part_relationships_or_insert(after, "/word/mended.xml").relationships.pop_back();
   put_part(after, "/word/settings.xml", "<w:settings><w:zoom/></w:settings>");
   opc::remove_part(after, "/word/removed.xml");
   put_part(after, "/word/added.xml", xml.substr(5, 80000));
@@ -197,6 +207,14 @@ TEST(PackageWriter, PartsCompressedAheadGiveTheSameArchive) {
     }
     EXPECT_NE(deflate_parts_ahead(before, {}, threads), nullptr);  // dropped unused
   }
+  Package broken = after;
+  RelationshipSet& kept = part_relationships_or_insert(broken, "/word/kept.xml");
+  kept.relationships.push_back({kept.relationships.front().id, "t", "again", {}});
+  std::string zip;
+  auto ahead = deflate_parts_ahead(before);
+  auto failed = write_package_to_zip_bytes(broken, zip, 0, ahead.get());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ("error: " + error_text(failed.error()), write(broken));
   auto back = read_package_from_bytes(alone);
   ASSERT_TRUE(back);
   EXPECT_TRUE(package_content_equals(after, *back));

@@ -23,12 +23,13 @@ std::string dump(std::string_view tag_content, bool check_duplicates = true) {
   }
 }
 
-TEST(AttributesTest, Table) {
-  struct Case {
-    const char* content;
-    const char* want;
-  };
-  const std::vector<Case> cases = {
+struct Case {
+  const char* content;
+  const char* want;
+};
+
+const std::vector<Case>& table() {
+  static const std::vector<Case> cases = {
       {"a", ""},
       {"a ", ""},
       {"w:p w:a=\"1\" b='2'", "w:a=1|b=2|"},
@@ -53,7 +54,37 @@ TEST(AttributesTest, Table) {
       {"a long:attribute:name='v' long:attribute:namf='w'", "long:attribute:name=v|long:attribute:namf=w|"},
       {"a ='1'", "=1|"},  // no name: left to the well-formedness gate
   };
-  for (const Case& c : cases) EXPECT_EQ(dump(c.content), c.want) << c.content;
+  return cases;
+}
+
+TEST(AttributesTest, Table) {
+  for (const Case& c : table()) EXPECT_EQ(dump(c.content), c.want) << c.content;
+}
+
+// check_attributes gives the iterator's answer, error and all, on each of its cases and
+// on the edges of its one-pass form: the most names it compares itself, a duplicate
+// just past them, and the blank or quote forms it leaves to the iterator.
+TEST(AttributesTest, CheckAttributesAnswersAsTheIterator) {
+  std::vector<std::string> contents;
+  for (const Case& c : table()) contents.emplace_back(c.content);
+  std::string many = "a";
+  for (size_t i = 0; i < Attributes::kInlineDuplicateCheck; ++i) many += " n" + std::to_string(i) + "='v'";
+  for (std::string tail : {"", " n0='x'", " n15=\"x\"", " m='1'", " m='1' m='2'", " m='1'm='2'"})
+    contents.push_back(many + tail);
+  for (const char* content : {"a b=\"1\" c=\"2\" b=\"3\"", "a b= '1'", "a b =\"1\"", "a b=\"1\"/", "a\tb='1'",
+                              "a b=\"1\"\n", "a b=\"1' c='2\"", "w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00A1\">", ""})
+    contents.emplace_back(content);
+  for (const std::string& content : contents) {
+    const std::string walked = dump(content);
+    const auto checked = check_attributes(content);
+    const size_t error = walked.find("error(");
+    if (error == std::string::npos) {
+      EXPECT_TRUE(checked.ok()) << content;
+    } else {
+      ASSERT_FALSE(checked.ok()) << content;
+      EXPECT_EQ("error(" + checked.error().to_string() + ")", walked.substr(error)) << content;
+    }
+  }
 }
 
 TEST(AttributesTest, DuplicateCheckCanBeOff) {

@@ -75,6 +75,9 @@ TEST(WriteDirtyParts, MisboundWriterNames) {
     return str_cat({kWordRoot, "><w:body>", body, "</w:body></w:document>"});
   };
   const std::string rebound = "<w:p xmlns:w14=\"urn:x\" w14:paraId=\"1\"><w14:x/></w:p>";
+  // A long body is searched in slices of 1 MiB from "<w:body": blanks that put the
+  // declaration's "xmlns:" three bytes before the first slice's end.
+  const std::string across((size_t{1} << 20) - 16, ' ');
   const struct {
     const char* name;
     std::string stored;
@@ -92,6 +95,11 @@ TEST(WriteDirtyParts, MisboundWriterNames) {
        part("<w:p xmlns:w14=\"urn:y\" w14:paraId=\"1\"><w14:x/></w:p>"), "w14"},
       {"a drawing prefix", part("<w:p xmlns:a=\"urn:x\"/>"),
        part("<w:p xmlns:a=\"urn:x\"><w:r><w:drawing><a:graphic/></w:drawing></w:r></w:p>"), "a"},
+      {"a new name under a rebinding across slices", part(across + rebound),
+       part(across + "<w:p xmlns:w14=\"urn:x\"><w14:checkbox/></w:p>"), "w14"},
+      {"rebound names written back across slices", part(across + rebound), part(across + rebound), std::nullopt},
+      {"a new name under a rebinding in a later slice", part(across + across + rebound),
+       part(across + across + "<w:p xmlns:w14=\"urn:x\"><w14:checkbox/></w:p>"), "w14"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
