@@ -65,16 +65,21 @@ TEST(IncrementalLayout, KeptEngineLaysOutAsAFreshOneAfterEveryEdit) {
 }
 
 // A body of `count` one-line paragraphs on small pages.
+// A layout input of the main part `xml` alone.
+LayoutInput incremental_input_of(const std::string& xml) {
+  LayoutInput input;
+  auto read = oxml::read_document_part(xml);
+  EXPECT_TRUE(read);
+  if (read) input.body = std::move(*read);
+  return input;
+}
+
 LayoutInput incremental_plain_input(std::size_t count) {
   std::string body = std::string("<w:document ") + script::kScriptNamespaces + "><w:body>";
   for (std::size_t i = 0; i < count; ++i) body += "<w:p><w:r><w:t>line " + std::to_string(i) + "</w:t></w:r></w:p>";
   body += "<w:sectPr><w:pgSz w:w=\"6000\" w:h=\"6000\"/><w:pgMar w:top=\"720\" w:right=\"720\" w:bottom=\"720\" "
           "w:left=\"720\" w:header=\"300\" w:footer=\"300\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
-  LayoutInput input;
-  auto read = oxml::read_document_part(body);
-  EXPECT_TRUE(read);
-  if (read) input.body = std::move(*read);
-  return input;
+  return incremental_input_of(body);
 }
 
 LayoutResult incremental_run(LayoutEngine& engine, const LayoutInput& input) {
@@ -694,11 +699,7 @@ TEST(IncrementalLayout, TheSnapshotKeepsTheBookmarkTextsTheRunRead) {
                             "<w:fldSimple w:instr=\" REF Second \"><w:r><w:t>x</w:t></w:r></w:fldSimple>"
                             "<w:fldSimple w:instr=\" REF First \"><w:r><w:t>x</w:t></w:r></w:fldSimple></w:p>"
                             "</w:body></w:document>";
-    LayoutInput input;
-    auto read = oxml::read_document_part(xml);
-    EXPECT_TRUE(read);
-    if (read) input.body = std::move(*read);
-    return input;
+    return incremental_input_of(xml);
   };
   auto engine = new_layout_engine(text::FontContext(incremental_fonts()));
   (void)incremental_run(*engine, input_with("two"));
