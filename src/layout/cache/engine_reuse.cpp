@@ -10,6 +10,7 @@
 #include "layout/entry/layout_engine.h"
 #include "layout/float/anchor_pass.h"
 #include "layout/flow/body_blocks.h"
+#include "layout/flow/page_finishing.h"
 
 namespace tavro::layout {
 namespace {
@@ -37,24 +38,10 @@ bool engine_story_is_plain(const HeaderFooterStory& story) {
 }
 
 // The fonts a watermark's text draws with.
-bool engine_items_fonts_loaded(const text::FontContext& fonts, const std::vector<text::PageItem>& top) {
-  std::vector<const std::vector<text::PageItem>*> work{&top};
-  while (!work.empty()) {
-    const std::vector<text::PageItem>* list = work.back();
-    work.pop_back();
-    for (const text::PageItem& item : *list) {
-      if (const auto* plain = std::get_if<text::PlainText>(&item)) {
-        if (fonts.find_loaded(plain->font) == nullptr) return false;
-      } else if (const auto* rich = std::get_if<text::RichText>(&item)) {
-        if (fonts.find_loaded(rich->font) == nullptr) return false;
-      } else if (const auto* group = std::get_if<text::Group>(&item)) {
-        work.push_back(&group->children);
-      } else if (const auto* transformed = std::get_if<text::TransformedGroup>(&item)) {
-        work.push_back(&transformed->children);
-      }
-    }
-  }
-  return true;
+bool engine_items_fonts_loaded(const text::FontContext& fonts, const std::vector<text::PageItem>& items) {
+  std::vector<text::FontId> ids;
+  collect_page_font_ids(items, ids);
+  return engine_fonts_loaded(fonts, ids);
 }
 
 bool engine_stories_fonts_loaded(const text::FontContext& fonts, const HeaderFooterMemo& memo) {

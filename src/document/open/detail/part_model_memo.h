@@ -11,8 +11,9 @@
 // One lock per kind, held to look up or replace an entry; models are copied outside it
 // from a shared one. A read that finds the lock taken does without the memo rather
 // than wait: the reads of other threads never hold it up, and the child of a fork()
-// made while another thread held it reads every part itself instead of hanging. The model kept shares its boxed property sets with the documents
-// copied from it; their counts are atomic and a change unshares (core/boxed_optional.h).
+// made while another thread held it reads every part itself instead of hanging. The
+// model kept shares its boxed property sets with the documents copied from it; their
+// counts are atomic and a change unshares (core/boxed_optional.h).
 //
 //   static detail::PartModelMemo<oxml::CT_Styles> memo;
 //   auto styles = memo.read(bytes, oxml::read_styles_part);
