@@ -28,6 +28,7 @@
 #include "document/merge/detail/merge_events.h"
 #include "document/merge/detail/owner_cache.h"
 #include "document/merge/detail/owner_spans.h"
+#include "document/merge/detail/owner_records_memo.h"
 #include "xml/attributes.h"
 #include "xml/event.h"
 #include "xml/oxml_error.h"
@@ -408,11 +409,10 @@ Result<std::vector<NamespaceOwnerSpan>, MergeError> read_modeled_namespace_owner
   return out;
 }
 
-Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
-    std::optional<std::string_view> stored_main_part) {
+namespace {
+
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_owner_records(std::string_view part) {
   std::vector<RetainedNamespaceOwner> owners;
-  if (!stored_main_part) return owners;
-  const std::string_view part = *stored_main_part;
   // Only an owner with declarations of its own can give a record, and as a rule none
   // has one: a pass that keeps no spans tells, and the spans are read only when it
   // meets such an owner. Both passes fail alike, at the same first fault.
@@ -481,6 +481,53 @@ Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespa
       owner.exact_shape_twin = owner.exact_shape_twin || match.exact;
     }
     owners.push_back(std::move(owner));
+  }
+  return owners;
+}
+
+}  // namespace
+
+namespace detail {
+
+size_t owner_record_bytes(const std::vector<RetainedNamespaceOwner>& owners) {
+  size_t n = owners.size() * sizeof(RetainedNamespaceOwner);
+  const auto declarations = [&](const NamespaceScope& scope) {
+    for (const NamespaceDeclaration& d : scope) n += sizeof d + d.name.size() + d.value.size();
+  };
+  for (const RetainedNamespaceOwner& o : owners) {
+    n += o.name.size();
+    declarations(o.declarations);
+    for (const std::string& e : o.shape_events) n += sizeof e + e.size();
+    for (const std::string& e : o.content_events) n += sizeof e + e.size();
+    for (const PrefixDependent& d : o.dependents) {
+      n += sizeof d + d.marker.size();
+      for (const PrefixBinding& b : d.bindings) n += sizeof b + b.prefix.size() + (b.namespace_uri ? b.namespace_uri->size() : 0);
+    }
+  }
+  return n;
+}
+
+OwnerRecordsMemo& owner_records_memo() {
+  static auto* const memo = new OwnerRecordsMemo();  // never destroyed: a save on a helper at exit finds it whole
+  return *memo;
+}
+
+}  // namespace detail
+
+// The records are a function of the part's bytes alone: a part equal to one scanned
+// lately (the same document opened and saved again) takes that scan's records. Only
+// records no larger than the part are kept: as a rule there are none, and the scan
+// that tells so is what is saved; an owner's records can hold many times its bytes.
+Result<std::vector<RetainedNamespaceOwner>, MergeError> collect_retained_namespace_owners(
+    std::optional<std::string_view> stored_main_part) {
+  if (!stored_main_part) return std::vector<RetainedNamespaceOwner>();
+  const std::string_view part = *stored_main_part;
+  detail::OwnerRecordsMemo& memo = detail::owner_records_memo();
+  if (const auto kept = memo.find(part, {})) return kept->value;
+  auto owners = collect_owner_records(part);
+  if (owners) {
+    const size_t record_bytes = detail::owner_record_bytes(*owners);
+    if (record_bytes <= part.size()) memo.remember(part, {}, *owners, record_bytes);
   }
   return owners;
 }

@@ -17,6 +17,7 @@
 #include "core/shared_bytes.h"
 #include "core/str_cat.h"
 #include "document/ids/relationship_types.h"
+#include "document/merge/detail/recent_results.h"
 #include "document/merge/namespace_scope.h"
 #include "document/merge/retained_merge.h"
 #include "document/parts/ensured_parts.h"
@@ -227,6 +228,41 @@ std::string finding_of_prefix(std::string prefix) {
   return prefix.empty() ? std::string(kDefaultFinding) : std::move(prefix);
 }
 
+// What the owner scan and the merge made of a body written over a stored part that
+// has namespace owners: the owners' names and declarations (all that the shadowing
+// check reads of them) and the merged part. Both are functions of the stored bytes and
+// the written ones, so the same body written over the same part again (a document
+// opened, edited alike and saved again) takes them. Parts without owners are left to
+// the owner scan's own memo: their merge is the written part as it is.
+struct MergedMainPart {
+  std::vector<RetainedNamespaceOwner> owners;
+  std::string merged;
+};
+using MergedMainPartMemo = detail::RecentResults<std::string, MergedMainPart>;
+
+MergedMainPartMemo& merged_main_part_memo() {
+  static auto* const memo = new MergedMainPartMemo();  // never destroyed: a save on a helper at exit finds it whole
+  return *memo;
+}
+
+std::vector<RetainedNamespaceOwner> owner_names_and_declarations(const std::vector<RetainedNamespaceOwner>& owners) {
+  std::vector<RetainedNamespaceOwner> out(owners.size());
+  for (size_t i = 0; i < owners.size(); ++i) {
+    out[i].name = owners[i].name;
+    out[i].declarations = owners[i].declarations;
+  }
+  return out;
+}
+
+size_t held_bytes(const std::vector<RetainedNamespaceOwner>& owners) {
+  size_t n = owners.size() * sizeof(RetainedNamespaceOwner);
+  for (const RetainedNamespaceOwner& o : owners) {
+    n += o.name.size();
+    for (const NamespaceDeclaration& d : o.declarations) n += sizeof d + d.name.size() + d.value.size();
+  }
+  return n;
+}
+
 // The main part: kept when its stored bytes read as the body, else written from the
 // body unless the stored part shadows a namespace.
 Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBody* serialized) {
@@ -267,9 +303,21 @@ Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBo
   }
   if (!changed) return Ok{};
 
+  // The body is written before the owner scan here (it is written either way, and a
+  // scan that fails is never memoised, so no error changes).
+  MergedMainPartMemo& memo = merged_main_part_memo();
+  const bool memoised = stored_reads && stored->view().size() <= MergedMainPartMemo::kMaxPartBytes;
+  std::shared_ptr<const MergedMainPartMemo::Entry> kept;
+  if (memoised) {
+    if (!written) written = oxml::write_document_part(*document.body);
+    if (*written) kept = memo.find(*stored, **written);
+  }
+
   // A stored part that does not read has no owners to carry over: the body replaces it.
   std::vector<RetainedNamespaceOwner> owners;
-  if (stored_reads) {
+  if (kept) {
+    owners = kept->value.owners;
+  } else if (stored_reads) {
     const bool scanned = serialized != nullptr && serialized->owners.valid() && serialized->owners_source &&
                          serialized->owners_source->view().data() == stored->view().data() &&
                          serialized->owners_source->view().size() == stored->view().size();
@@ -283,9 +331,21 @@ Result<void, DocumentError> write_main_part(WordDocument& document, SerializedBo
   if (std::optional<std::string> finding = find_main_part_namespace_shadowing(document, stored_view, owners))
     return Err(shadowed_namespace(*finding));
 
-  if (!written) written = oxml::write_document_part(*document.body);
-  if (!*written) return Err(DocumentError(std::move(*written).error()));
-  TAVRO_ASSIGN_OR_RETURN(std::string merged, merge_retained_owned_part_xml(std::move(**written), owners));
+  std::string merged;
+  if (kept) {
+    merged = kept->value.merged;
+  } else {
+    if (!written) written = oxml::write_document_part(*document.body);
+    if (!*written) return Err(DocumentError(std::move(*written).error()));
+    std::optional<std::string> key;
+    if (memoised && !owners.empty()) key = **written;
+    TAVRO_ASSIGN_OR_RETURN(merged, merge_retained_owned_part_xml(std::move(**written), owners));
+    if (key) {
+      MergedMainPart value{owner_names_and_declarations(owners), merged};
+      const size_t bytes = key->size() + merged.size() + held_bytes(value.owners);
+      memo.remember(*stored, *key, value, bytes);
+    }
+  }
   if (std::optional<std::string> finding = find_misbound_writer_name(stored_view.value_or(""), merged))
     return Err(shadowed_namespace(*finding));
   TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(merged));
