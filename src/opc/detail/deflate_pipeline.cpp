@@ -22,6 +22,7 @@
 
 #include "core/parallel_jobs.h"
 #include "opc/detail/deflate_walk.h"
+#include "opc/detail/deflated_memo.h"
 
 namespace tavro::opc::detail {
 
@@ -304,9 +305,21 @@ void DeflatePipeline::State::run(size_t k) {
   piece.crc32 = static_cast<uint32_t>(libdeflate_crc32(0, in.data(), in.size()));
   if (job.split) {
     compress_block(job.entry, job.offset, job.size, piece);
-  } else {
-    compress_whole(in, piece);
+    return;
   }
+  // A whole entry's stream depends on its bytes alone: one met lately is copied.
+  DeflatedMemo& memo = DeflatedMemo::shared();
+  if (const std::shared_ptr<const DeflatedMemo::Deflated> kept = memo.find(in, piece.crc32)) {
+    piece.bytes.reset(allocate(kept->stream.size()));
+    if (piece.bytes) {
+      std::memcpy(piece.bytes.get(), kept->stream.data(), kept->stream.size());
+      piece.size = kept->stream.size();
+      return;
+    }
+  }
+  compress_whole(in, piece);
+  if (!piece.failed && memo.sight(in.size(), piece.crc32))
+    memo.remember(in, piece.crc32, std::string_view(piece.bytes.get(), piece.size));
 }
 
 size_t DeflatePipeline::State::next_scheduled() {

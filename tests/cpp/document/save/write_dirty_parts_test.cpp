@@ -193,5 +193,27 @@ TEST(WriteDirtyParts, OwnerScanOnAThreadWritesTheSame) {
   EXPECT_EQ(written, *opc::part_data(inline_scan.package, "/word/document.xml"));
 }
 
+// A body written over stored bytes whose merge was made before takes that merge only
+// when it writes the very same bytes: the same edit writes the same part every time,
+// and another edit over the same stored part writes its own.
+TEST(WriteDirtyParts, AMergeMadeBeforeIsTakenOnlyForTheSameWrittenBody) {
+  const std::string xml = str_cat({kWordRoot, "><w:body><w:p xmlns:w14=\"urn:x\"><w:r><w14:x/><w:t>kept</w:t></w:r></w:p>"
+                                              "</w:body></w:document>"});
+  const auto saved = [&](const std::string& added) {
+    WordDocument document = open_fixture(minimal_word_package(xml));
+    document.body.edit().body.items.push_back(body_item_from_xml(added));
+    EXPECT_TRUE(write_dirty_parts(document));
+    return std::string(*opc::part_data(document.package, "/word/document.xml"));
+  };
+  const std::string one = saved("<w:p><w:r><w:t>one</w:t></w:r></w:p>");
+  EXPECT_NE(one.find("<w:p xmlns:w14=\"urn:x\">"), std::string::npos);
+  EXPECT_NE(one.find("<w:t>one</w:t>"), std::string::npos);
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(saved("<w:p><w:r><w:t>one</w:t></w:r></w:p>"), one);
+  const std::string two = saved("<w:p><w:r><w:t>two</w:t></w:r></w:p>");
+  EXPECT_NE(two.find("<w:t>two</w:t>"), std::string::npos);
+  EXPECT_EQ(two.find("<w:t>one</w:t>"), std::string::npos);
+  EXPECT_NE(two.find("<w:p xmlns:w14=\"urn:x\">"), std::string::npos);
+}
+
 }  // namespace write_dirty_parts_test
 }  // namespace tavro::document
