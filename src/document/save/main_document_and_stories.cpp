@@ -285,6 +285,14 @@ Result<void, DocumentError> settle_main_relationship_ids(WordDocument& document)
   return {};
 }
 
+// The drawing ids that `xml` holds, added to `in_use`; a part that does not read adds
+// none. Only an element named docPr holds one, and names stand in the bytes as they
+// are (no reference can spell one), so bytes without that name are not read.
+void add_story_drawing_ids(std::string_view xml, IdSetU32& in_use) {
+  if (xml.find("docPr") == std::string_view::npos) return;
+  if (auto ids = collect_story_drawing_ids(xml)) in_use.insert(ids->begin(), ids->end());
+}
+
 // Whether the last `appended` blocks of `body` (none: false) hold neither a drawing
 // built by editing nor a wp:docPr once written: they are written alone, under the
 // root's and the body's declarations, as they stand in the whole part. Linear in them.
@@ -336,7 +344,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
       if (!holds_read_form) item = oxml::RunText{};
     });
     TAVRO_ASSIGN_OR_RETURN(std::string xml, serialize_body(authored.empty() ? *document.body : others));
-    if (auto body_ids = collect_story_drawing_ids(xml)) in_use.insert(body_ids->begin(), body_ids->end());
+    add_story_drawing_ids(xml, in_use);
     // With no drawing to number this step leaves the body as written here.
     if (authored.empty() && serialized != nullptr) {
       serialized->from = document.body;
@@ -347,7 +355,7 @@ Result<IdSetU32, DocumentError> settle_main_drawing_ids(WordDocument& document, 
     if (inventory.authored_stories.count(story) != 0) continue;
     const std::optional<std::string_view> bytes = opc::part_data(document.package, story);
     if (!bytes) continue;
-    if (auto ids = collect_story_drawing_ids(*bytes)) in_use.insert(ids->begin(), ids->end());
+    add_story_drawing_ids(*bytes, in_use);
   }
 
   std::optional<DocumentError> failed;
