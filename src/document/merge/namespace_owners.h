@@ -70,7 +70,8 @@ struct RetainedNamespaceOwner {
 
 // The retained owner records of the stored main part; empty when there is none.
 // The first error of an owner's own analyses is returned; a failure while analysing
-// another owner for a twin flag counts as a match.
+// another owner for a twin flag counts as a match. A part equal to one scanned lately
+// without error takes the records kept for it (detail/owner_records_memo.h).
 [[nodiscard]] Result<std::vector<RetainedNamespaceOwner>, MergeError>
 collect_retained_namespace_owners(std::optional<std::string_view> stored_main_part);
 

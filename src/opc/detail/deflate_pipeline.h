@@ -16,7 +16,8 @@
 // stream the walk of detail/deflate_walk.h cannot follow is made by zlib instead
 // (primed, sync-flushed). Which compressor runs and where the cuts fall depend only on
 // the entry's bytes, so with the same two libraries the bytes never depend on the
-// thread count or the machine.
+// thread count or the machine. A whole entry equal to one compressed lately is copied
+// from detail/deflated_memo.h instead, which gives the same stream.
 //
 // Threads: none when the entries hold less than kParallelMinimum bytes or make one
 // piece; otherwise up to `threads` (0: as many as the CPUs the process may use), the
