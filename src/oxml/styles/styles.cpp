@@ -75,6 +75,34 @@ constexpr std::array<RankName, 25> kRanks = {{
     {"", style_rank::kOther},
 }};
 
+// The entry of kRanks that `local` can be: the names of the table differ in the hash of
+// their length and first two bytes (checked when compiling), so a child costs one
+// comparison of its name rather than a walk of the table.
+constexpr size_t rank_hash(std::string_view local) {
+  const size_t second = local.size() > 1 ? static_cast<unsigned char>(local[1]) : 0;
+  return (local.size() + 6 * static_cast<unsigned char>(local[0]) + 5 * second) % 64;
+}
+struct RankTable {
+  std::array<uint8_t, 64> at{};  // index + 1 into kRanks; 0: none
+  bool distinct = true;
+};
+constexpr RankTable kRankByHash = [] {
+  RankTable t;
+  for (size_t i = 0; i < kRanks.size(); ++i) {
+    if (kRanks[i].local.empty()) continue;
+    uint8_t& slot = t.at[rank_hash(kRanks[i].local)];
+    if (slot != 0) t.distinct = false;
+    slot = static_cast<uint8_t>(i + 1);
+  }
+  return t;
+}();
+static_assert(kRankByHash.distinct, "two child names of w:style share a hash");
+
+const RankName* rank_candidate(std::string_view local) {
+  const uint8_t i = kRankByHash.at[rank_hash(local)];
+  return i == 0 ? nullptr : &kRanks[i - 1];
+}
+
 // A scalar child's value, typed; none when the child gives no usable value.
 struct ScalarValue {
   std::optional<std::string> text;
@@ -113,8 +141,51 @@ struct EmptyScalar {
   ScalarValue value;
   bool other_attributes = false;
 };
+// Whether the raw tag is its name alone, with at most white space after it: then the
+// attribute walk meets nothing and cannot fail.
+bool names_no_attribute(std::string_view tag) {
+  size_t i = 0;
+  while (i < tag.size() && !xml::is_xml_space(tag[i])) ++i;
+  while (i < tag.size() && xml::is_xml_space(tag[i])) ++i;
+  return i == tag.size();
+}
+
+// The value of `tag` when it is a name, one blank and w:val="V" alone (white space may
+// follow), V printable ASCII without '&', '<' or '"': nearly every scalar child of a
+// style is written so, and such a tag cannot fail the attribute walk, which would give
+// this one attribute as it stands. Anything else gives none.
+std::optional<std::string_view> sole_plain_val(std::string_view tag) {
+  constexpr std::string_view kOpen = " w:val=\"";
+  while (!tag.empty() && xml::is_xml_space(tag.back())) tag.remove_suffix(1);
+  const size_t blank = tag.find(' ');
+  if (blank == std::string_view::npos || tag.size() < blank + kOpen.size() + 1 || tag.back() != '"') return std::nullopt;
+  if (tag.compare(blank, kOpen.size(), kOpen) != 0) return std::nullopt;
+  const std::string_view value = tag.substr(blank + kOpen.size(), tag.size() - 1 - blank - kOpen.size());
+  for (const char c : value)
+    if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '"') return std::nullopt;
+  return value;
+}
+
 Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, const detail::StyleScalar& scalar,
                                                       const WordPrefixScope& scope) {
+  if (names_no_attribute(tag)) {  // <w:qFormat/> and the like: the walk meets nothing
+    EmptyScalar out;
+    out.value = scalar_value(scalar, std::nullopt);
+    return out;
+  }
+  if (const std::optional<std::string_view> plain = sole_plain_val(tag)) {
+    EmptyScalar out;  // the one attribute is "w:val": nothing else is there
+    if (!detail::is_word_prefix("w", scope)) {
+      out.value = scalar_value(scalar, std::nullopt);
+    } else if (scalar.toggle != nullptr) {
+      out.value.toggle = parse_on_off_token(*plain);
+    } else if (scalar.text == nullptr) {
+      out.value.number = parse_style_priority(*plain);
+    } else {
+      out.value.text.emplace(*plain);
+    }
+    return out;
+  }
   // A value that decodes as itself is looked at where it stands; only a text scalar
   // keeps a copy, and a toggle or a priority is parsed from the bytes of the tag.
   // Any other value is decoded as the walk meets it, so its errors come in the same
@@ -661,17 +732,17 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   // is_word_qname against each name, with the local name found and the prefix looked up
   // once: the name is Word's when its prefix (the empty one for a name without ':') is
   // a Word entry of the scope. The names of the table are distinct.
-  const size_t colon = qname.find(':');
-  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-  if (qname.empty() || local.empty()) return style_rank::kOther;
-  // Most names fail on their length or first byte, without a call to compare the rest.
-  for (const RankName& r : kRanks) {
-    if (r.local.size() != local.size() || r.local[0] != local[0]) continue;
-    if (std::memcmp(r.local.data() + 1, local.data() + 1, local.size() - 1) != 0) continue;
-    return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
-  }
-  return style_rank::kOther;
+  // Names are a few bytes long: a plain loop finds the colon sooner than a call would.
+  size_t colon = 0;
+  while (colon < qname.size() && qname[colon] != ':') ++colon;
+  const bool prefixed = colon < qname.size();
+  const std::string_view local = prefixed ? qname.substr(colon + 1) : qname;
+  const std::string_view prefix = prefixed ? qname.substr(0, colon) : std::string_view();
+  if (local.empty()) return style_rank::kOther;
+  const RankName* r = rank_candidate(local);
+  if (r == nullptr || r->local != local) return style_rank::kOther;
+  // Binding records never equal a prefix: only the Word entries can match.
+  return scope.has_word_entry(prefix) ? r->rank : style_rank::kOther;
 }
 
 Result<std::optional<bool>, xml::OxmlError> read_style_toggle(std::string_view tag, const WordPrefixScope& scope) {
