@@ -94,6 +94,7 @@ TEST(StylesReader, ScalarChildrenAndSources) {
       {"<w:hidden \t/>", style_rank::kHidden, true, false},
       {"<w:name w:val='A'/>", style_rank::kName, true, false},
       {"<w:name  w:val=\"A\"/>", style_rank::kName, true, false},
+      {"<w:name\tw:val=\"A\"/>", style_rank::kName, true, false},
       {"<w:name w:val=\"A\" w:x=\"1\"/>", style_rank::kName, true, true},
       {"<w:name w:vals=\"A\"/>", style_rank::kName, false, true},
   };
