@@ -350,12 +350,69 @@ bool capture_is_verbatim(std::string_view span) {
   return true;
 }
 
+// What capturing `span` from a trimming reader gives (the span an element that reader
+// read without fault, from its start tag to the '>' of its end tag) when the two differ
+// only in layout: text of blanks alone between markup, which trimming drops, as an
+// indented part has between every two tags. Every tag, and every other text, is then
+// in the capture as it stands. Where the capture may differ otherwise (a blank before
+// a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
+// processing instruction), or the span does not end in a tag, gives none.
+std::optional<std::string> copy_without_layout(std::string_view span) {
+  const size_t n = span.size();
+  std::string out;
+  out.reserve(n);
+  size_t kept_from = 0;  // the bytes from here to `i` are still to be appended
+  size_t i = 0;
+  while (i < n) {
+    if (span[i] == '<') {
+      if (i + 1 >= n || span[i + 1] == '!' || span[i + 1] == '?') return std::nullopt;
+      // The tag runs to the first '>' outside its quoted values.
+      char quote = 0;
+      size_t j = i + 1;
+      for (; j < n; ++j) {
+        const char c = span[j];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j >= n || xml::is_xml_space(span[j - 1])) return std::nullopt;
+      i = j + 1;
+      continue;
+    }
+    bool blanks_only = true;
+    size_t j = i;
+    for (; j < n && span[j] != '<'; ++j) {
+      if (span[j] == '&') return std::nullopt;
+      if (!xml::is_xml_space(span[j])) blanks_only = false;
+    }
+    if (j >= n) return std::nullopt;
+    if (blanks_only) {
+      out.append(span.substr(kept_from, i - kept_from));
+      kept_from = j;
+    } else if (xml::is_xml_space(span[i]) || xml::is_xml_space(span[j - 1])) {
+      return std::nullopt;
+    }
+    i = j;
+  }
+  out.append(span.substr(kept_from));
+  return out;
+}
+
 // The element whose start tag began at `begin` and that the reader has just read
-// through, as capture_element_as_raw_xml would have copied it: captured again from its
-// own bytes under the same settings, which only splits them into events.
+// through, as capture_element_as_raw_xml would have copied it: the span itself, or the
+// span without its layout, where either is the capture (see above); otherwise captured
+// again from its own bytes under the same settings, which only splits them into events.
 Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader, size_t begin) {
   const std::string_view span = reader.input().substr(begin, reader.offset() - begin);
   if (capture_is_verbatim(span)) return std::string(span);
+  const xml::ReaderSettings& settings = reader.settings();
+  if (settings.trim_text_start && settings.trim_text_end && !settings.expand_empty_elements) {
+    if (std::optional<std::string> copy = copy_without_layout(span)) return std::move(*copy);
+  }
   xml::Reader again(span, reader.settings());
   TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(again));
   return xml::capture_element_as_raw_xml(again, first);

@@ -219,6 +219,13 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       "<w:pPr><w:jc w:val=\"left\"/><!-- note --> <w:ind w:left=\"1\"/></w:pPr>",
       "<w:pPr><x:foo xmlns:x=\"urn:x\"><![CDATA[ a ]]> t </x:foo><w:jc w:val=\"left\"/></w:pPr>",
       "<w:pPr>\t<w:jc w:val=\"left\"/></w:pPr>",
+      // Indented, with the forms that layout alone does not explain.
+      "<w:rPr>\r\n  <w:b/>\r\n  <w:sz w:val=\"2\"/>\r\n</w:rPr>",
+      "<w:rPr>\n  <w:rFonts w:ascii=\"a > b\" w:hAnsi='c >'/>\n  <w:b/>\n</w:rPr>",
+      "<w:rPr>\n  <x:t xmlns:x=\"urn:x\">a > b</x:t>\n  <x:u xmlns:x=\"urn:x\">a >\n</x:u>\n</w:rPr>",
+      "<w:rPr>\n  <x:t xmlns:x=\"urn:x\"> a</x:t>\n  <x:u xmlns:x=\"urn:x\">a&amp; b</x:u>\n</w:rPr>",
+      "<w:rPr>\n  <w:b />\n  <?pi x?>\n  <!-- c -->\n</w:rPr>",
+      "<w:pPr>\n  <w:jc w:val=\"left\"/>\n  <w:ind w:left=\"1\"></w:ind >\n</w:pPr>",
   };
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
@@ -253,6 +260,8 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles>\n  <w:lsdException w:name=\"x y\" />\n</w:latentStyles >",
       "<x:ext xmlns:x=\"urn:x\"><!-- c --> <x:a>t <![CDATA[ c ]]></x:a><x:ext/></x:ext>",
       "<w:aliases><w:aliases/>\t</w:aliases>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"a > b\"/>\n  <w:lsdException w:name='c'/>\n</w:latentStyles>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"x\"/>\n  <w:lsdException w:name=\"cut\">x>",
       "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
   };
   for (std::string_view child : children) {
