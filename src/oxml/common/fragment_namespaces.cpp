@@ -69,10 +69,30 @@ bool fragment_may_use_bindings(std::string_view fragment, const std::vector<Name
   const size_t n = fragment.size();
   size_t i = 0;
 #if defined(__SSE2__)
+  // Nearly every colon is the Word prefix's, after "<w", "</w" or " w". While no
+  // binding is for "w", such a colon's run is "w" and bound to nothing, so it is passed
+  // over in the vector compare itself; every other colon takes the exact look above.
+  const bool w_bound = std::any_of(bindings.begin(), bindings.end(),
+                                   [](const NamespaceBinding& b) { return same_bytes(b.prefix, "w"); });
+  for (; i < 2 && i < n; ++i)
+    if (d[i] == ':' && uses_binding(i)) return true;
   const __m128i colon = _mm_set1_epi8(':');
+  // With "w" bound, only a colon right after a colon is passed over: its run is empty,
+  // and no binding is for the empty prefix (that returned above).
+  const __m128i w = _mm_set1_epi8(w_bound ? ':' : 'w');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i sp = _mm_set1_epi8(' ');
+  const __m128i sl = _mm_set1_epi8('/');
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon))); m != 0; m &= m - 1)
+    const auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
+    const __m128i v = load(i);
+    const __m128i before = load(i - 1);
+    const __m128i two_before = load(i - 2);
+    const __m128i opens = _mm_or_si128(_mm_cmpeq_epi8(two_before, lt),
+                                       _mm_or_si128(_mm_cmpeq_epi8(two_before, sp), _mm_cmpeq_epi8(two_before, sl)));
+    const __m128i word = _mm_and_si128(_mm_cmpeq_epi8(before, w), opens);
+    const __m128i other = _mm_andnot_si128(word, _mm_cmpeq_epi8(v, colon));
+    for (uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(other)); m != 0; m &= m - 1)
       if (uses_binding(i + static_cast<size_t>(__builtin_ctz(m)))) return true;
   }
 #endif

@@ -71,16 +71,25 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
                                                       const std::vector<NamespaceBinding>& bindings) {
   CT_BorderEdge edge;
   edge.val_absent = true;
-  // Whether every attribute is one of the four typed here; then none is kept beside
-  // them, and the walk that collects kept attributes (which can fail only where this
-  // one already has) is spared. A name that might declare a namespace counts as kept.
-  bool only_typed = true;
+  // The attributes beside the four typed here, kept as collect_extra_attributes keeps
+  // them while all are Word attributes (w:themeColor and the like): a copy of each with
+  // its decoded value. A name that might declare a namespace, or one outside Word,
+  // needs the declarations the full collection adds, so the tag is walked again for it
+  // (that walk can fail only where this one already has).
+  std::vector<ExtraAttribute> kept;
+  bool collect_again = false;
   // Every value is decoded first: one that does not decode fails the read whatever
   // the attribute is.
   TAVRO_TRY(detail::for_each_decoded_attribute(
       tag, [&](const xml::Attribute& attr, std::string value) -> Result<void, xml::OxmlError> {
-        if (attr.name.starts_with("xmlns")) only_typed = false;
-        if (is_word_attribute(attr.name, "val", prefixes)) {
+        if (attr.name.starts_with("xmlns")) collect_again = true;
+        // A Word attribute: a Word prefix before the name's first colon; its local name
+        // is what follows that colon (is_word_attribute, asked once).
+        size_t colon = 0;
+        while (colon < attr.name.size() && attr.name[colon] != ':') ++colon;
+        const bool word = colon < attr.name.size() && detail::is_word_prefix(attr.name.substr(0, colon), prefixes);
+        const std::string_view local = word ? attr.name.substr(colon + 1) : std::string_view();
+        if (word && local == "val") {
           edge.val_absent = false;
           if (std::optional<ST_Border> v = st_border_from_token(value)) {
             // "nil" is None, and keeps its spelling so that the edge goes back as it came.
@@ -90,20 +99,25 @@ Result<CT_BorderEdge, xml::OxmlError> read_border_edge(std::string_view tag, con
           } else {
             edge.val_token = std::move(value);  // "invalid ST_Border: {}" is not an error here
           }
-        } else if (is_word_attribute(attr.name, "sz", prefixes)) {
+        } else if (word && local == "sz") {
           TAVRO_ASSIGN_OR_RETURN(uint32_t sz, parse_u32_value(value));
           edge.sz = sz;
-        } else if (is_word_attribute(attr.name, "space", prefixes)) {
+        } else if (word && local == "space") {
           TAVRO_ASSIGN_OR_RETURN(uint32_t space, parse_u32_value(value));
           edge.space = space;
-        } else if (is_word_attribute(attr.name, "color", prefixes)) {
+        } else if (word && local == "color") {
           edge.color = std::move(value);
+        } else if (word && !collect_again) {
+          kept.push_back(ExtraAttribute{attr.name, value, true});
         } else {
-          only_typed = false;
+          collect_again = true;
         }
         return Ok{};
       }));
-  if (only_typed) return edge;
+  if (!collect_again) {
+    edge.extra_attributes = std::move(kept);
+    return edge;
+  }
   TAVRO_ASSIGN_OR_RETURN(edge.extra_attributes,
                          collect_extra_attributes(tag, prefixes, bindings, {"val", "sz", "space", "color"}));
   return edge;

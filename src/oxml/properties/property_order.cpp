@@ -66,14 +66,60 @@ bool ordered_before(const RetainedOrderInput& in, size_t a, size_t b) {
 
 }  // namespace
 
+namespace {
+
+// A table's names by hash (of length, first and last byte), probed in order from their
+// hash's place: every property child of every container is looked up, and a walk of
+// forty names cost more than the rest of reading a child. The first of equal names
+// keeps its place, as token_index finds it.
+template <size_t N>
+class SlotIndex {
+ public:
+  static constexpr size_t kPlaces = 128;  // more than twice the names: probes stay short
+  static_assert(N < kPlaces / 2 && N < 255);
+
+  constexpr explicit SlotIndex(const std::array<std::string_view, N>& names) : names_(names) {
+    for (size_t i = 0; i < N; ++i) {
+      if (find(names[i])) continue;
+      size_t at = hash(names[i]);
+      while (places_[at] != 0) at = (at + 1) % kPlaces;
+      places_[at] = static_cast<uint8_t>(i + 1);
+    }
+  }
+
+  constexpr std::optional<size_t> find(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
+    for (size_t at = hash(name);; at = (at + 1) % kPlaces) {
+      const uint8_t i = places_[at];
+      if (i == 0) return std::nullopt;
+      if (names_[i - 1] == name) return i - 1;
+    }
+  }
+
+ private:
+  static constexpr size_t hash(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+           kPlaces;
+  }
+
+  const std::array<std::string_view, N>& names_;
+  std::array<uint8_t, kPlaces> places_{};
+};
+
+constexpr SlotIndex kPprSlotIndex(kPprSlots);
+constexpr SlotIndex kRprSlotIndex(kRprSlots);
+
+}  // namespace
+
 uint8_t ppr_child_schema_slot(std::string_view local_name) {
-  if (std::optional<size_t> i = token_index(kPprSlots, local_name)) return static_cast<uint8_t>(*i);
+  if (std::optional<size_t> i = kPprSlotIndex.find(local_name)) return static_cast<uint8_t>(*i);
   return kPprLastSlot;
 }
 
 uint8_t rpr_child_schema_slot(std::string_view local_name) {
   if (local_name == "del") return kRprMarkerSlot;
-  if (std::optional<size_t> i = token_index(kRprSlots, local_name)) return static_cast<uint8_t>(*i);
+  if (std::optional<size_t> i = kRprSlotIndex.find(local_name)) return static_cast<uint8_t>(*i);
   return kRprLastSlot;
 }
 

@@ -6,7 +6,9 @@
 // children before it. Inside a style each child is ranked, typed when its form allows,
 // and otherwise kept with its rank; only the first w:pPr, w:rPr and w:tblPr with
 // content are typed, so that a repeat is kept where it stood instead of replacing what
-// the first one held.
+// the first one held. The root's children can be read in pieces: each piece is that same
+// pass from a guessed child start to the next, and pieces join only where each stopped
+// exactly where the next began.
 #include "oxml/styles/styles.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/parallel_jobs.h"
 #include "core/token_table.h"
 #include "oxml/body/detail/property_interning.h"
 #include "oxml/common/detail/decoded_attributes.h"
@@ -75,6 +78,34 @@ constexpr std::array<RankName, 25> kRanks = {{
     {"", style_rank::kOther},
 }};
 
+// The entry of kRanks that `local` can be: the names of the table differ in the hash of
+// their length and first two bytes (checked when compiling), so a child costs one
+// comparison of its name rather than a walk of the table.
+constexpr size_t rank_hash(std::string_view local) {
+  const size_t second = local.size() > 1 ? static_cast<unsigned char>(local[1]) : 0;
+  return (local.size() + 6 * static_cast<unsigned char>(local[0]) + 5 * second) % 64;
+}
+struct RankTable {
+  std::array<uint8_t, 64> at{};  // index + 1 into kRanks; 0: none
+  bool distinct = true;
+};
+constexpr RankTable kRankByHash = [] {
+  RankTable t;
+  for (size_t i = 0; i < kRanks.size(); ++i) {
+    if (kRanks[i].local.empty()) continue;
+    uint8_t& slot = t.at[rank_hash(kRanks[i].local)];
+    if (slot != 0) t.distinct = false;
+    slot = static_cast<uint8_t>(i + 1);
+  }
+  return t;
+}();
+static_assert(kRankByHash.distinct, "two child names of w:style share a hash");
+
+const RankName* rank_candidate(std::string_view local) {
+  const uint8_t i = kRankByHash.at[rank_hash(local)];
+  return i == 0 ? nullptr : &kRanks[i - 1];
+}
+
 // A scalar child's value, typed; none when the child gives no usable value.
 struct ScalarValue {
   std::optional<std::string> text;
@@ -113,8 +144,51 @@ struct EmptyScalar {
   ScalarValue value;
   bool other_attributes = false;
 };
-Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, const detail::StyleScalar& scalar,
-                                                      const WordPrefixScope& scope) {
+// Whether the raw tag is its name (the first `name_size` bytes) alone, with at most
+// white space after it: then the attribute walk meets nothing and cannot fail.
+bool names_no_attribute(std::string_view tag, size_t name_size) {
+  for (size_t i = name_size; i < tag.size(); ++i)
+    if (!xml::is_xml_space(tag[i])) return false;
+  return true;
+}
+
+// The value of `tag` when, after its name (the first `name_size` bytes, as the reader
+// found it), it is one blank and w:val="V" alone (white space may follow), V printable
+// ASCII without '&', '<' or '"'; none for any other tag. Nearly every scalar child of a
+// style is written so, and such a tag has the one attribute "w:val", cannot fail the
+// attribute walk, and V is its decoded value.
+std::optional<std::string_view> sole_plain_val(std::string_view tag, size_t name_size) {
+  constexpr std::string_view kOpen = " w:val=\"";
+  while (!tag.empty() && xml::is_xml_space(tag.back())) tag.remove_suffix(1);
+  if (tag.size() < name_size + kOpen.size() + 1 || tag.back() != '"') return std::nullopt;
+  if (tag.compare(name_size, kOpen.size(), kOpen) != 0) return std::nullopt;
+  const std::string_view value = tag.substr(name_size + kOpen.size(), tag.size() - 1 - name_size - kOpen.size());
+  for (const char c : value)
+    if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '"') return std::nullopt;
+  return value;
+}
+
+// `name_size`: the bytes of the element's name at the start of `tag`.
+Result<EmptyScalar, xml::OxmlError> read_empty_scalar(std::string_view tag, size_t name_size,
+                                                      const detail::StyleScalar& scalar, const WordPrefixScope& scope) {
+  if (names_no_attribute(tag, name_size)) {  // <w:qFormat/> and the like: the walk meets nothing
+    EmptyScalar out;
+    out.value = scalar_value(scalar, std::nullopt);
+    return out;
+  }
+  if (const std::optional<std::string_view> plain = sole_plain_val(tag, name_size)) {
+    EmptyScalar out;  // the one attribute is "w:val": nothing else is there
+    if (!detail::is_word_prefix("w", scope)) {
+      out.value = scalar_value(scalar, std::nullopt);
+    } else if (scalar.toggle != nullptr) {
+      out.value.toggle = parse_on_off_token(*plain);
+    } else if (scalar.text == nullptr) {
+      out.value.number = parse_style_priority(*plain);
+    } else {
+      out.value.text.emplace(*plain);
+    }
+    return out;
+  }
   // A value that decodes as itself is looked at where it stands; only a text scalar
   // keeps a copy, and a toggle or a priority is parsed from the bytes of the tag.
   // Any other value is decoded as the walk meets it, so its errors come in the same
@@ -279,12 +353,69 @@ bool capture_is_verbatim(std::string_view span) {
   return true;
 }
 
+// What capturing `span` from a trimming reader gives (the span an element that reader
+// read without fault, from its start tag to the '>' of its end tag) when the two differ
+// only in layout: text of blanks alone between markup, which trimming drops, as an
+// indented part has between every two tags. Every tag, and every other text, is then
+// in the capture as it stands. Where the capture may differ otherwise (a blank before
+// a tag's '>', text that begins or ends with a blank, a reference, a comment, CDATA, a
+// processing instruction), or the span does not end in a tag, gives none.
+std::optional<std::string> copy_without_layout(std::string_view span) {
+  const size_t n = span.size();
+  std::string out;
+  out.reserve(n);
+  size_t kept_from = 0;  // the bytes from here to `i` are still to be appended
+  size_t i = 0;
+  while (i < n) {
+    if (span[i] == '<') {
+      if (i + 1 >= n || span[i + 1] == '!' || span[i + 1] == '?') return std::nullopt;
+      // The tag runs to the first '>' outside its quoted values.
+      char quote = 0;
+      size_t j = i + 1;
+      for (; j < n; ++j) {
+        const char c = span[j];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j >= n || xml::is_xml_space(span[j - 1])) return std::nullopt;
+      i = j + 1;
+      continue;
+    }
+    bool blanks_only = true;
+    size_t j = i;
+    for (; j < n && span[j] != '<'; ++j) {
+      if (span[j] == '&') return std::nullopt;
+      if (!xml::is_xml_space(span[j])) blanks_only = false;
+    }
+    if (j >= n) return std::nullopt;
+    if (blanks_only) {
+      out.append(span.substr(kept_from, i - kept_from));
+      kept_from = j;
+    } else if (xml::is_xml_space(span[i]) || xml::is_xml_space(span[j - 1])) {
+      return std::nullopt;
+    }
+    i = j;
+  }
+  out.append(span.substr(kept_from));
+  return out;
+}
+
 // The element whose start tag began at `begin` and that the reader has just read
-// through, as capture_element_as_raw_xml would have copied it: captured again from its
-// own bytes under the same settings, which only splits them into events.
+// through, as capture_element_as_raw_xml would have copied it: the span itself, or the
+// span without its layout, where either is the capture (see above); otherwise captured
+// again from its own bytes under the same settings, which only splits them into events.
 Result<std::string, xml::OxmlError> copy_read_element(const xml::Reader& reader, size_t begin) {
   const std::string_view span = reader.input().substr(begin, reader.offset() - begin);
   if (capture_is_verbatim(span)) return std::string(span);
+  const xml::ReaderSettings& settings = reader.settings();
+  if (settings.trim_text_start && settings.trim_text_end && !settings.expand_empty_elements) {
+    if (std::optional<std::string> copy = copy_without_layout(span)) return std::move(*copy);
+  }
   xml::Reader again(span, reader.settings());
   TAVRO_ASSIGN_OR_RETURN(xml::Event first, detail::next_event(again));
   return xml::capture_element_as_raw_xml(again, first);
@@ -498,7 +629,7 @@ Result<void, xml::OxmlError> read_style(xml::Reader& reader, const xml::Event& t
       ScalarValue value;
       bool keep_source = true;
       if (!ev.is_start()) {
-        TAVRO_ASSIGN_OR_RETURN(EmptyScalar empty, read_empty_scalar(ev.content, *scalar, child));
+        TAVRO_ASSIGN_OR_RETURN(EmptyScalar empty, read_empty_scalar(ev.content, ev.name.size(), *scalar, child));
         value = std::move(empty.value);
         // The canonical form: the canonical name with at most an attribute "w:val".
         keep_source = ev.name != scalar->name || empty.other_attributes;
@@ -649,6 +780,154 @@ size_t estimated_style_count(std::string_view bytes) {
   return std::min(n, kMaxReserved);
 }
 
+// The root and its children as the styles reader reads them, in one piece or in several:
+// the state a reading of the children carries from one to the next, and the model made.
+class StylesReading {
+ public:
+  static constexpr size_t kToEnd = SIZE_MAX;      // read to the end of the part
+  static constexpr size_t kToRoot = SIZE_MAX - 1;  // read to the root's start tag
+  enum class Ended : uint8_t {
+    AtEnd,    // the end of the part
+    AtRoot,   // just after the root's start tag (kToRoot)
+    AtStop,   // before a child of the root whose start tag begins at the stop
+    PastStop  // elsewhere at or past the stop: the stop is no child's start
+  };
+
+  explicit StylesReading(size_t reserve) {
+    parent_.overrides = &overrides_;
+    out_.styles.reserve(reserve);
+  }
+  // A reading of root children under `root_scope`, as within the root.
+  StylesReading(const WordPrefixScope& root_scope, size_t reserve) : StylesReading(reserve) {
+    scope_ = root_scope;
+    in_root_ = true;
+    piece_ = true;
+  }
+  StylesReading(StylesReading&&) = delete;  // parent_ and the bindings memo point into it
+
+  // Reads from `reader` until the end of the part or `stop` (an offset, or kToRoot).
+  Result<Ended, xml::OxmlError> read(xml::Reader& reader, size_t stop);
+
+  // Takes the model and state of `next`, a piece read from where this reading stopped;
+  // false, taking nothing, when `next` met what a piece cannot account for alone (a
+  // w:docDefaults, counted only when first).
+  bool append(StylesReading&& next) {
+    if (next.defaults_met_) return false;
+    out_.styles.reserve(out_.styles.size() + next.out_.styles.size());
+    for (CT_Style& style : next.out_.styles) out_.styles.push_back(std::move(style));
+    for (StylesRootFragment& child : next.out_.root_children) {
+      child.position += modelled_;
+      out_.root_children.push_back(std::move(child));
+    }
+    modelled_ += next.modelled_;
+    return true;
+  }
+
+  const WordPrefixScope& root_scope() const { return scope_; }
+  std::string_view root_name() const { return root_name_; }
+  CT_Styles take() { return std::move(out_); }
+
+ private:
+  // fragment_bindings(scope_), a copy of every declaration of the root, worked out once
+  // for the root's children rather than once a child.
+  const std::vector<NamespaceBinding>& bindings_of_scope() {
+    if (kept_bindings_scope_ != &scope_) {
+      kept_bindings_ = fragment_bindings(scope_);
+      kept_bindings_scope_ = &scope_;
+    }
+    return kept_bindings_;
+  }
+
+  CT_Styles out_;
+  WordPrefixScope scope_;
+  std::string_view root_name_;
+  OverrideMemo overrides_;
+  StyleParent parent_;  // for `scope_`, worked out at the first style under it
+  const WordPrefixScope* kept_bindings_scope_ = nullptr;
+  std::vector<NamespaceBinding> kept_bindings_;
+  bool in_root_ = false;
+  bool piece_ = false;          // a piece after the first
+  bool defaults_met_ = false;   // a piece met a w:docDefaults
+  size_t modelled_ = 0;
+  bool defaults_counted_ = false;
+};
+
+Result<StylesReading::Ended, xml::OxmlError> StylesReading::read(xml::Reader& reader, size_t stop) {
+  for (;;) {
+    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
+    if (ev.is_eof()) return Ended::AtEnd;
+    if (stop < kToRoot && ev.begin >= stop) {
+      // A child of the root begins exactly at the stop: its tag is all this reading read.
+      const bool child = in_root_ && ev.begin == stop &&
+                         ((ev.is_start() && reader.depth() == 2) || (ev.kind == xml::EventKind::Empty && reader.depth() == 1));
+      return child ? Ended::AtStop : Ended::PastStop;
+    }
+    if (!ev.is_tag()) continue;
+    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope tag_scope, extend_namespace_scope(ev.content, scope_));
+    if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root_) {
+      scope_ = std::move(tag_scope);
+      parent_.scope = nullptr;
+      kept_bindings_scope_ = nullptr;
+      in_root_ = true;
+      root_name_ = ev.name;
+      TAVRO_ASSIGN_OR_RETURN(out_.root_attributes, collect_start_tag_attributes(ev.content, scope_, {}));
+      if (stop == kToRoot) return Ended::AtRoot;
+      continue;
+    }
+    if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
+      if (piece_) {
+        defaults_met_ = true;
+        return Ended::PastStop;
+      }
+      // Read from its own copy, which is kept for writing it back unchanged.
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
+      TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope_));
+      d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
+      out_.doc_defaults = std::move(d);
+      if (!defaults_counted_) ++modelled_;
+      defaults_counted_ = true;
+    } else if (is_word_qname(ev.name, "style", tag_scope)) {
+      if (parent_.scope != &scope_) {
+        parent_.scope = &scope_;
+        parent_.bindings = bindings_of_scope();
+        parent_.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope_)).ok();
+      }
+      // A tag that declares nothing shares its parent's scope.
+      const WordPrefixScope& style_scope = declares_nothing(ev.content) ? scope_ : tag_scope;
+      TAVRO_TRY(read_style(reader, ev, style_scope, parent_, out_.styles.emplace_back()));
+      ++modelled_;
+    } else if (in_root_) {
+      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
+      out_.root_children.push_back({modelled_, std::move(raw)});
+    } else if (ev.is_start()) {
+      TAVRO_TRY(xml::skip_element(reader, ev.name));
+    }
+  }
+}
+
+// Where the pieces after the first begin: the start tags "<w:style" nearest after every
+// `piece_bytes` of the part past `from`, so that each piece holds about that much. Only a
+// guess: a place that is no child of the root (inside a comment, say) is found out when
+// the piece before it does not stop there. None for a part of fewer than two pieces.
+std::vector<size_t> piece_starts(std::string_view bytes, size_t from, size_t piece_bytes) {
+  std::vector<size_t> starts;
+  if (piece_bytes == 0 || bytes.size() < from || bytes.size() - from < 2 * piece_bytes) return starts;
+  constexpr std::string_view kTag = "<w:style";
+  for (size_t at = from + piece_bytes; at + piece_bytes / 2 < bytes.size();) {
+    size_t found = bytes.find(kTag, at);
+    // The next byte ends the name: not "<w:styles" or a longer name.
+    while (found != std::string_view::npos && found + kTag.size() < bytes.size()) {
+      const char c = bytes[found + kTag.size()];
+      if (xml::is_xml_space(c) || c == '>' || c == '/') break;
+      found = bytes.find(kTag, found + 1);
+    }
+    if (found == std::string_view::npos || found + kTag.size() >= bytes.size()) break;
+    starts.push_back(found);
+    at = found + piece_bytes;
+  }
+  return starts;
+}
+
 }  // namespace
 
 std::string_view st_style_type_token(ST_StyleType type) { return kStyleTypeTokens[static_cast<size_t>(type)]; }
@@ -661,17 +940,17 @@ uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope) {
   // is_word_qname against each name, with the local name found and the prefix looked up
   // once: the name is Word's when its prefix (the empty one for a name without ':') is
   // a Word entry of the scope. The names of the table are distinct.
-  const size_t colon = qname.find(':');
-  const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-  if (qname.empty() || local.empty()) return style_rank::kOther;
-  // Most names fail on their length or first byte, without a call to compare the rest.
-  for (const RankName& r : kRanks) {
-    if (r.local.size() != local.size() || r.local[0] != local[0]) continue;
-    if (std::memcmp(r.local.data() + 1, local.data() + 1, local.size() - 1) != 0) continue;
-    return std::find(scope.begin(), scope.end(), prefix) != scope.end() ? r.rank : style_rank::kOther;
-  }
-  return style_rank::kOther;
+  // Names are a few bytes long: a plain loop finds the colon sooner than a call would.
+  size_t colon = 0;
+  while (colon < qname.size() && qname[colon] != ':') ++colon;
+  const bool prefixed = colon < qname.size();
+  const std::string_view local = prefixed ? qname.substr(colon + 1) : qname;
+  const std::string_view prefix = prefixed ? qname.substr(0, colon) : std::string_view();
+  if (local.empty()) return style_rank::kOther;
+  const RankName* r = rank_candidate(local);
+  if (r == nullptr || r->local != local) return style_rank::kOther;
+  // Binding records never equal a prefix: only the Word entries can match.
+  return scope.has_word_entry(prefix) ? r->rank : style_rank::kOther;
 }
 
 Result<std::optional<bool>, xml::OxmlError> read_style_toggle(std::string_view tag, const WordPrefixScope& scope) {
@@ -729,67 +1008,71 @@ Result<TableStyleOverrideContent, xml::OxmlError> read_table_style_override_cont
 }
 
 Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes) {
+  return read_styles_part_in_pieces(bytes, 0, kStylePieceBytes);
+}
+
+Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view bytes, unsigned threads,
+                                                           size_t piece_bytes) {
   // Property elements repeated within the part are read once (oxml/body/detail/property_interning.h).
   detail::PropertyInterningScope interning;
-  CT_Styles out;
   xml::Reader reader(bytes, xml::ReaderSettings::trimming());
-  WordPrefixScope scope;
-  OverrideMemo overrides;
-  StyleParent parent;  // for `scope`, worked out at the first style under it
-  parent.overrides = &overrides;
-  // fragment_bindings(scope), a copy of every declaration of the root, worked out once
-  // for the root's children rather than once a child.
-  const WordPrefixScope* kept_bindings_scope = nullptr;
-  std::vector<NamespaceBinding> kept_bindings;
-  const auto bindings_of_scope = [&]() -> const std::vector<NamespaceBinding>& {
-    if (kept_bindings_scope != &scope) {
-      kept_bindings = fragment_bindings(scope);
-      kept_bindings_scope = &scope;
-    }
-    return kept_bindings;
-  };
-  bool in_root = false;
-  size_t modelled = 0;
-  bool defaults_counted = false;
-  out.styles.reserve(estimated_style_count(bytes));
-  for (;;) {
-    TAVRO_ASSIGN_OR_RETURN(xml::Event ev, detail::next_event(reader));
-    if (ev.is_eof()) return out;
-    if (!ev.is_tag()) continue;
-    TAVRO_ASSIGN_OR_RETURN(WordPrefixScope tag_scope, extend_namespace_scope(ev.content, scope));
-    if (ev.is_start() && is_word_qname(ev.name, "styles", tag_scope) && !in_root) {
-      scope = std::move(tag_scope);
-      parent.scope = nullptr;
-      kept_bindings_scope = nullptr;
-      in_root = true;
-      TAVRO_ASSIGN_OR_RETURN(out.root_attributes, collect_start_tag_attributes(ev.content, scope, {}));
-      continue;
-    }
-    if (is_word_qname(ev.name, "docDefaults", tag_scope)) {
-      // Read from its own copy, which is kept for writing it back unchanged.
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
-      TAVRO_ASSIGN_OR_RETURN(CT_DocDefaults d, read_doc_defaults_text(raw, scope));
-      d.source = DocDefaultsSource{std::move(raw), d.run_properties, d.paragraph_properties};
-      out.doc_defaults = std::move(d);
-      if (!defaults_counted) ++modelled;
-      defaults_counted = true;
-    } else if (is_word_qname(ev.name, "style", tag_scope)) {
-      if (parent.scope != &scope) {
-        parent.scope = &scope;
-        parent.bindings = bindings_of_scope();
-        parent.fixed_ok = check_fixed_bindings(collect_recorded_bindings(scope)).ok();
-      }
-      // A tag that declares nothing shares its parent's scope.
-      const WordPrefixScope& style_scope = declares_nothing(ev.content) ? scope : tag_scope;
-      TAVRO_TRY(read_style(reader, ev, style_scope, parent, out.styles.emplace_back()));
-      ++modelled;
-    } else if (in_root) {
-      TAVRO_ASSIGN_OR_RETURN(std::string raw, retain_from_part(reader, ev, bindings_of_scope()));
-      out.root_children.push_back({modelled, std::move(raw)});
-    } else if (ev.is_start()) {
-      TAVRO_TRY(xml::skip_element(reader, ev.name));
-    }
+  StylesReading whole(estimated_style_count(bytes));
+  // Up to the root's start tag in one piece: the pieces read under its scope.
+  TAVRO_ASSIGN_OR_RETURN(StylesReading::Ended head, whole.read(reader, StylesReading::kToRoot));
+  if (head != StylesReading::Ended::AtRoot) return whole.take();
+  const std::vector<size_t> starts = piece_starts(bytes, reader.offset(), piece_bytes);
+  if (starts.empty()) {
+    TAVRO_TRY(whole.read(reader, StylesReading::kToEnd));
+    return whole.take();
   }
+  // Piece 0 goes on from the root with `reader`; piece i > 0 starts at starts[i - 1] and
+  // piece i < starts.size() stops at starts[i]. A piece is taken while every piece before
+  // it was, when it read without fault up to the start of the next (or the last to the
+  // end of the part); the part from the first piece not taken is then read in one
+  // piece, from where the pieces before it left the reading: what a piece read is what
+  // the whole read reads there, so the model and the first fault are the whole read's.
+  const std::string_view root_name = whole.root_name();
+  struct Piece {
+    std::optional<StylesReading> reading;
+    std::optional<Result<StylesReading::Ended, xml::OxmlError>> ended;
+  };
+  std::vector<Piece> pieces(starts.size() + 1);
+  const auto read_piece = [&](size_t i) {
+    try {
+      detail::PropertyInterningScope own_interning;  // the caller's, on the caller's thread
+      const size_t stop = i < starts.size() ? starts[i] : StylesReading::kToEnd;
+      if (i == 0) {
+        pieces[0].ended = whole.read(reader, stop);
+        return;
+      }
+      xml::Reader at(bytes, starts[i - 1], {root_name}, xml::ReaderSettings::trimming());
+      Piece& p = pieces[i];
+      p.reading.emplace(whole.root_scope(), estimated_style_count(bytes.substr(starts[i - 1], piece_bytes)));
+      p.ended = p.reading->read(at, stop);
+    } catch (...) {
+      // Read again in one piece from here, where the failure meets the caller.
+    }
+  };
+  run_parallel_jobs(pieces.size(), threads, read_piece);
+  size_t taken = 0;
+  for (; taken < pieces.size(); ++taken) {
+    const Piece& p = pieces[taken];
+    const bool last = taken == starts.size();
+    if (!p.ended || !*p.ended || **p.ended != (last ? StylesReading::Ended::AtEnd : StylesReading::Ended::AtStop))
+      break;
+    if (taken > 0 && !whole.append(std::move(*pieces[taken].reading))) break;
+  }
+  if (taken == pieces.size()) return whole.take();
+  if (taken == 0) {
+    // The first piece went wrong: the part is read again whole.
+    StylesReading again(estimated_style_count(bytes));
+    xml::Reader from_start(bytes, xml::ReaderSettings::trimming());
+    TAVRO_TRY(again.read(from_start, StylesReading::kToEnd));
+    return again.take();
+  }
+  xml::Reader rest(bytes, starts[taken - 1], {root_name}, xml::ReaderSettings::trimming());
+  TAVRO_TRY(whole.read(rest, StylesReading::kToEnd));
+  return whole.take();
 }
 
 std::vector<size_t> style_chain(const CT_Styles& styles, std::string_view style_id) {

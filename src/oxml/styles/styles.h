@@ -25,7 +25,8 @@
 // and w:tblPr are read a second time from their own copy. Within one part, property
 // elements written alike (the same bytes in the same scope) are read once and share
 // their record (oxml/body/detail/property_interning.h), and so do overrides whose kept
-// text is the same. The model owns all its bytes.
+// text is the same. A part of a few hundred kilobytes is read in pieces on several
+// threads (read_styles_part_in_pieces), to the same model. The model owns all its bytes.
 #ifndef TAVRO_OXML_STYLES_STYLES_H_
 #define TAVRO_OXML_STYLES_STYLES_H_
 
@@ -214,6 +215,15 @@ struct CT_Styles {
 // (a w:style or w:tblStylePr in whose scope w or r is bound elsewhere), and the errors
 // of the property readers.
 [[nodiscard]] Result<CT_Styles, xml::OxmlError> read_styles_part(std::string_view bytes);
+
+// The same read with the root's children in pieces of about `piece_bytes`, on up to
+// `threads` threads (0: as many as run_parallel_jobs gives): the model and the errors are
+// read_styles_part's whatever the two are, pieces cut where no child begins included;
+// only which repeated property elements share one box differs. A part of fewer than two
+// pieces is read in one. read_styles_part reads so with kStylePieceBytes.
+inline constexpr size_t kStylePieceBytes = 64 * 1024;
+[[nodiscard]] Result<CT_Styles, xml::OxmlError> read_styles_part_in_pieces(std::string_view bytes, unsigned threads,
+                                                                         size_t piece_bytes);
 
 // The rank of a child of w:style (the schema sequence above); `scope` is the child's.
 uint8_t style_child_rank(std::string_view qname, const WordPrefixScope& scope);

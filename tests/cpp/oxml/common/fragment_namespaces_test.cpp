@@ -108,6 +108,18 @@ TEST(FragmentMayUseBindings, LongFragmentsAtEveryOffset) {
   others += "</w:e>";
   EXPECT_FALSE(fragment_may_use_bindings(others, pq));
   EXPECT_TRUE(fragment_may_use_bindings(others + "<p:g/>", pq));
+  // The Word prefix is passed over quickly only while no binding is for it.
+  const std::vector<NamespaceBinding> w_elsewhere = {{"p", "urn:p"}, {"w", "urn:w"}};
+  for (size_t at = 0; at < 40; ++at) {
+    const std::string pad(at, 'a');
+    EXPECT_TRUE(fragment_may_use_bindings("<x:e>" + pad + "<w:f/></x:e>", w_elsewhere)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<x:e>" + pad + "</w:e>", w_elsewhere)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<x:e x:a=\"" + pad + "\" w:b=\"1\"/>", w_elsewhere)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<w:f/>a:p:x</w:e>", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e>" + pad + "<w:f xmlns:z=\"urn:z\"/></w:e>", pq)) << at;
+    EXPECT_TRUE(fragment_may_use_bindings("<w:e w:x=\"" + pad + "\" xmlns=\"urn:z\"/>", pq)) << at;
+    EXPECT_FALSE(fragment_may_use_bindings("<w:e>" + pad + "<w:f w:xmln=\"1\"/>xml</w:e>", pq)) << at;
+  }
 }
 
 TEST(AnalyzeFragmentNamespaces, Errors) {

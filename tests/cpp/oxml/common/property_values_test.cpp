@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/common/property_reading.h"
+
 namespace tavro::oxml {
 namespace property_values_test {
 
@@ -54,6 +56,28 @@ TEST(BorderEdge, WritingKeepsTokensAndExtras) {
   auto art = read_border_edge("v:top v:val=\"apples\" v:frame=\"1\"", {"v"}, {});
   ASSERT_TRUE(art);
   EXPECT_EQ(written_edge(*art), "<w:top w:val=\"apples\" w:frame=\"1\"/>");
+}
+
+// The attributes an edge keeps are what collecting the tag's extra attributes gives,
+// whichever of them are Word's, foreign or declarations, in any order.
+TEST(BorderEdge, KeptAttributesAreTheCollection) {
+  const std::vector<NamespaceBinding> bindings = {{"x", "urn:x"}};
+  const std::string_view tags[] = {
+      "w:top w:val=\"single\" w:sz=\"4\" w:themeColor=\"accent1\" w:themeShade=\"BF\"",
+      "w:top w:themeColor=\"a &amp; b\" w:val=\"single\" w:frame=\"1\"",
+      "w:top w:val=\"single\" x:a=\"1\" w:themeColor=\"accent1\"",
+      "w:top w:themeColor=\"accent1\" x:a=\"1\"",
+      "w:top w:themeColor=\"accent1\" xmlns:y=\"urn:y\" y:b=\"2\"",
+      "w:top w:a:val=\"single\" w:=\"3\" plain=\"4\" w:sz=\"8\"",
+  };
+  for (std::string_view tag : tags) {
+    SCOPED_TRACE(tag);
+    auto e = read_border_edge(tag, {"w"}, bindings);
+    ASSERT_TRUE(e) << e.error().to_string();
+    auto collected = collect_extra_attributes(tag, {"w"}, bindings, {"val", "sz", "space", "color"});
+    ASSERT_TRUE(collected);
+    EXPECT_EQ(e->extra_attributes, *collected);
+  }
 }
 
 TEST(Justification, Tokens) {

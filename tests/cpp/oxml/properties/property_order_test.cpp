@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "oxml/properties/detail/property_slots.h"
 #include "property_test_util.h"
 #include "xml/writer.h"
 
@@ -40,6 +41,14 @@ TEST(PropertyOrder, SlotTables) {
   EXPECT_EQ(rpr_child_schema_slot("del"), 39);
   EXPECT_EQ(rpr_child_schema_slot("rPrChange"), 40);
   EXPECT_EQ(rpr_child_schema_slot("foo"), 41);
+  // Every name of both tables is found at its own index; names that only share a
+  // length and first and last bytes with one are not.
+  for (size_t i = 0; i < detail::kPprSlots.size(); ++i) EXPECT_EQ(ppr_child_schema_slot(detail::kPprSlots[i]), i);
+  for (size_t i = 0; i < detail::kRprSlots.size(); ++i) EXPECT_EQ(rpr_child_schema_slot(detail::kRprSlots[i]), i);
+  for (std::string_view near : {"pStyla", "sHd", "numpr", "", "s", "bxCs", "sZ", "rStylf"}) {
+    EXPECT_EQ(ppr_child_schema_slot(near), detail::kPprSlots.size()) << near;
+    EXPECT_EQ(rpr_child_schema_slot(near), detail::kRprSlots.size()) << near;
+  }
 }
 
 TEST(PropertyOrder, EqualPositionsKeepReadingOrder) {

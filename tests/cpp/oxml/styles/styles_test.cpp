@@ -89,6 +89,14 @@ TEST(StylesReader, ScalarChildrenAndSources) {
       {"<w:uiPriority w:val=\"4294967296\"/>", style_rank::kUiPriority, false, true},
       {"<w:uiPriority w:val=\"\"/>", style_rank::kUiPriority, false, true},
       {"<w:qFormat w:val=\"maybe\"/>", style_rank::kQFormat, false, true},
+      // The usual forms, blanks before "/>" included, and near misses of them.
+      {"<w:name w:val=\"A b\" />", style_rank::kName, true, false},
+      {"<w:hidden \t/>", style_rank::kHidden, true, false},
+      {"<w:name w:val='A'/>", style_rank::kName, true, false},
+      {"<w:name  w:val=\"A\"/>", style_rank::kName, true, false},
+      {"<w:name\tw:val=\"A\"/>", style_rank::kName, true, false},
+      {"<w:name w:val=\"A\" w:x=\"1\"/>", style_rank::kName, true, true},
+      {"<w:name w:vals=\"A\"/>", style_rank::kName, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.child);
@@ -118,6 +126,14 @@ TEST(StylesReader, ScalarChildrenAndSources) {
   EXPECT_EQ(decoded.semi_hidden, false);
   EXPECT_EQ(decoded.priority, 7u);
   EXPECT_EQ(decoded.linked_style, "");
+  // Under another Word prefix, a w:val is not the value.
+  auto other_prefix = read_styles_part(
+      "<ww:styles xmlns:ww=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<ww:style><ww:name w:val=\"A\"/><ww:next ww:val=\"B\"/></ww:style></ww:styles>");
+  ASSERT_TRUE(other_prefix.ok()) << other_prefix.error().to_string();
+  ASSERT_EQ(other_prefix->styles.size(), 1u);
+  EXPECT_FALSE(other_prefix->styles[0].name.has_value());
+  EXPECT_EQ(other_prefix->styles[0].next_style, "B");
 }
 
 TEST(StylesReader, RanksOfRetainedChildren) {
@@ -203,6 +219,13 @@ TEST(StylesReader, KeptPropertyTextEqualsTheCapture) {
       "<w:pPr><w:jc w:val=\"left\"/><!-- note --> <w:ind w:left=\"1\"/></w:pPr>",
       "<w:pPr><x:foo xmlns:x=\"urn:x\"><![CDATA[ a ]]> t </x:foo><w:jc w:val=\"left\"/></w:pPr>",
       "<w:pPr>\t<w:jc w:val=\"left\"/></w:pPr>",
+      // Indented, with the forms that layout alone does not explain.
+      "<w:rPr>\r\n  <w:b/>\r\n  <w:sz w:val=\"2\"/>\r\n</w:rPr>",
+      "<w:rPr>\n  <w:rFonts w:ascii=\"a > b\" w:hAnsi='c >'/>\n  <w:b/>\n</w:rPr>",
+      "<w:rPr>\n  <x:t xmlns:x=\"urn:x\">a > b</x:t>\n  <x:u xmlns:x=\"urn:x\">a >\n</x:u>\n</w:rPr>",
+      "<w:rPr>\n  <x:t xmlns:x=\"urn:x\"> a</x:t>\n  <x:u xmlns:x=\"urn:x\">a&amp; b</x:u>\n</w:rPr>",
+      "<w:rPr>\n  <w:b />\n  <?pi x?>\n  <!-- c -->\n</w:rPr>",
+      "<w:pPr>\n  <w:jc w:val=\"left\"/>\n  <w:ind w:left=\"1\"></w:ind >\n</w:pPr>",
   };
   for (std::string_view child : children) {
     SCOPED_TRACE(child);
@@ -237,6 +260,8 @@ TEST(StylesReader, KeptChildrenEqualTheCapture) {
       "<w:latentStyles>\n  <w:lsdException w:name=\"x y\" />\n</w:latentStyles >",
       "<x:ext xmlns:x=\"urn:x\"><!-- c --> <x:a>t <![CDATA[ c ]]></x:a><x:ext/></x:ext>",
       "<w:aliases><w:aliases/>\t</w:aliases>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"a > b\"/>\n  <w:lsdException w:name='c'/>\n</w:latentStyles>",
+      "<w:latentStyles>\n  <w:lsdException w:name=\"x\"/>\n  <w:lsdException w:name=\"cut\">x>",
       "<w:latentStyles><w:lsdException w:name=\"cut\"/> text",  // the part ends inside
   };
   for (std::string_view child : children) {
@@ -506,6 +531,7 @@ TEST(StylesReader, Errors) {
       // A repeated attribute fails the part wherever it stands: on a scalar child in its
       // usual form, on one kept as read, on a property container and inside it.
       {styles_part("<w:style><w:name w:val=\"a\" w:val=\"b\"/></w:style>"), ""},
+      {styles_part("<w:style><w:name w:val=\"a\"w:x=\"1\"/></w:style>"), ""},
       {styles_part("<w:style><w:qFormat x=\"1\" x=\"2\"/></w:style>"), ""},
       {styles_part("<w:style><w:name x=\"1\" x=\"2\"></w:name></w:style>"), ""},
       {styles_part("<w:style><w:rPr x=\"1\" x=\"2\"><w:b/></w:rPr></w:style>"), ""},
