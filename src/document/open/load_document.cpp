@@ -309,7 +309,12 @@ Result<void, DocumentError> check_glossary_target(std::string_view main_part_nam
   return Ok{};
 }
 
-Result<WordDocument, DocumentError> load_document_from_package(opc::Package package) {
+namespace {
+
+// The open of a package; `guessed` holds reads made before it was assembled (they are
+// taken only where they fit, see detail::GuessedPartReads), or is null.
+Result<WordDocument, DocumentError> load_package(opc::Package package, detail::EarlyPartReads* guessed,
+                                                 unsigned max_threads) {
   WordDocument document;
   TAVRO_ASSIGN_OR_RETURN(MainDocumentPart main, resolve_main_document_part(package));
   document.package = std::move(package);
@@ -341,9 +346,27 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   early.core_properties.bytes = early_read_bytes(pkg, strict, package_related(kCorePropertiesRelationshipType));
   early.app_properties.bytes = early_read_bytes(pkg, strict, package_related(kAppPropertiesRelationshipType));
   early.custom_properties.bytes = early_read_bytes(pkg, strict, package_related(kCustomPropertiesRelationshipType));
+  if (guessed != nullptr) {
+    early.body.adopt(guessed->body);
+    early.styles.adopt(guessed->styles);
+    early.numbering.adopt(guessed->numbering);
+    early.settings.adopt(guessed->settings);
+    early.footnotes.adopt(guessed->footnotes);
+    early.comments.adopt(guessed->comments);
+    early.core_properties.adopt(guessed->core_properties);
+    early.app_properties.adopt(guessed->app_properties);
+    early.custom_properties.adopt(guessed->custom_properties);
+  }
   early.inventory.package = &pkg;
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
-  detail::read_parts_early(early);
+  // The guessed inventory was made of this package before the reader handed it over.
+  if (guessed != nullptr && guessed->inventory.result &&
+      guessed->inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
+      guessed->inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
+    early.inventory.result = std::move(guessed->inventory.result);
+    early.inventory.scan = guessed->inventory.scan;
+  }
+  detail::read_parts_early(early, max_threads);
 
   std::string_view main_part_read_as_document;  // lets the identifier scan skip its pass
   if (main_is_strict) {
@@ -422,16 +445,23 @@ Result<WordDocument, DocumentError> load_document_from_package(opc::Package pack
   return document;
 }
 
+}  // namespace
+
+Result<WordDocument, DocumentError> load_document_from_package(opc::Package package) {
+  return load_package(std::move(package), nullptr, 0);
+}
+
 Result<WordDocument, DocumentError> open_document_from_path(std::string_view path) {
   auto package = opc::read_package_from_path(path);
   if (!package) return Err(DocumentError(std::move(package).error()));
   return load_document_from_package(std::move(*package));
 }
 
-Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes) {
-  auto package = opc::read_package_from_bytes(bytes);
+Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view bytes, unsigned max_threads) {
+  detail::GuessedPartReads guesses;
+  auto package = opc::read_package_from_bytes(bytes, {&guesses, max_threads});
   if (!package) return Err(DocumentError(std::move(package).error()));
-  return load_document_from_package(std::move(*package));
+  return load_package(std::move(*package), &guesses.reads, max_threads);
 }
 
 }  // namespace tavro::document

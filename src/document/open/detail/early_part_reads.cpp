@@ -14,6 +14,8 @@
 
 #include "core/parallel_jobs.h"
 #include "document/open/detail/part_model_memo.h"
+#include "document/open/load_document.h"
+#include "oxml/common/strict_vocabulary.h"
 
 namespace tavro::document::detail {
 
@@ -50,27 +52,99 @@ void clear_part_model_memos() {
   settings_memo().clear();
 }
 
+namespace {
+
+enum class Guessed { None, Body, Styles, Numbering, Settings, Footnotes, Comments, Core, App, Custom };
+
+Guessed guessed_part(std::string_view stored_name) {
+  static constexpr std::pair<std::string_view, Guessed> kNames[] = {
+      {"word/document.xml", Guessed::Body},      {"word/styles.xml", Guessed::Styles},
+      {"word/numbering.xml", Guessed::Numbering}, {"word/settings.xml", Guessed::Settings},
+      {"word/footnotes.xml", Guessed::Footnotes}, {"word/comments.xml", Guessed::Comments},
+      {"docProps/core.xml", Guessed::Core},      {"docProps/app.xml", Guessed::App},
+      {"docProps/custom.xml", Guessed::Custom},
+  };
+  for (const auto& [name, part] : kNames)
+    if (name == stored_name) return part;
+  return Guessed::None;
+}
+
+}  // namespace
+
+uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
+  const Guessed part = guessed_part(stored_name);
+  if (part == Guessed::None || (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum)) return 0;
+  return uncompressed_size;
+}
+
+void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+  const auto guess = [bytes](auto& slot, auto read) {
+    slot.bytes = bytes;
+    slot.result = read(bytes);
+  };
+  switch (guessed_part(stored_name)) {
+    case Guessed::None:
+      return;
+    case Guessed::Body:
+      // A body that grew past its declared size cannot be here: the entry's checks passed.
+      if (bytes.size() < oxml::kBodyChunkMinimum) guess(reads.body, oxml::read_document_part);
+      return;
+    case Guessed::Styles:
+      return guess(reads.styles, read_styles);
+    case Guessed::Numbering:
+      return guess(reads.numbering, read_numbering);
+    case Guessed::Settings:
+      return guess(reads.settings, read_settings);
+    case Guessed::Footnotes:
+      return guess(reads.footnotes, oxml::read_notes_part);
+    case Guessed::Comments:
+      return guess(reads.comments, oxml::read_comments_part);
+    case Guessed::Core:
+      return guess(reads.core_properties, oxml::read_core_properties_part);
+    case Guessed::App:
+      return guess(reads.app_properties, oxml::read_app_properties_part);
+    case Guessed::Custom:
+      return guess(reads.custom_properties, oxml::read_custom_properties_part);
+  }
+}
+
+void GuessedPartReads::package_ready(const opc::Package& package) {
+  // The open fails before it asks for the inventory when the main part does not resolve.
+  auto main = resolve_main_document_part(package);
+  if (!main) return;
+  const std::optional<std::string_view> bytes = opc::part_data(package, main->name);
+  if (!bytes) return;
+  reads.inventory.package = &package;
+  // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
+  if (!oxml::is_strict_vocabulary_part(*bytes)) reads.inventory.main_part_read_as_document = *bytes;
+  reads.inventory.result = build_story_identifier_inventory(package, &reads.inventory.scan,
+                                                            reads.inventory.main_part_read_as_document);
+}
+
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
   struct Job {
     size_t size;
     std::function<void()> run;
   };
   std::optional<oxml::DocumentPartRead> body;
-  if (reads.body.bytes.size() >= oxml::kBodyChunkMinimum) body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
+  if (!reads.body.result && reads.body.bytes.size() >= oxml::kBodyChunkMinimum)
+    body.emplace(reads.body.bytes, oxml::kBodyChunkBytes);
+  // A part read before (by a guess) is not read again.
+  const auto pending = [](const auto& read) { return read.result ? size_t{0} : read.bytes.size(); };
   std::array<Job, 9> all = {{
-      {reads.body.bytes.size(),
+      {pending(reads.body),
        [&] { reads.body.result = body ? body->finish() : oxml::read_document_part(reads.body.bytes); }},
-      {reads.styles.bytes.size(), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
-      {reads.numbering.bytes.size(),
+      {pending(reads.styles), [&] { reads.styles.result = read_styles(reads.styles.bytes); }},
+      {pending(reads.numbering),
        [&] { reads.numbering.result = read_numbering(reads.numbering.bytes); }},
-      {reads.settings.bytes.size(), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
-      {reads.footnotes.bytes.size(), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
-      {reads.comments.bytes.size(), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
-      {reads.core_properties.bytes.size(),
+      {pending(reads.settings), [&] { reads.settings.result = read_settings(reads.settings.bytes); }},
+      {pending(reads.footnotes), [&] { reads.footnotes.result = oxml::read_notes_part(reads.footnotes.bytes); }},
+      {pending(reads.comments), [&] { reads.comments.result = oxml::read_comments_part(reads.comments.bytes); }},
+      {pending(reads.core_properties),
        [&] { reads.core_properties.result = oxml::read_core_properties_part(reads.core_properties.bytes); }},
-      {reads.app_properties.bytes.size(),
+      {pending(reads.app_properties),
        [&] { reads.app_properties.result = oxml::read_app_properties_part(reads.app_properties.bytes); }},
-      {reads.custom_properties.bytes.size(),
+      {pending(reads.custom_properties),
        [&] { reads.custom_properties.result = oxml::read_custom_properties_part(reads.custom_properties.bytes); }},
   }};
   const size_t chunks = body ? body->chunk_count() : 0;
@@ -101,7 +175,7 @@ void read_parts_early(EarlyPartReads& reads, unsigned max_threads) {
                   reads.inventory.result = build_story_identifier_inventory(
                       *reads.inventory.package, &reads.inventory.scan, reads.inventory.main_part_read_as_document);
                 }};
-  if (reads.inventory.package != nullptr) jobs.push_back(&inventory);
+  if (reads.inventory.package != nullptr && !reads.inventory.result) jobs.push_back(&inventory);
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job* a, const Job* b) { return a->size > b->size; });
   // A read that throws (out of memory) is left to the open, which reads the part again
   // on its own thread where the failure meets the caller as it would have; a chunk that

@@ -18,6 +18,7 @@
 #define TAVRO_DOCUMENT_OPEN_DETAIL_EARLY_PART_READS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "document/document_error.h"
 #include "document/ids/identifier_inventory.h"
 #include "opc/package.h"
+#include "opc/package_reader.h"
 #include "oxml/body/document_part.h"
 #include "oxml/comments/comments_part.h"
 #include "oxml/docprops/app_properties.h"
@@ -61,6 +63,14 @@ struct EarlyPartRead {
       return r;
     }
     return read(part);
+  }
+
+  // Takes the result a guess made when it was made from the bytes set here.
+  void adopt(EarlyPartRead& guess) {
+    if (guess.result && !bytes.empty() && guess.bytes.data() == bytes.data() && guess.bytes.size() == bytes.size()) {
+      result = std::move(guess.result);
+    }
+    guess.result.reset();
   }
 };
 
@@ -112,7 +122,26 @@ Result<oxml::CT_Settings, xml::OxmlError> read_settings(std::string_view bytes);
 // Forgets what those memos hold (for the tests).
 void clear_part_model_memos();
 
-// Reads every part whose bytes are set, on several threads, when there are at least
+// The reads of the parts that usually carry the models, by the names producers give
+// them (word/styles.xml and so on), made while the package is read: each as soon as
+// its entry is inflated, on the thread that inflated it (opc::InflatedEntryHook). A
+// guess is only a guess: the open resolves the parts through their relationships as
+// ever and adopts a result (EarlyPartRead::adopt) only when it was made from the very
+// bytes it resolved to, so a part under another name, in the strict vocabulary, or of
+// a package that fails is read as before, and this read is work lost. A body too long
+// to read on one thread is left to the chunked read of read_parts_early. The identifier
+// inventory is made as soon as the package is, beside the reads still running; the open
+// adopts it for the package it was made of, which the package reader hands over moved.
+class GuessedPartReads final : public opc::InflatedEntryHook {
+ public:
+  uint64_t work_for(std::string_view stored_name, uint64_t uncompressed_size) override;
+  void inflated(std::string_view stored_name, std::string_view bytes) override;
+  void package_ready(const opc::Package& package) override;
+
+  EarlyPartReads reads;
+};
+
+// Reads every part whose bytes are set and that has no result yet, on several threads, when there are at least
 // two and they hold kEarlyReadMinimum bytes or more, and then also makes the inventory
 // when its package is set; otherwise reads and makes none. `max_threads` caps the
 // threads (0: the CPUs the process may use); the results never depend on it.
