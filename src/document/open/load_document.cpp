@@ -77,6 +77,9 @@ std::optional<std::string> related_part_name(const std::vector<opc::Relationship
 // Keyed by the part's bytes in the package, which stay where they are for the open.
 class StrictVocabularyParts {
  public:
+  // What a look at the root of these bytes made elsewhere found.
+  void know(std::string_view bytes, bool strict) { known_.push_back({bytes.data(), bytes.size(), strict}); }
+
   bool is_strict(std::string_view bytes) {
     for (const Known& k : known_)
       if (k.data == bytes.data() && k.size == bytes.size()) return k.strict;
@@ -163,20 +166,6 @@ LazyModel<Model> defer_optional_related_part(WordDocument& document, StrictVocab
   return LazyModel<Model>::deferred(*opc::shared_part_data(document.package, *name), &model_or_nothing<Model, read>);
 }
 
-// The declarations of the first element's start tag of a part.
-Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
-  xml::Reader reader(bytes);
-  for (;;) {
-    auto event = reader.next();
-    if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
-    if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
-    if (event->is_tag()) {
-      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
-      return declarations;
-    }
-  }
-}
-
 // The bytes of a part to read early: none when the relationship or the part is missing
 // or the part is in the strict vocabulary (the open then reads nothing of it).
 std::string_view early_read_bytes(const opc::Package& package, StrictVocabularyParts& strict,
@@ -188,13 +177,16 @@ std::string_view early_read_bytes(const opc::Package& package, StrictVocabularyP
 }
 
 Result<void, DocumentError> load_footnotes(WordDocument& document, StrictVocabularyParts& strict,
-                                           detail::EarlyPartRead<oxml::NotesPart>& early) {
+                                           detail::EarlyPartRead<oxml::NotesPart>& early,
+                                           detail::GuessedPartReads* guessed) {
   document.footnotes_part_name = related_part_name(relationships_of(document.package, document.main_part_name),
                                                    document.main_part_name, kFootnotesRelationshipType);
   if (!document.footnotes_part_name) return Ok{};
   const std::optional<std::string_view> bytes = opc::part_data(document.package, *document.footnotes_part_name);
   if (!bytes) return Ok{};
-  TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations, root_start_tag_declarations(*bytes));
+  TAVRO_ASSIGN_OR_RETURN(document.footnotes_namespace_declarations,
+                         guessed != nullptr ? guessed->footnotes_root.take(*bytes, detail::root_start_tag_declarations)
+                                            : detail::root_start_tag_declarations(*bytes));
   if (strict.is_strict(*bytes)) {
     // Kept as read like an unreadable part: its bytes stay and its notes cannot be edited.
     document.strict_vocabulary_parts.push_back(*document.footnotes_part_name);
@@ -313,7 +305,7 @@ namespace {
 
 // The open of a package; `guessed` holds reads made before it was assembled (they are
 // taken only where they fit, see detail::GuessedPartReads), or is null.
-Result<WordDocument, DocumentError> load_package(opc::Package package, detail::EarlyPartReads* guessed,
+Result<WordDocument, DocumentError> load_package(opc::Package package, detail::GuessedPartReads* guessed,
                                                  unsigned max_threads) {
   WordDocument document;
   TAVRO_ASSIGN_OR_RETURN(MainDocumentPart main, resolve_main_document_part(package));
@@ -324,7 +316,9 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::E
 
   const std::optional<std::string_view> main_bytes = opc::part_data(pkg, main_name);
   if (!main_bytes) return Err(DocumentError::no_document_part());
-  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes, scan_main_part_root_namespaces(*main_bytes));
+  TAVRO_ASSIGN_OR_RETURN(MainPartRootNamespaces scopes,
+                         guessed != nullptr ? guessed->main_roots.take(*main_bytes, scan_main_part_root_namespaces)
+                                            : scan_main_part_root_namespaces(*main_bytes));
   document.root_namespace_declarations = std::move(scopes.root_declarations);
   document.shadowing_namespace_declarations = std::move(scopes.body_declarations);
   document.body_namespace_scope = std::move(scopes.body_scope);
@@ -335,6 +329,10 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::E
   };
 
   StrictVocabularyParts strict;
+  if (guessed != nullptr) {
+    for (const detail::GuessedPartReads::Root& root : guessed->roots)
+      if (root.seen) strict.know(root.bytes, root.strict);
+  }
   const bool main_is_strict = strict.is_strict(*main_bytes);
   detail::EarlyPartReads early;
   if (!main_is_strict) early.body.bytes = *main_bytes;
@@ -347,24 +345,24 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::E
   early.app_properties.bytes = early_read_bytes(pkg, strict, package_related(kAppPropertiesRelationshipType));
   early.custom_properties.bytes = early_read_bytes(pkg, strict, package_related(kCustomPropertiesRelationshipType));
   if (guessed != nullptr) {
-    early.body.adopt(guessed->body);
-    early.styles.adopt(guessed->styles);
-    early.numbering.adopt(guessed->numbering);
-    early.settings.adopt(guessed->settings);
-    early.footnotes.adopt(guessed->footnotes);
-    early.comments.adopt(guessed->comments);
-    early.core_properties.adopt(guessed->core_properties);
-    early.app_properties.adopt(guessed->app_properties);
-    early.custom_properties.adopt(guessed->custom_properties);
+    early.body.adopt(guessed->reads.body);
+    early.styles.adopt(guessed->reads.styles);
+    early.numbering.adopt(guessed->reads.numbering);
+    early.settings.adopt(guessed->reads.settings);
+    early.footnotes.adopt(guessed->reads.footnotes);
+    early.comments.adopt(guessed->reads.comments);
+    early.core_properties.adopt(guessed->reads.core_properties);
+    early.app_properties.adopt(guessed->reads.app_properties);
+    early.custom_properties.adopt(guessed->reads.custom_properties);
   }
   early.inventory.package = &pkg;
   if (!main_is_strict) early.inventory.main_part_read_as_document = *main_bytes;
   // The guessed inventory was made of this package before the reader handed it over.
-  if (guessed != nullptr && guessed->inventory.result &&
-      guessed->inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
-      guessed->inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
-    early.inventory.result = std::move(guessed->inventory.result);
-    early.inventory.scan = guessed->inventory.scan;
+  if (guessed != nullptr && guessed->reads.inventory.result &&
+      guessed->reads.inventory.main_part_read_as_document.data() == early.inventory.main_part_read_as_document.data() &&
+      guessed->reads.inventory.main_part_read_as_document.size() == early.inventory.main_part_read_as_document.size()) {
+    early.inventory.result = std::move(guessed->reads.inventory.result);
+    early.inventory.scan = guessed->reads.inventory.scan;
   }
   detail::read_parts_early(early, max_threads);
 
@@ -424,7 +422,7 @@ Result<WordDocument, DocumentError> load_package(opc::Package package, detail::E
   document.custom_properties = read_optional_related_part<oxml::CustomProperties, oxml::read_custom_properties_part>(
       document, strict, document.custom_properties_part_name, early.custom_properties);
 
-  TAVRO_TRY(load_footnotes(document, strict, early.footnotes));
+  TAVRO_TRY(load_footnotes(document, strict, early.footnotes, guessed));
   document.comments_part_name = main_related(kCommentsRelationshipType);
   TAVRO_ASSIGN_OR_RETURN(document.comments, read_required_related_part<oxml::CommentsPartModel>(
                                                 document, strict, document.comments_part_name, [&](std::string_view b) {
@@ -461,7 +459,7 @@ Result<WordDocument, DocumentError> open_document_from_bytes(std::string_view by
   detail::GuessedPartReads guesses;
   auto package = opc::read_package_from_bytes(bytes, {&guesses, max_threads});
   if (!package) return Err(DocumentError(std::move(package).error()));
-  return load_package(std::move(*package), &guesses.reads, max_threads);
+  return load_package(std::move(*package), &guesses, max_threads);
 }
 
 }  // namespace tavro::document

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "core/parallel_jobs.h"
+#include "core/str_cat.h"
 #include "document/open/detail/part_model_memo.h"
 #include "document/open/load_document.h"
 #include "oxml/common/strict_vocabulary.h"
+#include "xml/reader.h"
 
 namespace tavro::document::detail {
 
@@ -52,41 +54,94 @@ void clear_part_model_memos() {
   settings_memo().clear();
 }
 
+Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_view bytes) {
+  xml::Reader reader(bytes);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return Err(DocumentError::other(str_cat({"invalid XML root: ", event.error().to_string()})));
+    if (event->is_eof()) return Err(DocumentError::other("XML part has no root namespace owner"));
+    if (event->is_tag()) {
+      TAVRO_ASSIGN_OR_RETURN(NamespaceScope declarations, namespace_declarations_of_start_tag(event->content));
+      return declarations;
+    }
+  }
+}
+
 namespace {
 
-enum class Guessed { None, Body, Styles, Numbering, Settings, Footnotes, Comments, Core, App, Custom };
+enum class Guessed {
+  Body,
+  Styles,
+  Numbering,
+  Settings,
+  Footnotes,
+  Comments,
+  Core,
+  App,
+  Custom,
+  // Only looked at for the strict vocabulary: read later, or not large.
+  CommentsExtended,
+  Theme,
+  FontTable,
+  WebSettings,
+  None,
+};
+static_assert(static_cast<size_t>(Guessed::None) == GuessedPartReads::kNames);
 
 Guessed guessed_part(std::string_view stored_name) {
   static constexpr std::pair<std::string_view, Guessed> kNames[] = {
-      {"word/document.xml", Guessed::Body},      {"word/styles.xml", Guessed::Styles},
-      {"word/numbering.xml", Guessed::Numbering}, {"word/settings.xml", Guessed::Settings},
-      {"word/footnotes.xml", Guessed::Footnotes}, {"word/comments.xml", Guessed::Comments},
-      {"docProps/core.xml", Guessed::Core},      {"docProps/app.xml", Guessed::App},
+      {"word/document.xml", Guessed::Body},
+      {"word/styles.xml", Guessed::Styles},
+      {"word/numbering.xml", Guessed::Numbering},
+      {"word/settings.xml", Guessed::Settings},
+      {"word/footnotes.xml", Guessed::Footnotes},
+      {"word/comments.xml", Guessed::Comments},
+      {"docProps/core.xml", Guessed::Core},
+      {"docProps/app.xml", Guessed::App},
       {"docProps/custom.xml", Guessed::Custom},
+      {"word/commentsExtended.xml", Guessed::CommentsExtended},
+      {"word/theme/theme1.xml", Guessed::Theme},
+      {"word/fontTable.xml", Guessed::FontTable},
+      {"word/webSettings.xml", Guessed::WebSettings},
   };
   for (const auto& [name, part] : kNames)
     if (name == stored_name) return part;
   return Guessed::None;
 }
 
+// What the look at a root costs, against the bytes of a read.
+constexpr uint64_t kRootLookWork = 256;
+
 }  // namespace
 
 uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
   const Guessed part = guessed_part(stored_name);
-  if (part == Guessed::None || (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum)) return 0;
+  if (part == Guessed::None) return 0;
+  if (part > Guessed::Custom || (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
+    return kRootLookWork;
   return uncompressed_size;
 }
 
 void GuessedPartReads::inflated(std::string_view stored_name, std::string_view bytes) {
+  const Guessed part = guessed_part(stored_name);
+  if (part == Guessed::None) return;
+  const bool strict = oxml::is_strict_vocabulary_part(bytes);
+  roots[static_cast<size_t>(part)] = Root{bytes, strict, true};
+  if (part == Guessed::Body) {
+    main_roots.bytes = bytes;
+    main_roots.result = scan_main_part_root_namespaces(bytes);
+  } else if (part == Guessed::Footnotes) {
+    footnotes_root.bytes = bytes;
+    footnotes_root.result = root_start_tag_declarations(bytes);
+  }
+  if (strict) return;
   const auto guess = [bytes](auto& slot, auto read) {
     slot.bytes = bytes;
     slot.result = read(bytes);
   };
-  switch (guessed_part(stored_name)) {
-    case Guessed::None:
-      return;
+  switch (part) {
     case Guessed::Body:
-      // A body that grew past its declared size cannot be here: the entry's checks passed.
+      // A body past its declared size cannot be here: the entry's checks passed.
       if (bytes.size() < oxml::kBodyChunkMinimum) guess(reads.body, oxml::read_document_part);
       return;
     case Guessed::Styles:
@@ -105,6 +160,12 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
       return guess(reads.app_properties, oxml::read_app_properties_part);
     case Guessed::Custom:
       return guess(reads.custom_properties, oxml::read_custom_properties_part);
+    case Guessed::CommentsExtended:
+    case Guessed::Theme:
+    case Guessed::FontTable:
+    case Guessed::WebSettings:
+    case Guessed::None:
+      return;
   }
 }
 
@@ -116,6 +177,7 @@ void GuessedPartReads::package_ready(const opc::Package& package) {
   if (!bytes) return;
   reads.inventory.package = &package;
   // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
+  // (The look the body's entry makes may still be running on another thread.)
   if (!oxml::is_strict_vocabulary_part(*bytes)) reads.inventory.main_part_read_as_document = *bytes;
   reads.inventory.result = build_story_identifier_inventory(package, &reads.inventory.scan,
                                                             reads.inventory.main_part_read_as_document);

@@ -279,8 +279,19 @@ TEST(EarlyPartReads, PartsReadAsTheyAreInflatedGiveTheDocumentOfReadingThemAfter
       detail::GuessedPartReads guesses;
       const auto guessed = opc::read_package_from_bytes(zip, {&guesses, threads});
       ASSERT_TRUE(guessed);
-      EXPECT_TRUE(guesses.reads.styles.result);
-      EXPECT_EQ(guesses.reads.styles.bytes.data(), opc::part_data(*guessed, "/word/styles.xml")->data());
+      const std::string_view usual = *opc::part_data(*guessed, "/word/styles.xml");
+      const bool strict = c.usual_styles == strict_styles;
+      EXPECT_EQ(guesses.reads.styles.result.has_value(), !strict);  // a strict part is not read
+      if (!strict) {
+        EXPECT_EQ(guesses.reads.styles.bytes.data(), usual.data());
+      }
+      size_t looked = 0;
+      for (const auto& root : guesses.roots) {
+        if (root.bytes.data() != usual.data()) continue;
+        ++looked;
+        EXPECT_TRUE(root.seen && root.strict == strict);
+      }
+      EXPECT_EQ(looked, 1u);
       EXPECT_TRUE(guesses.reads.body.result);
       EXPECT_TRUE(guesses.reads.inventory.result);
       detail::clear_part_model_memos();
