@@ -174,7 +174,9 @@ void GuessedPartReads::package_ready(const opc::Package& package) {
   auto main = resolve_main_document_part(package);
   if (!main) return;
   const std::optional<std::string_view> bytes = opc::part_data(package, main->name);
-  if (!bytes) return;
+  // The inventory of a long body is made beside its chunks by read_parts_early, sooner
+  // than after the last entry is inflated here.
+  if (!bytes || bytes->size() >= oxml::kBodyChunkMinimum) return;
   reads.inventory.package = &package;
   // The hint the open asks with (see EarlyInventory): the main part unless it is strict.
   // (The look the body's entry makes may still be running on another thread.)

@@ -153,9 +153,10 @@ Result<NamespaceScope, DocumentError> root_start_tag_declarations(std::string_vi
 // ever and adopts a result (EarlyPartRead::adopt) only when it was made from the very
 // bytes it resolved to, so a part under another name, in the strict vocabulary, or of
 // a package that fails is read as before, and this read is work lost. A body too long
-// to read on one thread is left to the chunked read of read_parts_early. The identifier
-// inventory is made as soon as the package is, beside the reads still running; the open
-// adopts it for the package it was made of, which the package reader hands over moved.
+// to read on one thread is left to the chunked read of read_parts_early, and so is the
+// identifier inventory of its package; any other package's inventory is made as soon as
+// the package is, beside the reads still running, and the open adopts it for the package
+// it was made of, which the package reader hands over moved.
 // The other questions the open asks of a part's bytes alone are answered here too: the
 // strict-vocabulary look at its root, and the root declarations of the main part and the
 // footnotes. A part in the strict vocabulary is not read.
