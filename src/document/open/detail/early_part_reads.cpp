@@ -111,13 +111,17 @@ Guessed guessed_part(std::string_view stored_name) {
 
 // What the look at a root costs, against the bytes of a read.
 constexpr uint64_t kRootLookWork = 256;
+// A part this long under a usual name is not read on a guess: a package may hold such a
+// part without relating it, and the open would then never have paid for its model.
+constexpr uint64_t kGuessedReadMaximum = uint64_t{8} << 20;
 
 }  // namespace
 
 uint64_t GuessedPartReads::work_for(std::string_view stored_name, uint64_t uncompressed_size) {
   const Guessed part = guessed_part(stored_name);
   if (part == Guessed::None) return 0;
-  if (part > Guessed::Custom || (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
+  if (part > Guessed::Custom || uncompressed_size > kGuessedReadMaximum ||
+      (part == Guessed::Body && uncompressed_size >= oxml::kBodyChunkMinimum))
     return kRootLookWork;
   return uncompressed_size;
 }
@@ -134,14 +138,14 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
     footnotes_root.bytes = bytes;
     footnotes_root.result = root_start_tag_declarations(bytes);
   }
-  if (strict) return;
+  if (strict || bytes.size() > kGuessedReadMaximum) return;
   const auto guess = [bytes](auto& slot, auto read) {
     slot.bytes = bytes;
     slot.result = read(bytes);
   };
   switch (part) {
     case Guessed::Body:
-      // A body past its declared size cannot be here: the entry's checks passed.
+      // A long body is left to the chunked read.
       if (bytes.size() < oxml::kBodyChunkMinimum) guess(reads.body, oxml::read_document_part);
       return;
     case Guessed::Styles:
