@@ -79,11 +79,10 @@ enum class Guessed {
   Core,
   App,
   Custom,
-  // Only looked at for the strict vocabulary: read later, or not large.
+  // Only looked at for the strict vocabulary: read later, or read as the open reaches them.
   CommentsExtended,
   Theme,
   FontTable,
-  WebSettings,
   None,
 };
 static_assert(static_cast<size_t>(Guessed::None) == GuessedPartReads::kNames);
@@ -102,7 +101,6 @@ Guessed guessed_part(std::string_view stored_name) {
       {"word/commentsExtended.xml", Guessed::CommentsExtended},
       {"word/theme/theme1.xml", Guessed::Theme},
       {"word/fontTable.xml", Guessed::FontTable},
-      {"word/webSettings.xml", Guessed::WebSettings},
   };
   for (const auto& [name, part] : kNames)
     if (name == stored_name) return part;
@@ -167,7 +165,6 @@ void GuessedPartReads::inflated(std::string_view stored_name, std::string_view b
     case Guessed::CommentsExtended:
     case Guessed::Theme:
     case Guessed::FontTable:
-    case Guessed::WebSettings:
     case Guessed::None:
       return;
   }

@@ -171,7 +171,7 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
     bool strict = false;
     bool seen = false;  // the look was made
   };
-  static constexpr size_t kNames = 13;
+  static constexpr size_t kNames = 12;
 
   EarlyPartReads reads;
   std::array<Root, kNames> roots;  // one per usual name
