@@ -1,5 +1,8 @@
 // Tested by tests/cpp/document/open/early_part_reads_test.cpp.
 //
+// Guesses are matched by the stored name alone, exactly: a part under any other name
+// costs nothing here and is read by read_parts_early as it always was.
+//
 // The largest part is claimed first, so that the open waits at the end for a short read
 // rather than a long one. The readers keep their working tables per thread and install
 // them for the outermost read, so a read on a helper shares nothing with another. A

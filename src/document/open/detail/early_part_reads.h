@@ -179,10 +179,11 @@ class GuessedPartReads final : public opc::InflatedEntryHook {
   BytesKeyedResult<NamespaceScope, DocumentError> footnotes_root;
 };
 
-// Reads every part whose bytes are set and that has no result yet, on several threads, when there are at least
-// two and they hold kEarlyReadMinimum bytes or more, and then also makes the inventory
-// when its package is set; otherwise reads and makes none. `max_threads` caps the
-// threads (0: the CPUs the process may use); the results never depend on it.
+// Reads every part whose bytes are set and that has no result yet, on several threads,
+// when there are at least two and they hold kEarlyReadMinimum bytes or more, and then
+// also makes the inventory when its package is set and it has none; otherwise reads and
+// makes none. `max_threads` caps the threads (0: the CPUs the process may use); the
+// results never depend on it.
 void read_parts_early(EarlyPartReads& reads, unsigned max_threads = 0);
 
 }  // namespace tavro::document::detail
